@@ -1,0 +1,64 @@
+#pragma once
+// Helpers shared by every test executable of the suite.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kyrtest {
+
+// Source tree and program folder of this build (for fixtures under tests/data).
+std::filesystem::path SourceDir();
+std::filesystem::path ProgramDir();
+
+// A fresh folder under the test home, removed again when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A per-process text that tests use to keep named objects of parallel runs apart.
+std::string UniqueName(const std::string& stem);
+
+struct ProcessResult {
+  int exit_code = -1;  // -1 when the process could not be run or was killed
+  std::string output;  // stdout and stderr together
+};
+
+// Runs a program with arguments (no shell) and collects its output.
+ProcessResult RunProcess(const std::vector<std::string>& argv);
+
+// Why a check against an independent tool cannot run here, or nothing when it can.
+// Python checks always use the Debian interpreter /usr/bin/python3.
+std::optional<std::string> MissingPython(const std::vector<std::string>& modules = {});
+std::optional<std::string> MissingTool(const std::string& program);
+
+// Runs a Python script with /usr/bin/python3 and arguments.
+ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args = {});
+
+}  // namespace kyrtest
+
+// Skip the current test with a clear message when the Python modules are missing.
+#define KYR_REQUIRE_PYTHON(...)                                                  \
+  do {                                                                           \
+    if (auto kyr_missing = ::kyrtest::MissingPython({__VA_ARGS__}))              \
+      GTEST_SKIP() << *kyr_missing;                                              \
+  } while (0)
+
+// Skip the current test with a clear message when a program is not on PATH.
+#define KYR_REQUIRE_TOOL(program)                                                \
+  do {                                                                           \
+    if (auto kyr_missing = ::kyrtest::MissingTool(program))                      \
+      GTEST_SKIP() << *kyr_missing;                                              \
+  } while (0)

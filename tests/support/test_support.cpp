@@ -1,0 +1,119 @@
+#include "testsupport/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <random>
+
+extern char** environ;
+
+namespace kyrtest {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kPython[] = "/usr/bin/python3";
+
+fs::path EnvPath(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? fs::path(value) : fs::path(fallback);
+}
+
+}  // namespace
+
+fs::path SourceDir() { return EnvPath("KYR_SOURCE_DIR", KYR_TEST_SOURCE_DIR); }
+fs::path ProgramDir() { return EnvPath("KYR_PROGRAM_DIR", KYR_TEST_PROGRAM_DIR); }
+
+std::string UniqueName(const std::string& stem) {
+  static std::atomic<int> counter{0};
+  static const unsigned salt = std::random_device{}();
+  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(salt % 100000) + "-" +
+         std::to_string(counter++);
+}
+
+TempDir::TempDir() {
+  fs::path base = fs::path(KYR_TEST_HOME) / "tmp";
+  fs::create_directories(base);
+  std::string pattern = (base / "t-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test folder under " + base.string());
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv) {
+  ProcessResult result;
+  if (argv.empty()) return result;
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return result;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (rc != 0) {
+    close(pipe_fds[0]);
+    result.output = "cannot start " + argv[0];
+    return result;
+  }
+  std::array<char, 4096> chunk;
+  ssize_t n;
+  while ((n = read(pipe_fds[0], chunk.data(), chunk.size())) > 0) result.output.append(chunk.data(), n);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+std::optional<std::string> MissingTool(const std::string& program) {
+  if (program.find('/') != std::string::npos) {
+    if (access(program.c_str(), X_OK) == 0) return std::nullopt;
+    return program + " is not installed; this check needs it (scripts/install-deps.sh installs it)";
+  }
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return std::nullopt;
+    start = end + 1;
+  }
+  return program + " is not on PATH; this check needs it (scripts/install-deps.sh installs it)";
+}
+
+std::optional<std::string> MissingPython(const std::vector<std::string>& modules) {
+  if (auto missing = MissingTool(kPython)) return missing;
+  for (const auto& module : modules) {
+    ProcessResult r = RunProcess({kPython, "-c", "import " + module});
+    if (r.exit_code != 0)
+      return "Python module '" + module + "' is missing for " + kPython +
+             "; this check needs it (scripts/install-deps.sh installs it)";
+  }
+  return std::nullopt;
+}
+
+ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{kPython, "-c", script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv);
+}
+
+}  // namespace kyrtest
