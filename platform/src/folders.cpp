@@ -1,1 +1,120 @@
-// placeholder
+#include "platform/folders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+fs::path HomeFolder() {
+  std::string home = Env("HOME");
+  return home.empty() ? fs::path("/tmp") : fs::path(home);
+}
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG
+// rules say relative values are to be ignored), else the default below $HOME.
+fs::path XdgFolder(const char* variable, const char* fallback_below_home) {
+  fs::path value = Env(variable);
+  if (value.is_absolute()) return value;
+  return HomeFolder() / fallback_below_home;
+}
+
+fs::path ExecutableFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return fs::current_path(error);
+  return self.parent_path();
+}
+
+// The private temporary folder lives as long as the process; it is removed
+// at normal exit so that nothing of a run is left behind in /tmp.
+class PrivateTemp {
+ public:
+  const fs::path& Get() {
+    std::call_once(once_, [this] { Create(); });
+    return path_;
+  }
+  ~PrivateTemp() {
+    if (path_.empty() || owner_ != getpid()) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+ private:
+  void Create() {
+    fs::path base = Env("TMPDIR");
+    if (!base.is_absolute()) base = "/tmp";
+    std::string pattern = (base / "kyrolith-XXXXXX").string();
+    // mkdtemp creates the folder with mode 0700 and a name nobody else has.
+    if (mkdtemp(pattern.data())) {
+      path_ = pattern;
+      owner_ = getpid();
+    }
+  }
+  std::once_flag once_;
+  fs::path path_;
+  pid_t owner_ = 0;
+};
+
+PrivateTemp& TheTemp() {
+  static PrivateTemp temp;
+  return temp;
+}
+
+}  // namespace
+
+fs::path ProgramFolder() {
+  fs::path value = Env("KYR_PROGRAM_DIR");
+  if (!value.empty()) return value;
+  return ExecutableFolder();
+}
+
+fs::path DataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") / "kyrolith"; }
+
+fs::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config") / "kyrolith"; }
+
+fs::path FixedRootFolder() {
+  fs::path value = Env("KYR_ROOT");
+  if (!value.empty()) return value;
+  return DataFolder() / "KVOCNC";
+}
+
+fs::path PrivateTempFolder() { return TheTemp().Get(); }
+
+std::optional<TempFile> CreateTempFile(const std::string& prefix) {
+  const fs::path& folder = PrivateTempFolder();
+  if (folder.empty()) return std::nullopt;
+  if (prefix.find('/') != std::string::npos) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
+  static std::atomic<unsigned> counter{0};
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path path = folder / (prefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+                              std::to_string(seed() % 1000000));
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return TempFile{fd, path};
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
+}  // namespace platform
