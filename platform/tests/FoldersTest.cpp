@@ -1,1 +1,101 @@
-// placeholder
+#include "platform/folders.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears environment variables for one test and puts them back after.
+class EnvGuard {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvGuard() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct FolderCase {
+  const char* what;
+  std::vector<std::pair<const char*, const char*>> env;
+  fs::path (*folder)();
+  const char* expected;
+};
+
+TEST(Folders, EnvironmentDecidesEachFolder) {
+  const FolderCase cases[] = {
+      {"program override", {{"KYR_PROGRAM_DIR", "/opt/kyr/bin"}}, platform::ProgramFolder, "/opt/kyr/bin"},
+      {"data from XDG", {{"XDG_DATA_HOME", "/x/data"}}, platform::DataFolder, "/x/data/kyrolith"},
+      {"data default", {{"XDG_DATA_HOME", nullptr}, {"HOME", "/home/u"}}, platform::DataFolder,
+       "/home/u/.local/share/kyrolith"},
+      {"relative XDG ignored", {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/u"}}, platform::DataFolder,
+       "/home/u/.local/share/kyrolith"},
+      {"config from XDG", {{"XDG_CONFIG_HOME", "/x/cfg"}}, platform::ConfigFolder, "/x/cfg/kyrolith"},
+      {"config default", {{"XDG_CONFIG_HOME", nullptr}, {"HOME", "/home/u"}}, platform::ConfigFolder,
+       "/home/u/.config/kyrolith"},
+      {"root override", {{"KYR_ROOT", "/srv/kvocnc"}}, platform::FixedRootFolder, "/srv/kvocnc"},
+      {"root default", {{"KYR_ROOT", nullptr}, {"XDG_DATA_HOME", "/x/data"}}, platform::FixedRootFolder,
+       "/x/data/kyrolith/KVOCNC"},
+  };
+  for (const auto& c : cases) {
+    EnvGuard env;
+    for (const auto& [name, value] : c.env) env.Set(name, value);
+    EXPECT_EQ(c.folder(), fs::path(c.expected)) << c.what;
+  }
+}
+
+TEST(Folders, ProgramFolderWithoutOverrideIsTheExecutablesFolder) {
+  EnvGuard env;
+  env.Set("KYR_PROGRAM_DIR", nullptr);
+  EXPECT_EQ(platform::ProgramFolder(), fs::read_symlink("/proc/self/exe").parent_path());
+}
+
+TEST(Folders, PrivateTempFolderIsOursAlone) {
+  fs::path folder = platform::PrivateTempFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(platform::PrivateTempFolder(), folder);
+  struct stat info {};
+  ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, getuid());
+}
+
+TEST(Folders, TempFilesAreNewAndPrivate) {
+  auto first = platform::CreateTempFile("log-");
+  auto second = platform::CreateTempFile("log-");
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->path, second->path);
+  EXPECT_EQ(first->path.parent_path(), platform::PrivateTempFolder());
+  EXPECT_EQ(first->path.filename().string().rfind("log-", 0), 0u);
+  struct stat info {};
+  ASSERT_EQ(fstat(first->fd, &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  close(first->fd);
+  close(second->fd);
+  EXPECT_FALSE(platform::CreateTempFile("../escape-"));
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// A library with one flat export, loaded by the LoadLibrary tests.
+extern "C" int KyrTestModuleAnswer() { return 42; }
