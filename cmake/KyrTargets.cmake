@@ -52,3 +52,15 @@ function(kyr_test name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES LABELS "${arg_LABEL}")
 endfunction()
+
+#   kyr_fuzz(<name> SOURCES ... [LIBS ...])
+#     A libFuzzer target (fuzz preset only), built into build-fuzz/fuzz.
+function(kyr_fuzz name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  add_executable(${name} ${arg_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_RPATH "${KYR_PROGRAM_DIR}")
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+endfunction()

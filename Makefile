@@ -1,0 +1,22 @@
+# The two commands of the suite:
+#   make run   installs what is missing, builds, and runs the suite (headless
+#              under Xvfb when there is no display, or with HEADLESS=1)
+#   make test  installs what is missing, builds, and runs every test
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+HEADLESS ?=
+
+.PHONY: run test deps build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	@HEADLESS=$(HEADLESS) scripts/run.sh
+
+test: build
+	@scripts/test.sh -j $(JOBS)

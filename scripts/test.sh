@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every test of build/. Tests that need a real window carry the label
+# xvfb; without a display the whole run goes under a private Xvfb server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure "$@"
+fi
+exec ctest --test-dir build --output-on-failure "$@"
