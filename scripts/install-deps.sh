@@ -13,7 +13,7 @@ packages=(
   liblapack-dev libblas-dev
   # tests and checks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  python3-olefile python3-numpy python3-scipy libgsf-bin
+  python3-olefile python3-numpy python3-scipy libgsf-bin libgsf-1-dev
   locales
 )
 
