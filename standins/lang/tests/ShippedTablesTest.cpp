@@ -1,0 +1,116 @@
+// The tables shipped in the program folder: they parse, every configured
+// language loads, and the English texts that are used as formats take
+// exactly the arguments their callers pass.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lang/language_codes.h"
+#include "lang/language_resource.h"
+#include "lang/string_table.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+std::filesystem::path ShippedFolder() { return kyrtest::ProgramDir() / "lang"; }
+
+// The printf conversions of a text in order, each as "%" plus its
+// conversion letter ("%%" is a literal and not listed).
+std::vector<std::string> Placeholders(const std::string& text) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    std::size_t j = i + 1;
+    if (j < text.size() && text[j] == '%') {
+      i = j;
+      continue;
+    }
+    j = text.find_first_not_of("-+ #0123456789.hlLqjzt", j);
+    if (j == std::string::npos) break;
+    if (std::string("diouxXeEfFgGaAcspn").find(text[j]) != std::string::npos) found.push_back(std::string("%") + text[j]);
+    i = j;
+  }
+  return found;
+}
+
+TEST(Placeholders, FindsConversionsInOrder) {
+  EXPECT_EQ(Placeholders("%d. %s %s"), (std::vector<std::string>{"%d", "%s", "%s"}));
+  EXPECT_EQ(Placeholders("100%% %.1f (%)"), (std::vector<std::string>{"%f"}));
+  EXPECT_TRUE(Placeholders("Load (%)").empty());
+}
+
+struct FormatCase {
+  std::uint32_t number;
+  std::vector<std::string> placeholders;
+};
+
+// Texts that callers fill in, with the arguments in the callers' order.
+const FormatCase kFormatCases[] = {
+    {13539, {"%d", "%s"}},        // channel number, channel text
+    {14118, {"%s", "%s"}},        // project file name, lines of failed nodes
+    {14144, {"%s", "%s"}},        // the compared node's two texts
+    {15517, {"%s"}},              // program version of the project
+    {17629, {"%s", "%s", "%s"}},  // time, period, condition
+    {17630, {"%s"}},              // sampling time
+    {17631, {"%s"}},              // sampling period
+    {17633, {"%s", "%s"}},        // two sampling times
+    {17680, {"%d", "%s"}},        // part system number, sub-system mark
+    {17681, {"%d", "%s"}},
+    {20625, {"%d", "%s", "%s"}},  // entry number, time, kind of node
+};
+
+class EnglishTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    auto table = lang::StringTable::Load(ShippedFolder() / "KYR2ViewDataResource_437.txt", &error);
+    ASSERT_TRUE(table) << error;
+    table_ = std::move(*table);
+  }
+  lang::StringTable table_;
+};
+
+TEST_F(EnglishTable, FormatsTakeTheirCallersArguments) {
+  for (const auto& c : kFormatCases) {
+    const std::string* text = table_.Find(c.number);
+    ASSERT_NE(text, nullptr) << c.number;
+    EXPECT_EQ(Placeholders(*text), c.placeholders) << c.number << ": " << *text;
+  }
+}
+
+TEST_F(EnglishTable, OtherTextsHoldNoConversion) {
+  std::set<std::uint32_t> formats;
+  for (const auto& c : kFormatCases) formats.insert(c.number);
+  for (const auto& [number, text] : table_.entries()) {
+    if (formats.count(number)) continue;
+    EXPECT_TRUE(Placeholders(text).empty()) << number << ": " << text;
+  }
+}
+
+TEST_F(EnglishTable, HoldsTheTextsTheSuiteUses) {
+  // A sample across the groups: node kinds, curve and processing types,
+  // setting choices, parameter headings, inch labels.
+  for (std::uint32_t number : {18502u, 18518u, 17623u, 17625u, 13486u, 13488u, 13535u, 20767u, 15532u, 15555u,
+                               18952u, 19000u, 17682u, 17683u, 16601u, 16917u, 16584u, 16839u, 17207u, 17208u,
+                               17811u, 17311u, 17428u, 20738u, 20748u, 13112u, 14143u}) {
+    EXPECT_NE(table_.Find(number), nullptr) << number;
+  }
+  EXPECT_EQ(*table_.Find(17682), "XY45");
+  EXPECT_EQ(*table_.Find(17683), "XY135");
+  EXPECT_EQ(*table_.Find(17632), " (high cycle)");  // a suffix: the blank belongs to it
+}
+
+TEST(ShippedTables, EveryConfiguredLanguageLoads) {
+  for (const lang::Language& language : lang::kLanguages) {
+    lang::LanguageResource resource(ShippedFolder());
+    std::string error;
+    ASSERT_TRUE(resource.Load(language.code_page, &error)) << language.code_page << ": " << error;
+    EXPECT_EQ(resource.LanguageId(), language.id);
+    EXPECT_EQ(resource.Get(18518), "Velocity loop gain") << language.code_page;
+  }
+}
+
+}  // namespace
