@@ -78,7 +78,8 @@ std::intptr_t Send(WindowId receiver, std::uint32_t number, std::uintptr_t wPara
 bool Post(WindowId receiver, std::uint32_t number, std::uintptr_t wParam = 0,
           std::any value = {});
 
-// The one process-wide main window, by id; 0 clears it.
+// The one process-wide main window, by id; 0 clears it. The id stays set
+// when its receiver goes away; messages to it then find no receiver.
 void SetMainWindow(WindowId id);
 void ClearMainWindow();
 WindowId MainWindow();  // 0 when none is set
