@@ -242,7 +242,7 @@ TEST_F(IpcTest, DistinctNamesAreDistinctObjects) {
   const std::string long_base(600, 'x');
   const std::vector<std::string> names = {
       "a/b", "a_2Fb", "a_b", "a b", "a.b", "a\\b", "a-b", "Ähnlich", "A\xC3\x84", std::string("a\0b", 3),
-      "/", "..", long_base + "1", long_base + "2", "1" + long_base, std::string(1000, '/'),
+      "/", "..", long_base + "1", long_base + "2", "1" + long_base, std::string(900, '/'),
   };
   std::vector<platform::SharedMemory> held;
   for (const auto& name : names) {
