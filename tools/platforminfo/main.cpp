@@ -1,1 +1,51 @@
-int main() { return 0; }
+// kyr-platforminfo: shows what the platform layer resolves on this machine:
+// the folders, the data folder of the product key in the registry stores, the
+// private temporary folder, and texts of the configured language's string
+// table. It is what `make run` runs until the main program exists.
+//
+//   kyr-platforminfo [language-code]     (default 437, English)
+
+#include <cstdio>
+#include <string>
+
+#include "lang/language_resource.h"
+#include "platform/folders.h"
+#include "platform/registry.h"
+
+namespace {
+
+// The data folder value of the product key, 32-bit view first, as the data
+// manager reads it.
+std::string RegistryDataPath() {
+  for (const char* key : {"SOFTWARE\\Wow6432Node\\VESTRAMO\\Kyrolith\\CurrentVersion",
+                          "SOFTWARE\\VESTRAMO\\Kyrolith\\CurrentVersion"}) {
+    auto value = platform::ReadRegistryString(platform::HKEY_LOCAL_MACHINE, key, "DataPath");
+    if (value && !value->empty()) return *value;
+  }
+  return "(not set; the fixed folder is used)";
+}
+
+void Show(const char* what, const std::string& value) { std::printf("%-22s %s\n", what, value.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string code = argc > 1 ? argv[1] : "437";
+  std::string error;
+  if (!lang::LoadLanguageResource(code, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  Show("program folder", platform::ProgramFolder().string());
+  Show("data folder", platform::DataFolder().string());
+  Show("configuration folder", platform::ConfigFolder().string());
+  Show("fixed root (KVOCNC)", platform::FixedRootFolder().string());
+  Show("private temp folder", platform::PrivateTempFolder().string());
+  Show("registry DataPath", RegistryDataPath());
+  Show("language", code + " (language id " + std::to_string(lang::CurrentLanguageId()) + ")");
+  // Kinds of data node as the project tree names them.
+  for (unsigned number : {18518u, 18509u, 18508u, 18510u}) {
+    Show(("string " + std::to_string(number)).c_str(), lang::LoadString(number));
+  }
+  return 0;
+}
