@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,6 +36,25 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
+// Puts an environment variable back as it was when the test ends, so that
+// a run of the whole executable in one process sees the suite's settings.
+class EnvRestore {
+ public:
+  explicit EnvRestore(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) saved_ = value;
+  }
+  ~EnvRestore() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvRestore(const EnvRestore&) = delete;
+  EnvRestore& operator=(const EnvRestore&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 const std::uint8_t* Bytes(const char* text) { return reinterpret_cast<const std::uint8_t*>(text); }
 
 // Each test points the stores into a folder of its own.
@@ -51,6 +72,9 @@ class RegistryTest : public testing::Test {
               "BadNumber=dword:0x123456789\n");
   }
 
+  EnvRestore registry_dir_{"KYR_REGISTRY_DIR"};
+  EnvRestore config_home_{"XDG_CONFIG_HOME"};
+  EnvRestore home_{"HOME"};
   kyrtest::TempDir dir_;
   fs::path machine_ = dir_ / "machine.ini";
   fs::path user_ = dir_ / "user.ini";
