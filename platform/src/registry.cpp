@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/folders.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -152,13 +153,7 @@ std::optional<std::filesystem::path> StoreFile(RegistryStore store) {
   const bool machine = store == RegistryStore::kMachine;
   if (auto folder = EnvFolder("KYR_REGISTRY_DIR")) return *folder / (machine ? "machine.ini" : "user.ini");
   if (machine) return std::filesystem::path("/etc/kyrolith/registry.ini");
-  auto config = EnvFolder("XDG_CONFIG_HOME");
-  if (!config || config->is_relative()) {
-    const auto home = EnvFolder("HOME");
-    if (!home) return std::nullopt;
-    config = *home / ".config";
-  }
-  return *config / "kyrolith" / "registry.ini";
+  return ConfigFolder() / "registry.ini";
 }
 
 ProfileDocument LoadStore(RegistryStore store) {
