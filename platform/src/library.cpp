@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/folders.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -18,17 +19,6 @@ struct Module {
 namespace {
 
 thread_local std::string t_last_error;
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    unsigned char a = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
-    if (std::tolower(a) != std::tolower(static_cast<unsigned char>(suffix[i]))) return false;
-  }
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && EndsWithNoCase(a, b); }
 
 // "servo.dll" -> "servo", "libKVOSERVO.so" -> "KVOSERVO", "KVOSERVO" -> "KVOSERVO".
 std::string LibraryStem(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,19 +43,6 @@ constexpr std::string_view kDefaultValueName = "@";
 constexpr std::string_view kStringPrefix = "sz:";
 constexpr std::string_view kDwordPrefix = "dword:";
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -226,4 +226,12 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) { return a.size(
 int CompareNoCase(std::string_view a, std::string_view b) { return CompareFolded(a, b); }
 int CompareNoCase(std::u16string_view a, std::u16string_view b) { return CompareFolded(a, b); }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 }  // namespace platform

@@ -22,17 +22,8 @@ using platform::GetPrivateProfileString;
 using platform::ReadProfileString;
 using platform::WritePrivateProfileString;
 
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kyrtest::ReadText;
+using kyrtest::WriteText;
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
   std::vector<std::string> names;

@@ -24,17 +24,8 @@ using namespace platform;
 constexpr char kProductKey[] = "SOFTWARE\\Wow6432Node\\VESTRAMO\\Kyrolith\\CurrentVersion";
 constexpr char kOptionsKey[] = "Software\\VESTRAMO\\Kyrolith\\Connection";
 
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kyrtest::ReadText;
+using kyrtest::WriteText;
 
 // Puts an environment variable back as it was when the test ends, so that
 // a run of the whole executable in one process sees the suite's settings.

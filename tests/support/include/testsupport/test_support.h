@@ -28,6 +28,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Whole-file helpers for fixtures; ReadText gives "" for a missing file.
+void WriteText(const std::filesystem::path& file, const std::string& text);
+std::string ReadText(const std::filesystem::path& file);
+
 // A per-process text that tests use to keep named objects of parallel runs apart.
 std::string UniqueName(const std::string& stem);
 
