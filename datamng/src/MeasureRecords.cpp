@@ -1,5 +1,7 @@
 #include "MeasureRecords.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename T>

@@ -7,6 +7,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
