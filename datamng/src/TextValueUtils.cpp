@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr QStringView kRegexSpecials = u"\\^$.|?*+()[]{}/-";
+constexpr QStringView kRegexMetaCharacters = u"\\^$.|?*+()[]{}/-";
 
 bool StartsWith(const QString& text, const char16_t* prefix) {
   return text.startsWith(QStringView(prefix));
@@ -55,7 +55,7 @@ QString EscapeRegexText(const QString& name) {
   QString escaped;
   escaped.reserve(name.size() * 2);
   for (const QChar c : name) {
-    if (kRegexSpecials.contains(c)) escaped += u'\\';
+    if (kRegexMetaCharacters.contains(c)) escaped += u'\\';
     escaped += c;
   }
   return escaped;
