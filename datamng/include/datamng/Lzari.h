@@ -1,0 +1,88 @@
+#pragma once
+// LZARI: LZSS string matching over a 4 KiB ring (binary search trees) with
+// an adaptive arithmetic coder, the 1989 algorithm with its bit stream
+// unchanged, on memory buffers. Compressed form: the uncompressed length as
+// 4 bytes little-endian, then the code bits, most significant bit first.
+//
+// A coder owns its output; the pointer a call returns stays valid until the
+// next Compress, Decompress or Reset, or the coder's end. All working tables
+// live inside the object (about 38 KiB); the output is its only allocation.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace datamng {
+
+enum class LzariError {
+  kNone,
+  kShortInput,  // Decompress: fewer than 4 bytes, no length to read
+  kOverLimit,   // Decompress: the stored length is larger than the limit
+  kTooLarge,    // Compress: more bytes than a 4-byte length can hold
+  kNoMemory,    // the output buffer could not be allocated
+};
+
+class LZARI {
+ public:
+  static constexpr int kRingSize = 4096;            // N
+  static constexpr int kMaxMatch = 60;              // F
+  static constexpr int kThreshold = 2;              // longest match coded as literal
+  static constexpr int kSymbols = 256 - kThreshold + kMaxMatch;  // N_CHAR = 314
+  // Largest decoded length Decompress accepts when no limit is given. The
+  // length comes from a file, so it is not trusted to size an allocation.
+  static constexpr size_t kDefaultLimit = size_t{64} << 20;
+
+  LZARI();
+  virtual ~LZARI();
+  LZARI(const LZARI&) = delete;
+  LZARI& operator=(const LZARI&) = delete;
+
+  // Compresses count bytes. Returns the output (4 + code bytes) and sets
+  // *length; on failure returns nullptr with *length 0 (see LastError).
+  const uint8_t* Compress(const uint8_t* input, size_t count, size_t* length);
+
+  // Decodes a compressed stream. Returns the decoded bytes followed by one 0
+  // byte, *length counting that byte. Fails (nullptr, *length 0) on fewer
+  // than 4 input bytes or a stored length larger than limit. Bits past the
+  // end of the input read as 0.
+  const uint8_t* Decompress(const uint8_t* input, size_t count, size_t* length,
+                            size_t limit = kDefaultLimit);
+
+  // Frees the output; every call starts from a clean coder anyway.
+  void Reset();
+
+  // Why the last Compress or Decompress failed; kNone after a success.
+  LzariError LastError() const { return error_; }
+
+ private:
+  static constexpr int kNil = kRingSize;  // empty link in the search trees
+
+  const uint8_t* Fail(LzariError error, size_t* length);
+  void StartModel();
+  void UpdateModel(int sym);
+  void InitTree();
+  void InsertNode(int r);
+  void DeleteNode(int p);
+  void EncodeText(const uint8_t* input, size_t count);
+  void DecodeText(const uint8_t* input, size_t count, size_t text_size);
+
+  // Ring buffer; the first F - 1 bytes are mirrored behind N - 1 so that a
+  // match may run past the end; 8 more bytes let compares read whole words.
+  uint8_t ring_[kRingSize + kMaxMatch - 1 + 8];
+  uint16_t lson_[kRingSize + 1];
+  uint16_t rson_[kRingSize + 257];  // 256 extra roots, one per first byte
+  uint16_t dad_[kRingSize + 1];
+  int match_position_ = 0;
+  int match_length_ = 0;
+
+  uint16_t char_to_sym_[kSymbols];
+  uint16_t sym_to_char_[kSymbols + 1];
+  uint16_t sym_freq_[kSymbols + 1];
+  uint16_t sym_cum_[kSymbols + 1];
+  uint16_t position_cum_[kRingSize + 1];
+
+  std::vector<uint8_t> output_;
+  LzariError error_ = LzariError::kNone;
+};
+
+}  // namespace datamng
