@@ -28,19 +28,30 @@ uint64_t LoadWord(const uint8_t* p) {
   return word;
 }
 
-// Length of the common prefix of key and other, from byte 1 up to F, and
-// the sign of the first difference (0 when all F bytes agree).
-int MatchLength(const uint8_t* key, const uint8_t* other, int* cmp) {
-  for (int i = 1; i < F; i += 8) {
-    const uint64_t diff = LoadWord(key + i) ^ LoadWord(other + i);
-    if (diff == 0) continue;
-    const int at = i + std::countr_zero(diff) / 8;  // little-endian: first byte is lowest
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+
+// Words are compared 8 bytes at a time. Loaded little-endian, the first
+// differing byte is the lowest set one of their difference; byte-swapped,
+// the words order as their bytes do.
+uint64_t Order(uint64_t word) { return __builtin_bswap64(word); }
+
+int FirstDifference(uint64_t a, uint64_t b) { return std::countr_zero(a ^ b) / 8; }
+
+// Length of the common prefix of key and other when their bytes 1 to 8
+// agree, counted on up to F, and the side of other the key belongs on
+// (right when it is greater).
+int MatchTail(const uint8_t* key, const uint8_t* other, int* side) {
+  for (int i = 9; i < F; i += 8) {
+    const uint64_t a = LoadWord(key + i);
+    const uint64_t b = LoadWord(other + i);
+    if (a == b) continue;
+    const int at = i + FirstDifference(a, b);
     if (at >= F) break;
-    *cmp = int{key[at]} - int{other[at]};
+    *side = Order(a) > Order(b) ? kRight : kLeft;
     return at;
   }
-  *cmp = 0;
-  return F;
+  return F;  // a full match ends the search, the side no longer matters
 }
 
 // Bits into bytes, most significant bit first, in a growable buffer.
@@ -82,43 +93,69 @@ class BitWriter {
   int pending_ = 0;
 };
 
+// The interval is [low, high) in 17 bits. Renormalising, the original
+// doubles it one bit at a time: while low and high - 1 share their top bit
+// (that bit is settled; the encoder sends it and the bits its pending
+// steps owe), then while low is 01... and high - 1 is 10... (the middle
+// half: the second bit is dropped and one more step is pending). Both runs
+// are counted at once with a leading-bit count; the result is the same.
+struct Interval {
+  uint32_t low = 0;
+  uint32_t last = Q4 - 1;  // high - 1
+
+  // Number of settled top bits (at most 17).
+  int SettledBits() const {
+    return std::min(17, std::countl_zero((low ^ last) << 15));
+  }
+  // Number of middle-half steps that follow the settled bits.
+  int MiddleSteps() const { return std::countl_one((low & ~last) << 16); }
+
+  static uint32_t Shift(uint32_t x, int bits, uint32_t in) {
+    return ((x << bits) | in) & (Q4 - 1);
+  }
+  static uint32_t Squeeze(uint32_t x, int steps, uint32_t in) {
+    return (x & Q2) | ((x << steps) & (Q2 - 1)) | in;
+  }
+  static uint32_t Ones(int count) { return (1u << count) - 1; }
+
+  void Narrow(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+    const uint32_t range = last - low + 1;
+    last = low + range * cum_high / total - 1;
+    low += range * cum_low / total;
+  }
+};
+
 class ArithEncoder {
  public:
   explicit ArithEncoder(BitWriter& bits) : bits_(bits) {}
 
-  // Narrows [low, high) to the part [cum_low, cum_high) of total.
+  // Narrows the interval to the part [cum_low, cum_high) of total.
   void Encode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
-    const uint32_t range = high_ - low_;
-    high_ = low_ + range * cum_high / total;
-    low_ += range * cum_low / total;
-    for (;;) {
-      if (high_ <= Q2) {
-        Output(0);
-      } else if (low_ >= Q2) {
-        Output(1);
-        low_ -= Q2;
-        high_ -= Q2;
-      } else if (low_ >= Q1 && high_ <= Q3) {
-        ++shifts_;
-        low_ -= Q1;
-        high_ -= Q1;
-      } else {
-        break;
-      }
-      low_ += low_;
-      high_ += high_;
+    interval_.Narrow(cum_high, cum_low, total);
+    const int settled = interval_.SettledBits();
+    if (settled > 0) {
+      const uint32_t top = interval_.low >> (17 - settled);
+      Output(top >> (settled - 1));
+      bits_.Put(top & Interval::Ones(settled - 1), settled - 1);
+      interval_.low = Interval::Shift(interval_.low, settled, 0);
+      interval_.last = Interval::Shift(interval_.last, settled, Interval::Ones(settled));
     }
+    const int middle = interval_.MiddleSteps();
+    shifts_ += static_cast<uint32_t>(middle);
+    interval_.low = Interval::Squeeze(interval_.low, middle, 0);
+    interval_.last = Interval::Squeeze(interval_.last, middle, Interval::Ones(middle));
   }
 
   // One more pending step, the bit that selects the final quarter, and
   // 7 zero bits so that the last byte is complete.
   void Finish() {
     ++shifts_;
-    Output(low_ < Q1 ? 0 : 1);
+    Output(interval_.low < Q1 ? 0 : 1);
     bits_.Put(0, 7);
   }
 
  private:
+  // A settled bit, followed by the opposite bits its pending steps owe.
   void Output(uint32_t bit) {
     bits_.Put(bit, 1);
     if (shifts_ == 0) return;
@@ -127,8 +164,7 @@ class ArithEncoder {
   }
 
   BitWriter& bits_;
-  uint32_t low_ = 0;
-  uint32_t high_ = Q4;
+  Interval interval_;
   uint32_t shifts_ = 0;
 };
 
@@ -137,21 +173,22 @@ class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
 
-  uint32_t Get() {
-    if (left_ == 0) Refill();
-    const auto bit = static_cast<uint32_t>(word_ >> 63);
-    word_ <<= 1;
-    --left_;
-    return bit;
+  // The next count bits (count <= 17) as a number.
+  uint32_t Get(int count) {
+    if (left_ < count) Refill();
+    const auto bits = static_cast<uint32_t>((word_ >> 1) >> (63 - count));
+    word_ <<= count;
+    left_ -= count;
+    return bits;
   }
 
  private:
   void Refill() {
-    word_ = 0;
-    const size_t take = std::min<size_t>(8, static_cast<size_t>(end_ - data_));
-    for (size_t i = 0; i < take; ++i) word_ |= uint64_t{data_[i]} << (56 - 8 * i);
-    data_ += take;
-    left_ = 64;  // a short or empty tail pads with zero bits
+    while (left_ <= 56 && data_ != end_) {
+      word_ |= uint64_t{*data_++} << (56 - left_);
+      left_ += 8;
+    }
+    if (data_ == end_) left_ = 64;  // the rest of the window is zero bits
   }
 
   const uint8_t* data_;
@@ -162,42 +199,30 @@ class BitReader {
 
 class ArithDecoder {
  public:
-  explicit ArithDecoder(BitReader& bits) : bits_(bits) {
-    for (int i = 0; i < 17; ++i) value_ = 2 * value_ + bits_.Get();  // M + 2 bits
-  }
+  explicit ArithDecoder(BitReader& bits) : bits_(bits), value_(bits.Get(17)) {}  // M + 2 bits
 
   // Where the value lies in a table of the given total.
   uint32_t Target(uint32_t total) const {
-    return ((value_ - low_ + 1) * total - 1) / (high_ - low_);
+    return ((value_ - interval_.low + 1) * total - 1) / (interval_.last - interval_.low + 1);
   }
 
+  // Narrows as the encoder did and reads the bits that settled.
   void Decode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
-    const uint32_t range = high_ - low_;
-    high_ = low_ + range * cum_high / total;
-    low_ += range * cum_low / total;
-    for (;;) {
-      if (low_ >= Q2) {
-        value_ -= Q2;
-        low_ -= Q2;
-        high_ -= Q2;
-      } else if (low_ >= Q1 && high_ <= Q3) {
-        value_ -= Q1;
-        low_ -= Q1;
-        high_ -= Q1;
-      } else if (high_ > Q2) {
-        break;
-      }
-      low_ += low_;
-      high_ += high_;
-      value_ = 2 * value_ + bits_.Get();
-    }
+    interval_.Narrow(cum_high, cum_low, total);
+    const int settled = interval_.SettledBits();
+    interval_.low = Interval::Shift(interval_.low, settled, 0);
+    interval_.last = Interval::Shift(interval_.last, settled, Interval::Ones(settled));
+    value_ = Interval::Shift(value_, settled, bits_.Get(settled));
+    const int middle = interval_.MiddleSteps();
+    interval_.low = Interval::Squeeze(interval_.low, middle, 0);
+    interval_.last = Interval::Squeeze(interval_.last, middle, Interval::Ones(middle));
+    value_ = Interval::Squeeze(value_, middle, bits_.Get(middle));
   }
 
  private:
   BitReader& bits_;
-  uint32_t low_ = 0;
-  uint32_t high_ = Q4;
-  uint32_t value_ = 0;
+  Interval interval_;
+  uint32_t value_;
 };
 
 // First index i in [1, n] with table[i] <= x; table strictly decreases and
@@ -273,7 +298,7 @@ void LZARI::UpdateModel(int sym) {
 }
 
 void LZARI::InitTree() {
-  for (int i = N + 1; i <= N + 256; ++i) rson_[i] = kNil;
+  for (int i = N + 1; i <= N + 256; ++i) child_[i][kRight] = kNil;
   for (int i = 0; i < N; ++i) dad_[i] = kNil;
 }
 
@@ -282,67 +307,88 @@ void LZARI::InitTree() {
 // match_position_ (a distance). A full match of F replaces the old node.
 void LZARI::InsertNode(int r) {
   const uint8_t* key = &ring_[r];
+  child_[r][kLeft] = child_[r][kRight] = kNil;
+  // Best match so far as (length << 12) | (N - 1 - distance): the larger
+  // value is the longer match, and among equal lengths the nearer one.
+  uint32_t best = 0;
   int p = N + 1 + key[0];
-  int cmp = 1;
-  rson_[r] = lson_[r] = kNil;
-  match_length_ = 0;
-  for (;;) {
-    uint16_t* child = cmp >= 0 ? &rson_[p] : &lson_[p];
-    if (*child == kNil) {
-      *child = static_cast<uint16_t>(r);
-      dad_[r] = static_cast<uint16_t>(p);
-      return;
+  int side = kRight;
+  int q = child_[p][kRight];
+  const uint64_t key_word = LoadWord(key + 1);
+  const uint64_t key_order = Order(key_word);
+  while (q != kNil) {
+    // Both links of q are read with its bytes, and the compare only picks
+    // one of them, so a step down costs one round of loads.
+    uint32_t links;
+    std::memcpy(&links, child_[q], sizeof links);
+    const int left = static_cast<int>(links & 0xFFFF);  // child[0] is the low half
+    const int right = static_cast<int>(links >> 16);
+    const uint64_t word = LoadWord(&ring_[q + 1]);
+    int i;
+    if (word != key_word) {
+      i = 1 + FirstDifference(key_word, word);
+      side = key_order > Order(word) ? kRight : kLeft;
+    } else {
+      i = MatchTail(key, &ring_[q], &side);
     }
-    p = *child;
-    const int i = MatchLength(key, &ring_[p], &cmp);
-    if (i > kThreshold) {
-      const int distance = (r - p) & (N - 1);
-      if (i > match_length_) {
-        match_position_ = distance;
-        match_length_ = i;
-        if (i >= F) break;
-      } else if (i == match_length_ && distance < match_position_) {
-        match_position_ = distance;
-      }
-    }
+    const auto candidate = static_cast<uint32_t>((i << 12) | (N - 1 - ((r - q) & (N - 1))));
+    best = i > kThreshold && candidate > best ? candidate : best;
+    p = q;
+    if (i >= F) break;
+    q = side == kRight ? right : left;
   }
+  SetMatch(best);
+  if (q == kNil) {
+    child_[p][side] = static_cast<uint16_t>(r);
+    dad_[r] = static_cast<uint16_t>(p);
+    return;
+  }
+  // p holds the same F bytes as r: r takes its place, p leaves the tree.
+  child_[r][kLeft] = child_[p][kLeft];
+  child_[r][kRight] = child_[p][kRight];
   dad_[r] = dad_[p];
-  lson_[r] = lson_[p];
-  rson_[r] = rson_[p];
-  dad_[lson_[p]] = static_cast<uint16_t>(r);
-  dad_[rson_[p]] = static_cast<uint16_t>(r);
-  if (rson_[dad_[p]] == p)
-    rson_[dad_[p]] = static_cast<uint16_t>(r);
-  else
-    lson_[dad_[p]] = static_cast<uint16_t>(r);
+  dad_[child_[p][kLeft]] = static_cast<uint16_t>(r);
+  dad_[child_[p][kRight]] = static_cast<uint16_t>(r);
+  ReplaceChild(dad_[p], p, r);
   dad_[p] = kNil;
+}
+
+void LZARI::SetMatch(uint32_t best) {
+  match_length_ = static_cast<int>(best >> 12);
+  if (best != 0) match_position_ = N - 1 - static_cast<int>(best & (N - 1));
+}
+
+// Points the link of dad that leads to node p at q instead.
+void LZARI::ReplaceChild(int dad, int p, int q) {
+  const int side = child_[dad][kRight] == p ? kRight : kLeft;
+  child_[dad][side] = static_cast<uint16_t>(q);
 }
 
 void LZARI::DeleteNode(int p) {
   if (dad_[p] == kNil) return;
+  const int left = child_[p][kLeft];
+  const int right = child_[p][kRight];
   int q;
-  if (rson_[p] == kNil) {
-    q = lson_[p];
-  } else if (lson_[p] == kNil) {
-    q = rson_[p];
+  if (right == kNil) {
+    q = left;
+  } else if (left == kNil) {
+    q = right;
   } else {
-    q = lson_[p];
-    if (rson_[q] != kNil) {
-      do q = rson_[q];
-      while (rson_[q] != kNil);
-      rson_[dad_[q]] = lson_[q];
-      dad_[lson_[q]] = dad_[q];
-      lson_[q] = lson_[p];
-      dad_[lson_[p]] = static_cast<uint16_t>(q);
+    // Replace p by its in-order predecessor, the rightmost node on its left.
+    q = left;
+    if (child_[q][kRight] != kNil) {
+      do q = child_[q][kRight];
+      while (child_[q][kRight] != kNil);
+      child_[dad_[q]][kRight] = child_[q][kLeft];
+      dad_[child_[q][kLeft]] = dad_[q];
+      child_[q][kLeft] = static_cast<uint16_t>(left);
+      dad_[left] = static_cast<uint16_t>(q);
     }
-    rson_[q] = rson_[p];
-    dad_[rson_[p]] = static_cast<uint16_t>(q);
+    child_[q][kRight] = static_cast<uint16_t>(right);
+    dad_[right] = static_cast<uint16_t>(q);
   }
   dad_[q] = dad_[p];
-  if (rson_[dad_[p]] == p)
-    rson_[dad_[p]] = static_cast<uint16_t>(q);
-  else
-    lson_[dad_[p]] = static_cast<uint16_t>(q);
+  ReplaceChild(dad_[p], p, q);
   dad_[p] = kNil;
 }
 

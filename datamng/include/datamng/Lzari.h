@@ -63,15 +63,20 @@ class LZARI {
   void InitTree();
   void InsertNode(int r);
   void DeleteNode(int p);
+  void ReplaceChild(int dad, int p, int q);
+  void SetMatch(uint32_t best);
   void EncodeText(const uint8_t* input, size_t count);
   void DecodeText(const uint8_t* input, size_t count, size_t text_size);
 
   // Ring buffer; the first F - 1 bytes are mirrored behind N - 1 so that a
   // match may run past the end; 8 more bytes let compares read whole words.
   uint8_t ring_[kRingSize + kMaxMatch - 1 + 8];
-  uint16_t lson_[kRingSize + 1];
-  uint16_t rson_[kRingSize + 257];  // 256 extra roots, one per first byte
-  uint16_t dad_[kRingSize + 1];
+  // Search trees over the ring positions, then 256 roots, one per first
+  // byte. child_[p][0] is the left (smaller) child, [1] the right: a step
+  // down picks its side by index, without a branch. The parents are kept
+  // apart so that the links walked by every insertion stay in the L1 cache.
+  uint16_t child_[kRingSize + 257][2];
+  uint16_t dad_[kRingSize + 257];
   int match_position_ = 0;
   int match_length_ = 0;
 
