@@ -1,6 +1,7 @@
 // LZARI speed: the library against the textbook bit-at-a-time coder on a
 // 5 MiB sampling-text corpus, both measured in the same run. After the runs
-// it prints the speed-up of each direction and exits 1 when one is below 2.
+// it prints the speed-up of each direction (medians of repeated runs) and
+// exits 1 when one is below 2.
 
 #include <benchmark/benchmark.h>
 
@@ -90,17 +91,24 @@ void BM_DecompressBaseline(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));
 }
 
-BENCHMARK(BM_CompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Repeated and run in shuffled order, so that a change in the machine's
+// load during the run does not fall on one side of a comparison.
+BENCHMARK(BM_CompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
-// Console output as usual, plus the time per iteration of each benchmark.
+// Console output as usual, plus the median time per iteration of each
+// benchmark (by function name) over its repetitions.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (!median && !single) continue;
+      seconds_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   // Baseline time over library time; 0 when either did not run.
@@ -118,6 +126,11 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const Bytes& stream = CompressedCorpus();
@@ -126,9 +139,8 @@ int main(int argc, char** argv) {
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double compress = reporter.SpeedUp("BM_CompressLibrary/min_time:2.000", "BM_CompressBaseline/min_time:2.000");
-  const double decompress =
-      reporter.SpeedUp("BM_DecompressLibrary/min_time:2.000", "BM_DecompressBaseline/min_time:2.000");
+  const double compress = reporter.SpeedUp("BM_CompressLibrary", "BM_CompressBaseline");
+  const double decompress = reporter.SpeedUp("BM_DecompressLibrary", "BM_DecompressBaseline");
   std::printf("speed-up over the textbook coder: compress %.2f, decompress %.2f (required %.1f)\n", compress,
               decompress, kRequiredSpeedUp);
   if (compress == 0 || decompress == 0) return 0;  // filtered run: nothing to compare

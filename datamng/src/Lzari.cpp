@@ -40,18 +40,19 @@ int FirstDifference(uint64_t a, uint64_t b) { return std::countr_zero(a ^ b) / 8
 
 // Length of the common prefix of key and other when their bytes 1 to 8
 // agree, counted on up to F, and the side of other the key belongs on
-// (right when it is greater).
-int MatchTail(const uint8_t* key, const uint8_t* other, int* side) {
+// (greater: on its right).
+int MatchTail(const uint8_t* key, const uint8_t* other, bool* greater) {
   for (int i = 9; i < F; i += 8) {
     const uint64_t a = LoadWord(key + i);
     const uint64_t b = LoadWord(other + i);
     if (a == b) continue;
     const int at = i + FirstDifference(a, b);
     if (at >= F) break;
-    *side = Order(a) > Order(b) ? kRight : kLeft;
+    *greater = Order(a) > Order(b);
     return at;
   }
-  return F;  // a full match ends the search, the side no longer matters
+  *greater = false;  // a full match ends the search, the side no longer matters
+  return F;
 }
 
 // Bits into bytes, most significant bit first, in a growable buffer.
@@ -225,17 +226,26 @@ class ArithDecoder {
   uint32_t value_;
 };
 
-// First index i in [1, n] with table[i] <= x; table strictly decreases and
-// table[n] is 0, so the answer is unique. Branch-free halving.
-int SearchCum(const uint16_t* table, int n, uint32_t x) {
-  const uint16_t* base = table + 1;
-  int len = n;
-  while (len > 1) {
-    const int half = len / 2;
+// First index i in [first, first + n) with table[i] <= x, for a strictly
+// decreasing table whose entry first + n - 1 is known to be <= x (so the
+// answer is unique). Branch-free halving.
+int SearchCum(const uint16_t* table, int first, int n, uint32_t x) {
+  const uint16_t* base = table + first;
+  while (n > 1) {
+    const int half = n / 2;
     base = base[half - 1] > x ? base + half : base;
-    len -= half;
+    n -= half;
   }
-  return static_cast<int>(base - table) + (*base > x ? 1 : 0);
+  return static_cast<int>(base - table);
+}
+
+// The symbol table keeps frequent symbols at the front, so most searches
+// end within the first entries: those are searched first, on their own.
+constexpr int kFrontSymbols = 16;
+
+int SearchSymbol(const uint16_t* sym_cum, uint32_t x) {
+  if (sym_cum[kFrontSymbols] <= x) return SearchCum(sym_cum, 1, kFrontSymbols, x);
+  return SearchCum(sym_cum, kFrontSymbols + 1, kSymbols - kFrontSymbols, x);
 }
 
 }  // namespace
@@ -269,6 +279,25 @@ void LZARI::StartModel() {
   position_cum_[N] = 0;
   for (int i = N; i >= 1; --i)
     position_cum_[i - 1] = static_cast<uint16_t>(position_cum_[i] + 10000 / (i + 200));
+}
+
+void LZARI::StartPositionSearch() {
+  int i = N;
+  position_bucket_[0] = static_cast<uint16_t>(N);
+  for (int b = 0; b < kPositionBuckets; ++b) {
+    const int last_target = 32 * b + 31;
+    while (i > 1 && position_cum_[i - 1] <= last_target) --i;
+    position_bucket_[b + 1] = static_cast<uint16_t>(i);
+  }
+}
+
+// The position whose part of the table holds x: a search over the few
+// entries that x's bucket leaves open.
+int LZARI::SearchPosition(uint32_t x) const {
+  const auto b = static_cast<int>(std::min<uint32_t>(x >> 5, kPositionBuckets - 1));
+  const int first = position_bucket_[b + 1];
+  const int last = position_bucket_[b];
+  return SearchCum(position_cum_, first, last - first + 1, x) - 1;
 }
 
 void LZARI::UpdateModel(int sym) {
@@ -306,6 +335,7 @@ void LZARI::InitTree() {
 // longest match (nearest among equal lengths) in match_length_ and
 // match_position_ (a distance). A full match of F replaces the old node.
 void LZARI::InsertNode(int r) {
+  if (ContinueFullMatch(r)) return;
   const uint8_t* key = &ring_[r];
   child_[r][kLeft] = child_[r][kRight] = kNil;
   // Best match so far as (length << 12) | (N - 1 - distance): the larger
@@ -313,7 +343,9 @@ void LZARI::InsertNode(int r) {
   uint32_t best = 0;
   int p = N + 1 + key[0];
   int side = kRight;
-  int q = child_[p][kRight];
+  // Node indices are unsigned and wide so that they address the tables
+  // without conversions on the path from one node to the next.
+  size_t q = child_[p][kRight];
   const uint64_t key_word = LoadWord(key + 1);
   const uint64_t key_order = Order(key_word);
   while (q != kNil) {
@@ -321,21 +353,24 @@ void LZARI::InsertNode(int r) {
     // one of them, so a step down costs one round of loads.
     uint32_t links;
     std::memcpy(&links, child_[q], sizeof links);
-    const int left = static_cast<int>(links & 0xFFFF);  // child[0] is the low half
-    const int right = static_cast<int>(links >> 16);
-    const uint64_t word = LoadWord(&ring_[q + 1]);
+    const size_t left = links & 0xFFFF;  // child[0] is the low half
+    const size_t right = links >> 16;
+    const uint64_t word = LoadWord(ring_ + 1 + q);
     int i;
+    bool greater;
     if (word != key_word) {
       i = 1 + FirstDifference(key_word, word);
-      side = key_order > Order(word) ? kRight : kLeft;
+      greater = key_order > Order(word);
     } else {
-      i = MatchTail(key, &ring_[q], &side);
+      i = MatchTail(key, ring_ + q, &greater);
     }
-    const auto candidate = static_cast<uint32_t>((i << 12) | (N - 1 - ((r - q) & (N - 1))));
+    const auto distance = static_cast<uint32_t>(r - static_cast<int>(q)) & (N - 1);
+    const uint32_t candidate = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
     best = i > kThreshold && candidate > best ? candidate : best;
-    p = q;
+    p = static_cast<int>(q);
+    side = greater ? kRight : kLeft;
     if (i >= F) break;
-    q = side == kRight ? right : left;
+    q = greater ? right : left;
   }
   SetMatch(best);
   if (q == kNil) {
@@ -343,7 +378,27 @@ void LZARI::InsertNode(int r) {
     dad_[r] = static_cast<uint16_t>(p);
     return;
   }
-  // p holds the same F bytes as r: r takes its place, p leaves the tree.
+  TakePlace(static_cast<int>(q), r);
+}
+
+// Repeated text gives runs of full matches at one distance. Strings of
+// equal F bytes are kept in the trees only once, so when the string at
+// that distance is still there and equal, the walk would end at it with
+// the same match: it is taken directly.
+bool LZARI::ContinueFullMatch(int r) {
+  if (match_length_ != F) return false;
+  const int p = (r - match_position_) & (N - 1);
+  if (dad_[p] == kNil) return false;
+  for (int at = 0; at < F; at += 8) {
+    const int i = std::min(at, F - 8);  // the last word overlaps the one before
+    if (LoadWord(ring_ + r + i) != LoadWord(ring_ + p + i)) return false;
+  }
+  TakePlace(p, r);
+  return true;
+}
+
+// Node r, holding the same F bytes as p, takes its place; p leaves the tree.
+void LZARI::TakePlace(int p, int r) {
   child_[r][kLeft] = child_[p][kLeft];
   child_[r][kRight] = child_[p][kRight];
   dad_[r] = dad_[p];
@@ -418,6 +473,7 @@ void LZARI::EncodeText(const uint8_t* input, size_t count) {
   ArithEncoder coder(bits);
   StartModel();
   InitTree();
+  match_length_ = 0;
   // The published program starts with a zeroed ring behind the spaces; the
   // tail takes part in tree compares, so it is cleared for equal output.
   std::memset(ring_, ' ', kStart);
@@ -491,13 +547,14 @@ void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
   BitReader bits(input, count);
   ArithDecoder coder(bits);
   StartModel();
+  StartPositionSearch();
   std::memset(ring_, ' ', kStart);
   std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
   uint8_t* out = output_.data();
   size_t produced = 0;
   int r = kStart;
   while (produced < text_size) {
-    const int sym = SearchCum(sym_cum_, kSymbols, coder.Target(sym_cum_[0]));
+    const int sym = SearchSymbol(sym_cum_, coder.Target(sym_cum_[0]));
     coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
     const int c = sym_to_char_[sym];
     UpdateModel(sym);
@@ -507,7 +564,7 @@ void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
       r = (r + 1) & (N - 1);
       continue;
     }
-    const int position = SearchCum(position_cum_, N, coder.Target(position_cum_[0])) - 1;
+    const int position = SearchPosition(coder.Target(position_cum_[0]));
     coder.Decode(position_cum_[position], position_cum_[position + 1], position_cum_[0]);
     const int from = (r - position - 1) & (N - 1);
     // A damaged stream may end in a match longer than what is left; the

@@ -75,6 +75,20 @@ Bytes SamplingText(size_t count, uint32_t seed) {
   return FromText(text);
 }
 
+// A machine at rest: each line repeats many times, with a counter that
+// moves now and then, so most strings recur in full at one distance.
+Bytes HeldLines(size_t count) {
+  std::string text;
+  for (int line = 0; text.size() < count; ++line) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%12.6f,%11.6f,%6d\r\n", 12.0 + (line / 50) * 0.125, 0.0,
+                  1000 + line / 8);
+    text += buffer;
+  }
+  text.resize(count);
+  return FromText(text);
+}
+
 // The text the published program's vectors below were made from: number
 // lines, random bytes, spaces and a short repeating pattern (24002 bytes).
 Bytes MixedText() {
@@ -184,6 +198,7 @@ std::vector<RoundTripCase> RoundTripCases() {
       {"farthest distance 4095", Repeat(RandomBytes(4095, 10), 2)},
       {"distance 4096 out of reach", Repeat(RandomBytes(4096, 11), 2)},
       {"mixed", MixedText()},
+      {"held lines", HeldLines(100000)},
   };
 }
 
@@ -195,7 +210,7 @@ TEST(LzariRoundTrip, Table) {
 }
 
 TEST(LzariRoundTrip, SameOutputAsTextbookCoder) {
-  const Bytes inputs[] = {SamplingText(300000, 4), RandomBytes(20000, 12),
+  const Bytes inputs[] = {SamplingText(300000, 4), HeldLines(200000), RandomBytes(20000, 12),
                           Repeat(FromText("abc"), 7000), Bytes(5000, ' ')};
   for (const auto& input : inputs) {
     const Bytes stream = Compress(input);

@@ -60,8 +60,12 @@ class LZARI {
   const uint8_t* Fail(LzariError error, size_t* length);
   void StartModel();
   void UpdateModel(int sym);
+  void StartPositionSearch();
+  int SearchPosition(uint32_t x) const;
   void InitTree();
   void InsertNode(int r);
+  bool ContinueFullMatch(int r);
+  void TakePlace(int p, int r);
   void DeleteNode(int p);
   void ReplaceChild(int dad, int p, int q);
   void SetMatch(uint32_t best);
@@ -85,6 +89,10 @@ class LZARI {
   uint16_t sym_freq_[kSymbols + 1];
   uint16_t sym_cum_[kSymbols + 1];
   uint16_t position_cum_[kRingSize + 1];
+  // Where the decoder's position search starts: entry b + 1 is the first
+  // position index of the targets 32 b to 32 b + 31 (entry 0 is N).
+  static constexpr int kPositionBuckets = 1024;  // 32 * 1024 > position_cum_[0]
+  uint16_t position_bucket_[kPositionBuckets + 1];
 
   std::vector<uint8_t> output_;
   LzariError error_ = LzariError::kNone;
