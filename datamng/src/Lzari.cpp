@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace datamng {
 namespace {
@@ -58,7 +63,7 @@ int MatchTail(const uint8_t* key, const uint8_t* other, bool* greater) {
 // Bits into bytes, most significant bit first, in a growable buffer.
 class BitWriter {
  public:
-  BitWriter(std::vector<uint8_t>& out, size_t pos) : out_(out), pos_(pos) {}
+  BitWriter(detail::OutputBuffer& out, size_t pos) : out_(out), pos_(pos) {}
 
   // Appends the low count bits of bits (count <= 32).
   void Put(uint32_t bits, int count) {
@@ -84,11 +89,14 @@ class BitWriter {
 
  private:
   void Emit(uint8_t byte) {
-    if (pos_ == out_.size()) out_.resize(out_.size() * 2);
-    out_[pos_++] = byte;
+    if (pos_ == out_.capacity) {
+      out_.size = pos_;
+      out_.Grow();
+    }
+    out_.data[pos_++] = byte;
   }
 
-  std::vector<uint8_t>& out_;
+  detail::OutputBuffer& out_;
   size_t pos_;
   uint64_t acc_ = 0;
   int pending_ = 0;
@@ -208,7 +216,7 @@ class ArithDecoder {
   }
 
   // Narrows as the encoder did and reads the bits that settled.
-  void Decode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+  [[gnu::always_inline]] void Decode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
     interval_.Narrow(cum_high, cum_low, total);
     const int settled = interval_.SettledBits();
     interval_.low = Interval::Shift(interval_.low, settled, 0);
@@ -240,27 +248,64 @@ int SearchCum(const uint16_t* table, int first, int n, uint32_t x) {
 }
 
 // The symbol table keeps frequent symbols at the front, so most searches
-// end within the first entries: those are searched first, on their own.
+// end within the first 16 entries. Those are counted at once (how many are
+// larger than x: the table decreases, so that count places x); the rest of
+// the table is searched by halving.
 constexpr int kFrontSymbols = 16;
 
 int SearchSymbol(const uint16_t* sym_cum, uint32_t x) {
+#ifdef __SSE2__
+  // Entries are at most MAX_CUM, so they compare correctly as signed.
+  const __m128i target = _mm_set1_epi16(static_cast<int16_t>(std::min<uint32_t>(x, kMaxCum)));
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 1));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 9));
+  const __m128i larger =
+      _mm_packs_epi16(_mm_cmpgt_epi16(first, target), _mm_cmpgt_epi16(second, target));
+  // The larger entries are a prefix, so their count is the run of low ones.
+  const int count = std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(larger)));
+  if (count < kFrontSymbols) return 1 + count;
+#else
   if (sym_cum[kFrontSymbols] <= x) return SearchCum(sym_cum, 1, kFrontSymbols, x);
+#endif
   return SearchCum(sym_cum, kFrontSymbols + 1, kSymbols - kFrontSymbols, x);
 }
 
 }  // namespace
+
+namespace detail {
+
+void OutputBuffer::Allocate(size_t bytes) {
+  Free();
+  data = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+  capacity = bytes;
+}
+
+void OutputBuffer::Grow() {
+  auto larger = std::make_unique_for_overwrite<uint8_t[]>(capacity * 2);
+  std::memcpy(larger.get(), data.get(), size);
+  data = std::move(larger);
+  capacity *= 2;
+}
+
+void OutputBuffer::Free() {
+  data.reset();
+  size = 0;
+  capacity = 0;
+}
+
+}  // namespace detail
 
 LZARI::LZARI() = default;
 
 LZARI::~LZARI() { Reset(); }
 
 void LZARI::Reset() {
-  std::vector<uint8_t>().swap(output_);
+  output_.Free();
   error_ = LzariError::kNone;
 }
 
 const uint8_t* LZARI::Fail(LzariError error, size_t* length) {
-  std::vector<uint8_t>().swap(output_);
+  output_.Free();
   error_ = error;
   *length = 0;
   return nullptr;
@@ -453,19 +498,16 @@ const uint8_t* LZARI::Compress(const uint8_t* input, size_t count, size_t* lengt
   if (count > UINT32_MAX) return Fail(LzariError::kTooLarge, length);
   try {
     // Sized for typical text in one go; grows by doubling if ever needed.
-    output_.assign(4 + count / 2 + 64, 0);
-    for (int i = 0; i < 4; ++i) output_[i] = static_cast<uint8_t>(count >> (8 * i));
-    if (count == 0) {
-      output_.resize(4);
-    } else {
-      EncodeText(input, count);
-    }
+    output_.Allocate(4 + count / 2 + 64);
+    for (int i = 0; i < 4; ++i) output_.data[i] = static_cast<uint8_t>(count >> (8 * i));
+    output_.size = 4;
+    if (count > 0) EncodeText(input, count);
   } catch (const std::bad_alloc&) {
     return Fail(LzariError::kNoMemory, length);
   }
   error_ = LzariError::kNone;
-  *length = output_.size();
-  return output_.data();
+  *length = output_.size;
+  return output_.data.get();
 }
 
 void LZARI::EncodeText(const uint8_t* input, size_t count) {
@@ -520,7 +562,7 @@ void LZARI::EncodeText(const uint8_t* input, size_t count) {
     }
   } while (len > 0);
   coder.Finish();
-  output_.resize(bits.Size());
+  output_.size = bits.Size();
 }
 
 const uint8_t* LZARI::Decompress(const uint8_t* input, size_t count, size_t* length,
@@ -533,14 +575,16 @@ const uint8_t* LZARI::Decompress(const uint8_t* input, size_t count, size_t* len
   // what the caller can hold.
   if (text_size > limit) return Fail(LzariError::kOverLimit, length);
   try {
-    output_.assign(text_size + 1, 0);
+    output_.Allocate(text_size + 1);
   } catch (const std::bad_alloc&) {
     return Fail(LzariError::kNoMemory, length);
   }
+  output_.size = text_size + 1;
+  output_.data[text_size] = 0;
   if (text_size > 0) DecodeText(input + 4, count - 4, text_size);
   error_ = LzariError::kNone;
-  *length = output_.size();
-  return output_.data();
+  *length = output_.size;
+  return output_.data.get();
 }
 
 void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
@@ -550,7 +594,7 @@ void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
   StartPositionSearch();
   std::memset(ring_, ' ', kStart);
   std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
-  uint8_t* out = output_.data();
+  uint8_t* out = output_.data.get();
   size_t produced = 0;
   int r = kStart;
   while (produced < text_size) {

@@ -6,11 +6,11 @@
 //
 // A coder owns its output; the pointer a call returns stays valid until the
 // next Compress, Decompress or Reset, or the coder's end. All working tables
-// live inside the object (about 38 KiB); the output is its only allocation.
+// live inside the object (about 42 KiB); the output is its only allocation.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace datamng {
 
@@ -21,6 +21,23 @@ enum class LzariError {
   kTooLarge,    // Compress: more bytes than a 4-byte length can hold
   kNoMemory,    // the output buffer could not be allocated
 };
+
+namespace detail {
+
+// Bytes owned by a coder. Allocated without clearing: every byte handed out
+// is written first. Allocate and Grow throw std::bad_alloc, which the coder
+// turns into a result.
+struct OutputBuffer {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;      // bytes in use
+  size_t capacity = 0;  // bytes allocated
+
+  void Allocate(size_t bytes);
+  void Grow();  // doubles the capacity, keeping the bytes in use
+  void Free();
+};
+
+}  // namespace detail
 
 class LZARI {
  public:
@@ -94,7 +111,7 @@ class LZARI {
   static constexpr int kPositionBuckets = 1024;  // 32 * 1024 > position_cum_[0]
   uint16_t position_bucket_[kPositionBuckets + 1];
 
-  std::vector<uint8_t> output_;
+  detail::OutputBuffer output_;
   LzariError error_ = LzariError::kNone;
 };
 
