@@ -1,0 +1,118 @@
+#pragma once
+// LZARI: LZSS string matching over a 4 KiB ring (binary search trees) with
+// an adaptive arithmetic coder, the 1989 algorithm with its bit stream
+// unchanged, on memory buffers. Compressed form: the uncompressed length as
+// 4 bytes little-endian, then the code bits, most significant bit first.
+//
+// A coder owns its output; the pointer a call returns stays valid until the
+// next Compress, Decompress or Reset, or the coder's end. All working tables
+// live inside the object (about 42 KiB); the output is its only allocation.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace datamng {
+
+enum class LzariError {
+  kNone,
+  kShortInput,  // Decompress: fewer than 4 bytes, no length to read
+  kOverLimit,   // Decompress: the stored length is larger than the limit
+  kTooLarge,    // Compress: more bytes than a 4-byte length can hold
+  kNoMemory,    // the output buffer could not be allocated
+};
+
+namespace detail {
+
+// Bytes owned by a coder. Allocated without clearing: every byte handed out
+// is written first. Allocate and Grow throw std::bad_alloc, which the coder
+// turns into a result.
+struct OutputBuffer {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;      // bytes in use
+  size_t capacity = 0;  // bytes allocated
+
+  void Allocate(size_t bytes);
+  void Grow();  // doubles the capacity, keeping the bytes in use
+  void Free();
+};
+
+}  // namespace detail
+
+class LZARI {
+ public:
+  static constexpr int kRingSize = 4096;            // N
+  static constexpr int kMaxMatch = 60;              // F
+  static constexpr int kThreshold = 2;              // longest match coded as literal
+  static constexpr int kSymbols = 256 - kThreshold + kMaxMatch;  // N_CHAR = 314
+  // Largest decoded length Decompress accepts when no limit is given. The
+  // length comes from a file, so it is not trusted to size an allocation.
+  static constexpr size_t kDefaultLimit = size_t{64} << 20;
+
+  LZARI();
+  virtual ~LZARI();
+  LZARI(const LZARI&) = delete;
+  LZARI& operator=(const LZARI&) = delete;
+
+  // Compresses count bytes. Returns the output (4 + code bytes) and sets
+  // *length; on failure returns nullptr with *length 0 (see LastError).
+  const uint8_t* Compress(const uint8_t* input, size_t count, size_t* length);
+
+  // Decodes a compressed stream. Returns the decoded bytes followed by one 0
+  // byte, *length counting that byte. Fails (nullptr, *length 0) on fewer
+  // than 4 input bytes or a stored length larger than limit. Bits past the
+  // end of the input read as 0.
+  const uint8_t* Decompress(const uint8_t* input, size_t count, size_t* length,
+                            size_t limit = kDefaultLimit);
+
+  // Frees the output; every call starts from a clean coder anyway.
+  void Reset();
+
+  // Why the last Compress or Decompress failed; kNone after a success.
+  LzariError LastError() const { return error_; }
+
+ private:
+  static constexpr int kNil = kRingSize;  // empty link in the search trees
+
+  const uint8_t* Fail(LzariError error, size_t* length);
+  void StartModel();
+  void UpdateModel(int sym);
+  void StartPositionSearch();
+  int SearchPosition(uint32_t x) const;
+  void InitTree();
+  void InsertNode(int r);
+  bool ContinueFullMatch(int r);
+  void TakePlace(int p, int r);
+  void DeleteNode(int p);
+  void ReplaceChild(int dad, int p, int q);
+  void SetMatch(uint32_t best);
+  void EncodeText(const uint8_t* input, size_t count);
+  void DecodeText(const uint8_t* input, size_t count, size_t text_size);
+
+  // Ring buffer; the first F - 1 bytes are mirrored behind N - 1 so that a
+  // match may run past the end; 8 more bytes let compares read whole words.
+  uint8_t ring_[kRingSize + kMaxMatch - 1 + 8];
+  // Search trees over the ring positions, then 256 roots, one per first
+  // byte. child_[p][0] is the left (smaller) child, [1] the right: a step
+  // down picks its side by index, without a branch. The parents are kept
+  // apart so that the links walked by every insertion stay in the L1 cache.
+  uint16_t child_[kRingSize + 257][2];
+  uint16_t dad_[kRingSize + 257];
+  int match_position_ = 0;
+  int match_length_ = 0;
+
+  uint16_t char_to_sym_[kSymbols];
+  uint16_t sym_to_char_[kSymbols + 1];
+  uint16_t sym_freq_[kSymbols + 1];
+  uint16_t sym_cum_[kSymbols + 1];
+  uint16_t position_cum_[kRingSize + 1];
+  // Where the decoder's position search starts: entry b + 1 is the first
+  // position index of the targets 32 b to 32 b + 31 (entry 0 is N).
+  static constexpr int kPositionBuckets = 1024;  // 32 * 1024 > position_cum_[0]
+  uint16_t position_bucket_[kPositionBuckets + 1];
+
+  detail::OutputBuffer output_;
+  LzariError error_ = LzariError::kNone;
+};
+
+}  // namespace datamng

@@ -1,0 +1,627 @@
+#include "Lzari.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace datamng {
+namespace {
+
+constexpr int N = LZARI::kRingSize;
+constexpr int F = LZARI::kMaxMatch;
+constexpr int kThreshold = LZARI::kThreshold;
+constexpr int kSymbols = LZARI::kSymbols;
+constexpr int kStart = N - F;  // coding starts here, behind 4036 spaces
+
+// Coder precision M = 15. Products range * cum stay below 2^32, so 32-bit
+// arithmetic gives the same results as the original's unsigned long.
+constexpr uint32_t Q1 = 1u << 15;
+constexpr uint32_t Q2 = 2 * Q1;
+constexpr uint32_t Q3 = 3 * Q1;
+constexpr uint32_t Q4 = 4 * Q1;
+constexpr uint32_t kMaxCum = Q1 - 1;
+
+uint64_t LoadWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+
+// Words are compared 8 bytes at a time. Loaded little-endian, the first
+// differing byte is the lowest set one of their difference; byte-swapped,
+// the words order as their bytes do.
+uint64_t Order(uint64_t word) { return __builtin_bswap64(word); }
+
+int FirstDifference(uint64_t a, uint64_t b) { return std::countr_zero(a ^ b) / 8; }
+
+// Length of the common prefix of key and other when their bytes 1 to 8
+// agree, counted on up to F, and the side of other the key belongs on
+// (greater: on its right).
+int MatchTail(const uint8_t* key, const uint8_t* other, bool* greater) {
+  for (int i = 9; i < F; i += 8) {
+    const uint64_t a = LoadWord(key + i);
+    const uint64_t b = LoadWord(other + i);
+    if (a == b) continue;
+    const int at = i + FirstDifference(a, b);
+    if (at >= F) break;
+    *greater = Order(a) > Order(b);
+    return at;
+  }
+  *greater = false;  // a full match ends the search, the side no longer matters
+  return F;
+}
+
+// Bits into bytes, most significant bit first, in a growable buffer.
+class BitWriter {
+ public:
+  BitWriter(detail::OutputBuffer& out, size_t pos) : out_(out), pos_(pos) {}
+
+  // Appends the low count bits of bits (count <= 32).
+  void Put(uint32_t bits, int count) {
+    acc_ = (acc_ << count) | bits;
+    pending_ += count;
+    while (pending_ >= 8) {
+      pending_ -= 8;
+      Emit(static_cast<uint8_t>(acc_ >> pending_));
+    }
+  }
+
+  // Appends count copies of one bit.
+  void Repeat(uint32_t bit, uint32_t count) {
+    while (count > 0) {
+      const int step = static_cast<int>(std::min<uint32_t>(count, 32));
+      Put(bit ? static_cast<uint32_t>((uint64_t{1} << step) - 1) : 0, step);
+      count -= static_cast<uint32_t>(step);
+    }
+  }
+
+  // Bits left short of a byte are dropped, as the original did.
+  size_t Size() const { return pos_; }
+
+ private:
+  void Emit(uint8_t byte) {
+    if (pos_ == out_.capacity) {
+      out_.size = pos_;
+      out_.Grow();
+    }
+    out_.data[pos_++] = byte;
+  }
+
+  detail::OutputBuffer& out_;
+  size_t pos_;
+  uint64_t acc_ = 0;
+  int pending_ = 0;
+};
+
+// The interval is [low, high) in 17 bits. Renormalising, the original
+// doubles it one bit at a time: while low and high - 1 share their top bit
+// (that bit is settled; the encoder sends it and the bits its pending
+// steps owe), then while low is 01... and high - 1 is 10... (the middle
+// half: the second bit is dropped and one more step is pending). Both runs
+// are counted at once with a leading-bit count; the result is the same.
+struct Interval {
+  uint32_t low = 0;
+  uint32_t last = Q4 - 1;  // high - 1
+
+  // Number of settled top bits (at most 17).
+  int SettledBits() const {
+    return std::min(17, std::countl_zero((low ^ last) << 15));
+  }
+  // Number of middle-half steps that follow the settled bits.
+  int MiddleSteps() const { return std::countl_one((low & ~last) << 16); }
+
+  static uint32_t Shift(uint32_t x, int bits, uint32_t in) {
+    return ((x << bits) | in) & (Q4 - 1);
+  }
+  static uint32_t Squeeze(uint32_t x, int steps, uint32_t in) {
+    return (x & Q2) | ((x << steps) & (Q2 - 1)) | in;
+  }
+  static uint32_t Ones(int count) { return (1u << count) - 1; }
+
+  void Narrow(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+    const uint32_t range = last - low + 1;
+    last = low + range * cum_high / total - 1;
+    low += range * cum_low / total;
+  }
+};
+
+class ArithEncoder {
+ public:
+  explicit ArithEncoder(BitWriter& bits) : bits_(bits) {}
+
+  // Narrows the interval to the part [cum_low, cum_high) of total.
+  void Encode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+    interval_.Narrow(cum_high, cum_low, total);
+    const int settled = interval_.SettledBits();
+    if (settled > 0) {
+      const uint32_t top = interval_.low >> (17 - settled);
+      Output(top >> (settled - 1));
+      bits_.Put(top & Interval::Ones(settled - 1), settled - 1);
+      interval_.low = Interval::Shift(interval_.low, settled, 0);
+      interval_.last = Interval::Shift(interval_.last, settled, Interval::Ones(settled));
+    }
+    const int middle = interval_.MiddleSteps();
+    shifts_ += static_cast<uint32_t>(middle);
+    interval_.low = Interval::Squeeze(interval_.low, middle, 0);
+    interval_.last = Interval::Squeeze(interval_.last, middle, Interval::Ones(middle));
+  }
+
+  // One more pending step, the bit that selects the final quarter, and
+  // 7 zero bits so that the last byte is complete.
+  void Finish() {
+    ++shifts_;
+    Output(interval_.low < Q1 ? 0 : 1);
+    bits_.Put(0, 7);
+  }
+
+ private:
+  // A settled bit, followed by the opposite bits its pending steps owe.
+  void Output(uint32_t bit) {
+    bits_.Put(bit, 1);
+    if (shifts_ == 0) return;
+    bits_.Repeat(bit ^ 1, shifts_);
+    shifts_ = 0;
+  }
+
+  BitWriter& bits_;
+  Interval interval_;
+  uint32_t shifts_ = 0;
+};
+
+// Bits out of bytes, most significant bit first; past the end they read 0.
+class BitReader {
+ public:
+  BitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+
+  // The next count bits (count <= 17) as a number.
+  uint32_t Get(int count) {
+    if (left_ < count) Refill();
+    const auto bits = static_cast<uint32_t>((word_ >> 1) >> (63 - count));
+    word_ <<= count;
+    left_ -= count;
+    return bits;
+  }
+
+ private:
+  void Refill() {
+    while (left_ <= 56 && data_ != end_) {
+      word_ |= uint64_t{*data_++} << (56 - left_);
+      left_ += 8;
+    }
+    if (data_ == end_) left_ = 64;  // the rest of the window is zero bits
+  }
+
+  const uint8_t* data_;
+  const uint8_t* end_;
+  uint64_t word_ = 0;
+  int left_ = 0;
+};
+
+class ArithDecoder {
+ public:
+  explicit ArithDecoder(BitReader& bits) : bits_(bits), value_(bits.Get(17)) {}  // M + 2 bits
+
+  // Where the value lies in a table of the given total.
+  uint32_t Target(uint32_t total) const {
+    return ((value_ - interval_.low + 1) * total - 1) / (interval_.last - interval_.low + 1);
+  }
+
+  // Narrows as the encoder did and reads the bits that settled.
+  [[gnu::always_inline]] void Decode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+    interval_.Narrow(cum_high, cum_low, total);
+    const int settled = interval_.SettledBits();
+    interval_.low = Interval::Shift(interval_.low, settled, 0);
+    interval_.last = Interval::Shift(interval_.last, settled, Interval::Ones(settled));
+    value_ = Interval::Shift(value_, settled, bits_.Get(settled));
+    const int middle = interval_.MiddleSteps();
+    interval_.low = Interval::Squeeze(interval_.low, middle, 0);
+    interval_.last = Interval::Squeeze(interval_.last, middle, Interval::Ones(middle));
+    value_ = Interval::Squeeze(value_, middle, bits_.Get(middle));
+  }
+
+ private:
+  BitReader& bits_;
+  Interval interval_;
+  uint32_t value_;
+};
+
+// First index i in [first, first + n) with table[i] <= x, for a strictly
+// decreasing table whose entry first + n - 1 is known to be <= x (so the
+// answer is unique). Branch-free halving.
+int SearchCum(const uint16_t* table, int first, int n, uint32_t x) {
+  const uint16_t* base = table + first;
+  while (n > 1) {
+    const int half = n / 2;
+    base = base[half - 1] > x ? base + half : base;
+    n -= half;
+  }
+  return static_cast<int>(base - table);
+}
+
+// The symbol table keeps frequent symbols at the front, so most searches
+// end within the first 16 entries. Those are counted at once (how many are
+// larger than x: the table decreases, so that count places x); the rest of
+// the table is searched by halving.
+constexpr int kFrontSymbols = 16;
+
+int SearchSymbol(const uint16_t* sym_cum, uint32_t x) {
+#ifdef __SSE2__
+  // Entries are at most MAX_CUM, so they compare correctly as signed.
+  const __m128i target = _mm_set1_epi16(static_cast<int16_t>(std::min<uint32_t>(x, kMaxCum)));
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 1));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 9));
+  const __m128i larger =
+      _mm_packs_epi16(_mm_cmpgt_epi16(first, target), _mm_cmpgt_epi16(second, target));
+  // The larger entries are a prefix, so their count is the run of low ones.
+  const int count = std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(larger)));
+  if (count < kFrontSymbols) return 1 + count;
+#else
+  if (sym_cum[kFrontSymbols] <= x) return SearchCum(sym_cum, 1, kFrontSymbols, x);
+#endif
+  return SearchCum(sym_cum, kFrontSymbols + 1, kSymbols - kFrontSymbols, x);
+}
+
+}  // namespace
+
+namespace detail {
+
+void OutputBuffer::Allocate(size_t bytes) {
+  Free();
+  data = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+  capacity = bytes;
+}
+
+void OutputBuffer::Grow() {
+  auto larger = std::make_unique_for_overwrite<uint8_t[]>(capacity * 2);
+  std::memcpy(larger.get(), data.get(), size);
+  data = std::move(larger);
+  capacity *= 2;
+}
+
+void OutputBuffer::Free() {
+  data.reset();
+  size = 0;
+  capacity = 0;
+}
+
+}  // namespace detail
+
+LZARI::LZARI() = default;
+
+LZARI::~LZARI() { Reset(); }
+
+void LZARI::Reset() {
+  output_.Free();
+  error_ = LzariError::kNone;
+}
+
+const uint8_t* LZARI::Fail(LzariError error, size_t* length) {
+  output_.Free();
+  error_ = error;
+  *length = 0;
+  return nullptr;
+}
+
+void LZARI::StartModel() {
+  sym_cum_[kSymbols] = 0;
+  for (int sym = kSymbols; sym >= 1; --sym) {
+    const int ch = sym - 1;
+    char_to_sym_[ch] = static_cast<uint16_t>(sym);
+    sym_to_char_[sym] = static_cast<uint16_t>(ch);
+    sym_freq_[sym] = 1;
+    sym_cum_[sym - 1] = static_cast<uint16_t>(sym_cum_[sym] + 1);
+  }
+  sym_freq_[0] = 0;
+  position_cum_[N] = 0;
+  for (int i = N; i >= 1; --i)
+    position_cum_[i - 1] = static_cast<uint16_t>(position_cum_[i] + 10000 / (i + 200));
+}
+
+void LZARI::StartPositionSearch() {
+  int i = N;
+  position_bucket_[0] = static_cast<uint16_t>(N);
+  for (int b = 0; b < kPositionBuckets; ++b) {
+    const int last_target = 32 * b + 31;
+    while (i > 1 && position_cum_[i - 1] <= last_target) --i;
+    position_bucket_[b + 1] = static_cast<uint16_t>(i);
+  }
+}
+
+// The position whose part of the table holds x: a search over the few
+// entries that x's bucket leaves open.
+int LZARI::SearchPosition(uint32_t x) const {
+  const auto b = static_cast<int>(std::min<uint32_t>(x >> 5, kPositionBuckets - 1));
+  const int first = position_bucket_[b + 1];
+  const int last = position_bucket_[b];
+  return SearchCum(position_cum_, first, last - first + 1, x) - 1;
+}
+
+void LZARI::UpdateModel(int sym) {
+  if (sym_cum_[0] >= kMaxCum) {
+    uint16_t c = 0;
+    for (int i = kSymbols; i > 0; --i) {
+      sym_cum_[i] = c;
+      sym_freq_[i] = static_cast<uint16_t>((sym_freq_[i] + 1) >> 1);
+      c = static_cast<uint16_t>(c + sym_freq_[i]);
+    }
+    sym_cum_[0] = c;
+  }
+  // Swap with the first symbol of the run of equal frequencies so that the
+  // table stays sorted after the increment.
+  int i = sym;
+  while (sym_freq_[i] == sym_freq_[i - 1]) --i;
+  if (i < sym) {
+    const uint16_t ch_i = sym_to_char_[i];
+    const uint16_t ch_sym = sym_to_char_[sym];
+    sym_to_char_[i] = ch_sym;
+    sym_to_char_[sym] = ch_i;
+    char_to_sym_[ch_i] = static_cast<uint16_t>(sym);
+    char_to_sym_[ch_sym] = static_cast<uint16_t>(i);
+  }
+  ++sym_freq_[i];
+  for (int k = 0; k < i; ++k) ++sym_cum_[k];
+}
+
+void LZARI::InitTree() {
+  for (int i = N + 1; i <= N + 256; ++i) child_[i][kRight] = kNil;
+  for (int i = 0; i < N; ++i) dad_[i] = kNil;
+}
+
+// Inserts the string at r into the tree of its first byte and leaves the
+// longest match (nearest among equal lengths) in match_length_ and
+// match_position_ (a distance). A full match of F replaces the old node.
+void LZARI::InsertNode(int r) {
+  if (ContinueFullMatch(r)) return;
+  const uint8_t* key = &ring_[r];
+  child_[r][kLeft] = child_[r][kRight] = kNil;
+  // Best match so far as (length << 12) | (N - 1 - distance): the larger
+  // value is the longer match, and among equal lengths the nearer one.
+  uint32_t best = 0;
+  int p = N + 1 + key[0];
+  int side = kRight;
+  // Node indices are unsigned and wide so that they address the tables
+  // without conversions on the path from one node to the next.
+  size_t q = child_[p][kRight];
+  const uint64_t key_word = LoadWord(key + 1);
+  const uint64_t key_order = Order(key_word);
+  while (q != kNil) {
+    // Both links of q are read with its bytes, and the compare only picks
+    // one of them, so a step down costs one round of loads.
+    uint32_t links;
+    std::memcpy(&links, child_[q], sizeof links);
+    const size_t left = links & 0xFFFF;  // child[0] is the low half
+    const size_t right = links >> 16;
+    const uint64_t word = LoadWord(ring_ + 1 + q);
+    int i;
+    bool greater;
+    if (word != key_word) {
+      i = 1 + FirstDifference(key_word, word);
+      greater = key_order > Order(word);
+    } else {
+      i = MatchTail(key, ring_ + q, &greater);
+    }
+    const auto distance = static_cast<uint32_t>(r - static_cast<int>(q)) & (N - 1);
+    const uint32_t candidate = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
+    best = i > kThreshold && candidate > best ? candidate : best;
+    p = static_cast<int>(q);
+    side = greater ? kRight : kLeft;
+    if (i >= F) break;
+    q = greater ? right : left;
+  }
+  SetMatch(best);
+  if (q == kNil) {
+    child_[p][side] = static_cast<uint16_t>(r);
+    dad_[r] = static_cast<uint16_t>(p);
+    return;
+  }
+  TakePlace(static_cast<int>(q), r);
+}
+
+// Repeated text gives runs of full matches at one distance. Strings of
+// equal F bytes are kept in the trees only once, so when the string at
+// that distance is still there and equal, the walk would end at it with
+// the same match: it is taken directly.
+bool LZARI::ContinueFullMatch(int r) {
+  if (match_length_ != F) return false;
+  const int p = (r - match_position_) & (N - 1);
+  if (dad_[p] == kNil) return false;
+  for (int at = 0; at < F; at += 8) {
+    const int i = std::min(at, F - 8);  // the last word overlaps the one before
+    if (LoadWord(ring_ + r + i) != LoadWord(ring_ + p + i)) return false;
+  }
+  TakePlace(p, r);
+  return true;
+}
+
+// Node r, holding the same F bytes as p, takes its place; p leaves the tree.
+void LZARI::TakePlace(int p, int r) {
+  child_[r][kLeft] = child_[p][kLeft];
+  child_[r][kRight] = child_[p][kRight];
+  dad_[r] = dad_[p];
+  dad_[child_[p][kLeft]] = static_cast<uint16_t>(r);
+  dad_[child_[p][kRight]] = static_cast<uint16_t>(r);
+  ReplaceChild(dad_[p], p, r);
+  dad_[p] = kNil;
+}
+
+void LZARI::SetMatch(uint32_t best) {
+  match_length_ = static_cast<int>(best >> 12);
+  if (best != 0) match_position_ = N - 1 - static_cast<int>(best & (N - 1));
+}
+
+// Points the link of dad that leads to node p at q instead.
+void LZARI::ReplaceChild(int dad, int p, int q) {
+  const int side = child_[dad][kRight] == p ? kRight : kLeft;
+  child_[dad][side] = static_cast<uint16_t>(q);
+}
+
+void LZARI::DeleteNode(int p) {
+  if (dad_[p] == kNil) return;
+  const int left = child_[p][kLeft];
+  const int right = child_[p][kRight];
+  int q;
+  if (right == kNil) {
+    q = left;
+  } else if (left == kNil) {
+    q = right;
+  } else {
+    // Replace p by its in-order predecessor, the rightmost node on its left.
+    q = left;
+    if (child_[q][kRight] != kNil) {
+      do q = child_[q][kRight];
+      while (child_[q][kRight] != kNil);
+      child_[dad_[q]][kRight] = child_[q][kLeft];
+      dad_[child_[q][kLeft]] = dad_[q];
+      child_[q][kLeft] = static_cast<uint16_t>(left);
+      dad_[left] = static_cast<uint16_t>(q);
+    }
+    child_[q][kRight] = static_cast<uint16_t>(right);
+    dad_[right] = static_cast<uint16_t>(q);
+  }
+  dad_[q] = dad_[p];
+  ReplaceChild(dad_[p], p, q);
+  dad_[p] = kNil;
+}
+
+// Unlike the published program, nothing here prints progress or totals:
+// a library writes nothing to standard output.
+const uint8_t* LZARI::Compress(const uint8_t* input, size_t count, size_t* length) {
+  if (count > UINT32_MAX) return Fail(LzariError::kTooLarge, length);
+  try {
+    // Sized for typical text in one go; grows by doubling if ever needed.
+    output_.Allocate(4 + count / 2 + 64);
+    for (int i = 0; i < 4; ++i) output_.data[i] = static_cast<uint8_t>(count >> (8 * i));
+    output_.size = 4;
+    if (count > 0) EncodeText(input, count);
+  } catch (const std::bad_alloc&) {
+    return Fail(LzariError::kNoMemory, length);
+  }
+  error_ = LzariError::kNone;
+  *length = output_.size;
+  return output_.data.get();
+}
+
+void LZARI::EncodeText(const uint8_t* input, size_t count) {
+  BitWriter bits(output_, 4);
+  ArithEncoder coder(bits);
+  StartModel();
+  InitTree();
+  match_length_ = 0;
+  // The published program starts with a zeroed ring behind the spaces; the
+  // tail takes part in tree compares, so it is cleared for equal output.
+  std::memset(ring_, ' ', kStart);
+  std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
+  const uint8_t* next = input;
+  const uint8_t* const end = input + count;
+  int len = static_cast<int>(std::min<size_t>(F, count));
+  std::memcpy(ring_ + kStart, next, static_cast<size_t>(len));
+  next += len;
+  int s = 0;
+  int r = kStart;
+  for (int i = 1; i <= F; ++i) InsertNode(r - i);
+  InsertNode(r);
+  do {
+    match_length_ = std::min(match_length_, len);
+    if (match_length_ <= kThreshold) {
+      match_length_ = 1;
+      const int sym = char_to_sym_[ring_[r]];
+      coder.Encode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
+      UpdateModel(sym);
+    } else {
+      const int sym = char_to_sym_[255 - kThreshold + match_length_];
+      coder.Encode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
+      UpdateModel(sym);
+      const int position = match_position_ - 1;
+      coder.Encode(position_cum_[position], position_cum_[position + 1], position_cum_[0]);
+    }
+    const int last_match_length = match_length_;
+    int i = 0;
+    for (; i < last_match_length && next != end; ++i) {
+      DeleteNode(s);
+      const uint8_t c = *next++;
+      ring_[s] = c;
+      if (s < F - 1) ring_[s + N] = c;
+      s = (s + 1) & (N - 1);
+      r = (r + 1) & (N - 1);
+      InsertNode(r);
+    }
+    for (; i < last_match_length; ++i) {  // input used up: drain the look-ahead
+      DeleteNode(s);
+      s = (s + 1) & (N - 1);
+      r = (r + 1) & (N - 1);
+      if (--len) InsertNode(r);
+    }
+  } while (len > 0);
+  coder.Finish();
+  output_.size = bits.Size();
+}
+
+const uint8_t* LZARI::Decompress(const uint8_t* input, size_t count, size_t* length,
+                                 size_t limit) {
+  // The published program threw on a short input; here it is a result.
+  if (count < 4) return Fail(LzariError::kShortInput, length);
+  size_t text_size = 0;
+  for (int i = 0; i < 4; ++i) text_size |= size_t{input[i]} << (8 * i);
+  // The length is untrusted: refuse rather than allocate or decode past
+  // what the caller can hold.
+  if (text_size > limit) return Fail(LzariError::kOverLimit, length);
+  try {
+    output_.Allocate(text_size + 1);
+  } catch (const std::bad_alloc&) {
+    return Fail(LzariError::kNoMemory, length);
+  }
+  output_.size = text_size + 1;
+  output_.data[text_size] = 0;
+  if (text_size > 0) DecodeText(input + 4, count - 4, text_size);
+  error_ = LzariError::kNone;
+  *length = output_.size;
+  return output_.data.get();
+}
+
+void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
+  BitReader bits(input, count);
+  ArithDecoder coder(bits);
+  StartModel();
+  StartPositionSearch();
+  std::memset(ring_, ' ', kStart);
+  std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
+  uint8_t* out = output_.data.get();
+  size_t produced = 0;
+  int r = kStart;
+  while (produced < text_size) {
+    const int sym = SearchSymbol(sym_cum_, coder.Target(sym_cum_[0]));
+    coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
+    const int c = sym_to_char_[sym];
+    UpdateModel(sym);
+    if (c < 256) {
+      out[produced++] = static_cast<uint8_t>(c);
+      ring_[r] = static_cast<uint8_t>(c);
+      r = (r + 1) & (N - 1);
+      continue;
+    }
+    const int position = SearchPosition(coder.Target(position_cum_[0]));
+    coder.Decode(position_cum_[position], position_cum_[position + 1], position_cum_[0]);
+    const int from = (r - position - 1) & (N - 1);
+    // A damaged stream may end in a match longer than what is left; the
+    // output stops at the stored length (the original wrote past it).
+    const int copy = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(c - 255 + kThreshold), text_size - produced));
+    for (int k = 0; k < copy; ++k) {
+      const uint8_t byte = ring_[(from + k) & (N - 1)];
+      out[produced++] = byte;
+      ring_[r] = byte;
+      r = (r + 1) & (N - 1);
+    }
+  }
+}
+
+}  // namespace datamng
