@@ -1,0 +1,46 @@
+#include "exports.h"
+
+#include <cmath>
+
+#include "kvoservo/kvoservo.h"
+
+namespace kvocli {
+
+int Args::i(int k) const {
+  const double v = doubles[k];
+  if (!(std::fabs(v) < 2147483648.0)) return v < 0 ? -2147483647 - 1 : 2147483647;
+  return static_cast<int>(v);
+}
+
+const std::vector<Export>& exports() {
+  static const std::vector<Export> table = {
+      {"zeros", "Oii", [](Args& a) { return zeros(a.b(0), a.i(1), a.i(2)); }},
+      {"eye", "Oii", [](Args& a) { return eye(a.b(0), a.i(1), a.i(2)); }},
+      {"copy", "OI", [](Args& a) { return copy(a.b(0), a.b(1)); }},
+      {"transpose", "OI", [](Args& a) { return transpose(a.b(0), a.b(1)); }},
+      {"add", "OII", [](Args& a) { return add(a.b(0), a.b(1), a.b(2)); }},
+      {"sub", "OII", [](Args& a) { return sub(a.b(0), a.b(1), a.b(2)); }},
+      {"mult", "OII", [](Args& a) { return mult(a.b(0), a.b(1), a.b(2)); }},
+      {"logspace", "Oddi", [](Args& a) { return logspace(a.b(0), a.d(1), a.d(2), a.i(3)); }},
+      {"inv", "OI", [](Args& a) { return inv(a.b(0), a.b(1)); }},
+      {"eig", "OI", [](Args& a) { return eig(a.b(0), a.b(1)); }},
+      {"eiglr", "OOOI", [](Args& a) { return eiglr(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+      {"divide_tf", "IOO", [](Args& a) { return divide_tf(a.b(0), a.b(1), a.b(2)); }},
+      {"divide_freq", "IOOO", [](Args& a) { return divide_freq(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+      {"roots", "OI", [](Args& a) { return roots(a.b(0), a.b(1)); }},
+      {"poly", "OI", [](Args& a) { return poly(a.b(0), a.b(1)); }},
+      {"conv", "OII", [](Args& a) { return conv(a.b(0), a.b(1), a.b(2)); }},
+      {"polyval", "OII", [](Args& a) { return polyval(a.b(0), a.b(1), a.b(2)); }},
+      {"rationalval", "OIII", [](Args& a) { return rationalval(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+  };
+  return table;
+}
+
+const Export* find_export(std::string_view name) {
+  for (const auto& e : exports()) {
+    if (name == e.name) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace kvocli
