@@ -32,6 +32,39 @@ const std::vector<Export>& exports() {
       {"conv", "OII", [](Args& a) { return conv(a.b(0), a.b(1), a.b(2)); }},
       {"polyval", "OII", [](Args& a) { return polyval(a.b(0), a.b(1), a.b(2)); }},
       {"rationalval", "OIII", [](Args& a) { return rationalval(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+      {"bode", "OIIddi", [](Args& a) { return bode(a.b(0), a.b(1), a.b(2), a.d(3), a.d(4), a.i(5)); }},
+      {"bode2", "OIII", [](Args& a) { return bode2(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+      {"dbode", "OIIddid",
+       [](Args& a) { return dbode(a.b(0), a.b(1), a.b(2), a.d(3), a.d(4), a.i(5), a.d(6)); }},
+      {"dbode2", "OIIId", [](Args& a) { return dbode2(a.b(0), a.b(1), a.b(2), a.b(3), a.d(4)); }},
+      {"FreqRespSerialSynthesis", "OOOIIIIII",
+       [](Args& a) {
+         return FreqRespSerialSynthesis(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8));
+       }},
+      {"FreqRespFBSynthesis", "OOOIIIIIIi",
+       [](Args& a) {
+         return FreqRespFBSynthesis(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8),
+                                    a.i(9));
+       }},
+      {"voloop", "OOOIIIdddd",
+       [](Args& a) {
+         return voloop(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.d(6), a.d(7), a.d(8), a.d(9));
+       }},
+      {"vcloop", "OOOIIIdddd",
+       [](Args& a) {
+         return vcloop(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.d(6), a.d(7), a.d(8), a.d(9));
+       }},
+      {"axis", "OOOIIIdddd",
+       [](Args& a) {
+         return axis(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.d(6), a.d(7), a.d(8), a.d(9));
+       }},
+      {"margin2", "OOIII", [](Args& a) { return margin2(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4)); }},
+      // The array's own last index bounds the caller's limit.
+      {"CursorData", "AiiiDDD",
+       [](Args& a) {
+         const int last = static_cast<int>(a.buffers[0].size()) - 1;
+         return CursorData(a.b(0), a.i(1), a.i(2), a.i(3) < last ? a.i(3) : last, a.out(4), a.out(5), a.out(6));
+       }},
   };
   return table;
 }

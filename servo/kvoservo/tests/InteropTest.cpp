@@ -22,4 +22,9 @@ TEST(KvoInterop, MatricesAndPolynomialsAgreeWithNumpy) {
   RunCheck("matrix_check.py");
 }
 
+TEST(KvoInterop, BodeAgreesWithScipyFreqsAndFreqz) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  RunCheck("bode_check.py");
+}
+
 }  // namespace
