@@ -65,6 +65,9 @@ const std::vector<Export>& exports() {
          const int last = static_cast<int>(a.buffers[0].size()) - 1;
          return CursorData(a.b(0), a.i(1), a.i(2), a.i(3) < last ? a.i(3) : last, a.out(4), a.out(5), a.out(6));
        }},
+      {"fft_win_offset", "OIdid",
+       [](Args& a) { return fft_win_offset(a.b(0), a.b(1), a.d(2), a.i(3), a.d(4)); }},
+      {"fft_win", "OIdd", [](Args& a) { return fft_win(a.b(0), a.b(1), a.d(2), a.d(3)); }},
   };
   return table;
 }

@@ -27,4 +27,9 @@ TEST(KvoInterop, BodeAgreesWithScipyFreqsAndFreqz) {
   RunCheck("bode_check.py");
 }
 
+TEST(KvoInterop, WindowedSpectrumAgreesWithNumpyFft) {
+  KYR_REQUIRE_PYTHON("numpy");
+  RunCheck("fft_check.py");
+}
+
 }  // namespace
