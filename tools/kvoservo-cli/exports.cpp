@@ -68,6 +68,11 @@ const std::vector<Export>& exports() {
       {"fft_win_offset", "OIdid",
        [](Args& a) { return fft_win_offset(a.b(0), a.b(1), a.d(2), a.i(3), a.d(4)); }},
       {"fft_win", "OIdd", [](Args& a) { return fft_win(a.b(0), a.b(1), a.d(2), a.d(3)); }},
+      {"arx", "OIIii", [](Args& a) { return arx(a.b(0), a.b(1), a.b(2), a.i(3), a.i(4)); }},
+      {"dfilter", "OIII", [](Args& a) { return dfilter(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+      {"filNH", "OOdiid", [](Args& a) { return filNH(a.b(0), a.b(1), a.d(2), a.i(3), a.i(4), a.d(5)); }},
+      {"filLPF", "OOddddi",
+       [](Args& a) { return filLPF(a.b(0), a.b(1), a.d(2), a.d(3), a.d(4), a.d(5), a.i(6)); }},
   };
   return table;
 }

@@ -32,4 +32,9 @@ TEST(KvoInterop, WindowedSpectrumAgreesWithNumpyFft) {
   RunCheck("fft_check.py");
 }
 
+TEST(KvoInterop, FilterAndIdentificationAgreeWithScipyAndNumpy) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  RunCheck("filter_check.py");
+}
+
 }  // namespace
