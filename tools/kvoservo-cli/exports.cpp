@@ -73,6 +73,12 @@ const std::vector<Export>& exports() {
       {"filNH", "OOdiid", [](Args& a) { return filNH(a.b(0), a.b(1), a.d(2), a.i(3), a.i(4), a.d(5)); }},
       {"filLPF", "OOddddi",
        [](Args& a) { return filLPF(a.b(0), a.b(1), a.d(2), a.d(3), a.d(4), a.d(5), a.i(6)); }},
+      {"tf2ss", "OOOOII", [](Args& a) { return tf2ss(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5)); }},
+      {"ss_c2d", "OOOOIIIId",
+       [](Args& a) { return ss_c2d(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.d(8)); }},
+      {"ss_d2c", "OOOOIIIId",
+       [](Args& a) { return ss_d2c(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.d(8)); }},
+      {"ss_bode", "OIIIII", [](Args& a) { return ss_bode(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5)); }},
   };
   return table;
 }

@@ -37,4 +37,9 @@ TEST(KvoInterop, FilterAndIdentificationAgreeWithScipyAndNumpy) {
   RunCheck("filter_check.py");
 }
 
+TEST(KvoInterop, StateSpaceAgreesWithScipy) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  RunCheck("state_space_check.py");
+}
+
 }  // namespace
