@@ -1,0 +1,99 @@
+#pragma once
+// KVOSERVO, the servo analysis toolbox: flat numerical routines exported by
+// name. Every matrix, vector, polynomial and frequency response travels as a
+// matrix buffer: a flat array of doubles [rows, cols, elements row by row],
+// both counts negative for a complex matrix, whose imaginary parts follow
+// the real parts. Output buffers are allocated by the caller, large enough
+// for the result; every routine returns 0 on success or one of the codes
+// below, and keeps no state between calls.
+//
+// Inputs are not const: routines that take a vector rewrite a column
+// header [n, 1] to the row form [1, n] in the caller's buffer, and routines
+// that take a polynomial also drop its leading zero coefficients there.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Result codes shared by the whole library.
+enum {
+  KVOSERVO_OK = 0,
+  KVOSERVO_SIGNS = 1,           // header signs differ, or r*c not positive
+  KVOSERVO_NOT_SQUARE = 2,
+  KVOSERVO_NOT_VECTOR = 3,
+  KVOSERVO_SIZE = 4,            // sizes disagree, zero rows, bad size argument
+  KVOSERVO_SINGULAR = 5,
+  KVOSERVO_SHORT_POLY = 6,
+  KVOSERVO_FEW_POINTS = 7,
+  KVOSERVO_SHORT_DATA = 8,
+  KVOSERVO_COMPLEX = 9,
+  KVOSERVO_SHAPE = 10,
+  KVOSERVO_RANGE = 11,
+  KVOSERVO_NO_MEMORY = 12,
+  KVOSERVO_FAILED = 13,
+  KVOSERVO_AXIS_ORDER = 100,
+  KVOSERVO_AXIS_LOW = 101,
+  KVOSERVO_AXIS_HIGH = 102,
+  KVOSERVO_ORDER = 200,
+};
+
+// Matrices and polynomials.
+int zeros(double* buffer, int rows, int cols);
+int eye(double* buffer, int rows, int cols);
+int copy(double* out, double* in);
+int transpose(double* out, double* in);
+int add(double* out, double* a, double* b);
+int sub(double* out, double* a, double* b);
+int mult(double* out, double* a, double* b);
+int logspace(double* out, double lo, double hi, int n);
+int inv(double* out, double* in);
+int eig(double* out, double* in);
+int eiglr(double* values, double* left, double* right, double* in);
+int divide_tf(double* tf, double* num, double* den);
+int divide_freq(double* fr, double* row0, double* row1, double* row2);
+int roots(double* out, double* p);
+int poly(double* out, double* r);
+int conv(double* out, double* a, double* b);
+int polyval(double* out, double* p, double* x);
+int rationalval(double* out, double* num, double* den, double* x);
+
+// Frequency responses [3, n]: gain dB, phase degrees, angular frequency rad/s.
+int bode(double* out, double* num, double* den, double lo, double hi, int n);
+int bode2(double* out, double* num, double* den, double* w);
+int dbode(double* out, double* num, double* den, double lo, double hi, int n, double T);
+int dbode2(double* out, double* num, double* den, double* w, double T);
+int FreqRespSerialSynthesis(double* gain, double* phase, double* freq, double* g1, double* p1,
+                            double* f1, double* g2, double* p2, double* f2);
+int FreqRespFBSynthesis(double* gain, double* phase, double* freq, double* g1, double* p1,
+                        double* f1, double* g2, double* p2, double* f2, int e);
+int voloop(double* gain, double* phase, double* freq, double* g, double* p, double* f, double kv,
+           double ti, double kx, double T);
+int vcloop(double* gain, double* phase, double* freq, double* g, double* p, double* f, double kv,
+           double ti, double kx, double T);
+int axis(double* gain, double* phase, double* freq, double* g, double* p, double* f, double fmin,
+         double fmax, double lo, double hi);
+int margin2(double* gm, double* pm, double* g, double* p, double* f);
+int CursorData(const double* data, int start, int end, int limit, double* max, double* min,
+               double* rms);
+
+// State-space models (single input, single output).
+int tf2ss(double* A, double* B, double* C, double* D, double* num, double* den);
+int ss_c2d(double* Ad, double* Bd, double* Cd, double* Dd, double* A, double* B, double* C,
+           double* D, double T);
+int ss_d2c(double* Ac, double* Bc, double* Cc, double* Dc, double* A, double* B, double* C,
+           double* D, double T);
+int ss_bode(double* out, double* A, double* B, double* C, double* D, double* w);
+
+// Identification and digital filters. arx writes [2, max(na + 1, nb)].
+int arx(double* out, double* y, double* u, int na, int nb);
+int dfilter(double* y, double* b, double* a, double* x);
+int filNH(double* num, double* den, double f, int width, int depth, double T);
+int filLPF(double* num, double* den, double fa, double fb, double r, double T, int mode);
+
+// Windowed FFT. Element k of the spectrum is bin k, at 2*pi*k/(N*T) rad/s.
+int fft_win_offset(double* out, double* x, double offset, int mode, double T);
+int fft_win(double* out, double* x, double window, double T);
+
+#ifdef __cplusplus
+}
+#endif
