@@ -136,6 +136,34 @@ std::int64_t BackupIfDue(int fd, const std::string& log_path, std::int64_t count
   return 0;
 }
 
+// Reads the whole open file (the log is bounded by its backup and trim).
+std::optional<std::string> ReadAll(int fd) {
+  std::string text;
+  char block[64 * 1024];
+  for (off_t offset = 0;;) {
+    ssize_t got = ::pread(fd, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+// Puts the count line at the start of the file. When the count gains a digit
+// (100,000 entries without a backup or trim) the line no longer fits over the
+// old one, and the rest of the file is moved behind it instead of being
+// overwritten.
+bool WriteCountLine(int fd, const std::string& count_line, std::size_t old_line_size) {
+  if (old_line_size == 0 || count_line.size() <= old_line_size)
+    return ::pwrite(fd, count_line.data(), count_line.size(), 0) == static_cast<ssize_t>(count_line.size());
+  std::optional<std::string> text = ReadAll(fd);
+  if (!text) return false;
+  std::string rest = text->substr(std::min(old_line_size, text->size()));
+  std::string whole = count_line + rest;
+  return ::pwrite(fd, whole.data(), whole.size(), 0) == static_cast<ssize_t>(whole.size());
+}
+
 }  // namespace
 
 std::string CountLine(std::int64_t count) {
@@ -197,10 +225,13 @@ int AppendLogEntry(const std::string& log_path, bool backup, std::string_view te
   if (::lstat(log_path.c_str(), &info) != 0 && errno == ENOENT && !CreateLogFile(log_path)) return 1;
   Fd fd(OpenRegular(log_path, O_RDWR));
   if (!fd.ok()) return 0;
-  std::int64_t count = CountFromLine(FirstLine(fd.get()));
+  std::string first_line = FirstLine(fd.get());
+  std::int64_t count = CountFromLine(first_line);
   if (backup) count = BackupIfDue(fd.get(), log_path, count, when);
-  std::string count_line = CountLine(count + 1);
-  if (::pwrite(fd.get(), count_line.data(), count_line.size(), 0) != static_cast<ssize_t>(count_line.size())) return 0;
+  // The size of the line the count line replaces, with its line end.
+  struct stat now {};
+  std::size_t old_line_size = count == 0 || fstat(fd.get(), &now) != 0 || now.st_size == 0 ? 0 : first_line.size() + 1;
+  if (!WriteCountLine(fd.get(), CountLine(count + 1), old_line_size)) return 0;
   if (::lseek(fd.get(), 0, SEEK_END) < 0) return 0;
   WriteAll(fd.get(), EntryStamp(count + 1, when) + std::string(text));
   return 0;

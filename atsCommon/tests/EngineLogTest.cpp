@@ -155,6 +155,21 @@ TEST_F(LogTest, BackupOffGrowsPastFifteenThousand) {
   EXPECT_EQ(Lines(LogPath())[0], "#line  15001");
 }
 
+TEST_F(LogTest, CountLineGainingADigitKeepsTheFirstEntry) {
+  fs::create_directories(dir_.path() / "Log");
+  std::string first = std::string("99999 ") + kStamp + "entry 99999\n";
+  kyrtest::WriteText(LogPath(), tunecmn::CountLine(99999) + first);
+  StartLog();
+  std::vector<std::string> lines = Lines(LogPath());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "#line  100000");
+  EXPECT_EQ(lines[1] + "\n", first);
+  EXPECT_EQ(lines[2], std::string("100000 ") + kStamp + "----- Start Kyrolith ------");
+  EXPECT_EQ(log_.Write("next\n"), 0);
+  EXPECT_EQ(Lines(LogPath())[0], "#line  100001");
+  EXPECT_EQ(Lines(LogPath())[1] + "\n", first);
+}
+
 TEST_F(LogTest, TrimKeepsTheLastTenThousandEntries) {
   fs::create_directories(dir_.path() / "Log");
   kyrtest::WriteText(LogPath(), MakeLog(10001));
