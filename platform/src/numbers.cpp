@@ -363,6 +363,14 @@ std::string FormatC(const char* format, ...) {
   return out;
 }
 
+std::string VFormatC(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  std::string out = FormatList(format, copy);
+  va_end(copy);
+  return out;
+}
+
 std::string FormatDouble(double value, int precision) {
   if (precision < 0) precision = 6;
   return FormatC("%.*f", std::min(precision, kMaxField), value);

@@ -26,6 +26,7 @@
 // UTF-16; non-ASCII units are never digits or white space. A null text
 // gives 0 (and a null end).
 
+#include <cstdarg>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ namespace platform {
 // Width and precision are capped at 1100, enough for the exact expansion
 // of any double; a conversion the C library refuses yields no text.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a caller's argument list (for functions that take "...").
+std::string VFormatC(const char* format, va_list args);
 
 // FormatC("%.*f", precision, value); a negative precision means 6.
 std::string FormatDouble(double value, int precision);
