@@ -150,6 +150,19 @@ extern "C" int atscWrapFreeLibrary(platform::HMODULE module) {
   return module != nullptr && platform::FreeLibrary(module) ? 1 : 0;
 }
 
+extern "C" platform::HFIND atscWrapFindFirstFile(const char* pattern, _stAtscFindData* data) {
+  if (pattern == nullptr || data == nullptr) return nullptr;
+  platform::FindData found;
+  platform::HFIND search = platform::FindFirstFile(std::string_view(pattern, strnlen(pattern, 4096)), &found);
+  if (search == nullptr) return nullptr;
+  std::memset(data, 0, sizeof *data);
+  data->dwFileAttributes = found.attributes;
+  data->nFileSizeHigh = static_cast<std::uint32_t>(found.size >> 32);
+  data->nFileSizeLow = static_cast<std::uint32_t>(found.size);
+  platform::CopyToBuffer8(found.name, data->cFileName, sizeof data->cFileName);
+  return search;
+}
+
 extern "C" int atscWrapRemoveDirectory(const char* path) {
   std::optional<std::string> local = tunecmn::LocalFilePath(path);
   return local && ::rmdir(local->c_str()) == 0 ? 1 : 0;

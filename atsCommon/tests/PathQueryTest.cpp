@@ -72,6 +72,23 @@ TEST(Files, RemoveAndCopy) {
   EXPECT_EQ(atscWrapRemoveDirectory(sub.c_str()), 1);
 }
 
+TEST(Forwarders, FindFirstFileFillsTheWin32Record) {
+  kyrtest::TempDir dir;
+  kyrtest::WriteText(dir / "ats_0000a1b2_1.ini", "12345");
+  _stAtscFindData data;
+  std::memset(&data, 0x55, sizeof data);
+  platform::HFIND search = atscWrapFindFirstFile((dir / "ats_*_?.ini").c_str(), &data);
+  ASSERT_NE(search, nullptr);
+  EXPECT_STREQ(data.cFileName, "ats_0000a1b2_1.ini");
+  EXPECT_EQ(data.nFileSizeLow, 5u);
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, 0u);
+  EXPECT_FALSE(platform::FindNextFile(search, nullptr));
+  EXPECT_TRUE(platform::FindClose(search));
+  EXPECT_EQ(atscWrapFindFirstFile((dir / "*.txt").c_str(), &data), nullptr);
+  EXPECT_EQ(atscWrapFindFirstFile(nullptr, &data), nullptr);
+}
+
 struct SplitCase {
   const char* path;
   const char* drive;

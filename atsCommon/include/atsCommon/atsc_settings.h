@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "atsCommon/ats_types.h"
+#include "platform/find_file.h"
 #include "platform/library.h"
 
 // Size of the buffer of atscGetCurrentDir.
@@ -19,6 +20,20 @@ struct _stAtscSystemTime {
   std::uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
 };
 static_assert(sizeof(_stAtscSystemTime) == 16);
+
+// One found file as Win32's WIN32_FIND_DATAA holds it (times are not kept
+// and read as 0).
+struct _stAtscFileTime {
+  std::uint32_t dwLowDateTime, dwHighDateTime;
+};
+struct _stAtscFindData {
+  std::uint32_t dwFileAttributes;
+  _stAtscFileTime ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+  std::uint32_t nFileSizeHigh, nFileSizeLow, dwReserved0, dwReserved1;
+  char cFileName[260];
+  char cAlternateFileName[14];
+};
+static_assert(sizeof(_stAtscFindData) == 320);
 
 extern "C" {
 
@@ -69,5 +84,9 @@ std::int64_t atscWrapAtoi64(const char* text);
 platform::HMODULE atscWrapLoadLibrary(const char* name);
 int atscWrapFreeLibrary(platform::HMODULE module);
 int atscWrapRemoveDirectory(const char* path);
+// The first file matching a wildcard pattern; nullptr (INVALID_HANDLE_VALUE)
+// when none. The caller goes on with platform::FindNextFile and ends the
+// search with platform::FindClose.
+platform::HFIND atscWrapFindFirstFile(const char* pattern, _stAtscFindData* data);
 
 }  // extern "C"
