@@ -81,6 +81,7 @@ class CompoundFile {
   HRESULT LoadMiniFat();
   HRESULT LoadTree();
   HRESULT LoadChains();
+  bool IsRedBlackSearchTree(std::uint32_t storage) const;
   HRESULT WalkChain(std::uint32_t start, std::uint64_t length, bool exact, bool mini,
                     std::vector<std::uint32_t>* chain);
   HRESULT ReadSectors(const std::vector<std::uint32_t>& sectors, std::vector<std::uint8_t>* bytes) const;

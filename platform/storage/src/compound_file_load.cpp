@@ -4,6 +4,7 @@
 
 #include "compound_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -60,14 +61,16 @@ HRESULT CompoundFile::LoadHeader() {
   if (header_.fatSectorCount == 0 || header_.fatSectorCount > sectorCount_ ||
       header_.difatSectorCount > sectorCount_ || header_.miniFatSectorCount > sectorCount_)
     return STG_E_DOCFILECORRUPT;
-  seen_.assign(sectorCount_, false);
   return S_OK;
 }
 
 HRESULT CompoundFile::LoadFat() {
   const std::uint32_t count = header_.fatSectorCount;
+  const std::uint32_t fileSectors = sectorCount_;
+  // A FAT sector may lie just past the end of the file (see below).
+  seen_.assign(static_cast<std::size_t>(sectorCount_) + count, false);
   auto take = [&](std::uint32_t sector) {
-    if (sector >= sectorCount_ || seen_[sector]) return false;
+    if (sector >= seen_.size() || seen_[sector]) return false;
     seen_[sector] = true;
     fatSectors_.push_back(sector);
     return true;
@@ -79,7 +82,7 @@ HRESULT CompoundFile::LoadFat() {
   std::uint32_t next = header_.firstDifatSector;
   const std::uint32_t perDifat = FatPerSector() - 1;
   for (std::uint32_t k = 0; k < header_.difatSectorCount && fatSectors_.size() < count; ++k) {
-    if (next >= sectorCount_ || seen_[next]) return STG_E_DOCFILECORRUPT;
+    if (next >= fileSectors || seen_[next]) return STG_E_DOCFILECORRUPT;
     seen_[next] = true;
     difatSectors_.push_back(next);
     if (HRESULT hr = io_.ReadAt(SectorOffset(next), bytes.data(), sectorSize_); Failed(hr)) return hr;
@@ -93,6 +96,18 @@ HRESULT CompoundFile::LoadFat() {
   if (HRESULT hr = ReadSectors(fatSectors_, &fatBytes); Failed(hr)) return hr;
   fat_.resize(static_cast<std::size_t>(count) * FatPerSector());
   for (std::size_t i = 0; i < fat_.size(); ++i) fat_[i] = Get32(fatBytes.data() + 4 * i);
+  // libgsf leaves out the last FAT sector of version 4 files when it only
+  // describes sectors past the end; such a sector reads as all free and is
+  // written out with the next commit. Any other missing sector is damage.
+  for (std::uint32_t index = 0; index < count; ++index) {
+    std::uint32_t sector = fatSectors_[index];
+    if (sector < fileSectors) continue;
+    if (static_cast<std::uint64_t>(index) * FatPerSector() < fileSectors) return STG_E_DOCFILECORRUPT;
+    std::fill_n(fat_.begin() + static_cast<std::ptrdiff_t>(index) * FatPerSector(), FatPerSector(), kFreeSect);
+    fat_[sector] = kFatSect;
+    fatDirty_.insert(index);
+    sectorCount_ = std::max(sectorCount_, sector + 1);
+  }
   // Sectors past the FAT (left by a growth that never committed) belong to
   // nothing; new sectors are placed over them.
   if (fat_.size() < sectorCount_) sectorCount_ = static_cast<std::uint32_t>(fat_.size());
@@ -207,7 +222,56 @@ HRESULT CompoundFile::LoadTree() {
   for (std::uint32_t id = 1; id < elements_.size(); ++id) {
     if (elements_[id].entry.type == kTypeFree) freeEntries_.insert(id);
   }
+  // Some writers leave plain search trees (libgsf writes all-black lists);
+  // they are rebuilt as red-black trees with the next commit that writes.
+  if (!writable_) return S_OK;
+  for (std::uint32_t id = 0; id < elements_.size(); ++id) {
+    std::uint8_t type = elements_[id].entry.type;
+    bool storage = type == kTypeRoot || (type == kTypeStorage && elements_[id].parent != kNoStream);
+    if (storage && !IsRedBlackSearchTree(id)) treeDirty_.insert(id);
+  }
   return S_OK;
+}
+
+bool CompoundFile::IsRedBlackSearchTree(std::uint32_t storage) const {
+  const std::uint32_t top = elements_[storage].entry.child;
+  if (top == kNoStream) return true;
+  if (elements_[top].entry.color != kBlack) return false;
+  struct Step {
+    std::uint32_t id;
+    int blacks;
+    bool parentRed;
+  };
+  int height = -1;
+  std::vector<Step> work{{top, 0, false}};
+  while (!work.empty()) {
+    Step step = work.back();
+    work.pop_back();
+    if (step.id == kNoStream) {
+      if (height < 0) height = step.blacks;
+      if (step.blacks != height) return false;
+      continue;
+    }
+    const Entry& e = elements_[step.id].entry;
+    if (e.color != kRed && e.color != kBlack) return false;
+    bool red = e.color == kRed;
+    if (red && step.parentRed) return false;
+    int blacks = step.blacks + (red ? 0 : 1);
+    work.push_back({e.left, blacks, red});
+    work.push_back({e.right, blacks, red});
+  }
+  // In order, the tree must list the children as the format sorts them.
+  auto expected = elements_[storage].children.begin();
+  std::vector<std::uint32_t> path;
+  for (std::uint32_t id = top; id != kNoStream || !path.empty();) {
+    for (; id != kNoStream; id = elements_[id].entry.left) path.push_back(id);
+    id = path.back();
+    path.pop_back();
+    if (expected == elements_[storage].children.end() || expected->second != id) return false;
+    ++expected;
+    id = elements_[id].entry.right;
+  }
+  return true;
 }
 
 HRESULT CompoundFile::LoadChains() {

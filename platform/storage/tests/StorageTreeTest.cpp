@@ -60,11 +60,11 @@ TEST(StorageTree, NestedTreeSurvivesCloseWithoutCommit) {
     }
     Tree live;
     ASSERT_EQ(ReadTree(*root, &live), S_OK);
-    EXPECT_EQ(live, written) << "changes are visible before any commit";
+    EXPECT_TRUE(SameTree(live, written)) << "changes are visible before any commit";
   }
   Tree reopened;
   ASSERT_EQ(ReadTreeFile(dir / "nested.kyr", &reopened), S_OK);
-  EXPECT_EQ(reopened, written);
+  EXPECT_TRUE(SameTree(reopened, written));
 }
 
 TEST(StorageTree, CreateOpenAndKinds) {
@@ -266,7 +266,7 @@ TEST(StorageTree, ManyStreamsInOneStorage) {
   }
   Tree tree;
   ASSERT_EQ(ReadTreeFile(path, &tree), S_OK);
-  EXPECT_EQ(tree, written);
+  EXPECT_TRUE(SameTree(tree, written));
 }
 
 TEST(StorageTree, FileErrors) {

@@ -74,6 +74,27 @@ HRESULT PutStream(Storage& root, const std::string& path, const std::string& byt
   return stream->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written);
 }
 
+::testing::AssertionResult SameTree(const Tree& actual, const Tree& expected) {
+  std::string differences;
+  int shown = 0;
+  auto note = [&](const std::string& path, const std::string& what) {
+    if (++shown <= 8) differences += "\n  " + path + ": " + what;
+  };
+  for (const auto& [path, bytes] : expected) {
+    auto it = actual.find(path);
+    if (it == actual.end()) {
+      note(path, "missing");
+    } else if (it->second != bytes) {
+      note(path, std::to_string(it->second.size()) + " bytes differ from the " + std::to_string(bytes.size()) + " expected");
+    }
+  }
+  for (const auto& entry : actual) {
+    if (expected.count(entry.first) == 0) note(entry.first, "not expected");
+  }
+  if (shown == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << shown << " paths differ:" << differences;
+}
+
 std::string Pattern(std::size_t size, std::uint32_t seed) {
   std::string bytes(size, '\0');
   std::uint32_t x = seed * 2654435761u + 12345u;

@@ -4,6 +4,8 @@
 
 #include <platform/storage/storage.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,6 +22,9 @@ using Tree = std::map<std::string, std::string>;
 
 HRESULT ReadTree(Storage& root, Tree* tree);
 HRESULT ReadTreeFile(const std::filesystem::path& file, Tree* tree);
+
+// Compares two trees and names the first paths that differ, not their bytes.
+::testing::AssertionResult SameTree(const Tree& actual, const Tree& expected);
 
 // Creates or replaces the stream (and the storages on the way) with the bytes.
 HRESULT PutStream(Storage& root, const std::string& path, const std::string& bytes);
