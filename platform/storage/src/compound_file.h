@@ -128,6 +128,7 @@ class CompoundFile {
   void FreeSubtree(std::uint32_t id);
   void RevertHandle(std::uint32_t id);
   bool IsOpen(std::uint32_t id) const;
+  int DepthOf(std::uint32_t id) const;
   bool SubtreeHasOpen(std::uint32_t id) const;
   void RebuildTree(std::uint32_t storage);
 

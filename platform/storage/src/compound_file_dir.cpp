@@ -44,6 +44,7 @@ HRESULT CompoundFile::AllocateEntry(std::uint32_t* id) {
 
 HRESULT CompoundFile::CreateChild(std::uint32_t storage, const std::u16string& name, std::uint8_t type,
                                   bool replace, std::uint32_t* id) {
+  if (type == kTypeStorage && DepthOf(storage) + 1 >= kMaxDepth) return STG_E_INVALIDFUNCTION;
   std::u16string key = NameKey(name);
   auto existing = elements_[storage].children.find(key);
   if (existing != elements_[storage].children.end()) {
@@ -67,6 +68,12 @@ HRESULT CompoundFile::CreateChild(std::uint32_t storage, const std::u16string& n
   MarkEntryDirty(created);
   *id = created;
   return S_OK;
+}
+
+int CompoundFile::DepthOf(std::uint32_t id) const {
+  int depth = 0;
+  for (; id != 0 && depth <= kMaxDepth; id = elements_[id].parent) ++depth;
+  return depth;
 }
 
 bool CompoundFile::IsOpen(std::uint32_t id) const {

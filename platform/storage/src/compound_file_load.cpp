@@ -12,9 +12,6 @@ namespace platform::storage::detail {
 
 namespace {
 
-// Storages nested deeper than this are refused; the callers walk trees recursively.
-constexpr int kMaxDepth = 256;
-
 std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t unit) { return (value + unit - 1) / unit; }
 
 }  // namespace
@@ -68,6 +65,9 @@ HRESULT CompoundFile::LoadFat() {
   const std::uint32_t count = header_.fatSectorCount;
   const std::uint32_t fileSectors = sectorCount_;
   // A FAT sector may lie just past the end of the file (see below).
+  const std::uint64_t perDifatSector = FatPerSector() - 1;
+  const std::uint64_t difatNeeded = count > kHeaderDifatCount ? (count - kHeaderDifatCount + perDifatSector - 1) / perDifatSector : 0;
+  if (header_.difatSectorCount != difatNeeded) return STG_E_DOCFILECORRUPT;
   seen_.assign(static_cast<std::size_t>(sectorCount_) + count, false);
   auto take = [&](std::uint32_t sector) {
     if (sector >= seen_.size() || seen_[sector]) return false;

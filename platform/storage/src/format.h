@@ -27,6 +27,9 @@ inline constexpr std::uint32_t kHeaderSize = 512;
 inline constexpr std::uint32_t kHeaderDifatCount = 109;
 inline constexpr std::uint32_t kEntrySize = 128;
 inline constexpr std::size_t kMaxNameUnits = 31;
+// Storages nest at most this deep (the root's children are at depth 1); a
+// deeper tree in a file is damage, and this engine never writes one.
+inline constexpr int kMaxDepth = 256;
 
 inline constexpr std::uint8_t kTypeFree = 0;
 inline constexpr std::uint8_t kTypeStorage = 1;

@@ -35,25 +35,26 @@ TEST(Sharing, ReadersShareButExcludeWriters) {
   std::shared_ptr<Storage> root;
   ASSERT_EQ(StgCreateDocfile(path, kCreate, &root), S_OK);
   root.reset();
-  // Shared readers take a shared lock; the in-process table still allows one open per file.
+  // Another process reads with a shared lock and says so through a pipe.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::shared_ptr<Storage> reader;
-    if (StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, &reader) != S_OK) ::_exit(1);
+    char opened = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, &reader) == S_OK ? '1' : '0';
+    if (::write(ready[1], &opened, 1) != 1) ::_exit(1);
     ::sleep(30);
     ::_exit(0);
   }
+  ::close(ready[1]);
+  char opened = 0;
+  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(opened, '1');
   std::shared_ptr<Storage> other;
-  HRESULT hr = S_OK;
-  for (int i = 0; i < 500; ++i) {  // until the child holds its lock
-    hr = StgOpenStorage(path, kRw, &other);
-    if (hr != S_OK) break;
-    other.reset();
-    ::usleep(10000);
-  }
-  EXPECT_EQ(hr, STG_E_SHAREVIOLATION);
-  EXPECT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, &other), S_OK);
+  EXPECT_EQ(StgOpenStorage(path, kRw, &other), STG_E_SHAREVIOLATION);
+  EXPECT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, &other), S_OK) << "readers share";
   other.reset();
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
