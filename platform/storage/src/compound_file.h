@@ -3,6 +3,7 @@
 // directory of one open compound file, its copy-on-write allocation and its
 // commit. Every member expects mutex() to be held by the caller.
 
+#include "dirty_set.h"
 #include "file_io.h"
 #include "format.h"
 #include "names.h"
@@ -78,6 +79,7 @@ class CompoundFile {
   HRESULT LoadHeader();
   HRESULT LoadFat();
   HRESULT LoadDirectory();
+  HRESULT ParseEntry(const std::uint8_t* bytes, Entry* entry) const;
   HRESULT LoadMiniFat();
   HRESULT LoadTree();
   HRESULT LoadChains();
@@ -97,6 +99,7 @@ class CompoundFile {
   void SetFat(std::uint32_t sector, std::uint32_t value);
   void SetMiniFat(std::uint32_t sector, std::uint32_t value);
   HRESULT AppendSector(std::uint32_t* sector);
+  HRESULT AddFatSectors();
   HRESULT AddFatSector();
   HRESULT AddDifatSector();
   HRESULT AllocateSector(std::uint32_t value, std::uint32_t* sector);
@@ -172,10 +175,10 @@ class CompoundFile {
   std::set<std::uint32_t> freeMini_;
   std::set<std::uint32_t> freeEntries_;
 
-  std::set<std::uint32_t> fatDirty_;      // FAT sector indexes
-  std::set<std::uint32_t> difatDirty_;    // DIFAT sector indexes
-  std::set<std::uint32_t> dirDirty_;      // directory sector indexes
-  std::set<std::uint32_t> miniFatDirty_;  // mini FAT sector indexes
+  DirtySet fatDirty_;      // FAT sector indexes
+  DirtySet difatDirty_;    // DIFAT sector indexes
+  DirtySet dirDirty_;      // directory sector indexes
+  DirtySet miniFatDirty_;  // mini FAT sector indexes
   std::set<std::uint32_t> treeDirty_;     // storages whose sibling tree is rebuilt
 
   std::unordered_map<std::uint32_t, std::weak_ptr<OpenElement>> open_;

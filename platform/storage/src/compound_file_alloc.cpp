@@ -4,6 +4,8 @@
 
 #include "compound_file.h"
 
+#include <algorithm>
+
 namespace platform::storage::detail {
 
 void CompoundFile::SetFat(std::uint32_t sector, std::uint32_t value) {
@@ -20,11 +22,22 @@ void CompoundFile::SetMiniFat(std::uint32_t sector, std::uint32_t value) {
 
 HRESULT CompoundFile::AppendSector(std::uint32_t* sector) {
   if (sectorCount_ == fat_.size()) {
-    if (HRESULT hr = AddFatSector(); Failed(hr)) return hr;
+    if (HRESULT hr = AddFatSectors(); Failed(hr)) return hr;
   }
   if (sectorCount_ >= kMaxRegSect) return STG_E_MEDIUMFULL;
   *sector = sectorCount_++;
   touched_.push_back(*sector);
+  return S_OK;
+}
+
+// FAT sectors are added in groups that grow with the file (1 for small
+// files, at most 64), so that a large file keeps its FAT in a few runs and
+// its streams in long ones.
+HRESULT CompoundFile::AddFatSectors() {
+  std::size_t group = std::clamp<std::size_t>(fatSectors_.size() / 4, 1, 64);
+  for (std::size_t i = 0; i < group; ++i) {
+    if (HRESULT hr = AddFatSector(); Failed(hr)) return hr;
+  }
   return S_OK;
 }
 

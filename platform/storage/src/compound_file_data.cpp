@@ -19,20 +19,20 @@ bool IsMini(std::uint64_t size) { return size < kMiniCutoff; }
 std::vector<CompoundFile::Extent> CompoundFile::Extents(const Element& element, std::uint64_t offset,
                                                         std::size_t count) const {
   const bool mini = IsMini(element.entry.size);
-  const std::uint64_t unit = mini ? kMiniSectorSize : sectorSize_;
+  const std::uint32_t shift = mini ? 6 : sectorShift_;
+  const std::uint64_t unit = std::uint64_t{1} << shift;
   const std::vector<std::uint32_t>& stream = elements_[0].chain;
   std::vector<Extent> extents;
-  for (std::size_t done = 0; done < count;) {
-    std::uint64_t position = offset + done;
-    std::uint64_t within = position % unit;
+  std::size_t index = static_cast<std::size_t>(offset >> shift);
+  std::uint64_t within = offset & (unit - 1);
+  for (std::size_t done = 0; done < count; ++index, within = 0) {
     std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(unit - within, count - done));
-    std::uint32_t sector = element.chain[position / unit];
     std::uint64_t fileOffset = 0;
     if (mini) {
-      std::uint64_t inStream = static_cast<std::uint64_t>(sector) * kMiniSectorSize + within;
-      fileOffset = SectorOffset(stream[inStream / sectorSize_]) + inStream % sectorSize_;
+      std::uint64_t inStream = (static_cast<std::uint64_t>(element.chain[index]) << 6) + within;
+      fileOffset = SectorOffset(stream[inStream >> sectorShift_]) + (inStream & (sectorSize_ - 1));
     } else {
-      fileOffset = SectorOffset(sector) + within;
+      fileOffset = SectorOffset(element.chain[index]) + within;
     }
     if (!extents.empty() && extents.back().fileOffset + extents.back().length == fileOffset) {
       extents.back().length += length;

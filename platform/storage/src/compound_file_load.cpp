@@ -145,32 +145,45 @@ HRESULT CompoundFile::WalkChain(std::uint32_t start, std::uint64_t length, bool 
 HRESULT CompoundFile::LoadDirectory() {
   if (HRESULT hr = WalkChain(header_.firstDirSector, sectorCount_, false, false, &dirChain_); Failed(hr)) return hr;
   if (dirChain_.empty()) return STG_E_DOCFILECORRUPT;
-  std::vector<std::uint8_t> bytes;
-  if (HRESULT hr = ReadSectors(dirChain_, &bytes); Failed(hr)) return hr;
   elements_.resize(dirChain_.size() * EntriesPerSector());
-  for (std::size_t id = 0; id < elements_.size(); ++id) {
-    const std::uint8_t* p = bytes.data() + id * kEntrySize;
-    Entry& e = elements_[id].entry;
-    e.type = p[66];
-    if (e.type == kTypeFree) continue;
-    if (e.type != kTypeStorage && e.type != kTypeStream && e.type != kTypeRoot) return STG_E_DOCFILECORRUPT;
-    std::uint16_t nameBytes = Get16(p + 64);
-    if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0 || Get16(p + nameBytes - 2) != 0)
-      return STG_E_DOCFILECORRUPT;
-    for (std::uint16_t i = 0; i + 2 < nameBytes; i += 2) e.name.push_back(static_cast<char16_t>(Get16(p + i)));
-    e.color = p[67];
-    e.left = Get32(p + 68);
-    e.right = Get32(p + 72);
-    e.child = Get32(p + 76);
-    std::memcpy(e.clsid.data(), p + 80, e.clsid.size());
-    e.stateBits = Get32(p + 96);
-    e.ctime = Get64(p + 100);
-    e.mtime = Get64(p + 108);
-    e.start = Get32(p + 116);
-    // Version 3 keeps sizes in 32 bits; old writers left garbage in the high half.
-    e.size = header_.majorVersion == 3 ? Get32(p + 120) : Get64(p + 120);
+  // In slices, so that a large directory never sits in memory twice.
+  constexpr std::size_t kSlice = 64;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t first = 0; first < dirChain_.size(); first += kSlice) {
+    std::size_t count = std::min(kSlice, dirChain_.size() - first);
+    std::vector<std::uint32_t> slice(dirChain_.begin() + static_cast<std::ptrdiff_t>(first),
+                                     dirChain_.begin() + static_cast<std::ptrdiff_t>(first + count));
+    if (HRESULT hr = ReadSectors(slice, &bytes); Failed(hr)) return hr;
+    for (std::size_t i = 0; i < count * EntriesPerSector(); ++i) {
+      if (HRESULT hr = ParseEntry(bytes.data() + i * kEntrySize, &elements_[first * EntriesPerSector() + i].entry);
+          Failed(hr))
+        return hr;
+    }
   }
   if (elements_[0].entry.type != kTypeRoot) return STG_E_DOCFILECORRUPT;
+  return S_OK;
+}
+
+HRESULT CompoundFile::ParseEntry(const std::uint8_t* p, Entry* entry) const {
+  Entry& e = *entry;
+  e.type = p[66];
+  if (e.type == kTypeFree) return S_OK;
+  if (e.type != kTypeStorage && e.type != kTypeStream && e.type != kTypeRoot) return STG_E_DOCFILECORRUPT;
+  std::uint16_t nameBytes = Get16(p + 64);
+  if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0 || Get16(p + nameBytes - 2) != 0)
+    return STG_E_DOCFILECORRUPT;
+  for (std::uint16_t i = 0; i + 2 < nameBytes; i += 2) e.name.push_back(static_cast<char16_t>(Get16(p + i)));
+  e.color = p[67];
+  e.left = Get32(p + 68);
+  e.right = Get32(p + 72);
+  e.child = Get32(p + 76);
+  std::memcpy(e.clsid.data(), p + 80, e.clsid.size());
+  e.stateBits = Get32(p + 96);
+  e.ctime = Get64(p + 100);
+  e.mtime = Get64(p + 108);
+  e.start = Get32(p + 116);
+  // Version 3 keeps sizes in 32 bits; old writers left garbage in the high half.
+  e.size = header_.majorVersion == 3 ? Get32(p + 120) : Get64(p + 120);
   return S_OK;
 }
 
