@@ -60,11 +60,13 @@ HRESULT CompoundFile::Commit(std::uint32_t flags) {
 }
 
 HRESULT CompoundFile::RelocateMetadata() {
-  for (std::uint32_t index : dirDirty_) {
+  const std::vector<std::uint32_t> dirIndexes(dirDirty_.begin(), dirDirty_.end());
+  for (std::uint32_t index : dirIndexes) {
     if (!IsCommitted(dirChain_[index])) continue;
     if (HRESULT hr = RelocateChainSector(&dirChain_, index, false); Failed(hr)) return hr;
   }
-  for (std::uint32_t index : miniFatDirty_) {
+  const std::vector<std::uint32_t> miniFatIndexes(miniFatDirty_.begin(), miniFatDirty_.end());
+  for (std::uint32_t index : miniFatIndexes) {
     if (!IsCommitted(miniFatChain_[index])) continue;
     if (HRESULT hr = RelocateChainSector(&miniFatChain_, index, false); Failed(hr)) return hr;
   }

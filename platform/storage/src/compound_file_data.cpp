@@ -112,7 +112,8 @@ HRESULT CompoundFile::ChangeKind(std::uint32_t id, std::uint64_t size) {
   elements_[id].entry.size = size;
   bool mini = IsMini(size);
   std::vector<std::uint32_t> chain;
-  HRESULT hr = GrowChain(&chain, static_cast<std::size_t>(CeilDiv(size, mini ? kMiniSectorSize : sectorSize_)), mini, false);
+  std::size_t length = static_cast<std::size_t>(CeilDiv(size, mini ? kMiniSectorSize : sectorSize_));
+  HRESULT hr = GrowChain(&chain, length, mini, false);
   elements_[id].chain = std::move(chain);
   SyncStart(id);
   MarkEntryDirty(id);

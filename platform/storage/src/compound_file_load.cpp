@@ -66,7 +66,7 @@ HRESULT CompoundFile::LoadFat() {
   const std::uint32_t fileSectors = sectorCount_;
   // A FAT sector may lie just past the end of the file (see below).
   const std::uint64_t perDifatSector = FatPerSector() - 1;
-  const std::uint64_t difatNeeded = count > kHeaderDifatCount ? (count - kHeaderDifatCount + perDifatSector - 1) / perDifatSector : 0;
+  const std::uint64_t difatNeeded = count > kHeaderDifatCount ? CeilDiv(count - kHeaderDifatCount, perDifatSector) : 0;
   if (header_.difatSectorCount != difatNeeded) return STG_E_DOCFILECORRUPT;
   seen_.assign(static_cast<std::size_t>(sectorCount_) + count, false);
   auto take = [&](std::uint32_t sector) {

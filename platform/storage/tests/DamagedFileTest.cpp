@@ -28,7 +28,8 @@ std::string ReadBytes(const std::filesystem::path& path) {
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A version 3 image with accessors for the structures the cases damage.
@@ -100,7 +101,8 @@ const DamageCase kDamage[] = {
     {"stream chain runs on", [](Image& f) { f.Put(f.Entry(f.Find(u"Regular")) + 120, 4096); }, STG_E_DOCFILECORRUPT},
     {"stream starts in the directory",
      [](Image& f) { f.Put(f.Entry(f.Find(u"Regular")) + 116, f.Get(48)); }, STG_E_DOCFILECORRUPT},
-    {"absurd stream size", [](Image& f) { f.Put(f.Entry(f.Find(u"Regular")) + 120, 0xFFFFFF00); }, STG_E_DOCFILECORRUPT},
+    {"absurd stream size", [](Image& f) { f.Put(f.Entry(f.Find(u"Regular")) + 120, 0xFFFFFF00); },
+     STG_E_DOCFILECORRUPT},
     {"absurd mini stream size", [](Image& f) { f.Put(f.Entry(0) + 120, 0xFFFFFFF0); }, STG_E_DOCFILECORRUPT},
     {"mini chain loops",
      [](Image& f) { std::uint32_t m = f.Start(u"Mini"); f.Put(f.MiniFatAt(m), m); }, STG_E_DOCFILECORRUPT},

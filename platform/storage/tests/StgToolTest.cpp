@@ -26,7 +26,8 @@ kyrtest::ProcessResult RunTool(const std::vector<std::string>& args) {
   return kyrtest::RunProcess(argv);
 }
 
-kyrtest::ProcessResult Put(const std::filesystem::path& file, const std::string& path, const std::filesystem::path& input) {
+kyrtest::ProcessResult Put(const std::filesystem::path& file, const std::string& path,
+                           const std::filesystem::path& input) {
   return kyrtest::RunProcess({"/bin/sh", "-c", "exec \"$0\" put \"$1\" \"$2\" < \"$3\"", Tool(), file.string(), path,
                               input.string()});
 }

@@ -85,7 +85,8 @@ HRESULT PutStream(Storage& root, const std::string& path, const std::string& byt
     if (it == actual.end()) {
       note(path, "missing");
     } else if (it->second != bytes) {
-      note(path, std::to_string(it->second.size()) + " bytes differ from the " + std::to_string(bytes.size()) + " expected");
+      note(path, std::to_string(it->second.size()) + " bytes differ from the " + std::to_string(bytes.size()) +
+                     " expected");
     }
   }
   for (const auto& entry : actual) {
