@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -218,6 +219,10 @@ TEST(Interop, LargeChangedFileReadsInOlefileAndGsf) {
     ASSERT_EQ(root->Commit(STGC_CONSOLIDATE), S_OK);
     expected = b.model;
   }
+  std::ifstream header(file, std::ios::binary);
+  unsigned char counts[76] = {};
+  header.read(reinterpret_cast<char*>(counts), sizeof counts);
+  ASSERT_GE(counts[72], 1) << "the file needs a DIFAT sector";
   Tree ours;
   ASSERT_EQ(ReadTreeFile(file, &ours), S_OK);
   ASSERT_TRUE(SameTree(ours, expected));
