@@ -136,6 +136,8 @@ class CompoundFile {
   void RebuildTree(std::uint32_t storage);
 
   // Commit (compound_file_commit.cpp).
+  HRESULT CommitChanges();
+  HRESULT MoveTailDown();
   HRESULT RelocateMetadata();
   HRESULT RelocateFatAndDifat();
   HRESULT WriteMetadata();

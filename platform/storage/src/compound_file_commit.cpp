@@ -44,18 +44,62 @@ void CompoundFile::SetIdentity(std::uint64_t device, std::uint64_t inode) {
 HRESULT CompoundFile::Commit(std::uint32_t flags) {
   if (closed_) return STG_E_REVERTED;
   if (!writable_) return S_OK;
-  if (modified_) {
-    for (std::uint32_t storage : treeDirty_) RebuildTree(storage);
-    treeDirty_.clear();
-    if (HRESULT hr = RelocateMetadata(); Failed(hr)) return hr;
-    if (HRESULT hr = RelocateFatAndDifat(); Failed(hr)) return hr;
-    if (HRESULT hr = WriteMetadata(); Failed(hr)) return hr;
-    if (HRESULT hr = io_.Sync(); Failed(hr)) return hr;
-    if (HRESULT hr = WriteHeader(); Failed(hr)) return hr;
-    if (HRESULT hr = io_.Sync(); Failed(hr)) return hr;
-    FinishCommit();
+  if (HRESULT hr = CommitChanges(); Failed(hr)) return hr;
+  if ((flags & STGC_CONSOLIDATE) == 0) return S_OK;
+  if (HRESULT hr = MoveTailDown(); Failed(hr)) return hr;
+  if (HRESULT hr = CommitChanges(); Failed(hr)) return hr;
+  return GiveBackTail();
+}
+
+HRESULT CompoundFile::CommitChanges() {
+  if (!modified_) return S_OK;
+  for (std::uint32_t storage : treeDirty_) RebuildTree(storage);
+  treeDirty_.clear();
+  if (HRESULT hr = RelocateMetadata(); Failed(hr)) return hr;
+  if (HRESULT hr = RelocateFatAndDifat(); Failed(hr)) return hr;
+  if (HRESULT hr = WriteMetadata(); Failed(hr)) return hr;
+  if (HRESULT hr = io_.Sync(); Failed(hr)) return hr;
+  if (HRESULT hr = WriteHeader(); Failed(hr)) return hr;
+  if (HRESULT hr = io_.Sync(); Failed(hr)) return hr;
+  FinishCommit();
+  return S_OK;
+}
+
+// Consolidation: when more than half of the file is free, the sectors above
+// the room the contents need move down into free ones, copy-on-write like
+// any change; the commit that follows lets the end of the file go. The room
+// keeps space for the metadata sectors that commit moves.
+HRESULT CompoundFile::MoveTailDown() {
+  if (sectorCount_ < 16 || freeSectors_.size() * 2 <= sectorCount_) return S_OK;
+  const std::uint64_t used = sectorCount_ - freeSectors_.size();
+  const std::uint64_t room = used + fatSectors_.size() + difatSectors_.size() + dirChain_.size() +
+                             miniFatChain_.size() + 4;
+  if (room >= sectorCount_) return S_OK;
+  auto moveDown = [&](std::vector<std::uint32_t>* chain, bool copy, DirtySet* rewrite) -> HRESULT {
+    for (std::size_t i = 0; i < chain->size(); ++i) {
+      if ((*chain)[i] < room || freeSectors_.empty() || *freeSectors_.begin() >= (*chain)[i]) continue;
+      if (HRESULT hr = RelocateChainSector(chain, i, copy); Failed(hr)) return hr;
+      if (rewrite != nullptr) rewrite->insert(static_cast<std::uint32_t>(i));
+    }
+    return S_OK;
+  };
+  for (std::uint32_t id = 0; id < elements_.size(); ++id) {
+    const Entry& e = elements_[id].entry;
+    bool sectors = e.type == kTypeRoot || (e.type == kTypeStream && e.size >= kMiniCutoff);
+    if (!sectors || elements_[id].chain.empty()) continue;
+    if (HRESULT hr = moveDown(&elements_[id].chain, true, nullptr); Failed(hr)) return hr;
+    SyncStart(id);
   }
-  if (flags & STGC_CONSOLIDATE) return GiveBackTail();
+  if (HRESULT hr = moveDown(&dirChain_, false, &dirDirty_); Failed(hr)) return hr;
+  if (HRESULT hr = moveDown(&miniFatChain_, false, &miniFatDirty_); Failed(hr)) return hr;
+  // FAT and DIFAT sectors move with the commit, which places them lowest first.
+  for (std::uint32_t index = 0; index < fatSectors_.size(); ++index) {
+    if (fatSectors_[index] >= room) fatDirty_.insert(index);
+  }
+  for (std::uint32_t index = 0; index < difatSectors_.size(); ++index) {
+    if (difatSectors_[index] >= room) difatDirty_.insert(index);
+  }
+  if (!fatDirty_.empty() || !difatDirty_.empty()) modified_ = true;
   return S_OK;
 }
 

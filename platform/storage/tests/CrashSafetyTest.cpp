@@ -77,6 +77,10 @@ bool ApplyStep(int k, Storage* root, Tree* model) {
       return root->OpenStream(name, kRw, &stream) == S_OK && stream->SetSize(size) == S_OK;
     }
     default: {
+      if (k % 30 == 29) {  // frees most of the file, for the consolidating commits
+        if (model->erase("Big") == 0) return true;
+        return !root || root->DestroyElement("Big") == S_OK;
+      }
       std::string& big = (*model)["Big"];
       std::size_t offset = static_cast<std::size_t>(k * 1237 % 150000);
       std::string bytes = Pattern(3000, static_cast<std::uint32_t>(k));
@@ -103,7 +107,7 @@ bool ApplyStep(int k, Storage* root, Tree* model) {
   if (found == states.end()) ::_exit(3);
   for (int k = found->second + 1; k <= kSteps; ++k) {
     if (!ApplyStep(k, root.get(), &model)) ::_exit(4);
-    if (root->Commit(STGC_OVERWRITE) != S_OK) ::_exit(4);
+    if (root->Commit(k % 4 == 0 ? STGC_CONSOLIDATE : STGC_OVERWRITE) != S_OK) ::_exit(4);
   }
   root.reset();
   ::_exit(0);

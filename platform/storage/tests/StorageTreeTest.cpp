@@ -163,19 +163,22 @@ TEST(StorageTree, DestroyRemovesSubtreeAndFreesItsSpace) {
 
   EXPECT_EQ(root->DestroyElement("big"), S_OK);
   EXPECT_EQ(root->DestroyElement("Big"), STG_E_FILENOTFOUND);
-  ASSERT_EQ(root->Commit(STGC_CONSOLIDATE), S_OK);
+  ASSERT_EQ(root->Commit(STGC_OVERWRITE), S_OK);
   std::uintmax_t afterDestroy = std::filesystem::file_size(path);
   // Once the destroy is committed its sectors take new data instead of the file growing.
   for (int i = 0; i < 10; ++i) ASSERT_EQ(PutStream(*root, "New" + std::to_string(i), Pattern(50000, i)), S_OK);
-  ASSERT_EQ(root->Commit(STGC_CONSOLIDATE), S_OK);
+  ASSERT_EQ(root->Commit(STGC_OVERWRITE), S_OK);
   EXPECT_LE(std::filesystem::file_size(path), afterDestroy);
+
+  // Consolidation moves what is left down and gives the rest back.
+  for (int i = 1; i < 10; ++i) ASSERT_EQ(root->DestroyElement("New" + std::to_string(i)), S_OK);
+  ASSERT_EQ(root->Commit(STGC_CONSOLIDATE), S_OK);
+  EXPECT_LT(std::filesystem::file_size(path), 100000u);
   root.reset();
 
   Tree tree;
   ASSERT_EQ(ReadTreeFile(path, &tree), S_OK);
-  EXPECT_EQ(tree.size(), 11u);
-  EXPECT_EQ(tree["Keep"], Pattern(9000, 99));
-  EXPECT_EQ(tree["New3"], Pattern(50000, 3));
+  EXPECT_TRUE(SameTree(tree, Tree{{"Keep", Pattern(9000, 99)}, {"New0", Pattern(50000, 0)}}));
 }
 
 TEST(StorageTree, RenameElement) {

@@ -58,8 +58,8 @@ class Storage {
   HRESULT DestroyElement(const std::u16string& name);
   HRESULT RenameElement(const std::u16string& oldName, const std::u16string& newName);
   HRESULT EnumElements(std::unique_ptr<EnumStatStg>* out);
-  // Commits the whole file (direct mode): STGC_OVERWRITE and STGC_CONSOLIDATE
-  // are hints; with STGC_CONSOLIDATE free space at the end is given back.
+  // Commits the whole file (direct mode). STGC_OVERWRITE is a hint; with
+  // STGC_CONSOLIDATE a file that is more than half free is compacted.
   HRESULT Commit(std::uint32_t flags);
   HRESULT Stat(StatStg* out, std::uint32_t statFlag);
 
