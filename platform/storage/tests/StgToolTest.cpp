@@ -1,0 +1,120 @@
+// stgtool: its commands on a file, its exit codes, and "hold" keeping a
+// file from every other open.
+
+#include "tree_snapshot.h"
+
+#include <testsupport/test_support.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform::storage;
+using namespace storagetest;
+
+namespace {
+
+std::string Tool() { return (kyrtest::ProgramDir() / "stgtool").string(); }
+
+kyrtest::ProcessResult RunTool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{Tool()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return kyrtest::RunProcess(argv);
+}
+
+kyrtest::ProcessResult Put(const std::filesystem::path& file, const std::string& path,
+                           const std::filesystem::path& input) {
+  return kyrtest::RunProcess({"/bin/sh", "-c", "exec \"$0\" put \"$1\" \"$2\" < \"$3\"", Tool(), file.string(), path,
+                              input.string()});
+}
+
+}  // namespace
+
+TEST(StgTool, CommandsOnAFile) {
+  kyrtest::TempDir dir;
+  const auto file = dir / "tool.kyr";
+  const auto input = dir / "input.bin";
+  const std::string bytes = Pattern(6000, 5);
+  std::ofstream(input, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+  ASSERT_EQ(Put(file, "Node/Inner/Data", input).exit_code, 0) << "creates the file and the storages";
+  ASSERT_EQ(Put(file, "Top", input).exit_code, 0);
+  auto listed = RunTool({"list", file.string()});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.output, "Top  6000\nNode/\n  Inner/\n    Data  6000\n");
+  auto cat = RunTool({"cat", file.string(), "Node/Inner/Data"});
+  EXPECT_EQ(cat.exit_code, 0);
+  EXPECT_TRUE(cat.output == bytes);
+
+  EXPECT_EQ(RunTool({"mv", file.string(), "Node/Inner", "Renamed"}).exit_code, 0);
+  EXPECT_EQ(RunTool({"rm", file.string(), "Top"}).exit_code, 0);
+  Tree tree;
+  ASSERT_EQ(ReadTreeFile(file, &tree), S_OK);
+  EXPECT_TRUE(SameTree(tree, Tree{{"Node/", ""}, {"Node/Renamed/", ""}, {"Node/Renamed/Data", bytes}}));
+}
+
+TEST(StgTool, ExitCodes) {
+  kyrtest::TempDir dir;
+  const auto file = dir / "codes.kyr";
+  struct ToolCase { std::vector<std::string> args; int exit; const char* output; };
+  const ToolCase kCases[] = {
+      {{}, 1, "usage"},
+      {{"list"}, 1, "usage"},
+      {{"frobnicate", file.string()}, 1, "usage"},
+      {{"hold", file.string(), "soon"}, 1, "usage"},
+      {{"list", file.string()}, 2, "0x80030002"},
+      {{"cat", (dir / "no" / "x.kyr").string(), "S"}, 2, "0x80030003"},
+      {{"put", file.string(), "S", "--lzari"}, 2, "not available yet"},
+  };
+  for (const auto& c : kCases) {
+    auto result = RunTool(c.args);
+    EXPECT_EQ(result.exit_code, c.exit) << result.output;
+    EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
+  }
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(StgCreateDocfile(file, kCreate, &root), S_OK);
+  root.reset();
+  auto missing = RunTool({"cat", file.string(), "Missing"});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.output.find("0x80030002"), std::string::npos) << missing.output;
+}
+
+TEST(StgTool, HoldKeepsOtherProcessesOut) {
+  kyrtest::TempDir dir;
+  const auto file = dir / "held.kyr";
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(StgCreateDocfile(file, kCreate, &root), S_OK);
+  root.reset();
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string tool = Tool();
+  std::string path = file.string();
+  std::vector<char*> argv{tool.data(), const_cast<char*>("hold"), path.data(), const_cast<char*>("30"), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  char held[5] = {};
+  ASSERT_EQ(::read(out[0], held, 4), 4);
+  ::close(out[0]);
+  EXPECT_STREQ(held, "held");
+
+  EXPECT_EQ(StgOpenStorage(file, kRw, &root), STG_E_SHAREVIOLATION);
+  EXPECT_EQ(StgOpenStorage(file, kRead, &root), STG_E_SHAREVIOLATION);
+  auto listed = RunTool({"list", file.string()});
+  EXPECT_EQ(listed.exit_code, 2);
+  EXPECT_NE(listed.output.find("0x80030020"), std::string::npos) << listed.output;
+
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(StgOpenStorage(file, kRw, &root), S_OK);
+}
