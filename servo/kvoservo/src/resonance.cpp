@@ -208,6 +208,7 @@ int PickResonance(double* res, double* anti, double* response) {
   if (s.r != 3) return 4;
   *res = 0.0;
   *anti = 0.0;
+  if (s.c == 0) return 0;  // [3, 0]: no points, no pair
   return guarded([&] {
     const int n = s.c;
     const double* g = response + 2;

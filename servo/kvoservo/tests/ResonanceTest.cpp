@@ -205,9 +205,14 @@ TEST(KvoResonance, PickResonanceTakesAThreeRowResponse) {
   EXPECT_EQ(kvoservo::PickResonance(&res, &anti, complex3.data()), 10);
   EXPECT_EQ(res, -1.0);
   auto flat = Buf({3, 3, 0, 0, 0, 0, 0, 0, 1, 2, 3});
-  ASSERT_EQ(kvoservo::PickResonance(&res, &anti, flat.data()), 0);
-  EXPECT_EQ(res, 0.0);
-  EXPECT_EQ(anti, 0.0);
+  auto no_points = Buf({3, 0});
+  for (auto* b : {&flat, &no_points}) {
+    res = -1;
+    anti = -1;
+    ASSERT_EQ(kvoservo::PickResonance(&res, &anti, b->data()), 0);
+    EXPECT_EQ(res, 0.0);
+    EXPECT_EQ(anti, 0.0);
+  }
 }
 
 struct PhaseCase {
