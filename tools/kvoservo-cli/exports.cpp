@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "kvoservo/kvoservo.h"
+#include "resonance.h"
+#include "state_space.h"
 
 namespace kvocli {
 
@@ -79,6 +81,23 @@ const std::vector<Export>& exports() {
       {"ss_d2c", "OOOOIIIId",
        [](Args& a) { return ss_d2c(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.d(8)); }},
       {"ss_bode", "OIIIII", [](Args& a) { return ss_bode(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5)); }},
+      {"ss_dbode", "OIIIIdI",
+       [](Args& a) { return ss_dbode(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.d(5), a.b(6)); }},
+      {"ReAnalyzData", "DDIIdd",
+       [](Args& a) { return ReAnalyzData(a.out(0), a.out(1), a.b(2), a.b(3), a.d(4), a.d(5)); }},
+      // Internal routines of the library, for the checks of what is built on them.
+      {"ss_freqresp", "OIIIII",
+       [](Args& a) { return kvoservo::ss_freqresp(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5)); }},
+      {"ss_modal", "OOOOOIIII",
+       [](Args& a) {
+         return kvoservo::ss_modal(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8));
+       }},
+      {"ss_series", "OOOOIIIIIIII",
+       [](Args& a) {
+         return kvoservo::ss_series(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.b(9),
+                                    a.b(10), a.b(11));
+       }},
+      {"PickResonance", "DDI", [](Args& a) { return kvoservo::PickResonance(a.out(0), a.out(1), a.b(2)); }},
   };
   return table;
 }

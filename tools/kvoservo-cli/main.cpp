@@ -1,4 +1,5 @@
-// kvoservo-cli: calls one export of KVOSERVO on numbers from the command line
+// kvoservo-cli: calls one export of KVOSERVO (or one of the internal routines
+// its analysers build on) on numbers from the command line
 // and prints the result code and every output, for people and for the checks
 // against independent numerical libraries.
 //

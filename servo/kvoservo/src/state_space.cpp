@@ -1,17 +1,16 @@
-// Single-input, single-output state-space models: canonical form of a
-// transfer function, Tustin conversions, and the continuous Bode response.
+// Single-input, single-output state-space models: the model checks, the
+// canonical form of a transfer function and the Tustin conversions.
 
-#include <cmath>
+#include "state_space.h"
+
 #include <vector>
 
-#include "buffer.h"
 #include "guard.h"
 #include "kvoservo/kvoservo.h"
 #include "lapack.h"
 #include "linalg.h"
-#include "phase.h"
 
-using namespace kvoservo;
+namespace kvoservo {
 
 namespace {
 
@@ -22,7 +21,10 @@ bool is_class(const Shape& s, std::initializer_list<int> classes) {
   return false;
 }
 
-// A (n x n), B (n x 1), C (1 x n), D (1 x 1), all real; n = 0 is a pure gain.
+void write_empty(double* b) { write_header(b, 0, 0, 1); }
+
+}  // namespace
+
 int check_ss(double* A, double* B, double* C, double* D, int not_square, int* n) {
   Shape sa;
   Shape sb;
@@ -39,13 +41,29 @@ int check_ss(double* A, double* B, double* C, double* D, int not_square, int* n)
   return 0;
 }
 
-void write_empty(double* b) {
-  b[0] = 0.0;
-  b[1] = 0.0;
+Model read_model(double* A, double* B, double* C, double* D) {
+  return {read_mat(A), read_mat(B), read_mat(C), read_mat(D)};
 }
 
+void write_model(const Model& m, double* A, double* B, double* C, double* D) {
+  for (auto [mat, out] : {std::pair{&m.A, A}, {&m.B, B}, {&m.C, C}}) {
+    if (mat->re.empty()) {
+      write_empty(out);
+    } else {
+      write_mat(*mat, out);
+    }
+  }
+  write_mat(m.D, D);
+}
+
+}  // namespace kvoservo
+
+using namespace kvoservo;
+
+namespace {
+
 // (M)^-1 of a square real matrix after an LU factorisation check: 13 when
-// DGETRF fails, 5 when the inverse does not exist.
+// DGETRF fails or finds M singular, 5 when the inverse does not exist.
 int factor_and_invert(const Mat& m, Mat* out) {
   const int n = m.r;
   std::vector<double> a(m.re.size());
@@ -55,27 +73,8 @@ int factor_and_invert(const Mat& m, Mat* out) {
   std::vector<int> pivots(n);
   int info = 0;
   dgetrf_(&n, &n, a.data(), &n, pivots.data(), &info);
-  if (info < 0) return 13;
+  if (info != 0) return 13;
   return invert(m, out) ? 5 : 0;
-}
-
-struct Model {
-  Mat A, B, C, D;
-};
-
-Model read_model(double* A, double* B, double* C, double* D) {
-  return {read_mat(A), read_mat(B), read_mat(C), read_mat(D)};
-}
-
-void write_model(const Model& m, double* A, double* B, double* C, double* D) {
-  for (auto [mat, out] : {std::pair{&m.A, A}, {&m.B, B}, {&m.C, C}}) {
-    if (mat->r == 0) {
-      write_empty(out);
-    } else {
-      write_mat(*mat, out);
-    }
-  }
-  write_mat(m.D, D);
 }
 
 int to_discrete(const Model& in, double T, Model* out) {
@@ -117,52 +116,6 @@ int convert(double* Ao, double* Bo, double* Co, double* Do, double* A, double* B
   const Model in = read_model(A, B, C, D);
   if (const int rc = discrete ? to_discrete(in, T, &out) : to_continuous(in, T, &out)) return rc;
   write_model(out, Ao, Bo, Co, Do);
-  return 0;
-}
-
-// C (p I - A)^-1 B + D at every point.
-int frequency_response(const Model& m, const std::vector<std::complex<double>>& points,
-                       std::vector<std::complex<double>>* h) {
-  const int n = m.A.r;
-  h->assign(points.size(), m.D.Re(0, 0));
-  if (n == 0) return 0;
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    Mat shifted(n, n, true);
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) shifted.Re(i, j) = -m.A.Re(i, j);
-      shifted.Re(i, i) += points[k].real();
-      shifted.Im(i, i) = points[k].imag();
-    }
-    Mat inverse;
-    if (invert(shifted, &inverse)) return 5;
-    const Mat x = mat_mul(mat_mul(m.C, inverse), m.B);
-    (*h)[k] += x.At(0, 0);
-  }
-  return 0;
-}
-
-int continuous_bode(double* out, double* A, double* B, double* C, double* D, double* w) {
-  int n = 0;
-  if (const int rc = check_ss(A, B, C, D, 4, &n)) return rc;
-  Shape sw;
-  if (get_shape(w, &sw) || (sw.cls != kRow && sw.cls != -kRow)) return 10;
-  const int m = sw.c;
-  std::vector<std::complex<double>> points(m);
-  for (int k = 0; k < m; ++k) {
-    points[k] = sw.kind < 0 ? std::complex<double>(w[2 + k], w[2 + m + k]) : std::complex<double>(0.0, w[2 + k]);
-  }
-  std::vector<std::complex<double>> h;
-  if (const int rc = frequency_response(read_model(A, B, C, D), points, &h)) return rc;
-  std::vector<double> phase(m);
-  for (int k = 0; k < m; ++k) phase[k] = complex_arg(h[k].real(), h[k].imag()) * kDegreesPerRadian;
-  unwrap_phase(phase.data(), m);
-  const std::vector<double> freq(w + 2, w + 2 + m);
-  write_header(out, 3, m, 1);
-  for (int k = 0; k < m; ++k) {
-    out[2 + k] = 20.0 * std::log10(complex_abs(h[k].real(), h[k].imag()));
-    out[2 + m + k] = phase[k];
-    out[2 + 2 * static_cast<std::size_t>(m) + k] = freq[k];
-  }
   return 0;
 }
 
@@ -224,10 +177,6 @@ int ss_c2d(double* Ad, double* Bd, double* Cd, double* Dd, double* A, double* B,
 int ss_d2c(double* Ac, double* Bc, double* Cc, double* Dc, double* A, double* B, double* C, double* D,
            double T) {
   return guarded([&] { return convert(Ac, Bc, Cc, Dc, A, B, C, D, T, false); });
-}
-
-int ss_bode(double* out, double* A, double* B, double* C, double* D, double* w) {
-  return guarded([&] { return continuous_bode(out, A, B, C, D, w); });
 }
 
 }  // extern "C"

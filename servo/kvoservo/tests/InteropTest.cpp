@@ -37,7 +37,7 @@ TEST(KvoInterop, FilterAndIdentificationAgreeWithScipyAndNumpy) {
   RunCheck("filter_check.py");
 }
 
-TEST(KvoInterop, StateSpaceAgreesWithScipy) {
+TEST(KvoInterop, StateSpaceAgreesWithScipyAndNumpy) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   RunCheck("state_space_check.py");
 }

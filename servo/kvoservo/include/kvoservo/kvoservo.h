@@ -83,6 +83,9 @@ int ss_c2d(double* Ad, double* Bd, double* Cd, double* Dd, double* A, double* B,
 int ss_d2c(double* Ac, double* Bc, double* Cc, double* Dc, double* A, double* B, double* C,
            double* D, double T);
 int ss_bode(double* out, double* A, double* B, double* C, double* D, double* w);
+// The discrete model's response at z = e^(jwT), with the phase corrected
+// around resonance pairs below 0.25/T Hz.
+int ss_dbode(double* out, double* A, double* B, double* C, double* D, double T, double* w);
 
 // Identification and digital filters. arx writes [2, max(na + 1, nb)].
 int arx(double* out, double* y, double* u, int na, int nb);
@@ -93,6 +96,10 @@ int filLPF(double* num, double* den, double fa, double fb, double r, double T, i
 // Windowed FFT. Element k of the spectrum is bin k, at 2*pi*k/(N*T) rad/s.
 int fft_win_offset(double* out, double* x, double offset, int mode, double T);
 int fft_win(double* out, double* x, double window, double T);
+
+// Resonance pairs: the resonance and anti-resonance (rad/s) chosen from the
+// pairs of the gain row (dB) within lower .. upper (Hz); both 0.0 without one.
+int ReAnalyzData(double* res, double* anti, double* gain, double* freq, double lower, double upper);
 
 #ifdef __cplusplus
 }
