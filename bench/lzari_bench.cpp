@@ -13,6 +13,7 @@
 
 #include "Lzari.h"
 #include "lzari_baseline.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -98,45 +99,15 @@ BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Rep
 BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
-// Console output as usual, plus the median time per iteration of each
-// benchmark (by function name) over its repetitions.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if (!median && !single) continue;
-      seconds_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // Baseline time over library time; 0 when either did not run.
-  double SpeedUp(const std::string& library, const std::string& baseline) const {
-    const auto lib = seconds_.find(library);
-    const auto base = seconds_.find(baseline);
-    if (lib == seconds_.end() || base == seconds_.end() || lib->second <= 0) return 0;
-    return base->second / lib->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args;
+  if (!benchsupport::InitializeInterleaved(&argc, argv, &args)) return 1;
   const Bytes& stream = CompressedCorpus();
   std::printf("corpus %zu bytes, compressed %zu bytes (ratio %.3f)\n", Corpus().size(), stream.size(),
               static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()));
-  RecordingReporter reporter;
+  benchsupport::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double compress = reporter.SpeedUp("BM_CompressLibrary", "BM_CompressBaseline");
