@@ -4,8 +4,10 @@
 #include "element_path.h"
 
 #include <platform/storage/storage.h>
+#include "Lzari.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +31,8 @@ constexpr int kFailure = 2;
 int Usage() {
   std::fputs(
       "usage: stgtool list FILE\n"
-      "       stgtool cat FILE PATH\n"
-      "       stgtool put FILE PATH [--lzari]   (stdin into the stream)\n"
+      "       stgtool cat FILE PATH [--lzari]   (--lzari decodes the stream)\n"
+      "       stgtool put FILE PATH [--lzari]   (stdin into the stream; --lzari encodes it)\n"
       "       stgtool rm FILE PATH\n"
       "       stgtool mv FILE PATH NEWNAME\n"
       "       stgtool hold FILE SECONDS\n",
@@ -84,7 +86,26 @@ int List(const std::string& file) {
   return 0;
 }
 
-int Cat(const std::string& file, const std::string& path) {
+// Project streams are written and read whole; the LZARI forms need the whole stream.
+constexpr std::size_t kMaxWholeStream = std::size_t{1} << 30;
+
+HRESULT ReadWhole(Stream& stream, std::vector<std::uint8_t>* bytes) {
+  std::vector<std::uint8_t> buffer(1 << 20);
+  for (;;) {
+    std::uint32_t got = 0;
+    if (HRESULT hr = stream.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got); Failed(hr)) return hr;
+    if (got == 0) return S_OK;
+    if (bytes->size() + got > kMaxWholeStream) return STG_E_MEDIUMFULL;
+    bytes->insert(bytes->end(), buffer.begin(), buffer.begin() + got);
+  }
+}
+
+int WriteOut(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && std::fwrite(data, 1, size, stdout) != size) return Fail("write", "stdout", STG_E_WRITEFAULT);
+  return 0;
+}
+
+int Cat(const std::string& file, const std::string& path, bool lzari) {
   std::shared_ptr<Storage> root;
   if (HRESULT hr = StgOpenStorage(file, kReadMode, &root); Failed(hr)) return Fail("open", file, hr);
   std::vector<std::string> parts = SplitPath(path);
@@ -93,15 +114,14 @@ int Cat(const std::string& file, const std::string& path) {
   HRESULT hr = OpenParent(root, parts, Walk::kRead, &parent);
   if (Succeeded(hr)) hr = parent->OpenStream(parts.back(), STGM_READ | STGM_SHARE_EXCLUSIVE, &stream);
   if (Failed(hr)) return Fail("open", path, hr);
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    std::uint32_t got = 0;
-    if (hr = stream->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got); Failed(hr))
-      return Fail("read", path, hr);
-    if (got == 0) break;
-    if (std::fwrite(buffer.data(), 1, got, stdout) != got) return Fail("write", "stdout", STG_E_WRITEFAULT);
-  }
-  return 0;
+  std::vector<std::uint8_t> bytes;
+  if (hr = ReadWhole(*stream, &bytes); Failed(hr)) return Fail("read", path, hr);
+  if (!lzari) return WriteOut(bytes.data(), bytes.size());
+  datamng::LZARI coder;
+  std::size_t length = 0;
+  const std::uint8_t* decoded = coder.Decompress(bytes.data(), bytes.size(), &length);
+  if (!decoded) return Fail("decode", path, STG_E_DOCFILECORRUPT);
+  return WriteOut(decoded, length - 1);  // without the 0 byte the decoder appends
 }
 
 HRESULT OpenForWriting(const std::string& file, std::shared_ptr<Storage>* root) {
@@ -110,7 +130,33 @@ HRESULT OpenForWriting(const std::string& file, std::shared_ptr<Storage>* root) 
   return hr;
 }
 
-int Put(const std::string& file, const std::string& path) {
+HRESULT WriteAll(Stream& stream, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::size_t>(size, 1 << 20));
+    std::uint32_t written = 0;
+    if (HRESULT hr = stream.Write(data, chunk, &written); Failed(hr)) return hr;
+    data += written;
+    size -= written;
+  }
+  return S_OK;
+}
+
+int Put(const std::string& file, const std::string& path, bool lzari) {
+  std::vector<std::uint8_t> input;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0;) {
+    if (input.size() + got > kMaxWholeStream) return Fail("read", "stdin", STG_E_MEDIUMFULL);
+    input.insert(input.end(), buffer.begin(), buffer.begin() + got);
+  }
+  if (std::ferror(stdin)) return Fail("read", "stdin", STG_E_READFAULT);
+  datamng::LZARI coder;
+  const std::uint8_t* data = input.data();
+  std::size_t size = input.size();
+  if (lzari) {
+    data = coder.Compress(input.data(), input.size(), &size);
+    if (!data) return Fail("encode", path, STG_E_MEDIUMFULL);
+  }
+
   std::shared_ptr<Storage> root;
   if (HRESULT hr = OpenForWriting(file, &root); Failed(hr)) return Fail("open", file, hr);
   std::vector<std::string> parts = SplitPath(path);
@@ -119,13 +165,7 @@ int Put(const std::string& file, const std::string& path) {
   HRESULT hr = OpenParent(root, parts, Walk::kCreate, &parent);
   if (Succeeded(hr)) hr = parent->CreateStream(parts.back(), kWriteMode | STGM_CREATE, &stream);
   if (Failed(hr)) return Fail("create", path, hr);
-  std::vector<char> buffer(1 << 16);
-  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0;) {
-    std::uint32_t written = 0;
-    if (hr = stream->Write(buffer.data(), static_cast<std::uint32_t>(got), &written); Failed(hr))
-      return Fail("write", path, hr);
-  }
-  if (std::ferror(stdin)) return Fail("read", "stdin", STG_E_READFAULT);
+  if (hr = WriteAll(*stream, data, size); Failed(hr)) return Fail("write", path, hr);
   stream.reset();
   parent.reset();
   if (hr = root->Commit(STGC_OVERWRITE); Failed(hr)) return Fail("commit", file, hr);
@@ -179,12 +219,9 @@ int main(int argc, char** argv) {
   if (args.size() < 2) return Usage();
   const std::string& command = args[0];
   if (command == "list" && args.size() == 2) return List(args[1]);
-  if (command == "cat" && args.size() == 3) return Cat(args[1], args[2]);
-  if (command == "put" && args.size() == 4 && args[3] == "--lzari") {
-    std::fputs("stgtool: put --lzari: not available yet\n", stderr);
-    return kFailure;
-  }
-  if (command == "put" && args.size() == 3) return Put(args[1], args[2]);
+  const bool lzari = args.size() == 4 && args[3] == "--lzari";
+  if (command == "cat" && (args.size() == 3 || lzari)) return Cat(args[1], args[2], lzari);
+  if (command == "put" && (args.size() == 3 || lzari)) return Put(args[1], args[2], lzari);
   if (command == "rm" && args.size() == 3) return Remove(args[1], args[2]);
   if (command == "mv" && args.size() == 4) return Move(args[1], args[2], args[3]);
   if (command == "hold" && args.size() == 3) return Hold(args[1], args[2]);

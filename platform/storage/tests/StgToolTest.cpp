@@ -68,7 +68,7 @@ TEST(StgTool, ExitCodes) {
       {{"hold", file.string(), "soon"}, 1, "usage"},
       {{"list", file.string()}, 2, "0x80030002"},
       {{"cat", (dir / "no" / "x.kyr").string(), "S"}, 2, "0x80030003"},
-      {{"put", file.string(), "S", "--lzari"}, 2, "not available yet"},
+      {{"put", file.string(), "S", "--zip"}, 1, "usage"},
   };
   for (const auto& c : kCases) {
     auto result = RunTool(c.args);

@@ -1,0 +1,423 @@
+#include "KYR2VIEWStgDataFile.h"
+
+#include "Lzari.h"
+#include "ZWDebugger.h"
+
+#include <platform/numbers.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace platform::storage;
+
+namespace {
+
+constexpr std::uint32_t kFileMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+// Children are created without STGM_CREATE: a name the storage already holds
+// (it compares without letter case) is reported, never replaced.
+constexpr std::uint32_t kChildMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+// Streams of at most this many bytes are never compressed.
+constexpr std::uint32_t kZipMinimum = 5;
+// What a failure line shows of the caller's data.
+constexpr std::size_t kLoggedDataBytes = 32;
+
+CZWDebugger* Log() { return CZWDebugger::InitInstance(0, QString()); }
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+std::filesystem::path PathOf(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+bool IsReservedName(const QString& name) { return name.size() == 1 && name.at(0) == QChar(1); }
+
+// The RAII form of the nesting counter of Delete.
+class DepthGuard {
+ public:
+  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+_Node::~_Node() {
+  // Siblings are freed one after another, not by recursion along the list.
+  std::unique_ptr<_Node> next = std::move(pNext);
+  while (next) next = std::move(next->pNext);
+}
+
+CKYR2VIEWStgDataFile::CKYR2VIEWStgDataFile() = default;
+
+CKYR2VIEWStgDataFile::~CKYR2VIEWStgDataFile() {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  ReleaseTree();
+}
+
+void CKYR2VIEWStgDataFile::ReleaseTree() { m_pRoot.reset(); }
+
+bool CKYR2VIEWStgDataFile::IsOpened() const {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  return m_pRoot != nullptr;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::Create(const QString& path) {
+  if (path.isEmpty()) return kStgFail;
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  ReleaseTree();
+  auto root = std::make_unique<_Node>();
+  root->strName = QStringLiteral("RootNode");
+  if (Failed(StgCreateDocfile(PathOf(path), STGM_CREATE | kFileMode, &root->pStg))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Create()->StgCreateDocfile()");
+    return kStgFail;
+  }
+  m_pRoot = std::move(root);
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::Open(const QString& path) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  ReleaseTree();
+  if (path.isEmpty()) return kStgFail;
+  auto root = std::make_unique<_Node>();
+  root->strName = QStringLiteral("RootNode");
+  if (IsReadOnly(path)) SetWritable(path);
+  HRESULT hr = StgOpenStorage(PathOf(path), kFileMode, &root->pStg);
+  if (Failed(hr)) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()");
+    return static_cast<std::uint32_t>(hr);
+  }
+  m_pRoot = std::move(root);
+  return OpenChild(m_pRoot.get());
+}
+
+void CKYR2VIEWStgDataFile::Close() {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  ReleaseTree();
+}
+
+void CKYR2VIEWStgDataFile::Append(_Node* parent, std::unique_ptr<_Node> child) {
+  _Node* raw = child.get();
+  _Node* last = parent->pLastChild;
+  raw->pPrev = last;
+  if (last) {
+    last->pNext = std::move(child);
+  } else {
+    parent->pChild = std::move(child);
+  }
+  parent->pLastChild = raw;
+}
+
+std::unique_ptr<_Node> CKYR2VIEWStgDataFile::Unlink(_Node* parent, _Node* child) {
+  std::unique_ptr<_Node>& owner = child->pPrev ? child->pPrev->pNext : parent->pChild;
+  std::unique_ptr<_Node> taken = std::move(owner);
+  owner = std::move(taken->pNext);
+  if (owner) owner->pPrev = child->pPrev;
+  if (parent->pLastChild == child) parent->pLastChild = child->pPrev;
+  taken->pPrev = nullptr;
+  return taken;
+}
+
+void CKYR2VIEWStgDataFile::ReleaseChildren(_Node* node) {
+  node->pChild.reset();
+  node->pLastChild = nullptr;
+}
+
+_Node* CKYR2VIEWStgDataFile::GetLastChild(_Node* parent) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (!m_pRoot) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::GetLastChild()->Input Invalid");
+    return nullptr;
+  }
+  return ParentOrRoot(parent)->pLastChild;
+}
+
+int CKYR2VIEWStgDataFile::IsZip() const { return m_nZipFlag == 1 ? 1 : 0; }
+
+void CKYR2VIEWStgDataFile::SetZipFlag(int flag) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  m_nZipFlag = flag;
+}
+
+int CKYR2VIEWStgDataFile::GetZipFlag() const {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  return m_nZipFlag;
+}
+
+int CKYR2VIEWStgDataFile::IsExist(const QString& name, _Node* parent) {
+  _Node* node = ParentOrRoot(parent);
+  if (!node) return 1;
+  // The storage compares names without letter case, so the tree does too.
+  for (_Node* child = node->pChild.get(); child; child = child->pNext.get()) {
+    if (child->strName.compare(name, Qt::CaseInsensitive) == 0) return 1;
+  }
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
+  _Node* parent = ParentOrRoot(node);
+  if (!parent || !parent->pStg) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->Input Invalid");
+    return kStgFail;
+  }
+  if (Failed(parent->pStg->EnumElements(&parent->pEnum))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->EnumElements()");
+    return kStgFail;
+  }
+  StatStg element;
+  while (parent->pEnum->Next(&element) == S_OK) {
+    auto child = std::make_unique<_Node>();
+    child->strName = QString::fromStdU16String(element.name);
+    child->iType = static_cast<int>(element.type);
+    if (element.type == STGTY_STORAGE) {
+      if (Failed(parent->pStg->OpenStorage(element.name, kChildMode, &child->pStg))) {
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
+        return kStgFail;
+      }
+      _Node* raw = child.get();
+      Append(parent, std::move(child));
+      // A subtree that fails to read stays partly read; the outer levels go on.
+      OpenChild(raw);
+      continue;
+    }
+    if (element.type != STGTY_STREAM) continue;
+    if (Failed(parent->pStg->OpenStream(element.name, kChildMode, &child->pStm))) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStream()->'%s'", Utf8(child->strName).c_str());
+      return kStgFail;
+    }
+    StatStg stat;
+    if (Failed(child->pStm->Stat(&stat, STATFLAG_NONAME))) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->Stat()");
+      return kStgFail;
+    }
+    child->iDataLen = static_cast<std::uint32_t>(stat.size);
+    Append(parent, std::move(child));
+  }
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::CreateChild(const QString& name, int kind, _Node* parent, _Node** out) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  _Node* node = ParentOrRoot(parent);
+  if (name.isEmpty() || !m_pRoot || (kind != 1 && kind != 2) || !node->pStg) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::CreateChild()->Input Invalid");
+    return kStgFail;
+  }
+  if (IsExist(name, node)) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::CreateChild()->'%s' Exist", Utf8(name).c_str());
+    return 0;
+  }
+  auto child = std::make_unique<_Node>();
+  child->strName = name;
+  std::u16string wide = name.toStdU16String();
+  HRESULT hr = kind == 1 ? node->pStg->CreateStorage(wide, kChildMode, &child->pStg)
+                         : node->pStg->CreateStream(wide, kChildMode, &child->pStm);
+  if (hr == STG_E_FILEALREADYEXISTS) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::CreateChild()->'%s' Exist", Utf8(name).c_str());
+    return 0;
+  }
+  if (Failed(hr)) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::CreateChild()->CreateStorage() or CreateStream()->'%s'",
+                 Utf8(name).c_str());
+    return kStgFail;
+  }
+  _Node* raw = child.get();
+  Append(node, std::move(child));
+  if (out) *out = raw;
+  return 0;
+}
+
+_Node* CKYR2VIEWStgDataFile::GetChild(const QString& name, _Node* parent) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (name.isEmpty() || !m_pRoot) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::GetChild()->Input Invalid");
+    return nullptr;
+  }
+  for (_Node* child = ParentOrRoot(parent)->pChild.get(); child; child = child->pNext.get()) {
+    if (child->strName == name) return child;
+  }
+  return nullptr;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::GetChildList(_Node* node, QStringList& names) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  _Node* parent = ParentOrRoot(node);
+  if (!parent) return 0;
+  for (_Node* child = parent->pChild.get(); child; child = child->pNext.get()) names.append(child->strName);
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::Delete(const QString& name, _Node* parent) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  DepthGuard depth(m_nDeleteDepth);
+  return DeleteLocked(name, parent);
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::DeleteLocked(const QString& name, _Node* parent) {
+  if (!m_pRoot) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Delete()->Input Invalid");
+    return kStgFail;
+  }
+  _Node* node = ParentOrRoot(parent);
+  _Node* found = nullptr;
+  for (_Node* child = node->pChild.get(); child && !found; child = child->pNext.get()) {
+    if (child->strName == name) found = child;
+  }
+  if (!found) return 0;
+  QStringList names;
+  GetChildList(found, names);
+  for (qsizetype i = names.size() - 1; i >= 0; --i) {
+    if (Delete(names[i], found) != 0) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::Delete()->Delete Child");
+      return kStgFail;
+    }
+  }
+  if (!node->pStg || Failed(node->pStg->DestroyElement(found->strName.toStdU16String()))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Delete()->DestroyElement()");
+    return kStgFail;
+  }
+  if (m_nDeleteDepth == 1) node->pStg->Commit(STGC_CONSOLIDATE);
+  Delete(Unlink(node, found));
+  return 0;
+}
+
+void CKYR2VIEWStgDataFile::Delete(std::unique_ptr<_Node> node) { node.reset(); }
+
+std::uint32_t CKYR2VIEWStgDataFile::Rename(const QString& oldName, const QString& newName, _Node* parent) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (!parent) Log()->Write("FAILED: CKYR2VIEWStgDataFile::Rename()->Input Invalid");
+  _Node* node = ParentOrRoot(parent);
+  if (IsExist(newName, node)) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Rename()->'%s' Exist", Utf8(newName).c_str());
+    return 0;
+  }
+  if (!node->pStg || !GetChild(oldName, node)) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Rename()->GetChild()");
+    return kStgFail;
+  }
+  // No element below the parent may be open while it is renamed.
+  ReleaseChildren(node);
+  if (Failed(node->pStg->RenameElement(oldName.toStdU16String(), newName.toStdU16String()))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Rename()->RenameElement()");
+    return kStgFail;
+  }
+  if (OpenChild(node) != 0) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Rename()->OpenChild()");
+    return kStgFail;
+  }
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std::uint32_t capacity,
+                                         std::uint32_t* length) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (!node || !node->pStm || IsReservedName(node->strName) || !buffer) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->Input Invalid");
+    return kStgFail;
+  }
+  const bool zip = IsZip() == 1;
+  const std::uint32_t stored = node->iDataLen;
+  if (stored >= capacity) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small");
+    Log()->Write("NodeName:%s,iLen:%u,Capacity:%u", Utf8(node->strName).c_str(), stored, capacity);
+    return kStgFail;
+  }
+  if (Failed(node->pStm->Seek(0, STREAM_SEEK_SET, nullptr))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Seek()");
+    return kStgFail;
+  }
+  std::uint32_t got = 0;
+  if (Failed(node->pStm->Read(buffer, stored, &got))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Read()");
+    return kStgFail;
+  }
+  buffer[got] = 0;
+  if (zip && got > kZipMinimum) {
+    if (DecodeInto(buffer, got, capacity, &got) != 0) {
+      Log()->Write("NodeName:%s,iLen:%u,Capacity:%u", Utf8(node->strName).c_str(), stored, capacity);
+      return kStgFail;
+    }
+  }
+  if (length) *length = got;
+  if (node->strName == QLatin1String("ZIP")) m_nZipFlag = platform::MsvcAtoi(reinterpret_cast<const char*>(buffer));
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,
+                                               std::uint32_t* length) {
+  auto coder = std::make_unique<datamng::LZARI>();
+  std::size_t decoded = 0;
+  // The count in the stream is not trusted: with its 0 byte it must fit.
+  const std::uint8_t* out = coder->Decompress(buffer, stored, &decoded, capacity - 1);
+  if (!out) {
+    Log()->Write(coder->LastError() == datamng::LzariError::kOverLimit
+                     ? "FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small"
+                     : "FAILED: CKYR2VIEWStgDataFile::Read()->UnZip");
+    return kStgFail;
+  }
+  std::memcpy(buffer, out, decoded);
+  *length = static_cast<std::uint32_t>(decoded - 1);
+  return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data, std::uint32_t length) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (!node || !node->pStm || IsReservedName(node->strName) || !data) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->Input Invalid");
+    return kStgFail;
+  }
+  if (Failed(node->pStm->SetSize(length))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->pNode->pStm->SetSize()");
+    Log()->Write("NodeName:%s,iLen:%d,NodeData:%s", Utf8(node->strName).c_str(), static_cast<int>(length),
+                 datamng::EscapedPrefix(data, length, kLoggedDataBytes).c_str());
+    return kStgFail;
+  }
+  if (length == 0) return 0;
+  if (Failed(node->pStm->Seek(0, STREAM_SEEK_SET, nullptr))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->pNode->pStm->Seek()");
+    return kStgFail;
+  }
+  std::uint32_t written = 0;
+  if (IsZip() == 1 && length > kZipMinimum) {
+    auto coder = std::make_unique<datamng::LZARI>();
+    std::size_t size = 0;
+    const std::uint8_t* code = coder->Compress(data, length, &size);
+    if (!code || size > UINT32_MAX ||
+        Failed(node->pStm->Write(code, static_cast<std::uint32_t>(size), &written))) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->Zip->pNode->pStm->Write()");
+      return kStgFail;
+    }
+  } else if (Failed(node->pStm->Write(data, length, &written))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->NotZip->pNode->pStm->Write()");
+    return kStgFail;
+  }
+  node->iDataLen = written;
+  return 0;
+}
+
+void CKYR2VIEWStgDataFile::SetDataCommit() {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (m_pRoot && m_pRoot->pStg) m_pRoot->pStg->Commit(STGC_OVERWRITE);
+}
+
+int CKYR2VIEWStgDataFile::IsReadOnly(const QString& path) {
+  struct stat info {};
+  if (::stat(path.toStdString().c_str(), &info) != 0) return 0;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
+}
+
+int CKYR2VIEWStgDataFile::IsFileExist(const QString& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(PathOf(path), error) ? 1 : 0;
+}
+
+int CKYR2VIEWStgDataFile::SetWritable(const QString& path) {
+  struct stat info {};
+  std::string name = path.toStdString();
+  if (::stat(name.c_str(), &info) != 0) return 0;
+  return ::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0 ? 1 : 0;
+}

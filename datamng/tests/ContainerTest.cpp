@@ -1,0 +1,418 @@
+// The project container over the compound-file engine: tree operations,
+// whole-stream reads and writes under the zip rule, the lock, sharing and
+// the log lines of failing steps.
+
+#include "KYR2VIEWStgDataFile.h"
+#include "ZWDebugger.h"
+
+#include <platform/storage/storage.h>
+#include <testsupport/test_support.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::storage;
+
+// The application log of this test process, in a folder of its own.
+fs::path ProcessLogFolder() {
+  static kyrtest::TempDir dir;
+  static bool started = [] {
+    fs::create_directories(dir / "log");
+    CZWDebugger::InitInstance(2, QString::fromStdString((dir / "log" / "KYR2Log.log").string()));
+    return true;
+  }();
+  (void)started;
+  return dir / "log";
+}
+
+std::string LogText() {
+  std::string all;
+  for (const auto& entry : fs::directory_iterator(ProcessLogFolder())) all += kyrtest::ReadText(entry.path());
+  return all;
+}
+
+// What the log gained since the mark was made.
+class LogMark {
+ public:
+  LogMark() : start_(LogText().size()) {}
+  std::string Since() const { return LogText().substr(start_); }
+  bool Has(const std::string& line) const { return Since().find("  " + line + " \r\n") != std::string::npos; }
+
+ private:
+  std::size_t start_;
+};
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The stored bytes of a stream, read with the engine itself.
+std::string RawStream(const fs::path& file, const std::vector<std::string>& path) {
+  std::shared_ptr<Storage> root;
+  if (Failed(StgOpenStorage(file, STGM_READ | STGM_SHARE_DENY_WRITE, &root))) return "<no file>";
+  std::vector<std::shared_ptr<Storage>> open{root};  // the root must outlive its children
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    std::shared_ptr<Storage> child;
+    if (Failed(open.back()->OpenStorage(path[i], STGM_READ | STGM_SHARE_EXCLUSIVE, &child))) return "<no storage>";
+    open.push_back(child);
+  }
+  std::shared_ptr<Stream> stream;
+  if (Failed(open.back()->OpenStream(path.back(), STGM_READ | STGM_SHARE_EXCLUSIVE, &stream))) return "<no stream>";
+  std::string bytes(1 << 16, '\0');
+  std::uint32_t got = 0;
+  stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &got);
+  bytes.resize(got);
+  return bytes;
+}
+
+class Container : public testing::Test {
+ protected:
+  Container() {
+    ProcessLogFolder();
+    file_ = dir_ / "project.kyr";
+  }
+  void SetUp() override { ASSERT_EQ(stg_.Create(Q(file_)), 0u); }
+
+  _Node* Make(const QString& name, int kind, _Node* parent = nullptr) {
+    _Node* node = nullptr;
+    EXPECT_EQ(stg_.CreateChild(name, kind, parent, &node), 0u) << name.toStdString();
+    return node;
+  }
+  QStringList Children(_Node* node = nullptr) {
+    QStringList names;
+    stg_.GetChildList(node, names);
+    return names;
+  }
+  std::string ReadText(_Node* node, std::uint32_t* length = nullptr) {
+    std::vector<std::uint8_t> buffer(1 << 16);
+    std::uint32_t got = 0;
+    if (stg_.Read(node, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got) != 0) return "<failed>";
+    if (length) *length = got;
+    return std::string(reinterpret_cast<const char*>(buffer.data()), got);
+  }
+
+  kyrtest::TempDir dir_;
+  fs::path file_;
+  CKYR2VIEWStgDataFile stg_;
+};
+
+TEST_F(Container, EmptyFileReopensWithNoChildren) {
+  stg_.Close();
+  EXPECT_FALSE(stg_.IsOpened());
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  EXPECT_TRUE(Children().isEmpty());
+}
+
+TEST_F(Container, CreateChildOfAnExistingNameKeepsTheOutPointer) {
+  _Node* storage = Make("Data", 1);
+  ASSERT_NE(storage, nullptr);
+  for (const char* name : {"Data", "DATA", "data"}) {
+    LogMark mark;
+    _Node* out = reinterpret_cast<_Node*>(0x1);
+    EXPECT_EQ(stg_.CreateChild(name, 2, nullptr, &out), 0u) << name;
+    EXPECT_EQ(out, reinterpret_cast<_Node*>(0x1)) << name;
+    EXPECT_TRUE(mark.Has(std::string("FAILED: CKYR2VIEWStgDataFile::CreateChild()->'") + name + "' Exist"))
+        << mark.Since();
+  }
+  EXPECT_EQ(Children(), QStringList{"Data"});
+  EXPECT_EQ(stg_.GetChild("Data", nullptr), storage);
+  EXPECT_EQ(stg_.GetChild("data", nullptr), nullptr) << "lookups stay exact";
+}
+
+TEST_F(Container, BadInputIsRefusedAndLogged) {
+  _Node* stream = Make("S", 2);
+  struct Case {
+    QString name;
+    int kind;
+    _Node* parent;
+  };
+  const Case cases[] = {{"", 1, nullptr}, {"X", 0, nullptr}, {"X", 3, nullptr}, {"X", 1, stream}};
+  for (const auto& c : cases) {
+    LogMark mark;
+    EXPECT_EQ(stg_.CreateChild(c.name, c.kind, c.parent, nullptr), kStgFail) << c.name.toStdString() << c.kind;
+    EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::CreateChild()->Input Invalid")) << mark.Since();
+  }
+  LogMark mark;
+  std::uint8_t buffer[8] = {};
+  std::uint32_t length = 0;
+  _Node* storage = Make("T", 1);
+  _Node* reserved = Make(QString(QChar(1)), 2);
+  EXPECT_EQ(stg_.Read(nullptr, buffer, 8, &length), kStgFail);
+  EXPECT_EQ(stg_.Read(storage, buffer, 8, &length), kStgFail);
+  EXPECT_EQ(stg_.Read(reserved, buffer, 8, &length), kStgFail);
+  EXPECT_EQ(stg_.Read(stream, nullptr, 8, &length), kStgFail);
+  EXPECT_EQ(stg_.Write(storage, buffer, 1), kStgFail);
+  EXPECT_EQ(stg_.Write(stream, nullptr, 1), kStgFail);
+  EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Read()->Input Invalid")) << mark.Since();
+  EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Write()->Input Invalid")) << mark.Since();
+  EXPECT_EQ(stg_.GetChild("", nullptr), nullptr);
+  EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::GetChild()->Input Invalid"));
+}
+
+TEST_F(Container, WithoutAFileEveryOperationFails) {
+  stg_.Close();
+  LogMark mark;
+  EXPECT_EQ(stg_.CreateChild("A", 1, nullptr, nullptr), kStgFail);
+  EXPECT_EQ(stg_.GetChild("A", nullptr), nullptr);
+  EXPECT_EQ(stg_.Delete("A", nullptr), kStgFail);
+  EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Delete()->Input Invalid"));
+  EXPECT_EQ(stg_.Create(""), kStgFail);
+  EXPECT_EQ(stg_.Open(""), kStgFail);
+  const std::string since = mark.Since();
+  EXPECT_EQ(since.find("StgCreateDocfile"), std::string::npos) << "an empty path is not logged";
+  EXPECT_EQ(since.find("StgOpenStorage"), std::string::npos);
+  stg_.SetDataCommit();  // nothing to commit
+}
+
+struct ZipCase {
+  int flag;
+  std::string text;
+  bool compressed;
+};
+const ZipCase kZipCases[] = {
+    {1, "12345", false},
+    {1, "123456", true},
+    {1, std::string(3000, 'a'), true},
+    {0, "123456", false},
+    {2, "123456", false},  // only the value 1 compresses
+};
+
+TEST_F(Container, ZipRuleByFlagAndLength) {
+  for (const auto& c : kZipCases) {
+    ASSERT_EQ(stg_.Create(Q(file_)), 0u);
+    stg_.SetZipFlag(c.flag);
+    _Node* node = Make("S", 2);
+    auto data = Bytes(c.text);
+    ASSERT_EQ(stg_.Write(node, data.data(), static_cast<std::uint32_t>(data.size())), 0u);
+    std::uint32_t length = 0;
+    EXPECT_EQ(ReadText(node, &length), c.text);
+    EXPECT_EQ(length, c.text.size()) << "the decoded length is the length read";
+    stg_.Close();
+
+    std::string raw = RawStream(file_, {"S"});
+    if (!c.compressed) {
+      EXPECT_EQ(raw, c.text) << c.flag << " " << c.text.size();
+      continue;
+    }
+    ASSERT_GE(raw.size(), 4u);
+    EXPECT_EQ(raw.substr(0, 4), std::string({static_cast<char>(c.text.size() & 0xFF),
+                                             static_cast<char>((c.text.size() >> 8) & 0xFF), 0, 0}));
+    EXPECT_GE(raw.size(), c.text.size()) << "sized to the text before the code is written";
+
+    ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+    EXPECT_EQ(ReadText(stg_.GetChild("S", nullptr), &length), c.text) << "decoded after reopening";
+    EXPECT_EQ(length, c.text.size());
+  }
+}
+
+TEST_F(Container, ZipStreamSwitchesTheFlag) {
+  _Node* storage = Make("Inner", 1);
+  _Node* zip = Make("ZIP", 2, storage);
+  const std::uint8_t one[] = {'1', 0};
+  ASSERT_EQ(stg_.Write(zip, one, 2), 0u);
+  EXPECT_EQ(stg_.GetZipFlag(), 0);
+  EXPECT_EQ(ReadText(zip), std::string("1\0", 2));
+  EXPECT_EQ(stg_.GetZipFlag(), 1) << "any stream named ZIP sets it";
+  _Node* text = Make("Text", 2);
+  auto data = Bytes("compressed now");
+  ASSERT_EQ(stg_.Write(text, data.data(), static_cast<std::uint32_t>(data.size())), 0u);
+  stg_.Close();
+  EXPECT_EQ(RawStream(file_, {"Text"}).substr(0, 4), std::string({14, 0, 0, 0}));
+
+  const std::uint8_t junk[] = {'x', 0};
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  _Node* again = stg_.GetChild("ZIP", stg_.GetChild("Inner", nullptr));
+  ASSERT_EQ(stg_.Write(again, junk, 2), 0u);
+  ReadText(again);
+  EXPECT_EQ(stg_.GetZipFlag(), 0) << "an unparsable text gives 0";
+}
+
+TEST_F(Container, ReadRefusesWhatDoesNotFitTheBuffer) {
+  _Node* plain = Make("Plain", 2);
+  auto ten = Bytes("0123456789");
+  ASSERT_EQ(stg_.Write(plain, ten.data(), 10), 0u);
+  // A stream whose count claims 1000 decoded bytes, stored plain as 8 bytes.
+  _Node* claim = Make("Claim", 2);
+  const std::uint8_t header[] = {0xE8, 0x03, 0, 0, 0x12, 0x34, 0x56, 0x78};
+  ASSERT_EQ(stg_.Write(claim, header, 8), 0u);
+
+  struct Case {
+    _Node* node;
+    int flag;
+    std::uint32_t capacity;
+    bool fits;
+  };
+  const Case cases[] = {
+      {plain, 0, 11, true}, {plain, 0, 10, false}, {plain, 0, 1, false},
+      {claim, 1, 1001, true}, {claim, 1, 1000, false}, {claim, 1, 9, false},
+  };
+  for (const auto& c : cases) {
+    stg_.SetZipFlag(c.flag);
+    std::vector<std::uint8_t> buffer(c.capacity + 16, 0xAA);
+    std::uint32_t length = 77;
+    LogMark mark;
+    std::uint32_t result = stg_.Read(c.node, buffer.data(), c.capacity, &length);
+    EXPECT_EQ(result, c.fits ? 0u : kStgFail) << c.node->strName.toStdString() << " " << c.capacity;
+    for (std::size_t i = c.capacity; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAA) << "written past " << i;
+    if (c.fits) continue;
+    EXPECT_EQ(length, 77u);
+    EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small")) << mark.Since();
+  }
+}
+
+TEST_F(Container, WriteOfLengthZeroEmptiesTheStream) {
+  _Node* node = Make("S", 2);
+  auto data = Bytes("abc");
+  ASSERT_EQ(stg_.Write(node, data.data(), 3), 0u);
+  ASSERT_EQ(stg_.Write(node, data.data(), 0), 0u);
+  stg_.Close();
+  EXPECT_EQ(RawStream(file_, {"S"}), "");
+}
+
+TEST_F(Container, DeleteRemovesTheSubtreeFromTreeAndFile) {
+  _Node* big = Make("Big", 1);
+  _Node* inner = Make("Inner", 1, big);
+  std::vector<std::uint8_t> bulk(200000, 'z');
+  for (int i = 0; i < 20; ++i) {
+    _Node* s = Make(QString("S%1").arg(i), 2, i % 2 ? big : inner);
+    ASSERT_EQ(stg_.Write(s, bulk.data(), static_cast<std::uint32_t>(bulk.size())), 0u);
+  }
+  Make("Keep", 2);
+  stg_.SetDataCommit();
+  const auto before = fs::file_size(file_);
+
+  EXPECT_EQ(stg_.Delete("Missing", nullptr), 0u);
+  EXPECT_EQ(stg_.Delete("big", nullptr), 0u) << "lookups stay exact: nothing removed";
+  EXPECT_EQ(Children(), (QStringList{"Big", "Keep"}));
+  EXPECT_EQ(stg_.Delete("Big", nullptr), 0u);
+  EXPECT_EQ(Children(), QStringList{"Keep"});
+  EXPECT_LT(fs::file_size(file_), before / 2) << "the consolidating commit gave the space back";
+  stg_.Close();
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  EXPECT_EQ(Children(), QStringList{"Keep"});
+}
+
+TEST_F(Container, RenameOntoAnExistingNameChangesNothing) {
+  _Node* parent = Make("P", 1);
+  _Node* a = Make("A", 2, parent);
+  Make("B", 2, parent);
+  auto data = Bytes("alpha!");
+  ASSERT_EQ(stg_.Write(a, data.data(), 6), 0u);
+  for (const char* taken : {"B", "b", "a"}) {
+    LogMark mark;
+    EXPECT_EQ(stg_.Rename("A", taken, parent), 0u) << taken;
+    EXPECT_TRUE(mark.Has(std::string("FAILED: CKYR2VIEWStgDataFile::Rename()->'") + taken + "' Exist"));
+    EXPECT_EQ(stg_.GetChild("A", parent), a) << "the node stays as it was";
+  }
+  LogMark mark;
+  EXPECT_EQ(stg_.Rename("Missing", "C", parent), kStgFail);
+  EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Rename()->GetChild()"));
+
+  ASSERT_EQ(stg_.Rename("A", "C", parent), 0u);
+  EXPECT_EQ(Children(parent), (QStringList{"B", "C"})) << "read again from the file, in its order";
+  EXPECT_EQ(ReadText(stg_.GetChild("C", parent)), "alpha!");
+
+  Make("Top", 2);
+  LogMark nullParent;
+  EXPECT_EQ(stg_.Rename("Top", "Root2", nullptr), 0u);
+  EXPECT_TRUE(nullParent.Has("FAILED: CKYR2VIEWStgDataFile::Rename()->Input Invalid"));
+  EXPECT_NE(stg_.GetChild("Root2", nullptr), nullptr);
+  stg_.Close();
+  EXPECT_EQ(RawStream(file_, {"P", "C"}), "alpha!");
+}
+
+TEST_F(Container, OpenFailuresReturnTheStorageCode) {
+  stg_.Close();
+  CKYR2VIEWStgDataFile other;
+  LogMark mark;
+  EXPECT_EQ(other.Open(Q(dir_ / "missing.kyr")), static_cast<std::uint32_t>(STG_E_FILENOTFOUND));
+  EXPECT_FALSE(other.IsOpened());
+  EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()"));
+
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  EXPECT_EQ(other.Open(Q(file_)), static_cast<std::uint32_t>(STG_E_SHAREVIOLATION)) << "held by this process";
+  stg_.Close();
+  EXPECT_EQ(other.Open(Q(file_)), 0u);
+}
+
+TEST_F(Container, SecondOpenFromAnotherProcessGetsTheSharingCode) {
+  stg_.Close();
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string tool = (kyrtest::ProgramDir() / "stgtool").string();
+  std::string path = file_.string();
+  std::vector<char*> argv{tool.data(), const_cast<char*>("hold"), path.data(), const_cast<char*>("30"), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  char held[5] = {};
+  ASSERT_EQ(::read(out[0], held, 4), 4);
+  ::close(out[0]);
+  EXPECT_EQ(stg_.Open(Q(file_)), static_cast<std::uint32_t>(STG_E_SHAREVIOLATION));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(stg_.Open(Q(file_)), 0u);
+}
+
+TEST_F(Container, ReadOnlyFileIsMadeWritableByOpen) {
+  Make("S", 2);
+  stg_.Close();
+  ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(file_)), 1);
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(file_)), 0);
+  EXPECT_EQ(Children(), QStringList{"S"});
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsFileExist(Q(file_)), 1);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsFileExist(Q(dir_.path())), 0) << "a folder is no file";
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(dir_ / "none")), 0);
+}
+
+TEST_F(Container, TwoThreadsChangeTheTreeAtOnce) {
+  _Node* nc = Make("NCBasicInfo", 1);
+  _Node* nodes = Make("Nodes", 1);
+  constexpr int kCount = 300;
+  auto work = [this](_Node* parent, const char* prefix) {
+    for (int i = 0; i < kCount; ++i) {
+      QString name = QString("%1%2").arg(prefix).arg(i);
+      _Node* node = nullptr;
+      ASSERT_EQ(stg_.CreateChild(name, 2, parent, &node), 0u);
+      std::string text = name.toStdString();
+      ASSERT_EQ(stg_.Write(node, reinterpret_cast<const std::uint8_t*>(text.data()),
+                           static_cast<std::uint32_t>(text.size())), 0u);
+    }
+  };
+  std::thread worker(work, nc, "N");
+  work(nodes, "D");
+  worker.join();
+  stg_.Close();
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  for (auto [storage, prefix] : {std::pair{"NCBasicInfo", "N"}, std::pair{"Nodes", "D"}}) {
+    _Node* parent = stg_.GetChild(storage, nullptr);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Children(parent).size(), kCount);
+    EXPECT_EQ(ReadText(stg_.GetChild(QString("%1%2").arg(prefix).arg(kCount - 1), parent)),
+              prefix + std::to_string(kCount - 1));
+  }
+}
+
+}  // namespace
