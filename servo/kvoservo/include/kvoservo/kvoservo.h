@@ -101,6 +101,28 @@ int fft_win(double* out, double* x, double window, double T);
 // pairs of the gain row (dB) within lower .. upper (Hz); both 0.0 without one.
 int ReAnalyzData(double* res, double* anti, double* gain, double* freq, double lower, double upper);
 
+// Filter settings. filt_param writes [shift, four fixed-point coefficients,
+// each with 0.5 added]; NijiOptParam searches the depth and frequency of a
+// second-order section over the plant response p (dB), q (degrees) at the
+// n rising angular frequencies w. All three answer 13 for a bad argument.
+int filt_param(double a, double b, double* out);
+int NijiOptParam(double* p, double* q, double* w, int n, double a, double b, double c, double d, double e,
+                 double* depth, double* freq, double f);
+int NijiOptParam1(double a, double b, double c, double* out1, double* out2);
+int versiondll(double* out);
+
+// Model-following simulation of an R7K axis over T seconds. The ten output
+// arrays (plain doubles, in the order of the arguments) need the output
+// count + 2 elements; timing receives the output period and the count.
+// profile holds 122 doubles: segment j (0..9) at 2 + 12 j.
+int rmfc1_r7k(double* o1, double* o2, double* o3, double* profile, double* o5, double* o6, double* o7,
+              double* o8, double* o9, double* o10, double* o11, double h, double* motor, double* load,
+              double* loop, double* model, double T, double pulses, double* timing);
+int rmfc2_r7k(double* o1, double* o2, double* o3, double* profile, double* o5, double* o6, double* o7,
+              double* o8, double* o9, double* o10, double* o11, double h, double* motor, double* load,
+              double* loop, double* model, double T, double* Ma, double* Mb, double* Mc, double* Md,
+              double pulses, double* timing);
+
 #ifdef __cplusplus
 }
 #endif
