@@ -155,6 +155,12 @@ const std::vector<Export>& exports() {
       {"versiondll", "D", [](Args& a) { return versiondll(a.out(0)); }},
       {"rmfc1_r7k", "WWWAWWWWWWWdAAAAddW", run_rmfc1},
       {"rmfc2_r7k", "WWWAWWWWWWWdAAAAdIIIIdW", run_rmfc2},
+      {"atu_gain", "Oddd", [](Args& a) { return atu_gain(a.b(0), a.d(1), a.d(2), a.d(3)); }},
+      {"atu_gain_amp", "Odd", [](Args& a) { return atu_gain_amp(a.b(0), a.d(1), a.d(2)); }},
+      {"gain_search", "OOIIIIIId",
+       [](Args& a) {
+         return gain_search(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.d(8));
+       }},
       // Internal routines of the library, for the checks of what is built on them.
       {"tf_bode_jw", "AAAWW", run_tf_bode_jw},
       {"ss_freqresp", "OIIIII",

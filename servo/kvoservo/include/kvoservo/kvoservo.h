@@ -123,6 +123,17 @@ int rmfc2_r7k(double* o1, double* o2, double* o3, double* profile, double* o5, d
               double* loop, double* model, double T, double* Ma, double* Mb, double* Mc, double* Md,
               double pulses, double* timing);
 
+// Automatic gain settings. atu_gain writes the row [1, 6, six gains] (108
+// for a bad argument; b or c = 0 gives values that are not finite);
+// atu_gain_amp the row [1, 4, four fixed-point settings] (11). gain_search
+// combines four evaluation maps over one grid (at least 3 x 3) with the
+// weights row [1, 5, w1..w4, smoothing weight] into a score map (400 where
+// the mask is not 0) and a neighbour-smoothed score map.
+int atu_gain(double* out, double level, double b, double c);
+int atu_gain_amp(double* out, double level, double ratio);
+int gain_search(double* score, double* smoothed, double* map1, double* map2, double* map3, double* map4,
+                double* mask, double* weights, double limit);
+
 #ifdef __cplusplus
 }
 #endif
