@@ -64,6 +64,18 @@ int run_niji(Args& a) {
                       a.d(11));
 }
 
+// The order record as the five ints the estimators read; the seam comes back as output 10.
+int run_fr(Args& a, bool iloop) {
+  const double* rec = a.plain(5, 5);
+  int orders[5];
+  for (int k = 0; k < 5; ++k) orders[k] = std::fabs(rec[k]) < 1e9 ? static_cast<int>(rec[k]) : 0;
+  int seam = a.i(6);
+  const auto fn = iloop ? QVRMD_FR_iloop : QVRMD_FR;
+  const int rc = fn(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), orders, &seam, a.i(7), a.d(8), a.i(9));
+  *a.out(10) = seam;
+  return rc;
+}
+
 int run_tf_bode_jw(Args& a) {
   const int n = static_cast<int>(a.buffers[2].size());
   a.shown[3] = a.shown[4] = static_cast<std::size_t>(n);
@@ -160,6 +172,12 @@ const std::vector<Export>& exports() {
       {"gain_search", "OOIIIIIId",
        [](Args& a) {
          return gain_search(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.d(8));
+       }},
+      {"QVRMD_FR", "OOIIIAiidiD", [](Args& a) { return run_fr(a, false); }},
+      {"QVRMD_FR_iloop", "OOIIIAiidiD", [](Args& a) { return run_fr(a, true); }},
+      {"QVRMD_FRS", "ODDIIIIIIi",
+       [](Args& a) {
+         return QVRMD_FRS(a.b(0), a.out(1), a.out(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.i(9));
        }},
       // Internal routines of the library, for the checks of what is built on them.
       {"tf_bode_jw", "AAAWW", run_tf_bode_jw},

@@ -42,4 +42,9 @@ TEST(KvoInterop, StateSpaceAgreesWithScipyAndNumpy) {
   RunCheck("state_space_check.py");
 }
 
+TEST(KvoInterop, EstimatorsFollowPlantsSimulatedWithScipy) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  RunCheck("estimate_check.py");
+}
+
 }  // namespace

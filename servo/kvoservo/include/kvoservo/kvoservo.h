@@ -134,6 +134,24 @@ int atu_gain_amp(double* out, double level, double ratio);
 int gain_search(double* score, double* smoothed, double* map1, double* map2, double* map3, double* map4,
                 double* mask, double* weights, double limit);
 
+// Multi-rate frequency-response estimation. QVRMD_FR fills the bands of one
+// record (excitation u, response y, rows of equal length, period T) into the
+// gain and phase rows [1, n] at the frequencies of freq; orders holds five
+// ints of which the last three are the ARX orders of the full-, half- and
+// quarter-rate bands; seam is the buffer position (header counted) of the
+// highest element this call fills and on return (kinds 0 and 1) that of the
+// next, slower record; kind 0 first, 1 middle, 2 last record.
+// QVRMD_FR_iloop reaches the lowest frequency from the first record.
+// QVRMD_FRS joins records u1/y1 (1 x 1024, 9 kHz), u2/y2 (1 x 1024,
+// 1.125 kHz) and u3/y3 (1 x 512, 140.625 Hz) into the response [3, d]
+// (d >= 100, 0.1 Hz to 4.5 kHz) with its resonance and anti-resonance.
+int QVRMD_FR(double* gain, double* phase, double* freq, double* u, double* y, int* orders, int* seam, int n,
+             double T, int kind);
+int QVRMD_FR_iloop(double* gain, double* phase, double* freq, double* u, double* y, int* orders, int* seam, int n,
+                   double T, int kind);
+int QVRMD_FRS(double* response, double* res, double* anti, double* u3, double* u2, double* u1, double* y3,
+              double* y2, double* y1, int d);
+
 #ifdef __cplusplus
 }
 #endif
