@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "filter_design.h"
+#include "iloop.h"
 #include "kvoservo/kvoservo.h"
 #include "resonance.h"
 #include "state_space.h"
@@ -179,7 +180,26 @@ const std::vector<Export>& exports() {
        [](Args& a) {
          return QVRMD_FRS(a.b(0), a.out(1), a.out(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.i(9));
        }},
+      {"QVRMD_FRS_iloop", "ODDIIIIIIdii",
+       [](Args& a) {
+         return QVRMD_FRS_iloop(a.b(0), a.out(1), a.out(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.d(9),
+                                a.i(10), a.i(11));
+       }},
+      {"K4Z_QVR_FRS_iloop", "ODDIIIIIIdii",
+       [](Args& a) {
+         return K4Z_QVR_FRS_iloop(a.b(0), a.out(1), a.out(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.d(9),
+                                  a.i(10), a.i(11));
+       }},
+      {"R7K_IloopAnalyzer", "ODDIIIIIIdii",
+       [](Args& a) {
+         return R7K_IloopAnalyzer(a.b(0), a.out(1), a.out(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.d(9),
+                                  a.i(10), a.i(11));
+       }},
       // Internal routines of the library, for the checks of what is built on them.
+      {"ClosedToOpenLoop", "OOOIIIddd",
+       [](Args& a) {
+         return kvoservo::ClosedToOpenLoop(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5), a.d(6), a.d(7), a.d(8));
+       }},
       {"tf_bode_jw", "AAAWW", run_tf_bode_jw},
       {"ss_freqresp", "OIIIII",
        [](Args& a) { return kvoservo::ss_freqresp(a.b(0), a.b(1), a.b(2), a.b(3), a.b(4), a.b(5)); }},

@@ -47,4 +47,9 @@ TEST(KvoInterop, EstimatorsFollowPlantsSimulatedWithScipy) {
   RunCheck("estimate_check.py");
 }
 
+TEST(KvoInterop, CurrentLoopCrossingOfAFirstOrderLoop) {
+  KYR_REQUIRE_PYTHON("numpy");
+  RunCheck("iloop_check.py");
+}
+
 }  // namespace

@@ -152,6 +152,21 @@ int QVRMD_FR_iloop(double* gain, double* phase, double* freq, double* u, double*
 int QVRMD_FRS(double* response, double* res, double* anti, double* u3, double* u2, double* u1, double* y3,
               double* y2, double* y1, int d);
 
+// Current-loop analysers: the loop response [3, n] (n >= 100, from 0.1 Hz)
+// from records of its command u and response y, the crossing frequency
+// (rad/s) and the phase there + 180 degrees. mode: units digit 0 closed
+// loop (crossing at -3 dB), 1 open loop (0 dB); tens digit the number of
+// records. QVRMD_FRS_iloop: u1/y1, u2/y2 (1 x 1024) and u3/y3 (1 x 512) at
+// T, 8T and 64T. K4Z_QVR_FRS_iloop: u1/y1 at T and u2/y2 at 8T (1 x 256;
+// s1 and s2 are checked only). R7K_IloopAnalyzer: records of 512 or 1024
+// samples at T, 2T and 4T; its open loop removes a dead time of 1/30000 s.
+int QVRMD_FRS_iloop(double* response, double* cross, double* phase, double* u3, double* u2, double* u1, double* y3,
+                    double* y2, double* y1, double T, int mode, int n);
+int K4Z_QVR_FRS_iloop(double* response, double* cross, double* phase, double* s1, double* u2, double* u1, double* s2,
+                      double* y2, double* y1, double T, int mode, int n);
+int R7K_IloopAnalyzer(double* response, double* cross, double* phase, double* u3, double* u2, double* u1, double* y3,
+                      double* y2, double* y1, double T, int mode, int n);
+
 #ifdef __cplusplus
 }
 #endif
