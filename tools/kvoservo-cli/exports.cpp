@@ -195,6 +195,11 @@ const std::vector<Export>& exports() {
          return R7K_IloopAnalyzer(a.b(0), a.out(1), a.out(2), a.b(3), a.b(4), a.b(5), a.b(6), a.b(7), a.b(8), a.d(9),
                                   a.i(10), a.i(11));
        }},
+      {"QVRMD_F2DSS", "OOOODDIIdIIIi",
+       [](Args& a) {
+         return QVRMD_F2DSS(a.b(0), a.b(1), a.b(2), a.b(3), a.out(4), a.out(5), a.b(6), a.b(7), a.d(8), a.b(9), a.b(10),
+                            a.b(11), a.i(12));
+       }},
       // Internal routines of the library, for the checks of what is built on them.
       {"ClosedToOpenLoop", "OOOIIIddd",
        [](Args& a) {

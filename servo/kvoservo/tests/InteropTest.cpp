@@ -42,7 +42,7 @@ TEST(KvoInterop, StateSpaceAgreesWithScipyAndNumpy) {
   RunCheck("state_space_check.py");
 }
 
-TEST(KvoInterop, EstimatorsFollowPlantsSimulatedWithScipy) {
+TEST(KvoInterop, EstimatorsAndMechanicalModelFollowPlantsSimulatedWithScipy) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   RunCheck("estimate_check.py");
 }

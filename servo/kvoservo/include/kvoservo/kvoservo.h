@@ -167,6 +167,15 @@ int K4Z_QVR_FRS_iloop(double* response, double* cross, double* phase, double* s1
 int R7K_IloopAnalyzer(double* response, double* cross, double* phase, double* u3, double* u2, double* u1, double* y3,
                       double* y2, double* y1, double T, int mode, int n);
 
+// The discrete model A, B, C, D of the driven machine (at most 175 states;
+// the caller's buffers hold them) from the measured response (gain dB,
+// phase degrees, frequency rad/s: real rows of n) and the time record u, y
+// (1 x 1024 each, period T): the mechanical model of the resonance pairs in
+// series with a residual ARX model, the scale that matches the model to the
+// measurement, and the gain limit.
+int QVRMD_F2DSS(double* A, double* B, double* C, double* D, double* scale, double* limit, double* u, double* y,
+                double T, double* gain, double* phase, double* freq, int n);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,9 @@ discretised by scipy.signal.cont2discrete (zero-order hold) at each of the
 three rates and driven by Gaussian noise (plus a little measurement noise on
 y); the estimated gain lies within 1 dB of scipy.signal.freqs between 1 Hz
 and 1 kHz, and the reported resonance within 5 % of the plant's peak.
+QVRMD_F2DSS: from the response and a bilinear-discretised time record of a
+two-mass plant, the discrete model's gain (evaluated with numpy) lies within
+1 dB of the plant between 1 and 200 Hz.
 tf_bode_jw: gain and phase of random rational functions against
 scipy.signal.freqs (1e-9 dB; phase modulo 360 degrees)."""
 
@@ -45,6 +48,26 @@ for f0, zeta in ((25.0, 0.1), (40.0, 0.05), (60.0, 0.15)):
     check(f"QVRMD_FRS gain {f0} Hz", r[0][band], 20 * np.log10(np.abs(h[band])), rtol=0, atol=1.0)
     peak = w0 * np.sqrt(1 - 2 * zeta * zeta)
     check(f"QVRMD_FRS resonance {f0} Hz", res[0], peak, rtol=0.05)
+
+T = 1 / 4500
+for fa, fr in ((40.0, 60.0), (25.0, 45.0)):
+    wa, wr = 2 * np.pi * fa, 2 * np.pi * fr
+    num = 200 * np.array([1 / wa**2, 2 * 0.04 / wa, 1])
+    den = np.polymul([1 / wr**2, 2 * 0.03 / wr, 1], [1, 0])
+    w = np.logspace(np.log10(2 * np.pi * 0.5), np.log10(2 * np.pi * 2000), 400)
+    _, h = signal.freqs(num, den, worN=w)
+    u = rng.normal(size=1024)
+    nd, dd = signal.bilinear(num, den, fs=1 / T)
+    y = signal.lfilter(nd, dd, u)
+    code, outs = call("QVRMD_F2DSS", real_buffer(u), real_buffer(y), T, real_buffer(20 * np.log10(abs(h))),
+                      real_buffer(np.degrees(np.unwrap(np.angle(h)))), real_buffer(w), len(w))
+    check(f"QVRMD_F2DSS code {fa}", code, 0)
+    if code == 0:
+        A, B, C, D = (to_array(o) for o in outs[:4])
+        band = (w >= 2 * np.pi) & (w <= 2 * np.pi * 200)
+        z = np.exp(1j * w[band] * T)
+        model = [(C @ np.linalg.solve(p * np.eye(A.shape[0]) - A, B))[0, 0] + D[0, 0] for p in z]
+        check(f"QVRMD_F2DSS gain {fa} Hz", 20 * np.log10(np.abs(model)), 20 * np.log10(abs(h[band])), rtol=0, atol=1.0)
 
 for trial in range(10):
     num = rng.normal(size=int(rng.integers(1, 4)))
