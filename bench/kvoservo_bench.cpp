@@ -1,5 +1,7 @@
-// KVOSERVO hot paths: the windowed spectrum of long signals and the ARX
-// identification at its highest order. Each figure is read against the
+// KVOSERVO hot paths: the windowed spectrum of long signals, the ARX
+// identification at its highest order, the multi-rate estimate of a drive
+// measurement (eight ARX models of orders 25 to 40) and one second of the
+// model-following simulation (90,909 ticks). Each figure is read against the
 // baseline in the same run (BM_SpectrumCopyBaseline: one pass over the
 // samples), so the ratios in README.md do not depend on the machine.
 
@@ -55,6 +57,47 @@ void BM_Arx(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Arx)->Arg(10)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// Records of y(k) = 1.6 y(k-1) - 0.7 y(k-2) + 0.2 u(k-1) at the three rates.
+std::vector<double> Response(const std::vector<double>& u) {
+  std::vector<double> y(u.size(), 0.0);
+  y[0] = 1;
+  y[1] = u[1];
+  for (std::size_t k = 4; k < u.size(); ++k) y[k] = 1.6 * y[k - 1] - 0.7 * y[k - 2] + 0.2 * u[k - 1];
+  return y;
+}
+
+void BM_QvrmdFrs(benchmark::State& state) {
+  auto u1 = Signal(1024), u2 = Signal(1024), u3 = Signal(512);
+  auto y1 = Response(u1), y2 = Response(u2), y3 = Response(u3);
+  const int d = 200;
+  std::vector<double> response(2 + 3 * d);
+  double res = 0;
+  double anti = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(QVRMD_FRS(response.data(), &res, &anti, u3.data(), u2.data(), u1.data(), y3.data(),
+                                       y2.data(), y1.data(), d));
+  }
+}
+BENCHMARK(BM_QvrmdFrs)->Unit(benchmark::kMillisecond);
+
+void BM_Rmfc1OneSecond(benchmark::State& state) {
+  std::vector<double> profile(122, 0.0);
+  const double segment[6] = {600, 0, 0.05, 0.1, 0.05, 0.3};
+  std::copy(segment, segment + 6, profile.begin() + 2);
+  double motor[7] = {1e-4, 0.005, 1.0, 0.5, 0.5, 300, 1.0};
+  double load[4] = {2000, 0.1, 1.0, 1.0};
+  double loop[4] = {40, 40, 400, 20};
+  double model[7] = {4, 6, 8, 0, 0, 0, 0};
+  double timing[2];
+  std::vector<std::vector<double>> o(10, std::vector<double>(9100));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rmfc1_r7k(o[0].data(), o[1].data(), o[2].data(), profile.data(), o[3].data(), o[4].data(),
+                                       o[5].data(), o[6].data(), o[7].data(), o[8].data(), o[9].data(), 0.00011, motor,
+                                       load, loop, model, 1.0, 4096, timing));
+  }
+}
+BENCHMARK(BM_Rmfc1OneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,15 +11,19 @@ struct Args {
   const char* kinds = "";
   std::vector<std::vector<double>> buffers;
   std::vector<double> doubles;
+  // Doubles printed of each plain output array (W), set by the call.
+  std::vector<std::size_t> shown;
   double* b(int k) { return buffers[k].data(); }
   double* out(int k) { return &doubles[k]; }
   double d(int k) const { return doubles[k]; }
   int i(int k) const;
+  // A plain array resized to n doubles (padded with zeros) for the call.
+  double* plain(int k, std::size_t n);
 };
 
 struct Export {
   const char* name;
-  const char* args;  // one letter per argument: O I A d i D
+  const char* args;  // one letter per argument: O I A W d i D
   int (*call)(Args&);
 };
 

@@ -11,7 +11,9 @@
 // line of standard input instead (commas or blanks between the numbers). A
 // scalar argument is one number. The output is the result code on the first
 // line, then one line per output of the export in argument order: a buffer
-// as its header and elements, a scalar as one number.
+// as its header and elements, a plain output array as the elements the
+// export wrote, a scalar as one number. A plain input array shorter than
+// what the export reads is padded with zeros.
 
 #include <cmath>
 #include <cstdint>
@@ -81,6 +83,15 @@ void print_buffer(const std::vector<double>& b) {
   std::cout << line << '\n';
 }
 
+void print_plain(const std::vector<double>& b, std::size_t shown) {
+  std::string line;
+  for (std::size_t i = 0; i < shown && i < b.size(); ++i) {
+    if (i) line += ' ';
+    line += platform::FormatC("%.17g", b[i]);
+  }
+  std::cout << line << '\n';
+}
+
 int usage() {
   std::cerr << "usage: kvoservo-cli <export> <argument>...  (kvoservo-cli --list for the exports)\n";
   return 2;
@@ -103,7 +114,9 @@ int main(int argc, char** argv) {
   }
   const std::size_t wanted = std::strlen(e->args);
   std::size_t inputs = 0;
-  for (std::size_t k = 0; k < wanted; ++k) inputs += (e->args[k] != 'O' && e->args[k] != 'D');
+  for (std::size_t k = 0; k < wanted; ++k) {
+    inputs += (e->args[k] != 'O' && e->args[k] != 'D' && e->args[k] != 'W');
+  }
   if (static_cast<std::size_t>(argc - 2) != inputs) {
     std::cerr << "kvoservo-cli: " << e->name << " takes " << inputs << " arguments (" << e->args
               << ": O output buffer, I input buffer, A plain array, d double, i int, D output double;"
@@ -118,7 +131,7 @@ int main(int argc, char** argv) {
   double int_product = 1;
   for (std::size_t k = 0; k < wanted; ++k) {
     const char kind = e->args[k];
-    if (kind == 'O' || kind == 'D') {
+    if (kind == 'O' || kind == 'D' || kind == 'W') {
       args.buffers.emplace_back();
       args.doubles.push_back(0.0);
       continue;
@@ -158,10 +171,16 @@ int main(int argc, char** argv) {
     // Inputs keep room behind their data, as a caller's buffer would.
     if (e->args[k] == 'I') args.buffers[k].resize(args.buffers[k].size() + 2, 0.0);
   }
+  args.shown.assign(wanted, 0);
   const int code = e->call(args);
+  if (code < 0) {
+    std::cerr << "kvoservo-cli: " << e->name << ": arguments beyond what the tool simulates\n";
+    return 2;
+  }
   std::cout << code << '\n';
   for (std::size_t k = 0; k < wanted; ++k) {
     if (e->args[k] == 'O') print_buffer(args.buffers[k]);
+    if (e->args[k] == 'W') print_plain(args.buffers[k], args.shown[k]);
     if (e->args[k] == 'D') std::cout << platform::FormatC("%.17g", args.doubles[k]) << '\n';
   }
   return 0;

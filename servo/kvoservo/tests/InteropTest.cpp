@@ -42,4 +42,14 @@ TEST(KvoInterop, StateSpaceAgreesWithScipyAndNumpy) {
   RunCheck("state_space_check.py");
 }
 
+TEST(KvoInterop, EstimatorsAndMechanicalModelFollowPlantsSimulatedWithScipy) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  RunCheck("estimate_check.py");
+}
+
+TEST(KvoInterop, CurrentLoopCrossingOfAFirstOrderLoop) {
+  KYR_REQUIRE_PYTHON("numpy");
+  RunCheck("iloop_check.py");
+}
+
 }  // namespace
