@@ -11,20 +11,6 @@ using namespace kvoservo;
 
 namespace {
 
-int check_rows(double* g, double* p, double* f, int* n) {
-  Shape sg;
-  if (const int rc = get_shape(g, &sg)) return rc;
-  if (sg.cls != kRow) return 10;
-  for (double* row : {p, f}) {
-    Shape s;
-    if (const int rc = get_shape(row, &s)) return rc;
-    if (s.cls != kRow) return 10;
-    if (s.c != sg.c) return 4;
-  }
-  *n = sg.c;
-  return 0;
-}
-
 struct Margin {
   double frequency = 0.0;
   double value = 0.0;
@@ -51,7 +37,7 @@ extern "C" {
 int axis(double* gain, double* phase, double* freq, double* g, double* p, double* f, double fmin,
          double fmax, double lo, double hi) {
   int n = 0;
-  if (const int rc = check_rows(g, p, f, &n)) return rc;
+  if (const int rc = check_rows({g, p, f}, &n)) return rc;
   if (fmin >= fmax) return 100;
   if (fmin < lo) return 101;
   if (fmax > hi) return 102;
@@ -75,7 +61,7 @@ int axis(double* gain, double* phase, double* freq, double* g, double* p, double
 
 int margin2(double* gm, double* pm, double* g, double* p, double* f) {
   int n = 0;
-  if (const int rc = check_rows(g, p, f, &n)) return rc;
+  if (const int rc = check_rows({g, p, f}, &n)) return rc;
   Margin gain_margin;
   Margin phase_margin;
   for (int i = 0; i + 1 < n; ++i) {

@@ -78,6 +78,19 @@ int get_shape(const double* b, Shape* shape) {
   return 0;
 }
 
+int check_rows(std::initializer_list<const double*> rows, int* n) {
+  int length = -1;
+  for (const double* row : rows) {
+    Shape s;
+    if (const int rc = get_shape(row, &s)) return rc;
+    if (s.cls != kRow) return 10;
+    if (length >= 0 && s.c != length) return 4;
+    length = s.c;
+  }
+  *n = length;
+  return 0;
+}
+
 std::size_t buffer_length(const Size& size) {
   return 2 + size.count() * (size.complex() ? 2 : 1);
 }

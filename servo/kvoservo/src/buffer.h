@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,10 @@ int get_size(const double* b, Size* size);
 int get_vector(double* b, int* n, int* kind);
 int trim_poly(double* b, int* n, int* kind);
 int get_shape(const double* b, Shape* shape);
+// Rows of one real or complex length, as a split response (gain, phase,
+// frequency) or a list of them: the header's code, 10 for anything but a
+// row, 4 for rows of different lengths; *n is the common length.
+int check_rows(std::initializer_list<const double*> rows, int* n);
 
 // Doubles a buffer with this header occupies (2 + r*c, or 2 + 2*r*c complex).
 std::size_t buffer_length(const Size& size);

@@ -80,19 +80,6 @@ int check_curve(double* gain, double* freq, int* n) {
   return nf == *n ? 0 : 4;
 }
 
-// Both rows real row vectors (shape class 2) of the same size.
-int check_rows(double* gain, double* freq, int* n) {
-  Shape sg;
-  Shape sf;
-  if (const int rc = get_shape(gain, &sg)) return rc;
-  if (sg.cls != kRow) return 10;
-  if (const int rc = get_shape(freq, &sf)) return rc;
-  if (sf.cls != kRow) return 10;
-  if (sf.c != sg.c) return 4;
-  *n = sg.c;
-  return 0;
-}
-
 // Every element up to 2*pi*limit, and past it while a pair is open.
 int search_to_limit(const double* g, const double* f, int n, double* limit, std::vector<Pair>* pairs) {
   Scan scan(g, f);
@@ -192,7 +179,7 @@ int FindResonancePairsInRange(double* res_pos, double* res_freq, double* anti_po
                               double lower, double upper, double* gain, double* freq) {
   return guarded([&] {
     int n = 0;
-    if (const int rc = check_rows(gain, freq, &n)) return rc;
+    if (const int rc = check_rows({gain, freq}, &n)) return rc;
     if (lower > upper) return 13;
     std::vector<Pair> pairs;
     if (const int rc = search_band(gain + 2, freq + 2, n, lower, upper, &pairs)) return rc;
@@ -243,7 +230,7 @@ extern "C" {
 
 int ReAnalyzData(double* res, double* anti, double* gain, double* freq, double lower, double upper) {
   int n = 0;
-  if (const int rc = check_rows(gain, freq, &n)) return rc;
+  if (const int rc = check_rows({gain, freq}, &n)) return rc;
   *res = 0.0;
   *anti = 0.0;
   if (lower > upper) return 13;

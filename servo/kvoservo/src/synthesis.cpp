@@ -18,21 +18,6 @@ using Complex = std::complex<double>;
 
 constexpr double kWrapThreshold = 628.3185307179587;  // 100 Hz in rad/s
 
-// A split response: gain, phase and frequency rows of shape class 2 and one size.
-int check_split(double* g, double* p, double* f, int* n) {
-  Shape sg;
-  if (const int rc = get_shape(g, &sg)) return rc;
-  if (sg.cls != kRow) return 10;
-  for (double* row : {p, f}) {
-    Shape s;
-    if (const int rc = get_shape(row, &s)) return rc;
-    if (s.cls != kRow) return 10;
-    if (s.c != sg.c) return 4;
-  }
-  *n = sg.c;
-  return 0;
-}
-
 std::vector<Complex> to_complex(const double* g, const double* p, int n) {
   std::vector<Complex> h(n);
   for (int i = 0; i < n; ++i) {
@@ -61,8 +46,8 @@ int write_split(const std::vector<Complex>& h, const double* f, double* gain, do
 int check_pair(double* g1, double* p1, double* f1, double* g2, double* p2, double* f2, int* n) {
   int n1 = 0;
   int n2 = 0;
-  if (const int rc = check_split(g1, p1, f1, &n1)) return rc;
-  if (const int rc = check_split(g2, p2, f2, &n2)) return rc;
+  if (const int rc = check_rows({g1, p1, f1}, &n1)) return rc;
+  if (const int rc = check_rows({g2, p2, f2}, &n2)) return rc;
   if (n1 != n2) return 4;
   *n = n1;
   return 0;
@@ -114,7 +99,7 @@ int check_loop(double* g, double* p, double* f, double kv, double ti, double kx,
   for (const double v : {kv, ti, kx, T}) {
     if (!(v > 0.0)) return 11;
   }
-  return check_split(g, p, f, n);
+  return check_rows({g, p, f}, n);
 }
 
 // L = K * P with the PI controller K of gain kv * kx and integral time ti (ms).

@@ -12,17 +12,12 @@
 using kvotest::Buf;
 using kvotest::kUnwritten;
 using kvotest::Out;
+using kvotest::Row;
 
 namespace {
 
 constexpr double kT = 0.001;  // bands split at pi/8T = 392.7, pi/16T = 196.3, pi/24T = 130.9 rad/s
 constexpr int kN = 100;
-
-std::vector<double> Row(const std::vector<double>& v) {
-  std::vector<double> b = {1, static_cast<double>(v.size())};
-  b.insert(b.end(), v.begin(), v.end());
-  return Buf(b);
-}
 
 std::vector<double> Noise(int n, unsigned seed) {
   std::vector<double> v(n);

@@ -14,14 +14,9 @@ using kvotest::Buf;
 using kvotest::kUnwritten;
 using kvotest::Near;
 using kvotest::Out;
+using kvotest::Row;
 
 namespace {
-
-std::vector<double> Row(const std::vector<double>& values) {
-  std::vector<double> b = {1, static_cast<double>(values.size())};
-  b.insert(b.end(), values.begin(), values.end());
-  return Buf(b);
-}
 
 TEST(KvoBode, FirstOrderLagAtItsCorner) {
   auto num = Buf({1, 1, 1});

@@ -13,13 +13,10 @@ using kvotest::kUnwritten;
 using kvotest::Near;
 using kvotest::Out;
 
-namespace {
+// ARX inputs without padding: the routine reads exactly the samples given.
+static std::vector<double> Row(const std::vector<double>& values) { return kvotest::Row(values, 0); }
 
-std::vector<double> Row(const std::vector<double>& values) {
-  std::vector<double> b = {1, static_cast<double>(values.size())};
-  b.insert(b.end(), values.begin(), values.end());
-  return Buf(b, 0);
-}
+namespace {
 
 std::vector<double> VaryingInput(int n) {
   std::vector<double> u(n);

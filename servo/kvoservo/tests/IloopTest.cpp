@@ -15,14 +15,9 @@
 using kvotest::Buf;
 using kvotest::kUnwritten;
 using kvotest::Out;
+using kvotest::Row;
 
 namespace {
-
-std::vector<double> Row(const std::vector<double>& v) {
-  std::vector<double> b = {1, static_cast<double>(v.size())};
-  b.insert(b.end(), v.begin(), v.end());
-  return Buf(b);
-}
 
 std::vector<double> Noise(int n, unsigned seed) {
   std::vector<double> v(n);

@@ -15,17 +15,12 @@
 using kvotest::Buf;
 using kvotest::kUnwritten;
 using kvotest::Out;
+using kvotest::Row;
 
 namespace {
 
 using Complex = std::complex<double>;
 constexpr double kT = 1.0 / 4500;
-
-std::vector<double> Row(const std::vector<double>& v) {
-  std::vector<double> b = {1, static_cast<double>(v.size())};
-  b.insert(b.end(), v.begin(), v.end());
-  return Buf(b);
-}
 
 Complex Eval(const std::vector<double>& p, Complex s) {
   Complex v = 0.0;

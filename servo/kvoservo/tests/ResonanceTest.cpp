@@ -14,14 +14,9 @@ using kvotest::Buf;
 using kvotest::kUnwritten;
 using kvotest::Near;
 using kvotest::Out;
+using kvotest::Row;
 
 namespace {
-
-std::vector<double> Row(const std::vector<double>& values) {
-  std::vector<double> b = {1, static_cast<double>(values.size())};
-  b.insert(b.end(), values.begin(), values.end());
-  return Buf(b);
-}
 
 // Frequencies 10, 20, 30, ... rad/s for a gain curve of n points.
 std::vector<double> Freq(std::size_t n) {

@@ -19,6 +19,13 @@ inline std::vector<double> Buf(std::vector<double> values, std::size_t room = 64
   return values;
 }
 
+// A real row vector buffer [1, n, values...], padded like Buf.
+inline std::vector<double> Row(const std::vector<double>& values, std::size_t room = 64) {
+  std::vector<double> b = {1, static_cast<double>(values.size())};
+  b.insert(b.end(), values.begin(), values.end());
+  return Buf(b, room);
+}
+
 inline std::vector<double> Out(std::size_t room = 256) { return std::vector<double>(room, kUnwritten); }
 
 // The first expected.size() doubles of actual agree within tol (absolute, and relative above 1).
