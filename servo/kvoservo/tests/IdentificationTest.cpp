@@ -13,7 +13,7 @@ using kvotest::kUnwritten;
 using kvotest::Near;
 using kvotest::Out;
 
-// ARX inputs without padding: the routine reads exactly the samples given.
+// Rows without the padding of kvotest::Row.
 static std::vector<double> Row(const std::vector<double>& values) { return kvotest::Row(values, 0); }
 
 namespace {
