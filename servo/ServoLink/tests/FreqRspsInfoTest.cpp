@@ -5,26 +5,13 @@
 #include <vector>
 
 #include "ServoLink/ServoLink.h"
+#include "matrix_rows.h"
 
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
-
-CMatrix Make(const Rows& rows) {
-  CMatrix m(static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
-  for (int i = 0; i < m.Row(); ++i) {
-    for (int j = 0; j < m.Col(); ++j) m[i][j] = rows[i][j];
-  }
-  return m;
-}
-
-Rows Values(const CMatrix& m) {
-  Rows rows(m.Row(), std::vector<double>(m.Col()));
-  for (int i = 0; i < m.Row(); ++i) {
-    for (int j = 0; j < m.Col(); ++j) rows[i][j] = m[i][j];
-  }
-  return rows;
-}
+using servolinktest::Make;
+using servolinktest::Rows;
+using servolinktest::Values;
 
 struct CrossCase {
   Rows data;  // row 0 the level row, row 1 the value row

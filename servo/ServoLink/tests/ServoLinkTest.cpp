@@ -12,28 +12,15 @@
 #include <vector>
 
 #include "ServoLink/ServoLink.h"
+#include "matrix_rows.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<double>>;
-
-CMatrix Make(const Rows& rows) {
-  CMatrix m(static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
-  for (int i = 0; i < m.Row(); ++i) {
-    for (int j = 0; j < m.Col(); ++j) m[i][j] = rows[i][j];
-  }
-  return m;
-}
-
-Rows Values(const CMatrix& m) {
-  Rows rows(m.Row(), std::vector<double>(m.Col()));
-  for (int i = 0; i < m.Row(); ++i) {
-    for (int j = 0; j < m.Col(); ++j) rows[i][j] = m[i][j];
-  }
-  return rows;
-}
+using servolinktest::Make;
+using servolinktest::Rows;
+using servolinktest::Values;
 
 // Program folders for the load cases: which of the two libraries is there,
 // and whether "servo.dll" is a library without the wrapper's names.
