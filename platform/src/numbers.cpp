@@ -75,9 +75,9 @@ struct Conversion {
 
 // snprintf of one conversion in the thread's current (C) locale.
 template <typename T>
-void AppendFormatted(std::string& out, const std::string& spec, T value) {
+void AppendFormatted(std::string& out, const std::string& conversion, T value) {
   char small[128];
-  const int needed = std::snprintf(small, sizeof(small), spec.c_str(), value);
+  const int needed = std::snprintf(small, sizeof(small), conversion.c_str(), value);
   if (needed < 0) return;
   if (static_cast<std::size_t>(needed) < sizeof(small)) {
     out.append(small, static_cast<std::size_t>(needed));
@@ -85,15 +85,15 @@ void AppendFormatted(std::string& out, const std::string& spec, T value) {
   }
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(needed) + 1);
-  std::snprintf(out.data() + start, static_cast<std::size_t>(needed) + 1, spec.c_str(), value);
+  std::snprintf(out.data() + start, static_cast<std::size_t>(needed) + 1, conversion.c_str(), value);
   out.resize(start + static_cast<std::size_t>(needed));
 }
 
 std::string SpecText(const Conversion& c) {
-  std::string spec = "%" + c.flags;
-  if (c.width >= 0) spec += std::to_string(c.width);
-  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-  return spec + c.length + c.type;
+  std::string conversion = "%" + c.flags;
+  if (c.width >= 0) conversion += std::to_string(c.width);
+  if (c.precision >= 0) conversion += "." + std::to_string(c.precision);
+  return conversion + c.length + c.type;
 }
 
 // How MSVC's runtime writes a NaN, without the sign.
@@ -140,23 +140,23 @@ void AppendFloating(std::string& out, const Conversion& c, va_list& args) {
 }
 
 void AppendSigned(std::string& out, const Conversion& c, va_list& args) {
-  const std::string spec = SpecText(c);
-  if (c.length == "l") return AppendFormatted(out, spec, va_arg(args, long));
-  if (c.length == "ll") return AppendFormatted(out, spec, va_arg(args, long long));
-  if (c.length == "j") return AppendFormatted(out, spec, va_arg(args, std::intmax_t));
-  if (c.length == "z") return AppendFormatted(out, spec, va_arg(args, std::make_signed_t<std::size_t>));
-  if (c.length == "t") return AppendFormatted(out, spec, va_arg(args, std::ptrdiff_t));
-  AppendFormatted(out, spec, va_arg(args, int));  // none, h, hh: promoted to int
+  const std::string conversion = SpecText(c);
+  if (c.length == "l") return AppendFormatted(out, conversion, va_arg(args, long));
+  if (c.length == "ll") return AppendFormatted(out, conversion, va_arg(args, long long));
+  if (c.length == "j") return AppendFormatted(out, conversion, va_arg(args, std::intmax_t));
+  if (c.length == "z") return AppendFormatted(out, conversion, va_arg(args, std::make_signed_t<std::size_t>));
+  if (c.length == "t") return AppendFormatted(out, conversion, va_arg(args, std::ptrdiff_t));
+  AppendFormatted(out, conversion, va_arg(args, int));  // none, h, hh: promoted to int
 }
 
 void AppendUnsigned(std::string& out, const Conversion& c, va_list& args) {
-  const std::string spec = SpecText(c);
-  if (c.length == "l") return AppendFormatted(out, spec, va_arg(args, unsigned long));
-  if (c.length == "ll") return AppendFormatted(out, spec, va_arg(args, unsigned long long));
-  if (c.length == "j") return AppendFormatted(out, spec, va_arg(args, std::uintmax_t));
-  if (c.length == "z") return AppendFormatted(out, spec, va_arg(args, std::size_t));
-  if (c.length == "t") return AppendFormatted(out, spec, va_arg(args, std::make_unsigned_t<std::ptrdiff_t>));
-  AppendFormatted(out, spec, va_arg(args, unsigned int));
+  const std::string conversion = SpecText(c);
+  if (c.length == "l") return AppendFormatted(out, conversion, va_arg(args, unsigned long));
+  if (c.length == "ll") return AppendFormatted(out, conversion, va_arg(args, unsigned long long));
+  if (c.length == "j") return AppendFormatted(out, conversion, va_arg(args, std::uintmax_t));
+  if (c.length == "z") return AppendFormatted(out, conversion, va_arg(args, std::size_t));
+  if (c.length == "t") return AppendFormatted(out, conversion, va_arg(args, std::make_unsigned_t<std::ptrdiff_t>));
+  AppendFormatted(out, conversion, va_arg(args, unsigned int));
 }
 
 // Appends one conversion; false when the type is unknown (no argument used).

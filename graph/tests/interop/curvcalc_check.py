@@ -36,8 +36,8 @@ def spectrum(data, period):
     x, freq, amp = data[:, 0], data[:, 1], data[:, 2]
     n = len(x)
     window = np.hanning(n)  # 0.5 - 0.5 cos(2 pi j / (n - 1))
-    spec = np.fft.fft((x - x.mean()) * window) / n
-    want_amp = 20 * np.log10(4 * np.abs(spec))
+    spectrum = np.fft.fft((x - x.mean()) * window) / n
+    want_amp = 20 * np.log10(4 * np.abs(spectrum))
     want_freq = np.fft.fftfreq(n, period / 1000.0)[: n // 2]
     return all([
         close("frequency", freq[: n // 2], want_freq, 1e-9),
