@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -352,25 +349,11 @@ TEST_F(Container, OpenFailuresReturnTheStorageCode) {
 
 TEST_F(Container, SecondOpenFromAnotherProcessGetsTheSharingCode) {
   stg_.Close();
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string tool = (kyrtest::ProgramDir() / "stgtool").string();
-  std::string path = file_.string();
-  std::vector<char*> argv{tool.data(), const_cast<char*>("hold"), path.data(), const_cast<char*>("30"), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  char held[5] = {};
-  ASSERT_EQ(::read(out[0], held, 4), 4);
-  ::close(out[0]);
+  kyrtest::BackgroundProcess holder({(kyrtest::ProgramDir() / "stgtool").string(), "hold", file_.string(), "30"},
+                                    "held");
+  ASSERT_TRUE(holder.ok());
   EXPECT_EQ(stg_.Open(Q(file_)), static_cast<std::uint32_t>(STG_E_SHAREVIOLATION));
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  holder.Kill();
   EXPECT_EQ(stg_.Open(Q(file_)), 0u);
 }
 

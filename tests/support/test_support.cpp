@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +94,39 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
+}
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const std::string& ready) {
+  if (argv.empty()) return;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc == 0) {
+    pid_ = pid;
+    std::string said;
+    char c;
+    while (said.size() < ready.size() && read(out[0], &c, 1) == 1) said.push_back(c);
+    ok_ = said == ready;
+  }
+  close(out[0]);
+}
+
+BackgroundProcess::~BackgroundProcess() { Kill(); }
+
+void BackgroundProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 std::optional<std::string> MissingTool(const std::string& program) {

@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,23 +89,8 @@ TEST(StgTool, HoldKeepsOtherProcessesOut) {
   ASSERT_EQ(StgCreateDocfile(file, kCreate, &root), S_OK);
   root.reset();
 
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string tool = Tool();
-  std::string path = file.string();
-  std::vector<char*> argv{tool.data(), const_cast<char*>("hold"), path.data(), const_cast<char*>("30"), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  char held[5] = {};
-  ASSERT_EQ(::read(out[0], held, 4), 4);
-  ::close(out[0]);
-  EXPECT_STREQ(held, "held");
+  kyrtest::BackgroundProcess holder({Tool(), "hold", file.string(), "30"}, "held");
+  ASSERT_TRUE(holder.ok());
 
   EXPECT_EQ(StgOpenStorage(file, kRw, &root), STG_E_SHAREVIOLATION);
   EXPECT_EQ(StgOpenStorage(file, kRead, &root), STG_E_SHAREVIOLATION);
@@ -114,7 +98,6 @@ TEST(StgTool, HoldKeepsOtherProcessesOut) {
   EXPECT_EQ(listed.exit_code, 2);
   EXPECT_NE(listed.output.find("0x80030020"), std::string::npos) << listed.output;
 
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  holder.Kill();
   EXPECT_EQ(StgOpenStorage(file, kRw, &root), S_OK);
 }

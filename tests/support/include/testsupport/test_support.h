@@ -43,6 +43,24 @@ struct ProcessResult {
 // Runs a program with arguments (no shell) and collects its output.
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 
+// A program started in the background (no shell) and waited for until it has
+// written `ready` to its standard output, e.g. a tool that holds a file open
+// and says so. The process is killed and reaped when the object dies.
+class BackgroundProcess {
+ public:
+  BackgroundProcess(const std::vector<std::string>& argv, const std::string& ready);
+  ~BackgroundProcess();
+  BackgroundProcess(const BackgroundProcess&) = delete;
+  BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+  // True when the process runs and wrote `ready` first.
+  bool ok() const { return ok_; }
+  void Kill();
+
+ private:
+  int pid_ = -1;
+  bool ok_ = false;
+};
+
 // Why a check against an independent tool cannot run here, or nothing when it can.
 // Python checks always use the Debian interpreter /usr/bin/python3.
 std::optional<std::string> MissingPython(const std::vector<std::string>& modules = {});
