@@ -25,15 +25,7 @@ namespace {
 
 // 2019-03-07 02:46:29.125 local time, as the log's clock.
 platform::Clock::TimePoint FixedTime() {
-  std::tm t{};
-  t.tm_year = 2019 - 1900;
-  t.tm_mon = 2;
-  t.tm_mday = 7;
-  t.tm_hour = 2;
-  t.tm_min = 46;
-  t.tm_sec = 29;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t)) + std::chrono::milliseconds(125);
+  return kyrtest::LocalTime(2019, 3, 7, 2, 46, 29) + std::chrono::milliseconds(125);
 }
 
 class LogTest : public ::testing::Test {

@@ -3,10 +3,10 @@
 #include "TextValueUtils.h"
 
 #include <platform/clock.h>
+#include <testsupport/test_support.h>
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace {
 
@@ -72,15 +72,7 @@ TEST(RegexPatterns, NamesAreEscaped) {
 }
 
 TEST(CurrentTimeText, TwoDigitYearAndPaddedFields) {
-  std::tm local{};
-  local.tm_year = 2009 - 1900;
-  local.tm_mon = 2;
-  local.tm_mday = 4;
-  local.tm_hour = 5;
-  local.tm_min = 6;
-  local.tm_sec = 7;
-  local.tm_isdst = -1;
-  platform::ManualClock clock(std::chrono::system_clock::from_time_t(std::mktime(&local)));
+  platform::ManualClock clock(kyrtest::LocalTime(2009, 3, 4, 5, 6, 7));
   platform::ScopedClockOverride override(clock);
   EXPECT_EQ(GetCurrentTimeText(), "09-03-04 05:06:07");
 }

@@ -21,24 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2024-03-05 06:07:08 UTC; the tests run with TZ=UTC.
-platform::Clock::TimePoint FixedTime() {
-  std::tm fields{};
-  fields.tm_year = 2024 - 1900;
-  fields.tm_mon = 2;
-  fields.tm_mday = 5;
-  fields.tm_hour = 6;
-  fields.tm_min = 7;
-  fields.tm_sec = 8;
-  return std::chrono::system_clock::from_time_t(timegm(&fields));
-}
+// 2024-03-05 06:07:08 local time, as the log's clock.
+platform::Clock::TimePoint FixedTime() { return kyrtest::LocalTime(2024, 3, 5, 6, 7, 8); }
 
 class FixedClockTest : public testing::Test {
  protected:
-  FixedClockTest() : clock_(FixedTime()), guard_(clock_) {
-    setenv("TZ", "UTC0", 1);
-    tzset();
-  }
+  FixedClockTest() : clock_(FixedTime()), guard_(clock_) {}
   platform::ManualClock clock_;
   platform::ScopedClockOverride guard_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ class TempDir {
 // Whole-file helpers for fixtures; ReadText gives "" for a missing file.
 void WriteText(const std::filesystem::path& file, const std::string& text);
 std::string ReadText(const std::filesystem::path& file);
+
+// The moment a wall clock in this process's time zone shows the given local
+// date and time (month 1-12), for clocks that tests fix.
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second);
 
 // A per-process text that tests use to keep named objects of parallel runs apart.
 std::string UniqueName(const std::string& stem);
