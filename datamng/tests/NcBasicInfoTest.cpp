@@ -31,7 +31,7 @@ TEST(NcBasicInfo, StoredStreams) {
   }
   EXPECT_EQ(RawStream(file, "NCBasicInfo", "NCAxis$2-3"), "<missing>");
   EXPECT_EQ(RawStream(file, "NCBasicInfo", "NCAxis$1-2"),
-            Text("szAxisName:Y,szDriver:MDS-D-V1-20,szDriverSWVer:A1:B2,szMotor:HF104,szCoder:,iAdjust:2,"
+            Text("szAxisName:Y,szDriver:KVD-20A,szDriverSWVer:A1:B2,szMotor:KVM-104,szCoder:,iAdjust:2,"
                  "iAxisType:0,iAxisMainType:12,ExpressAxis:Y,IncreaseAxis:,SyncType:0,SyncName:"));
 }
 
@@ -92,7 +92,7 @@ TEST(NcBasicInfo, AxisTextsWithColonsAndCommas) {
   ASSERT_TRUE(WriteProject(
       file, NcFile("1", "2,",
                    {{"NCBasicInfo", "NCAxis$1-1", Text("szAxisName:X,szDriverSWVer:V1:02,SyncType:3,iAdjust:x")},
-                    {"NCBasicInfo", "NCAxis$1-2", Text("szAxisName:Y,szMotor:HF,104")}})));
+                    {"NCBasicInfo", "NCAxis$1-2", Text("szAxisName:Y,szMotor:KVM,104")}})));
   CKYR2ViewDataMng mng;
   std::uint32_t code = 0;
   const int id = mng.OpenProject(file, &code);

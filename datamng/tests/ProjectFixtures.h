@@ -47,9 +47,9 @@ inline _stAxisBasicInfo Axis(const QString& name, const QString& express = QStri
   _stAxisBasicInfo axis;
   axis.szAxisName = name;
   axis.ExpressAxis = express.isEmpty() ? name : express;
-  axis.szDriver = QStringLiteral("MDS-D-V1-20");
+  axis.szDriver = QStringLiteral("KVD-20A");
   axis.szDriverSWVer = QStringLiteral("A1:B2");
-  axis.szMotor = QStringLiteral("HF104");
+  axis.szMotor = QStringLiteral("KVM-104");
   axis.SyncType = syncType;
   axis.SyncName = syncName;
   return axis;
@@ -60,7 +60,7 @@ inline std::unique_ptr<_stNcSysInfo> MakeNc(const std::vector<int>& counts, int 
   auto info = std::make_unique<_stNcSysInfo>();
   info->NCIP = QStringLiteral("192.168.1.10");
   info->NCType = QStringLiteral("ZK50V");
-  info->NCVer = QStringLiteral("BND-1501W000-D0");
+  info->NCVer = QStringLiteral("ZK5-0150K000-D0");
   info->DeviceName = QStringLiteral("M01");
   info->DeviceType = 1;
   info->NCSysType = 7;

@@ -13,10 +13,10 @@ _stAxisBasicInfo Axis(const QString& name, int axisType, int mainType) {
   _stAxisBasicInfo axis;
   axis.szAxisName = name;
   axis.ExpressAxis = name;
-  axis.szDriver = QStringLiteral("MDS-D-V1-20");
+  axis.szDriver = QStringLiteral("KVD-20A");
   axis.szDriverSWVer = QStringLiteral("A1");
-  axis.szMotor = QStringLiteral("HF104");
-  axis.szCoder = QStringLiteral("OSA18");
+  axis.szMotor = QStringLiteral("KVM-104");
+  axis.szCoder = QStringLiteral("KVE-18");
   axis.iAxisType = axisType;
   axis.iAxisMainType = mainType;
   return axis;
@@ -42,7 +42,7 @@ std::unique_ptr<_stNcSysInfo> MakeNcLayout(const std::vector<int>& counts, int s
   auto info = std::make_unique<_stNcSysInfo>();
   info->NCIP = QStringLiteral("127.0.0.1");
   info->NCType = QStringLiteral("ZK50V");
-  info->NCVer = QStringLiteral("BND-1501W000-D0");
+  info->NCVer = QStringLiteral("ZK5-0150K000-D0");
   info->DeviceName = QStringLiteral("M01");
   info->DeviceType = 1;
   info->NCSysNum = static_cast<int>(counts.size());
