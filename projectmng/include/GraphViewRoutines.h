@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 // One column while a block of sampled data is parsed; the value array is
@@ -61,6 +62,24 @@ void ScaleValues(double factor, double* values, int count);
 // Return codes of the calculations: 0 done, 1 refused.
 int CalcHorizontalAxisAngle(const double* x, const double* y, int n, double* out, int* outCount);
 int CalcDegreeProjection(const double* a, const double* b, int n, double angle, double* out);
+// The text of an arbitrary-calculation formula for one sample: the formula
+// with its parameters bracketed once, then every "@A", "@B" and "@C"
+// replaced by the sample's value written "%f". A text that grows beyond
+// the evaluator's limit is cut just past it, so the evaluator refuses it.
+class CArbitraryFormulaText {
+ public:
+  explicit CArbitraryFormulaText(const char* formula);
+  const std::string& TextFor(double a, double b, double c);
+
+ private:
+  struct Piece {
+    std::string literal;
+    int param = -1;  // 0 "@A", 1 "@B", 2 "@C" after the literal; -1 none
+  };
+  std::vector<Piece> m_Pieces;
+  std::string m_strText;
+};
+
 // out[i] = the formula with "@A", "@B", "@C" replaced by a[i], b[i], c[i]
 // written "%f"; refused for a parameter whose array is missing.
 int CalcArbitraryData(const char* formula, const double* a, const double* b, const double* c, int n, double* out,

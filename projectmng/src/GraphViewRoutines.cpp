@@ -36,31 +36,6 @@ void SwapUnitLabel(QString& label, bool toImperial) {
   }
 }
 
-// A prepared formula cut into literal pieces and parameter slots, so that
-// each sample's text is written in one pass.
-struct FormulaPiece {
-  std::string literal;
-  const double* values = nullptr;  // null: the piece is literal only
-};
-
-std::vector<FormulaPiece> SplitAtParameters(const std::string& formula, const double* a, const double* b,
-                                            const double* c) {
-  std::vector<FormulaPiece> pieces;
-  std::string literal;
-  for (std::size_t i = 0; i < formula.size(); ++i) {
-    if (formula[i] == '@' && i + 1 < formula.size() && formula[i + 1] >= 'A' && formula[i + 1] <= 'C') {
-      const double* values = formula[i + 1] == 'A' ? a : (formula[i + 1] == 'B' ? b : c);
-      pieces.push_back({std::move(literal), values});
-      literal.clear();
-      ++i;
-      continue;
-    }
-    literal += formula[i];
-  }
-  pieces.push_back({std::move(literal), nullptr});
-  return pieces;
-}
-
 }  // namespace
 
 void AppendCurveTempValue(double value, _stCurveTempData* column) {
@@ -188,6 +163,38 @@ int CalcDegreeProjection(const double* a, const double* b, int n, double angle, 
   return 0;
 }
 
+CArbitraryFormulaText::CArbitraryFormulaText(const char* formula) {
+  std::string prepared = formula != nullptr ? formula : "";
+  CExpParser().OptimizingFormula(prepared);
+  // Cut into literal pieces and parameter slots, so that each sample's text
+  // is written in one pass.
+  std::string literal;
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    if (prepared[i] == '@' && i + 1 < prepared.size() && prepared[i + 1] >= 'A' && prepared[i + 1] <= 'C') {
+      m_Pieces.push_back({std::move(literal), prepared[i + 1] - 'A'});
+      literal.clear();
+      ++i;
+      continue;
+    }
+    literal += prepared[i];
+  }
+  m_Pieces.push_back({std::move(literal), -1});
+}
+
+const std::string& CArbitraryFormulaText::TextFor(double a, double b, double c) {
+  const double values[] = {a, b, c};
+  m_strText.clear();
+  for (const Piece& piece : m_Pieces) {
+    m_strText += piece.literal;
+    if (piece.param >= 0) m_strText += platform::FormatC("%f", values[piece.param]);
+    if (m_strText.size() > static_cast<std::size_t>(CExpParser::kMaxExpr)) {
+      m_strText.resize(CExpParser::kMaxExpr + 1);
+      break;
+    }
+  }
+  return m_strText;
+}
+
 int CalcArbitraryData(const char* formula, const double* a, const double* b, const double* c, int n, double* out,
                       int* outCount) {
   if (formula == nullptr || n < 1 || out == nullptr || outCount == nullptr) return 1;
@@ -197,24 +204,11 @@ int CalcArbitraryData(const char* formula, const double* a, const double* b, con
     return 1;
   }
   CExpParser parser;
-  std::string prepared = formula;
-  parser.OptimizingFormula(prepared);
-  const std::vector<FormulaPiece> pieces = SplitAtParameters(prepared, a, b, c);
+  CArbitraryFormulaText text(formula);
   *outCount = 0;
-  std::string text;
   for (int i = 0; i < n; ++i) {
-    // Writing stops once the text is longer than the evaluator takes: it
-    // then refuses the text with its length error, and the value is 0.
-    text.clear();
-    for (const FormulaPiece& piece : pieces) {
-      text += piece.literal;
-      if (piece.values != nullptr) text += platform::FormatC("%f", piece.values[i]);
-      if (text.size() > static_cast<std::size_t>(CExpParser::kMaxExpr)) {
-        text.resize(CExpParser::kMaxExpr + 1);
-        break;
-      }
-    }
-    out[i] = parser.ParseData(text.c_str());
+    const std::string& sample = text.TextFor(a != nullptr ? a[i] : 0, b != nullptr ? b[i] : 0, c != nullptr ? c[i] : 0);
+    out[i] = parser.ParseData(sample.c_str());
     ++*outCount;
   }
   return 0;
