@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -34,6 +35,18 @@ void SwapUnitLabel(QString& label, bool toImperial) {
     label.replace(wanted, to.toString());
     return;
   }
+}
+
+// "%f" of the value: to_chars writes what printf writes in the C locale,
+// much faster; infinities and NaNs keep the C-locale helper's spelling.
+void AppendFixed6(std::string& text, double value) {
+  if (!std::isfinite(value)) {
+    text += platform::FormatC("%f", value);
+    return;
+  }
+  char buffer[400];
+  const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  text.append(buffer, written.ptr);
 }
 
 }  // namespace
@@ -186,7 +199,7 @@ const std::string& CArbitraryFormulaText::TextFor(double a, double b, double c) 
   m_strText.clear();
   for (const Piece& piece : m_Pieces) {
     m_strText += piece.literal;
-    if (piece.param >= 0) m_strText += platform::FormatC("%f", values[piece.param]);
+    if (piece.param >= 0) AppendFixed6(m_strText, values[piece.param]);
     if (m_strText.size() > static_cast<std::size_t>(CExpParser::kMaxExpr)) {
       m_strText.resize(CExpParser::kMaxExpr + 1);
       break;

@@ -1,9 +1,13 @@
 #include "GraphViewRoutines.h"
 
+#include "platform/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -260,6 +264,32 @@ TEST(GraphViewRoutines, ArbitraryDataWithLongValues) {
   EXPECT_EQ(CalcArbitraryData(huge.c_str(), b, nullptr, nullptr, 3, out, &count), 0);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[2], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphViewRoutines, SampleTextWritesValuesAsPercentF) {
+  std::vector<double> values = {0, -0.0, 0.0000005, 0.0000015, -3, 1e22, -1e300, 5e-324, 123456.7890125,
+                                INFINITY, -INFINITY, NAN, 0.1, 2.5e-7};
+  std::mt19937_64 random(14103);
+  for (int i = 0; i < 2000; ++i) {
+    std::uint64_t bits = random();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    values.push_back(std::isfinite(value) && std::fabs(value) < 1e12 ? value : std::ldexp(double(bits >> 11), -40));
+  }
+  CArbitraryFormulaText text("@A+@B");
+  for (const double value : values) {
+    const std::string expected = "(" + platform::FormatC("%f", value) + ")+(" + platform::FormatC("%f", -value) + ")";
+    const std::string& written = text.TextFor(value, -value, 0);
+    if (expected.size() <= 255) {
+      EXPECT_EQ(written, expected) << platform::FormatC("%a", value);
+    } else {
+      EXPECT_EQ(written.size(), 256u);
+    }
+  }
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ struct CExpError {
   char m_szMsg[255] = {};
 };
 
+// The value of a number token, as the C locale's strtod reads it.
+double ReadNumberToken(const char* token);
+
 // A value of the symbolic check: kind is the token kind it came from, 1 for
 // a computed number, 4 when a parameter took part.
 struct _stValue {

@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -29,16 +30,7 @@ bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsOperatorRunChar(char c) { return c != '\0' && std::strchr("&|<>=+/*%^!", c) != nullptr; }
 
-bool EqualsNoCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = *a;
-    char y = *b;
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
+bool EqualsNoCase(const char* a, const char* b) { return platform::EqualsNoCase(a, b); }
 
 const char* MessageOf(int err_no) {
   switch (err_no) {
@@ -73,6 +65,21 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     at += to.size();
   }
 }
+
+}  // namespace
+
+// A number token read as strtod reads it in the C locale: from_chars
+// (much faster, the same correctly rounded value) where it reads the token,
+// strtod for what it refuses (a lone ".", values out of range).
+double ReadNumberToken(const char* token) {
+  const char* end = token + std::strlen(token);
+  double value = 0;
+  const std::from_chars_result read = std::from_chars(token, end, value);
+  if (read.ec == std::errc()) return value;
+  return platform::StrtodC(token, nullptr);
+}
+
+namespace {
 
 // The draws of the validity checks: the runtime's rand() sequence (0..32767)
 // from a state of the check's own.
@@ -351,7 +358,7 @@ void CExpParser::parse_level10(double& answer) {
 
 void CExpParser::parse_number(double& answer) {
   if (m_nTokenType == TOK_NUMBER) {
-    answer = platform::StrtodC(m_szToken, nullptr);
+    answer = ReadNumberToken(m_szToken);
   } else if (m_nTokenType == TOK_NAME) {
     answer = eval_variable(m_szToken);
   } else {
@@ -686,7 +693,7 @@ int CExpParserEx::check_level10(_stValue& value) {
 
 int CExpParserEx::check_number(_stValue& value) {
   if (m_nTokenType == TOK_NUMBER) {
-    value = {platform::StrtodC(m_szToken, nullptr), TOK_NUMBER, 0};
+    value = {ReadNumberToken(m_szToken), TOK_NUMBER, 0};
   } else if (m_nTokenType == TOK_NAME) {
     value = {eval_variable(m_szToken), TOK_NAME, 0};
   } else if (m_nTokenType == TOK_PARAM) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,6 +299,28 @@ TEST(ExpParserValidity, SymbolicCheck) {
   // A check that completed keeps its result when a part is left over.
   EXPECT_EQ(checker.CheckFormula_Param("@A<2"), 1);
   EXPECT_STREQ(checker.GetResultDescription(), "Error: Unknown operator <. (col 3)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExpParser, NumberTokensReadAsStrtodReadsThem) {
+  std::vector<std::string> tokens = {".",     "..",    "1.2.3", "1e",      "1e+",     "1E-",      "0.5",
+                                     ".5",    "5.",    "007",   "1e308",   "1e309",   "1e-320",   "1e-400",
+                                     "2.5e3", "1e+10", "12e-3", "0.000001", "9007199254740993", "2.2250738585072011e-308"};
+  std::mt19937 random(27);
+  const char kChars[] = "0123456789.e";
+  for (int i = 0; i < 3000; ++i) {
+    std::string token(1, "0123456789."[random() % 11]);
+    const std::size_t length = random() % 24;
+    for (std::size_t k = 0; k < length; ++k) token += kChars[random() % (sizeof kChars - 1)];
+    tokens.push_back(token);
+  }
+  for (const std::string& token : tokens) {
+    const double expected = platform::StrtodC(token.c_str(), nullptr);
+    EXPECT_EQ(platform::FormatC("%a", ReadNumberToken(token.c_str())), platform::FormatC("%a", expected)) << token;
+  }
 }
 
 }  // namespace
