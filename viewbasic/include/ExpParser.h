@@ -18,6 +18,7 @@
 // each check; SetRandomSeed makes them repeatable (tests, tools).
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,11 +147,30 @@ class CExpParser {
   void ReadToken(bool params);
   // Error 5 or 101 for a token left over after the expression.
   void CheckEnd();
+  int CollectParas(const char* formula, std::vector<std::string>& found);
+  int CollectDistinctParas(const char* formula, std::vector<std::string>& found);
   [[noreturn]] void Throw(int err_no, const char* part = nullptr) const;
   void WriteError(const CExpError& error);
   void WriteUnknownError();
+  // Runs one evaluation; whatever it throws ends as the error text.
+  template <typename Body>
+  void Guarded(Body body) {
+    try {
+      body();
+    } catch (const CExpError& error) {
+      WriteError(error);
+    } catch (...) {
+      WriteUnknownError();
+    }
+  }
   void StoreVariable(const char* name, double value);
   bool TokenIs(const char* text) const;
+  // At a name followed by "=": takes both, keeps the name and returns true;
+  // otherwise leaves the position where it was.
+  bool TakeAssignment(bool params, char (&name)[kMaxToken + 1]);
+  // The current token's operator id when it is one of `ops`, else -1.
+  int CurrentOperator(std::initializer_list<int> ops) const;
+  void ParseBinaryLevel(double& answer, void (CExpParser::*next)(double&), std::initializer_list<int> ops);
   // Draws r in 1, 101, ... 9901 and writes "(%f)" of 1 / r for each
   // distinct parameter into a copy of `formula`.
   std::string WithRandomParameters(const std::string& formula, const std::vector<std::string>& params,
@@ -196,4 +216,7 @@ class CExpParserEx : public CExpParser {
   int check_number(_stValue& value);
   int Check_operator(int op_id, const _stValue& lhs, const _stValue& rhs, _stValue& result);
   int Check_function(const char* name, const _stValue& arg, _stValue& result);
+
+ private:
+  int CheckBinaryLevel(_stValue& value, int (CExpParserEx::*next)(_stValue&), std::initializer_list<int> ops);
 };

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -132,12 +133,14 @@ void CExpParser::Throw(int err_no, const char* part) const {
   throw error;
 }
 
+// Written without allocating, so that reporting an error cannot fail; only
+// a text and an integer are formatted, which no locale changes.
 void CExpParser::WriteError(const CExpError& error) {
-  CopyText(m_szResult, sizeof m_szResult, platform::FormatC("Error: %s (col %i)", error.m_szMsg, error.m_nCol));
+  std::snprintf(m_szResult, sizeof m_szResult, "Error: %.200s (col %i)", error.m_szMsg, error.m_nCol);
 }
 
 void CExpParser::WriteUnknownError() {
-  CopyText(m_szResult, sizeof m_szResult, platform::FormatC("Error: %s (col %i)", MessageOf(0), m_nTokenCol));
+  std::snprintf(m_szResult, sizeof m_szResult, "Error: %s (col %i)", MessageOf(0), m_nTokenCol);
 }
 
 // ---------------------------------------------------------------- tokens
@@ -229,7 +232,7 @@ void CExpParser::CheckEnd() {
 // ---------------------------------------------------------------- evaluation
 
 const char* CExpParser::Parse(const char* expr) {
-  try {
+  Guarded([&] {
     BeginExpression(expr, false);
     double value = 0;
     parse_level1(value);
@@ -237,16 +240,12 @@ const char* CExpParser::Parse(const char* expr) {
     CheckEnd();
     StoreVariable("Ans", value);
     CopyText(m_szResult, sizeof m_szResult, platform::FormatC("Ans = %g", value));
-  } catch (const CExpError& error) {
-    WriteError(error);
-  } catch (...) {
-    WriteUnknownError();
-  }
+  });
   return m_szResult;
 }
 
 double CExpParser::ParseData(const char* expr) {
-  try {
+  Guarded([&] {
     BeginExpression(expr, false);
     double value = 0;
     parse_level1(value);
@@ -254,72 +253,70 @@ double CExpParser::ParseData(const char* expr) {
     if (!std::isfinite(value)) Throw(EXP_ERR_SYNTAX);
     CheckEnd();
     m_szResult[0] = '\0';
-  } catch (const CExpError& error) {
-    WriteError(error);
-  } catch (...) {
-    WriteUnknownError();
-  }
+  });
   return m_dAnswer;
 }
 
+bool CExpParser::TakeAssignment(bool params, char (&name)[kMaxToken + 1]) {
+  if (m_nTokenType != TOK_NAME) return false;
+  std::memcpy(name, m_szToken, sizeof name);
+  const char* saved_pos = m_pPos;
+  const int saved_col = m_nTokenCol;
+  ReadToken(params);
+  if (TokenIs("=")) {
+    ReadToken(params);
+    return true;
+  }
+  m_pPos = saved_pos;
+  m_nTokenCol = saved_col;
+  std::memcpy(m_szToken, name, sizeof name);
+  m_nTokenType = TOK_NAME;
+  return false;
+}
+
 void CExpParser::parse_level1(double& answer) {
-  if (m_nTokenType == TOK_NAME) {
-    char name[kMaxToken + 1];
-    std::memcpy(name, m_szToken, sizeof name);
-    const char* saved_pos = m_pPos;
-    const int saved_col = m_nTokenCol;
-    getToken();
-    if (TokenIs("=")) {
-      getToken();
-      parse_level2(answer);
-      StoreVariable(name, answer);
-      return;
-    }
-    m_pPos = saved_pos;
-    m_nTokenCol = saved_col;
-    std::memcpy(m_szToken, name, sizeof name);
-    m_nTokenType = TOK_NAME;
+  char name[kMaxToken + 1];
+  if (!TakeAssignment(false, name)) {
+    parse_level2(answer);
+    return;
   }
   parse_level2(answer);
+  StoreVariable(name, answer);
 }
 
 void CExpParser::parse_level2(double& answer) { parse_level3(answer); }
 
 void CExpParser::parse_level3(double& answer) { parse_level4(answer); }
 
-void CExpParser::parse_level4(double& answer) {
-  parse_level5(answer);
-  for (;;) {
-    const int op = m_nTokenType == TOK_OPERATOR ? get_operator_id(m_szToken) : -1;
-    if (op != kOpAdd && op != kOpSubtract) return;
+int CExpParser::CurrentOperator(std::initializer_list<int> ops) const {
+  if (m_nTokenType != TOK_OPERATOR) return -1;
+  const int op = get_operator_id(m_szToken);
+  for (const int wanted : ops) {
+    if (op == wanted) return op;
+  }
+  return -1;
+}
+
+// One left-associative level: operands of the next level joined by `ops`.
+void CExpParser::ParseBinaryLevel(double& answer, void (CExpParser::*next)(double&), std::initializer_list<int> ops) {
+  (this->*next)(answer);
+  for (int op = CurrentOperator(ops); op != -1; op = CurrentOperator(ops)) {
     getToken();
     double rhs = 0;
-    parse_level5(rhs);
+    (this->*next)(rhs);
     answer = eval_operator(op, answer, rhs);
   }
+}
+
+void CExpParser::parse_level4(double& answer) {
+  ParseBinaryLevel(answer, &CExpParser::parse_level5, {kOpAdd, kOpSubtract});
 }
 
 void CExpParser::parse_level5(double& answer) {
-  parse_level6(answer);
-  for (;;) {
-    const int op = m_nTokenType == TOK_OPERATOR ? get_operator_id(m_szToken) : -1;
-    if (op != kOpMultiply && op != kOpDivide && op != kOpModulo) return;
-    getToken();
-    double rhs = 0;
-    parse_level6(rhs);
-    answer = eval_operator(op, answer, rhs);
-  }
+  ParseBinaryLevel(answer, &CExpParser::parse_level6, {kOpMultiply, kOpDivide, kOpModulo});
 }
 
-void CExpParser::parse_level6(double& answer) {
-  parse_level7(answer);
-  while (m_nTokenType == TOK_OPERATOR && get_operator_id(m_szToken) == kOpPower) {
-    getToken();
-    double rhs = 0;
-    parse_level7(rhs);
-    answer = eval_operator(kOpPower, answer, rhs);
-  }
-}
+void CExpParser::parse_level6(double& answer) { ParseBinaryLevel(answer, &CExpParser::parse_level7, {kOpPower}); }
 
 void CExpParser::parse_level7(double& answer) {
   if (TokenIs("-")) {
@@ -454,39 +451,57 @@ void CExpParser::StoreVariable(const char* name, double value) {
 int CExpParser::GetAllParas(const char* formula, std::vector<std::string>* list) {
   if (list == nullptr || formula == nullptr) return 0;
   list->clear();
+  try {
+    return CollectParas(formula, *list);
+  } catch (...) {
+    list->clear();
+    return 0;
+  }
+}
+
+int CExpParser::CollectParas(const char* formula, std::vector<std::string>& found) {
   const std::size_t length = strnlen(formula, kMaxExpr + 1);
   if (length == 0 || length > static_cast<std::size_t>(kMaxExpr)) return 0;
   const std::string upper = platform::ToUpperAscii(std::string_view(formula, length));
   for (std::size_t i = 0; i < upper.size(); ++i) {
     if (upper[i] != '@') continue;
     if (i + 1 >= upper.size() || upper[i + 1] < 'A' || upper[i + 1] > 'Z') {
-      list->clear();
+      found.clear();
       return 0;
     }
-    list->push_back(upper.substr(i, 2));
+    found.push_back(upper.substr(i, 2));
   }
   return 1;
 }
 
 int CExpParser::GetDistinctPara(const char* formula, std::vector<std::string>* list) {
   if (list == nullptr) return 0;
-  std::vector<std::string> all;
-  if (GetAllParas(formula, &all) == 0) {
+  try {
+    return CollectDistinctParas(formula, *list);
+  } catch (...) {
     list->clear();
     return 0;
   }
-  list->clear();
+}
+
+int CExpParser::CollectDistinctParas(const char* formula, std::vector<std::string>& found) {
+  std::vector<std::string> all;
+  if (GetAllParas(formula, &all) == 0) {
+    found.clear();
+    return 0;
+  }
+  found.clear();
   for (const std::string& param : all) {
     bool known = false;
-    auto at = list->end();
-    for (auto it = list->begin(); it != list->end(); ++it) {
+    auto at = found.end();
+    for (auto it = found.begin(); it != found.end(); ++it) {
       if (*it == param) {
         known = true;
         break;
       }
-      if (at == list->end() && *it < param) at = it;
+      if (at == found.end() && *it < param) at = it;
     }
-    if (!known) list->insert(at, param);
+    if (!known) found.insert(at, param);
   }
   return 1;
 }
@@ -495,7 +510,13 @@ void CExpParser::OptimizingFormulaPara1(std::string& formula, const std::string&
   if (param.empty()) return;
   if (formula.find("(" + param + ")") != std::string::npos) return;
   if (formula.find(param) == std::string::npos) return;
-  ReplaceAll(formula, param, "(" + param + ")");
+  try {
+    std::string bracketed = formula;
+    ReplaceAll(bracketed, param, "(" + param + ")");
+    formula.swap(bracketed);
+  } catch (...) {
+    // Out of memory: the formula stays as it was.
+  }
 }
 
 void CExpParser::OptimizingFormula(std::string& formula) {
@@ -583,82 +604,52 @@ int CExpParserEx::CheckFormula_Value(const char* formula) {
 int CExpParserEx::CheckFormula_Param(const char* formula) {
   int passed = 0;
   bool completed = false;
-  try {
+  Guarded([&] {
     BeginExpression(formula, true);
     _stValue value;
     passed = check_level1(value);
     completed = true;
     CheckEnd();
     m_szResult[0] = '\0';
-  } catch (const CExpError& error) {
-    WriteError(error);
-  } catch (...) {
-    WriteUnknownError();
-  }
+  });
   return completed ? passed : 0;
 }
 
 int CExpParserEx::check_level1(_stValue& value) {
-  if (m_nTokenType == TOK_NAME) {
-    char name[kMaxToken + 1];
-    std::memcpy(name, m_szToken, sizeof name);
-    const char* saved_pos = m_pPos;
-    const int saved_col = m_nTokenCol;
-    getToken();
-    if (TokenIs("=")) {
-      getToken();
-      const int passed = check_level2(value);
-      StoreVariable(name, value.dValue);
-      return passed;
-    }
-    m_pPos = saved_pos;
-    m_nTokenCol = saved_col;
-    std::memcpy(m_szToken, name, sizeof name);
-    m_nTokenType = TOK_NAME;
-  }
-  return check_level2(value);
+  char name[kMaxToken + 1];
+  if (!TakeAssignment(true, name)) return check_level2(value);
+  const int passed = check_level2(value);
+  StoreVariable(name, value.dValue);
+  return passed;
 }
 
 int CExpParserEx::check_level2(_stValue& value) { return check_level3(value); }
 
 int CExpParserEx::check_level3(_stValue& value) { return check_level4(value); }
 
-int CExpParserEx::check_level4(_stValue& value) {
-  int passed = check_level5(value);
-  for (;;) {
-    const int op = m_nTokenType == TOK_OPERATOR ? get_operator_id(m_szToken) : -1;
-    if (op != kOpAdd && op != kOpSubtract) return passed;
+int CExpParserEx::CheckBinaryLevel(_stValue& value, int (CExpParserEx::*next)(_stValue&),
+                                   std::initializer_list<int> ops) {
+  int passed = (this->*next)(value);
+  for (int op = CurrentOperator(ops); op != -1; op = CurrentOperator(ops)) {
     getToken();
     _stValue rhs;
-    const int rhs_passed = check_level5(rhs);
+    const int rhs_passed = (this->*next)(rhs);
     const int op_passed = Check_operator(op, value, rhs, value);
-    passed = passed && rhs_passed && op_passed;
-  }
-}
-
-int CExpParserEx::check_level5(_stValue& value) {
-  int passed = check_level6(value);
-  for (;;) {
-    const int op = m_nTokenType == TOK_OPERATOR ? get_operator_id(m_szToken) : -1;
-    if (op != kOpMultiply && op != kOpDivide && op != kOpModulo) return passed;
-    getToken();
-    _stValue rhs;
-    const int rhs_passed = check_level6(rhs);
-    const int op_passed = Check_operator(op, value, rhs, value);
-    passed = passed && rhs_passed && op_passed;
-  }
-}
-
-int CExpParserEx::check_level6(_stValue& value) {
-  int passed = check_level7(value);
-  while (m_nTokenType == TOK_OPERATOR && get_operator_id(m_szToken) == kOpPower) {
-    getToken();
-    _stValue rhs;
-    const int rhs_passed = check_level7(rhs);
-    const int op_passed = Check_operator(kOpPower, value, rhs, value);
     passed = passed && rhs_passed && op_passed;
   }
   return passed;
+}
+
+int CExpParserEx::check_level4(_stValue& value) {
+  return CheckBinaryLevel(value, &CExpParserEx::check_level5, {kOpAdd, kOpSubtract});
+}
+
+int CExpParserEx::check_level5(_stValue& value) {
+  return CheckBinaryLevel(value, &CExpParserEx::check_level6, {kOpMultiply, kOpDivide, kOpModulo});
+}
+
+int CExpParserEx::check_level6(_stValue& value) {
+  return CheckBinaryLevel(value, &CExpParserEx::check_level7, {kOpPower});
 }
 
 int CExpParserEx::check_level7(_stValue& value) {
