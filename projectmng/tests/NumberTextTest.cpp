@@ -1,5 +1,9 @@
 #include "NumberText.h"
 
+#include "GraphViewRoutines.h"
+#include "ValueTypes.h"
+#include "platform/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -86,6 +90,18 @@ const TextCase kTextCases[] = {
     {"clamp high", [] { return Clamped("2000000", 3, 999999.999999, 1e-6); }, "1000000.000"},
     {"clamp inside", [] { return Clamped("12.5", 2, 100, 0); }, "12.50"},
     {"clamp empty", [] { return Clamped("", 2, 100, 0); }, ""},
+    {"truncate", [] { return TruncateDecimalPlaces(QStringLiteral("-007.129"), 2); }, "-7.12"},
+    {"zero text", [] { QString t = QStringLiteral("-0.00000001"); return FormatZeroValueText(t, 1); }, "0.00000001"},
+    {"decimal check", [] { QString t = QStringLiteral("2.500"); return QString::number(IsDecimalTextValid(2, t, VALUE_TYPE_POS_DEC)) + t; }, "12.5"},
+    {"pad", [] { QString t = QStringLiteral("1.5"); PadTextToWidth(6, t, 1); return t; }, "   1.5"},
+    {"unit label", [] { QString t = QStringLiteral("[MM/S2]"); ToImperialUnitLabel(t); return t; }, "[inch/s2]"},
+    {"arbitrary", [] {
+       const double a[] = {1.25, -0.5};
+       double out[2] = {};
+       int count = 0;
+       CalcArbitraryData("@A*2+0.25", a, nullptr, nullptr, 2, out, &count);
+       return QString::fromLatin1(platform::FormatC("%g %g", out[0], out[1]).c_str());
+     }, "2.75 -0.75"},
 };
 
 TEST(NumberText, FormattingUnderCAndGermanLocale) {
