@@ -164,7 +164,8 @@ class CExpParser {
     }
   }
   void StoreVariable(const char* name, double value);
-  bool TokenIs(const char* text) const;
+  // The current token is the one-character operator token `c`.
+  bool TokenIs(char c) const;
   // At a name followed by "=": takes both, keeps the name and returns true;
   // otherwise leaves the position where it was.
   bool TakeAssignment(bool params, char (&name)[kMaxToken + 1]);

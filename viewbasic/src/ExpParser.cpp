@@ -3,12 +3,14 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -29,7 +31,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsOperatorRunChar(char c) { return c != '\0' && std::strchr("&|<>=+/*%^!", c) != nullptr; }
+constexpr std::array<bool, 256> kOperatorRunChars = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("&|<>=+/*%^!")) table[c] = true;
+  return table;
+}();
+
+bool IsOperatorRunChar(char c) { return kOperatorRunChars[static_cast<unsigned char>(c)]; }
 
 bool EqualsNoCase(const char* a, const char* b) { return platform::EqualsNoCase(a, b); }
 
@@ -145,8 +153,8 @@ void CExpParser::WriteUnknownError() {
 
 // ---------------------------------------------------------------- tokens
 
-bool CExpParser::TokenIs(const char* text) const {
-  return m_nTokenType == TOK_OPERATOR && std::strcmp(m_szToken, text) == 0;
+bool CExpParser::TokenIs(char c) const {
+  return m_nTokenType == TOK_OPERATOR && m_szToken[0] == c && m_szToken[1] == '\0';
 }
 
 void CExpParser::getToken() { ReadToken(false); }
@@ -263,7 +271,7 @@ bool CExpParser::TakeAssignment(bool params, char (&name)[kMaxToken + 1]) {
   const char* saved_pos = m_pPos;
   const int saved_col = m_nTokenCol;
   ReadToken(params);
-  if (TokenIs("=")) {
+  if (TokenIs('=')) {
     ReadToken(params);
     return true;
   }
@@ -289,7 +297,7 @@ void CExpParser::parse_level2(double& answer) { parse_level3(answer); }
 void CExpParser::parse_level3(double& answer) { parse_level4(answer); }
 
 int CExpParser::CurrentOperator(std::initializer_list<int> ops) const {
-  if (m_nTokenType != TOK_OPERATOR) return -1;
+  if (m_nTokenType != TOK_OPERATOR || m_szToken[0] == '\0' || m_szToken[1] != '\0') return -1;
   const int op = get_operator_id(m_szToken);
   for (const int wanted : ops) {
     if (op == wanted) return op;
@@ -319,7 +327,7 @@ void CExpParser::parse_level5(double& answer) {
 void CExpParser::parse_level6(double& answer) { ParseBinaryLevel(answer, &CExpParser::parse_level7, {kOpPower}); }
 
 void CExpParser::parse_level7(double& answer) {
-  if (TokenIs("-")) {
+  if (TokenIs('-')) {
     getToken();
     parse_level8(answer);
     answer = -answer;
@@ -343,13 +351,13 @@ void CExpParser::parse_level9(double& answer) {
 }
 
 void CExpParser::parse_level10(double& answer) {
-  if (!TokenIs("(")) {
+  if (!TokenIs('(')) {
     parse_number(answer);
     return;
   }
   getToken();
   parse_level2(answer);
-  if (!TokenIs(")")) Throw(EXP_ERR_PARENTHESIS);
+  if (!TokenIs(')')) Throw(EXP_ERR_PARENTHESIS);
   getToken();
 }
 
@@ -653,7 +661,7 @@ int CExpParserEx::check_level6(_stValue& value) {
 }
 
 int CExpParserEx::check_level7(_stValue& value) {
-  if (!TokenIs("-")) return check_level8(value);
+  if (!TokenIs('-')) return check_level8(value);
   getToken();
   const int passed = check_level8(value);
   value.dValue = -value.dValue;
@@ -674,10 +682,10 @@ int CExpParserEx::check_level9(_stValue& value) {
 }
 
 int CExpParserEx::check_level10(_stValue& value) {
-  if (!TokenIs("(")) return check_number(value);
+  if (!TokenIs('(')) return check_number(value);
   getToken();
   const int passed = check_level2(value);
-  if (!TokenIs(")")) Throw(EXP_ERR_PARENTHESIS);
+  if (!TokenIs(')')) Throw(EXP_ERR_PARENTHESIS);
   getToken();
   return passed;
 }
