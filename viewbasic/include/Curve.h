@@ -119,6 +119,8 @@ class CCurve {
   // Screen points: the count is the number of X values at the last point
   // computation; a point outside the cached slice is mapped on demand.
   int GetPointCount() const { return m_nPointCount; }
+  // No screen points (a plot of zero size shows nothing).
+  void ClearPoints();
   // The screen points ascend in x (searches may bisect).
   bool PointsAscending() const { return m_nPointCount > 0 && XMapsAscending(); }
   KYRPOINT GetScreenPoint(int index) const;

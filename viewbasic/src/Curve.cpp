@@ -556,6 +556,13 @@ int CCurve::CalcVisiblePoints(const KYRRECT& rect, int mode) {
   return 1;
 }
 
+void CCurve::ClearPoints() {
+  m_nPointCount = 0;
+  m_nPointFirst = 0;
+  m_PointArray.SetSize(0);
+  m_DrawPolyline.clear();
+}
+
 KYRPOINT CCurve::GetScreenPoint(int index) const {
   if (m_nPointCount == 0) return KYRPOINT{};
   index = std::clamp(index, 0, m_nPointCount - 1);
