@@ -204,6 +204,7 @@ class CCurve {
   KYRPOINT MapPoint(int index) const;
   int MappedX(int index) const { return MapPoint(index).x; }
   double UniformXStep() const;
+  void MapTimeRange(int first, int count, KYRPOINT* out) const;
   void BuildDrawPolyline();
 
   int m_nPointCount = 0;  // screen points (X values at the last computation)

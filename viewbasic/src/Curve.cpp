@@ -437,6 +437,10 @@ double CCurve::UniformXStep() const {
 
 KYRPOINT CCurve::MapPoint(int i) const {
   KYRPOINT p{};
+  if (m_nGraphType == GRAPH_TIME && m_nPointMode == 2) {
+    MapTimeRange(i, 1, &p);
+    return p;
+  }
   auto* self = const_cast<CCurve*>(this);  // DataToScreen only raises m_dXMin, already done
   const double y = m_YArray.GetSize() ? m_YArray[std::min(i, m_YArray.GetSize() - 1)] + m_dYOffset : -1;
   self->DataToScreen(m_nPointMode, m_nPointMode == 2 ? 0 : GetXValue(i), y, p);
@@ -444,7 +448,7 @@ KYRPOINT CCurve::MapPoint(int i) const {
     const double step = UniformXStep();
     if (step >= kEps16) {
       const double shift = -10 * m_dXMove * m_dXInitDiv * m_dXPixPerUnit;
-      p.x = TruncToInt(m_dXOffset * m_dXPixPerUnit * m_dXZoom + m_dXOrigin + step * i - shift + 0.5);
+      p.x = TruncToInt(m_dXOffset * m_dXPixPerUnit * m_dXZoom + m_dXOrigin - shift + 0.5 + step * i);
     }
   }
   return p;
@@ -464,8 +468,14 @@ int CCurve::CalcPoints(const KYRRECT& rect, int stopOnLongSegment, int mode) {
   if (n == 0) return 0;
   m_rcPlot = rect;
   if ((m_nGraphType == GRAPH_FREQUENCY || m_nGraphType == GRAPH_FFT) && m_dXMin < kEps15) m_dXMin = kEps15;
-  m_PointArray.SetSize(0);
-  m_PointArray.SetSize(n);
+  // The old points are discarded: every element is written below, so a
+  // buffer of the right size is refilled instead of zeroed again.
+  if (m_PointArray.GetSize() != n || m_nPointFirst != 0) {
+    m_PointArray.SetSize(0);
+    m_PointArray.SetSize(n);
+  } else if (!(m_nGraphType == GRAPH_TIME && mode == 2)) {
+    std::fill(m_PointArray.GetData(), m_PointArray.GetData() + n, KYRPOINT{});
+  }
   m_nPointCount = n;
   m_nPointFirst = 0;
   m_nPointMode = mode;
@@ -473,27 +483,55 @@ int CCurve::CalcPoints(const KYRRECT& rect, int stopOnLongSegment, int mode) {
   const int ny = m_YArray.GetSize();
   const double* ys = m_YArray.GetData();
   if (m_nGraphType == GRAPH_TIME && mode == 2) {
-    // The hot path of the time graph: only Y is mapped per value.
-    const double height = rect.Height();
-    const double base = m_dYOrigin - height * m_dYMove;
-    const double scale = m_dYPixPerUnit * m_dYZoom;
-    for (int i = 0; i < n; ++i) {
-      const double y = ny ? ys[std::min(i, ny - 1)] + m_dYOffset : -1;
-      points[i].y = RoundToPixelWide(0, base - y * scale);
-    }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      const double y = ny ? ys[std::min(i, ny - 1)] + m_dYOffset : -1;
-      DataToScreen(mode, GetXValue(i), y, points[i]);
-      if (stopOnLongSegment && i > 0 && IsSegmentTooLong(points[i], points[i - 1])) {
-        m_DrawPolyline.clear();
-        return 0;
-      }
+    MapTimeRange(0, n, points);
+    BuildDrawPolyline();
+    return 1;
+  }
+  for (int i = 0; i < n; ++i) {
+    const double y = ny ? ys[std::min(i, ny - 1)] + m_dYOffset : -1;
+    DataToScreen(mode, GetXValue(i), y, points[i]);
+    if (stopOnLongSegment && i > 0 && IsSegmentTooLong(points[i], points[i - 1])) {
+      m_DrawPolyline.clear();
+      return 0;
     }
   }
   if (mode == 2) CalcPointsUniformX();
   BuildDrawPolyline();
   return 1;
+}
+
+namespace {
+// RoundToPixelWide (0, v) without the library call: half away from zero,
+// clamped to +-67108850.
+inline std::int32_t RoundTimePixel(double v) {
+  if (!(v > -67108850.0)) return v != v ? 0 : -67108850;  // NaN gives 0
+  if (v >= 67108850.0) return 67108850;
+  const std::int32_t i = static_cast<std::int32_t>(v);
+  const double frac = v - i;
+  // Without branches: the fraction of curve data is random, a branch on it
+  // is mispredicted every other value.
+  return i + static_cast<std::int32_t>(frac >= 0.5) - static_cast<std::int32_t>(frac <= -0.5);
+}
+}  // namespace
+
+// Time graph, mode 2: Y mapped per value, X from the first value and the
+// step (CalcPointsUniformX), in one pass over the values first .. first+count.
+void CCurve::MapTimeRange(int first, int count, KYRPOINT* out) const {
+  const int ny = m_YArray.GetSize();
+  const double* ys = m_YArray.GetData();
+  const double base = m_dYOrigin - m_rcPlot.Height() * m_dYMove;
+  const double ppu = m_dYPixPerUnit, zoom = m_dYZoom;
+  const double step = UniformXStep();
+  const bool uniform = step >= kEps16;
+  const double shift = -10 * m_dXMove * m_dXInitDiv * m_dXPixPerUnit;
+  const double start = m_dXOffset * m_dXPixPerUnit * m_dXZoom + m_dXOrigin - shift + 0.5;
+  const int lastY = ny - 1;
+  for (int k = 0; k < count; ++k) {
+    const int i = first + k;
+    const double y = ny ? ys[i < lastY ? i : lastY] + m_dYOffset : -1;
+    out[k].y = RoundTimePixel(base - y * ppu * zoom);  // the order DataToScreen computes in
+    out[k].x = uniform ? TruncToInt(start + step * i) : 0;
+  }
 }
 
 int CCurve::CalcPointsUniformX() {
@@ -551,7 +589,9 @@ int CCurve::CalcVisiblePoints(const KYRRECT& rect, int mode) {
   m_PointArray.SetSize(count);
   m_nPointFirst = first;
   KYRPOINT* points = m_PointArray.GetData();
-  for (int i = 0; i < count; ++i) points[i] = MapPoint(first + i);
+  if (m_nGraphType == GRAPH_TIME && mode == 2) MapTimeRange(first, count, points);
+  else
+    for (int i = 0; i < count; ++i) points[i] = MapPoint(first + i);
   BuildDrawPolyline();
   return 1;
 }
