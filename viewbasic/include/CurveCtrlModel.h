@@ -125,6 +125,14 @@ int DivisionTextDecimals(double value);
 // The error unit of an X and a Y unit ("" when the table has no row).
 QString ErrorUnit(const QString& xUnit, const QString& yUnit);
 
+// A private copy of source values kept by SetSrcData (nothing reads it).
+struct CurveSourceCopy {
+  std::vector<double> values;
+  int nCount = 0;
+  QString strName;
+  int nFlag = 0;
+};
+
 class CCurveCtrlModel {
  public:
   CCurveCtrlModel();
@@ -173,6 +181,9 @@ class CCurveCtrlModel {
   void SetFreqKindFromUnit(const QString& unitText);
   int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index);
   void SetBasicCurveRate(const _stCurveDrawData* data);
+  // Time and circle graphs: copies the X values of curve 0 and the Y values
+  // of every curve, then deletes the curves.
+  void SetSrcData();
   int SetCurveOffset(int index, double x, double y);
   void SetBasePoint(int index, double y);
 
@@ -319,6 +330,7 @@ class CCurveCtrlModel {
   _stBkColorInfo m_ColorInfo;
   double m_dDataXMin = 0, m_dDataXMax = 0;  // copy of the common X extents of the last building
   CurveScrollBar m_HScroll, m_VScroll;
+  std::vector<CurveSourceCopy> m_SrcDataArray;
 
  private:
   void ComputeExtents(int index);

@@ -260,6 +260,21 @@ void CCurveCtrlModel::ChooseCurrentCurve() {
   if (m_pNotify) m_pNotify->Invalidate();
 }
 
+void CCurveCtrlModel::SetSrcData() {
+  if (m_nGraphType != GRAPH_TIME && m_nGraphType != GRAPH_CIRCLE) return;
+  m_SrcDataArray.clear();
+  auto copy = [this](const CKYR2DoubleArray& values) {
+    CurveSourceCopy source;
+    source.values.assign(values.GetData(), values.GetData() + values.GetSize());
+    source.nCount = values.GetSize();
+    m_SrcDataArray.push_back(std::move(source));
+  };
+  if (const CCurve* first = GetCurveAt(0)) copy(first->m_XArray);
+  for (const auto& c : m_CurveArray)
+    if (c) copy(c->m_YArray);
+  DeleteAllCurves();
+}
+
 void CCurveCtrlModel::SetBasicCurveRate(const _stCurveDrawData* data) {
   if (!data) return;
   if (m_CurveArray.empty()) m_CurveArray.push_back(std::make_unique<CCurve>());

@@ -192,3 +192,42 @@ TEST(CurveColor, ColorRefIsBlueGreenRed) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvetest;
+
+TEST(CurveLayout, CurveChangeAndSourceCopies) {
+  Scene s(GRAPH_TIME, 800, 500, {Sine(100, 0.01, 1, "a"), Sine(100, 0.01, 2, "b"), Sine(100, 0.01, 3, "c")});
+  s.model.GetCurveAt(1)->m_bVisible = 0;
+  s.model.CurveChange(1);
+  EXPECT_EQ(s.model.m_nCurCurve, 2);  // the hidden curve is passed over
+  s.model.CurveChange(1);
+  EXPECT_EQ(s.model.m_nCurCurve, 0);
+  s.model.CurveChange(0);
+  EXPECT_EQ(s.model.m_nCurCurve, 2);
+  EXPECT_EQ(s.model.m_YScaleTexts, s.model.GetCurveAt(2)->m_YScaleTexts);
+  s.model.SetSrcData();
+  EXPECT_EQ(s.model.GetCurveCount(), 0);
+  ASSERT_EQ(s.model.m_SrcDataArray.size(), 4u);  // X of curve 0, Y of each curve
+  EXPECT_EQ(s.model.m_SrcDataArray[0].values[99], 0.99);
+  EXPECT_EQ(s.model.m_SrcDataArray[3].nCount, 100);
+}
+
+// A segment too long for the pixel range rolls the arbitrary-path zoom back.
+TEST(CurveLayout, LongSegmentRollsTheZoomBack) {
+  Scene s(GRAPH_RANDOM, 800, 500, {Points({-1, 1, 0}, {-1, 1, 0.5})});
+  CCurve* c = s.model.GetCurveAt(0);
+  c->m_dPrevXZoom = 2;
+  c->m_dPrevYZoom = 2;
+  c->m_dXZoom = 1e9;
+  c->m_dYZoom = 1e9;
+  c->m_dXMove = 0.5 - 0.5e9;  // the plot's centre stays on the data's centre
+  c->m_dYMove = 0.5e9 - 0.5;
+  s.model.Rebuild();
+  EXPECT_EQ(c->m_dXZoom, 2);
+  EXPECT_EQ(c->m_dYZoom, 2);
+  EXPECT_EQ(c->GetPointCount(), 3);
+}
+
+}  // namespace

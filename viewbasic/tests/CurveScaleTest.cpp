@@ -327,3 +327,33 @@ TEST(CurveViewState, GraphicOperationRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvetest;
+
+TEST(CurveScale, HorizontalViewKeptAcrossAReload) {
+  Scene s = Scene(GRAPH_TIME, 800, 500, {Sine(1000, 0.01, 1)});
+  s.model.BackupHoriInfo();
+  const double div = s.model.GetCurveAt(0)->GetXDivValue();
+  s.model.m_dAllXMin -= 2.5;  // the reloaded data starts 2.5 earlier
+  s.model.HoldHoriCoordinate();
+  EXPECT_DOUBLE_EQ(s.model.GetCurveAt(0)->m_dXMove, -2.5 / div / 10);
+  _stCurveDrawData rates;
+  rates.dXRate = 3;
+  rates.dYOffset = 0.1;
+  s.model.SetBasicCurveRate(&rates);
+  EXPECT_EQ(s.model.GetCurveAt(0)->m_dXZoom, 3);
+  EXPECT_EQ(s.model.GetCurveAt(0)->m_dYMove, 0.1);
+  s.model.SetBasicCurveRate(nullptr);
+  CCurveCtrlModel empty;
+  empty.SetBasicCurveRate(&rates);  // makes curve 0 first
+  ASSERT_NE(empty.GetCurveAt(0), nullptr);
+  EXPECT_EQ(empty.GetCurveAt(0)->m_dXZoom, 3);
+  double first = 0, second = 0;
+  EXPECT_FALSE(CCurveCtrlModel().GetTorqueCurveMaxMinHoriDiv(first, second, 1));
+  EXPECT_TRUE(empty.GetTorqueCurveMaxMinHoriDiv(first, second, 0));
+  EXPECT_EQ(first, 0.01);
+}
+
+}  // namespace

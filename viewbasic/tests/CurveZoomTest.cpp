@@ -297,3 +297,24 @@ TEST(CurveViewState, ZoomMapsOnlyTheVisibleSlice) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvetest;
+
+// The torque graph zooms every curve and stops at an X division of 1.
+TEST(CurveZoom, TorqueZoomsAllCurvesWithinItsLimits) {
+  Scene s(GRAPH_TORQUE, 1067, 458, {Points({0, 20, 40}, {0, 1, 2}), Points({0, 10}, {0, 1}, "b")}, false);
+  ASSERT_DOUBLE_EQ(s.model.GetCurveAt(0)->GetXDivValue(), 4);
+  s.model.ZoomInHori();
+  EXPECT_DOUBLE_EQ(s.model.GetCurveAt(0)->GetXDivValue(), 2);
+  EXPECT_DOUBLE_EQ(s.model.GetCurveAt(1)->GetXDivValue(), 2);
+  s.model.ZoomInHori();
+  s.model.ZoomInHori();  // 0.5 would pass the limit of 1
+  EXPECT_DOUBLE_EQ(s.model.GetCurveAt(0)->GetXDivValue(), 1);
+  EXPECT_DOUBLE_EQ(s.model.GetCurveAt(1)->GetXDivValue(), 1);
+  s.model.ZoomOutHori();
+  EXPECT_DOUBLE_EQ(s.model.GetCurveAt(0)->GetXDivValue(), 2);
+}
+
+}  // namespace
