@@ -274,28 +274,18 @@ double CCurve::GetYValue(int index) const {
   return m_YArray[std::clamp(index, 0, n - 1)] + m_dYOffset;
 }
 
+// The range of one axis, widened about its centre to the other axis's span
+// when the same scale is kept and that span is larger.
 double CCurve::DivFromRange(double xMax, double xMin, double yMax, double yMin, int axis) const {
-  const double xSpan = xMax - xMin;
-  const double ySpan = yMax - yMin;
-  double lo, hi;
-  if (axis == 0) {
-    lo = xMin;
-    hi = xMax;
-    const double ratio = xSpan == 0 ? 0 : ySpan / xSpan;
-    if (m_bSameScale == 1 && ratio > 1) {
-      const double c = (xMin + xMax) / 2;
-      lo = c - ySpan / 2;
-      hi = c + ySpan / 2;
-    }
-  } else {
-    lo = yMin;
-    hi = yMax;
-    const double ratio = ySpan == 0 ? 0 : xSpan / ySpan;
-    if (m_bSameScale == 1 && ratio > 1) {
-      const double c = (yMin + yMax) / 2;
-      lo = c - xSpan / 2;
-      hi = c + xSpan / 2;
-    }
+  double lo = axis == 0 ? xMin : yMin;
+  double hi = axis == 0 ? xMax : yMax;
+  const double span = hi - lo;
+  const double other = axis == 0 ? yMax - yMin : xMax - xMin;
+  const double ratio = span == 0 ? 0 : other / span;
+  if (m_bSameScale == 1 && ratio > 1) {
+    const double c = (lo + hi) / 2;
+    lo = c - other / 2;
+    hi = c + other / 2;
   }
   const double m = std::fabs((hi - lo) / 8);
   return m < kTiny ? 1 : RoundUpTwoDigits(m);

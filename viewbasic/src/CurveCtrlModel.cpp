@@ -229,6 +229,8 @@ void CCurveCtrlModel::GraphRefresh(int bHScroll, int bVScroll, int bPoints) {
   if (m_pNotify) m_pNotify->Invalidate();
 }
 
+// The next or previous shown curve becomes current; the rebuild computes
+// no points.
 void CCurveCtrlModel::CurveChange(int nDir) {
   const int n = GetCurveCount();
   for (int step = 1; step <= n; ++step) {
@@ -238,20 +240,7 @@ void CCurveCtrlModel::CurveChange(int nDir) {
       break;
     }
   }
-  ++m_nRebuildCount;
-  ExtendYRange(0, m_dAllYMin);
-  ExtendYRange(1, m_dAllYMax);
-  ClampMoves();
-  CalcLayout();
-  MapCurvesToPlot();
-  CalcCurveOrigins();
-  CalcGridLines();
-  if (m_bShowScaleTag) CalcTagsAndLabels();
-  CalcGridCrossPoints();
-  UpdateHScrollBar();
-  UpdateVScrollBar();
-  ReportZoomState();
-  if (m_pNotify) m_pNotify->Invalidate();
+  GraphRefresh(1, 1, 0);
 }
 
 int CCurveCtrlModel::AddCurve(const QString& name, std::uint32_t color, std::uint32_t color2) {

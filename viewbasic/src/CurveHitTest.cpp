@@ -137,32 +137,21 @@ void CCurve::GetIndexOfXValue(double x, int& index, int forward, int rounding, i
       index = std::fabs(below - above) <= kEps16 || below < above ? g - 1 : g;
     }
   };
-  if (forward == 1) {
-    for (int g = 0; g < n;) {
-      const double vg = v(g);
-      if (std::fabs(vg - x) <= kEps16) {
-        index = g;
-        return;
-      }
-      if (g > 0 && v(g - 1) < x - kEps16 && x < vg - kEps16) {
-        settle(g);
-        return;
-      }
-      g = (g + 10000 < n && v(g + 10000) < x) ? g + 10000 : g + 1;
+  // Scans from either end, jumping 10000 values at a time while still short of x.
+  const int dir = forward == 1 ? 1 : -1;
+  for (int g = forward == 1 ? 0 : n - 1; g >= 0 && g < n;) {
+    const double vg = v(g);
+    if (std::fabs(vg - x) <= kEps16) {
+      index = g;
+      return;
     }
-  } else {
-    for (int g = n - 1; g >= 0;) {
-      const double vg = v(g);
-      if (std::fabs(vg - x) <= kEps16) {
-        index = g;
-        return;
-      }
-      if (g > 0 && v(g - 1) < x - kEps16 && x < vg - kEps16) {
-        settle(g);
-        return;
-      }
-      g = (g - 10000 >= 0 && v(g - 10000) > x) ? g - 10000 : g - 1;
+    if (g > 0 && v(g - 1) < x - kEps16 && x < vg - kEps16) {
+      settle(g);
+      return;
     }
+    const int far = g + dir * 10000;
+    const bool jump = far >= 0 && far < n && (dir > 0 ? v(far) < x : v(far) > x);
+    g = jump ? far : g + dir;
   }
 }
 
