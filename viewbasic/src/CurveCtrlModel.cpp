@@ -10,6 +10,14 @@
 
 using namespace curve;
 
+namespace {
+// The graphs with scale labels, origins and margins by the label column.
+bool HasScales(int type) {
+  return type == GRAPH_TIME || type == GRAPH_FREQUENCY || type == GRAPH_RANDOM || type == GRAPH_FFT ||
+         type == GRAPH_RANDOM2 || type == GRAPH_TORQUE;
+}
+}  // namespace
+
 CCurveCtrlModel::CCurveCtrlModel() = default;
 CCurveCtrlModel::~CCurveCtrlModel() = default;
 
@@ -28,35 +36,25 @@ int CCurveCtrlModel::IsCurveRectTooSmall(int nHeight, int nWidth) const {
 void CCurveCtrlModel::CalcLayout() {
   m_rcClient = KYRRECT{0, 0, std::max(m_nClientWidth, 0), std::max(m_nClientHeight, 0)};
   KYRRECT grid = m_rcClient;
-  switch (m_nGraphType) {
-    case GRAPH_TIME:
-    case GRAPH_FREQUENCY:
-    case GRAPH_RANDOM:
-    case GRAPH_FFT:
-    case GRAPH_RANDOM2:
-    case GRAPH_TORQUE:
-      if (IsCurveRectTooSmall(190, 380)) {
-        grid = {grid.left + 16, grid.top + 24, grid.right - 16, grid.bottom - 8};
-      } else {
-        const int left = std::max(m_nMarginLeft, LabelColumnWidth());
-        grid = {grid.left + left, grid.top + m_nMarginTop, grid.right - m_nMarginRight, grid.bottom - m_nMarginBottom};
-      }
-      break;
-    case GRAPH_CIRCLE: {
-      grid = {grid.left + 16, grid.top + 32, grid.right - 16, grid.bottom - 16};
-      const int w = grid.Width(), h = grid.Height();
-      if (h > w) {
-        grid.bottom = grid.top + std::max(w, 0);
-      } else if (h >= 0) {
-        grid.left += (w - h) / 2;
-        grid.right = grid.left + h;
-      }
-      break;
+  if (HasScales(m_nGraphType)) {
+    if (IsCurveRectTooSmall(190, 380)) {
+      grid = {grid.left + 16, grid.top + 24, grid.right - 16, grid.bottom - 8};
+    } else {
+      const int left = std::max(m_nMarginLeft, LabelColumnWidth());
+      grid = {grid.left + left, grid.top + m_nMarginTop, grid.right - m_nMarginRight, grid.bottom - m_nMarginBottom};
     }
-    default:
-      grid = {grid.left + m_nMarginLeft, grid.top + m_nMarginTop, grid.right - m_nMarginRight,
-              grid.bottom - m_nMarginBottom};
-      break;
+  } else if (m_nGraphType == GRAPH_CIRCLE) {
+    grid = {grid.left + 16, grid.top + 32, grid.right - 16, grid.bottom - 16};
+    const int w = grid.Width(), h = grid.Height();
+    if (h > w) {
+      grid.bottom = grid.top + std::max(w, 0);
+    } else if (h >= 0) {  // square, centred
+      grid.left += (w - h) / 2;
+      grid.right = grid.left + h;
+    }
+  } else {
+    grid = {grid.left + m_nMarginLeft, grid.top + m_nMarginTop, grid.right - m_nMarginRight,
+            grid.bottom - m_nMarginBottom};
   }
   if (grid.right < grid.left) grid.right = grid.left;
   if (grid.bottom < grid.top) grid.bottom = grid.top;
@@ -145,15 +143,7 @@ void CCurveCtrlModel::MapCurvesToPlot() {
 }
 
 void CCurveCtrlModel::CalcCurveOrigins() {
-  switch (m_nGraphType) {
-    case GRAPH_TIME:
-    case GRAPH_FREQUENCY:
-    case GRAPH_RANDOM:
-    case GRAPH_FFT:
-    case GRAPH_RANDOM2:
-    case GRAPH_TORQUE: break;
-    default: return;
-  }
+  if (!HasScales(m_nGraphType)) return;
   const int n = GetCurveCount();
   for (auto& c : m_CurveArray) {
     if (!c) continue;
