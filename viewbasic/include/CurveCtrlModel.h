@@ -47,6 +47,8 @@ class ICurveCtrlNotify {
   virtual void CurveOperate(int mode) { (void)mode; }
   // The window should be painted again (rebuild step 12).
   virtual void Invalidate() {}
+  // A warning message box with the text (curves that could not be built).
+  virtual void Warning(const QString& text) { (void)text; }
 };
 
 // Text sizes in the control's small font (the widget answers with

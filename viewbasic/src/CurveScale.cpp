@@ -145,7 +145,8 @@ int CCurveCtrlModel::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, in
       m_dAreaEndX = entry->dAreaEndX;
       m_CurveArray.push_back(std::move(c));
       SetFreqKindFromUnit(entry->strUnit);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& error) {
+      if (m_pNotify) m_pNotify->Warning(QString::fromLatin1(error.what()));
       return 0;  // the curves built so far stay
     }
   }

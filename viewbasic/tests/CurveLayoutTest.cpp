@@ -231,3 +231,24 @@ TEST(CurveLayout, LongSegmentRollsTheZoomBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvetest;
+
+TEST(CurveLayout, ResizeRebuildsOnlyOnceTheWindowExists) {
+  Scene s(GRAPH_TIME, 800, 500, {Sine(1000, 0.001, 2)}, false);
+  const KYRRECT before = s.model.m_rcGrid;
+  s.model.SetCreated(false);
+  s.model.OnSize(1000, 700);
+  EXPECT_EQ(s.model.m_rcGrid, before);
+  s.model.SetCreated(true);
+  const int shown = s.notify.allBtnShow;
+  s.model.OnSize(1000, 700);
+  EXPECT_EQ(s.model.m_rcGrid, (KYRRECT{55, 28, 988, 670}));
+  EXPECT_EQ(s.model.m_VGridLines.last(), 988);
+  EXPECT_EQ(s.model.GetCurveAt(0)->m_rcPlot, s.model.m_rcGrid);
+  EXPECT_EQ(s.notify.allBtnShow, shown + 2);  // the grid changed, and the resize itself
+}
+
+}  // namespace
