@@ -167,3 +167,35 @@ TEST(CurveRadius, CircleCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+// Indices computed from screen positions or data stay inside the arrays.
+TEST(CurveHitTest, IndicesAreClampedToTheArrays) {
+  auto c = CurveAt({{10, 10}, {20, 20}, {30, 30}});
+  EXPECT_EQ(c->GetScreenPoint(-7), (KYRPOINT{10, 10}));
+  EXPECT_EQ(c->GetScreenPoint(1 << 30), (KYRPOINT{30, 30}));
+  EXPECT_EQ(c->GetPixelDistance(0, 1 << 30), 20);
+  int index = 5;
+  c->GetPointIndexAtPixel(1 << 30, index, 2);
+  EXPECT_EQ(index, 2);
+  c->GetIndexOfXValue(1e300, index, 1, 2, 1, 1);
+  EXPECT_EQ(index, 2);
+  c->GetIndexOfXValue(-1e300, index, 0, 2, 1, 1);
+  EXPECT_EQ(index, 0);
+  auto single = CurveAt({{5, 5}});
+  EXPECT_EQ(single->HitTest({7, 5}, index), 1);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(single->GetPixelDistance(0, 3), 0);
+  CCurve empty;
+  EXPECT_EQ(empty.GetScreenPoint(3), (KYRPOINT{}));
+  empty.GetPointIndexAtPixel(10, index, 2);
+  EXPECT_EQ(index, 0);
+  double d;
+  EXPECT_EQ(empty.FindNearestPoint(d, {0, 0}, index), 0);
+  EXPECT_EQ(empty.GetFirstNonNegativeIndex(), -1);
+  EXPECT_EQ(empty.CalcRadii(), 1);
+  EXPECT_TRUE(empty.m_RadiusArray.empty());
+}
+
+}  // namespace
