@@ -1,0 +1,172 @@
+// curvemodel: builds the curve control model from a scene description and
+// prints what a rebuild computes (layout, grid lines, tags, labels, the
+// division texts, the screen points per curve and the zoom report), for
+// people and for checks. Text widths are fixed: 7 pixels a character, 12
+// pixels a line, unless --char-width says otherwise.
+
+#include "scene.h"
+
+#include "CurveCtrlModel.h"
+
+#include <cli/command_line.h>
+#include <platform/numbers.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Metrics : ICurveTextMetrics {
+  int charWidth = 7;
+  int TextWidth(const QString& text) const override { return charWidth * static_cast<int>(text.size()); }
+  int TextHeight(const QString&) const override { return 12; }
+};
+
+// The zoom report the control sends at the end of every rebuild.
+struct Reports : ICurveCtrlNotify {
+  _stAllCurveSetting last;
+  int count = 0;
+  void SaveCurveZoomScale(const _stAllCurveSetting& s) override {
+    last = s;
+    ++count;
+  }
+};
+
+std::string Num(double v) { return platform::FormatC("%.10g", v); }
+
+void PrintInts(const char* name, const QList<int>& values) {
+  std::printf("%s", name);
+  for (int v : values) std::printf(" %d", v);
+  std::printf("\n");
+}
+
+void PrintTexts(const char* name, const QStringList& texts) {
+  std::printf("%s", name);
+  for (const auto& t : texts) std::printf(" %s", t.toUtf8().constData());
+  std::printf("\n");
+}
+
+void PrintDoubles(const char* name, const QList<double>& values) {
+  std::printf("  %s", name);
+  for (double v : values) std::printf(" %s", Num(v).c_str());
+  std::printf("\n");
+}
+
+void Run(CCurveCtrlModel& m, const curvemodel::SceneCommand& c) {
+  const auto& a = c.args;
+  if (c.name == "zoomin") m.CurveDeal(CONVERT_ZOOMIN, 0);
+  else if (c.name == "zoomout") m.CurveDeal(CONVERT_ZOOMOUT, 0);
+  else if (c.name == "zoominhori") m.ZoomInHori();
+  else if (c.name == "zoomouthori") m.ZoomOutHori();
+  else if (c.name == "zoominvert") m.CurveDeal(CONVERT_ZOOMIN_VERT, 0);
+  else if (c.name == "zoomoutvert") m.CurveDeal(CONVERT_ZOOMOUT_VERT, 0);
+  else if (c.name == "left") m.MoveLeft();
+  else if (c.name == "right") m.MoveRight();
+  else if (c.name == "up") m.MoveUp();
+  else if (c.name == "down") m.MoveDown();
+  else if (c.name == "restore") m.CurveDeal(CONVERT_RESTORE, 0);
+  else if (c.name == "box") m.ZoomToPixelRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
+  else if (c.name == "area") m.AreaEnlarge(_DBRECT{a[0], a[1], a[2], a[3]}, 0);
+}
+
+void Print(const CCurveCtrlModel& m, const Reports& reports) {
+  std::printf("graph %d\n", m.m_nGraphType);
+  const KYRRECT& c = m.m_rcClient;
+  const KYRRECT& g = m.m_rcGrid;
+  std::printf("client %d %d %d %d\n", c.left, c.top, c.right, c.bottom);
+  std::printf("grid %d %d %d %d\n", g.left, g.top, g.right, g.bottom);
+  PrintInts("hgrid", m.m_HGridLines);
+  PrintInts("vgrid", m.m_VGridLines);
+  PrintInts("xtags", m.m_XTagPos);
+  PrintInts("ytags", m.m_YTagPos);
+  PrintTexts("xlabels", m.m_XScaleTexts);
+  PrintTexts("ylabels", m.m_YScaleTexts);
+  std::printf("current %d\n", m.m_nCurCurve);
+  for (int i = 0; i < m.GetCurveCount(); ++i) {
+    const CCurve* k = m.GetCurveAt(i);
+    if (!k) {
+      std::printf("curve %d none\n", i);
+      continue;
+    }
+    std::printf("curve %d %s xdiv %s ydiv %s xrate %s yrate %s xmove %s ymove %s points %d mapped %d polyline %zu\n", i,
+                k->m_strName.toUtf8().constData(), Num(k->GetXDivValue()).c_str(), Num(k->GetYDivValue()).c_str(),
+                Num(k->m_dXZoom).c_str(), Num(k->m_dYZoom).c_str(), Num(k->m_dXMove).c_str(), Num(k->m_dYMove).c_str(),
+                k->GetPointCount(), k->GetPointSliceCount(), k->GetDrawPolyline().size());
+  }
+  for (const QString& line : m.DivisionInfoTexts()) std::printf("division %s\n", line.toUtf8().constData());
+  if (m.m_HScroll.bVisible)
+    std::printf("hscroll %d %d page %d pos %d\n", m.m_HScroll.nMin, m.m_HScroll.nMax, m.m_HScroll.nPage, m.m_HScroll.nPos);
+  if (m.m_VScroll.bVisible)
+    std::printf("vscroll %d %d page %d pos %d\n", m.m_VScroll.nMin, m.m_VScroll.nMax, m.m_VScroll.nPage, m.m_VScroll.nPos);
+  if (reports.count == 0) {
+    std::printf("zoomreport none\n");
+    return;
+  }
+  std::printf("zoomreport\n");
+  PrintDoubles("xrates", reports.last.XRates);
+  PrintDoubles("yrates", reports.last.YRates);
+  PrintDoubles("yoffsets", reports.last.YOffsets);
+  PrintDoubles("xoffsets", reports.last.XOffsets);
+  PrintDoubles("xdivs", reports.last.XDivValues);
+  std::printf("  area %s %s\n", Num(reports.last.dAreaStartX).c_str(), Num(reports.last.dAreaEndX).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::CommandLine line(
+      {"curvemodel", "curvemodel [--char-width N] SCENE",
+       "Builds the curve control model from SCENE and prints the layout, grid lines, tags, labels,\n"
+       "division texts, curves and zoom report. Scene lines: graph TYPE; size W H; parent W H;\n"
+       "labels on|off; margins L T R B; curve NAME UNIT FILE.csv (UNIT - for none; x,y per line);\n"
+       "rates XRATE YRATE XMOVE YMOVE (last curve); do COMMAND [NUMBERS] (zoomin, zoomout,\n"
+       "zoominhori, zoomouthori, zoominvert, zoomoutvert, left, right, up, down, restore,\n"
+       "box X1 Y1 X2 Y2, area LEFTX LOWERY RIGHTX UPPERY)."},
+      {{"char-width", "N", "pixels of one character of the label font (default 7)"}});
+  if (auto code = line.Parse(argc, argv)) return *code;
+  if (line.Positionals().size() != 1) return line.UsageError("expected one SCENE file");
+  const auto width = line.Integer("char-width", 7, 1, 100);
+  if (!width) return cli::kExitUsage;
+
+  curvemodel::Scene scene;
+  std::string error;
+  if (!curvemodel::ReadScene(line.Positionals()[0], scene, error)) return line.Failure(error);
+
+  Metrics metrics;
+  metrics.charWidth = static_cast<int>(*width);
+  Reports reports;
+  CCurveCtrlModel model;
+  model.SetGraphType(scene.graphType);
+  model.SetNotify(&reports);
+  model.SetTextMetrics(&metrics);
+  model.SetCreated(true);
+  model.SetClientSize(scene.width, scene.height);
+  model.SetParentSize(std::pair<int, int>{scene.parentWidth >= 0 ? scene.parentWidth : scene.width + 400,
+                                          scene.parentHeight >= 0 ? scene.parentHeight : scene.height + 400});
+  model.SetShowScaleTag(scene.labels ? 1 : 0);
+  model.m_nMarginLeft = scene.margins[0];
+  model.m_nMarginTop = scene.margins[1];
+  model.m_nMarginRight = scene.margins[2];
+  model.m_nMarginBottom = scene.margins[3];
+
+  std::vector<_stCurveDrawData> draw(scene.curves.size());
+  QList<_stCurveDrawData*> list;
+  for (std::size_t i = 0; i < scene.curves.size(); ++i) {
+    auto& c = scene.curves[i];
+    auto& d = draw[i];
+    d.pXData = c.x.data();
+    d.pYData = c.y.data();
+    d.nCount = static_cast<int>(c.x.size());
+    d.strName = c.name;
+    d.strUnit = c.unit;
+    d.dXRate = c.xRate;
+    d.dYRate = c.yRate;
+    d.dXOffset = c.xMove;
+    d.dYOffset = c.yMove;
+    list.append(&d);
+  }
+  if (!model.ResetCurveDrawData(list, -1)) return line.Failure("not enough memory for the curves of '" + line.Positionals()[0] + "'");
+  model.UpdateCurveCtrl();
+  for (const auto& command : scene.commands) Run(model, command);
+  Print(model, reports);
+  return cli::kExitOk;
+}

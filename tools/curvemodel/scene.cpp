@@ -1,0 +1,148 @@
+// Scene files and their curve CSV files.
+
+#include "scene.h"
+
+#include <cli/command_line.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace curvemodel {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read '" + path + "': " + cli::SystemErrorText(errno);
+    return false;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return true;
+}
+
+// x,y per line; one header line that is not numbers is skipped.
+bool ReadCsv(const std::string& path, SceneCurve& curve, std::string& error) {
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines, error)) return false;
+  bool first = true;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty() || line[0] == '#') continue;
+    const auto comma = line.find(',');
+    const auto x = comma == std::string::npos ? std::nullopt : cli::ParseNumber(line.substr(0, comma));
+    const auto y = comma == std::string::npos ? std::nullopt : cli::ParseNumber(line.substr(comma + 1));
+    if (!x || !y) {
+      if (first) {
+        first = false;
+        continue;
+      }
+      error = "'" + path + "' line " + std::to_string(i + 1) + ": expected two numbers x,y";
+      return false;
+    }
+    first = false;
+    curve.x.push_back(*x);
+    curve.y.push_back(*y);
+  }
+  return true;
+}
+
+const std::map<std::string, int> kGraphNames = {
+    {"time", 0}, {"frequency", 1}, {"circle", 2}, {"random", 3}, {"fft", 4}, {"random2", 6}, {"torque", 8}};
+
+}  // namespace
+
+bool ReadScene(const std::string& path, Scene& scene, std::string& error) {
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines, error)) return false;
+  const auto folder = std::filesystem::path(path).parent_path();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto words = Words(lines[i]);
+    if (words.empty() || words[0][0] == '#') continue;
+    auto fail = [&](const std::string& why) {
+      error = "'" + path + "' line " + std::to_string(i + 1) + ": " + why;
+      return false;
+    };
+    auto integers = [&](std::size_t n, int* out) {
+      if (words.size() != n + 1) return false;
+      for (std::size_t k = 0; k < n; ++k) {
+        const auto v = cli::ParseInteger(words[k + 1], -100000, 100000);
+        if (!v) return false;
+        out[k] = static_cast<int>(*v);
+      }
+      return true;
+    };
+    const std::string& key = words[0];
+    if (key == "graph" && words.size() == 2) {
+      const auto named = kGraphNames.find(words[1]);
+      const auto number = cli::ParseInteger(words[1], 0, 9);
+      if (named == kGraphNames.end() && !number) return fail("unknown graph type '" + words[1] + "'");
+      scene.graphType = named != kGraphNames.end() ? named->second : static_cast<int>(*number);
+    } else if (key == "size") {
+      int v[2];
+      if (!integers(2, v) || v[0] < 0 || v[1] < 0) return fail("expected size WIDTH HEIGHT");
+      scene.width = v[0];
+      scene.height = v[1];
+    } else if (key == "parent") {
+      int v[2];
+      if (!integers(2, v) || v[0] < 0 || v[1] < 0) return fail("expected parent WIDTH HEIGHT");
+      scene.parentWidth = v[0];
+      scene.parentHeight = v[1];
+    } else if (key == "margins") {
+      if (!integers(4, scene.margins)) return fail("expected margins LEFT TOP RIGHT BOTTOM");
+    } else if (key == "labels" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+      scene.labels = words[1] == "on";
+    } else if (key == "curve" && words.size() == 4) {
+      SceneCurve curve;
+      curve.name = QString::fromStdString(words[1]);
+      curve.unit = QString::fromStdString(words[2] == "-" ? "" : words[2]);
+      const auto file = std::filesystem::path(words[3]).is_absolute() ? std::filesystem::path(words[3]) : folder / words[3];
+      if (!ReadCsv(file.string(), curve, error)) return false;
+      scene.curves.push_back(std::move(curve));
+    } else if (key == "rates" && words.size() == 5) {
+      if (scene.curves.empty()) return fail("rates before any curve");
+      double v[4];
+      for (int k = 0; k < 4; ++k) {
+        const auto n = cli::ParseNumber(words[k + 1]);
+        if (!n) return fail("expected rates XRATE YRATE XMOVE YMOVE");
+        v[k] = *n;
+      }
+      auto& c = scene.curves.back();
+      c.xRate = v[0], c.yRate = v[1], c.xMove = v[2], c.yMove = v[3];
+    } else if (key == "do" && words.size() >= 2) {
+      SceneCommand command{words[1], {}};
+      for (std::size_t k = 2; k < words.size(); ++k) {
+        const auto n = cli::ParseNumber(words[k]);
+        if (!n) return fail("'" + words[k] + "' is not a number");
+        command.args.push_back(*n);
+      }
+      static const std::map<std::string, std::size_t> kArgs = {
+          {"zoomin", 0}, {"zoomout", 0}, {"zoominhori", 0}, {"zoomouthori", 0}, {"zoominvert", 0},
+          {"zoomoutvert", 0}, {"left", 0}, {"right", 0}, {"up", 0}, {"down", 0}, {"restore", 0},
+          {"box", 4}, {"area", 4}};
+      const auto known = kArgs.find(command.name);
+      if (known == kArgs.end()) return fail("unknown command '" + command.name + "'");
+      if (known->second != command.args.size())
+        return fail("command '" + command.name + "' takes " + std::to_string(known->second) + " numbers");
+      scene.commands.push_back(std::move(command));
+    } else {
+      return fail("cannot read '" + lines[i] + "'");
+    }
+  }
+  return true;
+}
+
+}  // namespace curvemodel
