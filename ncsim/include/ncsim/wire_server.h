@@ -1,0 +1,48 @@
+#pragma once
+// The NCWIRE front of the simulated NC: a Unix-domain socket whose
+// connections each carry request frames to the model and answers back, one
+// thread per connection. Only the user who started it can connect (the
+// socket lives in a private folder).
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ncsim/model.h"
+
+namespace ncsim {
+
+class WireServer {
+ public:
+  explicit WireServer(Model& model) : model_(model) {}
+  ~WireServer();
+  WireServer(const WireServer&) = delete;
+  WireServer& operator=(const WireServer&) = delete;
+
+  // Listens on the socket path (an old socket file there is replaced);
+  // false with the reason in *error.
+  bool Start(const std::filesystem::path& socket, std::string* error);
+  // Stops accepting, closes every connection and removes the socket file.
+  void Stop();
+  const std::filesystem::path& socket() const { return socket_; }
+
+ private:
+  void AcceptLoop();
+  void Serve(int fd);
+
+  Model& model_;
+  std::filesystem::path socket_;
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<int> connections_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace ncsim
