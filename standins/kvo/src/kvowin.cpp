@@ -50,9 +50,11 @@ struct BlockTable {
   }
 };
 
+// The tables live until the process ends: libraries unloaded after this one
+// still release their blocks, maps and mutexes at exit.
 BlockTable& Blocks() {
-  static BlockTable table;
-  return table;
+  static auto* table = new BlockTable;
+  return *table;
 }
 
 struct MappedArea {
@@ -61,14 +63,14 @@ struct MappedArea {
 };
 std::mutex g_maps_mutex;
 std::map<void*, std::unique_ptr<MappedArea>>& Maps() {
-  static std::map<void*, std::unique_ptr<MappedArea>> maps;
-  return maps;
+  static auto* maps = new std::map<void*, std::unique_ptr<MappedArea>>;
+  return *maps;
 }
 
 std::mutex g_mutexes_mutex;
 std::map<std::int32_t, std::shared_ptr<platform::NamedMutex>>& Mutexes() {
-  static std::map<std::int32_t, std::shared_ptr<platform::NamedMutex>> mutexes;
-  return mutexes;
+  static auto* mutexes = new std::map<std::int32_t, std::shared_ptr<platform::NamedMutex>>;
+  return *mutexes;
 }
 std::int32_t g_next_mutex = 1;
 std::atomic<unsigned> g_anonymous{0};
