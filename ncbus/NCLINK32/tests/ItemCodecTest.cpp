@@ -27,7 +27,8 @@ TEST(ItemCodec, PackedSizesAndForms) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(b.data() + 4)), "ABCDE");
   EXPECT_FALSE(Pack(16, &t, b.data(), 9)) << "does not fit";
 
-  FormattedItem f{3, 2, 1, 8, text};
+  char number[8] = "  12.50";
+  FormattedItem f{3, 2, 1, 8, number};
   EXPECT_EQ(PackedSize(20, &f), 20u);
   Bytes fb(20);
   ASSERT_TRUE(Pack(20, &f, fb.data(), fb.size()));

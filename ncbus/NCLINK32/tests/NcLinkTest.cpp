@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "ncsim/nc_codes.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
+#include "platform/shared_memory.h"
+#include "nclink/device_use_table.h"
 
 namespace {
 
@@ -286,6 +289,46 @@ TEST_F(NcLink, ControlRequests) {
   EXPECT_EQ(kvoIoctl(0, kMachine1, 276, &room), 0);
   EXPECT_EQ(room.length, 6);
   EXPECT_STREQ(buffer, "hello");
+}
+
+std::vector<nclink::DeviceUseRow> Devices() {
+  auto map = platform::OpenSharedMemory(nclink::kDeviceUseMapName);
+  if (!map.ok()) return {};
+  const auto view = map.handle.Map();
+  return nclink::ListDevices(*static_cast<const nclink::DeviceUseTable*>(view.data()));
+}
+
+TEST_F(NcLink, ConnectRegistersThenMovesTheDevice) {
+  std::uint8_t block[kNcConnectBlockSize] = {4};
+  std::strcpy(reinterpret_cast<char*>(block + 4), "127.0.0.5");
+  ASSERT_EQ(kvoIoctlEx(0, 0x02000000, 4095, block, sizeof block), 0);
+  EXPECT_EQ(model_->RequestCount(1), 0u) << "an unknown machine is registered without the NC";
+  std::memset(block + 4, 0, 16);
+  std::strcpy(reinterpret_cast<char*>(block + 4), "127.0.0.6");
+  ASSERT_EQ(kvoIoctlEx(0, 0x02000000, 4095, block, sizeof block), 0);
+  EXPECT_EQ(model_->RequestCount(1), 1u) << "a known machine gets the block";
+  const auto pid = static_cast<std::uint32_t>(getpid());
+  bool old_held = false, new_held = false;
+  for (const auto& row : Devices()) {
+    const bool mine = std::find(row.pids.begin(), row.pids.end(), pid) != row.pids.end();
+    old_held |= row.name == "127.0.0.5" && mine;
+    new_held |= row.name == "127.0.0.6" && mine;
+  }
+  EXPECT_FALSE(old_held);
+  EXPECT_TRUE(new_held);
+}
+
+TEST_F(NcLink, CacheSizesAreFixedOnceTheMachineWasUsed) {
+  std::int32_t v = 0;
+  ASSERT_EQ(kvoGetData(0, kSystem1, 1, 2, 0, &v, 3), 0);
+  std::int32_t sizes[2] = {0, 0};
+  ASSERT_EQ(kvoIoctl(0, kMachine1, 264, sizes), 0);
+  std::int32_t same[2] = {sizes[0], sizes[1]};
+  EXPECT_EQ(kvoIoctl(0, kMachine1, 263, same), 0);
+  std::int32_t other[2] = {sizes[0] + 1, sizes[1]};
+  EXPECT_EQ(kvoIoctl(0, kMachine1, 263, other), KV_SYSFUNC_IOCTL_FUNCTION);
+  std::int32_t sw = 2;
+  EXPECT_EQ(kvoIoctl(0, kMachine1, 267, &sw), KV_SYSFUNC_IOCTL_FUNCTION);
 }
 
 TEST_F(NcLink, SpecialCloseActsOnlyInThePrivateFolder) {
