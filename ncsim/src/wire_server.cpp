@@ -54,8 +54,12 @@ void WireServer::AcceptLoop() {
       close(fd);
       return;
     }
+    if (connections_.size() >= kMaxConnections) {
+      close(fd);
+      continue;
+    }
     connections_.push_back(fd);
-    workers_.emplace_back([this, fd] { Serve(fd); });
+    std::thread([this, fd] { Serve(fd); }).detach();
   }
 }
 
@@ -68,11 +72,9 @@ void WireServer::Serve(int fd) {
     if (!ncwire::WriteFrame(fd, answer)) break;
   }
   std::lock_guard lock(mutex_);
-  // Stop() closes the descriptors it still finds here.
-  if (auto it = std::find(connections_.begin(), connections_.end(), fd); it != connections_.end()) {
-    connections_.erase(it);
-    close(fd);
-  }
+  connections_.erase(std::find(connections_.begin(), connections_.end(), fd));
+  close(fd);
+  idle_.notify_all();
 }
 
 void WireServer::Stop() {
@@ -81,17 +83,11 @@ void WireServer::Stop() {
   if (wake_[1] >= 0 && write(wake_[1], "x", 1) < 0) {
   }
   if (acceptor_.joinable()) acceptor_.join();
-  std::vector<std::thread> workers;
   {
-    std::lock_guard lock(mutex_);
+    // Each serving thread closes its own connection and leaves.
+    std::unique_lock lock(mutex_);
     for (int fd : connections_) shutdown(fd, SHUT_RDWR);
-    workers.swap(workers_);
-  }
-  for (auto& t : workers) t.join();
-  {
-    std::lock_guard lock(mutex_);
-    for (int fd : connections_) close(fd);
-    connections_.clear();
+    idle_.wait(lock, [this] { return connections_.empty(); });
   }
   close(listener_);
   listener_ = -1;

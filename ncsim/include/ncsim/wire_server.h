@@ -1,10 +1,12 @@
 #pragma once
 // The NCWIRE front of the simulated NC: a Unix-domain socket whose
 // connections each carry request frames to the model and answers back, one
-// thread per connection. Only the user who started it can connect (the
-// socket lives in a private folder).
+// thread per connection (at most kMaxConnections at once; more are closed at
+// once). Only the user who started it can connect (the socket lives in a
+// private folder).
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,8 @@ namespace ncsim {
 
 class WireServer {
  public:
+  static constexpr std::size_t kMaxConnections = 64;
+
   explicit WireServer(Model& model) : model_(model) {}
   ~WireServer();
   WireServer(const WireServer&) = delete;
@@ -41,8 +45,8 @@ class WireServer {
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
   std::mutex mutex_;
-  std::vector<int> connections_;
-  std::vector<std::thread> workers_;
+  std::condition_variable idle_;
+  std::vector<int> connections_;  // open connections, each served by a detached thread
 };
 
 }  // namespace ncsim
