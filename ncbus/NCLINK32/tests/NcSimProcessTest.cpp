@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -171,6 +172,34 @@ TEST(DeviceUse, SixtyFirstDeviceIsRefused) {
   EXPECT_EQ(nclink::ListDevices(*static_cast<const nclink::DeviceUseTable*>(view.data())).size(), 60u);
   EXPECT_EQ(rc, KV_SYSFUNC_IOCTL_DATA) << "no free entry for one device more";
   EXPECT_LE(registered, 60);
+  unsetenv("KYR_KVOCFG");
+  kvocfgReload();
+}
+
+TEST(TimingTrace, OnlyForTheModulesTheListNames) {
+  nclinktest::UseOwnNamespace();
+  kyrtest::TempDir dir;
+  nclinktest::UseConfig(dir);
+  const auto log = dir / "stamps.log";
+  setenv("KYR_TICKLOG", log.c_str(), 1);
+  // Without the list nothing reaches TICKLOG32.
+  auto probe = kyrtest::RunProcess({KYR_DEVUSE_PROBE, "2", "127.0.0.20"});
+  EXPECT_EQ(probe.exit_code, 0) << probe.output;
+  EXPECT_FALSE(std::filesystem::exists(log));
+
+  auto list = platform::CreateSharedMemory("dllmemfilemapModuleName", 256 * 256);
+  ASSERT_TRUE(list.ok());
+  auto view = list.handle.Map();
+  std::strcpy(static_cast<char*>(view.data()), "OTHER");
+  probe = kyrtest::RunProcess({KYR_DEVUSE_PROBE, "2", "127.0.0.21"});
+  EXPECT_FALSE(std::filesystem::exists(log)) << "another module is traced";
+
+  std::strcpy(static_cast<char*>(view.data()) + 256, "NCLINK32");
+  probe = kyrtest::RunProcess({KYR_DEVUSE_PROBE, "2", "127.0.0.22"});
+  EXPECT_EQ(probe.exit_code, 0) << probe.output;
+  const std::string stamps = kyrtest::ReadText(log);
+  EXPECT_NE(stamps.find(" 32.Ioctl I\n"), std::string::npos) << stamps;
+  unsetenv("KYR_TICKLOG");
   unsetenv("KYR_KVOCFG");
   kvocfgReload();
 }
