@@ -207,6 +207,9 @@ TEST_F(NcLink, FileRequestChecks) {
   BytesItem in{sizeof buffer, buffer};
   std::uint32_t n = 0;
   EXPECT_EQ(kvoFSReadFile(0, kMachine1, 1, &in, 16, &n), KV_DATA_WRITE_DATATYPE);
+  std::vector<char> huge(65u << 20);
+  BytesItem too_much{static_cast<std::int32_t>(huge.size()), huge.data()};
+  EXPECT_EQ(kvoFSReadFile(0, kMachine1, 1, &too_much, 259, &n), KV_PCSYS_MALLOC) << "a frame above the NC's limit";
   std::int32_t value = 0;
   EXPECT_EQ(kvoFSIoctlFile(0, kMachine1, 1, 9, &value, 3), KV_DATA_WRITE_DATATYPE);
   EXPECT_EQ(kvoFSIoctlFile(0, kMachine1, 1, 20, &value, 3), KV_FS_IOCTL_FUNCTION);

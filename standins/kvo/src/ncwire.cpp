@@ -124,7 +124,13 @@ std::int32_t Execute(std::uint32_t code, std::uint32_t record_handle, std::uint3
     kvowinSetLastNcError(0x81018002u);
     return static_cast<std::int32_t>(0x81018002u);
   }
-  const std::vector<std::uint8_t> answer_frame = Exchange(address, EncodeRequest(q));
+  const std::vector<std::uint8_t> frame = EncodeRequest(q);
+  // The NC takes no frame above the limit; such a request is refused here.
+  if (frame.size() > kMaxFrameBytes) {
+    kvowinSetLastNcError(0x81018001u);
+    return static_cast<std::int32_t>(0x81018001u);
+  }
+  const std::vector<std::uint8_t> answer_frame = Exchange(address, frame);
   const auto answer = DecodeAnswer(answer_frame);
   if (!answer) {
     kvowinSetLastNcError(static_cast<std::uint32_t>(kNoAnswer));
