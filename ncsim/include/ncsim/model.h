@@ -1,0 +1,127 @@
+#pragma once
+// The simulated NC: the model of one machine built from its description, and
+// the answers it gives to the requests NCWIRE carries (data read and write,
+// single items and arrays, control requests, NC file-system requests,
+// program selection, modal registrations). The NC writes its answers into
+// the request's blocks, as a real NC does. A control interface lets tests
+// inject faults, count requests and read and set items.
+//
+// Thread-safe: every request and control call runs under one lock.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kvo/ncwire_frame.h"
+#include "ncsim/description.h"
+#include "ncsim/file_system.h"
+
+namespace ncsim {
+
+// An NC data item: (section, subsection) at a system (address bits 8-15) and
+// an axis (1-16, 0 for none).
+struct ItemKey {
+  std::int32_t section = 0, subsection = 0, system = 0, axis = 0;
+  auto operator<=>(const ItemKey&) const = default;
+};
+
+// A stored value in the item's own type (1, 2, 3, 5 or 16).
+struct ItemValue {
+  std::int32_t type = 3;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text;
+  bool writable = true;
+
+  static ItemValue Integer(std::int32_t type, std::int64_t v, bool writable = true) {
+    return ItemValue{type, v, 0, {}, writable};
+  }
+  static ItemValue Real(double v) { return ItemValue{5, 0, v, {}, true}; }
+  static ItemValue Text(std::string v, bool writable = false) { return ItemValue{16, 0, 0, std::move(v), writable}; }
+};
+
+enum class FaultMode : std::uint32_t {
+  kRefuseOnce = 1,    // answer the NC code once, then work again
+  kRefuseAlways = 2,  // answer the NC code until the fault is cleared
+  kDropOnce = 3,      // give no answer once
+  kDropAlways = 4,    // stop answering
+  kDelay = 5,         // answer after the delay
+};
+
+struct Fault {
+  std::uint32_t code = 0;        // request code; 0 for every request
+  std::int32_t section = -1;     // data requests only; -1 for any
+  std::int32_t subsection = -1;
+  FaultMode mode = FaultMode::kRefuseOnce;
+  std::int32_t nc_code = 0;
+  std::uint32_t delay_ms = 0;
+};
+
+class Model {
+ public:
+  // The NC file system lives in `fs_root` (created when missing); the
+  // description's files are written there unless a file of that name exists.
+  Model(MachineDescription description, std::filesystem::path fs_root);
+
+  // One NCWIRE frame in, the answer frame out; empty when no answer is given
+  // (a dropped request or a frame that is no request).
+  std::vector<std::uint8_t> HandleFrame(std::span<const std::uint8_t> frame);
+
+  // Control interface.
+  void AddFault(const Fault& fault);
+  void ClearFaults();
+  std::uint64_t RequestCount(std::uint32_t code) const;  // requests received, by code
+  void ResetCounters();
+  std::optional<ItemValue> Item(const ItemKey& key) const;
+  void SetItem(const ItemKey& key, const ItemValue& value);
+  std::string SelectedProgram(std::int32_t system) const;
+
+  const MachineDescription& description() const { return description_; }
+  const std::filesystem::path& fs_root() const { return fs_.root(); }
+
+  // Simulated time; the axis dynamics and the sampling engine advance here.
+  void Advance(std::uint64_t ticks);
+  std::uint64_t ticks() const;
+
+ private:
+  void Build();
+  void WriteInitialFiles();
+  ncwire::Answer Handle(ncwire::Request& request);
+  std::int32_t ReadData(ncwire::Request& q);
+  std::int32_t WriteData(ncwire::Request& q);
+  std::int32_t Control(ncwire::Request& q);
+  std::int32_t FileRequest(ncwire::Request& q);
+  std::int32_t SelectProgram(ncwire::Request& q);
+  std::int32_t CallStack(ncwire::Request& q);
+  std::int32_t Modal(ncwire::Request& q);
+  std::vector<std::uint8_t> SimulatorControl(const ncwire::Request& q);
+  const Fault* MatchFault(const ncwire::Request& q);
+
+  mutable std::mutex mutex_;
+  MachineDescription description_;
+  NcFileSystem fs_;
+  std::map<ItemKey, ItemValue> items_;
+  std::vector<Fault> faults_;
+  std::map<std::uint32_t, std::uint64_t> counters_;
+  std::map<std::int32_t, std::string> selected_;
+  std::int32_t next_registration_ = 1;
+  std::uint64_t ticks_ = 0;
+};
+
+// Simulator control frames (kind 2), so that a test can steer a kyr-ncsim
+// process through NCWIRE: codes and records below.
+inline constexpr std::uint32_t kControlAddFault = 1;     // record: Fault as 6 u32
+inline constexpr std::uint32_t kControlClearFaults = 2;
+inline constexpr std::uint32_t kControlCount = 3;        // record: u32 code; result: count
+inline constexpr std::uint32_t kControlResetCounters = 4;
+
+std::vector<std::uint8_t> EncodeFault(const Fault& fault);
+std::optional<Fault> DecodeFault(std::span<const std::uint8_t> record);
+
+}  // namespace ncsim

@@ -1,0 +1,205 @@
+#include "ncsim/description.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+
+namespace ncsim {
+namespace {
+
+// Limits of what the model holds: a description beyond them is refused.
+constexpr std::size_t kMaxSystems = 8;
+constexpr std::size_t kMaxAxesPerSystem = 16;
+constexpr std::uintmax_t kMaxDescriptionBytes = 4u << 20;
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, ',')) {
+    const auto b = part.find_first_not_of(' ');
+    const auto e = part.find_last_not_of(' ');
+    if (b != std::string::npos) parts.push_back(part.substr(b, e - b + 1));
+  }
+  return parts;
+}
+
+std::optional<std::int32_t> Integer(const std::string& text) {
+  const auto d = platform::ParseDouble(text);
+  if (!d || *d != static_cast<double>(static_cast<std::int64_t>(*d)) || *d < -2147483648.0 || *d > 4294967295.0)
+    return std::nullopt;
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(*d));
+}
+
+// "\n" and "\\" in file contents written on one line.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char c = text[++i];
+      out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::int32_t> TypeOfName(const std::string& name) {
+  if (name == "int8") return 1;
+  if (name == "int16") return 2;
+  if (name == "int32") return 3;
+  if (name == "double") return 5;
+  if (name == "text") return 16;
+  return std::nullopt;
+}
+
+bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, AxisDescription& axis,
+              std::string* error) {
+  axis.drive = doc.Value(section, "Drive").value_or("");
+  axis.motor = doc.Value(section, "Motor").value_or("");
+  axis.detector = doc.Value(section, "Detector").value_or("");
+  axis.drive_version = doc.Value(section, "DriveVersion").value_or("");
+  for (const auto& key : doc.KeyNames(section)) {
+    const auto value = doc.Value(section, key).value_or("");
+    if (key.size() == 5 && (key.rfind("SV", 0) == 0 || key.rfind("SP", 0) == 0)) {
+      const auto number = Integer(key.substr(2));
+      const auto v = Integer(value);
+      if (!number || *number < 1 || *number > 256 || !v) {
+        *error = "section [" + section + "]: " + key + " is not a parameter number 001-256 with an integer value";
+        return false;
+      }
+      axis.servo_parameters[*number] = *v;
+    } else if (key != "Drive" && key != "Motor" && key != "Detector" && key != "DriveVersion") {
+      const auto v = platform::ParseDouble(value);
+      if (!v) {
+        *error = "section [" + section + "]: " + key + " is not a number";
+        return false;
+      }
+      axis.mechanics[key] = *v;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<MachineDescription> ParseDescription(const std::string& text, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  const auto doc = platform::ProfileDocument::Parse(text);
+  MachineDescription m;
+  m.family = doc.Value("Machine", "Family").value_or("");
+  if (m.family != "ZK3" && m.family != "ZK5" && m.family != "ZK5Y" && m.family != "YQ30") {
+    *error = "[Machine] Family must be ZK3, ZK5, ZK5Y or YQ30, not \"" + m.family + "\"";
+    return std::nullopt;
+  }
+  m.name = doc.Value("Machine", "Name").value_or("");
+  m.software_version = doc.Value("Machine", "SoftwareVersion").value_or("");
+  m.model_text = doc.Value("Machine", "ModelText").value_or("");
+  m.serial = doc.Value("Machine", "Serial").value_or("");
+  if (const auto size = doc.Value("Machine", "DiskSize")) {
+    const auto d = platform::ParseDouble(*size);
+    if (!d || *d < 0 || *d > 1e12) {
+      *error = "[Machine] DiskSize is not a size in bytes";
+      return std::nullopt;
+    }
+    m.disk_size = static_cast<std::uint64_t>(*d);
+  }
+  m.protect_programs = doc.Value("Machine", "Protect").value_or("0") == "1";
+
+  for (std::size_t s = 1; doc.HasSection("System" + std::to_string(s)); ++s) {
+    if (s > kMaxSystems) {
+      *error = "more than " + std::to_string(kMaxSystems) + " systems";
+      return std::nullopt;
+    }
+    const std::string section = "System" + std::to_string(s);
+    SystemDescription system;
+    for (const auto& name : SplitList(doc.Value(section, "Axes").value_or(""))) {
+      AxisDescription axis;
+      axis.name = name;
+      if (!ReadUnit(doc, "Axis " + name, axis, error)) return std::nullopt;
+      system.axes.push_back(std::move(axis));
+    }
+    if (system.axes.size() > kMaxAxesPerSystem) {
+      *error = section + " has more than 16 axes";
+      return std::nullopt;
+    }
+    for (const auto& name : SplitList(doc.Value(section, "Spindles").value_or(""))) {
+      AxisDescription unit;
+      if (!ReadUnit(doc, "Spindle " + name, unit, error)) return std::nullopt;
+      SpindleDescription spindle{name, unit.drive, unit.motor, unit.detector, unit.drive_version,
+                                 unit.servo_parameters};
+      system.spindles.push_back(std::move(spindle));
+    }
+    const std::string parameters = "NcParameters " + std::to_string(s);
+    for (const auto& key : doc.KeyNames(parameters)) {
+      const auto number = Integer(key);
+      if (!number || *number <= 0) {
+        *error = "[" + parameters + "]: \"" + key + "\" is not a parameter number";
+        return std::nullopt;
+      }
+      system.nc_parameters[*number] = doc.Value(parameters, key).value_or("");
+    }
+    m.systems.push_back(std::move(system));
+  }
+  if (m.systems.empty()) {
+    *error = "the description has no [System1]";
+    return std::nullopt;
+  }
+  for (const auto& name : SplitList(doc.Value("PlcAxes", "Axes").value_or(""))) {
+    AxisDescription axis;
+    axis.name = name;
+    if (!ReadUnit(doc, "PlcAxis " + name, axis, error)) return std::nullopt;
+    m.plc_axes.push_back(std::move(axis));
+  }
+
+  // [Items] section.subsection[@system[.axis]] = type:value
+  for (const auto& key : doc.KeyNames("Items")) {
+    RawItem item;
+    const std::string value = doc.Value("Items", key).value_or("");
+    unsigned section = 0, subsection = 0, system = 0, axis = 0;
+    char tail = 0;
+    const int fields = std::sscanf(key.c_str(), "%u.%u@%u.%u%c", &section, &subsection, &system, &axis, &tail);
+    const auto colon = value.find(':');
+    const auto type = colon == std::string::npos ? std::nullopt : TypeOfName(value.substr(0, colon));
+    if ((fields != 2 && fields != 3 && fields != 4) || !type || system > 255 || axis > 16) {
+      *error = "[Items]: \"" + key + " = " + value + "\" is not section.subsection[@system[.axis]] = type:value";
+      return std::nullopt;
+    }
+    item.section = static_cast<std::int32_t>(section);
+    item.subsection = static_cast<std::int32_t>(subsection);
+    item.system = static_cast<std::int32_t>(system);
+    item.axis = static_cast<std::int32_t>(axis);
+    item.type = *type;
+    item.value = value.substr(colon + 1);
+    m.items.push_back(std::move(item));
+  }
+  for (const auto& key : doc.KeyNames("Files")) m.files[key] = Unescape(doc.Value("Files", key).value_or(""));
+  return m;
+}
+
+std::optional<MachineDescription> LoadDescription(const std::filesystem::path& file, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxDescriptionBytes) {
+    *error = file.string() + ": " + (ec ? ec.message() : "larger than 4 MiB");
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    *error = file.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  auto m = ParseDescription(text, error);
+  if (!m) *error = file.string() + ": " + *error;
+  return m;
+}
+
+}  // namespace ncsim

@@ -1,0 +1,103 @@
+// kyr-ncsim: the simulated NC as a process. It serves the model of one
+// machine description until SIGTERM or SIGINT ends it cleanly.
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cli/command_line.h"
+#include "ncsim/description.h"
+#include "ncsim/model.h"
+#include "ncsim/wire_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A new private folder (0700) for the socket and the NC file system.
+std::optional<fs::path> MakePrivateFolder() {
+  const char* base = std::getenv("XDG_RUNTIME_DIR");
+  if (!base || !*base) base = std::getenv("TMPDIR");
+  if (!base || !*base) base = "/tmp";
+  std::string pattern = (fs::path(base) / "kyr-ncsim-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return std::nullopt;
+  return fs::path(pattern);
+}
+
+// A socket given on the command line must lie in a folder of this user that
+// nobody else can write to.
+bool IsPrivateFolder(const fs::path& folder) {
+  struct stat st{};
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::CommandLine line(
+      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--print-endpoints]",
+       "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
+       "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
+       "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
+       "into it unless a file of that name exists. With --print-endpoints one line per front is printed once\n"
+       "it is ready: \"ncwire PATH\"."},
+      {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
+       {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
+       {"fs", "DIR", "the folder of the NC file system"},
+       {"print-endpoints", "", "print one line per front once it is ready"}});
+  if (auto rc = line.Parse(argc, argv)) return *rc;
+  if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
+  const auto machine = line.Value("machine");
+  if (!machine) return line.UsageError("--machine FILE is required");
+
+  std::string error;
+  auto description = ncsim::LoadDescription(*machine, &error);
+  if (!description) return line.Failure(error);
+
+  const auto folder = MakePrivateFolder();
+  if (!folder) return line.Failure("cannot make a private folder: " + cli::SystemErrorText(errno));
+  fs::path socket = *folder / "ncwire";
+  if (const auto given = line.Value("socket")) {
+    socket = fs::absolute(*given);
+    if (!IsPrivateFolder(socket.parent_path())) {
+      fs::remove_all(*folder);
+      return line.Failure(socket.parent_path().string() +
+                          ": the socket's folder must belong to this user and be closed to others");
+    }
+  }
+  const fs::path fs_root = line.Value("fs") ? fs::absolute(*line.Value("fs")) : *folder / "fs";
+
+  // Signals are taken by sigwait below, never by a serving thread.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  int rc = cli::kExitOk;
+  {
+    ncsim::Model model(std::move(*description), fs_root);
+    ncsim::WireServer server(model);
+    if (!server.Start(socket, &error)) {
+      rc = line.Failure(error);
+    } else {
+      if (line.Has("print-endpoints")) {
+        std::printf("ncwire %s\n", socket.c_str());
+        std::fflush(stdout);
+      }
+      int signal_number = 0;
+      sigwait(&stop, &signal_number);
+      server.Stop();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(*folder, ec);
+  return rc;
+}

@@ -1,0 +1,650 @@
+#include "ncsim/model.h"
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "ncsim/item_layout.h"
+#include "ncsim/nc_codes.h"
+#include "ncvalue/nc_value.h"
+#include "platform/numbers.h"
+
+namespace ncsim {
+namespace {
+
+using ncwire::ReadU32;
+using ncwire::WriteU32;
+using Bytes = std::vector<std::uint8_t>;
+
+// Request codes the model answers.
+constexpr std::uint32_t kReqIoctl = 1, kReqDiskFree = 263, kReqOpen = 273, kReqClose = 274, kReqCreate = 275,
+                        kReqRead = 276, kReqWrite = 277, kReqSeek = 278, kReqRemove = 279, kReqRename = 280,
+                        kReqFileControl = 281, kReqOpenDir = 282, kReqReadDir = 283, kReqCloseDir = 285,
+                        kReqStat = 286, kReqGetData = 513, kReqSetData = 514, kReqRegistModal = 517,
+                        kReqCancelModal = 519, kReqCancelLoopModal = 527, kReqSelectProgram = 774,
+                        kReqCallStack = 802;
+constexpr std::int32_t kArrayWriteType = 260;
+// A text item read never answers more than this.
+constexpr std::size_t kMaxItemText = 4096;
+
+std::uint32_t Word(const ncwire::Request& q, std::size_t offset) {
+  return offset + 4 <= q.record.size() ? ReadU32(q.record.data() + offset) : 0;
+}
+
+// Text of a packed type 16 item (u32 length, bytes), up to its end mark.
+std::optional<std::string> PackedText(const ncwire::Block* block) {
+  if (!block || block->bytes.size() < 4) return std::nullopt;
+  const std::uint32_t n = ReadU32(block->bytes.data());
+  if (n > block->bytes.size() - 4) return std::nullopt;
+  const char* text = reinterpret_cast<const char*>(block->bytes.data() + 4);
+  return std::string(text, strnlen(text, n));
+}
+
+// A raw text block with its end mark (disk free).
+std::optional<std::string> RawText(const ncwire::Block* block) {
+  if (!block || block->bytes.empty()) return std::nullopt;
+  const char* text = reinterpret_cast<const char*>(block->bytes.data());
+  return std::string(text, strnlen(text, block->bytes.size()));
+}
+
+bool IsTextWire(std::int32_t type) { return type >= 16 && type <= 19; }
+std::size_t ScalarSize(std::int32_t type) {
+  switch (type) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    case 4: case 5: return 8;
+    case 6: return 16;
+    default: return 0;
+  }
+}
+
+// The image of a stored value in its own type (ncvalue form).
+Bytes ImageOf(const ItemValue& v) {
+  Bytes b;
+  switch (v.type) {
+    case 1: b.push_back(static_cast<std::uint8_t>(v.integer)); break;
+    case 2: {
+      const auto x = static_cast<std::uint16_t>(v.integer);
+      b = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8)};
+      break;
+    }
+    case 3: b.resize(4); WriteU32(b.data(), static_cast<std::uint32_t>(v.integer)); break;
+    case 5: b.resize(8); std::memcpy(b.data(), &v.real, 8); break;
+    default:
+      b.resize(4 + v.text.size());
+      WriteU32(b.data(), static_cast<std::uint32_t>(v.text.size()));
+      std::memcpy(b.data() + 4, v.text.data(), v.text.size());
+  }
+  return b;
+}
+
+// Writes one answer item of `wire` type at `slot` (room bytes left in the
+// block). For texts the read form at the slot gives the caller's length;
+// the answer's length word is the text's length with its end mark, and only
+// what fits the room is written. Returns the bytes used or a negative code.
+std::int64_t PutItem(const ItemValue& value, std::int32_t wire, std::uint8_t* slot, std::size_t room) {
+  const Bytes image = ImageOf(value);
+  if (const std::size_t size = ScalarSize(wire); size != 0) {
+    if (room < size) return kDataBadRequest;
+    std::uint8_t out[16] = {};
+    if (ncvalue::ConvertValue(value.type, image, wire, out) != ncvalue::kOk) return kDataReadType;
+    std::memcpy(slot, out, size);
+    return static_cast<std::int64_t>(size);
+  }
+  std::size_t head = 4;
+  char text[kMaxItemText + 1] = {};
+  std::int32_t rc;
+  if (IsTextWire(wire)) {
+    if (room < 4) return kDataBadRequest;
+    ncvalue::TextValue out{static_cast<std::int32_t>(sizeof text), text};
+    rc = ncvalue::ConvertValue(value.type, image, wire, &out);
+  } else if (wire == 20) {
+    head = 12;
+    if (room < 12) return kDataBadRequest;
+    ncvalue::FormattedValue out{static_cast<std::int16_t>(slot[0] | slot[1] << 8),
+                                static_cast<std::int16_t>(slot[2] | slot[3] << 8), slot[4],
+                                static_cast<std::int32_t>(ReadU32(slot + 8)), text};
+    if (out.capacity <= 0 || out.capacity > static_cast<std::int32_t>(kMaxItemText)) out.capacity = kMaxItemText;
+    rc = ncvalue::ConvertValue(value.type, image, wire, &out);
+  } else {
+    return kDataReadType;
+  }
+  if (rc == ncvalue::kDestinationTooSmall) return kDataReadType;
+  if (rc != ncvalue::kOk) return kDataReadType;
+  const std::size_t length = std::strlen(text) + 1;
+  WriteU32(slot + head - 4, static_cast<std::uint32_t>(length));
+  const std::size_t fits = std::min(length, room - head);
+  std::memcpy(slot + head, text, fits);
+  return static_cast<std::int64_t>(head + fits);
+}
+
+// The stored value a packed item of `wire` type sets, in the item's own
+// type. Returns the bytes the packed item takes, or a negative code.
+std::int64_t TakeItem(const std::uint8_t* slot, std::size_t room, std::int32_t wire, ItemValue& value) {
+  std::size_t used = ScalarSize(wire);
+  if (IsTextWire(wire) || wire == 20) {
+    const std::size_t head = wire == 20 ? 12 : 4;
+    if (room < head) return kDataBadRequest;
+    used = head + ReadU32(slot + head - 4);
+    if (used > room) return kDataBadRequest;
+  } else if (used == 0) {
+    return kDataWriteType;
+  }
+  if (used > room) return kDataBadRequest;
+  Bytes image(slot, slot + used);
+  if (wire == 20) image.push_back(0);  // the text ends inside the image
+  if (value.type == 16) {
+    char text[kMaxItemText + 1] = {};
+    ncvalue::TextValue out{static_cast<std::int32_t>(sizeof text), text};
+    if (ncvalue::ConvertValue(wire, image, 16, &out) != ncvalue::kOk) return kDataWriteType;
+    value.text = text;
+  } else if (value.type == 5) {
+    if (ncvalue::ConvertValue(wire, image, 5, &value.real) != ncvalue::kOk) return kDataWriteType;
+  } else {
+    std::int32_t v = 0;
+    if (ncvalue::ConvertValue(wire, image, 3, &v) != ncvalue::kOk) return kDataWriteType;
+    value.integer = value.type == 1 ? static_cast<std::int8_t>(v) : value.type == 2 ? static_cast<std::int16_t>(v) : v;
+  }
+  return static_cast<std::int64_t>(used);
+}
+
+std::vector<std::int32_t> AxesOfMask(std::uint32_t mask) {
+  std::vector<std::int32_t> axes;
+  for (int bit = 0; bit < 32; ++bit)
+    if (mask & (1u << bit)) axes.push_back(bit + 1);
+  if (axes.empty()) axes.push_back(0);
+  return axes;
+}
+
+}  // namespace
+
+Model::Model(MachineDescription description, std::filesystem::path fs_root)
+    : description_(std::move(description)), fs_(std::move(fs_root), description_.disk_size) {
+  fs_.set_protected(description_.protect_programs);
+  Build();
+  WriteInitialFiles();
+}
+
+void Model::Build() {
+  using namespace layout;
+  auto put = [this](Row row, std::int32_t system, std::int32_t axis, ItemValue v, std::int32_t offset = 0) {
+    items_[ItemKey{row.section, row.subsection + offset, system, axis}] = std::move(v);
+  };
+  const auto& d = description_;
+  put(kSystemCount, 0, 0, ItemValue::Integer(3, static_cast<std::int64_t>(d.systems.size()), false));
+  put(kIdentity, 0, 0, ItemValue::Text(d.model_text));
+  put(kSoftwareVersion, 0, 0, ItemValue::Text(d.software_version));
+  put(kControllerType, 0, 0, ItemValue::Text(d.family));
+  put(kSerialNumber, 0, 0, ItemValue::Text(d.serial));
+  put(kProgramProtect, 0, 0, ItemValue::Integer(3, d.protect_programs ? 1 : 0, false));
+  std::int32_t serial = 0, spindle_number = 0;
+  for (std::size_t s = 0; s < d.systems.size(); ++s) {
+    const auto system = static_cast<std::int32_t>(s + 1);
+    const auto& sys = d.systems[s];
+    put(kAxisCount, system, 0, ItemValue::Integer(3, static_cast<std::int64_t>(sys.axes.size()), false));
+    put(kSpindleCount, system, 0, ItemValue::Integer(3, static_cast<std::int64_t>(sys.spindles.size()), false));
+    for (std::size_t a = 0; a < sys.axes.size(); ++a) {
+      const auto& axis = sys.axes[a];
+      put(kAxisName, system, static_cast<std::int32_t>(a + 1), ItemValue::Text(axis.name));
+      ++serial;
+      put(kDriveType, 0, serial, ItemValue::Text(axis.drive));
+      put(kMotorType, 0, serial, ItemValue::Text(axis.motor));
+      put(kDetectorType, 0, serial, ItemValue::Text(axis.detector));
+      put(kDriveVersion, 0, serial, ItemValue::Text(axis.drive_version));
+      for (int number = 1; number <= 256; ++number) {
+        const auto it = axis.servo_parameters.find(number);
+        put(kServoParameter, 0, serial, ItemValue::Integer(2, it == axis.servo_parameters.end() ? 0 : it->second),
+            number - 1);
+      }
+    }
+    for (const auto& spindle : sys.spindles) {
+      ++spindle_number;
+      put(kSpindleName, 0, spindle_number, ItemValue::Text(spindle.name));
+      put(kSpindleDrive, 0, spindle_number, ItemValue::Text(spindle.drive));
+      for (int number = 1; number <= 256; ++number) {
+        const auto it = spindle.spindle_parameters.find(number);
+        put(kSpindleParameter, 0, spindle_number,
+            ItemValue::Integer(2, it == spindle.spindle_parameters.end() ? 0 : it->second), number - 1);
+      }
+    }
+    for (const auto& [number, text] : sys.nc_parameters)
+      items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
+  }
+  put(kPlcAxisCount, 0, 0, ItemValue::Integer(3, static_cast<std::int64_t>(d.plc_axes.size()), false));
+  for (std::size_t p = 0; p < d.plc_axes.size(); ++p)
+    put(kPlcAxisName, 0, static_cast<std::int32_t>(p + 1), ItemValue::Text(d.plc_axes[p].name));
+  for (const auto& raw : d.items) {
+    ItemValue v;
+    v.type = raw.type;
+    if (raw.type == 16) v.text = raw.value;
+    else if (raw.type == 5) v.real = platform::ParseDouble(raw.value).value_or(0);
+    else v.integer = static_cast<std::int64_t>(platform::ParseDouble(raw.value).value_or(0));
+    items_[ItemKey{raw.section, raw.subsection, raw.system, raw.axis}] = v;
+  }
+}
+
+void Model::WriteInitialFiles() {
+  for (const auto& [nc_path, contents] : description_.files) {
+    const auto file = fs_.Resolve(nc_path);
+    if (!file) continue;
+    std::error_code ec;
+    if (std::filesystem::exists(*file, ec)) continue;
+    std::filesystem::create_directories(file->parent_path(), ec);
+    std::ofstream(*file, std::ios::binary) << contents;
+  }
+}
+
+void Model::AddFault(const Fault& fault) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back(fault);
+}
+
+void Model::ClearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+std::uint64_t Model::RequestCount(std::uint32_t code) const {
+  std::lock_guard lock(mutex_);
+  const auto it = counters_.find(code);
+  return it == counters_.end() ? 0 : it->second;
+}
+
+void Model::ResetCounters() {
+  std::lock_guard lock(mutex_);
+  counters_.clear();
+}
+
+std::optional<ItemValue> Model::Item(const ItemKey& key) const {
+  std::lock_guard lock(mutex_);
+  const auto it = items_.find(key);
+  if (it == items_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Model::SetItem(const ItemKey& key, const ItemValue& value) {
+  std::lock_guard lock(mutex_);
+  items_[key] = value;
+}
+
+std::string Model::SelectedProgram(std::int32_t system) const {
+  std::lock_guard lock(mutex_);
+  const auto it = selected_.find(system);
+  return it == selected_.end() ? std::string() : it->second;
+}
+
+void Model::Advance(std::uint64_t ticks) {
+  std::lock_guard lock(mutex_);
+  ticks_ += ticks;
+}
+
+std::uint64_t Model::ticks() const {
+  std::lock_guard lock(mutex_);
+  return ticks_;
+}
+
+std::vector<std::uint8_t> Model::HandleFrame(std::span<const std::uint8_t> frame) {
+  auto request = ncwire::DecodeRequest(frame);
+  if (!request) return {};
+  if (request->kind == ncwire::kKindControl) return SimulatorControl(*request);
+  std::uint32_t delay_ms = 0;
+  ncwire::Answer answer;
+  {
+    std::lock_guard lock(mutex_);
+    ++counters_[request->code];
+    if (const Fault* fault = MatchFault(*request)) {
+      const Fault f = *fault;
+      if (f.mode == FaultMode::kRefuseOnce || f.mode == FaultMode::kDropOnce)
+        faults_.erase(faults_.begin() + (fault - faults_.data()));
+      if (f.mode == FaultMode::kDropOnce || f.mode == FaultMode::kDropAlways) return {};
+      if (f.mode == FaultMode::kRefuseOnce || f.mode == FaultMode::kRefuseAlways) {
+        answer.result = f.nc_code;
+        answer.last_error = static_cast<std::uint32_t>(f.nc_code);
+        answer.record = request->record;
+        return ncwire::EncodeAnswer(answer);
+      }
+      delay_ms = f.delay_ms;
+    }
+    answer = Handle(*request);
+  }
+  // The delay runs outside the lock, so other connections are answered.
+  if (delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+  return ncwire::EncodeAnswer(answer);
+}
+
+const Fault* Model::MatchFault(const ncwire::Request& q) {
+  const bool data = q.code == kReqGetData || q.code == kReqSetData;
+  for (const auto& f : faults_) {
+    if (f.code != 0 && f.code != q.code) continue;
+    if (data && f.section >= 0 && static_cast<std::uint32_t>(f.section) != Word(q, 4)) continue;
+    if (data && f.subsection >= 0 && static_cast<std::uint32_t>(f.subsection) != Word(q, 8)) continue;
+    return &f;
+  }
+  return nullptr;
+}
+
+ncwire::Answer Model::Handle(ncwire::Request& q) {
+  std::int32_t result;
+  switch (q.code) {
+    case kReqGetData: result = ReadData(q); break;
+    case kReqSetData: result = WriteData(q); break;
+    case kReqIoctl: result = Control(q); break;
+    case kReqSelectProgram: result = SelectProgram(q); break;
+    case kReqCallStack: result = CallStack(q); break;
+    case kReqRegistModal: case kReqCancelModal: case kReqCancelLoopModal: result = Modal(q); break;
+    default: result = (q.code >= kReqOpen && q.code <= kReqStat) || q.code == kReqDiskFree ? FileRequest(q)
+                                                                                          : kUnknownRequest;
+  }
+  ncwire::Answer a;
+  a.result = result;
+  a.last_error = result < 0 ? static_cast<std::uint32_t>(result) : 0;
+  a.record = q.record;
+  a.blocks = std::move(q.blocks);
+  return a;
+}
+
+std::int32_t Model::ReadData(ncwire::Request& q) {
+  if (q.record.size() < 24) return kDataBadRequest;
+  const std::int32_t system = static_cast<std::int32_t>((Word(q, 0) >> 8) & 0xff);
+  const ItemKey base{static_cast<std::int32_t>(Word(q, 4)), static_cast<std::int32_t>(Word(q, 8)), system, 0};
+  const auto wire = static_cast<std::int32_t>(Word(q, 16));
+  ncwire::Block* block = q.BlockAt(20);
+  if (!block) return kDataBadRequest;
+  const auto axes = AxesOfMask(Word(q, 12));
+  std::vector<const ItemValue*> values;
+  for (std::int32_t axis : axes) {
+    ItemKey key = base;
+    key.axis = axis;
+    const auto it = items_.find(key);
+    if (it == items_.end()) return kDataReadFailed;
+    values.push_back(&it->second);
+  }
+  auto& bytes = block->bytes;
+  if (axes.size() < 2) {
+    const std::int64_t used = PutItem(*values[0], wire, bytes.data(), bytes.size());
+    if (used < 0) return static_cast<std::int32_t>(used);
+  } else {
+    // Array form: wire type, count, then the items back to back.
+    if (bytes.size() < 8) return kDataBadRequest;
+    std::vector<std::uint32_t> lengths;  // the caller's lengths from the read form
+    std::size_t at = 8;
+    for (std::size_t i = 0; i < values.size() && IsTextWire(wire); ++i) {
+      if (at + 4 > bytes.size()) return kDataBadRequest;
+      const std::uint32_t n = ReadU32(bytes.data() + at);
+      lengths.push_back(n);
+      at += 4 + std::min<std::size_t>(n, bytes.size() - at - 4);
+    }
+    Bytes out(bytes.size(), 0);
+    WriteU32(out.data(), static_cast<std::uint32_t>(wire));
+    at = 8;
+    std::uint32_t written = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (IsTextWire(wire)) WriteU32(out.data() + at, lengths[i]);
+      const std::int64_t used = PutItem(*values[i], wire, out.data() + at, out.size() - at);
+      if (used < 0) return static_cast<std::int32_t>(used);
+      at += static_cast<std::size_t>(used);
+      ++written;
+      if (at >= out.size()) break;
+    }
+    WriteU32(out.data() + 4, written);
+    bytes = std::move(out);
+  }
+  block->changed = true;
+  return 0;
+}
+
+std::int32_t Model::WriteData(ncwire::Request& q) {
+  if (q.record.size() < 24) return kDataBadRequest;
+  const std::int32_t system = static_cast<std::int32_t>((Word(q, 0) >> 8) & 0xff);
+  const ItemKey base{static_cast<std::int32_t>(Word(q, 4)), static_cast<std::int32_t>(Word(q, 8)), system, 0};
+  std::int32_t wire = static_cast<std::int32_t>(Word(q, 16));
+  const ncwire::Block* block = q.BlockAt(20);
+  if (!block) return kDataBadRequest;
+  const auto axes = AxesOfMask(Word(q, 12));
+  const std::uint8_t* at = block->bytes.data();
+  std::size_t room = block->bytes.size();
+  if (wire == kArrayWriteType) {
+    if (room < 8 || ReadU32(at + 4) != axes.size()) return kDataBadRequest;
+    wire = static_cast<std::int32_t>(ReadU32(at));
+    at += 8;
+    room -= 8;
+  } else if (axes.size() > 1) {
+    return kDataBadRequest;
+  }
+  // All items are checked before any is changed.
+  std::vector<std::pair<ItemKey, ItemValue>> changes;
+  for (std::int32_t axis : axes) {
+    ItemKey key = base;
+    key.axis = axis;
+    const auto it = items_.find(key);
+    if (it == items_.end()) return kDataWriteSection;
+    if (!it->second.writable) return kDataWriteRefused;
+    ItemValue value = it->second;
+    const std::int64_t used = TakeItem(at, room, wire, value);
+    if (used < 0) return static_cast<std::int32_t>(used);
+    at += used;
+    room -= static_cast<std::size_t>(used);
+    changes.emplace_back(key, value);
+  }
+  for (auto& [key, value] : changes) items_[key] = std::move(value);
+  return 0;
+}
+
+std::int32_t Model::Control(ncwire::Request& q) {
+  const std::uint32_t function = Word(q, 4);
+  ncwire::Block* data = q.BlockAt(8);
+  // Queries that answer a value in the data's first word.
+  if ((function == 6 || function == 16 || function == 260 || function == 262) && data && data->bytes.size() >= 4) {
+    WriteU32(data->bytes.data(), 1);
+    data->changed = true;
+    return 1;
+  }
+  return 0;
+}
+
+std::int32_t Model::SelectProgram(ncwire::Request& q) {
+  if (Word(q, 4) != 16) return kProgramBadName;
+  const auto name = PackedText(q.BlockAt(8));
+  if (!name || name->empty()) return kProgramBadName;
+  const std::string path = name->find(':') == std::string::npos ? "M01:\\PRG\\USER\\" + *name : *name;
+  NcDirEntry entry;
+  if (fs_.Stat(path, &entry) != 0 || entry.attributes & 0x10) return kProgramNotFound;
+  selected_[static_cast<std::int32_t>((Word(q, 0) >> 8) & 0xff)] = path;
+  return 0;
+}
+
+std::int32_t Model::CallStack(ncwire::Request& q) {
+  ncwire::Block* block = q.BlockAt(8);
+  if (!block || block->bytes.empty()) return kDataBadRequest;
+  const auto it = selected_.find(static_cast<std::int32_t>((Word(q, 0) >> 8) & 0xff));
+  const std::string text = it == selected_.end() ? std::string() : it->second;
+  const std::size_t n = std::min(text.size(), block->bytes.size() - 1);
+  std::fill(block->bytes.begin(), block->bytes.end(), 0);
+  std::memcpy(block->bytes.data(), text.data(), n);
+  block->changed = true;
+  return 0;
+}
+
+std::int32_t Model::Modal(ncwire::Request& q) {
+  if (q.code == kReqRegistModal) return next_registration_++;
+  if (q.code == kReqCancelLoopModal && q.record.size() >= 12) {
+    WriteU32(q.record.data() + 8, 0);  // no failures
+    if (ncwire::Block* results = q.BlockAt(20)) {
+      std::fill(results->bytes.begin(), results->bytes.end(), 0);
+      results->changed = true;
+    }
+  }
+  return 0;
+}
+
+std::int32_t Model::FileRequest(ncwire::Request& q) {
+  auto put_word = [&q](std::uint32_t field, std::uint32_t value) {
+    ncwire::Block* b = q.BlockAt(field);
+    if (!b || b->bytes.size() < 4) return false;
+    WriteU32(b->bytes.data(), value);
+    b->changed = true;
+    return true;
+  };
+  auto bad = [](std::uint32_t op) { return FileCode(op, kFileBadRequest); };
+  std::uint32_t handle = 0;
+  std::int32_t rc;
+  switch (q.code) {
+    case kReqDiskFree: {
+      const auto path = RawText(q.BlockAt(4));
+      if (!path || !fs_.Resolve(*path)) return FileCode(0x06, kFileBadPath);
+      return static_cast<std::int32_t>(std::min<std::int64_t>(fs_.FreeBytes(), 0x7fffffff));
+    }
+    case kReqOpen: {
+      const auto path = PackedText(q.BlockAt(12));
+      if (!path) return bad(0x01);
+      rc = fs_.Open(*path, Word(q, 4), &handle);
+      if (rc == 0 && !put_word(16, handle)) return bad(0x01);
+      return rc;
+    }
+    case kReqCreate: {
+      const auto path = PackedText(q.BlockAt(8));
+      if (!path) return bad(0x03);
+      rc = fs_.Create(*path, &handle);
+      if (rc == 0 && !put_word(12, handle)) return bad(0x03);
+      return rc;
+    }
+    case kReqClose: return fs_.Close(Word(q, 4));
+    case kReqRead: {
+      ncwire::Block* data = q.BlockAt(8);
+      ncwire::Block* count = q.BlockAt(12);
+      if (!data || !count || data->bytes.size() < 4 || count->bytes.size() < 4) return bad(0x04);
+      const std::uint32_t capacity = std::min<std::uint32_t>(
+          ReadU32(count->bytes.data()), static_cast<std::uint32_t>(data->bytes.size() - 4));
+      std::uint32_t n = 0;
+      rc = fs_.Read(Word(q, 4), data->bytes.data() + 4, capacity, &n);
+      if (rc != 0) return rc;
+      WriteU32(data->bytes.data(), n);
+      data->changed = true;
+      put_word(12, n);
+      return 0;
+    }
+    case kReqWrite: {
+      const ncwire::Block* data = q.BlockAt(8);
+      if (!data || data->bytes.size() < 4) return bad(0x05);
+      const std::uint32_t length = ReadU32(data->bytes.data());
+      if (length > data->bytes.size() - 4) return bad(0x05);
+      std::uint32_t n = 0;
+      rc = fs_.Write(Word(q, 4), data->bytes.data() + 4, length, &n);
+      if (rc == 0) put_word(12, n);
+      return rc;
+    }
+    case kReqSeek: {
+      std::uint32_t position = 0;
+      rc = fs_.Seek(Word(q, 4), static_cast<std::int32_t>(Word(q, 8)), Word(q, 12), &position);
+      if (rc == 0) put_word(16, position);
+      return rc;
+    }
+    case kReqRemove: {
+      const auto path = PackedText(q.BlockAt(4));
+      return path ? fs_.Remove(*path) : bad(0x08);
+    }
+    case kReqRename: {
+      const auto from = PackedText(q.BlockAt(4));
+      const auto to = PackedText(q.BlockAt(8));
+      return from && to ? fs_.Rename(*from, *to) : bad(0x09);
+    }
+    case kReqFileControl: {
+      // Function 2: whether the folder takes another file.
+      if (Word(q, 8) != 2) return 0;
+      std::int32_t room = 0;
+      rc = fs_.HasRoom(Word(q, 4), &room);
+      if (rc == 0) put_word(16, static_cast<std::uint32_t>(room));
+      return rc;
+    }
+    case kReqOpenDir: {
+      const auto path = PackedText(q.BlockAt(4));
+      if (!path) return bad(0x0b);
+      rc = fs_.OpenDirectory(*path, &handle);
+      if (rc == 0 && !put_word(8, handle)) return bad(0x0b);
+      return rc;
+    }
+    case kReqReadDir: {
+      const ncwire::Block* h = q.BlockAt(4);
+      ncwire::Block* entry_block = q.BlockAt(8);
+      if (!h || h->bytes.size() < 4 || !entry_block || entry_block->bytes.size() < 108) return bad(0x0c);
+      NcDirEntry entry;
+      rc = fs_.ReadDirectory(ReadU32(h->bytes.data()), &entry);
+      if (rc != 0) return rc;
+      auto& b = entry_block->bytes;
+      std::fill(b.begin(), b.end(), 0);
+      WriteU32(b.data(), entry.size);
+      WriteU32(b.data() + 4, entry.attributes);
+      std::memcpy(b.data() + 8, entry.name.data(), std::min<std::size_t>(entry.name.size(), b.size() - 9));
+      entry_block->changed = true;
+      return 0;
+    }
+    case kReqCloseDir: {
+      const ncwire::Block* h = q.BlockAt(4);
+      if (!h || h->bytes.size() < 4) return bad(0x0d);
+      return fs_.CloseDirectory(ReadU32(h->bytes.data()));
+    }
+    case kReqStat: {
+      const auto path = PackedText(q.BlockAt(4));
+      ncwire::Block* status = q.BlockAt(8);
+      if (!path || !status || status->bytes.size() < 72) return bad(0x0e);
+      NcDirEntry entry;
+      rc = fs_.Stat(*path, &entry);
+      if (rc != 0) return rc;
+      std::fill(status->bytes.begin(), status->bytes.end(), 0);
+      WriteU32(status->bytes.data() + 8, entry.size);
+      WriteU32(status->bytes.data() + 20, entry.attributes);
+      WriteU32(status->bytes.data() + 28, entry.time);
+      status->changed = true;
+      return 0;
+    }
+    default: return kUnknownRequest;
+  }
+}
+
+std::vector<std::uint8_t> Model::SimulatorControl(const ncwire::Request& q) {
+  ncwire::Answer a;
+  switch (q.code) {
+    case kControlAddFault:
+      if (const auto fault = DecodeFault(q.record)) AddFault(*fault);
+      else a.result = kDataBadRequest;
+      break;
+    case kControlClearFaults: ClearFaults(); break;
+    case kControlCount:
+      a.result = q.record.size() >= 4
+                     ? static_cast<std::int32_t>(std::min<std::uint64_t>(RequestCount(ReadU32(q.record.data())),
+                                                                         0x7fffffff))
+                     : kDataBadRequest;
+      break;
+    case kControlResetCounters: ResetCounters(); break;
+    default: a.result = kUnknownRequest;
+  }
+  return ncwire::EncodeAnswer(a);
+}
+
+std::vector<std::uint8_t> EncodeFault(const Fault& f) {
+  std::vector<std::uint8_t> out(24);
+  const std::uint32_t words[6] = {f.code, static_cast<std::uint32_t>(f.section),
+                                  static_cast<std::uint32_t>(f.subsection), static_cast<std::uint32_t>(f.mode),
+                                  static_cast<std::uint32_t>(f.nc_code), f.delay_ms};
+  for (int i = 0; i < 6; ++i) WriteU32(out.data() + 4 * i, words[i]);
+  return out;
+}
+
+std::optional<Fault> DecodeFault(std::span<const std::uint8_t> record) {
+  if (record.size() != 24) return std::nullopt;
+  Fault f;
+  f.code = ReadU32(record.data());
+  f.section = static_cast<std::int32_t>(ReadU32(record.data() + 4));
+  f.subsection = static_cast<std::int32_t>(ReadU32(record.data() + 8));
+  const std::uint32_t mode = ReadU32(record.data() + 12);
+  if (mode < 1 || mode > 5) return std::nullopt;
+  f.mode = static_cast<FaultMode>(mode);
+  f.nc_code = static_cast<std::int32_t>(ReadU32(record.data() + 16));
+  f.delay_ms = std::min<std::uint32_t>(ReadU32(record.data() + 20), 60000);
+  return f;
+}
+
+}  // namespace ncsim

@@ -1,0 +1,52 @@
+#include "ncsim/description.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+TEST(MachineDescription, DemoMachine) {
+  std::string error;
+  const auto m = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->family, "ZK5");
+  EXPECT_EQ(m->software_version.substr(0, 2), "C1") << "a ZK5 version text begins with C1";
+  ASSERT_EQ(m->systems.size(), 2u);
+  ASSERT_EQ(m->systems[0].axes.size(), 3u);
+  EXPECT_EQ(m->systems[0].axes[2].name, "Z");
+  ASSERT_EQ(m->systems[0].spindles.size(), 1u);
+  ASSERT_EQ(m->systems[1].axes.size(), 1u);
+  const auto& x = m->systems[0].axes[0];
+  EXPECT_EQ(x.drive, "KVD-20A");
+  EXPECT_EQ(x.servo_parameters.at(37), 300) << "JL";
+  EXPECT_EQ(x.servo_parameters.at(18), 10) << "PIT";
+  EXPECT_DOUBLE_EQ(x.mechanics.at("ResonanceHz"), 620);
+  EXPECT_EQ(m->systems[0].nc_parameters.at(1026), "X");
+  EXPECT_EQ(m->files.at("M01:\\PRG\\USER\\O1000").substr(0, 14), "(DEMO SQUARE)\n");
+}
+
+TEST(MachineDescription, RefusedWithAReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"[Machine]\nFamily=ZK9\n[System1]\nAxes=X\n", "Family"},
+      {"[Machine]\nFamily=ZK5\n", "no [System1]"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nSV300=1\n", "SV300"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nResonanceHz=fast\n", "ResonanceHz"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Items]\n1.2=int32:4\n3=int32:1\n", "[Items]"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q\n", "16 axes"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ncsim::ParseDescription(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(ncsim::LoadDescription("/nonexistent/machine.ini", &error));
+  EXPECT_NE(error.find("/nonexistent/machine.ini"), std::string::npos);
+}
+
+}  // namespace
