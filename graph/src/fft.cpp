@@ -3,6 +3,7 @@
 // over frequency in Hz.
 
 #include <cmath>
+#include <complex>
 
 #include "CURVCALC32/curvcalc.h"
 #include "fftplan/fftplan.h"
@@ -50,11 +51,13 @@ int grphConvertExtDataFFT(const _stFFTConvData* in, _stFFTConvResult* out) {
   const double mean = sum / n;
 
   const auto hann = fftplan::Table(kHannTable, n, FillHann);
-  fftplan::RealBuffer work(static_cast<std::size_t>(n));
-  fftplan::ComplexBuffer bins(static_cast<std::size_t>(n / 2) + 1);
-  if (!hann || !work.data() || !bins.data()) return GRPH_FAILED;
+  const fftplan::Scratch input(fftplan::Slot::kInput, sizeof(double) * static_cast<std::size_t>(n));
+  const fftplan::Scratch output(fftplan::Slot::kBins, sizeof(std::complex<double>) * (static_cast<std::size_t>(n / 2) + 1));
+  if (!hann || !input.ok() || !output.ok()) return GRPH_FAILED;
+  double* work = input.real();
+  const std::complex<double>* bins = output.complex();
   for (int k = 0; k < n; ++k) work[k] = (data[k] - mean) * (*hann)[k];
-  if (!fftplan::RealForward(work, n, &bins)) return GRPH_FAILED;
+  if (!fftplan::RealForward(work, n, output.complex())) return GRPH_FAILED;
 
   // Element k is bin k, at k / (n T) Hz; bin n - k of a real curve is the
   // conjugate of bin k and has the same amplitude.

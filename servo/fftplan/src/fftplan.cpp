@@ -26,6 +26,46 @@ template class Buffer<std::complex<double>>;
 
 namespace {
 
+constexpr std::size_t kKeptScratchBytes = std::size_t{32} << 20;
+
+struct ThreadScratch {
+  struct Held {
+    void* data = nullptr;
+    std::size_t bytes = 0;
+  };
+  Held slots[3];
+  ~ThreadScratch() {
+    for (Held& held : slots) fftw_free(held.data);
+  }
+};
+
+ThreadScratch& Mine() {
+  thread_local ThreadScratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
+Scratch::Scratch(Slot slot, std::size_t bytes) : slot_(static_cast<int>(slot)) {
+  auto& held = Mine().slots[slot_];
+  bytes = std::max<std::size_t>(bytes, 16);
+  if (held.bytes < bytes) {
+    fftw_free(held.data);
+    held.data = fftw_malloc(bytes);
+    held.bytes = held.data ? bytes : 0;
+  }
+  data_ = held.data;
+}
+
+Scratch::~Scratch() {
+  auto& held = Mine().slots[slot_];
+  if (held.bytes <= kKeptScratchBytes) return;
+  fftw_free(held.data);
+  held = {};
+}
+
+namespace {
+
 using Complex = std::complex<double>;
 
 // What the cache keeps at most: plans, chirps and tables of recent lengths.
@@ -236,16 +276,17 @@ bool ChirpForward(int n, int last, Input input, Store store) {
   if (!chirp) return false;
   const int m = chirp->m;
   const ComplexBuffer& w = *chirp->w;
-  ComplexBuffer work(m);
-  if (!work.data()) return false;
+  const Scratch scratch(Slot::kChirp, sizeof(Complex) * static_cast<std::size_t>(m));
+  if (!scratch.ok()) return false;
+  Complex* work = scratch.complex();
   for (int j = 0; j < n; ++j) {
     const Complex x = input(j);
     work[j] = {x.real() * w[j].real() + x.imag() * w[j].imag(), x.imag() * w[j].real() - x.real() * w[j].imag()};
   }
-  std::fill(work.data() + n, work.data() + m, Complex(0.0, 0.0));
-  auto* row = reinterpret_cast<fftw_complex*>(work.data());
+  std::fill(work + n, work + m, Complex(0.0, 0.0));
+  auto* row = reinterpret_cast<fftw_complex*>(work);
   fftw_execute_dft(chirp->forward->plan, row, row);
-  Multiply(work.data(), chirp->spectrum->data(), static_cast<std::size_t>(m));
+  Multiply(work, chirp->spectrum->data(), static_cast<std::size_t>(m));
   fftw_execute_dft(chirp->backward->plan, row, row);
   for (int k = 0; k <= last; ++k) {
     const Complex c = work[k];
@@ -263,38 +304,43 @@ constexpr int kChirpPrimeAbove = 50;
 
 bool UsesChirpConvolution(int n) { return n >= kChirpFrom && LargestPrimeFactor(n) > kChirpPrimeAbove; }
 
-bool RealForward(const RealBuffer& in, int n, ComplexBuffer* out) {
-  if (n < 1 || in.size() < static_cast<std::size_t>(n) || !out ||
-      out->size() < static_cast<std::size_t>(n / 2 + 1))
-    return false;
+namespace {
+
+// Kept plans were made on fftw_malloc memory and run only on memory of the
+// same alignment.
+bool Aligned(const void* p) { return fftw_alignment_of(static_cast<double*>(const_cast<void*>(p))) == 0; }
+
+}  // namespace
+
+bool RealForward(const double* in, int n, Complex* out) {
+  if (n < 1 || !in || !out || !Aligned(in) || !Aligned(out)) return false;
   try {
     if (UsesChirpConvolution(n)) {
       return ChirpForward(
-          n, n / 2, [&in](int j) { return Complex(in[j], 0.0); }, [out](int k, Complex x) { (*out)[k] = x; });
+          n, n / 2, [in](int j) { return Complex(in[j], 0.0); }, [out](int k, Complex x) { out[k] = x; });
     }
     const auto plan = RealPlan(n);
     if (!plan) return false;
-    fftw_execute_dft_r2c(plan->plan, in.data(), reinterpret_cast<fftw_complex*>(out->data()));
+    fftw_execute_dft_r2c(plan->plan, const_cast<double*>(in), reinterpret_cast<fftw_complex*>(out));
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-bool ComplexTransform(ComplexBuffer* data, int n, int sign) {
-  if (n < 1 || !data || data->size() < static_cast<std::size_t>(n) || (sign != -1 && sign != 1)) return false;
+bool ComplexTransform(Complex* data, int n, int sign) {
+  if (n < 1 || !data || !Aligned(data) || (sign != -1 && sign != 1)) return false;
   try {
     if (UsesChirpConvolution(n)) {
       // The inverse is the conjugate of the forward transform of the conjugates.
-      ComplexBuffer& x = *data;
       const double s = -sign;
       return ChirpForward(
-          n, n - 1, [&x, s](int j) { return Complex(x[j].real(), s * x[j].imag()); },
-          [&x, s](int k, Complex v) { x[k] = Complex(v.real(), s * v.imag()); });
+          n, n - 1, [data, s](int j) { return Complex(data[j].real(), s * data[j].imag()); },
+          [data, s](int k, Complex v) { data[k] = Complex(v.real(), s * v.imag()); });
     }
     const auto plan = ComplexPlan(n, sign);
     if (!plan) return false;
-    auto* row = reinterpret_cast<fftw_complex*>(data->data());
+    auto* row = reinterpret_cast<fftw_complex*>(data);
     fftw_execute_dft(plan->plan, row, row);
     return true;
   } catch (const std::bad_alloc&) {

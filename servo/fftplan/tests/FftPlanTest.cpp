@@ -65,7 +65,7 @@ TEST(FftPlan, RealForwardMatchesTheDirectSum) {
     RealBuffer in(n);
     for (int j = 0; j < n; ++j) in[j] = x[j].real();
     ComplexBuffer out(n / 2 + 1);
-    ASSERT_TRUE(fftplan::RealForward(in, n, &out)) << n;
+    ASSERT_TRUE(fftplan::RealForward(in.data(), n, out.data())) << n;
     for (int j = 0; j < n; ++j) ASSERT_EQ(in[j], x[j].real()) << "input changed, n = " << n;
     const auto bins = BinsToCheck(n / 2 + 1);
     std::vector<Complex> expected;
@@ -83,7 +83,7 @@ TEST(FftPlan, ComplexTransformMatchesTheDirectSumBothWays) {
       const auto x = Samples(n, true, 3 * n + sign);
       ComplexBuffer data(n);
       std::copy(x.begin(), x.end(), data.data());
-      ASSERT_TRUE(fftplan::ComplexTransform(&data, n, sign)) << n;
+      ASSERT_TRUE(fftplan::ComplexTransform(data.data(), n, sign)) << n;
       const auto bins = BinsToCheck(n);
       std::vector<Complex> expected;
       for (const int k : bins) expected.push_back(DirectBin(x, k, sign));
@@ -104,15 +104,37 @@ TEST(FftPlan, ChirpConvolutionTakesTheLengthsWithALargePrimeFactor) {
 }
 
 TEST(FftPlan, BadArgumentsAreRefused) {
-  RealBuffer in(8);
-  ComplexBuffer out(5), small(4);
-  EXPECT_FALSE(fftplan::RealForward(in, 0, &out));
-  EXPECT_FALSE(fftplan::RealForward(in, 9, &out));
-  EXPECT_FALSE(fftplan::RealForward(in, 8, &small));
-  EXPECT_FALSE(fftplan::RealForward(in, 8, nullptr));
-  EXPECT_FALSE(fftplan::ComplexTransform(&out, 6, -1));
-  EXPECT_FALSE(fftplan::ComplexTransform(&out, 5, 0));
+  RealBuffer in(9);
+  ComplexBuffer out(6);
+  EXPECT_FALSE(fftplan::RealForward(in.data(), 0, out.data()));
+  EXPECT_FALSE(fftplan::RealForward(nullptr, 8, out.data()));
+  EXPECT_FALSE(fftplan::RealForward(in.data(), 8, nullptr));
+  EXPECT_FALSE(fftplan::RealForward(in.data() + 1, 8, out.data()));  // not the plans' alignment
+  EXPECT_FALSE(fftplan::ComplexTransform(out.data(), 5, 0));
   EXPECT_FALSE(fftplan::ComplexTransform(nullptr, 5, 1));
+  EXPECT_FALSE(fftplan::ComplexTransform(out.data(), -1, 1));
+}
+
+// The thread's work memory is kept for the next call up to its bound and
+// is aligned for the transforms.
+TEST(FftPlan, ScratchIsKeptBetweenCalls) {
+  const void* first = nullptr;
+  {
+    fftplan::Scratch scratch(fftplan::Slot::kInput, 1 << 20);
+    ASSERT_TRUE(scratch.ok());
+    first = scratch.real();
+  }
+  {
+    fftplan::Scratch again(fftplan::Slot::kInput, 1 << 19);
+    EXPECT_EQ(again.real(), first);
+    RealBuffer reference(64);
+    for (int j = 0; j < 64; ++j) again.real()[j] = reference[j] = std::sin(j);
+    fftplan::Scratch bins(fftplan::Slot::kBins, 33 * sizeof(Complex));
+    ComplexBuffer expected(33);
+    ASSERT_TRUE(fftplan::RealForward(again.real(), 64, bins.complex()));
+    ASSERT_TRUE(fftplan::RealForward(reference.data(), 64, expected.data()));
+    EXPECT_TRUE(std::equal(expected.data(), expected.data() + 33, bins.complex()));
+  }
 }
 
 // Threads share the kept plans and make new ones at the same time; every
@@ -124,7 +146,7 @@ TEST(FftPlan, ThreadsShareThePlans) {
     RealBuffer in(n);
     for (int j = 0; j < n; ++j) in[j] = std::cos(0.37 * j) + j % 5;
     ComplexBuffer out(n / 2 + 1);
-    ASSERT_TRUE(fftplan::RealForward(in, n, &out));
+    ASSERT_TRUE(fftplan::RealForward(in.data(), n, out.data()));
     expected.emplace_back(out.data(), out.data() + n / 2 + 1);
   }
   std::vector<int> failures(8, 0);
@@ -138,11 +160,11 @@ TEST(FftPlan, ThreadsShareThePlans) {
           for (int j = 0; j < n; ++j) in[j] = std::cos(0.37 * j) + j % 5;
           ComplexBuffer out(n / 2 + 1);
           const auto& want = expected[(i + t) % std::size(lengths)];
-          if (!fftplan::RealForward(in, n, &out) || !std::equal(want.begin(), want.end(), out.data())) ++failures[t];
+          if (!fftplan::RealForward(in.data(), n, out.data()) || !std::equal(want.begin(), want.end(), out.data())) ++failures[t];
           // New lengths planned while the others transform.
           ComplexBuffer extra(n + t + round);
           for (std::size_t j = 0; j < extra.size(); ++j) extra[j] = {1.0, 0.0};
-          if (!fftplan::ComplexTransform(&extra, static_cast<int>(extra.size()), -1)) ++failures[t];
+          if (!fftplan::ComplexTransform(extra.data(), static_cast<int>(extra.size()), -1)) ++failures[t];
         }
       }
     });

@@ -1,3 +1,5 @@
+#include <complex>
+
 #include "buffer.h"
 #include "fft.h"
 #include "fftplan/fftplan.h"
@@ -13,10 +15,11 @@ int fft_core(double* re, double* im, int n) {
     while (count * 2 <= -static_cast<long long>(n)) count *= 2;
   }
   const int m = static_cast<int>(count);
-  fftplan::ComplexBuffer data(m);
-  if (!data.data()) return 12;
+  const fftplan::Scratch scratch(fftplan::Slot::kInput, sizeof(std::complex<double>) * static_cast<std::size_t>(m));
+  if (!scratch.ok()) return 12;
+  std::complex<double>* data = scratch.complex();
   for (int i = 0; i < m; ++i) data[i] = {re[i], im[i]};
-  if (!fftplan::ComplexTransform(&data, m, n > 0 ? -1 : 1)) return 12;
+  if (!fftplan::ComplexTransform(data, m, n > 0 ? -1 : 1)) return 12;
   const double scale = n > 0 ? n : 1;
   for (int i = 0; i < m; ++i) {
     re[i] = data[i].real() / scale;

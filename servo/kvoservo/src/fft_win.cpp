@@ -61,11 +61,20 @@ constexpr int kOffsetWindowTables = 100;  // table kinds 101 .. 103
 constexpr fftplan::TableFill kOffsetWindowFill[] = {nullptr, fill_offset_window<kHann>,
                                                     fill_offset_window<kHamming>, fill_offset_window<kHammingSinc>};
 
-// Bins 0 .. n/2 of the real transform of the first n values of work.
-int real_bins(const fftplan::RealBuffer& work, int n, std::unique_ptr<fftplan::ComplexBuffer>* bins) {
-  *bins = std::make_unique<fftplan::ComplexBuffer>(static_cast<std::size_t>(n / 2) + 1);
-  if (!(*bins)->data()) return 12;
-  return fftplan::RealForward(work, n, bins->get()) ? 0 : 12;
+// The transform's input and its bins 0 .. n/2, in the thread's kept work memory.
+struct RealTransform {
+  explicit RealTransform(int n)
+      : input(fftplan::Slot::kInput, sizeof(double) * static_cast<std::size_t>(n)),
+        bins(fftplan::Slot::kBins, sizeof(std::complex<double>) * (static_cast<std::size_t>(n / 2) + 1)) {}
+  fftplan::Scratch input;
+  fftplan::Scratch bins;
+};
+
+// bin_frequency(k, n, T) for k = 0 .. n-1, as one loop the compiler vectorizes.
+void write_bin_frequencies(double* row, int n, double T) {
+  row[0] = bin_frequency(0, n, T);
+  const double span = T * n;
+  for (int k = 1; k < n; ++k) row[k] = 2.0 * M_PI * k / span;
 }
 
 int spectrum_with_offset(double* out, double* x, double offset, int mode, double T) {
@@ -84,27 +93,28 @@ int spectrum_with_offset(double* out, double* x, double offset, int mode, double
     table = fftplan::Table(kOffsetWindowTables + window, n, kOffsetWindowFill[window]);
     if (!table) return 12;
   }
-  fftplan::RealBuffer work(static_cast<std::size_t>(n));
-  if (!work.data()) return 12;
+  const RealTransform t(n);
+  if (!t.input.ok() || !t.bins.ok()) return 12;
+  double* work = t.input.real();
   const double* samples = x + 2;
   for (int i = 0; i < n; ++i) {
     double v = prepare == 0 ? samples[i] : samples[i] - shift;
     if (table) v *= (*table)[i];
     work[i] = v;
   }
-  std::unique_ptr<fftplan::ComplexBuffer> bins;
-  if (const int rc = real_bins(work, n, &bins)) return rc;
+  const std::complex<double>* bins = t.bins.complex();
+  if (!fftplan::RealForward(work, n, t.bins.complex())) return 12;
 
   // Bin n - k of a real signal is the conjugate of bin k: one amplitude for both.
   const double h = amplitude_factor(window);
   write_header(out, 2, n, 1);
   for (int k = 0; k <= n / 2; ++k) {
-    const double re = (*bins)[k].real() / n;
-    const double im = (*bins)[k].imag() / n;
+    const double re = bins[k].real() / n;
+    const double im = bins[k].imag() / n;
     out[2 + k] = h * std::sqrt(re * re + im * im);
   }
   for (int k = n / 2 + 1; k < n; ++k) out[2 + k] = out[2 + n - k];
-  for (int i = 0; i < n; ++i) out[2 + n + i] = bin_frequency(i, n, T);
+  write_bin_frequencies(out + 2 + n, n, T);
   return 0;
 }
 
@@ -145,11 +155,11 @@ int older_spectrum(double* out, double* x, double window_arg, double T) {
     length = 256;
     while (length * 2 <= n) length *= 2;
   }
-  fftplan::RealBuffer work(static_cast<std::size_t>(length));
-  if (!work.data()) return 12;
-  std::copy(s.begin(), s.begin() + length, work.data());
-  std::unique_ptr<fftplan::ComplexBuffer> bins;
-  if (const int rc = real_bins(work, length, &bins)) return rc;
+  const RealTransform t(length);
+  if (!t.input.ok() || !t.bins.ok()) return 12;
+  std::copy(s.begin(), s.begin() + length, t.input.real());
+  const std::complex<double>* bins = t.bins.complex();
+  if (!fftplan::RealForward(t.input.real(), length, t.bins.complex())) return 12;
   // The transform is unscaled, as the sums here are. The short path's
   // imaginary row carries the opposite sign of the transform's, as it always
   // has; bin k above length/2 is the conjugate of bin length - k.
@@ -159,7 +169,7 @@ int older_spectrum(double* out, double* x, double window_arg, double T) {
   write_header(out, 5, length, 1);
   for (int k = 0; k < length; ++k) {
     const bool mirrored = k > length / 2;
-    const std::complex<double> bin = (*bins)[mirrored ? length - k : k];
+    const std::complex<double> bin = bins[mirrored ? length - k : k];
     const double xr = bin.real();
     const double xi = sign * (mirrored ? -bin.imag() : bin.imag());
     out[2 + k] = std::sqrt(xr * xr + xi * xi) / divisor;

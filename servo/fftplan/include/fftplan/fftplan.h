@@ -38,15 +38,38 @@ class Buffer {
 using RealBuffer = Buffer<double>;
 using ComplexBuffer = Buffer<std::complex<double>>;
 
+// Work memory of the calling thread, aligned like Buffer: kept between
+// calls (up to 32 MiB a slot), so that repeated spectra of long rows do not
+// fault fresh pages in on every call. A slot serves one Scratch at a time;
+// kChirp is the transforms' own.
+enum class Slot { kInput = 0, kBins = 1, kChirp = 2 };
+
+class Scratch {
+ public:
+  Scratch(Slot slot, std::size_t bytes);
+  ~Scratch();  // gives memory above the bound back
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  bool ok() const { return data_ != nullptr; }
+  double* real() const { return static_cast<double*>(data_); }
+  std::complex<double>* complex() const { return static_cast<std::complex<double>*>(data_); }
+
+ private:
+  int slot_;
+  void* data_ = nullptr;
+};
+
 // Bins k = 0 .. n/2 of the n real samples in `in`:
 //   X_k = sum_j x_j e^(-2 pi i jk/n), unscaled,
-// into out (at least n/2 + 1 values); bin n - k is the conjugate of bin k.
-// `in` is left as it was. False for n < 1, short buffers or no memory.
-bool RealForward(const RealBuffer& in, int n, ComplexBuffer* out);
+// into out (room for n/2 + 1 values); bin n - k is the conjugate of bin k.
+// `in` is left as it was. Both from Buffer or Scratch memory. False for
+// n < 1, memory of another alignment, or no memory.
+bool RealForward(const double* in, int n, std::complex<double>* out);
 
-// In place on the first n values of data:
+// In place on the n values of data (Buffer or Scratch memory):
 //   X_k = sum_j x_j e^(sign 2 pi i jk/n), sign -1 or +1, unscaled.
-bool ComplexTransform(ComplexBuffer* data, int n, int sign);
+bool ComplexTransform(std::complex<double>* data, int n, int sign);
 
 // A table of n values, filled once per (kind, n) and kept with the plans
 // (the window tables of the spectra). Null when memory runs out.
