@@ -100,7 +100,7 @@ struct Plan {
 // Bluestein's chirp convolution for n points, bins 0 .. last:
 //   X_k = conj(w_k) sum_j (x_j conj(w_j)) w_(k-j),  w_t = e^(i pi t^2/n),
 // a cyclic convolution of length m >= n + last (no bin wraps onto another),
-// m with no prime factor above 7, so that FFTW runs it at full speed.
+// m a length FFTW runs at full speed (SmoothLength).
 struct Chirp {
   int n = 0;
   int last = 0;
@@ -212,11 +212,14 @@ int LargestPrimeFactor(int n) {
   return n > 1 ? std::max(largest, n) : largest;
 }
 
-// The smallest length >= target with no prime factor above 7.
+// The convolution length for at least `target` points: the smallest with no
+// prime factor above 5 and, for long ones, at least 2^8 among its factors
+// (lengths like 5^4 7^4 run at half the speed of 2^12 3 5^3 in FFTW).
 int SmoothLength(long long target) {
-  for (long long m = target;; ++m) {
+  const long long step = target > 4096 ? 256 : 1;
+  for (long long m = (target + step - 1) / step * step;; m += step) {
     long long rest = m;
-    for (const int p : {2, 3, 5, 7}) {
+    for (const int p : {2, 3, 5}) {
       while (rest % p == 0) rest /= p;
     }
     if (rest == 1) return static_cast<int>(m);
