@@ -38,11 +38,12 @@ def signal(n):
     i = np.arange(n, dtype=np.float64)
     return np.sin(0.01 * i) + 0.3 * np.sin(1.3 * i)
 
-x16, x20 = signal(1 << 16), signal(1 << 20)
+x16, x20, prime = signal(1 << 16), signal(1 << 20), signal(1000003)
 walk = np.cumsum(np.random.default_rng(3).standard_normal(1000000))
 json.dump({
     "rfft_65536": per_call(lambda: np.abs(np.fft.rfft(x16))),
     "rfft_1048576": per_call(lambda: np.abs(np.fft.rfft(x20))),
+    "rfft_1000003": per_call(lambda: np.abs(np.fft.rfft(prime))),
     "diff": per_call(lambda: np.diff(walk)),
     "diff2": per_call(lambda: np.diff(walk, 2)),
 }, sys.stdout)
@@ -112,6 +113,7 @@ def main():
 
     anchored = {a[0]: ([], []) for a in ANCHORED}
     own = {o[0]: [] for o in OWN}
+    numpy_prime = ([], [])
     for r in range(args.rounds):
         # The order within a round turns, so no side always runs first.
         steps = ["kvoservo_bench", "curvcalc_bench", "numpy kept", "numpy"]
@@ -129,6 +131,8 @@ def main():
             anchored[label][1].append(ours[case] / installed[key])
         for label, _, case, base in OWN:
             own[label].append(ours[case] / ours[base])
+        numpy_prime[0].append(strict["rfft_1000003"] / strict["rfft_1048576"])
+        numpy_prime[1].append(installed["rfft_1000003"] / installed["rfft_1048576"])
         print(f"round {r + 1} of {args.rounds} done", file=sys.stderr)
 
     print(f"median over {args.rounds} interleaved rounds of our time over the anchor's")
@@ -138,6 +142,8 @@ def main():
         print(f"  {label:<52} {statistics.median(strict):19.2f} {statistics.median(installed):19.2f}")
     for label, _, _, _ in OWN:
         print(f"  {label:<52} {statistics.median(own[label]):19.2f}")
+    print(f"  {'numpy abs(rfft) 1,000,003 / 2^20, for comparison':<52} {statistics.median(numpy_prime[0]):19.2f}"
+          f" {statistics.median(numpy_prime[1]):19.2f}")
 
 
 if __name__ == "__main__":

@@ -194,13 +194,9 @@ BENCHMARK(BM_NearestSearch<true>)->Name("BM_NearestSearchDirect")->Arg(1000)->Ar
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  if (!benchsupport::InitializeInterleaved(&argc, argv, &args)) return 1;
-  Data();  // the recording is made before the first round, not inside it
   benchsupport::MedianReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
-  benchmark::Shutdown();
-  std::printf("\nratios (time of the case over the time of its baseline):\n");
+  // The recording is made before the first round, not inside it.
+  if (!benchsupport::RunInRounds(argc, argv, &r, [] { Data(); })) return 1;
   const char* copy = "BM_CopyBaseline";
   const struct {
     const char* label;

@@ -114,12 +114,8 @@ BENCHMARK(BM_Rmfc1OneSecond)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  if (!benchsupport::InitializeInterleaved(&argc, argv, &args)) return 1;
   benchsupport::MedianReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
-  benchmark::Shutdown();
-  std::printf("\nratios (time of the case over the time of its baseline):\n");
+  if (!benchsupport::RunInRounds(argc, argv, &r)) return 1;
   r.PrintRatio("fft_win_offset 2^16, Hann, mean removed / copy", "BM_FftWinOffset/65536/12", "BM_SpectrumCopyBaseline/65536");
   r.PrintRatio("fft_win_offset 2^20, Hann, mean removed / copy", "BM_FftWinOffset/1048576/12", "BM_SpectrumCopyBaseline/1048576");
   r.PrintRatio("fft_win_offset 2^20 / 2^16 (16 times the samples)", "BM_FftWinOffset/1048576/12", "BM_FftWinOffset/65536/12");

@@ -102,16 +102,14 @@ BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->R
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  if (!benchsupport::InitializeInterleaved(&argc, argv, &args)) return 1;
-  const Bytes& stream = CompressedCorpus();
-  std::printf("corpus %zu bytes, compressed %zu bytes (ratio %.3f)\n", Corpus().size(), stream.size(),
-              static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()));
   benchsupport::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("\nratios (time of the case over the time of its baseline; the speed-up is its inverse):\n");
-  reporter.PrintRatio("compress: textbook coder / library", "BM_CompressBaseline", "BM_CompressLibrary");
-  reporter.PrintRatio("decompress: textbook coder / library", "BM_DecompressBaseline", "BM_DecompressLibrary");
+  const auto describe = [] {
+    const Bytes& stream = CompressedCorpus();
+    std::printf("corpus %zu bytes, compressed %zu bytes (ratio %.3f)\n", Corpus().size(), stream.size(),
+                static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()));
+  };
+  if (!benchsupport::RunInRounds(argc, argv, &reporter, describe)) return 1;
+  reporter.PrintRatio("compress speed-up: textbook coder / library", "BM_CompressBaseline", "BM_CompressLibrary");
+  reporter.PrintRatio("decompress speed-up: textbook coder / library", "BM_DecompressBaseline", "BM_DecompressLibrary");
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +97,20 @@ inline bool InitializeInterleaved(int* argc, char** argv, std::vector<char*>* st
   *argc = static_cast<int>(storage->size());
   benchmark::Initialize(argc, storage->data());
   return !benchmark::ReportUnrecognizedArguments(*argc, storage->data());
+}
+
+// The main program of a benchmark: initializes for interleaved rounds,
+// calls prepare (files, data made before the first round), runs every
+// benchmark into reporter and prints the heading of the ratios the program
+// prints next. False for a command line the library does not take.
+inline bool RunInRounds(int argc, char** argv, MedianReporter* reporter, const std::function<void()>& prepare = {}) {
+  std::vector<char*> args;
+  if (!InitializeInterleaved(&argc, argv, &args)) return false;
+  if (prepare) prepare();
+  benchmark::RunSpecifiedBenchmarks(reporter);
+  benchmark::Shutdown();
+  std::printf("\nratios (time of the case over the time of its baseline):\n");
+  return true;
 }
 
 }  // namespace benchsupport

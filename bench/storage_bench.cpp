@@ -199,13 +199,8 @@ void PrepareFiles() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  if (!benchsupport::InitializeInterleaved(&argc, argv, &args)) return 1;
-  PrepareFiles();
   benchsupport::MedianReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
-  benchmark::Shutdown();
-  std::printf("\nratios (time of the case over the time of its baseline):\n");
+  if (!benchsupport::RunInRounds(argc, argv, &r, PrepareFiles)) return 1;
   r.PrintRatio("write 100 MiB and commit: engine / pwrite and fdatasync", "BM_StorageWrite", "BM_PlainWrite");
   r.PrintRatio("read 100 MiB: engine / pread", "BM_StorageRead", "BM_PlainRead");
   r.PrintRatio("commit of one small change: 100 MiB file / small file", "BM_CommitBigFile", "BM_CommitSmallFile");
