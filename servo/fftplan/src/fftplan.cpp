@@ -136,7 +136,7 @@ class Cache {
     }
     std::size_t bytes = 0;
     std::shared_ptr<const T> value = make(&bytes);
-    if (!value) return nullptr;
+    if (!value || bytes > kMaxKeptBytes) return value;  // too large to keep: made again next time
     entries_.push_back({key, value, bytes, clock_});
     kept_ += bytes;
     Trim();
@@ -151,11 +151,10 @@ class Cache {
     std::uint64_t used;
   };
 
-  // Drops the least recently used values beyond the bounds (a value larger
-  // than the whole bound is not kept at all); a value still in use by a
-  // transform lives on until that transform ends.
+  // Drops the least recently used values beyond the bounds; a value still in
+  // use by a transform lives on until that transform ends.
   void Trim() {
-    while (!entries_.empty() && (kept_ > kMaxKeptBytes || entries_.size() > kMaxKeptEntries)) {
+    while (entries_.size() > 1 && (kept_ > kMaxKeptBytes || entries_.size() > kMaxKeptEntries)) {
       auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                      [](const Entry& a, const Entry& b) { return a.used < b.used; });
       kept_ -= oldest->bytes;
