@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
   benchsupport::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double ratio = reporter.SpeedUp("BM_CalcArbitraryData", "BM_DirectFormula");
+  const double ratio = reporter.Ratio("BM_CalcArbitraryData", "BM_DirectFormula");
   if (ratio > 0) {
     std::printf("CalcArbitraryData over %d samples of two channels takes %.0f times as long as the direct formula\n",
-                kSamples, 1 / ratio);
+                kSamples, ratio);
   }
   return 0;
 }

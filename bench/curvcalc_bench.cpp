@@ -1,16 +1,20 @@
 // CURVCALC32 conversions on one 1,000,000-point recording (1 ms samples).
 // Baseline: BM_CopyBaseline, one pass copying the positions. The
 // arbitrary-path error's nearest search is also run as the direct window
-// scan (1,000 samples per point) in the same run, for its speed-up.
+// scan (1,000 samples per point) in the same run, for its speed-up. Every
+// case runs in interleaved rounds and is printed as the median ratio
+// against its baseline.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "CURVCALC32/curvcalc.h"
+#include "median_reporter.h"
 #include "nearest.h"
 
 namespace {
@@ -133,11 +137,10 @@ BENCHMARK(BM_CircularError)->Unit(benchmark::kMillisecond);
 void BM_Spectrum(benchmark::State& state) {
   const int n = 1 << 19;  // the largest power of two within the recording
   std::vector<double> freq(n), amp(n);
-  for (auto _ : state) {
-    const _stFFTConvData in{const_cast<double*>(Data().rx.data()), n, kPeriod};
-    _stFFTConvResult out{freq.data(), amp.data(), 0};
-    benchmark::DoNotOptimize(grphConvertExtDataFFT(&in, &out));
-  }
+  const _stFFTConvData in{const_cast<double*>(Data().rx.data()), n, kPeriod};
+  _stFFTConvResult out{freq.data(), amp.data(), 0};
+  grphConvertExtDataFFT(&in, &out);  // the length's plan is made once, before the rounds
+  for (auto _ : state) benchmark::DoNotOptimize(grphConvertExtDataFFT(&in, &out));
 }
 BENCHMARK(BM_Spectrum)->Unit(benchmark::kMillisecond);
 
@@ -190,4 +193,33 @@ BENCHMARK(BM_NearestSearch<true>)->Name("BM_NearestSearchDirect")->Arg(1000)->Ar
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchsupport::MedianReporter r;
+  // The recording is made before the first round, not inside it.
+  if (!benchsupport::RunInRounds(argc, argv, &r, [] { Data(); })) return 1;
+  const char* copy = "BM_CopyBaseline";
+  const struct {
+    const char* label;
+    const char* name;
+  } cases[] = {
+      {"velocity / copy", "BM_Velocity"},
+      {"acceleration / copy", "BM_Acceleration"},
+      {"acceleration from positions / copy", "BM_AccelerationFromDist"},
+      {"acceleration from velocities, deg / copy", "BM_AccelerationFromVelForDeg"},
+      {"acceleration from velocities, rpm / copy", "BM_AccelerationFromVelForRpm"},
+      {"resultant velocity / copy", "BM_ResultantVelocity"},
+      {"resultant velocity from velocities / copy", "BM_ResultantVelocityFromVel"},
+      {"interpolated acceleration (8 ticks) / copy", "BM_AccelerationLerp"},
+      {"difference, offset, loop-back and bit / copy", "BM_DifferenceOffsetLoopBackBit"},
+      {"circle test / copy", "BM_CircularError"},
+      {"spectrum of 2^19 points / copy", "BM_Spectrum"},
+      {"overshoot (250 excursions) / copy", "BM_Overshoot"},
+      {"arbitrary-path error / copy", "BM_ArbitErr"},
+  };
+  for (const auto& c : cases) r.PrintRatio(c.label, c.name, copy);
+  r.PrintRatio("nearest search, 1,000 samples a second: direct / trees", "BM_NearestSearchDirect/1000",
+               "BM_NearestSearchTrees/1000");
+  r.PrintRatio("nearest search, 9,000 samples a second: direct / trees", "BM_NearestSearchDirect/9000",
+               "BM_NearestSearchTrees/9000");
+  return 0;
+}

@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
   // Per zoom factor, not per function name: run each argument separately.
   benchsupport::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double calc = reporter.Time("BM_CalcPoints"), plain = reporter.Time("BM_PlainLoop");
-  std::printf("CalcPoints / plain loop: %.2f\n", plain > 0 ? calc / plain : 0);
+  const double calc_over_plain = reporter.Ratio("BM_CalcPoints", "BM_PlainLoop");
+  std::printf("CalcPoints / plain loop: %.2f (median of the rounds)\n", calc_over_plain);
   benchmark::Shutdown();
 
   // The rebuild times by zoom, measured again here one by one.
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     std::printf("rebuild at zoom %4d: %8.3f ms, %8lld points mapped, %.2f of the zoom-1 time\n", zooms[k], times[k],
                 mapped, times[k] / times[0]);
   }
-  const bool ok = plain > 0 && calc / plain <= 6 && times[3] <= times[0] / 20;
+  const bool ok = calc_over_plain > 0 && calc_over_plain <= 6 && times[3] <= times[0] / 20;
   if (!ok) std::printf("FAILED: a bound is missed\n");
   return ok ? 0 : 1;
 }

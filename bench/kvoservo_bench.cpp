@@ -1,16 +1,20 @@
-// KVOSERVO hot paths: the windowed spectrum of long signals, the ARX
-// identification at its highest order, the multi-rate estimate of a drive
-// measurement (eight ARX models of orders 25 to 40) and one second of the
-// model-following simulation (90,909 ticks). Each figure is read against the
-// baseline in the same run (BM_SpectrumCopyBaseline: one pass over the
-// samples), so the ratios in README.md do not depend on the machine.
+// KVOSERVO hot paths: the windowed spectrum of long signals (powers of two,
+// a smooth length and a prime one), the ARX identification at its highest
+// order, the multi-rate estimate of a drive measurement (eight ARX models of
+// orders 25 to 40) and one second of the model-following simulation (90,909
+// ticks). Every case runs in interleaved rounds and is printed as the median
+// ratio against its baseline in the same run (BM_SpectrumCopyBaseline: one
+// pass over the samples; the spectrum of the next power of two for the
+// other lengths), so the ratios in README.md do not depend on the machine.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "kvoservo/kvoservo.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -33,15 +37,23 @@ void BM_SpectrumCopyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SpectrumCopyBaseline)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// Arguments: samples, mode (0 plain, 12 Hann with the mean removed).
 void BM_FftWinOffset(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const int mode = static_cast<int>(state.range(1));
   auto x = Signal(n);
   std::vector<double> out(2 + 2 * static_cast<std::size_t>(n));
+  fft_win_offset(out.data(), x.data(), 0, mode, 0.000125);  // the length's plan is made once, before the rounds
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fft_win_offset(out.data(), x.data(), 0, 12, 0.000125));
+    benchmark::DoNotOptimize(fft_win_offset(out.data(), x.data(), 0, mode, 0.000125));
   }
 }
-BENCHMARK(BM_FftWinOffset)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftWinOffset)
+    ->ArgsProduct({{1 << 16, 1 << 20}, {0, 12}})
+    ->Args({10000, 0})     // 2^4 5^4, next power of two 16,384
+    ->Args({16384, 0})
+    ->Args({1000003, 0})   // prime, next power of two 2^20
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Arx(benchmark::State& state) {
   const int order = static_cast<int>(state.range(0));
@@ -101,4 +113,18 @@ BENCHMARK(BM_Rmfc1OneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchsupport::MedianReporter r;
+  if (!benchsupport::RunInRounds(argc, argv, &r)) return 1;
+  r.PrintRatio("fft_win_offset 2^16, Hann, mean removed / copy", "BM_FftWinOffset/65536/12", "BM_SpectrumCopyBaseline/65536");
+  r.PrintRatio("fft_win_offset 2^20, Hann, mean removed / copy", "BM_FftWinOffset/1048576/12", "BM_SpectrumCopyBaseline/1048576");
+  r.PrintRatio("fft_win_offset 2^20 / 2^16 (16 times the samples)", "BM_FftWinOffset/1048576/12", "BM_FftWinOffset/65536/12");
+  r.PrintRatio("fft_win_offset 2^20, Hann and mean / plain", "BM_FftWinOffset/1048576/12", "BM_FftWinOffset/1048576/0");
+  r.PrintRatio("fft_win_offset 10,000 / 16,384 (next power of two)", "BM_FftWinOffset/10000/0", "BM_FftWinOffset/16384/0");
+  r.PrintRatio("fft_win_offset 1,000,003 / 2^20 (next power of two)", "BM_FftWinOffset/1000003/0", "BM_FftWinOffset/1048576/0");
+  r.PrintRatio("arx na = nb = 150 / na = nb = 10, 1,024 samples", "BM_Arx/150", "BM_Arx/10");
+  r.PrintRatio("arx na = nb = 150 / fft_win_offset 2^16", "BM_Arx/150", "BM_FftWinOffset/65536/12");
+  r.PrintRatio("QVRMD_FRS / arx na = nb = 150", "BM_QvrmdFrs", "BM_Arx/150");
+  r.PrintRatio("rmfc1_r7k, 1 s simulated / QVRMD_FRS", "BM_Rmfc1OneSecond", "BM_QvrmdFrs");
+  return 0;
+}

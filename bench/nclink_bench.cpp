@@ -190,10 +190,10 @@ void BM_NclinkReadText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_RawPingPongInt)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NclinkReadInt)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawPingPongText)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NclinkReadText)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawPingPongInt)->Repetitions(5);
+BENCHMARK(BM_NclinkReadInt)->Repetitions(5);
+BENCHMARK(BM_RawPingPongText)->Repetitions(5);
+BENCHMARK(BM_NclinkReadText)->Repetitions(5);
 
 }  // namespace
 
@@ -211,8 +211,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   Stop();
-  const double int_share = reporter.SpeedUp("BM_NclinkReadInt", "BM_RawPingPongInt");
-  const double text_share = reporter.SpeedUp("BM_NclinkReadText", "BM_RawPingPongText");
+  // Reads per second as a share of the ping-pong's: ping-pong time over read time.
+  const double int_ratio = reporter.Ratio("BM_NclinkReadInt", "BM_RawPingPongInt");
+  const double text_ratio = reporter.Ratio("BM_NclinkReadText", "BM_RawPingPongText");
+  const double int_share = int_ratio > 0 ? 1 / int_ratio : 0;
+  const double text_share = text_ratio > 0 ? 1 / text_ratio : 0;
   std::printf("NCLINK32 reads per second as a share of the raw ping-pong: int32 %.2f, text %.2f (required 0.5)\n",
               int_share, text_share);
   if (int_share == 0 || text_share == 0) return 0;  // filtered run

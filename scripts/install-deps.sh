@@ -10,7 +10,7 @@ packages=(
   # GUI
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-dejavu-core
   # math
-  liblapack-dev libblas-dev
+  liblapack-dev libblas-dev libfftw3-dev
   # tests and checks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   python3-olefile python3-numpy python3-scipy libgsf-bin libgsf-1-dev

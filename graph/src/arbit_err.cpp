@@ -91,17 +91,15 @@ int grphConvertExtDataArbitErr(const _stArbitErrConvData* in, _stArbitErrConvRes
   } catch (const std::bad_alloc&) {
     return GRPH_FAILED;
   }
-  // Errors and directions wait in the output arrays until they are plotted.
+  // Errors and directions wait in the output arrays until they are plotted;
+  // the same pass finds the largest error and the reference path's extent.
   double largest = 0.0;
+  double xMax = n ? in->refX[0] : 0.0, xMin = xMax, yMax = n ? in->refY[0] : 0.0, yMin = yMax;
   for (int i = 0; i < n; ++i) {
     const Error e = ErrorAt(path, i, nearest[i]);
     out->x[i] = e.distance;
     out->y[i] = e.direction;
     largest = std::max(largest, e.distance);
-  }
-
-  double xMax = n ? in->refX[0] : 0.0, xMin = xMax, yMax = n ? in->refY[0] : 0.0, yMin = yMax;
-  for (int i = 0; i < n; ++i) {
     xMax = std::max(xMax, in->refX[i]);
     xMin = std::min(xMin, in->refX[i]);
     yMax = std::max(yMax, in->refY[i]);

@@ -71,17 +71,22 @@ int ZoneOf(double phi, double w) {
 struct Spread {
   double roundness = 0.0;
   double zoneSpread = 0.0;
+  double deviation = 0.0;  // largest |radius - k|, for the automatic division
 };
 
-Spread MeasureSpread(const double* x, const double* y, int m, double w) {
+// Roundness, zone spread and the largest deviation from the mean radius k,
+// in one pass over the points.
+Spread MeasureSpread(const double* x, const double* y, int m, double w, double k) {
   bool outside = false;
   double outMax = 0.0, outMin = 0.0;
   int runZone = 0;
   double runMax = 0.0, runMin = 0.0;
   bool anyRun = false;
   double zoneSpread = 0.0;
+  double deviation = 0.0;
   for (int i = 0; i < m; ++i) {
     const double r = std::sqrt(x[i] * x[i] + y[i] * y[i]);
+    deviation = std::max(deviation, std::fabs(r - k));
     const int zone = ZoneOf(std::atan2(y[i], x[i]), w);
     if (zone == 0) {
       outMax = outside ? std::max(outMax, r) : r;
@@ -101,16 +106,12 @@ Spread MeasureSpread(const double* x, const double* y, int m, double w) {
     runZone = zone;
     runMax = runMin = r;
   }
-  return {outside ? (outMax - outMin) * 1000.0 : 0.0, zoneSpread * 1000.0};
+  return {outside ? (outMax - outMin) * 1000.0 : 0.0, zoneSpread * 1000.0, deviation};
 }
 
-// Division in m.
-double ChooseDivision(const _stConvertData& in, const double* x, const double* y, int m, double k) {
-  if (in.autoDivision && in.deviationDivision) {
-    double f = 0.0;
-    for (int i = 0; i < m; ++i) f = std::max(f, std::fabs(std::sqrt(x[i] * x[i] + y[i] * y[i]) - k));
-    return std::ceil(f / 3.0 / 1000.0 / 0.000001) * 0.000001;
-  }
+// Division in m; deviation is the largest |radius - k| of the points.
+double ChooseDivision(const _stConvertData& in, double deviation, double k) {
+  if (in.autoDivision && in.deviationDivision) return std::ceil(deviation / 3.0 / 1000.0 / 0.000001) * 0.000001;
   if (in.autoDivision) return std::ceil(std::fabs(in.refRadius - k) / 1000.0 / 0.000001 * 0.5) * 0.000001;
   return in.division > 0.0 ? in.division / 1000.0 / 1000.0 : 0.000002;
 }
@@ -176,12 +177,12 @@ extern "C" int grphConvertCircularError(_stConvertData* in, _stConvertedResult* 
   out->centerX = h * 1000.0;
   out->centerY = i0 * 1000.0;
 
-  const Spread spread = MeasureSpread(out->x, out->y, m, in->angleWindow * kPi / 180.0);
+  const Spread spread = MeasureSpread(out->x, out->y, m, in->angleWindow * kPi / 180.0, k);
   out->roundness = spread.roundness;
   out->zoneSpread = spread.zoneSpread;
   out->radiusError = (in->refRadius - k) * 1000.0;
 
-  const double d = ChooseDivision(*in, out->x, out->y, m, k);
+  const double d = ChooseDivision(*in, spread.deviation, k);
   out->division = d * 1000000.0;
   if (in->plotRadius == 0.0 || d == 0.0 || in->refRadius == 0.0) return GRPH_FAILED;
   const double p = (3.0 / in->plotRadius) * (in->refRadius / 1000.0) / (3.0 * d);

@@ -15,21 +15,74 @@ constexpr double kPerRevolution = 0.002777777777777778;
 
 bool BadPeriod(double period) { return !(period >= kMinPeriod); }
 
-// out[i] = scale * (x[i+1] - x[i]) / divisor over n - 1 points.
+// The loops below are built for AVX-512, AVX2 and plain x86-64, chosen when
+// the library loads: the divisions dominate, and wider vectors do more of
+// them at once. Every operation is the same IEEE operation in every build
+// (no contraction into fused multiply-adds, no reassociation), so the
+// results are the same to the bit on every machine.
+#define CURVCALC_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+// out[i] = scale * (x[i+1] - x[i]) / divisor, i < m.
+CURVCALC_VECTOR_CLONES
+void ScaledDifference(const double* x, int m, double* out, double scale, double divisor) {
+  for (int i = 0; i < m; ++i) out[i] = scale * (x[i + 1] - x[i]) / divisor;
+}
+
+// out[i] = (x[i+1] - x[i]) * factor / first / second, i < m (factor 1 is exact).
+CURVCALC_VECTOR_CLONES
+void DifferenceOverTwo(const double* x, int m, double* out, double factor, double first, double second) {
+  for (int i = 0; i < m; ++i) out[i] = (x[i + 1] - x[i]) * factor / first / second;
+}
+
+// out[i] = d / ts / ts (/ 1000), d the second difference at i, i < m.
+CURVCALC_VECTOR_CLONES
+void SecondDifferenceOver(const double* x, int m, double* out, double ts, bool perMetre) {
+  if (perMetre) {
+    for (int i = 0; i < m; ++i) out[i] = ((x[i + 2] - x[i + 1]) - (x[i + 1] - x[i])) / ts / ts / 1000.0;
+  } else {
+    for (int i = 0; i < m; ++i) out[i] = ((x[i + 2] - x[i + 1]) - (x[i + 1] - x[i])) / ts / ts;
+  }
+}
+
+// out[i] = sqrt(dx^2 + dy^2 (+ dz^2)) / minutes, i < m.
+CURVCALC_VECTOR_CLONES
+void PathSpeed(const double* x, const double* y, const double* z, int m, double* out, double minutes) {
+  if (z) {
+    for (int i = 0; i < m; ++i) {
+      const double dx = x[i + 1] - x[i];
+      const double dy = y[i + 1] - y[i];
+      const double dz = z[i + 1] - z[i];
+      out[i] = std::sqrt(dx * dx + dy * dy + dz * dz) / minutes;
+    }
+  } else {
+    for (int i = 0; i < m; ++i) {
+      const double dx = x[i + 1] - x[i];
+      const double dy = y[i + 1] - y[i];
+      out[i] = std::sqrt(dx * dx + dy * dy) / minutes;
+    }
+  }
+}
+
+// out[i] = sqrt(vx^2 + vy^2 (+ vz^2)), i < m.
+CURVCALC_VECTOR_CLONES
+void Magnitude(const double* vx, const double* vy, const double* vz, int m, double* out) {
+  if (vz) {
+    for (int i = 0; i < m; ++i) out[i] = std::sqrt(vx[i] * vx[i] + vy[i] * vy[i] + vz[i] * vz[i]);
+  } else {
+    for (int i = 0; i < m; ++i) out[i] = std::sqrt(vx[i] * vx[i] + vy[i] * vy[i]);
+  }
+}
+
 int FirstDifference(const double* x, int n, double* out, int* count, double scale, double divisor) {
   const int m = CountLess(n, 1);
-  for (int i = 0; i < m; ++i) out[i] = scale * (x[i + 1] - x[i]) / divisor;
+  ScaledDifference(x, m, out, scale, divisor);
   *count = m;
   return GRPH_OK;
 }
 
 int SecondDifference(const double* x, int n, double* out, int* count, double period, bool perMetre) {
-  const double ts = period / 1000.0;
   const int m = CountLess(n, 2);
-  for (int i = 0; i < m; ++i) {
-    const double d = (x[i + 2] - x[i + 1]) - (x[i + 1] - x[i]);
-    out[i] = perMetre ? d / ts / ts / 1000.0 : d / ts / ts;
-  }
+  SecondDifferenceOver(x, m, out, period / 1000.0, perMetre);
   *count = m;
   return GRPH_OK;
 }
@@ -52,7 +105,7 @@ int grphConvertVelocity(const double* x, int n, int ticks, double* out, int* cou
 int grphConvertExtDataAcceleration(const double* v, int n, double* out, int* count, double period) {
   if (!v || !out || !count || BadPeriod(period)) return GRPH_BAD_ARGUMENT;
   const int m = CountLess(n, 1);
-  for (int i = 0; i < m; ++i) out[i] = (v[i + 1] - v[i]) / period / 60.0;
+  DifferenceOverTwo(v, m, out, 1.0, period, 60.0);
   *count = m;
   return GRPH_OK;
 }
@@ -65,15 +118,8 @@ int grphConvertAcceleration(const double* v, int n, int ticks, double* out, int*
 int grphConvertExtDataResultantVelocity(const double* x, const double* y, const double* z, int n,
                                         double* out, int* count, double period) {
   if (!x || !y || !out || !count || BadPeriod(period)) return GRPH_BAD_ARGUMENT;
-  const double minutes = period / 60000.0;
   const int m = CountLess(n, 1);
-  for (int i = 0; i < m; ++i) {
-    const double dx = x[i + 1] - x[i];
-    const double dy = y[i + 1] - y[i];
-    double sum = dx * dx + dy * dy;
-    if (z) sum += (z[i + 1] - z[i]) * (z[i + 1] - z[i]);
-    out[i] = std::sqrt(sum) / minutes;
-  }
+  PathSpeed(x, y, z, m, out, period / 60000.0);
   *count = m;
   return GRPH_OK;
 }
@@ -88,11 +134,7 @@ int grphConvertExtDataResultantVelocityFromVel(const double* vx, const double* v
                                                int n, double* out, int* count, double period) {
   if (!vx || !vy || !out || !count || BadPeriod(period)) return GRPH_BAD_ARGUMENT;
   const int m = CountLess(n, 0);
-  for (int i = 0; i < m; ++i) {
-    double sum = vx[i] * vx[i] + vy[i] * vy[i];
-    if (vz) sum += vz[i] * vz[i];
-    out[i] = std::sqrt(sum);
-  }
+  Magnitude(vx, vy, vz, m, out);
   *count = m;
   return GRPH_OK;
 }
@@ -140,9 +182,8 @@ int grphConvertExtDataAccelerationFromVelForDeg(const double* v, int n, double* 
                                                 double period) {
   if (BadPeriod(period)) return GRPH_BAD_ARGUMENT;
   if (!v || !out || !count) return GRPH_FAILED;
-  const double ts = period / 1000.0;
   const int m = CountLess(n, 1);
-  for (int i = 0; i < m; ++i) out[i] = (v[i + 1] - v[i]) / 60.0 / ts;
+  DifferenceOverTwo(v, m, out, 1.0, 60.0, period / 1000.0);
   *count = m;
   return GRPH_OK;
 }
@@ -156,9 +197,8 @@ int grphConvertExtDataAccelerationFromVelForRpm(const double* v, int n, double* 
                                                 double period) {
   if (BadPeriod(period)) return GRPH_BAD_ARGUMENT;
   if (!v || !out || !count) return GRPH_FAILED;
-  const double ts = period / 1000.0;
   const int m = CountLess(n, 1);
-  for (int i = 0; i < m; ++i) out[i] = (v[i + 1] - v[i]) * 360.0 / 60.0 / ts;
+  DifferenceOverTwo(v, m, out, 360.0, 60.0, period / 1000.0);
   *count = m;
   return GRPH_OK;
 }

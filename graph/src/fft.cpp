@@ -1,11 +1,12 @@
 // The amplitude spectrum of a sampled curve: mean removal, Hann window,
-// radix-2 FFT scaled by 1/n, amplitude 4|X|/n in dB over frequency in Hz.
+// transform scaled by 1/n (real input, on FFTW), amplitude 4|X|/n in dB
+// over frequency in Hz.
 
 #include <cmath>
-#include <new>
-#include <vector>
+#include <complex>
 
 #include "CURVCALC32/curvcalc.h"
+#include "fftplan/fftplan.h"
 #include "period.h"
 
 using namespace curvcalc;
@@ -21,59 +22,11 @@ constexpr double kAmplitudeFloor = 1e-20;
 
 bool IsPowerOfTwo(long long n) { return n > 0 && (n & (n - 1)) == 0; }
 
-bool IsConstant(const double* data, int n) {
-  for (int i = 1; i < n; ++i) {
-    if (data[i] != data[0]) return false;
-  }
-  return true;
-}
+// The Hann window of n points, made once per length and kept.
+constexpr int kHannTable = 1;
 
-// In-place forward transform (e^-i), every value divided by n.
-bool Transform(double* re, double* im, int n) {
-  std::vector<double> c;
-  std::vector<double> s;
-  try {
-    c.resize(n / 2);
-    s.resize(n / 2);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (int k = 0; k < n / 2; ++k) {
-    c[k] = std::cos(2.0 * kPi * k / n);
-    s[k] = std::sin(2.0 * kPi * k / n);
-  }
-  for (int i = 1, j = 0; i < n; ++i) {
-    int bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j |= bit;
-    if (i < j) {
-      std::swap(re[i], re[j]);
-      std::swap(im[i], im[j]);
-    }
-  }
-  for (int size = 2; size <= n; size <<= 1) {
-    const int half = size / 2;
-    const int step = n / size;
-    for (int start = 0; start < n; start += size) {
-      for (int k = 0; k < half; ++k) {
-        const double wr = c[k * step];
-        const double wi = -s[k * step];
-        const int a = start + k;
-        const int b = a + half;
-        const double tr = re[b] * wr - im[b] * wi;
-        const double ti = re[b] * wi + im[b] * wr;
-        re[b] = re[a] - tr;
-        im[b] = im[a] - ti;
-        re[a] += tr;
-        im[a] += ti;
-      }
-    }
-  }
-  for (int k = 0; k < n; ++k) {
-    re[k] /= n;
-    im[k] /= n;
-  }
-  return true;
+void FillHann(double* values, int n) {
+  for (int k = 0; k < n; ++k) values[k] = 0.5 - 0.5 * std::cos(2.0 * kPi * k / (n - 1));
 }
 
 }  // namespace
@@ -85,27 +38,38 @@ int grphConvertExtDataFFT(const _stFFTConvData* in, _stFFTConvResult* out) {
   if (!(in->period >= kMinPeriod)) return GRPH_BAD_ARGUMENT;
   const int n = in->count;
   if (n < 4 || n > (1 << 30) || !IsPowerOfTwo(n)) return GRPH_BAD_ARGUMENT;
-  // A constant curve has no spectrum: every bin is 0 after mean removal.
-  if (IsConstant(in->data, n)) return GRPH_FAILED;
-
-  double* re = out->frequency;  // working storage until the last step
-  double* im = out->amplitude;
+  // One pass for the mean and for a constant curve, which has no spectrum:
+  // every bin is 0 after mean removal.
+  const double* data = in->data;
   double sum = 0.0;
-  for (int k = 0; k < n; ++k) sum += in->data[k];
+  bool constant = true;
+  for (int k = 0; k < n; ++k) {
+    sum += data[k];
+    constant = constant && data[k] == data[0];
+  }
+  if (constant) return GRPH_FAILED;
   const double mean = sum / n;
-  for (int k = 0; k < n; ++k) {
-    re[k] = (in->data[k] - mean) * (0.5 - 0.5 * std::cos(2.0 * kPi * k / (n - 1)));
-    im[k] = 0.0;
-  }
-  if (!Transform(re, im, n)) return GRPH_FAILED;
 
-  // Element k is bin k, at k / (n T) Hz.
+  const auto hann = fftplan::Table(kHannTable, n, FillHann);
+  const fftplan::Scratch input(fftplan::Slot::kInput, sizeof(double) * static_cast<std::size_t>(n));
+  const fftplan::Scratch output(fftplan::Slot::kBins, sizeof(std::complex<double>) * (static_cast<std::size_t>(n / 2) + 1));
+  if (!hann || !input.ok() || !output.ok()) return GRPH_FAILED;
+  double* work = input.real();
+  const std::complex<double>* bins = output.complex();
+  for (int k = 0; k < n; ++k) work[k] = (data[k] - mean) * (*hann)[k];
+  if (!fftplan::RealForward(work, n, output.complex())) return GRPH_FAILED;
+
+  // Element k is bin k, at k / (n T) Hz; bin n - k of a real curve is the
+  // conjugate of bin k and has the same amplitude.
   const double ts = in->period / 1000.0;
-  for (int k = 0; k < n; ++k) {
-    const double amplitude = 4.0 * std::sqrt(re[k] * re[k] + im[k] * im[k]);
+  for (int k = 0; k <= n / 2; ++k) {
+    const double re = bins[k].real() / n;
+    const double im = bins[k].imag() / n;
+    const double amplitude = 4.0 * std::sqrt(re * re + im * im);
     out->amplitude[k] = 20.0 * std::log10(amplitude < kAmplitudeFloor ? kAmplitudeFloor : amplitude);
-    out->frequency[k] = k / (n * ts);
   }
+  for (int k = n / 2 + 1; k < n; ++k) out->amplitude[k] = out->amplitude[n - k];
+  for (int k = 0; k < n; ++k) out->frequency[k] = k / (n * ts);
   out->count = n / 2;
   return GRPH_OK;
 }

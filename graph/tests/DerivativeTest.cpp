@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "CURVCALC32/curvcalc.h"
@@ -29,7 +32,9 @@ TEST(TickPeriod, Table) {
     double out[2] = {};
     int count = -1;
     ASSERT_EQ(grphConvertVelocity(x, 2, c.ticks, out, &count, 0), c.rc) << c.ticks;
-    if (c.rc == 0) EXPECT_DOUBLE_EQ(out[0], 1.0 / (c.period / 60000.0)) << c.ticks;
+    if (c.rc == 0) {
+      EXPECT_DOUBLE_EQ(out[0], 1.0 / (c.period / 60000.0)) << c.ticks;
+    }
   }
 }
 
@@ -130,6 +135,100 @@ TEST(Plain, DifferenceOffsetLoopBackBit) {
   EXPECT_EQ(bits[1], 1u);
   EXPECT_EQ(grphConvertBit(words, 3, 33, bits, &count), 2);
   EXPECT_EQ(grphConvertBit(words, 3, -1, bits, &count), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Each form next to its formula, evaluated one sample at a time.
+struct FormCase {
+  const char* name;
+  int (*convert)(const double*, int, double*, int*, double);
+  int drop;
+  double (*formula)(const double* x, int i, double period);
+};
+
+int VelocityForm(const double* x, int n, double* out, int* count, double period) {
+  return grphConvertExtDataVelocity(x, n, out, count, 0, period);
+}
+int RotaryVelocityForm(const double* x, int n, double* out, int* count, double period) {
+  return grphConvertExtDataVelocity(x, n, out, count, 1, period);
+}
+
+const FormCase kForms[] = {
+    {"velocity", VelocityForm, 1, [](const double* x, int i, double p) { return 1.0 * (x[i + 1] - x[i]) / (p / 60000.0); }},
+    {"rotary velocity", RotaryVelocityForm, 1,
+     [](const double* x, int i, double p) { return 0.002777777777777778 * (x[i + 1] - x[i]) / (p / 60000.0); }},
+    {"acceleration", grphConvertExtDataAcceleration, 1,
+     [](const double* v, int i, double p) { return (v[i + 1] - v[i]) / p / 60.0; }},
+    {"from distance", grphConvertExtDataAccelerationFromDist, 2,
+     [](const double* x, int i, double p) {
+       const double ts = p / 1000.0;
+       return ((x[i + 2] - x[i + 1]) - (x[i + 1] - x[i])) / ts / ts / 1000.0;
+     }},
+    {"from distance, mm", grphConvertExtDataAccelerationFromDistForMm, 2,
+     [](const double* x, int i, double p) {
+       const double ts = p / 1000.0;
+       return ((x[i + 2] - x[i + 1]) - (x[i + 1] - x[i])) / ts / ts;
+     }},
+    {"from velocity, deg", grphConvertExtDataAccelerationFromVelForDeg, 1,
+     [](const double* v, int i, double p) { return (v[i + 1] - v[i]) / 60.0 / (p / 1000.0); }},
+    {"from velocity, rpm", grphConvertExtDataAccelerationFromVelForRpm, 1,
+     [](const double* v, int i, double p) { return (v[i + 1] - v[i]) * 360.0 / 60.0 / (p / 1000.0); }},
+};
+
+// The vectorized passes give every sample's formula to the bit, into a
+// separate array and in place (the graph view converts a curve's own
+// array), at lengths around the vector widths.
+TEST(Derivatives, EveryFormIsItsFormulaToTheBitAlsoInPlace) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> step(-0.5, 0.5);
+  const double period = 0.4444444444444444;
+  for (const int n : {1, 2, 3, 9, 17, 1000, 4099}) {
+    std::vector<double> x(n);
+    double position = 0;
+    for (double& v : x) v = position += step(random);
+    for (const auto& form : kForms) {
+      std::vector<double> expected(n), out(n, -1.0), same = x;
+      for (int i = 0; i + form.drop < n; ++i) expected[i] = form.formula(x.data(), i, period);
+      int count = -1;
+      ASSERT_EQ(form.convert(x.data(), n, out.data(), &count, period), 0) << form.name;
+      ASSERT_EQ(count, std::max(n - form.drop, 0)) << form.name;
+      int inPlace = -1;
+      ASSERT_EQ(form.convert(same.data(), n, same.data(), &inPlace, period), 0) << form.name;
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(out[i], expected[i]) << form.name << ", n " << n << ", sample " << i;
+        ASSERT_EQ(same[i], expected[i]) << form.name << " in place, n " << n << ", sample " << i;
+      }
+    }
+  }
+}
+
+// Resultant speeds next to their formulas, with and without z.
+TEST(Derivatives, ResultantSpeedsAreTheirFormulasToTheBit) {
+  std::mt19937 random(12);
+  std::uniform_real_distribution<double> value(-3.0, 3.0);
+  const int n = 1001;
+  std::vector<double> x(n), y(n), z(n);
+  for (int i = 0; i < n; ++i) x[i] = value(random), y[i] = value(random), z[i] = value(random);
+  const double period = 0.125;
+  for (const bool withZ : {false, true}) {
+    std::vector<double> path(n), speed(n);
+    int count = 0;
+    ASSERT_EQ(grphConvertExtDataResultantVelocity(x.data(), y.data(), withZ ? z.data() : nullptr, n, path.data(), &count, period), 0);
+    ASSERT_EQ(count, n - 1);
+    ASSERT_EQ(grphConvertExtDataResultantVelocityFromVel(x.data(), y.data(), withZ ? z.data() : nullptr, n, speed.data(), &count, period), 0);
+    ASSERT_EQ(count, n);
+    for (int i = 0; i < n; ++i) {
+      const double vz = withZ ? z[i] * z[i] : 0.0;
+      ASSERT_EQ(speed[i], withZ ? std::sqrt(x[i] * x[i] + y[i] * y[i] + vz) : std::sqrt(x[i] * x[i] + y[i] * y[i])) << i;
+      if (i == n - 1) break;
+      const double dx = x[i + 1] - x[i], dy = y[i + 1] - y[i], dz = z[i + 1] - z[i];
+      const double sum = withZ ? dx * dx + dy * dy + dz * dz : dx * dx + dy * dy;
+      ASSERT_EQ(path[i], std::sqrt(sum) / (period / 60000.0)) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CURVCALC32/curvcalc.h"
+#include "reference_transform.h"
 
 namespace {
 
@@ -63,6 +64,28 @@ TEST(Spectrum, SineLandsInItsBinAtKOverNT) {
   EXPECT_NEAR(freq[8], 8 / (64 * 0.0008888888888888888), 1e-9);
   const _stFFTConvTickData badTicks{data.data(), static_cast<uint32_t>(n), 0};
   EXPECT_EQ(grphConvertFFT(&badTicks, &out), 2);
+}
+
+// Against the radix-2 transform the spectrum used to run on: the linear
+// amplitudes within 1e-12 of the largest, the frequencies to the bit.
+TEST(Spectrum, AgreesWithTheReferenceTransform) {
+  for (const int n : {4, 64, 4096, 1 << 16}) {
+    std::vector<double> data(n);
+    for (int i = 0; i < n; ++i) data[i] = 3.0 + std::sin(0.01 * i) + 0.3 * std::sin(1.3 * i) + 1e-3 * i;
+    double sum = 0;
+    for (const double v : data) sum += v;
+    std::vector<double> windowed(n);
+    for (int k = 0; k < n; ++k) windowed[k] = (data[k] - sum / n) * (0.5 - 0.5 * std::cos(2.0 * M_PI * k / (n - 1)));
+    const auto expected = fftreference::Magnitudes(windowed, fftreference::BinsToCheck(n));
+    const double largest = 4 * *std::max_element(expected.begin(), expected.end());
+
+    const Spectrum s = Transform(data, 0.25);
+    ASSERT_EQ(s.rc, 0) << n;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NEAR(std::pow(10.0, s.amplitude[k] / 20), 4 * expected[k], 1e-12 * largest) << n << " bin " << k;
+      ASSERT_EQ(s.frequency[k], k / (n * 0.00025)) << n << " bin " << k;
+    }
+  }
 }
 
 TEST(Spectrum, ZeroBinIsShownAtTheFloorAndConstantFails) {

@@ -1,8 +1,9 @@
 #pragma once
 // CURVCALC32: the curve conversions of the graph view. Flat functions that
-// keep no state and write only into the caller's buffers (allocated by the
-// caller, as long as the input). Results: 0 done, 1 calculation failed,
-// 2 bad argument, 3 arbitrary-path scale out of range.
+// keep no state that could change a result (the spectrum keeps its FFTW
+// plans and window per length) and write only into the caller's buffers
+// (allocated by the caller, as long as the input). Results: 0 done,
+// 1 calculation failed, 2 bad argument, 3 arbitrary-path scale out of range.
 //
 // The sampling period comes in two forms: the ExtData functions take it in
 // ms as a double (at least 1e-16); the others take a sampling tick count

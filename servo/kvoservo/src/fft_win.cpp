@@ -2,11 +2,15 @@
 // Element k of a spectrum is bin k, at the angular frequency 2 pi k/(N T);
 // bin 0 is the constant part, at frequency 0.
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <memory>
 #include <vector>
 
 #include "buffer.h"
 #include "fft.h"
+#include "fftplan/fftplan.h"
 #include "guard.h"
 #include "kvoservo/kvoservo.h"
 
@@ -46,6 +50,33 @@ double bin_frequency(int k, int n, double T) {
   return 2.0 * M_PI * k / (T * n);
 }
 
+// The window of n samples as a kept table: computed once per length, not
+// one cosine per sample and call.
+template <int W>
+void fill_offset_window(double* values, int n) {
+  for (int i = 0; i < n; ++i) values[i] = offset_window(W, i, n);
+}
+
+constexpr int kOffsetWindowTables = 100;  // table kinds 101 .. 103
+constexpr fftplan::TableFill kOffsetWindowFill[] = {nullptr, fill_offset_window<kHann>,
+                                                    fill_offset_window<kHamming>, fill_offset_window<kHammingSinc>};
+
+// The transform's input and its bins 0 .. n/2, in the thread's kept work memory.
+struct RealTransform {
+  explicit RealTransform(int n)
+      : input(fftplan::Slot::kInput, sizeof(double) * static_cast<std::size_t>(n)),
+        bins(fftplan::Slot::kBins, sizeof(std::complex<double>) * (static_cast<std::size_t>(n / 2) + 1)) {}
+  fftplan::Scratch input;
+  fftplan::Scratch bins;
+};
+
+// bin_frequency(k, n, T) for k = 0 .. n-1, as one loop the compiler vectorizes.
+void write_bin_frequencies(double* row, int n, double T) {
+  row[0] = bin_frequency(0, n, T);
+  const double span = T * n;
+  for (int k = 1; k < n; ++k) row[k] = 2.0 * M_PI * k / span;
+}
+
 int spectrum_with_offset(double* out, double* x, double offset, int mode, double T) {
   Shape s;
   if (const int rc = get_shape(x, &s)) return rc;
@@ -54,25 +85,36 @@ int spectrum_with_offset(double* out, double* x, double offset, int mode, double
   const int n = s.r * s.c;
   const int prepare = mode % 10;
   const int window = (mode / 10) % 10;
-  std::vector<double> work(2 + static_cast<std::size_t>(n));
-  if (prepare == 2) {
-    if (const int rc = remove_mean(work.data(), x)) return rc;
-  } else {
-    std::copy(x, x + 2 + n, work.begin());
-    if (prepare == 1) {
-      for (int i = 0; i < n; ++i) work[2 + i] -= offset;
-    }
+
+  // Offset or mean, then the window, in one pass into the transform's input.
+  const double shift = prepare == 2 ? sample_mean(x + 2, n) : offset;
+  std::shared_ptr<const std::vector<double>> table;
+  if (window != kRectangular) {
+    table = fftplan::Table(kOffsetWindowTables + window, n, kOffsetWindowFill[window]);
+    if (!table) return 12;
   }
-  std::vector<double> re(work.begin() + 2, work.end());
-  std::vector<double> im(n, 0.0);
-  for (int i = 0; i < n; ++i) re[i] *= offset_window(window, i, n);
-  if (const int rc = fft_core(re.data(), im.data(), n)) return rc;
+  const RealTransform t(n);
+  if (!t.input.ok() || !t.bins.ok()) return 12;
+  double* work = t.input.real();
+  const double* samples = x + 2;
+  for (int i = 0; i < n; ++i) {
+    double v = prepare == 0 ? samples[i] : samples[i] - shift;
+    if (table) v *= (*table)[i];
+    work[i] = v;
+  }
+  const std::complex<double>* bins = t.bins.complex();
+  if (!fftplan::RealForward(work, n, t.bins.complex())) return 12;
+
+  // Bin n - k of a real signal is the conjugate of bin k: one amplitude for both.
   const double h = amplitude_factor(window);
   write_header(out, 2, n, 1);
-  for (int i = 0; i < n; ++i) {
-    out[2 + i] = h * std::sqrt(re[i] * re[i] + im[i] * im[i]);
-    out[2 + n + i] = bin_frequency(i, n, T);
+  for (int k = 0; k <= n / 2; ++k) {
+    const double re = bins[k].real() / n;
+    const double im = bins[k].imag() / n;
+    out[2 + k] = h * std::sqrt(re * re + im * im);
   }
+  for (int k = n / 2 + 1; k < n; ++k) out[2 + k] = out[2 + n - k];
+  write_bin_frequencies(out + 2 + n, n, T);
   return 0;
 }
 
@@ -113,18 +155,23 @@ int older_spectrum(double* out, double* x, double window_arg, double T) {
     length = 256;
     while (length * 2 <= n) length *= 2;
   }
-  std::vector<double> re(s.begin(), s.begin() + length);
-  std::vector<double> im(length, 0.0);
-  fft_core(re.data(), im.data(), length);
-  // fft_core scales by 1/length; the sums here are unscaled. The short path's
-  // imaginary row carries the opposite sign of the transform's, as it always has.
+  const RealTransform t(length);
+  if (!t.input.ok() || !t.bins.ok()) return 12;
+  std::copy(s.begin(), s.begin() + length, t.input.real());
+  const std::complex<double>* bins = t.bins.complex();
+  if (!fftplan::RealForward(t.input.real(), length, t.bins.complex())) return 12;
+  // The transform is unscaled, as the sums here are. The short path's
+  // imaginary row carries the opposite sign of the transform's, as it always
+  // has; bin k above length/2 is the conjugate of bin length - k.
   const double sign = n < 257 ? -1.0 : 1.0;
   const double divisor = n / 2 > 0 ? n / 2 : 1;  // a single sample would divide by 0
   const std::size_t l = static_cast<std::size_t>(length);
   write_header(out, 5, length, 1);
   for (int k = 0; k < length; ++k) {
-    const double xr = re[k] * length;
-    const double xi = sign * im[k] * length;
+    const bool mirrored = k > length / 2;
+    const std::complex<double> bin = bins[mirrored ? length - k : k];
+    const double xr = bin.real();
+    const double xi = sign * (mirrored ? -bin.imag() : bin.imag());
     out[2 + k] = std::sqrt(xr * xr + xi * xi) / divisor;
     out[2 + 2 * l + k] = bin_frequency(k, length, T);
     out[2 + 3 * l + k] = xr;

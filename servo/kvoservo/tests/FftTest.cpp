@@ -9,6 +9,7 @@
 #include "buffers.h"
 #include "fft.h"
 #include "kvoservo/kvoservo.h"
+#include "reference_transform.h"
 
 using kvotest::Buf;
 using kvotest::kUnwritten;
@@ -85,6 +86,60 @@ TEST(KvoFft, NotAPowerOfTwoMatchesTheDirectTransform) {
   auto out = Out();
   ASSERT_EQ(fft_win_offset(out.data(), x.data(), 0, 0, 0.01), 0);
   EXPECT_TRUE(Near({out.begin() + 2, out.begin() + 8}, DirectAmplitudes(samples), 1e-12));
+}
+
+// The window of the offset spectrum from its definition.
+double OffsetWindow(int window, int i, int n) {
+  const double c = std::cos(2 * M_PI * i / (n - 1));
+  const double hamming = 0.54 - 0.46 * c;
+  if (window == 1) return 0.5 - 0.5 * c;
+  if (window == 2) return hamming;
+  if (window == 3) {
+    const double a = 4 * M_PI * i / (n - 1);
+    return 2 * i == n - 1 ? hamming : hamming * std::sin(a) / (a - 2 * M_PI);
+  }
+  return 1.0;
+}
+
+// Every mode at lengths of every kind, against the radix-2 transform the
+// spectrum used to run on (powers of two) and against direct sums (other
+// lengths, prime ones and those with a large prime factor among them):
+// amplitudes within 1e-12 of the row's largest, frequencies to the bit.
+TEST(KvoFft, SpectrumAgreesWithTheReferenceTransformAtEveryLength) {
+  const int lengths[] = {4, 6, 64, 1000, 1009, 1024, 10000, 65536, 65537};
+  const int modes[] = {0, 11, 12, 21, 32};
+  const double offset = 0.7;
+  const double T = 0.000125;
+  for (const int n : lengths) {
+    std::vector<double> samples(n);
+    for (int i = 0; i < n; ++i) samples[i] = 2.0 + std::sin(0.01 * i) + 0.3 * std::sin(1.3 * i) + 0.05 * i / n;
+    double sum = 0;
+    for (const double v : samples) sum += v;
+    const auto bins = fftreference::BinsToCheck(n);
+    auto x = Signal(samples);
+    for (const int mode : modes) {
+      const int window = mode / 10;
+      const double shift = mode % 10 == 2 ? sum / n : mode % 10 == 1 ? offset : 0.0;
+      std::vector<double> prepared(n);
+      for (int i = 0; i < n; ++i) prepared[i] = (samples[i] - shift) * OffsetWindow(window, i, n);
+      const double h = window == 0 ? 2.0 : window == 3 ? 8.0 : 4.0;
+      auto expected = fftreference::Magnitudes(prepared, bins);
+      double largest = 0;
+      for (double& a : expected) largest = std::max(largest, a *= h);
+
+      std::vector<double> out(2 + 2 * static_cast<std::size_t>(n));
+      ASSERT_EQ(fft_win_offset(out.data(), x.data(), offset, mode, T), 0) << n;
+      ASSERT_EQ(out[0], 2);
+      ASSERT_EQ(out[1], n);
+      for (std::size_t b = 0; b < bins.size(); ++b) {
+        ASSERT_NEAR(out[2 + bins[b]], expected[b], 1e-12 * largest) << "n " << n << ", mode " << mode << ", bin " << bins[b];
+      }
+      for (int i = 0; i < n; ++i) {
+        const double frequency = i == 0 ? 0.0 : 2.0 * M_PI * i / (T * n);
+        ASSERT_EQ(out[2 + n + i], frequency) << "n " << n << ", element " << i;
+      }
+    }
+  }
 }
 
 TEST(KvoFft, OffsetAndMeanAndColumnForm) {
@@ -186,6 +241,48 @@ TEST(KvoFft, OlderVariantUsesEverySample) {
     EXPECT_EQ(out[2 + c.length], kUnwritten);  // row 1 stays as it was
     EXPECT_NEAR(out[2 + 2 * c.length + 1], 2 * M_PI / (c.length * 0.001), 1e-9);
     EXPECT_EQ(out[2 + 2 * c.length], 0.0);
+  }
+  // Rows 3 and 4 against the reference transforms: the direct sums below
+  // 257 samples (row 4 the sine sum), the radix-2 transform above (row 4
+  // the imaginary part).
+  for (const int n : {100, 251, 300, 512, 1500}) {
+    std::vector<double> samples(n);
+    for (int i = 0; i < n; ++i) samples[i] = std::sin(0.37 * i) + 0.2 * i / n;
+    int length = n;
+    if (n >= 257) {
+      length = 256;
+      while (length * 2 <= n) length *= 2;
+    }
+    double sum = 0;
+    std::vector<double> s(n);
+    for (int j = 0; j < n; ++j) sum += s[j] = samples[j] * 0.5 * (1 + std::cos(2 * M_PI * (j + 1 - n / 2) / n));
+    std::vector<double> re(length), im(length, 0.0);
+    for (int j = 0; j < length; ++j) re[j] = s[j] - sum / n;
+    double largest = 0;
+    if (n >= 257) {
+      fftreference::Radix2(re, im);
+      for (int k = 0; k < length; ++k) {
+        re[k] *= length;
+        im[k] *= length;
+      }
+    } else {
+      const std::vector<double> row = re;
+      for (int k = 0; k < length; ++k) {
+        const auto bin = fftreference::DirectBin(row, k) * static_cast<double>(length);
+        re[k] = bin.real();
+        im[k] = -bin.imag();
+      }
+    }
+    for (int k = 0; k < length; ++k) largest = std::max(largest, std::hypot(re[k], im[k]));
+    auto x = Signal(samples);
+    auto out = Out(2 + 5 * length + 8);
+    ASSERT_EQ(fft_win(out.data(), x.data(), 1, 0.001), 0) << n;
+    ASSERT_EQ(out[1], length);
+    for (int k = 0; k < length; ++k) {
+      ASSERT_NEAR(out[2 + 3 * length + k], re[k], 1e-12 * largest) << n << " bin " << k;
+      ASSERT_NEAR(out[2 + 4 * length + k], im[k], 1e-12 * largest) << n << " bin " << k;
+      ASSERT_NEAR(out[2 + k], std::hypot(re[k], im[k]) / (n / 2), 1e-12 * largest / (n / 2)) << n << " bin " << k;
+    }
   }
   auto empty = Buf({0, 4, 1, 2, 3, 4});
   auto out = Out();

@@ -5,7 +5,8 @@
 // both counts negative for a complex matrix, whose imaginary parts follow
 // the real parts. Output buffers are allocated by the caller, large enough
 // for the result; every routine returns 0 on success or one of the codes
-// below, and keeps no state between calls.
+// below, and keeps no state between calls that could change a result (the
+// spectra keep their FFTW plans and window tables per length).
 //
 // Inputs are not const: routines that take a vector rewrite a column
 // header [n, 1] to the row form [1, n] in the caller's buffer, and routines
