@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -357,8 +358,9 @@ std::uint32_t CKYR2VIEWStgDataFile::GetContentLength(_Node* node) {
   if (Failed(node->pStm->Seek(0, STREAM_SEEK_SET, nullptr)) || Failed(node->pStm->Read(count, 4, &got)) || got != 4) {
     return 0;
   }
-  return static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
-         static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
+  const std::uint32_t decoded = static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
+                                static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
+  return std::max(stored, decoded);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,

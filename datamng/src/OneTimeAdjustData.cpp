@@ -32,7 +32,7 @@ constexpr int kInitialStatusIds[] = {
 
 // Largest raw block a node allocates: the sampled data of the longest
 // measurement stays far below it, and a stored length beyond it is damage.
-constexpr std::int64_t kMaxNodeBlock = std::int64_t{1} << 30;
+constexpr std::int64_t kMaxNodeBlock = std::int64_t{1} << 28;
 
 QString SystemAxis(int system, const QString& axis) { return QStringLiteral("$%1-%2").arg(system).arg(axis); }
 

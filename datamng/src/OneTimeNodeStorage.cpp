@@ -565,14 +565,52 @@ int CKYR2ViewOneTimeAdjustData::IsATSProject() {
 }
 
 int CKYR2ViewOneTimeAdjustData::IsAdjustObjectIdentified() const {
+  const auto set = [](int number) { return number != -1; };
+  const auto named = [](const QString& text) { return !text.isEmpty(); };
   switch (m_nNodeType) {
+    case kNodeMeasureCircle: {
+      if (!m_pMeasureCircleData) return 0;
+      const _stMeaDouAxisComInfo& h = m_pMeasureCircleData->Header;
+      return set(h.SystemNo1) && set(h.SystemNo2) && named(h.AxisName1) && named(h.AxisName2) ? 1 : 0;
+    }
+    case kNodeLMC:
+      return m_pCircleFlatInfo && set(m_pCircleFlatInfo->SystemNo) && named(m_pCircleFlatInfo->FlatName) ? 1 : 0;
     case kNodeFreRespond:
-      return m_pFreRespondData && m_pFreRespondData->SystemNo1 != -1 && m_pFreRespondData->AxisNo1 != -1 &&
-                     !m_pFreRespondData->AxisName1.isEmpty()
+      return m_pFreRespondData && set(m_pFreRespondData->SystemNo1) && set(m_pFreRespondData->AxisNo1) &&
+                     named(m_pFreRespondData->AxisName1)
+                 ? 1
+                 : 0;
+    case kNodePLC:
+      return m_pPLCAxisData && set(m_pPLCAxisData->SystemNo1) && set(m_pPLCAxisData->AxisNo1) &&
+                     named(m_pPLCAxisData->AxisName1)
                  ? 1
                  : 0;
     case kNodeVGN:
-      return m_pVGNAxisInfo && m_pVGNAxisInfo->SystemNo1 != -1 && !m_pVGNAxisInfo->AxisName1.isEmpty() ? 1 : 0;
+      return m_pVGNAxisInfo && set(m_pVGNAxisInfo->SystemNo1) && named(m_pVGNAxisInfo->AxisName1) ? 1 : 0;
+    case kNodeForthSpeed:
+      return m_pForthSpeedData && set(m_pForthSpeedData->SystemNo1) && named(m_pForthSpeedData->AxisName1) ? 1 : 0;
+    case kNodeALLT:
+      return m_pALLTAxisInfo && set(m_pALLTAxisInfo->SystemNo1) && named(m_pALLTAxisInfo->AxisName1) ? 1 : 0;
+    case kNodeG01:
+      return m_pCuttingG01Info && set(m_pCuttingG01Info->SystemNo1) && named(m_pCuttingG01Info->AxisName1) ? 1 : 0;
+    case kNodeSPMeasurePos: return m_pSPMeasurePosData && named(m_pSPMeasurePosData->SPAxisName) ? 1 : 0;
+    case kNodeSPMeasureSpeed: return m_pSPMeasureSpeedData && named(m_pSPMeasureSpeedData->SPAxisName) ? 1 : 0;
+    case kNodeSPAxisCAxis: return m_pSPAxisCAxisData && named(m_pSPAxisCAxisData->SPAxisName) ? 1 : 0;
+    case kNodeSPAxisSYN: {
+      if (!m_pSPAxisSynInfo) return 0;
+      const _stMeaDouAxisComInfo& h = m_pSPAxisSynInfo->Header;
+      return set(h.AxisNo1) && named(h.AxisName1) && named(h.AxisName2) ? 1 : 0;
+    }
+    case kNodeMeasureTap:
+      return m_pMeasureTapData && set(m_pMeasureTapData->SystemNo1) && named(m_pMeasureTapData->AxisName1) &&
+                     named(m_pMeasureTapData->AxisName2)
+                 ? 1
+                 : 0;
+    case kNodeOptionOrg: {
+      if (!m_pOptionOrgData) return 0;
+      const _stMeaDouAxisComInfo& h = m_pOptionOrgData->Header;
+      return set(h.SystemNo1) && set(h.AxisNo1) && named(h.AxisName1) && named(h.AxisName2) ? 1 : 0;
+    }
     default:
       return 0;
   }
