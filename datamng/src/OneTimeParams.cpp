@@ -11,6 +11,9 @@
 #include <lang/language_resource.h>
 #include <platform/numbers.h>
 
+#include <cstring>
+#include <optional>
+
 namespace {
 
 const QString kPairs = QStringLiteral("@@");
@@ -330,6 +333,14 @@ QString PairList(const _stVGNFRSCommonParam& block, const char* const (&keys)[N]
   return text;
 }
 
+// The result texts, in the order both kinds write them.
+void AddResultItems(const _stVGNFRSCommonParam& block, QStringList& items) {
+  CKYR2ViewOneTimeAdjustData::AddDataToArray(QStringLiteral("GainMargin"), block.GainMargin, items);
+  CKYR2ViewOneTimeAdjustData::AddDataToArray(QStringLiteral("PhaseMargin"), block.PhaseMargin, items);
+  CKYR2ViewOneTimeAdjustData::AddDataToArray(QStringLiteral("CrossFreq"), block.CrossFreq, items);
+  CKYR2ViewOneTimeAdjustData::AddDataToArray(QStringLiteral("ResponsePoint"), block.ResponsePoint, items);
+}
+
 QString AxisInfoText(int system, int axis, const QString& name) {
   return QStringLiteral("SystemNo1:%1,AxisNo1:%2,AxisName1:%3,").arg(system).arg(axis).arg(name);
 }
@@ -345,62 +356,68 @@ void* CKYR2ViewOneTimeAdjustData::GetVGNFRSParamPValue(const QString& key, int& 
   return nullptr;
 }
 
-void* CKYR2ViewOneTimeAdjustData::GetVGNInfoPValue(const QString& key, int& kind, void*) {
-  if (key.isEmpty() || !m_pVGNAxisInfo) return nullptr;
-  _stVGNAxisInfo& o = *m_pVGNAxisInfo;
-  struct Entry {
-    const char* key;
-    int kind;
-    void* field;
-  };
-  const Entry entries[] = {
+namespace {
+
+struct KeyEntry {
+  const char* key;
+  int kind;
+  void* field;
+};
+
+// The keys both kinds share: the axis identity and the result texts.
+template <typename Object>
+std::optional<KeyEntry> SharedVGNFRSKey(const QString& key, Object& o) {
+  _stVGNFRSCommonParam& block = o.CommonParam;
+  const KeyEntry entries[] = {
       {"AxisInfo", kValueSubRecord, &o},
       {"SystemNo1", kValueInt, &o.SystemNo1},
       {"AxisNo1", kValueInt, &o.AxisNo1},
       {"AxisName1", kValueText, &o.AxisName1},
-      {"ShakeDegree", kValueInt, &o.ShakeDegree},
-      {"PreciousDegree", kValueInt, &o.PreciousDegree},
-      {"UpLimitOrg", kValueText, &o.UpLimitOrg},
-      {"GainMargin", kValueText, &o.CommonParam.GainMargin},
-      {"PhaseMargin", kValueText, &o.CommonParam.PhaseMargin},
-      {"CrossFreq", kValueText, &o.CommonParam.CrossFreq},
-      {"ResponsePoint", kValueText, &o.CommonParam.ResponsePoint},
-      {"AdjustParamsNew", kValueParamBlock, &o.CommonParam},
-      {"StandardParamNew", kValueParamBlock, &o.CommonParam},
-      {"WriteStandardParam", kValueFlag, &o.WriteStandardParam},
+      {"GainMargin", kValueText, &block.GainMargin},
+      {"PhaseMargin", kValueText, &block.PhaseMargin},
+      {"CrossFreq", kValueText, &block.CrossFreq},
+      {"ResponsePoint", kValueText, &block.ResponsePoint},
+      {"AdjustParamsNew", kValueParamBlock, &block},
   };
-  for (const Entry& e : entries) {
+  for (const KeyEntry& e : entries) {
+    if (key == QLatin1String(e.key)) return e;
+  }
+  return std::nullopt;
+}
+
+template <std::size_t N>
+void* FindKey(const QString& key, int& kind, std::optional<KeyEntry> shared, const KeyEntry (&own)[N]) {
+  if (shared) return kind = shared->kind, shared->field;
+  for (const KeyEntry& e : own) {
     if (key == QLatin1String(e.key)) return kind = e.kind, e.field;
   }
   return nullptr;
 }
 
+}  // namespace
+
+void* CKYR2ViewOneTimeAdjustData::GetVGNInfoPValue(const QString& key, int& kind, void*) {
+  if (key.isEmpty() || !m_pVGNAxisInfo) return nullptr;
+  _stVGNAxisInfo& o = *m_pVGNAxisInfo;
+  const KeyEntry own[] = {
+      {"ShakeDegree", kValueInt, &o.ShakeDegree},
+      {"PreciousDegree", kValueInt, &o.PreciousDegree},
+      {"UpLimitOrg", kValueText, &o.UpLimitOrg},
+      {"StandardParamNew", kValueParamBlock, &o.CommonParam},
+      {"WriteStandardParam", kValueFlag, &o.WriteStandardParam},
+  };
+  return FindKey(key, kind, SharedVGNFRSKey(key, o), own);
+}
+
 void* CKYR2ViewOneTimeAdjustData::GetFreRespondPValue(const QString& key, int& kind, void*) {
   if (!m_pFreRespondData) return nullptr;
   _stFreRespondData& o = *m_pFreRespondData;
-  struct Entry {
-    const char* key;
-    int kind;
-    void* field;
-  };
-  const Entry entries[] = {
-      {"AxisInfo", kValueSubRecord, &o},
-      {"SystemNo1", kValueInt, &o.SystemNo1},
-      {"AxisNo1", kValueInt, &o.AxisNo1},
-      {"AxisName1", kValueText, &o.AxisName1},
+  const KeyEntry own[] = {
       {"ShakeIntensive", kValueInt, &o.ShakeIntensive},
       {"ShakeLevel", kValueInt, &o.ShakeLevel},
-      {"GainMargin", kValueText, &o.CommonParam.GainMargin},
-      {"PhaseMargin", kValueText, &o.CommonParam.PhaseMargin},
-      {"CrossFreq", kValueText, &o.CommonParam.CrossFreq},
-      {"ResponsePoint", kValueText, &o.CommonParam.ResponsePoint},
-      {"AdjustParamsNew", kValueParamBlock, &o.CommonParam},
       {"UserSelectCurveType", kValueFlag, &m_nUserSelectCurveType},
   };
-  for (const Entry& e : entries) {
-    if (key == QLatin1String(e.key)) return kind = e.kind, e.field;
-  }
-  return nullptr;
+  return FindKey(key, kind, SharedVGNFRSKey(key, o), own);
 }
 
 void* CKYR2ViewOneTimeAdjustData::GetPValueExceptParams(const QString& key, int& kind) {
@@ -430,10 +447,7 @@ int CKYR2ViewOneTimeAdjustData::SaveAdjustDataOfVGN() {
   AddDataToArray(QStringLiteral("ShakeDegree"), o.ShakeDegree, items);
   AddDataToArray(QStringLiteral("PreciousDegree"), o.PreciousDegree, items);
   AddDataToArray(QStringLiteral("UpLimitOrg"), o.UpLimitOrg, items);
-  AddDataToArray(QStringLiteral("GainMargin"), o.CommonParam.GainMargin, items);
-  AddDataToArray(QStringLiteral("PhaseMargin"), o.CommonParam.PhaseMargin, items);
-  AddDataToArray(QStringLiteral("CrossFreq"), o.CommonParam.CrossFreq, items);
-  AddDataToArray(QStringLiteral("ResponsePoint"), o.CommonParam.ResponsePoint, items);
+  AddResultItems(o.CommonParam, items);
   AddDataToArray(QStringLiteral("WriteStandardParam"), o.WriteStandardParam, items);
   if (!SaveAdjustedInfo(items, node)) return 0;
   SetDataStatus(kStatusAdjustParams, 0, 1);
@@ -451,10 +465,7 @@ int CKYR2ViewOneTimeAdjustData::SaveAdjustDataOfFreRespond() {
                  PairList(o.CommonParam, kAdjustParamsOrder) + PairList(o.CommonParam, kStandardParamsOrder), items);
   AddDataToArray(QStringLiteral("ShakeLevel"), o.ShakeLevel, items);
   AddDataToArray(QStringLiteral("ShakeIntensive"), o.ShakeIntensive, items);
-  AddDataToArray(QStringLiteral("GainMargin"), o.CommonParam.GainMargin, items);
-  AddDataToArray(QStringLiteral("PhaseMargin"), o.CommonParam.PhaseMargin, items);
-  AddDataToArray(QStringLiteral("CrossFreq"), o.CommonParam.CrossFreq, items);
-  AddDataToArray(QStringLiteral("ResponsePoint"), o.CommonParam.ResponsePoint, items);
+  AddResultItems(o.CommonParam, items);
   if (!SaveAdjustedInfo(items, node)) return 0;
   SetDataStatus(kStatusAdjustParams, 0, 1);
   return 1;
