@@ -30,9 +30,10 @@ constexpr int kInitialStatusIds[] = {
     kStatusIdentity,      kStatusComment,     kStatusEngineData,     kStatusImportData,
 };
 
-// Largest raw block a node allocates: the sampled data of the longest
-// measurement stays far below it, and a stored length beyond it is damage.
-constexpr std::int64_t kMaxNodeBlock = std::int64_t{1} << 28;
+// Largest raw block a node allocates: the NC's sampling buffer is 5 MiB and
+// the sampled text of a full buffer stays far below this, so a stored length
+// beyond it is damage (and would cost a long decode of garbage).
+constexpr std::int64_t kMaxNodeBlock = std::int64_t{64} << 20;
 
 QString SystemAxis(int system, const QString& axis) { return QStringLiteral("$%1-%2").arg(system).arg(axis); }
 
