@@ -212,6 +212,8 @@ class CKYR2ViewOneTimeAdjustData {
   // Engine-file chunks: each a zero-terminated block made with AllocateNodeBlock.
   QList<char*>& GetAtsChunkList() { return m_arrAtsChunkList; }
   void ReleaseATSData();
+  // Reads the node's "AtsDataList%d" streams into the chunk list when it is empty.
+  void GetATSData();
   // Compare and import data.
   QList<int>& GetCompareKeyList() { return m_arrCompareKeyList; }
   QMap<int, _stCompareNodeData>& GetCompareMap() { return m_mapCompare; }
@@ -319,6 +321,8 @@ class CKYR2ViewOneTimeAdjustData {
   void SetMCPPeriod();
   int SaveExternalNodeDataToDisk(_Node* nodeStorage);
   int SaveNCSAMPFileSrcData(_Node* nodeStorage);
+  // The engine chunks as "AtsDataList%d" and "UserSelectCurveType" (engine-data projects).
+  int SaveAtsInfo(_Node* nodeStorage);
   int OpenNCSAMPFileSrcData(_Node* stream);
   // The kind and node storages of this node, or null.
   _Node* FindKindStorage() const;

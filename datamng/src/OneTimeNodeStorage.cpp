@@ -419,9 +419,11 @@ int CKYR2ViewOneTimeAdjustData::SaveAdjustCommonInfo(_Node* kindStorage, _Node**
     SetDataStatus(kStatusIdentity, 0, 1);
   }
   if (!SaveMeasureSettingInfo(node)) return 0;
-  // Engine data is kept only by nodes of engine-data projects, whose layer
-  // comes later; every other node has none to write.
-  SetDataStatus(kStatusEngineData, 0, 0);
+  if (IsATSProject()) {
+    if (!SaveAtsInfo(node)) return 0;
+  } else {
+    SetDataStatus(kStatusEngineData, 0, 0);
+  }
   if (IsHasCurveSettings()) {
     if (GetDataStatus(kStatusCurveSettings) != 0) {
       if (!SaveCurveSettingInfo(node, curveFlag)) return 0;
@@ -618,6 +620,7 @@ int CKYR2ViewOneTimeAdjustData::IsAdjustObjectIdentified() const {
 
 int CKYR2ViewOneTimeAdjustData::OpenAdjustData(unsigned long flags) {
   const bool readCommon = (flags & 1u) != 0;
+  if (m_arrAtsChunkList.isEmpty() && (flags & 2u) != 0 && IsATSProject()) GetATSData();
   const QString kindName = GetKindStorageName(m_nNodeType);
   int result = 1;
   if (!kindName.isEmpty()) {
@@ -795,6 +798,58 @@ int CKYR2ViewOneTimeAdjustData::DeleteNodeInfo() {
   QStringList names;
   if (file.GetChildList(kind, names) == 0 && names.isEmpty() && file.Delete(kindName, nullptr) != 0) return 0;
   return 1;
+}
+
+// ---- Engine data --------------------------------------------------------
+
+int CKYR2ViewOneTimeAdjustData::SaveAtsInfo(_Node* nodeStorage) {
+  if (!m_pProjectFileOperateObject || !nodeStorage) return 0;
+  if (GetDataStatus(kStatusEngineData) == 0) return 1;
+  QStringList written;
+  for (const char* chunk : std::as_const(m_arrAtsChunkList)) {
+    if (!chunk || chunk[0] == 0) continue;
+    const QString name = QStringLiteral("AtsDataList%1").arg(written.size() + 1);
+    if (!SaveDataToDisk(name, nodeStorage, chunk)) return 0;
+    written.append(name);
+  }
+  // Chunks of a longer engine file saved earlier would be read back after these.
+  QStringList names;
+  m_pProjectFileOperateObject->GetChildList(nodeStorage, names);
+  for (const QString& name : names) {
+    if (IsAtsNode(name) && !written.contains(name) && m_pProjectFileOperateObject->Delete(name, nodeStorage) != 0) {
+      return 0;
+    }
+  }
+  if (!SaveDataToDisk(QStringLiteral("UserSelectCurveType"), nodeStorage, QString::number(m_nUserSelectCurveType))) {
+    return 0;
+  }
+  SetDataStatus(kStatusEngineData, 0, 0);
+  return 1;
+}
+
+void CKYR2ViewOneTimeAdjustData::GetATSData() {
+  if (!m_pProjectFileOperateObject || !m_arrAtsChunkList.isEmpty()) return;
+  _Node* node = FindNodeStorage();
+  if (!node) return;
+  QStringList names;
+  m_pProjectFileOperateObject->GetChildList(node, names);
+  QMap<int, QString> chunks;  // by number, whatever order the container lists them in
+  for (const QString& name : names) {
+    if (IsAtsNode(name)) chunks.insert(Wtoi(name.mid(11)), name);
+  }
+  for (const QString& name : std::as_const(chunks)) {
+    _Node* stream = m_pProjectFileOperateObject->GetChild(name, node);
+    const std::uint32_t size = m_pProjectFileOperateObject->GetContentLength(stream);
+    char* block = AllocateNodeBlock(size);
+    std::uint32_t length = 0;
+    if (!block ||
+        m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
+      FreeNodeBlock(block);
+      ReleaseATSData();
+      return;
+    }
+    m_arrAtsChunkList.append(block);
+  }
 }
 
 // ---- Curve-setting storage ------------------------------------------------

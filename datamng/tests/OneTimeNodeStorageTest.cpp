@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using nodetest::kAdjustTime;
@@ -406,6 +408,40 @@ TEST(NodeOpen, ChannelNumberingAndReadNames) {
   }
   EXPECT_EQ(CKYR2ViewOneTimeAdjustData::IsReadeNodeData(QStringLiteral("NodeExtendInfo")), 1);
   EXPECT_EQ(CKYR2ViewOneTimeAdjustData::IsReadeNodeData(QStringLiteral("AxisInfo")), 1);
+}
+
+char* Chunk(const char* text) {
+  const auto length = static_cast<std::int64_t>(std::strlen(text));
+  char* block = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(length);
+  std::memcpy(block, text, static_cast<std::size_t>(length));
+  return block;
+}
+
+TEST(NodeEngineData, ChunksOfAnEngineDataProjectRoundTrip) {
+  NodeFile file;
+  file.nc_.NCType = QStringLiteral("ROZ");
+  auto node = file.MakeNode(103);
+  nodetest::FillFreRespond(*node);
+  FillCommon(*node);
+  node->GetAtsChunkList() = {Chunk("first part"), Chunk(""), Chunk("second part"), Chunk("third")};
+  ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1);
+  EXPECT_EQ(file.Stream(NodePath("FreRespond", "AtsDataList1")), "first part");
+  EXPECT_EQ(file.Stream(NodePath("FreRespond", "AtsDataList2")), "second part") << "empty chunks are left out";
+  EXPECT_EQ(file.Stream(NodePath("FreRespond", "UserSelectCurveType")), Z("0"));
+
+  auto back = file.MakeNode(103);
+  ASSERT_EQ(back->OpenAdjustData(3), 1);
+  ASSERT_EQ(back->GetAtsChunkList().size(), 3);
+  EXPECT_STREQ(back->GetAtsChunkList()[2], "third");
+
+  // A shorter engine file leaves no chunk of the longer one behind.
+  node->ReleaseATSData();
+  node->GetAtsChunkList() = {Chunk("only")};
+  node->SetDataStatus(kStatusEngineData, 1, 0);
+  ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1);
+  EXPECT_EQ(file.Stream(NodePath("FreRespond", "AtsDataList1")), "only");
+  EXPECT_EQ(file.Stream(NodePath("FreRespond", "AtsDataList2")), "<missing>");
+  EXPECT_EQ(file.Stream(NodePath("FreRespond", "AtsDataList3")), "<missing>");
 }
 
 TEST(NodeDelete, TheLastNodeOfAKindTakesItsKindStorage) {
