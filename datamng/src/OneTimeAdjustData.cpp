@@ -307,8 +307,9 @@ int CKYR2ViewOneTimeAdjustData::SetSampledData(const char* data, int length) {
 }
 
 void CKYR2ViewOneTimeAdjustData::ReleaseImportData(QList<int>& keys, QMap<int, _stCompareNodeData>& map) {
-  for (int key : std::as_const(keys)) {
-    _stCompareNodeData& record = map[key];
+  for (int key : std::as_const(keys)) map[key];  // a key without its entry gets an empty one
+  // Every entry, also one whose key fell out of the list, so that no block is lost.
+  for (_stCompareNodeData& record : map) {
     FreeNodeBlock(record.SampledData);
     record.SampledData = nullptr;
     record.SampledDataLength = 0;
@@ -346,10 +347,8 @@ void CKYR2ViewOneTimeAdjustData::ReleaseAdjustDataObject() {
   m_pSPAxisCAxisData.reset();
   m_pOptionOrgData.reset();
   m_pVGNFRSCommonParam = nullptr;
-  for (int key : std::as_const(m_arrCompareKeyList)) {
-    _stCompareNodeData& record = m_mapCompare[key];
-    ReleaseImportData(record.ImportValues, record.ImportedNodes);
-  }
+  for (int key : std::as_const(m_arrCompareKeyList)) m_mapCompare[key];
+  for (_stCompareNodeData& record : m_mapCompare) ReleaseImportData(record.ImportValues, record.ImportedNodes);
   m_mapCompare.clear();
   ReleaseATSData();
   ReleaseImportData(m_arrImportKeyList, m_mapImport);

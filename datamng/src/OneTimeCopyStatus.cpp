@@ -177,8 +177,10 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
     m_arrImportKeyList = source->m_arrImportKeyList;
     for (auto it = source->m_mapImport.constBegin(); it != source->m_mapImport.constEnd(); ++it) {
       if (m_mapImport.contains(it.key())) {
-        QList<int> key{it.key()};
-        ReleaseImportData(key, m_mapImport);
+        // Only the replaced record's block; the other records stay.
+        _stCompareNodeData& old = m_mapImport[it.key()];
+        FreeNodeBlock(old.SampledData);
+        ReleaseImportData(old.ImportValues, old.ImportedNodes);
       }
       m_mapImport.insert(it.key(), OwnCopy(it.value(), true));
     }

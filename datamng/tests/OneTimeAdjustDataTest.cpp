@@ -336,7 +336,15 @@ TEST(NodeDeepCopy, CompareImportEngineAndSourceDataBecomeTheTargetsOwn) {
   other.NodeName = QStringLiteral("target only");
   target.GetCompareMap().insert(3, other);
   target.GetAtsChunkList() = {Block("old chunk")};
+  _stCompareNodeData replaced;
+  replaced.SampledData = Block("replaced");
+  _stCompareNodeData kept;
+  kept.SampledData = Block("target import");
+  target.GetImportKeyList() = {5, 6};
+  target.GetImportMap().insert(5, replaced);
+  target.GetImportMap().insert(6, kept);
   target.DeepCopy(source.get(), -1);
+  EXPECT_STREQ(target.GetImportMap().value(6).SampledData, "target import") << "a record only the target has stays";
 
   EXPECT_EQ(target.GetCompareMap().value(3).NodeName, QStringLiteral("target only"));
   const _stCompareNodeData& copied = target.GetCompareMap()[1];
