@@ -281,11 +281,19 @@ TEST(NodeSampling, SettingsAndChannelsRoundTripWithGaps) {
   EXPECT_EQ(read.ExtraTexts.Second, QStringLiteral("3"));
   EXPECT_EQ(read.UnitInput, 0) << "units from the unit line when none are stored";
 
-  // Unchecking a channel removes its stream, so it does not come back checked.
+  // Unchecking a channel removes its stream, so it does not come back
+  // checked; a cleared setting loses its stream too.
   common.ChannelSettings[2].Check = 0;
+  common.Common.clear();
   node->SetDataStatus(kStatusSampleSettings, 1, 0);
   ASSERT_EQ(node->SaveMeasureSettingInfo(storage), 1);
   EXPECT_EQ(file.Stream(base + "channelSettingList3"), "<missing>");
+  EXPECT_EQ(file.Stream(base + "Common"), "<missing>");
+  auto again = file.MakeNode(106);
+  again->GetAdjMeasureCommonInfoPtr()->Common = QStringLiteral("unset");
+  ASSERT_EQ(again->OpenCommonData(storage), 1);
+  EXPECT_EQ(again->GetAdjMeasureCommonInfoPtr()->Common, QStringLiteral("unset")) << "no stream, no value";
+  EXPECT_EQ(again->GetAdjMeasureCommonInfoPtr()->ChannelSettings.size(), 1);
 }
 
 TEST(NodeFaults, StoredChannelNumbersAreCapped) {

@@ -61,6 +61,12 @@ expect = {
 }
 for name, value in expect.items():
     assert text(vgn + name) == value + b'\x00', (name, text(vgn + name))
+for entry in ole.listdir():
+    path = '/'.join(entry)
+    if entry[0] in ('VGN', 'FreRespond') and len(entry) > 2 and entry[-1] != 'CurveData':
+        data = text(path)
+        assert data.endswith(b'\x00') and data.count(b'\x00') == 1, (path, data)
+        data[:-1].decode('utf-8')
 curve = text(vgn + 'MeasureCommonData/CurveData')
 assert curve.startswith(b'KYR,FRS,$1-X,0,3,2\nfreq,gain,phase\n'), curve[:40]
 assert b'\x00' not in curve and curve.endswith(b'\n')
