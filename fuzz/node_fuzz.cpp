@@ -7,7 +7,10 @@
 // Input: one flag byte (bit 0 the zip flag when reading, bit 1 node type
 // 103 instead of 104), then records separated by the two bytes FF FE; each
 // record is a stream name, a 0 byte and the stream's bytes. A name starting
-// with "M/" goes under "MeasureCommonData".
+// with "M/" goes under "MeasureCommonData". Read with the zip flag, a
+// stream's first four bytes are the decoded length; it is held to 64 KiB,
+// since the decoder turns garbage into as many bytes as that length asks
+// for, which is slow rather than wrong.
 
 #include "KYR2VIEWStgDataFile.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -17,9 +20,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +34,9 @@ constexpr std::size_t kMaxRecords = 48;
 constexpr std::size_t kMaxName = 31;
 const QString kTime = QStringLiteral("240102030405");
 
-bool WriteNode(CKYR2VIEWStgDataFile& stg, const QString& kindName, std::string_view records) {
+constexpr std::uint32_t kMaxDecodedLength = 1u << 16;
+
+bool WriteNode(CKYR2VIEWStgDataFile& stg, const QString& kindName, std::string_view records, bool zip) {
   _Node* kind = nullptr;
   _Node* node = nullptr;
   _Node* common = nullptr;
@@ -53,7 +60,13 @@ bool WriteNode(CKYR2VIEWStgDataFile& stg, const QString& kindName, std::string_v
     if (name.isEmpty()) continue;
     _Node* stream = nullptr;
     if (stg.CreateChild(name, 2, parent, &stream) != 0 || !stream) continue;
-    const std::string_view bytes = record.substr(zero + 1);
+    std::string bytes(record.substr(zero + 1));
+    if (zip && bytes.size() >= 4) {
+      std::uint32_t length = 0;
+      for (int i = 0; i < 4; ++i) length |= std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << (8 * i);
+      length = std::min(length, kMaxDecodedLength);
+      for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    }
     stg.Write(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
   }
   return true;
@@ -95,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKYR2VIEWStgDataFile stg;
     if (stg.Create(path) == 0 &&
         WriteNode(stg, CKYR2ViewOneTimeAdjustData::GetKindStorageName(type),
-                  std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1))) {
+                  std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), (flags & 1) != 0)) {
       stg.SetDataCommit();
       stg.Close();
       if (stg.Open(path) == 0) {
