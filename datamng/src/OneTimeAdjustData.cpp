@@ -190,6 +190,7 @@ QString CKYR2ViewOneTimeAdjustData::GetKindStorageName(int nodeType) {
   return {};
 }
 
+// Created with nothrow: a failed creation is the result 0, as the callers expect.
 template <typename Object>
 int CKYR2ViewOneTimeAdjustData::CreateObject(std::unique_ptr<Object>& slot) {
   if (!slot) {
