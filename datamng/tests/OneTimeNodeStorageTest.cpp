@@ -452,6 +452,23 @@ TEST(NodeEngineData, ChunksOfAnEngineDataProjectRoundTrip) {
   EXPECT_EQ(file.Stream(NodePath("FreRespond", "AtsDataList3")), "<missing>");
 }
 
+TEST(NodeEngineData, NcSamplingSourceOfAnImportedNodeRoundTrips) {
+  NodeFile file;
+  auto node = file.MakeNode(104);
+  nodetest::FillVGN(*node);
+  FillCommon(*node);
+  node->SetNCSampImportFlag();
+  node->SetNCSAMPSrcData(Chunk("NCSAMP,1,2\n3,4\n"));
+  ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1);
+  EXPECT_EQ(file.Stream(NodePath("VGN", "NCSAMPFileSrcData")), "NCSAMP,1,2\n3,4\n") << "bytes, no zero";
+  EXPECT_EQ(file.Stream(NodePath("VGN", "NodeExtendInfo")), Z("2"));
+  EXPECT_EQ(node->GetDataStatus(kStatusNcSampSource), 0);
+  auto back = file.MakeNode(104);
+  ASSERT_EQ(back->OpenAdjustData(1), 1);
+  EXPECT_EQ(back->GetNodeExtendInfo(), 2);
+  EXPECT_STREQ(back->GetNCSAMPSrcData(), "NCSAMP,1,2\n3,4\n");
+}
+
 TEST(NodeDelete, TheLastNodeOfAKindTakesItsKindStorage) {
   NodeFile file;
   auto first = file.MakeNode(104);
