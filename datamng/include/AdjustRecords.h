@@ -22,6 +22,82 @@ struct _stMeaDouAxisComInfo {
 
 inline void InitDoubleAxisHeader(_stMeaDouAxisComInfo& header) { header = _stMeaDouAxisComInfo(); }
 
+// The adjusted servo parameters shared by the velocity-loop-gain (104) and
+// frequency-response (103) kinds; each field is named after its key.
+struct _stVGNFRSCommonParam {
+  QString SV037Adjusted;
+  QString SV043Adjusted;
+  QString SV044Adjusted;
+  QString SV005Adjusted;
+  QString SV017Adjusted;
+  QString SV007Adjusted;
+  QString SV008Adjusted;
+  QString SV033Adjusted;
+  QString SV017Adjbit3;
+  QString SV033Adjbit13;
+  QString SV033Adjbit4;
+  QString SV033Adjbit57;
+  QString SV038Adjusted;
+  QString SV046Adjusted;
+  QString SV083Adjusted;
+  QString SV115Adjusted;
+  QString SV119Adjusted;
+  QString SV120Adjusted;
+  QString SV083Adjbit13;
+  QString SV083Adjbit57;
+  QString SV087Adjusted;
+  QString SV088Adjusted;
+  QString GainMargin;     // dB, number only
+  QString PhaseMargin;    // degrees, number only
+  QString CrossFreq;      // Hz, number only
+  QString ResponsePoint;
+};
+
+// The adjusted values of 25 NC parameters of one axis of a circle or
+// lost-motion node; stored keys are the names with Fir or Sec appended.
+struct _stCircleAdjustedParamData {
+  static constexpr int kCount = 25;
+  QString Values[kCount];  // PGN, PGN2, SHGC, VGN, VIA, FFC, SSF5, LMC1, LMC2, LMCk, LMCc,
+                           // LMCD, LMC4G, JL, OBS1, OBS2, omrffoff, SSF8, TMA1, TMA2,
+                           // FFR0, FFR1, PGM, IFF, PGMSP
+};
+
+// The lost-motion parameters of one axis: before adjustment, adjusted at the
+// lower and at the upper speed, and the final adjusted values.
+struct _stCircleParams {
+  QString BeforeValues[_stCircleAdjustedParamData::kCount];
+  QString LowAdjusted[_stCircleAdjustedParamData::kCount];
+  QString HigAdjusted[_stCircleAdjustedParamData::kCount];
+  _stCircleAdjustedParamData Adjusted;
+};
+
+// The node's two borrowed pointers to the adjusted-parameter blocks of its
+// circle or lost-motion object.
+struct _stCircleCommonAxisParam {
+  _stCircleAdjustedParamData* FirAxisParam = nullptr;
+  _stCircleAdjustedParamData* SecAxisParam = nullptr;
+};
+
+// The NC parameters of one axis of the time-series kinds (106, 107, 112,
+// 113), one text per key of kTimeSeriesParamKeys, in that order.
+struct _stTimeSeriesParam {
+  static constexpr int kCount = 49;
+  QString Values[kCount];
+};
+
+inline constexpr const char16_t* kTimeSeriesParamKeys[_stTimeSeriesParam::kCount] = {
+    u"SV003",        u"SV004",        u"SV057",          u"SV005",        u"SV008",
+    u"SV015",        u"SV2001",       u"SV2003bit3-0",   u"SV2004",       u"SV2005",
+    u"1200G0acc",    u"SV1219bit7",   u"SV2002",         u"SV2003bit7-4", u"SV2007",
+    u"SV2008",       u"2109 Rapid",   u"1569 SfiltG0",   u"2110 Clamp",   u"SV1206",
+    u"SV1207",       u"SV1568",       u"SV1570",         u"2010 fwd_g",   u"12066",
+    u"12070 Sfilt2_tol", u"SV032",    u"SV037",          u"SV043",        u"SV044",
+    u"2139 omrff_off", u"SV113",      u"SV101",          u"SV102",        u"SV104",
+    u"SV105",        u"SV106",        u"SV112",          u"SV197",        u"2003 smgs",
+    u"1201 G1_acc",  u"1205 G0_bdcc", u"2068 G0fwdg",    u"SV027 SSF1",   u"SV027 bitB-A",
+    u"SV031 OVS1",   u"SV042 OVS2",   u"SV032 SSF3",     u"SV032 bitF-C",
+};
+
 // Every object borrows the node's common data; nothing in it frees that.
 struct _stAdjustObjectBase {
   _stMeasurementCommonData* MeasureData = nullptr;
@@ -38,6 +114,8 @@ struct _stMeasureCircleData : _stAdjustObjectBase {
   QString ProgramEnd;
   QString CurveArcRadius;
   QString CurveSpeed;
+  _stCircleAdjustedParamData FirAxisParam;
+  _stCircleAdjustedParamData SecAxisParam;
 };
 
 // 102 lost-motion adjustment: one circle plane.
@@ -58,6 +136,8 @@ struct _stCircleFlatInfo : _stAdjustObjectBase {
   int CircleExtra = 0;     // not stored
   int CircleSystemNo = 0;  // part system of the lost-motion test program; not stored
   QString ProgramEnd;
+  _stCircleParams FirCircleParams;
+  _stCircleParams SecCircleParams;
 };
 
 // 103 frequency response; its axis numbers default to 1.
@@ -67,6 +147,7 @@ struct _stFreRespondData : _stAdjustObjectBase {
   QString AxisName1;
   int ShakeLevel = 1;
   int ShakeIntensive = 0;
+  _stVGNFRSCommonParam CommonParam;
 };
 
 // 104 velocity loop gain adjustment.
@@ -79,11 +160,23 @@ struct _stVGNAxisInfo : _stAdjustObjectBase {
   // The NC's values before adjustment: first SV037, SV043, SV044, SV005,
   // SV017, SV033, SV038, SV046, SV083, SV087, SV088, SV115, SV119, SV120.
   QString NCCurrentValues[kCurrentValueCount];
+  // Places in NCCurrentValues of the texts the bit fields are cut from, and
+  // of the bit-field texts derived from them.
+  static constexpr int kSV017 = 4;
+  static constexpr int kSV033 = 5;
+  static constexpr int kSV083 = 8;
+  static constexpr int kSV033Bit13 = 14;
+  static constexpr int kSV033Bit4 = 15;
+  static constexpr int kSV033Bit57 = 16;
+  static constexpr int kSV083Bit13 = 17;
+  static constexpr int kSV083Bit57 = 18;
+  static constexpr int kSV017Bit3 = 19;
   QString UpLimitOrg;
   int PreciousDegree = 0;
   int WriteStandardParam = 0;
   int ShakeDegree = 0;
   int VGNResultIndex = -1;  // not stored
+  _stVGNFRSCommonParam CommonParam;
 };
 
 // 106 back-and-forth speed.
@@ -100,6 +193,7 @@ struct _stForthSpeedData : _stAdjustObjectBase {
   QString PauseTime;
   QString RunDirection;
   QString ProgramEnd;
+  _stTimeSeriesParam TimeSeriesParam;
 };
 
 // 107 travel-all adjustment.
@@ -113,6 +207,7 @@ struct _stALLTAxisInfo : _stAdjustObjectBase {
   int G01g64set = 1;
   int G01g61g08set = 0;
   QString TestDir;
+  _stTimeSeriesParam TimeSeriesParam;
 };
 
 // 108 spindle orientation.
@@ -168,6 +263,7 @@ struct _stPLCAxisData : _stAdjustObjectBase {
   int SystemNo1 = -1;
   int AxisNo1 = -1;
   QString AxisName1;
+  _stTimeSeriesParam TimeSeriesParam;
 };
 
 // 113 cutting (G01) adjustment.
@@ -184,6 +280,7 @@ struct _stCuttingG01Info : _stAdjustObjectBase {
   QString CuttingPosition;
   QString CuttingPrg;
   QString CuttingRunDir;
+  _stTimeSeriesParam TimeSeriesParam;
 };
 
 // 117 tap measurement.

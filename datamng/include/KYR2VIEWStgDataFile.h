@@ -82,6 +82,11 @@ class CKYR2VIEWStgDataFile {
   // (the decoded length for a compressed stream). A stream or decoded text
   // that does not fit with its 0 byte is refused with -1.
   std::uint32_t Read(_Node* node, std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t* length);
+  // The buffer a Read of the stream needs, without its 0 byte: the stored
+  // length, or under the zip rule the larger of it and the count the LZARI
+  // form begins with (that count is not checked against the code; Read
+  // refuses content that does not fit). 0 for a null node or no stream.
+  std::uint32_t GetContentLength(_Node* node);
   // Writes the whole stream: sized to length first, then the data (or its
   // LZARI form under the zip rule) from offset 0.
   std::uint32_t Write(_Node* node, const std::uint8_t* data, std::uint32_t length);

@@ -133,7 +133,11 @@ class CKYR2ViewProjectData {
   int GetSavedZipFlag();
   void SetDataChangeStatus(int value);
 
-  int SaveNCBasicInfo(const _stNcSysInfo& info);
+  // Writes the record; marks the NC information saved only when it has not
+  // been marked changed since `generation` (the count of changes the
+  // snapshot was taken at), so that a change made while the worker writes
+  // is written by the next save.
+  int SaveNCBasicInfo(const _stNcSysInfo& info, std::uint64_t generation);
   int OpenNcBasicInfo();
   int SaveAdjustedInfo(const QStringList& list, _Node* parent);
   int SaveDataToDisk(const QString& name, _Node* parent, const QString& value, int commit);
@@ -171,7 +175,8 @@ class CKYR2ViewProjectData {
   CKYR2VIEWStgDataFile m_stgFile;
   int m_nDataChangeStatus = 0;
   QMap<int, int> m_mapDataStatus;
-  mutable std::mutex m_statusLock;  // guards the status map and the changed flag
+  mutable std::mutex m_statusLock;  // guards the status map, the changed flag and the change count
+  std::uint64_t m_nNcInfoChanges = 0;  // times the NC information was marked not saved
   CKYR2IniDataFile* m_pIniDataFile = nullptr;  // borrowed
   QString m_strLastFRAxisName;
   QStringList m_arrOpenFailNodes;

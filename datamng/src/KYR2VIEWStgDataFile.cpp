@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -345,6 +346,21 @@ std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std:
   if (length) *length = got;
   if (node->strName == QLatin1String("ZIP")) m_nZipFlag = platform::MsvcAtoi(reinterpret_cast<const char*>(buffer));
   return 0;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::GetContentLength(_Node* node) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (!node || !node->pStm) return 0;
+  const std::uint32_t stored = node->iDataLen;
+  if (IsZip() != 1 || stored <= kZipMinimum) return stored;
+  std::uint8_t count[4] = {};
+  std::uint32_t got = 0;
+  if (Failed(node->pStm->Seek(0, STREAM_SEEK_SET, nullptr)) || Failed(node->pStm->Read(count, 4, &got)) || got != 4) {
+    return 0;
+  }
+  const std::uint32_t decoded = static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
+                                static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
+  return std::max(stored, decoded);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,

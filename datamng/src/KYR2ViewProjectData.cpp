@@ -55,6 +55,7 @@ void CKYR2ViewProjectData::SetBuffer(std::uint8_t* sharedBuffer, std::uint8_t* p
 void CKYR2ViewProjectData::SetDataStatus(int id, int status, int changeFlag) {
   std::lock_guard<std::mutex> lock(m_statusLock);
   m_mapDataStatus.insert(id, status);
+  if (id == kStatusNcBasicInfo && status != 0) ++m_nNcInfoChanges;
   if (changeFlag) m_nDataChangeStatus = 1;
 }
 
@@ -109,8 +110,13 @@ void CKYR2ViewProjectData::StartNcBasicInfoWorker() {
   if (m_ncInfoWorker.joinable()) m_ncInfoWorker.join();
   if (!m_pNcSysInfo) return;
   m_bNcInfoWorkerDone = false;
-  m_ncInfoWorker = std::thread([this, snapshot = *m_pNcSysInfo] {
-    m_nNcInfoWorkerResult = SaveNCBasicInfo(snapshot);
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    generation = m_nNcInfoChanges;
+  }
+  m_ncInfoWorker = std::thread([this, snapshot = *m_pNcSysInfo, generation] {
+    m_nNcInfoWorkerResult = SaveNCBasicInfo(snapshot, generation);
     m_bNcInfoWorkerDone = true;
     datamng::PostNcBasicInfoSaved();
   });

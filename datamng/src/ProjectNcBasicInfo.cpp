@@ -163,7 +163,7 @@ int CKYR2ViewProjectData::BuildAxisBasicInfo(const _stAxisBasicInfo* axis, QStri
   return 1;
 }
 
-int CKYR2ViewProjectData::SaveNCBasicInfo(const _stNcSysInfo& info) {
+int CKYR2ViewProjectData::SaveNCBasicInfo(const _stNcSysInfo& info, std::uint64_t generation) {
   if (info.NCSysNum > 0 && info.SysAxisLists.isEmpty()) return 0;
   QStringList list;
   for (const TextKey& k : kTextKeys) AddDataToArray(QLatin1String(k.key), info.*k.field, list);
@@ -195,9 +195,15 @@ int CKYR2ViewProjectData::SaveNCBasicInfo(const _stNcSysInfo& info) {
   if (!storage && (m_stgFile.CreateChild(kNcBasicInfo, 1, nullptr, &storage) != 0 || !storage)) return 0;
   const int result = SaveAdjustedInfo(list, storage);
   // Marked saved only once the streams are written, so that a failed write
-  // is tried again by the next save.
-  if (result) SetDataStatus(kStatusNcBasicInfo, 0, 1);
-  else SetDataChangeStatus(1);
+  // is tried again by the next save, and only when the record was not
+  // changed after the snapshot was taken.
+  if (!result) {
+    SetDataChangeStatus(1);
+    return result;
+  }
+  std::lock_guard<std::mutex> statusLock(m_statusLock);
+  if (m_nNcInfoChanges == generation) m_mapDataStatus.insert(kStatusNcBasicInfo, 0);
+  m_nDataChangeStatus = 1;
   return result;
 }
 

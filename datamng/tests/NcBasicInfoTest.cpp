@@ -150,6 +150,34 @@ TEST(NcBasicInfo, SavedStatusOnlyAfterTheStreamsWereWritten) {
   EXPECT_EQ(project->GetDataStatus(kStatusNcBasicInfo), 0);
 }
 
+TEST(NcBasicInfo, AChangeWhileTheWorkerWritesIsNotLost) {
+  ProgramFolder folder;
+  CKYR2ViewDataMng mng;
+  const int id = mng.NewProject(folder.File("p.kyr"), MakeNc({2}));
+  CKYR2ViewProjectData* project = mng.GetProjectDataPointer(id);
+  ASSERT_EQ(project->WaitNcBasicInfoSaved(), 1);
+  project->SetDataStatus(kStatusNcBasicInfo, 1, 1);
+  {
+    // The worker takes its snapshot, then waits for the container while the
+    // owner changes the record.
+    std::lock_guard<std::recursive_mutex> hold(project->GetStgDataFile().GetLock());
+    ASSERT_EQ(project->SaveProject(), 1);
+    project->GetNcSysInfo()->NCSN = QStringLiteral("SN-2");
+    project->SetDataStatus(kStatusNcBasicInfo, 1, 1);
+  }
+  EXPECT_EQ(project->WaitNcBasicInfoSaved(), 1);
+  EXPECT_EQ(project->GetDataStatus(kStatusNcBasicInfo), 1) << "the snapshot did not hold the change";
+  EXPECT_EQ(project->CloseProject(), 1);
+  ASSERT_EQ(project->SaveProject(), 1);
+  EXPECT_EQ(project->WaitNcBasicInfoSaved(), 1);
+  EXPECT_EQ(project->GetDataStatus(kStatusNcBasicInfo), 0);
+  mng.DeleteProData(0, id);
+  std::uint32_t code = 0;
+  const int again = mng.OpenProject(folder.File("p.kyr"), &code);
+  ASSERT_NE(again, -1);
+  EXPECT_EQ(mng.GetProjectNCSysInfo(again)->NCSN, QStringLiteral("SN-2"));
+}
+
 TEST(NcBasicInfo, ProjectBufferBoundsEveryRead) {
   ProgramFolder folder;
   const QString file = folder.File("big.kyr");

@@ -3,6 +3,7 @@
 //   exit 0 done, 1 usage, 2 failure
 
 #include "nc_layout.h"
+#include "node_commands.h"
 
 #include "KYR2ViewDataMng.h"
 
@@ -24,7 +25,10 @@ int Usage() {
       "usage: projtool new FILE [--nc-axes N,N,...] [--spindles N] [--plc N] [--zip]\n"
       "       projtool ls FILE\n"
       "       projtool dump FILE\n"
-      "       projtool save-as FILE NEWFILE\n"
+      "       projtool save-as FILE NEWFILE\n",
+      stderr);
+  std::fputs(projtool::kAddNodeUsage, stderr);
+  std::fputs(
       "The versions and, without --zip, the zip flag come from the configuration file.\n",
       stderr);
   return kUsage;
@@ -143,6 +147,7 @@ int Dump(const QString& file) {
   }
   DumpAxes(QStringLiteral("PLCAxis"), nc.PLCAxisList);
   DumpAxes(QStringLiteral("MainAxis"), nc.MainAxisList);
+  projtool::DumpNodes(mng, id, Print);
   return 0;
 }
 
@@ -165,6 +170,15 @@ int main(int argc, char** argv) {
   if (command == "new") return New(file, argc - 3, argv + 3);
   if (command == "ls" && argc == 3) return Ls(file);
   if (command == "dump" && argc == 3) return Dump(file);
+  if (command == "addnode") {
+    const projtool::NodeCommandResult result = projtool::AddNode(file, argc - 3, argv + 3);
+    if (result.kind == projtool::NodeCommandResult::kUsage) return Usage();
+    if (result.kind == projtool::NodeCommandResult::kFailed) {
+      std::fprintf(stderr, "projtool: %s\n", result.message.c_str());
+      return kFailure;
+    }
+    return 0;
+  }
   if (command == "save-as" && argc == 4) return SaveAs(file, QString::fromLocal8Bit(argv[3]));
   return Usage();
 }

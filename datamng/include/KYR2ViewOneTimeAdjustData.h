@@ -1,0 +1,419 @@
+#pragma once
+// CKYR2ViewOneTimeAdjustData: the data node, one measurement or adjustment
+// run of a project. It owns its adjustment object (one per node type), its
+// common measurement record with the sampling channels and sampled data, its
+// four curve-setting sets, its compare and import data and the bookkeeping
+// of what is saved (the data-status map). The project creates, owns and
+// deletes its nodes; every other part reaches a node through the project.
+//
+// Storage: a node lives in its project file under the kind storage of its
+// type (NodeKindCodeTable) and a node storage named by its adjust time;
+// every value is a text stream of UTF-8 and one zero byte. A save writes
+// only the parts whose data status is not 0 (saved).
+//
+// Results are 1 for success and 0 for failure; nothing throws. A node is
+// used from one thread at a time; the read buffer it borrows is shared by
+// every node of every project, so one read at a time.
+
+#include "AdjustRecords.h"
+#include "CurveRecords.h"
+#include "KYR2VIEWStgDataFile.h"
+#include "MeasureRecords.h"
+#include "NcSysRecords.h"
+#include "NodeKindTables.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+struct _stDirveMotorData;
+
+// Node types and the project-level codes of the kind table.
+enum NodeTypeCode : int {
+  kNodeMeasureCircle = 101,
+  kNodeLMC = 102,
+  kNodeFreRespond = 103,
+  kNodeVGN = 104,
+  kNodeForthSpeed = 106,
+  kNodeALLT = 107,
+  kNodeSPMeasurePos = 108,
+  kNodeSPMeasureSpeed = 109,
+  kNodeSPAxisCAxis = 110,
+  kNodeSPAxisSYN = 111,
+  kNodePLC = 112,
+  kNodeG01 = 113,
+  kNodeG01H = 114,
+  kNodeG00 = 115,
+  kNodeTQRUE = 116,
+  kNodeMeasureTap = 117,
+  kNodeOptionOrg = 118,
+  kNodeCompareRandomPath = 119,
+  kNodeCompareTime = 120,
+  kNodeCompareCircle = 121,
+};
+
+// Function kinds: the grouping of the project tree.
+enum NodeFunctionKind : int {
+  NODEKIND_NC_BASIC_INFO = 1,
+  NODEKIND_ALL_PRM = 2,
+  NODEKIND_FREQUENCY_RESPONSE = 3,
+  NODEKIND_TIME = 4,
+  NODEKIND_CIRCLE = 5,
+  NODEKIND_TAP = 6,
+  NODEKIND_RANDOM_PATH = 7,
+  NODEKIND_COMPARE_RANDOM_PATH = 9,
+  NODEKIND_COMPARE_TIME = 10,
+  NODEKIND_COMPARE_CIRCLE = 11,
+};
+
+// Curve types: which curve-setting set a curve member works on.
+enum CURVETYPE : int { CURVE_TIME = 0, CURVE_RANDOM_TRACK = 1, CURVE_RANDOM_ERROR = 2, CURVE_CIRCLE = 3, CURVE_TORQUE = 5 };
+
+// Creation state: 2 once the node's open read its stored common information.
+enum CREAT_TYPE : int { CREAT_NEW = 0, CREAT_OPENED = 2 };
+
+// Data-status ids of a node's stored parts; statuses 2 new, 1 changed, 0 saved.
+inline constexpr int kStatusCurveSettings = 0x10000001;
+inline constexpr int kStatusSampledData = 0x10000002;
+inline constexpr int kStatusSampleSettings = 0x10000003;
+inline constexpr int kStatusTestProgram = 0x10000004;
+inline constexpr int kStatusAdjustParams = 0x10000005;
+inline constexpr int kStatusIdentity = 0x10000006;
+inline constexpr int kStatusComment = 0x10000007;
+inline constexpr int kStatusImportData = 0x10000011;
+inline constexpr int kStatusEngineData = 0x10000100;
+inline constexpr int kStatusNcSampSource = 0x10001011;
+
+// Value kinds: what a key lookup's field is and how SetData fills it.
+enum NodeValueKind : int {
+  kValueInt = 0,
+  kValueText = 1,
+  kValueFlag = 2,
+  kValueDouble = 3,
+  kValueAxisRecord = 4,
+  kValueChannel = 5,
+  kValueCurveSettingSet = 6,
+  kValueFlagArray = 7,
+  kValueColour = 8,
+  kValueParamBlock = 12,
+  kValueSubRecord = 13,
+  kValueCurveScale = 14,
+  kValueChar = 16,
+  kValueTorqueSetting = 17,
+};
+
+// Limits on what a stored file may make the reader allocate: channel
+// streams are numbered up to the most channels a measurement samples.
+inline constexpr int kMaxStoredChannels = 32;
+
+// The coordinate setting of the random track or random error curves.
+struct _stCurveRandomCoorSetting {
+  int Mode = 1;
+  double Values[4] = {0.0, 0.0, 0.0, 0.0};
+};
+
+// Common NC parameter of a measurement: name, number and the text it fills.
+struct _stCommonParamInfo {
+  QString Name;
+  int ParamNo = -1;
+  QString* Value = nullptr;
+};
+
+class CKYR2ViewOneTimeAdjustData {
+ public:
+  explicit CKYR2ViewOneTimeAdjustData(_stNcSysInfo* ncSysInfo);
+  ~CKYR2ViewOneTimeAdjustData();
+  CKYR2ViewOneTimeAdjustData(const CKYR2ViewOneTimeAdjustData&) = delete;
+  CKYR2ViewOneTimeAdjustData& operator=(const CKYR2ViewOneTimeAdjustData&) = delete;
+
+  // Identity.
+  void SetDataID(int id) { m_nDataID = id; }
+  int GetNodeID() const { return m_nDataID; }
+  void SetProjectID(int id) { m_nProjectID = id; }
+  int GetProjectID() const { return m_nProjectID; }
+  void SetCreatType(CREAT_TYPE type) { m_nCreatType = type; }
+  CREAT_TYPE GetCreatType() const { return m_nCreatType; }
+  int GetNodeType() const { return m_nNodeType; }
+  QString GetAdjustTime() const { return m_strAdjustTime; }
+  QString GetNodeSerialNumber() const { return m_strNodeSerialNumber; }
+  QString GetAdjustAxisName() const { return m_strAdjustAxisName; }
+  void SetNodeName(const QString& name) { m_strAdjustAxisName = name; }
+  void SetProjectFileOperateObject(CKYR2VIEWStgDataFile* file) { m_pProjectFileOperateObject = file; }
+  CKYR2VIEWStgDataFile* GetProjectFileOperateObject() const { return m_pProjectFileOperateObject; }
+  void SetNcInfo(_stNcSysInfo* info) { m_pNcSysInfo = info; }
+  void SetDirverMotorData(_stDirveMotorData* table) { m_pDirveMotorData = table; }
+  _stTorqueSettingData* GetTorqueSettingData() { return &m_TorqueSettingData; }
+  // The node takes ownership of a block made with AllocateNodeBlock; an
+  // earlier block is freed (it would otherwise be lost).
+  void SetNCSAMPSrcData(char* data);
+  const char* GetNCSAMPSrcData() const { return m_pNCSAMPSrcData; }
+  void SetNCSampImportFlag() { m_nNodeExtendInfo = 2; }
+  int GetNodeExtendInfo() const { return m_nNodeExtendInfo; }
+  void ImportData() {}
+
+  // Naming and type.
+  void SetAdjustBasicInfo(int dataId, const QString& displayName);
+  QString GetNodeName(int mode) const;
+  QString GetAxisName(int hyphen) const;
+  int GetNodeFuncType() const;
+  int GetParamType() const;
+  int IsEnableResampling() const;
+  static int GetNodeFuncTypeOf(int nodeType);
+  // The kind storage name of a node type; empty for types that are not stored.
+  static QString GetKindStorageName(int nodeType);
+
+  // Adjustment object.
+  int CreateAdjustDataObject(int nodeType);
+  void* GetAdjustDataObject() const;
+  void ReleaseAdjustDataObject();
+  void SetAdjustCommonDefaultSettings(int systemNo, const QString& axisName);
+  _stMeasurementCommonData* GetAdjMeasureCommonInfoPtr() const { return m_pMeasureCommonData.get(); }
+  _stVGNFRSCommonParam* GetVGNFRSCommonInfoPtr() const { return m_pVGNFRSCommonParam; }
+  _stCircleCommonAxisParam* GetCircleComAxisParamPoint() const { return m_pCircleCommonAxisParam.get(); }
+  // Sampled data of the common record, owned by the node: a copy of the
+  // bytes with a zero byte after them. 0 without common data.
+  int SetSampledData(const char* data, int length);
+
+  // Copies.
+  void Copy(const CKYR2ViewOneTimeAdjustData* source);
+  void DeepCopy(const CKYR2ViewOneTimeAdjustData* source, int flags);
+  void UpdatePitchAndRedir();
+
+  // Curve-setting sets.
+  _stAllChCurveSettings* GetCurveSettings(int curveType);
+  QString GetCurveComment() const { return m_strCurveComment; }
+  void SetCurveComment(const QString& text);
+  _stCurveScaleSetting& GetCurveScaleSetting() { return m_CurveScaleSetting; }
+  _stCurveRandomCoorSetting& GetRandomCoorSetting(int curveType);
+  void VerifyData(_stAllChCurveSettings* settings);
+  int IsHasCurveSettings() const;
+
+  // Engine and sub-system facts.
+  void SetAtsFilePath(const QString& path) { m_strAtsFilePath = path; }
+  QString GetAtsFilePath() const { return m_strAtsFilePath; }
+  void SetATSNode(int flag) { m_nAtsNode = flag; }
+  void SetSubSysInfo(std::uint32_t mask) { m_nSubSysInfo = mask; }
+  std::uint32_t GetSubSysInfo() const { return m_nSubSysInfo; }
+  void SetAxisType(int type) { m_nAxisType = type; }
+  int GetAxisType() const { return m_nAxisType; }
+  int GetUserSelectCurveType() const { return m_nUserSelectCurveType; }
+  int IsCompareModel() const { return m_nCompareModel; }
+  void SetCompareModel(int flag) { m_nCompareModel = flag; }
+  int GetDevelopMode() const { return m_nDevelopMode; }
+  void SetDevelopMode(int mode) { m_nDevelopMode = mode; }
+  int IsATSProject();
+  // Engine-file chunks: each a zero-terminated block made with AllocateNodeBlock.
+  QList<char*>& GetAtsChunkList() { return m_arrAtsChunkList; }
+  void ReleaseATSData();
+  // Reads the node's "AtsDataList%d" streams into the chunk list when it is empty.
+  void GetATSData();
+  // Compare and import data.
+  QList<int>& GetCompareKeyList() { return m_arrCompareKeyList; }
+  QMap<int, _stCompareNodeData>& GetCompareMap() { return m_mapCompare; }
+  QList<int>& GetImportKeyList() { return m_arrImportKeyList; }
+  QMap<int, _stCompareNodeData>& GetImportMap() { return m_mapImport; }
+  static void ReleaseImportData(QList<int>& keys, QMap<int, _stCompareNodeData>& map);
+
+  // Storage frame.
+  int SaveAdjustData(void* extra, int commit, int curveFlag);
+  int OpenAdjustData(unsigned long flags);
+  void SetDataStatus(int id, int status, int raise);
+  int GetDataStatus(int id) const;
+  void InitSaveDataStatus();
+  int IsSaveDataChanged(int mode) const;
+  const QMap<int, int>& GetDataStatusMap() const { return m_mapDataStatus; }
+  int CloseProject() const;
+  int SetOnetimeBasicInfo(int dataId, int nodeType, const QString& displayName, _stVersionInfo* version);
+  int DeleteNodeInfo();
+  void SetBuffer(char* buffer);
+  char* GetTempBuffer() const { return m_pTempBuffer; }
+  void SetOpenDataMap(const OpenDataMap* map);
+  void SetDataChangePtr(int* flag) { m_pDataChangePtr = flag; }
+  void SetDataChangeStatus(int value);
+  int SaveNodeInfo(const QString& path, int id, const QString& value);
+  _Node* GetNodePoint(const QString& path);
+  static QString GetNodeNameByStatusID(int id);
+  void UpdataAjustTime();
+  int GetShowNodeID() const;
+  int GetChannelSettingCount() const;
+
+  // Values and texts.
+  void SetData(void* field, int kind, const QString& text);
+  QString GetData(void* field, int kind) const;
+  static int ParseValue(const QString& text, QStringList& values, int mode, QStringList* names,
+                        const QString& pairSeparator, const QString& itemSeparator);
+  void* GetSampleSettingPValue(const QString& key, int& kind, void* channel);
+  QString GetCurrentNodeData(_Node* parent, const QString& name);
+  static int IsReadeNodeData(const QString& name);
+  static int IsAtsNode(const QString& name);
+  void GetCommonParamInfo(QList<_stCommonParamInfo>& rows) const;
+  void SetCommonParamInfo(const QString& text);
+  static void AddDataToArray(const QString& name, const QString& value, QStringList& list);
+  static void AddDataToArray(const QString& name, int value, QStringList& list);
+
+  // Parameter values and transfer.
+  int SetParamInfo(QList<_stParamEvaluationInfo>& rows);
+  int TransferParams(QList<_stParamEvaluationInfo>& rows);
+  static QString GetTransferSingleParam(const _stParamEvaluationInfo* row);
+  int SetParams(const QList<_stParamEvaluationInfo>& rows, void* block);
+  int GetParamsValue(const QStringList& names, QStringList* values);
+  int GetParams(const QStringList& names, QStringList* values, void* block);
+  void* GetParampst() const;
+  void* GetParamPValue(const QString& key, int& kind, void* block);
+  static void* GetCommonParamPValue(const QString& key, int& kind, void* block);
+  int SetAllParamData(void* block, const QString& text);
+  int ParseParamValue(const QString& text, QStringList& names, QStringList& values) const;
+  QString GetParamAxisName(const QString& key, unsigned long subSysMask) const;
+  void BuildAxisNames(const _stMeaDouAxisComInfo* header, QString& name1, QString& name2) const;
+  QString GetProgram();
+  // The value-text table of the parameter pane comes with the saved
+  // parameter lists; without it nothing is replaced.
+  int ParseParam(const QString& key, QString& value) const;
+
+  // Velocity loop gain and frequency response.
+  void ParseVGNparams();
+  static QString ParseVGNAdjustData(const QString& value, int shift, int mask, int width, int radix);
+
+  // Units.
+  void SetUnitSettingInfo(const _stUnitInfo& units);
+  void GetUnitSettingInfo(_stUnitInfo& units, const _stNodeMsg* node) const;
+  void GetUnitSettingInfo(_stUnitInfo& units, int index) const;
+  void InitNodeUnitInfo();
+  QString GetUnitLineData() const;
+  QString GetUnitLineFromImport(int importKey) const;
+  QString GetChannelUnit(int channel) const;
+  int IsUsedImperial() const;
+  double GetUnitChangeCoefficient_NodeInputToCurDisplay() const;
+  void ChangePitchInputToDisplay(QString& text) const;
+  static void CompatibilityScale(QString& text, double factor);
+  void AdjustCurveSettingUnitData();
+  void ChangeCurveSettingToDisplayUnit(double factor);
+  int SaveUnitInfo(_Node* nodeStorage);
+  static QString GetDefaultScale(int curveTypeId);
+
+  // A zero-filled block of size + 1 bytes for the node's raw buffers, or
+  // null when the size is negative or too large; freed by FreeNodeBlock.
+  static char* AllocateNodeBlock(std::int64_t size);
+  static void FreeNodeBlock(char* block);
+
+ protected:
+  // Storage frame.
+  int SaveAdjustCommonInfo(_Node* kindStorage, _Node** nodeStorage, int curveFlag);
+  int SaveMeasureSettingInfo(_Node* nodeStorage);
+  int SaveSampleSettingInfo(_Node* commonStorage);
+  int SaveAdjustedInfo(const QStringList& items, _Node* parent);
+  int SaveDataToDisk(const QString& name, _Node* parent, const QString& value);
+  int SaveDataToDisk(const QString& name, _Node* parent, const char* data);
+  int GetSaveNodeCommonInfo(const QString& kindName);
+  int OpenCommonData(_Node* nodeStorage);
+  int SetChannelSetting();
+  void SetChannelInfo(void* channel, const QString& text);
+  void SetCommonFormData(void* record, const QString& text);
+  void SetTorqueSettingData(void* settings, const QString& text);
+  int GetImportSrcData(_Node* stream, _stCompareNodeData& record);
+  void SetMCPPeriod();
+  int SaveExternalNodeDataToDisk(_Node* nodeStorage);
+  int SaveNCSAMPFileSrcData(_Node* nodeStorage);
+  // The engine chunks as "AtsDataList%d" and "UserSelectCurveType" (engine-data projects).
+  int SaveAtsInfo(_Node* nodeStorage);
+  int OpenNCSAMPFileSrcData(_Node* stream);
+  // The kind and node storages of this node, or null.
+  _Node* FindKindStorage() const;
+  _Node* FindNodeStorage() const;
+  // Finds or creates the kind storage of the node type under the root.
+  _Node* MakeKindStorage();
+  // Reads every parameter stream of the node storage through a key lookup.
+  using KindLookup = void* (CKYR2ViewOneTimeAdjustData::*)(const QString& key, int& kind, void* unused);
+  int ReadKindStreams(KindLookup lookup);
+  // Curve-setting storage: the unit streams here; the curve settings
+  // themselves come with the curve-setting layer.
+  int SaveCurveSettingInfo(_Node* nodeStorage, int curveFlag);
+  int OpenCurveSettingData(_Node* nodeStorage);
+  // The key lookup of the node's kind for value kind 13 and the kind readers.
+  void* GetPValueExceptParams(const QString& key, int& kind);
+
+  // Velocity loop gain and frequency response.
+  int SaveAdjustDataOfVGN();
+  int SaveAdjustDataOfFreRespond();
+  int OpenAdjustDataOfVGN();
+  int OpenAdjustDataOfFreRespond();
+  void* GetVGNInfoPValue(const QString& key, int& kind, void* unused);
+  void* GetFreRespondPValue(const QString& key, int& kind, void* unused);
+  static void* GetVGNFRSParamPValue(const QString& key, int& kind, void* block);
+  int SaveVGNFRSCommon(_Node** nodeStorage);
+  // The identity test of the open: the object already holds its axis.
+  int IsAdjustObjectIdentified() const;
+
+  // Circle blocks.
+  int SetCircleAdjustedAxisParamPoint(_stCircleAdjustedParamData* first, _stCircleAdjustedParamData* second);
+  _stTimeSeriesParam* GetTimeComParamSTPvalue() const;
+
+ private:
+  template <typename Object>
+  int CreateObject(std::unique_ptr<Object>& slot);
+  void FreeSampledData();
+
+  int m_nDataID = 0;
+  QString m_strAdjustAxisName;
+  QString m_strNodeSerialNumber;
+  QString m_strAdjustTime;
+  int m_nNodeType = 0;
+  int m_nNodeExtendInfo = 0;
+  int m_nProjectID = 0;
+  CREAT_TYPE m_nCreatType = CREAT_NEW;
+  std::unique_ptr<_stVGNAxisInfo> m_pVGNAxisInfo;
+  std::unique_ptr<_stForthSpeedData> m_pForthSpeedData;
+  std::unique_ptr<_stMeasureCircleData> m_pMeasureCircleData;
+  std::unique_ptr<_stCircleFlatInfo> m_pCircleFlatInfo;
+  std::unique_ptr<_stMeasureTapData> m_pMeasureTapData;
+  std::unique_ptr<_stPLCAxisData> m_pPLCAxisData;
+  std::unique_ptr<_stSPMeasureSpeedData> m_pSPMeasureSpeedData;
+  std::unique_ptr<_stSPMeasurePosData> m_pSPMeasurePosData;
+  std::unique_ptr<_stCuttingG01Info> m_pCuttingG01Info;
+  std::unique_ptr<_stALLTAxisInfo> m_pALLTAxisInfo;
+  std::unique_ptr<_stFreRespondData> m_pFreRespondData;
+  std::unique_ptr<_stSPAxisCAxisData> m_pSPAxisCAxisData;
+  std::unique_ptr<_stSPAxisSynInfo> m_pSPAxisSynInfo;
+  std::unique_ptr<_stOptionOrgData> m_pOptionOrgData;
+  std::unique_ptr<_stMeasurementCommonData> m_pMeasureCommonData;
+  QString m_strCurveComment;
+  int m_nAxisType = 0;
+  _stAllChCurveSettings m_TimeCurveSettings;
+  QMap<int, int> m_mapDataStatus;
+  _stVGNFRSCommonParam* m_pVGNFRSCommonParam = nullptr;  // into the 103 or 104 object
+  std::unique_ptr<_stCircleCommonAxisParam> m_pCircleCommonAxisParam;
+  char* m_pTempBuffer = nullptr;                 // borrowed read buffer
+  const OpenDataMap* m_pOpenDataMap = nullptr;   // borrowed node-kind table
+  _stAllChCurveSettings m_RandomTrackCurveSettings;
+  _stAllChCurveSettings m_RandomErrorCurveSettings;
+  _stAllChCurveSettings m_TorqueCurveSettings;
+  _stVersionInfo* m_pVersionInfo = nullptr;      // borrowed
+  int* m_pDataChangePtr = nullptr;               // borrowed
+  QMap<int, _stCompareNodeData> m_mapCompare;
+  QList<int> m_arrCompareKeyList;
+  char* m_pSamplingBuffer = nullptr;  // owned (AllocateNodeBlock)
+  int m_nSamplingBufferSize = 0;
+  QList<int> m_arrImportKeyList;
+  QMap<int, _stCompareNodeData> m_mapImport;
+  int m_nCompareModel = 0;
+  int m_nDevelopMode = 0;
+  QString m_strAtsFilePath;
+  _stGraphicOperation m_GraphicOperation;
+  std::uint32_t m_nSubSysInfo = 0;
+  int m_nAtsNode = 0;
+  int m_nUserSelectCurveType = 0;
+  QList<char*> m_arrAtsChunkList;  // owned blocks
+  _stTorqueSettingData m_TorqueSettingData;
+  _stDirveMotorData* m_pDirveMotorData = nullptr;  // borrowed
+  char* m_pNCSAMPSrcData = nullptr;                // owned (AllocateNodeBlock)
+  _stCurveScaleSetting m_CurveScaleSetting;
+  _stCurveRandomCoorSetting m_RandomTrackCoorSetting;
+  _stCurveRandomCoorSetting m_RandomErrorCoorSetting;
+  _stNcSysInfo* m_pNcSysInfo = nullptr;                          // borrowed
+  CKYR2VIEWStgDataFile* m_pProjectFileOperateObject = nullptr;   // borrowed
+};

@@ -1,0 +1,134 @@
+// projtool addnode: the node storage layout and stream texts checked with
+// python3-olefile, an independent reader; a project with nodes and its
+// compressed twin dump the same; addnode's refusals.
+
+#include "ProjectFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using projecttest::ProgramFolder;
+using projecttest::RawStream;
+
+class ProjtoolNodes : public testing::Test {
+ protected:
+  kyrtest::ProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), tool_);
+    return kyrtest::RunProcess(args);
+  }
+  // A project with one VGN and one frequency-response node.
+  void MakeProject(const std::string& file, bool zip) {
+    std::vector<std::string> made = {"new", file, "--nc-axes", "3"};
+    if (zip) made.push_back("--zip");
+    ASSERT_EQ(Run(made).exit_code, 0);
+    const auto vgn = Run({"addnode", file, "--type", "104", "--time", "240102030405", "--comment",
+                          "Spindel l\xc3\xa4uft ruhig"});
+    ASSERT_EQ(vgn.exit_code, 0) << vgn.output;
+    const auto fr = Run({"addnode", file, "--type", "103", "--axis", "Y", "--system", "2", "--serial", "007",
+                         "--time", "240102030406", "--points", "5"});
+    ASSERT_EQ(fr.exit_code, 0) << fr.output;
+  }
+  const std::string tool_ = (kyrtest::ProgramDir() / "projtool").string();
+  ProgramFolder folder;
+};
+
+const char kOlefileCheck[] = R"(
+import sys, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+def text(path):
+    return ole.openstream(path).read()
+vgn = 'VGN/240102030405/'
+assert ole.get_type('VGN') == olefile.STGTY_STORAGE
+assert ole.get_type('VGN/240102030405') == olefile.STGTY_STORAGE
+assert ole.get_type(vgn + 'MeasureCommonData') == olefile.STGTY_STORAGE
+names = sorted('/'.join(e[2:]) for e in ole.listdir() if e[:2] == ['VGN', '240102030405'])
+assert names == sorted(['AdjustAxisName', 'NodeSerialNumber', 'NodeExtendInfo', 'NodeType', 'AxisInfo',
+                        'AdjustParamsNew', 'StandardParamNew', 'ShakeDegree', 'PreciousDegree', 'UpLimitOrg',
+                        'GainMargin', 'PhaseMargin', 'CrossFreq', 'ResponsePoint', 'WriteStandardParam',
+                        'CurveComment', 'MeasureCommonData/CurveData']), names
+expect = {
+    'AdjustAxisName': b'X', 'NodeSerialNumber': b'001', 'NodeExtendInfo': b'0', 'NodeType': b'104',
+    'AxisInfo': b'SystemNo1:1,AxisNo1:1,AxisName1:X,',
+    'AdjustParamsNew': b'SV005Adjusted:150,SV007Adjusted:,SV008Adjusted:1364,SV017Adjusted:,SV017Adjbit3:,'
+                       b'SV033Adjusted:2A,SV033Adjbit13:101,SV033Adjbit4:,SV033Adjbit57:,SV038Adjusted:400,'
+                       b'SV046Adjusted:0,SV083Adjusted:,SV083Adjbit13:,SV083Adjbit57:,SV115Adjusted:,'
+                       b'SV119Adjusted:,SV120Adjusted:,SV087Adjusted:,SV088Adjusted:,',
+    'StandardParamNew': b'SV037Adjusted:280,SV043Adjusted:600,SV044Adjusted:,',
+    'ShakeDegree': b'1', 'PreciousDegree': b'2', 'UpLimitOrg': b'1200', 'GainMargin': b'12.5',
+    'PhaseMargin': b'45.2', 'CrossFreq': b'88.0', 'ResponsePoint': b'3', 'WriteStandardParam': b'1',
+    'CurveComment': 'Spindel l\u00e4uft ruhig'.encode('utf-8'),
+}
+for name, value in expect.items():
+    assert text(vgn + name) == value + b'\x00', (name, text(vgn + name))
+for entry in ole.listdir():
+    path = '/'.join(entry)
+    if entry[0] in ('VGN', 'FreRespond') and len(entry) > 2 and entry[-1] != 'CurveData':
+        data = text(path)
+        assert data.endswith(b'\x00') and data.count(b'\x00') == 1, (path, data)
+        data[:-1].decode('utf-8')
+curve = text(vgn + 'MeasureCommonData/CurveData')
+assert curve.startswith(b'KYR,FRS,$1-X,0,3,2\nfreq,gain,phase\n'), curve[:40]
+assert b'\x00' not in curve and curve.endswith(b'\n')
+assert len(curve.splitlines()) == 24
+fr = 'FreRespond/240102030406/'
+assert text(fr + 'AxisInfo') == b'SystemNo1:2,AxisNo1:1,AxisName1:Y,\x00'
+assert text(fr + 'AdjustParamsNew').endswith(b'SV088Adjusted:,SV037Adjusted:280,SV043Adjusted:600,SV044Adjusted:,\x00')
+assert text(fr + 'AdjustParamsNew').count(b',') == 22
+assert text(fr + 'ShakeLevel') == b'3\x00' and text(fr + 'ShakeIntensive') == b'250\x00'
+assert text(fr + 'NodeSerialNumber') == b'007\x00'
+assert text(fr + 'CurveComment') == b' \x00', 'an empty comment is one blank'
+assert not ole.exists(fr + 'StandardParamNew') and not ole.exists(fr + 'MeasureCommonData/UseNCPrg')
+print('ok')
+)";
+
+TEST_F(ProjtoolNodes, NodeLayoutReadByOlefile) {
+  KYR_REQUIRE_PYTHON("olefile");
+  const std::string file = folder.File("p.kyr").toStdString();
+  MakeProject(file, false);
+  const auto check = kyrtest::RunPython(kOlefileCheck, {file});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_EQ(check.output, "ok\n");
+}
+
+TEST_F(ProjtoolNodes, DumpOfAPlainFileAndItsCompressedTwinAgree) {
+  const std::string plain = folder.File("plain.kyr").toStdString();
+  const std::string twin = folder.File("twin.kyr").toStdString();
+  MakeProject(plain, false);
+  MakeProject(twin, true);
+  EXPECT_EQ(RawStream(QString::fromStdString(twin), "", "ZIP"), "1") << "the twin's streams are stored compressed";
+  const auto a = Run({"dump", plain});
+  const auto b = Run({"dump", twin});
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  EXPECT_EQ(a.output, b.output);
+  for (const char* line : {"[VGN/240102030405]\nNodeType=104\n", "SV033Adjbit13=101\n", "CrossFreq=88.0\n",
+                           "CurveComment=Spindel l\xc3\xa4uft ruhig\n", "[FreRespond/240102030406]\n",
+                           "AxisName=$2-Y\n", "ShakeIntensive=250\n", "SampledDataBytes=",
+                           "UnitLine=Hz,dB,deg\n", "InSamplingCycle=3\nMCPInterval=1\n"}) {
+    EXPECT_NE(a.output.find(line), std::string::npos) << line << "\n" << a.output;
+  }
+}
+
+TEST_F(ProjtoolNodes, RefusedNodes) {
+  const std::string file = folder.File("p.kyr").toStdString();
+  ASSERT_EQ(Run({"new", file}).exit_code, 0);
+  ASSERT_EQ(Run({"addnode", file, "--type", "104", "--time", "240102030405"}).exit_code, 0);
+  const auto twice = Run({"addnode", file, "--type", "104", "--time", "240102030405"});
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_NE(twice.output.find("already holds a VGN node"), std::string::npos) << twice.output;
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+  } cases[] = {{{"addnode", file}, 1},
+               {{"addnode", file, "--type", "105"}, 1},
+               {{"addnode", file, "--type", "104", "--time", "2401020304"}, 1},
+               {{"addnode", file, "--type", "104", "--axis", "X,Y"}, 1},
+               {{"addnode", file, "--type", "104", "--points", "0"}, 1},
+               {{"addnode", file, "--type", "104", "--data", folder.File("none.txt").toStdString()}, 2},
+               {{"addnode", folder.File("missing.kyr").toStdString(), "--type", "104"}, 2}};
+  for (const auto& c : cases) EXPECT_EQ(Run(c.args).exit_code, c.exit) << c.args.back();
+  const auto dump = Run({"dump", file});
+  EXPECT_EQ(dump.output.find("[VGN/"), dump.output.rfind("[VGN/")) << "one node only";
+}
+
+}  // namespace
