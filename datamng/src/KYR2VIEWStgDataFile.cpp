@@ -354,9 +354,17 @@ std::uint32_t CKYR2VIEWStgDataFile::DecodeInto(std::uint8_t* buffer, std::uint32
   // The count in the stream is not trusted: with its 0 byte it must fit.
   const std::uint8_t* out = coder->Decompress(buffer, stored, &decoded, capacity - 1);
   if (!out) {
-    Log()->Write(coder->LastError() == datamng::LzariError::kOverLimit
-                     ? "FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small"
-                     : "FAILED: CKYR2VIEWStgDataFile::Read()->UnZip");
+    switch (coder->LastError()) {
+      case datamng::LzariError::kOverLimit:
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small");
+        break;
+      case datamng::LzariError::kTruncated:
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->UnZip Truncated");
+        break;
+      default:
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->UnZip");
+        break;
+    }
     return kStgFail;
   }
   std::memcpy(buffer, out, decoded);

@@ -91,7 +91,9 @@ TEST(CircleError, DivisionTable) {
     EXPECT_DOUBLE_EQ(c.out.division, d.expected) << d.name;
     // Automatic division resets the offsets; a division of 0 or less becomes 1.
     EXPECT_EQ(c.in.offsetX, d.autoDivision ? 0.0 : 3.0) << d.name;
-    if (d.division <= 0.0) EXPECT_EQ(c.in.division, 1.0) << d.name;
+    if (d.division <= 0.0) {
+      EXPECT_EQ(c.in.division, 1.0) << d.name;
+    }
   }
 }
 

@@ -29,7 +29,9 @@ TEST(TickPeriod, Table) {
     double out[2] = {};
     int count = -1;
     ASSERT_EQ(grphConvertVelocity(x, 2, c.ticks, out, &count, 0), c.rc) << c.ticks;
-    if (c.rc == 0) EXPECT_DOUBLE_EQ(out[0], 1.0 / (c.period / 60000.0)) << c.ticks;
+    if (c.rc == 0) {
+      EXPECT_DOUBLE_EQ(out[0], 1.0 / (c.period / 60000.0)) << c.ticks;
+    }
   }
 }
 
