@@ -60,6 +60,10 @@ class CKYR2VIEWStgDataFile {
   // Opens the file exclusively (clearing a read-only attribute first) and
   // reads the whole tree.
   std::uint32_t Open(const QString& path);
+  // Opens the file for reading only (others may read it too) and reads the
+  // whole tree; the file and its mode stay as they are, and every change
+  // through this container fails.
+  std::uint32_t OpenReadOnly(const QString& path);
   // Releases the whole tree without a commit of its own.
   void Close();
 
@@ -122,5 +126,6 @@ class CKYR2VIEWStgDataFile {
   std::unique_ptr<_Node> m_pRoot;
   int m_nDeleteDepth = 0;
   int m_nZipFlag = 0;
+  bool m_bReadOnly = false;
   mutable std::recursive_mutex m_csLock;
 };

@@ -75,6 +75,7 @@ std::uint32_t CKYR2VIEWStgDataFile::Create(const QString& path) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Create()->StgCreateDocfile()");
     return kStgFail;
   }
+  m_bReadOnly = false;
   m_pRoot = std::move(root);
   return 0;
 }
@@ -91,6 +92,23 @@ std::uint32_t CKYR2VIEWStgDataFile::Open(const QString& path) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()");
     return static_cast<std::uint32_t>(hr);
   }
+  m_bReadOnly = false;
+  m_pRoot = std::move(root);
+  return OpenChild(m_pRoot.get());
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenReadOnly(const QString& path) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  ReleaseTree();
+  if (path.isEmpty()) return kStgFail;
+  auto root = std::make_unique<_Node>();
+  root->strName = QStringLiteral("RootNode");
+  HRESULT hr = StgOpenStorage(PathOf(path), STGM_READ | STGM_SHARE_DENY_WRITE, &root->pStg);
+  if (Failed(hr)) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenReadOnly()->StgOpenStorage()");
+    return static_cast<std::uint32_t>(hr);
+  }
+  m_bReadOnly = true;
   m_pRoot = std::move(root);
   return OpenChild(m_pRoot.get());
 }
@@ -168,13 +186,14 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->EnumElements()");
     return kStgFail;
   }
+  const std::uint32_t mode = m_bReadOnly ? (STGM_SHARE_EXCLUSIVE | STGM_READ) : kChildMode;
   StatStg element;
   while (parent->pEnum->Next(&element) == S_OK) {
     auto child = std::make_unique<_Node>();
     child->strName = QString::fromStdU16String(element.name);
     child->iType = static_cast<int>(element.type);
     if (element.type == STGTY_STORAGE) {
-      if (Failed(parent->pStg->OpenStorage(element.name, kChildMode, &child->pStg))) {
+      if (Failed(parent->pStg->OpenStorage(element.name, mode, &child->pStg))) {
         Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
         return kStgFail;
       }
@@ -185,7 +204,7 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
       continue;
     }
     if (element.type != STGTY_STREAM) continue;
-    if (Failed(parent->pStg->OpenStream(element.name, kChildMode, &child->pStm))) {
+    if (Failed(parent->pStg->OpenStream(element.name, mode, &child->pStm))) {
       Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStream()->'%s'", Utf8(child->strName).c_str());
       return kStgFail;
     }
@@ -409,7 +428,7 @@ std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data,
 
 void CKYR2VIEWStgDataFile::SetDataCommit() {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  if (m_pRoot && m_pRoot->pStg) m_pRoot->pStg->Commit(STGC_OVERWRITE);
+  if (m_pRoot && m_pRoot->pStg && !m_bReadOnly) m_pRoot->pStg->Commit(STGC_OVERWRITE);
 }
 
 int CKYR2VIEWStgDataFile::IsReadOnly(const QString& path) {

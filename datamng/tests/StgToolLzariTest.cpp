@@ -45,7 +45,7 @@ TEST(StgToolLzari, PutEncodesWhatTheContainerDecodes) {
 TEST(StgToolLzari, CatDecodesWhatTheContainerCompressed) {
   kyrtest::TempDir dir;
   const auto file = dir / "c.kyr";
-  const std::string text = std::string(3000, ' ') + "tail";
+  const std::string text = std::string(3000, ' ').append("tail");
   {
     CKYR2VIEWStgDataFile stg;
     ASSERT_EQ(stg.Create(QString::fromStdString(file.string())), 0u);
