@@ -72,18 +72,18 @@ TEST_F(Projtool, SaveAsAndUsage) {
   ASSERT_EQ(RunProjtool({"new", file, "--nc-axes", "2"}).exit_code, 0);
   EXPECT_EQ(RunProjtool({"save-as", file, copy}).exit_code, 0);
   EXPECT_EQ(RunProjtool({"dump", copy}).output, RunProjtool({"dump", file}).output);
-  EXPECT_EQ(RunProjtool({"save-as", file, copy}).exit_code, 2) << "an existing target is refused";
+  EXPECT_EQ(RunProjtool({"save-as", file, copy}).exit_code, 1) << "an existing target is refused";
   const auto ls = RunProjtool({"ls", copy});
   EXPECT_NE(ls.output.find("NCBasicInfo/\n  "), std::string::npos) << ls.output;
 
   const struct {
     std::vector<std::string> args;
     int exit;
-  } usage[] = {{{"new", file, "--nc-axes", "3,x"}, 1},
-               {{"new", file, "--nc-axes", "100"}, 1},
-               {{"new", file, "--spindles"}, 1},
-               {{"frob", file}, 1},
-               {{"dump", folder.File("missing.kyr").toStdString()}, 2}};
+  } usage[] = {{{"new", file, "--nc-axes", "3,x"}, 2},
+               {{"new", file, "--nc-axes", "100"}, 2},
+               {{"new", file, "--spindles"}, 2},
+               {{"frob", file}, 2},
+               {{"dump", folder.File("missing.kyr").toStdString()}, 1}};
   for (const auto& c : usage) EXPECT_EQ(RunProjtool(c.args).exit_code, c.exit) << c.args[0] << " " << c.args.back();
 }
 

@@ -7,6 +7,7 @@
 
 #include "KYR2ViewDataMng.h"
 #include "cli/command_line.h"
+#include "platform/folders.h"
 
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,12 @@ int New(const QString& file) {
   if (std::string why = WhyNotWritable(file, true); !why.empty()) return Fail("create", file, why);
 
   CKYR2ViewDataMng mng;
+  if (CKYR2ViewDataMng::GetConfigFilePath(false).isEmpty()) {
+    std::fprintf(stderr,
+                 "projtool: warning: no configuration file KYR2Config.ini beside the programs (%s) or in the data "
+                 "folder: the version fields stay empty\n",
+                 platform::ProgramFolder().c_str());
+  }
   // A configuration of our own carries the versions of the real one and the zip flag asked for.
   CKYR2IniDataFile config;
   const QString version = QStringLiteral("VERSION");
