@@ -12,7 +12,10 @@
 #     against one precompiled header of GoogleTest and the standard library
 #     (with QtCore for tests marked QT or linking a library that uses Qt),
 #     built once by kyr_test_pch / kyr_test_pch_qt, so that a cold build
-#     parses those headers twice instead of once per test source.
+#     parses those headers twice instead of once per test source. Test code
+#     itself compiles with -O1 -g1 in the optimised builds (the libraries
+#     under test keep their flags): half the compile time of -O2 -g, with
+#     line numbers kept for backtraces.
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -38,8 +41,10 @@ function(kyr_deliverable name kind)
   endif()
 endfunction()
 
+set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
+
 # The precompiled headers the tests reuse: executables, so that their code
-# model (-fPIE) matches the test executables'.
+# model (-fPIE) and flags match the test executables'.
 set(KYR_TEST_PCH_HEADERS
   <gtest/gtest.h> <gmock/gmock.h>
   <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstring> <filesystem> <functional>
@@ -50,6 +55,8 @@ target_precompile_headers(kyr_test_pch PRIVATE ${KYR_TEST_PCH_HEADERS})
 add_executable(kyr_test_pch_qt EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/../tests/support/pch/pch_main.cpp)
 target_link_libraries(kyr_test_pch_qt PRIVATE GTest::gtest GTest::gmock Qt6::Core)
 set_target_properties(kyr_test_pch kyr_test_pch_qt PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+target_compile_options(kyr_test_pch PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
+target_compile_options(kyr_test_pch_qt PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
 target_precompile_headers(kyr_test_pch_qt PRIVATE ${KYR_TEST_PCH_HEADERS}
   <QByteArray> <QList> <QMap> <QString> <QStringList>)
 
@@ -83,6 +90,7 @@ function(kyr_test name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kyrtestsupport GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
   kyr_test_uses_qt(qt "${arg_QT}" ${arg_LIBS})
   if(qt)
     target_link_libraries(${name} PRIVATE Qt6::Core)
