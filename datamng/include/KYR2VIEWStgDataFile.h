@@ -116,6 +116,7 @@ class CKYR2VIEWStgDataFile {
 
  private:
   void ReleaseTree();
+  std::uint32_t OpenFile(const QString& path, bool readOnly);
   _Node* ParentOrRoot(_Node* parent) { return parent ? parent : m_pRoot.get(); }
   void Append(_Node* parent, std::unique_ptr<_Node> child);
   std::unique_ptr<_Node> Unlink(_Node* parent, _Node* child);

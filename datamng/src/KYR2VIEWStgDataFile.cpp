@@ -80,35 +80,27 @@ std::uint32_t CKYR2VIEWStgDataFile::Create(const QString& path) {
   return 0;
 }
 
-std::uint32_t CKYR2VIEWStgDataFile::Open(const QString& path) {
-  std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  ReleaseTree();
-  if (path.isEmpty()) return kStgFail;
-  auto root = std::make_unique<_Node>();
-  root->strName = QStringLiteral("RootNode");
-  if (IsReadOnly(path)) SetWritable(path);
-  HRESULT hr = StgOpenStorage(PathOf(path), kFileMode, &root->pStg);
-  if (Failed(hr)) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()");
-    return static_cast<std::uint32_t>(hr);
-  }
-  m_bReadOnly = false;
-  m_pRoot = std::move(root);
-  return OpenChild(m_pRoot.get());
-}
+std::uint32_t CKYR2VIEWStgDataFile::Open(const QString& path) { return OpenFile(path, false); }
 
-std::uint32_t CKYR2VIEWStgDataFile::OpenReadOnly(const QString& path) {
+std::uint32_t CKYR2VIEWStgDataFile::OpenReadOnly(const QString& path) { return OpenFile(path, true); }
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenFile(const QString& path, bool readOnly) {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
   ReleaseTree();
   if (path.isEmpty()) return kStgFail;
   auto root = std::make_unique<_Node>();
   root->strName = QStringLiteral("RootNode");
-  HRESULT hr = StgOpenStorage(PathOf(path), STGM_READ | STGM_SHARE_DENY_WRITE, &root->pStg);
+  // For writing the file is opened exclusively, a read-only one made
+  // writable first; for looking only, others may read it too.
+  if (!readOnly && IsReadOnly(path)) SetWritable(path);
+  const std::uint32_t mode = readOnly ? (STGM_READ | STGM_SHARE_DENY_WRITE) : kFileMode;
+  HRESULT hr = StgOpenStorage(PathOf(path), mode, &root->pStg);
   if (Failed(hr)) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenReadOnly()->StgOpenStorage()");
+    Log()->Write(readOnly ? "FAILED: CKYR2VIEWStgDataFile::OpenReadOnly()->StgOpenStorage()"
+                          : "FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()");
     return static_cast<std::uint32_t>(hr);
   }
-  m_bReadOnly = true;
+  m_bReadOnly = readOnly;
   m_pRoot = std::move(root);
   return OpenChild(m_pRoot.get());
 }

@@ -399,6 +399,34 @@ TEST_F(Container, ReadOnlyFileIsMadeWritableByOpen) {
   EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(dir_ / "none")), 0);
 }
 
+// Opened for looking only, a read-only file stays read-only and unchanged:
+// its tree and streams read, and every change fails.
+TEST_F(Container, OpenReadOnlyChangesNothing) {
+  _Node* storage = Make("NC", 1);
+  _Node* stream = Make("S", 2, storage);
+  auto data = Bytes("kept as it is");
+  ASSERT_EQ(stg_.Write(stream, data.data(), static_cast<std::uint32_t>(data.size())), 0u);
+  stg_.SetDataCommit();
+  stg_.Close();
+  ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+  const std::string before = kyrtest::ReadText(file_);
+
+  ASSERT_EQ(stg_.OpenReadOnly(Q(file_)), 0u);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(file_)), 1);
+  _Node* nc = stg_.GetChild("NC", nullptr);
+  ASSERT_NE(nc, nullptr);
+  EXPECT_EQ(ReadText(stg_.GetChild("S", nc)), "kept as it is");
+  auto more = Bytes("changed");
+  EXPECT_EQ(stg_.Write(stg_.GetChild("S", nc), more.data(), static_cast<std::uint32_t>(more.size())), kStgFail);
+  _Node* added = nullptr;
+  EXPECT_EQ(stg_.CreateChild("New", 2, nullptr, &added), kStgFail);
+  stg_.SetDataCommit();
+  stg_.Close();
+  EXPECT_EQ(kyrtest::ReadText(file_), before);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(file_)), 1);
+  ::chmod(file_.c_str(), 0644);
+}
+
 TEST_F(Container, TwoThreadsChangeTheTreeAtOnce) {
   _Node* nc = Make("NCBasicInfo", 1);
   _Node* nodes = Make("Nodes", 1);
