@@ -8,7 +8,14 @@
 #     A GoogleTest executable (build/tests), each test case discovered into
 #     ctest with the component label. Its main() (tests/support) points the
 #     program, data, configuration and registry folders into the build tree,
-#     so a test never touches the user's own folders.
+#     so a test never touches the user's own folders. Every test compiles
+#     against one precompiled header of GoogleTest and the standard library
+#     (with QtCore for tests marked QT or linking a library that uses Qt),
+#     built once by kyr_test_pch / kyr_test_pch_qt, so that a cold build
+#     parses those headers twice instead of once per test source. Test code
+#     itself compiles with -O1 -g1 in the optimised builds (the libraries
+#     under test keep their flags): half the compile time of -O2 -g, with
+#     line numbers kept for backtraces.
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -34,6 +41,42 @@ function(kyr_deliverable name kind)
   endif()
 endfunction()
 
+set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
+
+# The precompiled headers the tests reuse: executables, so that their code
+# model (-fPIE) and flags match the test executables'.
+set(KYR_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstring> <filesystem> <functional>
+  <map> <memory> <optional> <random> <string> <string_view> <thread> <vector>)
+add_executable(kyr_test_pch EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/../tests/support/pch/pch_main.cpp)
+target_link_libraries(kyr_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(kyr_test_pch PRIVATE ${KYR_TEST_PCH_HEADERS})
+add_executable(kyr_test_pch_qt EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/../tests/support/pch/pch_main.cpp)
+target_link_libraries(kyr_test_pch_qt PRIVATE GTest::gtest GTest::gmock Qt6::Core)
+set_target_properties(kyr_test_pch kyr_test_pch_qt PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+target_compile_options(kyr_test_pch PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
+target_compile_options(kyr_test_pch_qt PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
+target_precompile_headers(kyr_test_pch_qt PRIVATE ${KYR_TEST_PCH_HEADERS}
+  <QByteArray> <QList> <QMap> <QString> <QStringList>)
+
+# True in `out` when the test is marked QT or one of its libraries links Qt.
+function(kyr_test_uses_qt out marked)
+  set(uses ${marked})
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::")
+      set(uses TRUE)
+    elseif(TARGET ${lib})
+      get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
+      get_target_property(own ${lib} LINK_LIBRARIES)
+      if("${linked};${own}" MATCHES "Qt6::")
+        set(uses TRUE)
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
 function(kyr_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "LABEL" "SOURCES;LIBS")
   if(NOT arg_LABEL)
@@ -47,6 +90,14 @@ function(kyr_test name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kyrtestsupport GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
+  kyr_test_uses_qt(qt "${arg_QT}" ${arg_LIBS})
+  if(qt)
+    target_link_libraries(${name} PRIVATE Qt6::Core)
+    target_precompile_headers(${name} REUSE_FROM kyr_test_pch_qt)
+  else()
+    target_precompile_headers(${name} REUSE_FROM kyr_test_pch)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test of build/. Tests that need a real window carry the label
-# xvfb; without a display the whole run goes under a private Xvfb server.
+# Runs every test of build/. Without a display the whole run goes under a
+# private Xvfb server, so that a test needing a real window finds one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then

@@ -60,6 +60,10 @@ class CKYR2VIEWStgDataFile {
   // Opens the file exclusively (clearing a read-only attribute first) and
   // reads the whole tree.
   std::uint32_t Open(const QString& path);
+  // Opens the file for reading only (others may read it too) and reads the
+  // whole tree; the file and its mode stay as they are, and every change
+  // through this container fails.
+  std::uint32_t OpenReadOnly(const QString& path);
   // Releases the whole tree without a commit of its own.
   void Close();
 
@@ -117,6 +121,7 @@ class CKYR2VIEWStgDataFile {
 
  private:
   void ReleaseTree();
+  std::uint32_t OpenFile(const QString& path, bool readOnly);
   _Node* ParentOrRoot(_Node* parent) { return parent ? parent : m_pRoot.get(); }
   void Append(_Node* parent, std::unique_ptr<_Node> child);
   std::unique_ptr<_Node> Unlink(_Node* parent, _Node* child);
@@ -127,5 +132,6 @@ class CKYR2VIEWStgDataFile {
   std::unique_ptr<_Node> m_pRoot;
   int m_nDeleteDepth = 0;
   int m_nZipFlag = 0;
+  bool m_bReadOnly = false;
   mutable std::recursive_mutex m_csLock;
 };

@@ -42,6 +42,8 @@ class CKYR2ViewDataMng {
   // Projects: IDs, or -1.
   int NewProject(const QString& path, std::unique_ptr<_stNcSysInfo> info);
   int OpenProject(const QString& path, std::uint32_t* result);
+  // The same for looking only: the file is never changed, nor its mode.
+  int OpenProjectReadOnly(const QString& path, std::uint32_t* result);
   int CloseProject(int projectId);
   int CloseAllProject();
   int SaveProject(int projectId);
@@ -104,6 +106,7 @@ class CKYR2ViewDataMng {
   void InitUnitInfo();
 
  private:
+  int OpenProjectFile(const QString& path, std::uint32_t* result, bool readOnly);
   void EnsureBuffers();
   // Waits for the project's worker and releases its tree under its lock.
   static void ReleaseProject(CKYR2ViewProjectData& project);

@@ -57,6 +57,8 @@ class CKYR2ViewProjectData {
   // Life cycle: 1 done, 0 failed.
   int NewProject(const QString& path, std::unique_ptr<_stNcSysInfo> info, int projectId);
   int OpenProject(const QString& path, int projectId, std::uint32_t* result);
+  // Opens for looking only: the file is read, never changed (nor its mode).
+  int OpenProjectReadOnly(const QString& path, int projectId, std::uint32_t* result);
   int SaveProject();
   int SaveAsProject(const QString& newPath);
   // 1 when a project-level part is not saved, else 0; closes nothing.
@@ -159,6 +161,7 @@ class CKYR2ViewProjectData {
 
  private:
   void StartNcBasicInfoWorker();
+  int OpenProjectFile(const QString& path, int projectId, std::uint32_t* result, bool readOnly);
   int OpenRootElement(const QString& name);
   int ReadAxisCounts(_stNcSysInfo& info, _Node* storage);
   // The visited axis records of part system index s: at most min(count, list size).

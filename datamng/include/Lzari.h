@@ -18,6 +18,7 @@ enum class LzariError {
   kNone,
   kShortInput,  // Decompress: fewer than 4 bytes, no length to read
   kOverLimit,   // Decompress: the stored length is larger than the limit
+  kTruncated,   // Decompress: the code bits end before the stored length is decoded
   kTooLarge,    // Compress: more bytes than a 4-byte length can hold
   kNoMemory,    // the output buffer could not be allocated
 };
@@ -60,8 +61,9 @@ class LZARI {
 
   // Decodes a compressed stream. Returns the decoded bytes followed by one 0
   // byte, *length counting that byte. Fails (nullptr, *length 0) on fewer
-  // than 4 input bytes or a stored length larger than limit. Bits past the
-  // end of the input read as 0.
+  // than 4 input bytes, a stored length larger than limit, or code bits that
+  // end before the stored length is decoded (a truncated or damaged stream:
+  // a whole stream is read at most 15 bits past its end).
   const uint8_t* Decompress(const uint8_t* input, size_t count, size_t* length,
                             size_t limit = kDefaultLimit);
 
@@ -87,7 +89,7 @@ class LZARI {
   void ReplaceChild(int dad, int p, int q);
   void SetMatch(uint32_t best);
   void EncodeText(const uint8_t* input, size_t count);
-  void DecodeText(const uint8_t* input, size_t count, size_t text_size);
+  bool DecodeText(const uint8_t* input, size_t count, size_t text_size);
 
   // Ring buffer; the first F - 1 bytes are mirrored behind N - 1 so that a
   // match may run past the end; 8 more bytes let compares read whole words.

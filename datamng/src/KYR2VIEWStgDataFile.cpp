@@ -76,22 +76,32 @@ std::uint32_t CKYR2VIEWStgDataFile::Create(const QString& path) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Create()->StgCreateDocfile()");
     return kStgFail;
   }
+  m_bReadOnly = false;
   m_pRoot = std::move(root);
   return 0;
 }
 
-std::uint32_t CKYR2VIEWStgDataFile::Open(const QString& path) {
+std::uint32_t CKYR2VIEWStgDataFile::Open(const QString& path) { return OpenFile(path, false); }
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenReadOnly(const QString& path) { return OpenFile(path, true); }
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenFile(const QString& path, bool readOnly) {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
   ReleaseTree();
   if (path.isEmpty()) return kStgFail;
   auto root = std::make_unique<_Node>();
   root->strName = QStringLiteral("RootNode");
-  if (IsReadOnly(path)) SetWritable(path);
-  HRESULT hr = StgOpenStorage(PathOf(path), kFileMode, &root->pStg);
+  // For writing the file is opened exclusively, a read-only one made
+  // writable first; for looking only, others may read it too.
+  if (!readOnly && IsReadOnly(path)) SetWritable(path);
+  const std::uint32_t mode = readOnly ? (STGM_READ | STGM_SHARE_DENY_WRITE) : kFileMode;
+  HRESULT hr = StgOpenStorage(PathOf(path), mode, &root->pStg);
   if (Failed(hr)) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()");
+    Log()->Write(readOnly ? "FAILED: CKYR2VIEWStgDataFile::OpenReadOnly()->StgOpenStorage()"
+                          : "FAILED: CKYR2VIEWStgDataFile::Open()->StgOpenStorage()");
     return static_cast<std::uint32_t>(hr);
   }
+  m_bReadOnly = readOnly;
   m_pRoot = std::move(root);
   return OpenChild(m_pRoot.get());
 }
@@ -169,13 +179,14 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->EnumElements()");
     return kStgFail;
   }
+  const std::uint32_t mode = m_bReadOnly ? (STGM_SHARE_EXCLUSIVE | STGM_READ) : kChildMode;
   StatStg element;
   while (parent->pEnum->Next(&element) == S_OK) {
     auto child = std::make_unique<_Node>();
     child->strName = QString::fromStdU16String(element.name);
     child->iType = static_cast<int>(element.type);
     if (element.type == STGTY_STORAGE) {
-      if (Failed(parent->pStg->OpenStorage(element.name, kChildMode, &child->pStg))) {
+      if (Failed(parent->pStg->OpenStorage(element.name, mode, &child->pStg))) {
         Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
         return kStgFail;
       }
@@ -186,7 +197,7 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
       continue;
     }
     if (element.type != STGTY_STREAM) continue;
-    if (Failed(parent->pStg->OpenStream(element.name, kChildMode, &child->pStm))) {
+    if (Failed(parent->pStg->OpenStream(element.name, mode, &child->pStm))) {
       Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStream()->'%s'", Utf8(child->strName).c_str());
       return kStgFail;
     }
@@ -370,9 +381,17 @@ std::uint32_t CKYR2VIEWStgDataFile::DecodeInto(std::uint8_t* buffer, std::uint32
   // The count in the stream is not trusted: with its 0 byte it must fit.
   const std::uint8_t* out = coder->Decompress(buffer, stored, &decoded, capacity - 1);
   if (!out) {
-    Log()->Write(coder->LastError() == datamng::LzariError::kOverLimit
-                     ? "FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small"
-                     : "FAILED: CKYR2VIEWStgDataFile::Read()->UnZip");
+    switch (coder->LastError()) {
+      case datamng::LzariError::kOverLimit:
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small");
+        break;
+      case datamng::LzariError::kTruncated:
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->UnZip Truncated");
+        break;
+      default:
+        Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->UnZip");
+        break;
+    }
     return kStgFail;
   }
   std::memcpy(buffer, out, decoded);
@@ -417,7 +436,7 @@ std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data,
 
 void CKYR2VIEWStgDataFile::SetDataCommit() {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  if (m_pRoot && m_pRoot->pStg) m_pRoot->pStg->Commit(STGC_OVERWRITE);
+  if (m_pRoot && m_pRoot->pStg && !m_bReadOnly) m_pRoot->pStg->Commit(STGC_OVERWRITE);
 }
 
 int CKYR2VIEWStgDataFile::IsReadOnly(const QString& path) {

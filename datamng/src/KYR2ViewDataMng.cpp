@@ -52,13 +52,22 @@ int CKYR2ViewDataMng::NewProject(const QString& path, std::unique_ptr<_stNcSysIn
 }
 
 int CKYR2ViewDataMng::OpenProject(const QString& path, std::uint32_t* result) {
+  return OpenProjectFile(path, result, false);
+}
+
+int CKYR2ViewDataMng::OpenProjectReadOnly(const QString& path, std::uint32_t* result) {
+  return OpenProjectFile(path, result, true);
+}
+
+int CKYR2ViewDataMng::OpenProjectFile(const QString& path, std::uint32_t* result, bool readOnly) {
   auto project = std::make_unique<CKYR2ViewProjectData>();
   EnsureBuffers();
   project->SetBuffer(GetTempBuffer(), GetProjectTempBuffer());
   project->SetIniFleDataFile(m_pIniDataFile.get());
   project->SetDirverMotorData(&m_DirveMotorData);
   ++m_nLastProjectID;
-  if (!project->OpenProject(path, m_nLastProjectID, result)) {
+  if (!(readOnly ? project->OpenProjectReadOnly(path, m_nLastProjectID, result)
+                 : project->OpenProject(path, m_nLastProjectID, result))) {
     ReleaseProject(*project);
     return -1;
   }

@@ -129,10 +129,18 @@ int CKYR2ViewProjectData::WaitNcBasicInfoSaved() {
 }
 
 int CKYR2ViewProjectData::OpenProject(const QString& path, int projectId, std::uint32_t* result) {
+  return OpenProjectFile(path, projectId, result, false);
+}
+
+int CKYR2ViewProjectData::OpenProjectReadOnly(const QString& path, int projectId, std::uint32_t* result) {
+  return OpenProjectFile(path, projectId, result, true);
+}
+
+int CKYR2ViewProjectData::OpenProjectFile(const QString& path, int projectId, std::uint32_t* result, bool readOnly) {
   if (projectId == -1 || !IsProjectExtension(path)) return 0;
   m_strFilePath = path;
   m_nProjectID = projectId;
-  const std::uint32_t code = m_stgFile.Open(path);
+  const std::uint32_t code = readOnly ? m_stgFile.OpenReadOnly(path) : m_stgFile.Open(path);
   if (result) *result = code;
   if (code != 0) return 0;
   if (!GetSavedZipFlag()) m_nZipFlag = 0;

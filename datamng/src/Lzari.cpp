@@ -180,7 +180,7 @@ class ArithEncoder {
 // Bits out of bytes, most significant bit first; past the end they read 0.
 class BitReader {
  public:
-  BitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+  BitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size), size_bits_(uint64_t{size} * 8) {}
 
   // The next count bits (count <= 17) as a number.
   uint32_t Get(int count) {
@@ -188,8 +188,12 @@ class BitReader {
     const auto bits = static_cast<uint32_t>((word_ >> 1) >> (63 - count));
     word_ <<= count;
     left_ -= count;
+    taken_ += static_cast<uint64_t>(count);
     return bits;
   }
+
+  // Bits taken beyond the end of the data (the zeros read there).
+  uint64_t PastEnd() const { return taken_ > size_bits_ ? taken_ - size_bits_ : 0; }
 
  private:
   void Refill() {
@@ -202,9 +206,18 @@ class BitReader {
 
   const uint8_t* data_;
   const uint8_t* end_;
+  uint64_t size_bits_;
+  uint64_t taken_ = 0;
   uint64_t word_ = 0;
   int left_ = 0;
 };
+
+// The decoder holds 17 bits ahead of what the encoder has settled, and the
+// encoder's last step writes at least 2 bits (the pending step and the final
+// quarter; 7 zero bits complete the byte unless it was already complete). A
+// whole stream is therefore read at most 15 bits past its end; a stream that
+// needs more ended before its stored length was decoded.
+constexpr uint64_t kMaxReadAhead = 15;
 
 class ArithDecoder {
  public:
@@ -581,13 +594,15 @@ const uint8_t* LZARI::Decompress(const uint8_t* input, size_t count, size_t* len
   }
   output_.size = text_size + 1;
   output_.data[text_size] = 0;
-  if (text_size > 0) DecodeText(input + 4, count - 4, text_size);
+  if (text_size > 0 && !DecodeText(input + 4, count - 4, text_size)) {
+    return Fail(LzariError::kTruncated, length);
+  }
   error_ = LzariError::kNone;
   *length = output_.size;
   return output_.data.get();
 }
 
-void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
+bool LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
   BitReader bits(input, count);
   ArithDecoder coder(bits);
   StartModel();
@@ -598,6 +613,7 @@ void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
   size_t produced = 0;
   int r = kStart;
   while (produced < text_size) {
+    if (bits.PastEnd() > kMaxReadAhead) return false;
     const int sym = SearchSymbol(sym_cum_, coder.Target(sym_cum_[0]));
     coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
     const int c = sym_to_char_[sym];
@@ -622,6 +638,7 @@ void LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
       r = (r + 1) & (N - 1);
     }
   }
+  return bits.PastEnd() <= kMaxReadAhead;
 }
 
 }  // namespace datamng

@@ -3,6 +3,7 @@
 // the log lines of failing steps.
 
 #include "KYR2VIEWStgDataFile.h"
+#include "Lzari.h"
 #include "ZWDebugger.h"
 
 #include <platform/storage/storage.h>
@@ -55,6 +56,13 @@ class LogMark {
 QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> Compressed(const std::string& text) {
+  datamng::LZARI coder;
+  std::size_t length = 0;
+  const std::uint8_t* out = coder.Compress(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &length);
+  return out ? std::vector<std::uint8_t>(out, out + length) : std::vector<std::uint8_t>{};
+}
 
 // The stored bytes of a stream, read with the engine itself.
 std::string RawStream(const fs::path& file, const std::vector<std::string>& path) {
@@ -241,10 +249,10 @@ TEST_F(Container, ReadRefusesWhatDoesNotFitTheBuffer) {
   _Node* plain = Make("Plain", 2);
   auto ten = Bytes("0123456789");
   ASSERT_EQ(stg_.Write(plain, ten.data(), 10), 0u);
-  // A stream whose count claims 1000 decoded bytes, stored plain as 8 bytes.
+  // A compressed stream of 1000 decoded bytes, stored plain.
   _Node* claim = Make("Claim", 2);
-  const std::uint8_t header[] = {0xE8, 0x03, 0, 0, 0x12, 0x34, 0x56, 0x78};
-  ASSERT_EQ(stg_.Write(claim, header, 8), 0u);
+  const std::vector<std::uint8_t> code = Compressed(std::string(1000, 'k'));
+  ASSERT_EQ(stg_.Write(claim, code.data(), static_cast<std::uint32_t>(code.size())), 0u);
 
   struct Case {
     _Node* node;
@@ -267,6 +275,29 @@ TEST_F(Container, ReadRefusesWhatDoesNotFitTheBuffer) {
     if (c.fits) continue;
     EXPECT_EQ(length, 77u);
     EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Read()->Buffer Too Small")) << mark.Since();
+  }
+}
+
+// A compressed stream cut short, or whose count claims more than its code
+// bits hold, is refused with a log line, never decoded into zero-bit filler.
+TEST_F(Container, ReadRefusesACompressedStreamEndingEarly) {
+  std::string text;
+  for (int i = 0; text.size() < 20000; ++i) text += std::to_string(i * 7919 % 10007) + ",";
+  std::vector<std::uint8_t> cut = Compressed(text);
+  cut.resize(100);
+  const std::uint8_t claim[] = {0xE8, 0x03, 0, 0, 0x12, 0x34, 0x56, 0x78};  // 1000 bytes in 4
+  _Node* first = Make("Cut", 2);
+  ASSERT_EQ(stg_.Write(first, cut.data(), static_cast<std::uint32_t>(cut.size())), 0u);
+  _Node* second = Make("Claim", 2);
+  ASSERT_EQ(stg_.Write(second, claim, sizeof claim), 0u);
+  stg_.SetZipFlag(1);
+  for (_Node* node : {first, second}) {
+    std::vector<std::uint8_t> buffer(1 << 16, 0xAA);
+    std::uint32_t length = 77;
+    LogMark mark;
+    EXPECT_EQ(stg_.Read(node, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &length), kStgFail);
+    EXPECT_EQ(length, 77u);
+    EXPECT_TRUE(mark.Has("FAILED: CKYR2VIEWStgDataFile::Read()->UnZip Truncated")) << mark.Since();
   }
 }
 
@@ -366,6 +397,34 @@ TEST_F(Container, ReadOnlyFileIsMadeWritableByOpen) {
   EXPECT_EQ(CKYR2VIEWStgDataFile::IsFileExist(Q(file_)), 1);
   EXPECT_EQ(CKYR2VIEWStgDataFile::IsFileExist(Q(dir_.path())), 0) << "a folder is no file";
   EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(dir_ / "none")), 0);
+}
+
+// Opened for looking only, a read-only file stays read-only and unchanged:
+// its tree and streams read, and every change fails.
+TEST_F(Container, OpenReadOnlyChangesNothing) {
+  _Node* storage = Make("NC", 1);
+  _Node* stream = Make("S", 2, storage);
+  auto data = Bytes("kept as it is");
+  ASSERT_EQ(stg_.Write(stream, data.data(), static_cast<std::uint32_t>(data.size())), 0u);
+  stg_.SetDataCommit();
+  stg_.Close();
+  ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+  const std::string before = kyrtest::ReadText(file_);
+
+  ASSERT_EQ(stg_.OpenReadOnly(Q(file_)), 0u);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(file_)), 1);
+  _Node* nc = stg_.GetChild("NC", nullptr);
+  ASSERT_NE(nc, nullptr);
+  EXPECT_EQ(ReadText(stg_.GetChild("S", nc)), "kept as it is");
+  auto more = Bytes("changed");
+  EXPECT_EQ(stg_.Write(stg_.GetChild("S", nc), more.data(), static_cast<std::uint32_t>(more.size())), kStgFail);
+  _Node* added = nullptr;
+  EXPECT_EQ(stg_.CreateChild("New", 2, nullptr, &added), kStgFail);
+  stg_.SetDataCommit();
+  stg_.Close();
+  EXPECT_EQ(kyrtest::ReadText(file_), before);
+  EXPECT_EQ(CKYR2VIEWStgDataFile::IsReadOnly(Q(file_)), 1);
+  ::chmod(file_.c_str(), 0644);
 }
 
 TEST_F(Container, TwoThreadsChangeTheTreeAtOnce) {

@@ -224,40 +224,74 @@ void SetLength(Bytes* stream, uint32_t length) {
 }
 
 TEST(LzariDecompress, LengthAboveLimitIsRefused) {
-  Bytes stream = Compress(FromText("hello world"));
-  struct LimitCase { uint32_t length; size_t limit; bool accepted; };
+  const Bytes text = SamplingText(100, 3);
+  ASSERT_EQ(text.size(), 100u);
+  Bytes stream = Compress(text);
+  struct LimitCase { uint32_t length; size_t limit; LzariError error; };
   const LimitCase cases[] = {
-      {0xFFFFFFFFu, LZARI::kDefaultLimit, false},
-      {static_cast<uint32_t>(LZARI::kDefaultLimit) + 1, LZARI::kDefaultLimit, false},
-      {101, 100, false},
-      {100, 100, true},
-      {11, 0, false},
+      {0xFFFFFFFFu, LZARI::kDefaultLimit, LzariError::kOverLimit},
+      {static_cast<uint32_t>(LZARI::kDefaultLimit) + 1, LZARI::kDefaultLimit, LzariError::kOverLimit},
+      {100, 99, LzariError::kOverLimit},
+      {100, 100, LzariError::kNone},
+      {100, 0, LzariError::kOverLimit},
   };
   for (const auto& c : cases) {
     SetLength(&stream, c.length);
     LZARI coder;
     size_t length = 99;
     const uint8_t* out = coder.Decompress(stream.data(), stream.size(), &length, c.limit);
-    EXPECT_EQ(out != nullptr, c.accepted) << c.length << " / " << c.limit;
-    EXPECT_EQ(length, c.accepted ? c.length + 1 : 0u) << c.length;
-    EXPECT_EQ(coder.LastError(), c.accepted ? LzariError::kNone : LzariError::kOverLimit);
+    const bool accepted = c.error == LzariError::kNone;
+    EXPECT_EQ(out != nullptr, accepted) << c.length << " / " << c.limit;
+    EXPECT_EQ(length, accepted ? c.length + 1 : 0u) << c.length;
+    EXPECT_EQ(coder.LastError(), c.error) << c.length;
   }
 }
 
-TEST(LzariDecompress, LengthBeyondCodedDataReadsZeroBits) {
-  const Bytes text = FromText("hello world");
-  Bytes stream = Compress(text);
+// A stream whose code bits end before its stored length is decoded is
+// refused, never decoded into zero-bit garbage: a cut file, or a length
+// field larger than what was coded.
+TEST(LzariDecompress, StreamEndingBeforeItsLengthIsRefused) {
+  struct CutCase { const char* name; Bytes input; size_t keep; };
+  const Bytes text = SamplingText(100 * 1024, 5);
+  const Bytes random = RandomBytes(20000, 14);
+  const CutCase cases[] = {
+      {"text cut to 100 bytes", text, 100},
+      {"text cut in half", text, Compress(text).size() / 2},
+      {"text without its last 3 bytes", text, Compress(text).size() - 3},
+      {"random cut to 100 bytes", random, 100},
+      {"random without its last 3 bytes", random, Compress(random).size() - 3},
+      {"held lines cut to 100 bytes", HeldLines(100000), 100},
+      {"only the length", text, 4},
+      {"one byte coded, length only", FromText("a"), 4},
+  };
+  for (const auto& c : cases) {
+    Bytes stream = Compress(c.input);
+    ASSERT_LT(c.keep, stream.size()) << c.name;
+    stream.resize(c.keep);
+    LZARI coder;
+    size_t length = 99;
+    EXPECT_EQ(coder.Decompress(stream.data(), stream.size(), &length), nullptr) << c.name;
+    EXPECT_EQ(length, 0u) << c.name;
+    EXPECT_EQ(coder.LastError(), LzariError::kTruncated) << c.name;
+  }
+  // A stored length beyond what was coded.
+  Bytes stream = Compress(FromText("hello world"));
   SetLength(&stream, 5000);
-  const Bytes out = Decompress(stream, 5000);
-  ASSERT_EQ(out.size(), 5001u);
-  EXPECT_EQ(Bytes(out.begin(), out.begin() + 11), text);
-  EXPECT_EQ(out.back(), 0);
-  // The textbook coder also reads zero bits past the end; it may run past
-  // the length inside a last match, the library stops there.
-  Bytes expected = lzaribench::BaselineDecompress(stream.data(), stream.size());
-  ASSERT_GE(expected.size(), 5000u);
-  expected.resize(5000);
-  EXPECT_EQ(Bytes(out.begin(), out.end() - 1), expected);
+  LZARI coder;
+  size_t length = 99;
+  EXPECT_EQ(coder.Decompress(stream.data(), stream.size(), &length, 5000), nullptr);
+  EXPECT_EQ(coder.LastError(), LzariError::kTruncated);
+}
+
+// Every whole stream decodes: the end check leaves room for the decoder's
+// read-ahead whatever the length and content.
+TEST(LzariDecompress, EveryWholeStreamDecodes) {
+  for (size_t size = 1; size <= 600; ++size) {
+    for (const Bytes& input : {RandomBytes(size, static_cast<uint32_t>(size)), SamplingText(size, 7),
+                               Bytes(size, static_cast<uint8_t>(size))}) {
+      ASSERT_EQ(Decompress(Compress(input)), WithZero(input)) << size;
+    }
+  }
 }
 
 TEST(LzariCoder, EveryCallStartsFromTheStart) {

@@ -114,19 +114,26 @@ TEST_F(ProjtoolNodes, RefusedNodes) {
   ASSERT_EQ(Run({"new", file}).exit_code, 0);
   ASSERT_EQ(Run({"addnode", file, "--type", "104", "--time", "240102030405"}).exit_code, 0);
   const auto twice = Run({"addnode", file, "--type", "104", "--time", "240102030405"});
-  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_EQ(twice.exit_code, 1) << "a refusal of the file's content is a failure";
   EXPECT_NE(twice.output.find("already holds a VGN node"), std::string::npos) << twice.output;
   const struct {
     std::vector<std::string> args;
     int exit;
-  } cases[] = {{{"addnode", file}, 1},
-               {{"addnode", file, "--type", "105"}, 1},
-               {{"addnode", file, "--type", "104", "--time", "2401020304"}, 1},
-               {{"addnode", file, "--type", "104", "--axis", "X,Y"}, 1},
-               {{"addnode", file, "--type", "104", "--points", "0"}, 1},
-               {{"addnode", file, "--type", "104", "--data", folder.File("none.txt").toStdString()}, 2},
-               {{"addnode", folder.File("missing.kyr").toStdString(), "--type", "104"}, 2}};
-  for (const auto& c : cases) EXPECT_EQ(Run(c.args).exit_code, c.exit) << c.args.back();
+    const char* message;  // part of what standard error says
+  } cases[] = {{{"addnode", file}, 2, "--type"},
+               {{"addnode", file, "--type", "105"}, 2, "'--type'"},
+               {{"addnode", file, "--type=104", "--time", "2401020304"}, 2, "'--time'"},
+               {{"addnode", file, "--type", "104", "--axis", "X,Y"}, 2, "'--axis'"},
+               {{"addnode", file, "--type", "104", "--points", "0"}, 2, "'--points'"},
+               {{"addnode", file, "--type", "104", "--zip"}, 2, "'--zip' is for new only"},
+               {{"dump", file, "--type", "104"}, 2, "'--type' is for addnode only"},
+               {{"addnode", file, "--type", "104", "--data", folder.File("none.txt").toStdString()}, 1, "none.txt"},
+               {{"addnode", folder.File("missing.kyr").toStdString(), "--type", "104"}, 1, "missing.kyr"}};
+  for (const auto& c : cases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.exit_code, c.exit) << c.args.back();
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args.back() << ": " << run.output;
+  }
   const auto dump = Run({"dump", file});
   EXPECT_EQ(dump.output.find("[VGN/"), dump.output.rfind("[VGN/")) << "one node only";
 }

@@ -45,7 +45,7 @@ TEST(StgToolLzari, PutEncodesWhatTheContainerDecodes) {
 TEST(StgToolLzari, CatDecodesWhatTheContainerCompressed) {
   kyrtest::TempDir dir;
   const auto file = dir / "c.kyr";
-  const std::string text = std::string(3000, ' ') + "tail";
+  const std::string text = std::string(3000, ' ').append("tail");
   {
     CKYR2VIEWStgDataFile stg;
     ASSERT_EQ(stg.Create(QString::fromStdString(file.string())), 0u);
@@ -62,8 +62,8 @@ TEST(StgToolLzari, CatDecodesWhatTheContainerCompressed) {
   kyrtest::WriteText(dir / "short.txt", "ab");
   ASSERT_EQ(PutFrom(file, "Short", dir / "short.txt", "").exit_code, 0);
   auto bad = kyrtest::RunProcess({Tool(), "cat", file.string(), "Short", "--lzari"});
-  EXPECT_EQ(bad.exit_code, 2) << "fewer than 4 bytes hold no length";
-  EXPECT_EQ(kyrtest::RunProcess({Tool(), "cat", file.string(), "S", "--other"}).exit_code, 1);
+  EXPECT_EQ(bad.exit_code, 1) << "fewer than 4 bytes hold no length";
+  EXPECT_EQ(kyrtest::RunProcess({Tool(), "cat", file.string(), "S", "--other"}).exit_code, 2);
 }
 
 }  // namespace

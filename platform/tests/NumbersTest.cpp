@@ -162,7 +162,10 @@ TEST(NumbersFormat, OtherConversions) {
   EXPECT_EQ(platform::FormatC("%x %X %o %#x %05d %+d", 255u, 255u, 8u, 255u, 42, 3), "ff FF 10 0xff 00042 +3");
   EXPECT_EQ(platform::FormatC("%hhd %hd %c%c", 300, 70000, 'o', 'k'), "44 4464 ok");
   EXPECT_EQ(platform::FormatC("%Lf %Lf", 1.5L, -std::numeric_limits<long double>::infinity()), "1.500000 -inf");
-  EXPECT_EQ(platform::FormatC("%s|", std::string(5000, 'x').c_str()), std::string(5000, 'x') + "|");
+  const std::string long_text(5000, 'x');
+  std::string expected = long_text;
+  expected.push_back('|');
+  EXPECT_EQ(platform::FormatC("%s|", long_text.c_str()), expected);
   EXPECT_EQ(platform::FormatC("%5000d", 1).size(), 1100u);
 }
 

@@ -22,7 +22,38 @@ double* Args::plain(int k, std::size_t n) {
   return buffers[k].data();
 }
 
+double GenericRoom(const Args&, std::size_t input_total, double int_sum, double int_product) {
+  return 64.0 + 8.0 * static_cast<double>(input_total) + 8.0 * int_sum + 2.0 * int_product;
+}
+
 namespace {
+
+// Size rules of the matrix and polynomial exports: the header and, for a
+// result that may be complex, both parts. Counts are the truncated header
+// numbers of an input buffer.
+double Rows(const Args& a, int k) { return std::trunc(std::fabs(a.buffers[k][0])); }
+double Cols(const Args& a, int k) { return std::trunc(std::fabs(a.buffers[k][1])); }
+double Count(const Args& a, int k) { return Rows(a, k) * Cols(a, k); }
+double Side(const Args& a, int k) { return std::max(Rows(a, k), Cols(a, k)); }
+double Scalar(const Args& a, int k) { return std::trunc(std::fabs(a.doubles[k])); }
+
+double RoomZeros(const Args& a) { return 2 + 2 * Scalar(a, 1) * Scalar(a, 2); }
+double RoomEye(const Args& a) { return 2 + Scalar(a, 1) * Scalar(a, 2); }
+double RoomLike1(const Args& a) { return 2 + 2 * Count(a, 1); }
+double RoomElementwise(const Args& a) { return 2 + 2 * std::max(Count(a, 1), Count(a, 2)); }
+// The product, or a 1 x 1 operand broadcast over the other.
+double RoomMult(const Args& a) {
+  return 2 + 2 * std::max({Rows(a, 1) * Cols(a, 2), Count(a, 2), Count(a, 1)});
+}
+double RoomLogspace(const Args& a) { return 2 + Scalar(a, 3); }
+double RoomSquare(const Args& a) { return 2 + 2 * Side(a, 1) * Side(a, 1); }
+double RoomColumn(const Args& a) { return 2 + 2 * Side(a, 1); }
+double RoomEiglr(const Args& a) { return 2 + 2 * Side(a, 3) * Side(a, 3); }
+double RoomRows(const Args& a) { return 2 + Count(a, 0); }
+double RoomPoly(const Args& a) { return 2 + Side(a, 1) + 1; }
+double RoomConv(const Args& a) { return 2 + Count(a, 1) + Count(a, 2); }
+double RoomPolyval(const Args& a) { return 2 + 2 * Count(a, 2); }
+double RoomRationalval(const Args& a) { return 2 + 2 * Count(a, 3); }
 
 // The tool refuses simulations beyond these bounds (code -1).
 constexpr double kMaxTicks = 1e8;
@@ -89,24 +120,24 @@ int run_tf_bode_jw(Args& a) {
 
 const std::vector<Export>& exports() {
   static const std::vector<Export> table = {
-      {"zeros", "Oii", [](Args& a) { return zeros(a.b(0), a.i(1), a.i(2)); }},
-      {"eye", "Oii", [](Args& a) { return eye(a.b(0), a.i(1), a.i(2)); }},
-      {"copy", "OI", [](Args& a) { return copy(a.b(0), a.b(1)); }},
-      {"transpose", "OI", [](Args& a) { return transpose(a.b(0), a.b(1)); }},
-      {"add", "OII", [](Args& a) { return add(a.b(0), a.b(1), a.b(2)); }},
-      {"sub", "OII", [](Args& a) { return sub(a.b(0), a.b(1), a.b(2)); }},
-      {"mult", "OII", [](Args& a) { return mult(a.b(0), a.b(1), a.b(2)); }},
-      {"logspace", "Oddi", [](Args& a) { return logspace(a.b(0), a.d(1), a.d(2), a.i(3)); }},
-      {"inv", "OI", [](Args& a) { return inv(a.b(0), a.b(1)); }},
-      {"eig", "OI", [](Args& a) { return eig(a.b(0), a.b(1)); }},
-      {"eiglr", "OOOI", [](Args& a) { return eiglr(a.b(0), a.b(1), a.b(2), a.b(3)); }},
-      {"divide_tf", "IOO", [](Args& a) { return divide_tf(a.b(0), a.b(1), a.b(2)); }},
-      {"divide_freq", "IOOO", [](Args& a) { return divide_freq(a.b(0), a.b(1), a.b(2), a.b(3)); }},
-      {"roots", "OI", [](Args& a) { return roots(a.b(0), a.b(1)); }},
-      {"poly", "OI", [](Args& a) { return poly(a.b(0), a.b(1)); }},
-      {"conv", "OII", [](Args& a) { return conv(a.b(0), a.b(1), a.b(2)); }},
-      {"polyval", "OII", [](Args& a) { return polyval(a.b(0), a.b(1), a.b(2)); }},
-      {"rationalval", "OIII", [](Args& a) { return rationalval(a.b(0), a.b(1), a.b(2), a.b(3)); }},
+      {"zeros", "Oii", [](Args& a) { return zeros(a.b(0), a.i(1), a.i(2)); }, RoomZeros},
+      {"eye", "Oii", [](Args& a) { return eye(a.b(0), a.i(1), a.i(2)); }, RoomEye},
+      {"copy", "OI", [](Args& a) { return copy(a.b(0), a.b(1)); }, RoomLike1},
+      {"transpose", "OI", [](Args& a) { return transpose(a.b(0), a.b(1)); }, RoomLike1},
+      {"add", "OII", [](Args& a) { return add(a.b(0), a.b(1), a.b(2)); }, RoomElementwise},
+      {"sub", "OII", [](Args& a) { return sub(a.b(0), a.b(1), a.b(2)); }, RoomElementwise},
+      {"mult", "OII", [](Args& a) { return mult(a.b(0), a.b(1), a.b(2)); }, RoomMult},
+      {"logspace", "Oddi", [](Args& a) { return logspace(a.b(0), a.d(1), a.d(2), a.i(3)); }, RoomLogspace},
+      {"inv", "OI", [](Args& a) { return inv(a.b(0), a.b(1)); }, RoomSquare},
+      {"eig", "OI", [](Args& a) { return eig(a.b(0), a.b(1)); }, RoomColumn},
+      {"eiglr", "OOOI", [](Args& a) { return eiglr(a.b(0), a.b(1), a.b(2), a.b(3)); }, RoomEiglr},
+      {"divide_tf", "IOO", [](Args& a) { return divide_tf(a.b(0), a.b(1), a.b(2)); }, RoomRows},
+      {"divide_freq", "IOOO", [](Args& a) { return divide_freq(a.b(0), a.b(1), a.b(2), a.b(3)); }, RoomRows},
+      {"roots", "OI", [](Args& a) { return roots(a.b(0), a.b(1)); }, RoomColumn},
+      {"poly", "OI", [](Args& a) { return poly(a.b(0), a.b(1)); }, RoomPoly},
+      {"conv", "OII", [](Args& a) { return conv(a.b(0), a.b(1), a.b(2)); }, RoomConv},
+      {"polyval", "OII", [](Args& a) { return polyval(a.b(0), a.b(1), a.b(2)); }, RoomPolyval},
+      {"rationalval", "OIII", [](Args& a) { return rationalval(a.b(0), a.b(1), a.b(2), a.b(3)); }, RoomRationalval},
       {"bode", "OIIddi", [](Args& a) { return bode(a.b(0), a.b(1), a.b(2), a.d(3), a.d(4), a.i(5)); }},
       {"bode2", "OIII", [](Args& a) { return bode2(a.b(0), a.b(1), a.b(2), a.b(3)); }},
       {"dbode", "OIIddid",

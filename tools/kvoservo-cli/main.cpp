@@ -3,9 +3,11 @@
 // and prints the result code and every output, for people and for the checks
 // against independent numerical libraries.
 //
-//   kvoservo-cli <export> <argument>...
+//   kvoservo-cli EXPORT ARGUMENT...
 //   kvoservo-cli --list
 //
+// Options (--help, --version, --list) come before EXPORT; everything after
+// it is an argument ("-5" is a number).
 // A matrix argument is its whole buffer, header included, as numbers
 // separated by commas ("2,2,1,0,0,1"); "-" reads that argument from the next
 // line of standard input instead (commas or blanks between the numbers). A
@@ -14,6 +16,10 @@
 // as its header and elements, a plain output array as the elements the
 // export wrote, a scalar as one number. A plain input array shorter than
 // what the export reads is padded with zeros.
+//
+// Every output buffer is sized by the export's own size rule from its inputs
+// (exports.cpp); a call whose outputs would exceed kMaxOutput doubles is
+// refused before the export runs (exit 1).
 
 #include <cmath>
 #include <cstdint>
@@ -23,13 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "exports.h"
 #include "platform/numbers.h"
 
 namespace {
 
-// Bounds on what a caller may hand over: no output buffer above 2^24 doubles.
-constexpr std::size_t kMaxOutput = std::size_t{1} << 24;
+using kvocli::kMaxOutput;
 constexpr std::size_t kMaxInputLine = std::size_t{64} << 20;
 
 bool parse_numbers(const std::string& text, std::vector<double>* out) {
@@ -92,11 +98,6 @@ void print_plain(const std::vector<double>& b, std::size_t shown) {
   std::cout << line << '\n';
 }
 
-int usage() {
-  std::cerr << "usage: kvoservo-cli <export> <argument>...  (kvoservo-cli --list for the exports)\n";
-  return 2;
-}
-
 int list_exports() {
   for (const auto& e : kvocli::exports()) std::cout << e.name << ' ' << e.args << '\n';
   return 0;
@@ -105,23 +106,33 @@ int list_exports() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  if (std::strcmp(argv[1], "--list") == 0) return list_exports();
-  const kvocli::Export* e = kvocli::find_export(argv[1]);
-  if (!e) {
-    std::cerr << "kvoservo-cli: no export named " << argv[1] << '\n';
-    return 2;
+  cli::CommandLine line(
+      {"kvoservo-cli", "kvoservo-cli EXPORT ARGUMENT...\nkvoservo-cli --list",
+       "Calls one KVOSERVO export and prints its result code and outputs. A matrix argument\n"
+       "is its whole buffer, header included, as numbers separated by commas; \"-\" reads an\n"
+       "argument from the next line of standard input. Options come before EXPORT.\n"
+       "No output may exceed 16777216 doubles (its size from the export's own rule); a call\n"
+       "that would is refused before the export runs."},
+      {{"list", "", "name the exports and their argument kinds"}});
+  // Options only before the export's name: after it, "-5" and "-" are arguments.
+  const int options_end = argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0' ? 2 : 1;
+  if (auto exit = line.Parse(options_end, argv)) return *exit;
+  if (line.Has("list")) {
+    if (argc > 2) return line.UsageError("--list takes no arguments");
+    return list_exports();
   }
+  if (argc < 2) return line.UsageError("an export name is needed (--list names them)");
+  const kvocli::Export* e = kvocli::find_export(argv[1]);
+  if (!e) return line.UsageError(std::string("no export named '") + argv[1] + "' (--list names them)");
   const std::size_t wanted = std::strlen(e->args);
   std::size_t inputs = 0;
   for (std::size_t k = 0; k < wanted; ++k) {
     inputs += (e->args[k] != 'O' && e->args[k] != 'D' && e->args[k] != 'W');
   }
   if (static_cast<std::size_t>(argc - 2) != inputs) {
-    std::cerr << "kvoservo-cli: " << e->name << " takes " << inputs << " arguments (" << e->args
-              << ": O output buffer, I input buffer, A plain array, d double, i int, D output double;"
-                 " outputs are not given)\n";
-    return 2;
+    return line.UsageError(std::string(e->name) + " takes " + std::to_string(inputs) + " arguments (" + e->args +
+                           ": O output buffer, I input buffer, A plain array, d double, i int, D output double;"
+                           " outputs are not given)");
   }
   int next_arg = 2;
   kvocli::Args args;
@@ -138,21 +149,16 @@ int main(int argc, char** argv) {
     }
     std::string text;
     std::vector<double> values;
+    const std::string number = std::to_string(next_arg - 1);
     if (!read_argument_text(argv[next_arg++], &text) || !parse_numbers(text, &values)) {
-      std::cerr << "kvoservo-cli: argument " << next_arg - 2 << " is not a list of numbers\n";
-      return 2;
+      return line.UsageError("argument " + number + " is not a list of numbers");
     }
     if ((kind == 'd' || kind == 'i') && values.size() != 1) {
-      std::cerr << "kvoservo-cli: argument " << next_arg - 2 << " must be one number\n";
-      return 2;
+      return line.UsageError("argument " + number + " must be one number");
     }
-    if (kind == 'I' && values.size() < 2) {
-      std::cerr << "kvoservo-cli: argument " << next_arg - 2 << " needs a header of two numbers\n";
-      return 2;
-    }
+    if (kind == 'I' && values.size() < 2) return line.UsageError("argument " + number + " needs a header of two numbers");
     if (kind == 'I' && announced_length(values) > values.size()) {
-      std::cerr << "kvoservo-cli: argument " << next_arg - 2 << " holds fewer numbers than its header announces\n";
-      return 2;
+      return line.UsageError("argument " + number + " holds fewer numbers than its header announces");
     }
     input_total += values.size();
     if (kind == 'i') {
@@ -162,10 +168,14 @@ int main(int argc, char** argv) {
     args.doubles.push_back(values.empty() ? 0.0 : values[0]);
     args.buffers.push_back(std::move(values));
   }
-  // Every output gets room for the largest result the inputs can produce.
-  const double room =
-      64.0 + 8.0 * static_cast<double>(input_total) + 8.0 * int_sum + 2.0 * int_product;
-  const std::size_t out_size = room > static_cast<double>(kMaxOutput) ? kMaxOutput : static_cast<std::size_t>(room);
+  // Every output buffer gets the room the export's size rule gives for these
+  // inputs; more than the limit is refused before the call.
+  const double room = e->room ? e->room(args) : kvocli::GenericRoom(args, input_total, int_sum, int_product);
+  if (!(room <= static_cast<double>(kMaxOutput))) {
+    return line.Failure(platform::FormatC("%s: the result would need %.0f doubles per output, more than the limit of %zu",
+                                          e->name, room, kMaxOutput));
+  }
+  const std::size_t out_size = static_cast<std::size_t>(room);
   for (std::size_t k = 0; k < wanted; ++k) {
     if (e->args[k] == 'O') args.buffers[k].assign(out_size, 0.0);
     // Inputs keep room behind their data, as a caller's buffer would.
@@ -173,10 +183,7 @@ int main(int argc, char** argv) {
   }
   args.shown.assign(wanted, 0);
   const int code = e->call(args);
-  if (code < 0) {
-    std::cerr << "kvoservo-cli: " << e->name << ": arguments beyond what the tool simulates\n";
-    return 2;
-  }
+  if (code < 0) return line.Failure(std::string(e->name) + ": arguments beyond what the tool simulates");
   std::cout << code << '\n';
   for (std::size_t k = 0; k < wanted; ++k) {
     if (e->args[k] == 'O') print_buffer(args.buffers[k]);

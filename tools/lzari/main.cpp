@@ -1,88 +1,75 @@
 // lzari c | lzari d [--limit N]: compresses or decompresses standard input
-// to standard output in the LZARI stream format. Exit 0 on success, 1 on a
-// usage error, 2 when the data cannot be coded.
+// to standard output in the LZARI stream format. Exit 0 done, 1 the data
+// cannot be coded (a stream that is damaged, cut short or over the limit),
+// 2 a wrong command line.
 
-#include <charconv>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "Lzari.h"
+#include "cli/command_line.h"
 
 namespace {
 
 constexpr size_t kMaxInput = UINT32_MAX;  // a stream's length field is 32 bits
 
-int Usage() {
-  std::fputs("usage: lzari c | lzari d [--limit N]\n", stderr);
-  return 1;
-}
-
-int Failed(const char* what) {
-  std::fprintf(stderr, "lzari: %s\n", what);
-  return 2;
-}
-
-bool ReadAll(std::FILE* in, std::vector<uint8_t>* data) {
+// Reads all of standard input; an errno value on failure (EFBIG when too large).
+int ReadAll(std::FILE* in, std::vector<uint8_t>* data) {
   uint8_t chunk[1 << 16];
   for (;;) {
     const size_t got = std::fread(chunk, 1, sizeof chunk, in);
-    if (got > kMaxInput - data->size()) return false;
+    if (got > kMaxInput - data->size()) return EFBIG;
     data->insert(data->end(), chunk, chunk + got);
-    if (got < sizeof chunk) return std::ferror(in) == 0;
+    if (got < sizeof chunk) return std::ferror(in) ? (errno ? errno : EIO) : 0;
   }
-}
-
-bool ParseSize(std::string_view text, size_t* value) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, *value);
-  return result.ec == std::errc() && result.ptr == end;
 }
 
 const char* Reason(datamng::LzariError error) {
   switch (error) {
-    case datamng::LzariError::kShortInput: return "input too short for an LZARI stream";
-    case datamng::LzariError::kOverLimit: return "stored length larger than the limit";
-    case datamng::LzariError::kTooLarge: return "input too large";
-    case datamng::LzariError::kNoMemory: return "out of memory";
+    case datamng::LzariError::kShortInput: return "too short for an LZARI stream (no length)";
+    case datamng::LzariError::kOverLimit: return "the stored length is larger than the limit";
+    case datamng::LzariError::kTruncated: return "damaged: the stream ends before its stored length is decoded";
+    case datamng::LzariError::kTooLarge: return "too large for an LZARI stream";
+    case datamng::LzariError::kNoMemory: return "not enough memory";
     case datamng::LzariError::kNone: break;
   }
-  return "failed";
-}
-
-bool WriteAll(const uint8_t* data, size_t size) {
-  return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+  return "cannot be coded";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string_view mode = argv[1];
-  size_t limit = datamng::LZARI::kDefaultLimit;
-  if (mode == "c") {
-    if (argc != 2) return Usage();
-  } else if (mode == "d") {
-    if (argc == 4 && std::strcmp(argv[2], "--limit") == 0) {
-      if (!ParseSize(argv[3], &limit)) return Usage();
-    } else if (argc != 2) {
-      return Usage();
-    }
-  } else {
-    return Usage();
+  cli::CommandLine line({"lzari", "lzari c\nlzari d [--limit N]",
+                         "c compresses standard input to standard output, d decompresses it."},
+                        {{"limit", "N", "largest decoded length d accepts (default 64 MiB)"}});
+  if (auto exit = line.Parse(argc, argv)) return *exit;
+  const auto& args = line.Positionals();
+  if (args.size() != 1 || (args[0] != "c" && args[0] != "d")) {
+    return line.UsageError(args.empty() ? "a mode is needed: c or d"
+                                        : "unknown mode or extra argument '" + args.back() + "'");
   }
+  const bool compress = args[0] == "c";
+  if (compress && line.Has("limit")) return line.UsageError("option '--limit' is for d only");
+  const auto limit = line.Integer("limit", static_cast<long long>(datamng::LZARI::kDefaultLimit), 0,
+                                  static_cast<long long>(kMaxInput));
+  if (!limit) return cli::kExitUsage;
 
   std::vector<uint8_t> input;
-  if (!ReadAll(stdin, &input)) return Failed("cannot read standard input");
+  if (const int error = ReadAll(stdin, &input)) {
+    return line.Failure("cannot read standard input: " + cli::SystemErrorText(error));
+  }
   datamng::LZARI coder;
   size_t length = 0;
-  const uint8_t* output = mode == "c"
-                              ? coder.Compress(input.data(), input.size(), &length)
-                              : coder.Decompress(input.data(), input.size(), &length, limit);
-  if (output == nullptr) return Failed(Reason(coder.LastError()));
-  if (mode == "d") --length;  // the library appends one 0 byte
-  if (!WriteAll(output, length)) return Failed("cannot write standard output");
-  return 0;
+  const uint8_t* output = compress ? coder.Compress(input.data(), input.size(), &length)
+                                   : coder.Decompress(input.data(), input.size(), &length,
+                                                      static_cast<size_t>(*limit));
+  if (output == nullptr) return line.Failure(std::string("standard input: ") + Reason(coder.LastError()));
+  if (!compress) --length;  // the library appends one 0 byte
+  if (std::fwrite(output, 1, length, stdout) != length || std::fflush(stdout) != 0) {
+    return line.Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+  }
+  return cli::kExitOk;
 }

@@ -3,11 +3,12 @@
 // private temporary folder, and texts of the configured language's string
 // table. It is what `make run` runs until the main program exists.
 //
-//   kyr-platforminfo [language-code]     (default 437, English)
+//   kyr-platforminfo [--language CODE]     (default 437, English)
 
 #include <cstdio>
 #include <string>
 
+#include "cli/command_line.h"
 #include "lang/language_resource.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
@@ -30,12 +31,15 @@ void Show(const char* what, const std::string& value) { std::printf("%-22s %s\n"
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string code = argc > 1 ? argv[1] : "437";
+  cli::CommandLine line({"kyr-platforminfo", "kyr-platforminfo [--language CODE]",
+                         "Shows the folders, registry stores and temporary folder the platform layer\n"
+                         "resolves, and texts of the language's string table."},
+                        {{"language", "CODE", "language code of the string table (default 437, English)"}});
+  if (auto exit = line.Parse(argc, argv)) return *exit;
+  if (!line.Positionals().empty()) return line.UsageError("unexpected argument '" + line.Positionals()[0] + "'");
+  const std::string code = line.Value("language").value_or("437");
   std::string error;
-  if (!lang::LoadLanguageResource(code, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  if (!lang::LoadLanguageResource(code, &error)) return line.Failure(error);
   Show("program folder", platform::ProgramFolder().string());
   Show("data folder", platform::DataFolder().string());
   Show("configuration folder", platform::ConfigFolder().string());

@@ -1,90 +1,178 @@
-// projtool: new, ls, dump and save-as on project files, through the data
-// manager and the project class the program uses.
-//   exit 0 done, 1 usage, 2 failure
+// projtool: new, ls, dump, save-as and addnode on project files, through the
+// data manager and the project class the program uses. ls and dump open the file
+// for reading only and never change it or its mode.
+//   exit 0 done, 1 the command could not be done, 2 wrong command line
 
 #include "nc_layout.h"
 #include "node_commands.h"
 
 #include "KYR2ViewDataMng.h"
+#include "cli/command_line.h"
+#include "platform/folders.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kUsage = 1;
-constexpr int kFailure = 2;
 constexpr int kMaxExtraAxes = 64;
 
-int Usage() {
-  std::fputs(
-      "usage: projtool new FILE [--nc-axes N,N,...] [--spindles N] [--plc N] [--zip]\n"
-      "       projtool ls FILE\n"
-      "       projtool dump FILE\n"
-      "       projtool save-as FILE NEWFILE\n",
-      stderr);
-  std::fputs(projtool::kAddNodeUsage, stderr);
-  std::fputs(
-      "The versions and, without --zip, the zip flag come from the configuration file.\n",
-      stderr);
-  return kUsage;
+cli::CommandLine& Line() {
+  static cli::CommandLine line(
+      {"projtool",
+       "projtool new FILE [--nc-axes N,N,...] [--spindles N] [--plc N] [--zip] [--force]\n"
+       "projtool ls FILE\n"
+       "projtool dump FILE\n"
+       "projtool save-as FILE NEWFILE\n"
+       "projtool addnode FILE --type 103|104 [--axis NAME] [--system N] [--serial TEXT]\n"
+       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT]",
+       "new makes a project (the versions and, without --zip, the zip flag come from the\n"
+       "configuration file KYR2Config.ini beside the programs); it refuses an existing file\n"
+       "unless --force. ls lists the elements, dump prints the version block and the NC\n"
+       "information and every data node (texts escaped); both only read the file. save-as\n"
+       "copies a project to a new file. addnode writes a frequency-response (103) or\n"
+       "velocity-loop-gain (104) node with sample parameters and a sampled response (or the\n"
+       "text of --data). Project file names end in .kyr."},
+      {{"nc-axes", "N,N,...", "new: axes of each part system (default 3)"},
+       {"spindles", "N", "new: spindles, 0 to 64"},
+       {"plc", "N", "new: PLC axes, 0 to 64"},
+       {"zip", "", "new: store the streams compressed"},
+       {"force", "", "new: replace an existing file"},
+       {"type", "KIND", "addnode: 103 frequency response or 104 velocity loop gain"},
+       {"axis", "NAME", "addnode: axis name (default X)"},
+       {"system", "N", "addnode: part system, 1 to 64 (default 1)"},
+       {"serial", "TEXT", "addnode: serial number in the node's name (default 001)"},
+       {"time", "YYMMDDhhmmss", "addnode: adjust time (default now)"},
+       {"points", "N", "addnode: frequencies of the sample response (default 20)"},
+       {"data", "FILE", "addnode: sampled data from a text file"},
+       {"comment", "TEXT", "addnode: the node's comment"}});
+  return line;
 }
 
-int Fail(const char* what, const QString& file, std::uint32_t code = 0) {
-  std::fprintf(stderr, "projtool: %s %s (0x%08X)\n", what, file.toUtf8().constData(), code);
-  return kFailure;
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+int Fail(const std::string& what, const QString& file, const std::string& reason) {
+  return Line().Failure("cannot " + what + " " + Utf8(file) + ": " + reason);
 }
 
-void Print(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
-
-std::optional<int> SmallCount(const char* text) {
-  bool ok = false;
-  const int value = QString::fromLocal8Bit(text).toInt(&ok);
-  if (!ok || value < 0 || value > kMaxExtraAxes) return std::nullopt;
-  return value;
+// Length of the valid UTF-8 sequence at text[i], or 0.
+std::size_t Utf8Sequence(const std::string& text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t n = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
 }
 
-int New(const QString& file, int argc, char** argv) {
-  std::vector<int> counts = {3};
-  int spindles = 0;
-  int plc = 0;
-  bool zip = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--zip") {
-      zip = true;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage();
-    const char* value = argv[++i];
-    if (option == "--nc-axes") {
-      auto parsed = projtool::ParseAxisCounts(QString::fromLocal8Bit(value));
-      if (!parsed) return Usage();
-      counts = *parsed;
-    } else if (option == "--spindles" || option == "--plc") {
-      auto count = SmallCount(value);
-      if (!count) return Usage();
-      (option == "--plc" ? plc : spindles) = *count;
+// Stored bytes for the terminal: control characters, bytes that are no
+// UTF-8 and backslashes escaped; at most `limit` bytes, then "...".
+std::string EscapedBytes(const std::string& text, std::size_t limit = std::string::npos) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i >= limit) return out + "...";
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (text[i] == '\\') {
+      out += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += text[i];
+    } else if (const std::size_t n = byte >= 0x80 ? Utf8Sequence(text, i) : 0; n > 0) {
+      out += text.substr(i, n);
+      i += n - 1;
     } else {
-      return Usage();
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
     }
   }
+  return out;
+}
+
+std::string Escaped(const QString& text) { return EscapedBytes(Utf8(text)); }
+
+void Print(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+bool HasProjectExtension(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(u'.');
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return dot > slash + 1 && path.mid(dot + 1).toLower() == QLatin1String("kyr");
+}
+
+// Why the file cannot be written as a new or replaced project, or "" when it
+// can: the system's own reason, found by trying (a trial file is removed again).
+std::string WhyNotWritable(const QString& file, bool mayExist) {
+  const std::string path = file.toStdString();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return cli::SystemErrorText(EISDIR);
+    if (!mayExist) return "the file exists";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return cli::SystemErrorText(errno);
+    ::close(fd);
+    return "";
+  }
+  if (errno != ENOENT) return cli::SystemErrorText(errno);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return cli::SystemErrorText(errno);
+  ::close(fd);
+  ::unlink(path.c_str());
+  return "";
+}
+
+std::string NotAProjectName(const QString& file) {
+  return HasProjectExtension(file) ? std::string() : "not a project file name (it must end in .kyr)";
+}
+
+int New(const QString& file) {
+  cli::CommandLine& line = Line();
+  std::vector<int> counts = {3};
+  if (auto text = line.Value("nc-axes")) {
+    auto parsed = projtool::ParseAxisCounts(QString::fromStdString(*text));
+    if (!parsed) {
+      return line.UsageError("option '--nc-axes' needs counts 0 to 64 for at most 16 part systems, as 3,2, not '" +
+                             *text + "'");
+    }
+    counts = *parsed;
+  }
+  const auto spindles = line.Integer("spindles", 0, 0, kMaxExtraAxes);
+  const auto plc = line.Integer("plc", 0, 0, kMaxExtraAxes);
+  if (!spindles || !plc) return cli::kExitUsage;
+  if (std::string why = NotAProjectName(file); !why.empty()) return Fail("create", file, why);
+  const bool exists = CKYR2VIEWStgDataFile::IsFileExist(file) == 1;
+  if (exists && !line.Has("force")) return Fail("create", file, "the file exists (--force replaces it)");
+  if (std::string why = WhyNotWritable(file, true); !why.empty()) return Fail("create", file, why);
+
   CKYR2ViewDataMng mng;
+  if (CKYR2ViewDataMng::GetConfigFilePath(false).isEmpty()) {
+    std::fprintf(stderr,
+                 "projtool: warning: no configuration file KYR2Config.ini beside the programs (%s) or in the data "
+                 "folder: the version fields stay empty\n",
+                 platform::ProgramFolder().c_str());
+  }
   // A configuration of our own carries the versions of the real one and the zip flag asked for.
   CKYR2IniDataFile config;
   const QString version = QStringLiteral("VERSION");
   config.SetKeyValue(version, "KYR2", mng.GetIniDataFile()->GetValue(version, "KYR2"));
   config.SetKeyValue(version, "CORE", mng.GetIniDataFile()->GetValue(version, "CORE"));
-  config.SetKeyValue("COMMON", "ZIP", QString::number(zip ? 1 : mng.GetIniDataFile()->GetZipFlag()));
+  config.SetKeyValue("COMMON", "ZIP", QString::number(line.Has("zip") ? 1 : mng.GetIniDataFile()->GetZipFlag()));
   CKYR2ViewProjectData project;
   project.SetIniFleDataFile(&config);
-  if (!project.NewProject(file, projtool::MakeNcLayout(counts, spindles, plc), 1)) return Fail("cannot create", file);
-  if (project.WaitNcBasicInfoSaved() != 1) return Fail("cannot write the NC information of", file);
-  return 0;
+  if (!project.NewProject(file, projtool::MakeNcLayout(counts, *spindles, *plc), 1)) {
+    return Fail("create", file, "the project could not be written");
+  }
+  if (project.WaitNcBasicInfoSaved() != 1) return Fail("write the NC information of", file, "write error");
+  return cli::kExitOk;
 }
 
 void ListNode(CKYR2VIEWStgDataFile& stg, _Node* node, int depth) {
@@ -93,16 +181,92 @@ void ListNode(CKYR2VIEWStgDataFile& stg, _Node* node, int depth) {
   for (const QString& name : names) {
     _Node* child = stg.GetChild(name, node);
     const bool storage = child && child->pStg;
-    Print(QString(depth * 2, u' ') + name + (storage ? QStringLiteral("/") : QString()));
+    Print(std::string(static_cast<std::size_t>(depth) * 2, ' ') + Escaped(name) + (storage ? "/" : ""));
     if (storage) ListNode(stg, child, depth + 1);
   }
 }
 
 int Ls(const QString& file) {
   CKYR2VIEWStgDataFile stg;
-  if (std::uint32_t code = stg.Open(file); code != 0) return Fail("cannot open", file, code);
+  if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return Fail("open", file, cli::StorageErrorText(code));
   ListNode(stg, nullptr, 0);
-  return 0;
+  return cli::kExitOk;
+}
+
+// Why the model could not open a file the engine reads: an element it does
+// not know at the top, or else a damaged one.
+std::string WhyNotAProject(const QString& file) {
+  CKYR2VIEWStgDataFile stg;
+  if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return cli::StorageErrorText(code);
+  QStringList names;
+  stg.GetChildList(nullptr, names);
+  if (names.isEmpty()) return "not a project: the file holds no elements";
+  for (const QString& name : names) {
+    if (CKYR2ViewProjectData::GetDataType(name) == -1) {
+      return "not a project this version reads: unknown element '" + Escaped(name) + "' at the top";
+    }
+  }
+  return "damaged: an element of the project cannot be read";
+}
+
+// Opens a project for reading only; the project or nothing (the failure reported).
+CKYR2ViewProjectData* OpenForLooking(CKYR2ViewDataMng& mng, const QString& file, int* exit) {
+  if (std::string why = NotAProjectName(file); !why.empty()) {
+    *exit = Fail("open", file, why);
+    return nullptr;
+  }
+  std::uint32_t code = 0;
+  const int id = mng.OpenProjectReadOnly(file, &code);
+  if (id == -1) {
+    *exit = Fail("open", file, code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file));
+    return nullptr;
+  }
+  return mng.GetProjectDataPointer(id);
+}
+
+// The number streams of the NC information must hold whole numbers (the
+// axis counts a list of them): the model reads anything else as 0, which
+// would show a damaged file as a project without axes.
+std::string CheckNcNumbers(CKYR2VIEWStgDataFile& stg) {
+  _Node* nc = stg.GetChild(QStringLiteral("NCBasicInfo"), nullptr);
+  if (!nc) return "";
+  static const char* const kNumbers[] = {"DeviceType", "NCModel",    "NCSysType",  "NCSysNum",
+                                         "NcSubSysInfo", "PLCAxisNum", "MainAxisNum", "NCAxisNum"};
+  std::vector<std::uint8_t> buffer(kProjectBufferSize);
+  QStringList names;
+  stg.GetChildList(nc, names);
+  for (const QString& name : names) {
+    _Node* node = stg.GetChild(name, nc);
+    if (!node || !node->pStm) continue;
+    std::uint32_t length = 0;
+    if (stg.Read(node, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &length) != 0) {
+      return "damaged: the stream NCBasicInfo/" + Escaped(name) + " cannot be read";
+    }
+    bool number = false;
+    for (const char* key : kNumbers) number = number || name == QLatin1String(key);
+    if (!number) continue;
+    std::string text(reinterpret_cast<const char*>(buffer.data()), length);
+    while (!text.empty() && (text.back() == '\0' || text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+      text.pop_back();
+    }
+    std::vector<std::string> items;
+    if (name == QLatin1String("NCAxisNum")) {
+      std::size_t begin = 0;
+      for (std::size_t comma; (comma = text.find(',', begin)) != std::string::npos; begin = comma + 1) {
+        items.push_back(text.substr(begin, comma - begin));
+      }
+      if (begin < text.size()) items.push_back(text.substr(begin));
+    } else {
+      items.push_back(text);
+    }
+    for (const std::string& item : items) {
+      if (!cli::ParseInteger(item, -2147483648LL, 2147483647LL)) {
+        return "damaged: the stream NCBasicInfo/" + Escaped(name) + " holds '" + EscapedBytes(text, 40) +
+               "', not a whole number";
+      }
+    }
+  }
+  return "";
 }
 
 // One line per axis, named by its stream key: the prefix and its number from 1.
@@ -110,75 +274,106 @@ void DumpAxes(const QString& prefix, const AxisBasicInfoList& axes) {
   QString text;
   for (qsizetype i = 0; i < axes.size(); ++i) {
     CKYR2ViewProjectData::BuildAxisBasicInfo(&axes[i], text);
-    Print(prefix + QString::number(i + 1) + u'=' + text);
+    Print(Escaped(prefix + QString::number(i + 1)) + "=" + Escaped(text));
   }
 }
 
 int Dump(const QString& file) {
   CKYR2ViewDataMng mng;
-  std::uint32_t code = 0;
-  const int id = mng.OpenProject(file, &code);
-  if (id == -1) return Fail("cannot open", file, code);
-  const CKYR2ViewProjectData* project = mng.GetProjectDataPointer(id);
+  int exit = cli::kExitFailure;
+  CKYR2ViewProjectData* project = OpenForLooking(mng, file, &exit);
+  if (!project) return exit;
+  if (std::string why = CheckNcNumbers(project->GetStgDataFile()); !why.empty()) return Fail("dump", file, why);
   const _stVersionInfo& v = project->GetVersionInfo();
-  Print("UICreateVersion=" + v.UICreateVersion);
-  Print("UIChangeVersion=" + v.UIChangeVersion);
-  Print("CORECreateVersion=" + v.CoreCreateVersion);
-  Print("COREChangeVersion=" + v.CoreChangeVersion);
+  Print("UICreateVersion=" + Escaped(v.UICreateVersion));
+  Print("UIChangeVersion=" + Escaped(v.UIChangeVersion));
+  Print("CORECreateVersion=" + Escaped(v.CoreCreateVersion));
+  Print("COREChangeVersion=" + Escaped(v.CoreChangeVersion));
   const _stNcSysInfo& nc = *project->GetNcSysInfo();
-  Print("NCIP=" + nc.NCIP);
-  Print("NCType=" + nc.NCType);
-  Print("NCVer=" + nc.NCVer);
-  Print("NCSN=" + nc.NCSN);
-  Print("NcKind=" + nc.NcKind);
-  Print("DeviceName=" + nc.DeviceName);
-  Print(QStringLiteral("DeviceType=%1").arg(nc.DeviceType));
-  Print(QStringLiteral("NCModel=%1").arg(nc.NCModel));
-  Print(QStringLiteral("NCSysType=%1").arg(nc.NCSysType));
-  Print(QStringLiteral("NCSysNum=%1").arg(nc.NCSysNum));
-  Print(QStringLiteral("NcSubSysInfo=%1").arg(nc.NcSubSysInfo));
-  QString counts;
-  for (std::uint32_t count : nc.NCAxisNum) counts += QString::number(count) + u',';
+  Print("NCIP=" + Escaped(nc.NCIP));
+  Print("NCType=" + Escaped(nc.NCType));
+  Print("NCVer=" + Escaped(nc.NCVer));
+  Print("NCSN=" + Escaped(nc.NCSN));
+  Print("NcKind=" + Escaped(nc.NcKind));
+  Print("DeviceName=" + Escaped(nc.DeviceName));
+  Print("DeviceType=" + std::to_string(nc.DeviceType));
+  Print("NCModel=" + std::to_string(nc.NCModel));
+  Print("NCSysType=" + std::to_string(nc.NCSysType));
+  Print("NCSysNum=" + std::to_string(nc.NCSysNum));
+  Print("NcSubSysInfo=" + std::to_string(nc.NcSubSysInfo));
+  std::string counts;
+  for (std::uint32_t count : nc.NCAxisNum) counts += std::to_string(count) + ',';
   Print("NCAxisNum=" + counts);
-  Print(QStringLiteral("PLCAxisNum=%1").arg(nc.PLCAxisNum));
-  Print(QStringLiteral("MainAxisNum=%1").arg(nc.MainAxisNum));
+  Print("PLCAxisNum=" + std::to_string(nc.PLCAxisNum));
+  Print("MainAxisNum=" + std::to_string(nc.MainAxisNum));
   for (qsizetype s = 0; s < nc.SysAxisLists.size(); ++s) {
     DumpAxes(QStringLiteral("NCAxis$%1-").arg(s + 1), nc.SysAxisLists[s]);
   }
   DumpAxes(QStringLiteral("PLCAxis"), nc.PLCAxisList);
   DumpAxes(QStringLiteral("MainAxis"), nc.MainAxisList);
-  projtool::DumpNodes(mng, id, Print);
-  return 0;
+  projtool::DumpNodes(mng, project->GetProjectID(), [](const QString& text) { Print(Escaped(text)); });
+  if (std::fflush(stdout) != 0) return Line().Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+  return cli::kExitOk;
 }
 
 int SaveAs(const QString& file, const QString& newFile) {
+  if (std::string why = NotAProjectName(newFile); !why.empty()) return Fail("save as", newFile, why);
+  if (std::string why = WhyNotWritable(newFile, false); !why.empty()) return Fail("save as", newFile, why);
   CKYR2ViewDataMng mng;
+  if (std::string why = NotAProjectName(file); !why.empty()) return Fail("open", file, why);
   std::uint32_t code = 0;
   const int id = mng.OpenProject(file, &code);
-  if (id == -1) return Fail("cannot open", file, code);
-  if (!mng.SaveAsProject(newFile, id)) return Fail("cannot save as", newFile);
-  return 0;
+  if (id == -1) return Fail("open", file, code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file));
+  if (!mng.SaveAsProject(newFile, id)) return Fail("save as", newFile, "the copy could not be written");
+  return cli::kExitOk;
 }
+
+int AddNode(const QString& file) {
+  const projtool::NodeCommandResult result = projtool::AddNode(file, Line());
+  if (result.kind == projtool::NodeCommandResult::kUsage) return cli::kExitUsage;
+  if (result.kind == projtool::NodeCommandResult::kFailed) return Line().Failure(result.message);
+  return cli::kExitOk;
+}
+
+struct Command {
+  const char* name;
+  std::size_t files;
+  const char* owner;  // the command whose options it takes: its own name, or none
+};
+constexpr Command kCommands[] = {
+    {"new", 1, "new"}, {"ls", 1, ""}, {"dump", 1, ""}, {"save-as", 2, ""}, {"addnode", 1, "addnode"}};
+
+// Options of new and of addnode, each for its own command only.
+constexpr std::pair<const char*, const char*> kCommandOptions[] = {
+    {"nc-axes", "new"},   {"spindles", "new"}, {"plc", "new"},    {"zip", "new"},     {"force", "new"},
+    {"type", "addnode"},  {"axis", "addnode"}, {"system", "addnode"}, {"serial", "addnode"},
+    {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
-  if (argc < 3) return Usage();
-  const std::string command = argv[1];
-  const QString file = QString::fromLocal8Bit(argv[2]);
-  if (command == "new") return New(file, argc - 3, argv + 3);
-  if (command == "ls" && argc == 3) return Ls(file);
-  if (command == "dump" && argc == 3) return Dump(file);
-  if (command == "addnode") {
-    const projtool::NodeCommandResult result = projtool::AddNode(file, argc - 3, argv + 3);
-    if (result.kind == projtool::NodeCommandResult::kUsage) return Usage();
-    if (result.kind == projtool::NodeCommandResult::kFailed) {
-      std::fprintf(stderr, "projtool: %s\n", result.message.c_str());
-      return kFailure;
-    }
-    return 0;
+  cli::CommandLine& line = Line();
+  if (auto exit = line.Parse(argc, argv)) return *exit;
+  const std::vector<std::string>& args = line.Positionals();
+  if (args.empty()) return line.UsageError("a command is needed");
+  const Command* command = nullptr;
+  for (const Command& c : kCommands) {
+    if (args[0] == c.name) command = &c;
   }
-  if (command == "save-as" && argc == 4) return SaveAs(file, QString::fromLocal8Bit(argv[3]));
-  return Usage();
+  if (!command) return line.UsageError("unknown command '" + args[0] + "'");
+  if (args.size() - 1 != command->files) {
+    return line.UsageError(args[0] + " takes " + std::to_string(command->files) + " file name(s)");
+  }
+  for (const auto& [option, owner] : kCommandOptions) {
+    if (line.Has(option) && std::string_view(owner) != command->owner) {
+      return line.UsageError("option '--" + std::string(option) + "' is for " + owner + " only");
+    }
+  }
+  const QString file = QString::fromLocal8Bit(args[1].c_str());
+  if (args[0] == "new") return New(file);
+  if (args[0] == "ls") return Ls(file);
+  if (args[0] == "dump") return Dump(file);
+  if (args[0] == "addnode") return AddNode(file);
+  return SaveAs(file, QString::fromLocal8Bit(args[2].c_str()));
 }

@@ -5,6 +5,7 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "NodeKindTables.h"
 
+#include "cli/command_line.h"
 #include <platform/numbers.h>
 
 #include <QFile>
@@ -29,13 +30,6 @@ struct AddOptions {
   QString comment;
 };
 
-std::optional<int> Number(const char* text, int low, int high) {
-  bool ok = false;
-  const int value = QString::fromLocal8Bit(text).toInt(&ok);
-  if (!ok || value < low || value > high) return std::nullopt;
-  return value;
-}
-
 bool IsAdjustTime(const QString& text) {
   if (text.size() != 12) return false;
   for (QChar c : text) {
@@ -55,43 +49,45 @@ bool IsPlainName(const QString& text) {
   return true;
 }
 
-std::optional<AddOptions> ParseAdd(int argc, char** argv) {
+// The node options of the command line; a bad value is a usage error that
+// names the option (already reported), and gives nothing.
+std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
   AddOptions o;
-  for (int i = 0; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) return std::nullopt;
-    const char* value = argv[++i];
-    const QString text = QString::fromLocal8Bit(value);
-    if (option == "--type") {
-      auto type = Number(value, 103, 104);
-      if (!type) return std::nullopt;
-      o.type = *type;
-    } else if (option == "--axis") {
-      if (!IsPlainName(text)) return std::nullopt;
-      o.axis = text;
-    } else if (option == "--system") {
-      auto system = Number(value, 1, 64);
-      if (!system) return std::nullopt;
-      o.system = *system;
-    } else if (option == "--serial") {
-      if (!IsPlainName(text)) return std::nullopt;
-      o.serial = text;
-    } else if (option == "--time") {
-      if (!IsAdjustTime(text)) return std::nullopt;
-      o.time = text;
-    } else if (option == "--points") {
-      auto points = Number(value, 1, kMaxPoints);
-      if (!points) return std::nullopt;
-      o.points = *points;
-    } else if (option == "--data") {
-      o.dataFile = text;
-    } else if (option == "--comment") {
-      o.comment = text;
-    } else {
+  const std::optional<std::string> type = line.Value("type");
+  if (!type) {
+    line.UsageError("addnode needs --type 103 or --type 104");
+    return std::nullopt;
+  }
+  const std::optional<long long> kind = line.Integer("type", 0, 103, 104);
+  const std::optional<long long> system = line.Integer("system", o.system, 1, 64);
+  const std::optional<long long> points = line.Integer("points", o.points, 1, kMaxPoints);
+  if (!kind || !system || !points) return std::nullopt;
+  o.type = static_cast<int>(*kind);
+  o.system = static_cast<int>(*system);
+  o.points = static_cast<int>(*points);
+  struct NameOption {
+    const char* name;
+    QString* target;
+    bool (*valid)(const QString&);
+    const char* rule;
+  };
+  const NameOption names[] = {
+      {"axis", &o.axis, IsPlainName, "a name without separators or blanks"},
+      {"serial", &o.serial, IsPlainName, "a name without separators or blanks"},
+      {"time", &o.time, IsAdjustTime, "twelve digits YYMMDDhhmmss"},
+  };
+  for (const NameOption& option : names) {
+    const std::optional<std::string> text = line.Value(option.name);
+    if (!text) continue;
+    const QString value = QString::fromLocal8Bit(text->c_str());
+    if (!option.valid(value)) {
+      line.UsageError(std::string("option '--") + option.name + "' needs " + option.rule + ", not '" + *text + "'");
       return std::nullopt;
     }
+    *option.target = value;
   }
-  if (o.type == 0) return std::nullopt;
+  if (auto data = line.Value("data")) o.dataFile = QString::fromLocal8Bit(data->c_str());
+  if (auto comment = line.Value("comment")) o.comment = QString::fromLocal8Bit(comment->c_str());
   return o;
 }
 
@@ -150,8 +146,8 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
 
-NodeCommandResult AddNode(const QString& file, int argc, char** argv) {
-  const std::optional<AddOptions> options = ParseAdd(argc, argv);
+NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
+  const std::optional<AddOptions> options = ParseAdd(line);
   if (!options) return {NodeCommandResult::kUsage, {}};
   const AddOptions& o = *options;
   QByteArray data;
@@ -167,7 +163,10 @@ NodeCommandResult AddNode(const QString& file, int argc, char** argv) {
   CKYR2ViewDataMng mng;
   std::uint32_t code = 0;
   const int id = mng.OpenProject(file, &code);
-  if (id == -1) return Failed("cannot open " + Utf8(file) + platform::FormatC(" (0x%08X)", code));
+  if (id == -1) {
+    return Failed("cannot open " + Utf8(file) + ": " +
+                  (code != 0 ? cli::StorageErrorText(code) : std::string("not a project file of the suite")));
+  }
   CKYR2ViewProjectData* project = mng.GetProjectDataPointer(id);
   CKYR2VIEWStgDataFile& stg = project->GetStgDataFile();
 

@@ -1,10 +1,12 @@
 // stgtool: list, cat, put, rm, mv and hold on compound files.
-//   exit 0 done, 1 usage, 2 failure (the storage code is printed as 0x%08X)
+//   exit 0 done, 1 failure (the reason in words, the storage code after it),
+//   2 wrong command line
 
 #include "element_path.h"
 
 #include <platform/storage/storage.h>
 #include "Lzari.h"
+#include "cli/command_line.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -25,24 +27,27 @@ using stgtool::Walk;
 
 constexpr std::uint32_t kReadMode = STGM_READ | STGM_SHARE_DENY_WRITE;
 constexpr std::uint32_t kWriteMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr int kUsage = 1;
-constexpr int kFailure = 2;
 
-int Usage() {
-  std::fputs(
-      "usage: stgtool list FILE\n"
-      "       stgtool cat FILE PATH [--lzari]   (--lzari decodes the stream)\n"
-      "       stgtool put FILE PATH [--lzari]   (stdin into the stream; --lzari encodes it)\n"
-      "       stgtool rm FILE PATH\n"
-      "       stgtool mv FILE PATH NEWNAME\n"
-      "       stgtool hold FILE SECONDS\n",
-      stderr);
-  return kUsage;
+cli::CommandLine& Line() {
+  static cli::CommandLine line(
+      {"stgtool",
+       "stgtool list FILE\n"
+       "stgtool cat FILE PATH [--lzari]\n"
+       "stgtool put FILE PATH [--lzari]\n"
+       "stgtool rm FILE PATH\n"
+       "stgtool mv FILE PATH NEWNAME\n"
+       "stgtool hold FILE SECONDS",
+       "Looks into and changes compound files; PATH separates storages with '/'.\n"
+       "put stores standard input in the stream, creating the file and the storages on the way;\n"
+       "hold opens the file exclusively, prints \"held\" and keeps it open."},
+      {{"lzari", "", "cat: decode the stream's LZARI form; put: store the LZARI form"}});
+  return line;
 }
 
+// "cannot WHAT SUBJECT: REASON (0x...)".
 int Fail(const char* what, const std::string& subject, HRESULT hr) {
-  std::fprintf(stderr, "stgtool: %s %s: 0x%08X\n", what, subject.c_str(), static_cast<unsigned>(hr));
-  return kFailure;
+  return Line().Failure(std::string("cannot ") + what + " " + subject + ": " +
+                        cli::StorageErrorText(static_cast<std::uint32_t>(hr)));
 }
 
 // Names may hold control characters ("\x05SummaryInformation"); they are shown escaped.
@@ -101,7 +106,9 @@ HRESULT ReadWhole(Stream& stream, std::vector<std::uint8_t>* bytes) {
 }
 
 int WriteOut(const std::uint8_t* data, std::size_t size) {
-  if (size > 0 && std::fwrite(data, 1, size, stdout) != size) return Fail("write", "stdout", STG_E_WRITEFAULT);
+  if ((size > 0 && std::fwrite(data, 1, size, stdout) != size) || std::fflush(stdout) != 0) {
+    return Line().Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+  }
   return 0;
 }
 
@@ -120,7 +127,12 @@ int Cat(const std::string& file, const std::string& path, bool lzari) {
   datamng::LZARI coder;
   std::size_t length = 0;
   const std::uint8_t* decoded = coder.Decompress(bytes.data(), bytes.size(), &length);
-  if (!decoded) return Fail("decode", path, STG_E_DOCFILECORRUPT);
+  if (!decoded) {
+    return Line().Failure("cannot decode " + path + ": " +
+                          (coder.LastError() == datamng::LzariError::kTruncated
+                               ? std::string("the LZARI stream ends before its stored length")
+                               : cli::StorageErrorText(static_cast<std::uint32_t>(STG_E_DOCFILECORRUPT))));
+  }
   return WriteOut(decoded, length - 1);  // without the 0 byte the decoder appends
 }
 
@@ -141,25 +153,69 @@ HRESULT WriteAll(Stream& stream, const std::uint8_t* data, std::size_t size) {
   return S_OK;
 }
 
+// Why a put to PATH cannot be made, checked before anything is created, or
+// "" when it can: every part a valid element name (as the engine takes
+// them), and in an existing file every part on the way a storage or missing,
+// the last one no storage.
+std::string CheckPutPath(const std::string& file, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (part.empty()) return "the path has an empty part";
+    const std::u16string name = platform::Utf8ToUtf16(part);
+    bool valid = !name.empty() && name.size() <= 31;
+    for (char16_t unit : name) valid = valid && unit != 0 && unit != u'\\' && unit != u':' && unit != u'!';
+    if (!valid) {
+      return "'" + part + "' is no element name (1 to 31 characters, none of \\ : !)";
+    }
+  }
+  std::shared_ptr<Storage> root;
+  HRESULT hr = StgOpenStorage(file, kReadMode, &root);
+  if (hr == STG_E_FILENOTFOUND) return "";  // a new file holds nothing in the way
+  if (Failed(hr)) return cli::StorageErrorText(static_cast<std::uint32_t>(hr));
+  std::vector<std::shared_ptr<Storage>> open{root};  // the root outlives its children
+  std::string walked;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    walked += (i ? "/" : "") + parts[i];
+    std::shared_ptr<Storage> child;
+    hr = open.back()->OpenStorage(parts[i], STGM_READ | STGM_SHARE_EXCLUSIVE, &child);
+    const bool last = i + 1 == parts.size();
+    if (Succeeded(hr)) {
+      if (last) return "'" + walked + "' is a storage, not a stream";
+      open.push_back(child);
+      continue;
+    }
+    if (hr != STG_E_FILENOTFOUND) return cli::StorageErrorText(static_cast<std::uint32_t>(hr));
+    if (last) return "";
+    std::shared_ptr<Stream> stream;
+    hr = open.back()->OpenStream(parts[i], STGM_READ | STGM_SHARE_EXCLUSIVE, &stream);
+    if (Succeeded(hr)) return "'" + walked + "' is a stream, not a storage";
+    // Missing: the rest is created.
+    return hr == STG_E_FILENOTFOUND ? "" : cli::StorageErrorText(static_cast<std::uint32_t>(hr));
+  }
+  return "";
+}
+
 int Put(const std::string& file, const std::string& path, bool lzari) {
   std::vector<std::uint8_t> input;
   std::vector<std::uint8_t> buffer(1 << 16);
   for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0;) {
-    if (input.size() + got > kMaxWholeStream) return Fail("read", "stdin", STG_E_MEDIUMFULL);
+    if (input.size() + got > kMaxWholeStream) return Line().Failure("standard input is larger than 1 GiB");
     input.insert(input.end(), buffer.begin(), buffer.begin() + got);
   }
-  if (std::ferror(stdin)) return Fail("read", "stdin", STG_E_READFAULT);
+  if (std::ferror(stdin)) return Line().Failure("cannot read standard input: " + cli::SystemErrorText(errno));
   datamng::LZARI coder;
   const std::uint8_t* data = input.data();
   std::size_t size = input.size();
   if (lzari) {
     data = coder.Compress(input.data(), input.size(), &size);
-    if (!data) return Fail("encode", path, STG_E_MEDIUMFULL);
+    if (!data) return Line().Failure("cannot encode standard input: too large for an LZARI stream");
   }
 
+  std::vector<std::string> parts = SplitPath(path);
+  if (const std::string why = CheckPutPath(file, parts); !why.empty()) {
+    return Line().Failure("cannot put " + path + " in " + file + ": " + why);
+  }
   std::shared_ptr<Storage> root;
   if (HRESULT hr = OpenForWriting(file, &root); Failed(hr)) return Fail("open", file, hr);
-  std::vector<std::string> parts = SplitPath(path);
   std::shared_ptr<Storage> parent;
   std::shared_ptr<Stream> stream;
   HRESULT hr = OpenParent(root, parts, Walk::kCreate, &parent);
@@ -201,29 +257,42 @@ int Move(const std::string& file, const std::string& path, const std::string& ne
 // Holds the file open exclusively, for tests of the sharing violation; says
 // "held" once the file is open.
 int Hold(const std::string& file, const std::string& seconds) {
-  char* end = nullptr;
-  long count = std::strtol(seconds.c_str(), &end, 10);
-  if (end == seconds.c_str() || *end != '\0' || count < 0 || count > 86400) return Usage();
+  const auto count = cli::ParseInteger(seconds, 0, 86400);
+  if (!count) return Line().UsageError("SECONDS must be a whole number from 0 to 86400, not '" + seconds + "'");
   std::shared_ptr<Storage> root;
   if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return Fail("open", file, hr);
   std::printf("held\n");
   std::fflush(stdout);
-  std::this_thread::sleep_for(std::chrono::seconds(count));
+  std::this_thread::sleep_for(std::chrono::seconds(*count));
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() < 2) return Usage();
+  cli::CommandLine& line = Line();
+  if (auto exit = line.Parse(argc, argv)) return *exit;
+  const std::vector<std::string>& args = line.Positionals();
+  if (args.empty()) return line.UsageError("a command is needed");
   const std::string& command = args[0];
-  if (command == "list" && args.size() == 2) return List(args[1]);
-  const bool lzari = args.size() == 4 && args[3] == "--lzari";
-  if (command == "cat" && (args.size() == 3 || lzari)) return Cat(args[1], args[2], lzari);
-  if (command == "put" && (args.size() == 3 || lzari)) return Put(args[1], args[2], lzari);
-  if (command == "rm" && args.size() == 3) return Remove(args[1], args[2]);
-  if (command == "mv" && args.size() == 4) return Move(args[1], args[2], args[3]);
-  if (command == "hold" && args.size() == 3) return Hold(args[1], args[2]);
-  return Usage();
+  struct Shape { const char* command; std::size_t arguments; bool lzari; };
+  constexpr Shape kShapes[] = {{"list", 1, false}, {"cat", 2, true}, {"put", 2, true},
+                               {"rm", 2, false},   {"mv", 3, false}, {"hold", 2, false}};
+  const Shape* shape = nullptr;
+  for (const Shape& s : kShapes) {
+    if (command == s.command) shape = &s;
+  }
+  if (!shape) return line.UsageError("unknown command '" + command + "'");
+  if (args.size() - 1 != shape->arguments) {
+    return line.UsageError(command + " takes " + std::to_string(shape->arguments) + " argument(s), not " +
+                           std::to_string(args.size() - 1));
+  }
+  const bool lzari = line.Has("lzari");
+  if (lzari && !shape->lzari) return line.UsageError("option '--lzari' is for cat and put only");
+  if (command == "list") return List(args[1]);
+  if (command == "cat") return Cat(args[1], args[2], lzari);
+  if (command == "put") return Put(args[1], args[2], lzari);
+  if (command == "rm") return Remove(args[1], args[2]);
+  if (command == "mv") return Move(args[1], args[2], args[3]);
+  return Hold(args[1], args[2]);
 }

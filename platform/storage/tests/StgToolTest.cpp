@@ -61,13 +61,13 @@ TEST(StgTool, ExitCodes) {
   const auto file = dir / "codes.kyr";
   struct ToolCase { std::vector<std::string> args; int exit; const char* output; };
   const ToolCase kCases[] = {
-      {{}, 1, "usage"},
-      {{"list"}, 1, "usage"},
-      {{"frobnicate", file.string()}, 1, "usage"},
-      {{"hold", file.string(), "soon"}, 1, "usage"},
-      {{"list", file.string()}, 2, "0x80030002"},
-      {{"cat", (dir / "no" / "x.kyr").string(), "S"}, 2, "0x80030003"},
-      {{"put", file.string(), "S", "--zip"}, 1, "usage"},
+      {{}, 2, "stgtool --help"},
+      {{"list"}, 2, "list takes 1 argument"},
+      {{"frobnicate", file.string()}, 2, "unknown command 'frobnicate'"},
+      {{"hold", file.string(), "soon"}, 2, "not 'soon'"},
+      {{"list", file.string()}, 1, "no such file or element (0x80030002)"},
+      {{"cat", (dir / "no" / "x.kyr").string(), "S"}, 1, "no such folder or path (0x80030003)"},
+      {{"put", file.string(), "S", "--zip"}, 2, "unknown option '--zip'"},
   };
   for (const auto& c : kCases) {
     auto result = RunTool(c.args);
@@ -78,7 +78,7 @@ TEST(StgTool, ExitCodes) {
   ASSERT_EQ(StgCreateDocfile(file, kCreate, &root), S_OK);
   root.reset();
   auto missing = RunTool({"cat", file.string(), "Missing"});
-  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.output.find("0x80030002"), std::string::npos) << missing.output;
 }
 
@@ -95,7 +95,7 @@ TEST(StgTool, HoldKeepsOtherProcessesOut) {
   EXPECT_EQ(StgOpenStorage(file, kRw, &root), STG_E_SHAREVIOLATION);
   EXPECT_EQ(StgOpenStorage(file, kRead, &root), STG_E_SHAREVIOLATION);
   auto listed = RunTool({"list", file.string()});
-  EXPECT_EQ(listed.exit_code, 2);
+  EXPECT_EQ(listed.exit_code, 1);
   EXPECT_NE(listed.output.find("0x80030020"), std::string::npos) << listed.output;
 
   holder.Kill();
