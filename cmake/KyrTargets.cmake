@@ -8,7 +8,8 @@
 #     A GoogleTest executable (build/tests), each test case discovered into
 #     ctest with the component label. Its main() (tests/support) points the
 #     program, data, configuration and registry folders into the build tree,
-#     so a test never touches the user's own folders.
+#     so a test never touches the user's own folders. Under the asan preset
+#     each test runs with UBSAN_OPTIONS=halt_on_error=1.
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -34,6 +35,12 @@ function(kyr_deliverable name kind)
   endif()
 endfunction()
 
+# Built with UndefinedBehaviorSanitizer (the asan preset), a test stops at
+# the first report, so that undefined behaviour fails it as a memory error does.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+  set(KYR_TEST_ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
+
 function(kyr_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "LABEL" "SOURCES;LIBS")
   if(NOT arg_LABEL)
@@ -50,7 +57,7 @@ function(kyr_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${arg_LABEL}")
+    PROPERTIES LABELS "${arg_LABEL}" ENVIRONMENT "${KYR_TEST_ENVIRONMENT}")
 endfunction()
 
 #   kyr_fuzz(<name> SOURCES ... [LIBS ...])
