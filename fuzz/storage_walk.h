@@ -23,7 +23,8 @@ inline constexpr std::uint32_t kReadWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIV
 inline void ReadStream(Storage& storage, const std::u16string& name) {
   std::shared_ptr<Stream> stream;
   if (storage.OpenStream(name, kRead, &stream) != S_OK) return;
-  std::vector<std::uint8_t> buffer(1 << 16);
+  // One buffer for every read: a fresh one per stream costs more than the engine's work.
+  static std::vector<std::uint8_t> buffer(1 << 16);
   for (;;) {
     std::uint32_t got = 0;
     if (stream->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got) != S_OK || got == 0) return;

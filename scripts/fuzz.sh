@@ -42,6 +42,9 @@ tmp=$(mktemp -d "$([[ -d /dev/shm && -w /dev/shm ]] && echo /dev/shm || echo "${
 trap 'rm -rf "$tmp"' EXIT
 export TMPDIR=$tmp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# A small quarantine still catches a use of memory freed by the same run;
+# the default 256 MB makes every run touch fresh pages.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 
 status=0
 summary=""

@@ -1,9 +1,8 @@
 // Writes seed files for the storage fuzz targets into a folder: files made
 // by the engine and by the raw image writer, version 3 and 4. With --big it
-// writes only the large ones (scripts/fuzz.sh makes them at run time rather
-// than keep 11 MB of mostly zeros in the tree): a version 3 file whose FAT
-// goes past the 109 sectors the header lists, so that the DIFAT is read, and
-// a version 4 file of 1,024 sectors whose second FAT sector lies past its end.
+// writes only the large one (scripts/fuzz.sh makes it at run time rather
+// than keep 7 MB of mostly zeros in the tree): a version 3 file whose 114
+// FAT sectors, past the 109 the header lists, describe its 14,500 sectors.
 //
 //   storage_corpus_writer FOLDER [--big]
 
@@ -48,6 +47,33 @@ bool WriteRaw(const std::string& folder) {
   }
   many.Layout();
   many.Write(folder + "/raw-v3-many");
+
+  // 110 FAT sectors, so that the DIFAT is read, in a file of 120 sectors:
+  // all but the first describe sectors past its end.
+  RawImage difat(3);
+  difat.AddStream(0, u"Small", Pattern(100, 14));
+  difat.AddStream(0, u"Large", Pattern(5000, 15));
+  difat.Layout();
+  auto append = [&](std::uint32_t value) {
+    std::uint32_t sector = difat.sectorCount++;
+    difat.fat.resize(sector + 1, kRawFree);
+    difat.fat[sector] = value;
+    return sector;
+  };
+  for (int i = 0; i < 109; ++i) difat.fatSectors.push_back(append(kRawFatSect));
+  difat.difatSectors = {append(kRawDifSect)};
+  difat.header.fatSectorCount = 110;
+  difat.header.difatSectorCount = 1;
+  difat.header.firstDifatSector = difat.difatSectors[0];
+  difat.Write(folder + "/raw-v3-difat-short");
+
+  // The last FAT sector left out past the end of the file, as libgsf does.
+  RawImage gsf(4);
+  gsf.AddStream(0, u"Small", Pattern(300, 5));
+  gsf.Layout();
+  gsf.fatSectors.push_back(gsf.sectorCount + 1);
+  gsf.header.fatSectorCount = 2;
+  gsf.Write(folder + "/raw-v4-fat-past-end");
 
   // A one-sector file: only the header and the directory.
   RawImage empty(3);
@@ -99,14 +125,6 @@ bool WriteBig(const std::string& folder) {
   if (big.difatSectors.empty()) return false;
   big.Write(folder + "/raw-v3-difat");
 
-  // The last FAT sector left out past the end of the file, as libgsf does.
-  RawImage gsf(4);
-  gsf.AddStream(0, u"Small", Pattern(300, 5));
-  gsf.AddFreeSectors(1020);  // with 4 more sectors, the one FAT sector describes all 1,024
-  gsf.Layout();
-  gsf.fatSectors.push_back(gsf.sectorCount);
-  gsf.header.fatSectorCount = 2;
-  gsf.Write(folder + "/raw-v4-fat-past-end");
   return true;
 }
 
