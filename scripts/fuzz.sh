@@ -10,7 +10,9 @@
 # fuzzer finds new go to build-fuzz/corpus/<target>/, findings and logs to
 # build-fuzz/findings/<target>/. Temporary files go to /dev/shm when it
 # exists. UBSan stops at its first report. At the end each target's
-# executions and executions per second are printed.
+# executions and executions per second are printed. KYR_FUZZ_BIG=0 runs the
+# storage targets without the multi-megabyte seed (far faster); KYR_FUZZ_FRESH=1
+# starts from the seeds alone, without the inputs of earlier runs.
 #
 # Exit status: 0 no finding, 1 a finding or a failure, 2 usage.
 set -euo pipefail
@@ -53,15 +55,20 @@ for t in $targets; do
   options=(-timeout=60)
   case $t in
     storage_*)
-      seeds+=(build-fuzz/seeds/storage)
-      mkdir -p build-fuzz/seeds/storage
-      build-fuzz/tests/storage_corpus_writer build-fuzz/seeds/storage --big
+      # The multi-megabyte seed slows a run to about a hundred executions a
+      # second; KYR_FUZZ_BIG=0 leaves it out.
+      if [[ ${KYR_FUZZ_BIG:-1} != 0 ]]; then
+        seeds+=(build-fuzz/seeds/storage)
+        mkdir -p build-fuzz/seeds/storage
+        build-fuzz/tests/storage_corpus_writer build-fuzz/seeds/storage --big
+      fi
       # Room for a version 3 file whose FAT goes past the header's 109 sectors.
       options+=(-max_len=8388608)
       ;;
   esac
   work=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t
+  [[ ${KYR_FUZZ_FRESH:-0} == 0 ]] || rm -rf "$work"
   mkdir -p "$work" "$findings"
   log=$findings/fuzz.log
   echo "fuzz.sh: $t for $minutes min (log $log)"

@@ -67,7 +67,7 @@ HRESULT CompoundFile::LoadFat() {
   const std::uint64_t described = std::uint64_t{count} * FatPerSector();
   seen_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{sectorCount_} + count, described)), false);
   auto take = [&](std::uint32_t sector) {
-    if (sector >= seen_.size() || seen_[sector]) return false;
+    if (sector > kMaxRegSect || sector >= seen_.size() || seen_[sector]) return false;
     seen_[sector] = true;
     fatSectors_.push_back(sector);
     return true;
