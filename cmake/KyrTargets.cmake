@@ -15,7 +15,8 @@
 #     parses those headers twice instead of once per test source. Test code
 #     itself compiles with -O1 -g1 in the optimised builds (the libraries
 #     under test keep their flags): half the compile time of -O2 -g, with
-#     line numbers kept for backtraces.
+#     line numbers kept for backtraces. Under the asan preset each test runs
+#     with UBSAN_OPTIONS=halt_on_error=1.
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -76,6 +77,11 @@ function(kyr_test_uses_qt out marked)
   endforeach()
   set(${out} ${uses} PARENT_SCOPE)
 endfunction()
+# Built with UndefinedBehaviorSanitizer (the asan preset), a test stops at
+# the first report, so that undefined behaviour fails it as a memory error does.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+  set(KYR_TEST_ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
 
 function(kyr_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "LABEL" "SOURCES;LIBS")
@@ -101,7 +107,7 @@ function(kyr_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${arg_LABEL}")
+    PROPERTIES LABELS "${arg_LABEL}" ENVIRONMENT "${KYR_TEST_ENVIRONMENT}")
 endfunction()
 
 #   kyr_fuzz(<name> SOURCES ... [LIBS ...])

@@ -29,8 +29,10 @@ std::string_view StripEnclosingQuotes(std::string_view text) {
 }
 
 void CopyBounded(std::string_view text, char* out, std::size_t size) {
+  if (out == nullptr || size == 0) return;
   std::size_t length = std::min(text.size(), size - 1);
-  std::memcpy(out, text.data(), length);
+  // An empty view may have no data at all; memcpy takes no null pointer, even for 0 bytes.
+  if (length > 0) std::memcpy(out, text.data(), length);
   out[length] = '\0';
 }
 

@@ -14,7 +14,7 @@ std::string DeleteSpaceTab(std::string_view text);
 bool IsNumber(std::string_view text, bool allow_dot);
 // The text between an enclosing pair of double quotes, else the text itself.
 std::string_view StripEnclosingQuotes(std::string_view text);
-// Copies at most size - 1 characters and terminates (size > 0).
+// Copies at most size - 1 characters and terminates; with size 0 it writes nothing.
 void CopyBounded(std::string_view text, char* out, std::size_t size);
 
 }  // namespace tunecmn

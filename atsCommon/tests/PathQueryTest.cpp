@@ -100,7 +100,7 @@ const SplitCase kSplits[] = {
     {"C:\\src\\atsif\\ncinfo.cpp", "C:", "\\src\\atsif\\", "ncinfo", ".cpp"},
     {"/work/a.b/file", "", "/work/a.b/", "file", ""},
     {"name.tar.gz", "", "", "name.tar", ".gz"},
-    {"", "", "", "", ""},
+    {"", "", "", "", ""},  // every part an empty view without data (undefined behaviour to copy with memcpy)
 };
 
 TEST(Forwarders, Splitpath) {
@@ -112,7 +112,12 @@ TEST(Forwarders, Splitpath) {
     EXPECT_STREQ(fname, c.fname) << c.path;
     EXPECT_STREQ(ext, c.ext) << c.path;
   }
-  char fname[256];
+  char drive[3] = "x", dir[256] = "x", fname[256] = "x", ext[256] = "x";
+  atscWrapSplitpath(nullptr, drive, dir, fname, ext);
+  EXPECT_STREQ(drive, "");
+  EXPECT_STREQ(dir, "");
+  EXPECT_STREQ(fname, "");
+  EXPECT_STREQ(ext, "");
   std::string long_name = "/" + std::string(400, 'n');
   atscWrapSplitpath(long_name.c_str(), nullptr, nullptr, fname, nullptr);
   EXPECT_EQ(std::strlen(fname), 255u);

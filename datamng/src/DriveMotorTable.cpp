@@ -56,7 +56,8 @@ namespace datamng {
 int ReadDriveMotorData(QList<QStringList>& lines) {
   QFile file(QString::fromStdString((platform::ProgramFolder() / "TorqChar.csv").string()));
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTorqueTableSize) return 0;
-  const QByteArray bytes = file.read(kMaxTorqueTableSize);
+  // Sized by the file: read() sets aside as many bytes as it is asked for.
+  const QByteArray bytes = file.read(file.size());
   for (const QString& line : SplitLines(bytes)) {
     QStringList fields;
     SplitStringToArray(line, 0, nullptr, QString(), kComma, fields);

@@ -11,7 +11,6 @@ namespace platform::storage::detail {
 
 namespace {
 
-std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t unit) { return (value + unit - 1) / unit; }
 bool IsMini(std::uint64_t size) { return size < kMiniCutoff; }
 
 }  // namespace
@@ -125,6 +124,8 @@ HRESULT CompoundFile::Resize(std::uint32_t id, std::uint64_t size, std::uint64_t
   const std::uint64_t oldSize = elements_[id].entry.size;
   if (size == oldSize) return S_OK;
   if (header_.majorVersion == 3 && size > 0xFFFFFFFFull) return STG_E_MEDIUMFULL;
+  // More sectors than a file can number (version 4 sizes go up to 2^64 - 1).
+  if (CeilDiv(size, sectorSize_) > kMaxRegSect) return STG_E_MEDIUMFULL;
   if (IsMini(oldSize) != IsMini(size)) {
     if (HRESULT hr = ChangeKind(id, size); Failed(hr)) return hr;
   } else {

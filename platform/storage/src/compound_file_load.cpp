@@ -10,12 +10,6 @@
 
 namespace platform::storage::detail {
 
-namespace {
-
-std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t unit) { return (value + unit - 1) / unit; }
-
-}  // namespace
-
 HRESULT CompoundFile::Load(FileIo io, bool writable, std::unique_ptr<CompoundFile>* out) {
   std::unique_ptr<CompoundFile> file(new (std::nothrow) CompoundFile());
   if (!file) return E_OUTOFMEMORY;
@@ -64,13 +58,16 @@ HRESULT CompoundFile::LoadHeader() {
 HRESULT CompoundFile::LoadFat() {
   const std::uint32_t count = header_.fatSectorCount;
   const std::uint32_t fileSectors = sectorCount_;
-  // A FAT sector may lie just past the end of the file (see below).
   const std::uint64_t perDifatSector = FatPerSector() - 1;
   const std::uint64_t difatNeeded = count > kHeaderDifatCount ? CeilDiv(count - kHeaderDifatCount, perDifatSector) : 0;
   if (header_.difatSectorCount != difatNeeded) return STG_E_DOCFILECORRUPT;
-  seen_.assign(static_cast<std::size_t>(sectorCount_) + count, false);
+  // FAT and DIFAT sectors lie within the file, or just past its end (see
+  // below), and always within what the FAT describes: a sector it does not
+  // describe could be handed out again for data.
+  const std::uint64_t described = std::uint64_t{count} * FatPerSector();
+  seen_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{sectorCount_} + count, described)), false);
   auto take = [&](std::uint32_t sector) {
-    if (sector >= seen_.size() || seen_[sector]) return false;
+    if (sector > kMaxRegSect || sector >= seen_.size() || seen_[sector]) return false;
     seen_[sector] = true;
     fatSectors_.push_back(sector);
     return true;
@@ -82,7 +79,7 @@ HRESULT CompoundFile::LoadFat() {
   std::uint32_t next = header_.firstDifatSector;
   const std::uint32_t perDifat = FatPerSector() - 1;
   for (std::uint32_t k = 0; k < header_.difatSectorCount && fatSectors_.size() < count; ++k) {
-    if (next >= fileSectors || seen_[next]) return STG_E_DOCFILECORRUPT;
+    if (next >= fileSectors || next >= seen_.size() || seen_[next]) return STG_E_DOCFILECORRUPT;
     seen_[next] = true;
     difatSectors_.push_back(next);
     if (HRESULT hr = io_.ReadAt(SectorOffset(next), bytes.data(), sectorSize_); Failed(hr)) return hr;
@@ -106,6 +103,7 @@ HRESULT CompoundFile::LoadFat() {
     std::fill_n(fat_.begin() + static_cast<std::ptrdiff_t>(index) * FatPerSector(), FatPerSector(), kFreeSect);
     fat_[sector] = kFatSect;
     fatDirty_.insert(index);
+    fatDirty_.insert(sector / FatPerSector());
     sectorCount_ = std::max(sectorCount_, sector + 1);
   }
   // Sectors past the FAT (left by a growth that never committed) belong to
@@ -193,7 +191,11 @@ HRESULT CompoundFile::LoadMiniFat() {
     std::uint64_t sectors = CeilDiv(root.entry.size, sectorSize_);
     if (HRESULT hr = WalkChain(root.entry.start, sectors, true, false, &root.chain); Failed(hr)) return hr;
   }
-  miniSectorCount_ = static_cast<std::uint32_t>(CeilDiv(root.entry.size, kMiniSectorSize));
+  // The root's chain matches its size, so the mini stream lies within the
+  // file; its mini sectors must still be numbers a mini FAT can hold.
+  const std::uint64_t miniSectors = CeilDiv(root.entry.size, kMiniSectorSize);
+  if (miniSectors > kMaxRegSect) return STG_E_DOCFILECORRUPT;
+  miniSectorCount_ = static_cast<std::uint32_t>(miniSectors);
   if (header_.miniFatSectorCount == 0) return S_OK;
   HRESULT hr = WalkChain(header_.firstMiniFatSector, header_.miniFatSectorCount, true, false, &miniFatChain_);
   if (Failed(hr)) return hr;
