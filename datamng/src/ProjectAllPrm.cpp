@@ -89,8 +89,10 @@ int CKYR2ViewProjectData::OpenAllPrmNode() {
     auto record = std::make_unique<_stAllPRM>();
     record->StorageName = name;
     record->ID = ++m_nLastDataID;
-    QString shown = node->pStg ? GetNodeData(kAllPrmNodeName, node) : QString();
-    if (shown.isEmpty()) shown = kDefaultName;
+    // The stored name is kept in the record, so that a later save or copy
+    // does not rename the node "ALL.PRM".
+    record->AllPrmNodeName = node->pStg ? GetNodeData(kAllPrmNodeName, node) : QString();
+    const QString shown = record->AllPrmNodeName.isEmpty() ? kDefaultName : record->AllPrmNodeName;
     const QString time = GetTimeData(name);
     if (!time.isEmpty()) m_arrNodeInfo.append(_stALLNodeInfo{shown + QStringLiteral(" (") + time + u')', 2});
     SetDataStatus(kStatusAllPrmBase + record->ID, 0, 0);

@@ -44,6 +44,12 @@ std::atomic<FailMessageHandler> g_failMessageHandler{nullptr};
 
 QString LangText(std::uint32_t number) { return QString::fromStdString(lang::LoadString(number)); }
 
+// A text of the language resource, or the given form when no table holds it.
+QString LangText(std::uint32_t number, const char* fallback) {
+  const QString text = LangText(number);
+  return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
 // "%s-%s-%s %s:%s:%s" of the six pairs of a 12-character time, with a prefix on the year.
 QString FormatTime(const QString& time, const QString& century) {
   if (time.size() != kAdjustTimeLength) return {};
@@ -301,11 +307,11 @@ QString CKYR2ViewProjectData::BuildFileFailMessage(const QString& path) const {
     // An element that is not a node of a known kind is named as it is stored.
     if (title.isEmpty()) title = kindPart;
     if (time.isEmpty()) time = nodePart;
-    lines.append(FillFields(LangText(20625), {QString::number(i + 1), time, title}));
+    lines.append(FillFields(LangText(20625, "%d. %s %s"), {QString::number(i + 1), time, title}));
   }
   const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
   const QString fileName = path.mid(slash + 1);
-  return FillFields(LangText(14118), {fileName, lines.join(u'\n')});
+  return FillFields(LangText(14118, "Some data of project %s could not be read:\n%s"), {fileName, lines.join(u'\n')});
 }
 
 void CKYR2ViewProjectData::SetFileFailMessage(const QString& path) const {
