@@ -512,3 +512,29 @@ TEST(TemplateProject, OneNodePerTypeCreatedOpenedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProjtoolLs, ListsNodesWithIdKindAndDisplayText) {
+  const std::string tool = (kyrtest::ProgramDir() / "projtool").string();
+  ProgramFolder folder;
+  const std::string file = folder.File("ls.kyr").toStdString();
+  ASSERT_EQ(kyrtest::RunProcess({tool, "new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(kyrtest::RunProcess({tool, "addnode", file, "--type", "104", "--time", "240102030405"}).exit_code, 0);
+  ASSERT_EQ(kyrtest::RunProcess({tool, "addnode", file, "--type", "103", "--axis", "Y", "--serial", "007", "--time",
+                                 "240102030406", "--points", "5"})
+                .exit_code,
+            0);
+  const auto ls = kyrtest::RunProcess({tool, "ls", file});
+  ASSERT_EQ(ls.exit_code, 0) << ls.output;
+  const std::size_t nodes = ls.output.find("Nodes:\n");
+  ASSERT_NE(nodes, std::string::npos) << ls.output;
+  const std::string listed = ls.output.substr(nodes);
+  // IDs follow the container's order of the kind storages.
+  const bool vgnFirst = ls.output.find("VGN/") < ls.output.find("FreRespond/");
+  const std::string vgn = "VGN X_001 (24-01-02 03:04:05)";
+  const std::string fr = "FreRespond Y_007 (24-01-02 03:04:06)";
+  EXPECT_EQ(listed, "Nodes:\n1 " + (vgnFirst ? vgn : fr) + "\n2 " + (vgnFirst ? fr : vgn) + "\n") << ls.output;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "nc_layout.h"
 #include "node_commands.h"
+#include "node_listing.h"
 
 #include "KYR2ViewDataMng.h"
 
@@ -102,6 +103,8 @@ int Ls(const QString& file) {
   CKYR2VIEWStgDataFile stg;
   if (std::uint32_t code = stg.Open(file); code != 0) return Fail("cannot open", file, code);
   ListNode(stg, nullptr, 0);
+  stg.Close();
+  projtool::ListNodes(file, Print);
   return 0;
 }
 
