@@ -38,6 +38,13 @@ CKYR2ViewOneTimeAdjustData* AddNode(CKYR2ViewProjectData& project, std::uint8_t*
   return node;
 }
 
+CKYR2ViewOneTimeAdjustData* FindNode(const CKYR2ViewProjectData& project, const QString& name) {
+  for (int i = 0; i < project.GetOneTimeCount(); ++i) {
+    if (project.GetOneTimeAt(i)->GetNodeName(1) == name) return project.GetOneTimeAt(i);
+  }
+  return nullptr;
+}
+
 QStringList DisplayTexts(const CKYR2ViewProjectData& project) {
   QStringList texts;
   for (const _stALLNodeInfo& info : *project.GetAllNodeInfo()) texts.append(info.Name);
@@ -115,10 +122,7 @@ TEST(NodeRegistry, OpenNumbersNodesInTheContainersOrderWithTheirDisplayTexts) {
   EXPECT_EQ(project.CreatMaxNodeID(), 4) << "after the highest serial 003";
   EXPECT_EQ(project.CloseProject(), 0) << "nothing changed since the open";
 
-  CKYR2ViewOneTimeAdjustData* x1 = nullptr;
-  for (int i = 0; i < project.GetOneTimeCount(); ++i) {
-    if (project.GetOneTimeAt(i)->GetNodeName(1) == "X_001") x1 = project.GetOneTimeAt(i);
-  }
+  CKYR2ViewOneTimeAdjustData* x1 = FindNode(project, "X_001");
   ASSERT_NE(x1, nullptr);
   EXPECT_EQ(project.OpenNodeData(x1->GetNodeID()), 1);
   EXPECT_EQ(QByteArray(x1->GetAdjMeasureCommonInfoPtr()->SampledData), QByteArray("a,b\n1,2\n"));
@@ -143,10 +147,7 @@ TEST(NodeRegistry, DuplicateCopyDeleteAndCompareNodes) {
   // The target already holds a VGN node of the same adjust time as X_001.
   AddNode(to, buffer, 1, kNodeVGN, "Y_001(210304102030)");
 
-  CKYR2ViewOneTimeAdjustData* x1 = nullptr;
-  for (int i = 0; i < from.GetOneTimeCount(); ++i) {
-    if (from.GetOneTimeAt(i)->GetNodeName(1) == "X_001") x1 = from.GetOneTimeAt(i);
-  }
+  CKYR2ViewOneTimeAdjustData* x1 = FindNode(from, "X_001");
   ASSERT_NE(x1, nullptr);
   const _stNodeMsg msg{x1->GetNodeID(), x1->GetNodeFuncType(), source};
 
