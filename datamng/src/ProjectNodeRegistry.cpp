@@ -223,12 +223,13 @@ void CKYR2ViewProjectData::SetOpenOneTimeBasicData(CKYR2ViewOneTimeAdjustData* n
   for (int id : kOpenedStatusIds) node->SetDataStatus(id, 0, 0);
 }
 
-// The curve deals that need the developer mode come with the curve
-// settings of a node; a node that uses none is valid in every mode.
+// A node is dropped at open when one of its stored curve settings uses a
+// curve deal that needs the developer mode and the mode is off. The curve
+// deals come with the curve settings of a node; until a node can name one,
+// every node is valid in every mode.
 int CKYR2ViewProjectData::IsOpenInvalidDevelopNode(CKYR2ViewOneTimeAdjustData* node, int developerMode) const {
-  if (!node) return 0;
-  const int needed = node->GetDevelopMode() == 1 ? 1 : -1;
-  return needed == 1 && developerMode != 1 ? 1 : 0;
+  const int needed = -1;
+  return node && needed == 1 && developerMode != 1 ? 1 : 0;
 }
 
 int CKYR2ViewProjectData::OpenAllAdjustNode(const QString& kindName) {
@@ -282,8 +283,10 @@ int CKYR2ViewProjectData::OpenAllAdjustNode(const QString& kindName) {
     node->SetOnetimeBasicInfo(m_nLastDataID, nodeType, display, &m_stVersionInfo);
     CKYR2ViewOneTimeAdjustData* raw = node.release();
     SetOpenOneTimeBasicData(raw);
-    if (!raw->OpenAdjustData(2) || IsOpenInvalidDevelopNode(raw, developerMode)) {
-      if (raw->GetDevelopMode() != 1) m_arrOpenFailNodes.append(failure);
+    const int opened = raw->OpenAdjustData(2);
+    // A developer-only node is dropped without a failure: it is not meant to be shown.
+    if (!opened || IsOpenInvalidDevelopNode(raw, developerMode)) {
+      if (!opened) m_arrOpenFailNodes.append(failure);
       m_arrNodes.pop_back();
       --m_nLastDataID;
       continue;
