@@ -21,6 +21,20 @@ int ParamTextLength(const QByteArray& data) {
   return static_cast<int>(percent >= 0 ? percent + 1 : data.size());
 }
 
+enum class Lookup { kNullEntry, kNone, kFound };
+
+// The first record of the node ID; a null entry met first stops the search.
+Lookup FindRecord(const std::vector<std::unique_ptr<_stAllPRM>>& list, int nodeId, _stAllPRM** found) {
+  for (const auto& record : list) {
+    if (!record) return Lookup::kNullEntry;
+    if (record->ID == nodeId) {
+      *found = record.get();
+      return Lookup::kFound;
+    }
+  }
+  return Lookup::kNone;
+}
+
 }  // namespace
 
 void CKYR2ViewProjectData::NewAllPrmConstruct(std::unique_ptr<_stAllPRM>& record) {
@@ -118,66 +132,55 @@ int CKYR2ViewProjectData::ReadAllPrmText(const QString& storageName, QByteArray&
 
 int CKYR2ViewProjectData::GetAllPrmData(int nodeId, _stAllPRM& out) {
   if (m_arrAllPrm.empty() || !m_stgFile.GetChild(kAllPrm, nullptr)) return 0;
-  for (const auto& record : m_arrAllPrm) {
-    if (!record) return 0;
-    if (record->ID != nodeId) continue;
-    // A failed read leaves the record unloaded, so that a later call reads again.
-    if (record->Data.isNull() && !ReadAllPrmText(record->StorageName, record->Data, record->DataLength)) {
-      record->Data = QByteArray();
-      record->DataLength = 0;
-      return 0;
-    }
-    out.ID = record->ID;
-    out.Data = record->Data;
-    out.DataLength = record->DataLength;
-    return 1;
+  _stAllPRM* record = nullptr;
+  const Lookup found = FindRecord(m_arrAllPrm, nodeId, &record);
+  if (found != Lookup::kFound) return found == Lookup::kNone ? 1 : 0;
+  // A failed read leaves the record unloaded, so that a later call reads again.
+  if (record->Data.isNull() && !ReadAllPrmText(record->StorageName, record->Data, record->DataLength)) {
+    record->Data = QByteArray();
+    record->DataLength = 0;
+    return 0;
   }
+  out.ID = record->ID;
+  out.Data = record->Data;
+  out.DataLength = record->DataLength;
   return 1;
 }
 
 int CKYR2ViewProjectData::CopyAllPrmData(int nodeId, _stAllPRM& out) {
   if (m_arrAllPrm.empty() || !m_stgFile.GetChild(kAllPrm, nullptr)) return 0;
-  for (const auto& record : m_arrAllPrm) {
-    if (!record) return 0;
-    if (record->ID != nodeId) continue;
-    if (!record->Data.isNull()) {
-      out.Data = record->Data.left(record->DataLength);
-      out.Data.detach();
-      out.DataLength = record->DataLength;
-    } else {
-      QByteArray data;
-      int length = 0;
-      if (!ReadAllPrmText(record->StorageName, data, length)) return 0;
-      out.Data = data;
-      out.DataLength = length;
-    }
-    out.ID = record->ID;
-    out.StorageName = record->StorageName;
-    out.AllPrmNodeName = record->AllPrmNodeName;
-    return 1;
+  _stAllPRM* record = nullptr;
+  const Lookup found = FindRecord(m_arrAllPrm, nodeId, &record);
+  if (found != Lookup::kFound) return found == Lookup::kNone ? 1 : 0;
+  if (!record->Data.isNull()) {
+    out.Data = record->Data.left(record->DataLength);
+    out.Data.detach();
+    out.DataLength = record->DataLength;
+  } else {
+    QByteArray data;
+    int length = 0;
+    if (!ReadAllPrmText(record->StorageName, data, length)) return 0;
+    out.Data = data;
+    out.DataLength = length;
   }
+  out.ID = record->ID;
+  out.StorageName = record->StorageName;
+  out.AllPrmNodeName = record->AllPrmNodeName;
   return 1;
 }
 
 int CKYR2ViewProjectData::DeleteAllPrmNodeInfo(int nodeId) {
   _Node* root = m_stgFile.GetChild(kAllPrm, nullptr);
   if (m_arrAllPrm.empty() || !root) return 0;
-  QString storageName;
-  bool found = false;
-  for (const auto& record : m_arrAllPrm) {
-    if (!record) return 0;
-    if (record->ID == nodeId) {
-      storageName = record->StorageName;
-      found = true;
-      break;
-    }
-  }
-  if (!found) return 1;
+  _stAllPRM* record = nullptr;
+  const Lookup found = FindRecord(m_arrAllPrm, nodeId, &record);
+  if (found != Lookup::kFound) return found == Lookup::kNone ? 1 : 0;
+  const QString storageName = record->StorageName;
   if (m_stgFile.Delete(storageName, root) != 0) return 0;
   QStringList left;
   m_stgFile.GetChildList(root, left);
   if (left.isEmpty() && m_stgFile.Delete(kAllPrm, nullptr) != 0) return 0;
-  std::erase_if(m_arrAllPrm, [&](const auto& record) { return record && record->StorageName == storageName; });
+  std::erase_if(m_arrAllPrm, [&](const auto& entry) { return entry && entry->StorageName == storageName; });
   m_stgFile.SetDataCommit();
   return 1;
 }
