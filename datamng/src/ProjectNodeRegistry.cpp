@@ -305,10 +305,10 @@ QString CKYR2ViewProjectData::BuildFileFailMessage(const QString& path) const {
     const qsizetype dash = entry.indexOf(u'-');
     const QString kindPart = dash < 0 ? entry : entry.left(dash);
     const QString nodePart = dash < 0 ? QString() : entry.mid(dash + 1);
-    QString title = GetMatchFunctionNodeName(kindPart);
-    QString time = title.isEmpty() ? QString() : GetTransitonTimeNodeName(nodePart);
     // An element that is not a node of a known kind is named as it is stored.
+    QString title = GetMatchFunctionNodeName(kindPart);
     if (title.isEmpty()) title = kindPart;
+    QString time = GetTransitonTimeNodeName(nodePart);
     if (time.isEmpty()) time = nodePart;
     lines.append(FillFields(LangText(20625, "%d. %s %s"), {QString::number(i + 1), time, title}));
   }

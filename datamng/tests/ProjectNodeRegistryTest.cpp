@@ -375,6 +375,14 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
     _Node* inner = nullptr;
     ASSERT_EQ(stg.CreateChild("keep", 2, foreign, &inner), 0u);
     ASSERT_EQ(stg.Write(inner, reinterpret_cast<const std::uint8_t*>("kept"), 4), 0u);
+    // A node of a kind whose reader this version lacks.
+    _Node* allt = nullptr;
+    ASSERT_EQ(stg.CreateChild("ALLT", 1, nullptr, &allt), 0u);
+    _Node* alltNode = nullptr;
+    ASSERT_EQ(stg.CreateChild("210308000000", 1, allt, &alltNode), 0u);
+    _Node* alltAxis = nullptr;
+    ASSERT_EQ(stg.CreateChild("AdjustAxisName", 2, alltNode, &alltAxis), 0u);
+    ASSERT_EQ(stg.Write(alltAxis, reinterpret_cast<const std::uint8_t*>("Y_009\0"), 6), 0u);
     // An earlier-layout node: the serial at the end of the axis text.
     _Node* x2 = stg.GetChild("210305111213", vgn);
     ASSERT_EQ(stg.Delete("NodeSerialNumber", x2), 0u);
@@ -388,14 +396,15 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
   CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
   QStringList failed = project.GetOpenFailNodes();
   failed.sort();
-  EXPECT_EQ(failed, (QStringList{"Mystery", "VGN-21030410203"}));
+  EXPECT_EQ(failed, (QStringList{"ALLT-210308000000", "Mystery", "VGN-21030410203"}));
   EXPECT_EQ(project.GetOneTimeCount(), 3);
   EXPECT_TRUE(DisplayTexts(project).contains("X_7 (21-03-05 11:12:13)"));
   const QString message = project.BuildFileFailMessage("/data/odd.kyr");
   EXPECT_TRUE(message.contains("odd.kyr")) << message.toStdString();
   EXPECT_TRUE(message.contains("Mystery")) << message.toStdString();
   EXPECT_TRUE(message.contains("21030410203")) << message.toStdString();
-  // Two entries give two lines joined by one line break.
+  EXPECT_TRUE(message.contains("2021-03-08 00:00:00")) << message.toStdString();
+  // The entries are lines joined by one line break.
   const qsizetype second = message.indexOf("2. ");
   ASSERT_GT(second, 0) << message.toStdString();
   EXPECT_EQ(message[second - 1], u'\n');
@@ -418,6 +427,7 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), "kept");
   _Node* vgn = stg.GetChild("VGN", nullptr);
   EXPECT_NE(stg.GetChild("21030410203", vgn), nullptr);
+  EXPECT_NE(stg.GetChild("AdjustAxisName", stg.GetChild("210308000000", stg.GetChild("ALLT", nullptr))), nullptr);
   EXPECT_NE(stg.GetChild("NodeSerialNumber", stg.GetChild("210305111213", vgn)), nullptr)
       << "the earlier-layout node got its serial stream";
 }
