@@ -5,9 +5,20 @@
 // project-level data-status map; the NC basic information "NCBasicInfo"
 // with its save worker; the axis-name services.
 //
-// Data nodes and ALL.PRM nodes are not held yet: a node-kind storage of the
-// file is checked at opening and left in the file as it is, and "AllPrm" is
-// left as it is.
+// The project owns its data nodes (one per node storage opened from the
+// file, or created, duplicated, copied and imported later), three lists of
+// compare nodes that are never stored, and its ALL.PRM parameter nodes,
+// whose parameter text is read from the file on first use. Data IDs are
+// given at open in the order the open visits the file: the root's children
+// in the container's order, and inside "AllPrm" and each kind storage their
+// children in the container's order.
+//
+// An element of the file that this version cannot read (an unknown root
+// element, a kind storage that is empty, a node storage whose name is not an
+// adjust time or whose identity or contents are unreadable, an empty
+// "AllPrm") is skipped and named in the failed-node list; it stays in the
+// file untouched. Only an empty root or an unreadable version block makes
+// the open fail.
 //
 // Threads: everything runs on the owner's thread except the
 // NC-basic-information save worker, which writes a copy of the NC record
@@ -31,9 +42,19 @@
 #include <optional>
 #include <thread>
 #include <variant>
+#include <vector>
 
 class CKYR2IniDataFile;
+class CKYR2ViewOneTimeAdjustData;
 struct _stDirveMotorData;
+
+// Data-status id of the ALL.PRM node n: kStatusAllPrmBase + n.
+inline constexpr int kStatusAllPrmBase = 0x10001001;
+
+// Shows the failed-node message of a project (the GUI installs a message
+// box); without one the message goes to the application log.
+using FailMessageHandler = void (*)(const QString& message);
+void SetFailMessageHandler(FailMessageHandler handler);
 
 // Project-level data-status ids; statuses 2 new, 1 changed, 0 saved.
 inline constexpr int kStatusVersionBlock = 0x10000008;
@@ -118,13 +139,65 @@ class CKYR2ViewProjectData {
   QString GetLastFrequencyRespondAxisName() const { return m_strLastFRAxisName; }
   void SetFrequencyRespondAxisName(const QString& name) { m_strLastFRAxisName = name; }
 
-  // Nodes whose storage failed the check at opening, "<kind>-<node>".
+  // Elements skipped at opening, "<kind>-<node>" (or the root element's
+  // name alone).
   const QStringList& GetOpenFailNodes() const { return m_arrOpenFailNodes; }
 
   // The code of a root element's name in NodeKindCodeTable, -1 when none.
   static int GetDataType(const QString& name);
 
+  // Node registry. The project takes over every node handed to it.
+  void AddOneTimeObject(CKYR2ViewOneTimeAdjustData* node);
+  void AddCompareOneTimeObject(CKYR2ViewOneTimeAdjustData* node, int functionKind);
+  void SetFilePtrAndDataMap(CKYR2ViewOneTimeAdjustData* node);
+  CKYR2ViewOneTimeAdjustData* GetOneTimeAdjustData(int dataId) const;
+  CKYR2ViewOneTimeAdjustData* GetCompareOneTimeAdjustData(int dataId, int functionKind) const;
+  int GetOneTimeCount() const { return static_cast<int>(m_arrNodes.size()); }
+  CKYR2ViewOneTimeAdjustData* GetOneTimeAt(int index) const;
+  int GetCompareCount(int functionKind) const;
+  // The node info list of the open (display text, function kind in ID).
+  const QList<_stALLNodeInfo>* GetAllNodeInfo() const { return &m_arrNodeInfo; }
+  int IsCompareProject(int functionKind) const;
+  int GetAllParamsOneTimePtr(int dataId, QList<CKYR2ViewOneTimeAdjustData*>& out) const;
+  QStringList GetNodeList() const { return {}; }
+  QStringList GetProgramList() const { return {}; }
+  int CreateNodeID() const { return 0; }
+  int DeleteNode() const { return 0; }
+  int ExportData() const { return 0; }
+  int OpenNodeData(int dataId);
+  void SetProjectMaxNodeID();
+  int CreatMaxNodeID() { return ++m_nMaxNodeID; }
+  int GetLastDataID() const { return m_nLastDataID; }
+  // The failed-node message (empty when nothing failed) and its display.
+  QString BuildFileFailMessage(const QString& path) const;
+  void SetFileFailMessage(const QString& path) const;
+  CKYR2ViewOneTimeAdjustData* CreateOneTimeAdjustData(const _stNodeMsg& msg);
+  int CopyNodeData(CKYR2ViewProjectData* source, const _stNodeMsg& msg, int& nextId, int& functionKind,
+                   QString& displayText);
+  CKYR2ViewOneTimeAdjustData* CreateCompareOneTimeAdjustDataPtr(int functionKind);
+  int RemoveCompareOneTime(int index, int functionKind);
+  void DeleteOneTimeObject(CKYR2ViewOneTimeAdjustData* node);
+  int DeleteNodeInfo(int dataId);
+  static QString GetMatchFunctionNodeName(const QString& kindName);
+  static QString GetTransitonTimeNodeName(const QString& time);
+  static QString GetTimeData(const QString& time);
+
+  // ALL.PRM nodes.
+  static void NewAllPrmConstruct(std::unique_ptr<_stAllPRM>& record);
+  // Takes the record over (a null one adds nothing) and saves the last
+  // record of the list at once.
+  int AddAllPrmInfo(std::unique_ptr<_stAllPRM> record);
+  int GetAllPrmData(int nodeId, _stAllPRM& out);
+  int CopyAllPrmData(int nodeId, _stAllPRM& out);
+  int DeleteAllPrmNodeInfo(int nodeId);
+  int GetAllPrmCount() const { return static_cast<int>(m_arrAllPrm.size()); }
+  const _stAllPRM* GetAllPrmAt(int index) const;
+  int IsReadAllPrm() const;
+  int IsShowAllPrm() const;
+  void GetParamReadShowFlag(QString& read, QString& show) const;
+
  protected:
+  friend class CKYR2ViewTempletProjectData;  // drives the embedded project of the template file
   int SaveVersion(int flag);
   int DealWithSWVer();
   int OpenVersionInfo();
@@ -150,10 +223,16 @@ class CKYR2ViewProjectData {
   static void SetData(const NcBasicField& field, const QString& text);
   static int SetStAxisBasicData(_stAxisBasicInfo* axis, const QString& text);
 
-  // Checks one node-kind storage: known kind, not empty, node storages
-  // named by a 12-character adjust time, each with an axis text and a
-  // readable serial number. The nodes themselves are not read yet.
+  // Opens every node stored under one root element (see the class comment
+  // for what is skipped); 0 only when the data ID counter is exhausted.
   int OpenAllAdjustNode(const QString& kindName);
+  void SetOpenOneTimeBasicData(CKYR2ViewOneTimeAdjustData* node);
+  int IsOpenInvalidDevelopNode(CKYR2ViewOneTimeAdjustData* node, int developerMode) const;
+  int SaveAllAdjustedInfo(int commit);
+  int SaveAllPrm(int index);
+  int OpenAllPrmNode();
+  // Reads the parameter text of an ALL.PRM element into data; 0 on failure.
+  int ReadAllPrmText(const QString& storageName, QByteArray& data, int& length);
   // The "NodeSerialNumber" stream of a node storage, read into a 256-byte
   // buffer: 1, or 0 when it is missing or does not fit.
   int ReadNodeSerialNumber(_Node* nodeStorage, QString& serial);
@@ -167,6 +246,13 @@ class CKYR2ViewProjectData {
   // The visited axis records of part system index s: at most min(count, list size).
   int VisitedAxisCount(int systemIndex) const;
   const AxisBasicInfoList* SystemAxisList(int systemIndex) const;
+  std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>>* CompareList(int functionKind);
+  const std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>>* CompareList(int functionKind) const;
+  // A node bound to this project's NC information, container, kind table and buffer.
+  std::unique_ptr<CKYR2ViewOneTimeAdjustData> MakeBoundNode();
+  // A storage name under the parent storage that no element and no listed
+  // node uses: the wanted one, else the current time counted on by seconds.
+  QString FreeStorageName(const QString& wanted, const QString& parentName, int nodeType) const;
 
   std::unique_ptr<_stNcSysInfo> m_pNcSysInfo;
   int m_nZipFlag = 0;
@@ -183,6 +269,14 @@ class CKYR2ViewProjectData {
   CKYR2IniDataFile* m_pIniDataFile = nullptr;  // borrowed
   QString m_strLastFRAxisName;
   QStringList m_arrOpenFailNodes;
+  std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrNodes;
+  std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrCompareArbitrary;
+  std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrCompareTime;
+  std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrCompareCircle;
+  std::vector<std::unique_ptr<_stAllPRM>> m_arrAllPrm;
+  QList<_stALLNodeInfo> m_arrNodeInfo;
+  int m_nLastDataID = 0;
+  int m_nMaxNodeID = 0;
   std::atomic<int> m_nSaveState{2};
   _stDirveMotorData* m_pDirveMotorData = nullptr;  // borrowed
   std::thread m_ncInfoWorker;

@@ -87,7 +87,8 @@ struct _stUnitInfo {
 // One ALL.PRM parameter node of a project.
 struct _stAllPRM {
   int ID = -1;
-  QByteArray Data;  // the parameter text bytes; empty while not loaded
+  QByteArray Data;  // the parameter text bytes; null while not loaded
+  int DataLength = 0;  // up to and including the text's last "%", or the whole text without one
   QString AllPrmNodeName;
   QString StorageName;  // the node's adjust time, YYMMDDhhmmss
 };

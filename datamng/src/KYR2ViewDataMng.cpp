@@ -71,6 +71,7 @@ int CKYR2ViewDataMng::OpenProjectFile(const QString& path, std::uint32_t* result
     ReleaseProject(*project);
     return -1;
   }
+  project->SetFileFailMessage(path);
   m_arrProjects.push_back(std::move(project));
   // The ID is the answer whether or not a main window exists to bring forward.
   return m_nLastProjectID;

@@ -4,6 +4,7 @@
 #include "KYR2ViewProjectData.h"
 
 #include "KYR2IniDataFile.h"
+#include "KYR2ViewOneTimeAdjustData.h"
 #include "MainWindowMessages.h"
 #include "ZWDebugger.h"
 
@@ -34,7 +35,14 @@ CKYR2ViewProjectData::~CKYR2ViewProjectData() {
   Release();
 }
 
-void CKYR2ViewProjectData::Release() { m_pNcSysInfo.reset(); }
+void CKYR2ViewProjectData::Release() {
+  m_arrAllPrm.clear();
+  m_arrNodes.clear();
+  m_arrCompareArbitrary.clear();
+  m_arrCompareTime.clear();
+  m_arrCompareCircle.clear();
+  m_pNcSysInfo.reset();
+}
 
 void CKYR2ViewProjectData::CloseFile() {
   WaitNcBasicInfoSaved();
@@ -76,8 +84,12 @@ int CKYR2ViewProjectData::GetDataChangeStatus() const {
   return m_nDataChangeStatus;
 }
 
-// A project holds no data nodes yet, so none reports a change.
-int CKYR2ViewProjectData::IsSaveDataChanged(int) const { return 0; }
+int CKYR2ViewProjectData::IsSaveDataChanged(int kind) const {
+  for (const auto& node : m_arrNodes) {
+    if (node && node->IsSaveDataChanged(kind)) return 1;
+  }
+  return 0;
+}
 
 QString CKYR2ViewProjectData::GetProjectName() const {
   qsizetype slash = std::max(m_strFilePath.lastIndexOf(u'\\'), m_strFilePath.lastIndexOf(u'/'));
@@ -145,6 +157,7 @@ int CKYR2ViewProjectData::OpenProjectFile(const QString& path, int projectId, st
   if (code != 0) return 0;
   if (!GetSavedZipFlag()) m_nZipFlag = 0;
   m_stgFile.SetZipFlag(m_nZipFlag);
+  m_arrNodeInfo.clear();
   QStringList names;
   m_stgFile.GetChildList(nullptr, names);
   if (names.isEmpty()) {
@@ -156,6 +169,7 @@ int CKYR2ViewProjectData::OpenProjectFile(const QString& path, int projectId, st
     if (!OpenRootElement(name)) return 0;
   }
   SetSubSysInfoToOneTime(static_cast<std::uint32_t>(m_pNcSysInfo->NcSubSysInfo));
+  SetProjectMaxNodeID();
   return 1;
 }
 
@@ -168,7 +182,7 @@ int CKYR2ViewProjectData::OpenRootElement(const QString& name) {
     case 202:
       return OpenNcBasicInfo() && OpenNcBasicData() ? 1 : 0;
     case 203:
-      return 1;  // ALL.PRM nodes are not read yet; the storage stays in the file
+      return OpenAllPrmNode();
     default:
       return OpenAllAdjustNode(name);
   }
@@ -190,6 +204,13 @@ int CKYR2ViewProjectData::SaveProject() {
     SetDataStatus(kStatusZipFlag, 0, 1);
   }
   if (GetDataStatus(kStatusNcBasicInfo).value_or(1) != 0) StartNcBasicInfoWorker();
+  for (std::size_t i = 0; i < m_arrAllPrm.size(); ++i) {
+    if (!m_arrAllPrm[i]) return fail();
+    if (GetDataStatus(kStatusAllPrmBase + m_arrAllPrm[i]->ID).value_or(1) != 0 && !SaveAllPrm(static_cast<int>(i))) {
+      return fail();
+    }
+  }
+  if (!SaveAllAdjustedInfo(0)) return fail();
   const int result = DataChangeSaveVersion();
   SetDataChangeStatus(0);
   m_stgFile.SetDataCommit();
@@ -225,6 +246,9 @@ int CKYR2ViewProjectData::CloseProject() {
   std::lock_guard<std::mutex> lock(m_statusLock);
   for (int status : std::as_const(m_mapDataStatus)) {
     if (status != 0) return 1;
+  }
+  for (const auto& node : m_arrNodes) {
+    if (node && node->CloseProject()) return 1;
   }
   return 0;
 }

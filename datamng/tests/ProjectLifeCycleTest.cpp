@@ -185,7 +185,7 @@ TEST(ProjectSaveAs, CopiesTheFileAndMovesTheProjectToIt) {
   EXPECT_EQ(RawStream(copy, "NCBasicInfo", "NCAxisNum"), Text("3,2,"));
 }
 
-TEST(ProjectOpen, FileWithoutElementsOrWithUnknownElementsFails) {
+TEST(ProjectOpen, EmptyFileFailsUnknownElementsAreSkippedAndNamed) {
   ProgramFolder folder;
   CKYR2ViewDataMng mng;
   std::uint32_t code = 0xABCD;
@@ -195,12 +195,12 @@ TEST(ProjectOpen, FileWithoutElementsOrWithUnknownElementsFails) {
   EXPECT_EQ(code, 0u);
 
   const QString unknown = folder.File("unknown.kyr");
-  ASSERT_TRUE(WriteProject(unknown, {{"", "SWVer", Text("1.0")}, {"Mystery", "x", Text("1")}}));
-  EXPECT_EQ(mng.OpenProject(unknown, &code), -1);
-
-  const QString badNode = folder.File("badnode.kyr");
-  ASSERT_TRUE(WriteProject(badNode, {{"", "SWVer", Text("1.0")}, {"VGN", "", ""}}));
-  EXPECT_EQ(mng.OpenProject(badNode, &code), -1) << "an empty kind storage";
+  ASSERT_TRUE(WriteProject(unknown, {{"", "SWVer", Text("1.0")}, {"Mystery", "x", Text("1")}, {"VGN", "", ""}}));
+  const int id = mng.OpenProject(unknown, &code);
+  ASSERT_NE(id, -1);
+  QStringList failed = mng.GetProjectDataPointer(id)->GetOpenFailNodes();
+  failed.sort();
+  EXPECT_EQ(failed, (QStringList{"Mystery", "VGN"}));
 }
 
 }  // namespace

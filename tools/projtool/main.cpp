@@ -5,6 +5,7 @@
 
 #include "nc_layout.h"
 #include "node_commands.h"
+#include "node_listing.h"
 
 #include "KYR2ViewDataMng.h"
 #include "cli/command_line.h"
@@ -190,6 +191,8 @@ int Ls(const QString& file) {
   CKYR2VIEWStgDataFile stg;
   if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return Fail("open", file, cli::StorageErrorText(code));
   ListNode(stg, nullptr, 0);
+  stg.Close();
+  projtool::ListNodes(file, [](const QString& line) { Print(Escaped(line)); });
   return cli::kExitOk;
 }
 
