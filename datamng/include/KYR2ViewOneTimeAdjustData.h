@@ -248,6 +248,7 @@ class CKYR2ViewOneTimeAdjustData {
   void SetAdjustCircleSamplingDefaultSetting();
   // Fills a caller's block of eight channels by node type.
   void GetDefaultChannelData(_stChannelSetting* block);
+  void SetBackForthAxisName(QString text);
   void SetRandomDefaultCurveSettings(int curveType);
   void SetRandomPrgCurveCategory();
   void SetTorqueDefaultCurveSettings();
@@ -400,10 +401,18 @@ class CKYR2ViewOneTimeAdjustData {
   // Default builders.
   void SetTimeDefaultCurveSettingsByDefaultType();
   void SetSPPositionDefaultCurveSettings();
+  void SetTapDefaultCurveSettings();
+  int GetSPAxisChannelNo() const;
   void SetRandomPrgDefaultCurveSettings(int curveType);
   void GetMeasureDefaultChannelSetting(_stChannelSetting* block);
   void GetRandomDefaultChannelData(_stChannelSetting* block);
   void SetRandomSamplingCurveSettings(int mode);
+  void GetBackupDefaultChannelSetting(_stChannelSetting* block);
+  void SetBackForthSamplingCurveSettings(int mode);
+  // The node's axis texts ("$<system>-<axis>") in the node type's order.
+  QStringList GetDefaultAxisTexts() const;
+  // The channels of one axis text by the table's rows of the node type.
+  int BuildAxisTextChannels(const QString& text, QList<_stChannelSetting>& out) const;
   void AddTimeDefaultCurveSettingsAboutXY45Or135();
   void SetDefaultSamplingConditions(int mode);
   // Default colours of index i for a new curve: all entries, styles reset.

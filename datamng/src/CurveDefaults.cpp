@@ -250,7 +250,7 @@ void CKYR2ViewOneTimeAdjustData::SetMeasureDefaultChannelSetting() {
     case kNodeSPAxisSYN:
     case kNodePLC:
     case kNodeMeasureTap: GetMeasureDefaultChannelSetting(block); break;
-    case kNodeForthSpeed: GetMeasureDefaultChannelSetting(block); break;
+    case kNodeForthSpeed: GetBackupDefaultChannelSetting(block); break;
     case kNodeOptionOrg: GetRandomDefaultChannelData(block); break;
     default: break;
   }
@@ -259,27 +259,175 @@ void CKYR2ViewOneTimeAdjustData::SetMeasureDefaultChannelSetting() {
 
 void CKYR2ViewOneTimeAdjustData::GetDefaultChannelData(_stChannelSetting* block) {
   if (!block) return;
-  if (m_nNodeType == kNodeMeasureCircle || (m_nNodeType >= kNodeALLT && m_nNodeType <= kNodeMeasureTap) ||
-      m_nNodeType == kNodeForthSpeed) {
+  if (m_nNodeType == kNodeMeasureCircle || (m_nNodeType >= kNodeALLT && m_nNodeType <= kNodeMeasureTap)) {
     GetMeasureDefaultChannelSetting(block);
+  } else if (m_nNodeType == kNodeForthSpeed) {
+    // The record's axis text; the synchronous-pair test of the wizard comes
+    // with the axis layer, so a pair is told by its parentheses here too.
+    block[0].Reset();
+    GetBackupDefaultChannelSetting(block);
   } else if (m_nNodeType == kNodeOptionOrg) {
     GetRandomDefaultChannelData(block);
   }
 }
 
-// Check, channel position and curve type of the table's rows of the node
-// type; the axis of each channel comes with the axis texts of the node.
+namespace {
+
+// An axis text "$<system>-<axis>" (or "$<system>-<axis>(<paired axis>)"),
+// as the node's axis texts give them.
+QString AxisText(int system, const QString& axis) {
+  if (axis.isEmpty()) return {};
+  if (axis.startsWith(u'$')) return axis;
+  return QStringLiteral("$%1-%2").arg(system).arg(axis);
+}
+
+struct ParsedAxis {
+  int System = -1;
+  QString SubMark;
+  QString Axis;
+  QString Paired;
+};
+
+// "$" removed; the system before the first "-", the axis after it; a
+// paired axis in parentheses unless the axis part holds an upper-case "S"
+// (a spindle carries its own marks in parentheses).
+ParsedAxis ParseAxisText(QString text) {
+  ParsedAxis out;
+  text.remove(u'$');
+  if (text.isEmpty()) return out;
+  if (FindFirstNonDigit(text, 0) == -1) {
+    out.System = text.toInt();
+    return out;
+  }
+  const qsizetype dash = text.indexOf(u'-');
+  const QString system = dash < 0 ? QString() : text.left(dash);
+  QString axis = dash < 0 ? text : text.mid(dash + 1);
+  const int digits = FindFirstNonDigit(system, 0);
+  const QString number = digits < 0 ? system : system.left(digits);
+  if (!number.isEmpty()) out.System = number.toInt();
+  if (digits >= 0) out.SubMark = system.mid(digits);
+  qsizetype open = axis.indexOf(u'(');
+  if (open > 0 && axis.contains(u'S')) open = -1;
+  if (open > 0 && open < axis.size() - 1) {
+    const qsizetype close = axis.indexOf(u')', open);
+    out.Paired = axis.mid(open + 1, close < 0 ? -1 : close - open - 1);
+    axis = axis.left(open);
+  }
+  out.Axis = axis;
+  return out;
+}
+
+void FillFromAxisText(_stChannelSetting& channel, const QString& text) {
+  const ParsedAxis parsed = ParseAxisText(text);
+  channel.SysNo = parsed.System;
+  channel.AxisName = parsed.Axis;
+  channel.ChannelText = parsed.SubMark;
+}
+
+}  // namespace
+
+QStringList CKYR2ViewOneTimeAdjustData::GetDefaultAxisTexts() const {
+  const auto pair = [](const _stMeaDouAxisComInfo& h) {
+    return QStringList{AxisText(h.SystemNo1, h.AxisName1), AxisText(h.SystemNo2, h.AxisName2)};
+  };
+  switch (m_nNodeType) {
+    case kNodeMeasureCircle: return m_pMeasureCircleData ? pair(m_pMeasureCircleData->Header) : QStringList();
+    case kNodeSPAxisSYN: return m_pSPAxisSynInfo ? pair(m_pSPAxisSynInfo->Header) : QStringList();
+    case kNodeOptionOrg: return m_pOptionOrgData ? pair(m_pOptionOrgData->Header) : QStringList();
+    case kNodePLC:
+      return m_pPLCAxisData ? QStringList{AxisText(m_pPLCAxisData->SystemNo1, m_pPLCAxisData->AxisName1)}
+                            : QStringList();
+    case kNodeMeasureTap:
+      return m_pMeasureTapData ? QStringList{AxisText(m_pMeasureTapData->SystemNo1, m_pMeasureTapData->AxisName1),
+                                             AxisText(m_pMeasureTapData->SystemNo1, m_pMeasureTapData->AxisName2)}
+                               : QStringList();
+    case kNodeSPMeasurePos: return m_pSPMeasurePosData ? QStringList{m_pSPMeasurePosData->SPAxisName} : QStringList();
+    case kNodeSPMeasureSpeed:
+      return m_pSPMeasureSpeedData ? QStringList{m_pSPMeasureSpeedData->SPAxisName} : QStringList();
+    case kNodeSPAxisCAxis: return m_pSPAxisCAxisData ? QStringList{m_pSPAxisCAxisData->SPAxisName} : QStringList();
+    case kNodeForthSpeed:
+      if (!m_pForthSpeedData) return {};
+      return {m_pForthSpeedData->ForthFullAxisName.isEmpty()
+                  ? AxisText(m_pForthSpeedData->SystemNo1, m_pForthSpeedData->AxisName1)
+                  : m_pForthSpeedData->ForthFullAxisName};
+    default: return {};
+  }
+}
+
+// The channels of the table's rows of the node type, each with its axis
+// (first or second axis text of the node, by position).
 void CKYR2ViewOneTimeAdjustData::GetMeasureDefaultChannelSetting(_stChannelSetting* block) {
-  const int tapType = m_pMeasureTapData ? m_pMeasureTapData->TapType : -1;
+  const QStringList texts = GetDefaultAxisTexts();
+  const QString first = texts.value(0);
+  const QString second = texts.value(1);
   int j = 0;
   for (const DefaultChannelRow* row = DefaultChannelTable; row->NodeType != -1 && j < 8; ++row) {
     if (row->NodeType != m_nNodeType) continue;
-    if (m_nNodeType == kNodeMeasureTap && row->TapType != (tapType == -1 ? 0 : tapType)) continue;
+    if (m_nNodeType == kNodeMeasureTap && m_pMeasureTapData && row->TapType != m_pMeasureTapData->TapType) continue;
+    const QString* axis = &first;
+    switch (m_nNodeType) {
+      case kNodeMeasureCircle:
+        if (j >= 2) return;
+        axis = j == 0 ? &first : &second;
+        break;
+      case kNodeSPAxisSYN:
+        if (j >= 6) return;
+        axis = j == 2 || j == 3 || j == 5 ? &second : &first;
+        break;
+      case kNodeMeasureTap:
+        if (j >= 4) return;
+        axis = j % 2 == 0 ? &first : &second;
+        break;
+      default: break;
+    }
     block[j].Check = 1;
     block[j].NCChannelNo = j;
+    FillFromAxisText(block[j], *axis);
     block[j].CuverType = row->CurveType;
     ++j;
   }
+}
+
+int CKYR2ViewOneTimeAdjustData::BuildAxisTextChannels(const QString& text, QList<_stChannelSetting>& out) const {
+  out.clear();
+  if (text.isEmpty()) return 0;
+  QList<int> types;
+  for (const DefaultChannelRow* row = DefaultChannelTable; row->NodeType != -1; ++row) {
+    if (row->NodeType == m_nNodeType) types.append(row->CurveType);
+  }
+  const ParsedAxis parsed = ParseAxisText(text);
+  const bool pair = !parsed.Paired.isEmpty();
+  const qsizetype count = pair ? 2 * types.size() : types.size();
+  for (qsizetype j = 0; j < count; ++j) {
+    _stChannelSetting c;
+    c.Check = 1;
+    c.SysNo = parsed.System;
+    c.NCChannelNo = static_cast<int>(j);
+    c.ChannelText = parsed.SubMark;
+    c.AxisName = pair && j % 2 == 1 ? parsed.Paired : parsed.Axis;
+    c.CuverType = types[pair ? j / 2 : j];
+    out.append(c);
+  }
+  return static_cast<int>(out.size());
+}
+
+void CKYR2ViewOneTimeAdjustData::GetBackupDefaultChannelSetting(_stChannelSetting* block) {
+  QList<_stChannelSetting> channels;
+  BuildAxisTextChannels(GetDefaultAxisTexts().value(0), channels);
+  for (qsizetype j = 0; j < channels.size() && j < 8; ++j) block[j] = channels[j];
+}
+
+void CKYR2ViewOneTimeAdjustData::SetBackForthSamplingCurveSettings(int mode) {
+  if (!m_pMeasureCommonData || !m_pForthSpeedData) return;
+  m_pMeasureCommonData->ChannelSettings.clear();
+  SetDefaultSamplingConditions(mode);
+  QList<_stChannelSetting> channels;
+  BuildAxisTextChannels(m_pForthSpeedData->AxisName1, channels);
+  m_pMeasureCommonData->ChannelSettings = channels;
+}
+
+void CKYR2ViewOneTimeAdjustData::SetBackForthAxisName(QString text) {
+  if (m_pForthSpeedData && !text.isEmpty()) m_pForthSpeedData->AxisName1 = text;
 }
 
 void CKYR2ViewOneTimeAdjustData::GetRandomDefaultChannelData(_stChannelSetting* block) {
@@ -312,6 +460,7 @@ void CKYR2ViewOneTimeAdjustData::GetRandomDefaultChannelData(_stChannelSetting* 
     block[j].CuverType = row->CurveType;
     block[j].AxisName = first ? h.AxisName1 : h.AxisName2;
     block[j].SysNo = first ? h.SystemNo1 : h.SystemNo2;
+    block[j].ChannelText = GetSubSystemSuffix(static_cast<int>(m_nSubSysInfo), block[j].SysNo - 1);
     ++j;
   }
 }
@@ -352,7 +501,7 @@ void CKYR2ViewOneTimeAdjustData::SetDefaultSamplingSettings(int mode) {
   if (m_nNodeType == kNodeMeasureCircle || (m_nNodeType >= kNodeALLT && m_nNodeType <= kNodeMeasureTap)) {
     SetMeasureConfigDefaultSetting(mode);
   } else if (m_nNodeType == kNodeForthSpeed) {
-    SetMeasureConfigDefaultSetting(mode);
+    SetBackForthSamplingCurveSettings(mode);
   } else if (m_nNodeType == kNodeOptionOrg) {
     SetRandomSamplingCurveSettings(mode);
   }
@@ -404,6 +553,45 @@ void CKYR2ViewOneTimeAdjustData::SetSPPositionDefaultCurveSettings() {
     const _stChannelSetting* c = GetChannelSetting(curve.ChannelNo1);
     if (c && c->CuverType == 13505) curve.DealType = 18970;
   }
+}
+
+int CKYR2ViewOneTimeAdjustData::GetSPAxisChannelNo() const {
+  if (!m_pMeasureCommonData) return -1;
+  const QList<_stChannelSetting>& list = m_pMeasureCommonData->ChannelSettings;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (list[i].Check == 1 && list[i].AxisName.contains(u'S') && list[i].CuverType == 13487) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void CKYR2ViewOneTimeAdjustData::SetTapDefaultCurveSettings() {
+  if (!m_pMeasureTapData && !m_pMeasureCommonData) return;
+  SetTimeDefaultCurveSettingsByDefaultType();
+  QList<_stSingleCurveSetting>& curves = m_TimeCurveSettings.Curves;
+  for (qsizetype i = curves.size() - 1; i >= 0; --i) {
+    const _stChannelSetting* c = GetChannelSetting(curves[i].ChannelNo1);
+    if (!c) continue;
+    if (c->SysNo != -1 && !c->AxisName.isEmpty() && c->CuverType == 13487) {
+      // An axis channel of the tapping: with a spindle channel it shows the pitch.
+      const int spindle = GetSPAxisChannelNo();
+      if (spindle != -1) {
+        curves[i].DealType = 18957;
+        curves[i].ChannelNo2 = spindle;
+        QString pitch = m_pMeasureTapData ? m_pMeasureTapData->CurvePitch : QString();
+        ChangePitchInputToDisplay(pitch);
+        curves[i].Scale = pitch;
+      }
+      _stSingleCurveSetting second;
+      second.ChannelNo1 = curves[i].ChannelNo1;
+      second.DealType = 18955;
+      curves.insert(i + 1, second);
+    } else if (c->AxisName.contains(u'S') && c->CuverType == 13487) {
+      curves[i].DealType = 18955;
+    }
+  }
+  for (qsizetype i = 0; i < curves.size(); ++i) GiveDefaultColours(curves[i], static_cast<int>(i));
 }
 
 int CKYR2ViewOneTimeAdjustData::GetCurveSettingNo(int channel1, int dealType, int channel2) const {
@@ -511,6 +699,10 @@ void CKYR2ViewOneTimeAdjustData::SetDefaultCurveSettings(int value) {
     }
     case kNodeSPMeasurePos:
       SetSPPositionDefaultCurveSettings();
+      SetTorqueDefaultCurveSettings();
+      break;
+    case kNodeMeasureTap:
+      SetTapDefaultCurveSettings();
       SetTorqueDefaultCurveSettings();
       break;
     case kNodeOptionOrg:

@@ -9,10 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
 namespace {
+
+// The German-locale run of these tests takes the locale of its environment
+// as the program does at start (KYR_TEST_TAKE_LOCALE=1, LC_ALL=de_DE.UTF-8).
+class TakeEnvironmentLocale : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (std::getenv("KYR_TEST_TAKE_LOCALE")) std::setlocale(LC_ALL, "");
+  }
+};
+const testing::Environment* const kTakeLocale = testing::AddGlobalTestEnvironment(new TakeEnvironmentLocale);
 
 using nodetest::kAdjustTime;
 using nodetest::NodeFile;
@@ -23,6 +35,7 @@ class CurveNode : public CKYR2ViewOneTimeAdjustData {
  public:
   using CKYR2ViewOneTimeAdjustData::CKYR2ViewOneTimeAdjustData;
   using CKYR2ViewOneTimeAdjustData::AllCurveAddData;
+  using CKYR2ViewOneTimeAdjustData::BuildAxisTextChannels;
   using CKYR2ViewOneTimeAdjustData::BuildCurveSettingData;
   using CKYR2ViewOneTimeAdjustData::BuildSingleCurvesetting;
   using CKYR2ViewOneTimeAdjustData::ComPatiThemeColor;
@@ -215,6 +228,11 @@ TEST(CurveSettingText, CurveLineAndFourPartsByteForByte) {
                                                {"TORQUE:", 5},       {"x TIME:", 255},    {"", -1},
                                                {"No:1,ChannelNo1:2", 255}};
   for (const auto& [part, type] : types) EXPECT_EQ(CurveNode::GetCurveSettingType(QString::fromLatin1(part)), type) << part;
+}
+
+TEST(CurveSettingText, TheLocaleRunReallyHasADecimalComma) {
+  if (!std::getenv("KYR_TEST_TAKE_LOCALE")) GTEST_SKIP() << "only in the German-locale run";
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 }
 
 TEST(CurveSettingText, ColourConversionForQt) {
@@ -523,6 +541,230 @@ TEST(CurveSettingText, SeparatorsAreStrippedWhereTextsAreSet) {
   EXPECT_EQ(node.GetCurveSetting(0, CURVE_TIME)->Scale, QStringLiteral("1:1")) << "':' is split at its first only";
   node.AddCurveSetting(curve, CURVE_TORQUE);
   EXPECT_EQ(node.GetCurveCount(CURVE_TORQUE), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct ExpectedChannels {
+  int nodeType;
+  std::vector<int> curveTypes;  // of the checked channels, in order
+  std::vector<const char*> axes;
+};
+
+// Gives each node type's record a first axis X (system 1) and a second Y,
+// or spindle S1, as the wizard would.
+void GiveAxes(CKYR2ViewOneTimeAdjustData& node) {
+  void* object = node.GetAdjustDataObject();
+  const auto header = [](_stMeaDouAxisComInfo& h) {
+    h.SystemNo1 = h.SystemNo2 = 1;
+    h.AxisName1 = QStringLiteral("X");
+    h.AxisName2 = QStringLiteral("Y");
+  };
+  switch (node.GetNodeType()) {
+    case 101: header(static_cast<_stMeasureCircleData*>(object)->Header); break;
+    case 111:
+      header(static_cast<_stSPAxisSynInfo*>(object)->Header);
+      static_cast<_stSPAxisSynInfo*>(object)->Header.AxisName1 = QStringLiteral("S1");
+      static_cast<_stSPAxisSynInfo*>(object)->Header.AxisName2 = QStringLiteral("S2");
+      break;
+    case 118: header(static_cast<_stOptionOrgData*>(object)->Header); break;
+    case 112: {
+      auto* plc = static_cast<_stPLCAxisData*>(object);
+      plc->SystemNo1 = 1;
+      plc->AxisName1 = QStringLiteral("X");
+      break;
+    }
+    case 117: {
+      auto* tap = static_cast<_stMeasureTapData*>(object);
+      tap->SystemNo1 = 1;
+      tap->AxisName1 = QStringLiteral("Z");
+      tap->AxisName2 = QStringLiteral("S1");
+      break;
+    }
+    case 108: static_cast<_stSPMeasurePosData*>(object)->SPAxisName = QStringLiteral("$1-S1"); break;
+    case 109: static_cast<_stSPMeasureSpeedData*>(object)->SPAxisName = QStringLiteral("$1-S1"); break;
+    case 110: static_cast<_stSPAxisCAxisData*>(object)->SPAxisName = QStringLiteral("$1-S1"); break;
+    case 106: {
+      auto* forth = static_cast<_stForthSpeedData*>(object);
+      forth->SystemNo1 = 1;
+      forth->AxisName1 = QStringLiteral("X");
+      break;
+    }
+    default: break;
+  }
+}
+
+TEST(CurveDefaults, DefaultChannelsOfEveryNodeType) {
+  const std::vector<ExpectedChannels> table = {
+      {101, {13487, 13487}, {"X", "Y"}},
+      {102, {}, {}},
+      {103, {}, {}},
+      {104, {}, {}},
+      {105, {}, {}},
+      {106, {13494, 13497, 13488}, {"X", "X", "X"}},
+      {107, {}, {}},
+      {108, {13495, 13497, 13505}, {"S1", "S1", "S1"}},
+      {109, {13495, 13497}, {"S1", "S1"}},
+      {110, {13494, 13488, 13496}, {"S1", "S1", "S1"}},
+      {111, {13495, 13496, 13495, 13496, 13488, 13488}, {"S1", "S1", "S2", "S2", "S1", "S2"}},
+      {112, {13494, 13497, 13488}, {"X", "X", "X"}},
+      {113, {}, {}},
+      {114, {}, {}},
+      {115, {}, {}},
+      {116, {}, {}},
+      {117, {13487, 13487, 13497, 13497}, {"Z", "S1", "Z", "S1"}},
+      {118, {13486, 13486, 13487, 13487}, {"X", "Y", "X", "Y"}},
+  };
+  for (const ExpectedChannels& row : table) {
+    CurveNode node(nullptr);
+    node.CreateAdjustDataObject(row.nodeType);
+    GiveAxes(node);
+    node.SetMeasureDefaultChannelSetting();
+    const _stMeasurementCommonData* common = node.GetAdjMeasureCommonInfoPtr();
+    ASSERT_NE(common, nullptr) << row.nodeType;
+    ASSERT_EQ(common->ChannelSettings.size(), 8) << row.nodeType << ": the list always ends with eight records";
+    EXPECT_EQ(node.GetSelectedChannelCount(), static_cast<int>(row.curveTypes.size())) << row.nodeType;
+    for (std::size_t j = 0; j < row.curveTypes.size(); ++j) {
+      const _stChannelSetting& c = common->ChannelSettings[static_cast<qsizetype>(j)];
+      EXPECT_EQ(c.CuverType, row.curveTypes[j]) << row.nodeType << " channel " << j;
+      EXPECT_EQ(c.NCChannelNo, static_cast<int>(j)) << row.nodeType;
+      EXPECT_EQ(c.AxisName, QString::fromLatin1(row.axes[j])) << row.nodeType << " channel " << j;
+      EXPECT_EQ(c.SysNo, 1) << row.nodeType << " channel " << j;
+    }
+  }
+}
+
+TEST(CurveDefaults, TapTypesPairsAndCircleAdjustment) {
+  CurveNode tap(nullptr);
+  tap.CreateAdjustDataObject(117);
+  static_cast<_stMeasureTapData*>(tap.GetAdjustDataObject())->TapType = 1;
+  tap.SetMeasureDefaultChannelSetting();
+  EXPECT_EQ(tap.GetChannelSetting(3)->CuverType, 13498);
+
+  CurveNode forth(nullptr);
+  forth.CreateAdjustDataObject(106);
+  QList<_stChannelSetting> channels;
+  EXPECT_EQ(forth.BuildAxisTextChannels(QStringLiteral("$1-X(X2)"), channels), 6);
+  const char* axes[] = {"X", "X2", "X", "X2", "X", "X2"};
+  const int types[] = {13494, 13494, 13497, 13497, 13488, 13488};
+  for (int j = 0; j < 6; ++j) {
+    EXPECT_EQ(channels[j].AxisName, QString::fromLatin1(axes[j]));
+    EXPECT_EQ(channels[j].CuverType, types[j]);
+    EXPECT_EQ(channels[j].SysNo, 1);
+  }
+  EXPECT_EQ(forth.BuildAxisTextChannels(QStringLiteral("$1-S1(SUB)"), channels), 3) << "a spindle is no pair";
+  EXPECT_EQ(forth.BuildAxisTextChannels(QString(), channels), 0);
+  forth.SetDefaultSamplingSettings(0);
+  EXPECT_EQ(forth.GetAdjMeasureCommonInfoPtr()->ChannelSettings.size(), 0) << "no axis: no channels";
+  forth.SetBackForthAxisName(QStringLiteral("$2-Y"));
+  forth.SetBackForthAxisName(QString());
+  forth.SetDefaultSamplingSettings(0);
+  ASSERT_EQ(forth.GetAdjMeasureCommonInfoPtr()->ChannelSettings.size(), 3);
+  EXPECT_EQ(forth.GetChannelSetting(0)->SysNo, 2);
+  EXPECT_EQ(forth.GetAdjMeasureCommonInfoPtr()->Common, QStringLiteral("500"));
+  EXPECT_EQ(forth.GetAdjMeasureCommonInfoPtr()->PLCDevice, QStringLiteral("XC12"));
+
+  CurveNode lmc(nullptr);
+  lmc.CreateAdjustDataObject(102);
+  auto* flat = static_cast<_stCircleFlatInfo*>(lmc.GetAdjustDataObject());
+  flat->SystemNo = 1;
+  flat->HorizonAxisName = QStringLiteral("X");
+  flat->VerticalAxisName = QStringLiteral("Z");
+  lmc.SetAtsFilePath(QStringLiteral("/tmp/result.ats"));
+  lmc.SetAdjustCircleSamplingDefaultSetting();
+  ASSERT_EQ(lmc.GetAdjMeasureCommonInfoPtr()->ChannelSettings.size(), 2) << "an engine result gives two channels";
+  EXPECT_EQ(lmc.GetChannelSetting(0)->SysNo, -1);
+  EXPECT_EQ(lmc.GetChannelSetting(1)->AxisName, QStringLiteral("Z"));
+
+  CurveNode diagonal(nullptr);
+  diagonal.CreateAdjustDataObject(118);
+  _stMeaDouAxisComInfo& h = static_cast<_stOptionOrgData*>(diagonal.GetAdjustDataObject())->Header;
+  h.SystemNo1 = h.SystemNo2 = 1;
+  h.DlgAxisNameFir = h.AxisName1 = QStringLiteral("XY45");
+  h.AxisName2 = QStringLiteral("Z");
+  diagonal.SetDefaultSamplingSettings(1);
+  QString seen;
+  for (const _stChannelSetting& c : diagonal.GetAdjMeasureCommonInfoPtr()->ChannelSettings) {
+    if (c.Check) seen += c.AxisName + QString::number(c.CuverType) + u' ';
+  }
+  EXPECT_EQ(seen, QStringLiteral("X13486 Y13486 Z13486 X13487 Y13487 Z13487 "));
+  diagonal.SetDefaultCurveSettings(0);
+  ASSERT_EQ(diagonal.GetCurveCount(CURVE_TIME), 8) << "six channels and two composed diagonal curves";
+  EXPECT_EQ(diagonal.GetCurveSetting(6, CURVE_TIME)->DealType, 17682);
+  EXPECT_EQ(diagonal.GetCurveSetting(6, CURVE_TIME)->Scale, QStringLiteral("1:1"));
+}
+
+TEST(CurveDefaults, DefaultCurvesOfEveryNodeType) {
+  // Node type, time curves, random-track, random-error curves after the
+  // default channels and the default curves.
+  const struct {
+    int nodeType;
+    int time;
+    int track;
+    int error;
+  } table[] = {{101, 2, 1, 0}, {103, 0, 0, 0}, {104, 0, 0, 0}, {105, 0, 0, 0}, {106, 3, 0, 0}, {107, 0, 0, 0},
+               {108, 3, 0, 0}, {109, 2, 0, 0}, {110, 3, 0, 0}, {111, 6, 0, 0}, {112, 3, 0, 0}, {113, 0, 0, 0},
+               {116, 0, 0, 0}, {118, 4, 2, 2}};  // 117: its own test below
+  for (const auto& row : table) {
+    CurveNode node(nullptr);
+    node.CreateAdjustDataObject(row.nodeType);
+    GiveAxes(node);
+    node.SetDefaultSamplingSettings(0);
+    node.SetDefaultCurveSettings(0);
+    EXPECT_EQ(node.GetCurveCount(CURVE_TIME), row.time) << row.nodeType;
+    EXPECT_EQ(node.GetCurveCount(CURVE_RANDOM_TRACK), row.track) << row.nodeType;
+    EXPECT_EQ(node.GetCurveCount(CURVE_RANDOM_ERROR), row.error) << row.nodeType;
+    for (int i = 0; i < row.time; ++i) {
+      const _stSingleCurveSetting& c = *node.GetCurveSetting(i, CURVE_TIME);
+      EXPECT_EQ(c.No, i);
+      EXPECT_EQ(c.Look.ColorList.size(), 2);
+      EXPECT_EQ(c.Look.ColorList[0].CurveColor, static_cast<int>(CurveDefaultColorOf(i).Theme0));
+      const int channelType = node.GetChannelSetting(c.ChannelNo1)->CuverType;
+      const int deal = channelType == 13488 ? 18990 : channelType == 13505 && row.nodeType == 108 ? 18970 : 18952;
+      EXPECT_EQ(c.DealType, deal) << row.nodeType << " curve " << i;
+      if (deal == 18990) {
+        EXPECT_EQ(c.Scale, QStringLiteral("50.000"));
+      }
+    }
+  }
+  CurveNode path(nullptr);
+  path.CreateAdjustDataObject(118);
+  GiveAxes(path);
+  path.SetDefaultSamplingSettings(0);
+  path.SetDefaultCurveSettings(0);
+  const _stSingleCurveSetting& second = *path.GetCurveSetting(1, CURVE_RANDOM_ERROR);
+  EXPECT_EQ(second.No, 2);
+  EXPECT_EQ(second.ChannelNo1, 2);
+  EXPECT_EQ(second.ChannelNo2, 3);
+  EXPECT_EQ(second.DealType, 18997);
+  EXPECT_EQ(second.CurveAux2, 1) << "category of a further error curve";
+  EXPECT_EQ(path.GetCurveSetting(1, CURVE_RANDOM_TRACK)->DealType, 18996);
+}
+
+TEST(CurveDefaults, TapCurvesShowThePitchOfTheAxisAgainstTheSpindle) {
+  CurveNode tap(nullptr);
+  tap.CreateAdjustDataObject(117);
+  static_cast<_stMeasureTapData*>(tap.GetAdjustDataObject())->CurvePitch = QStringLiteral("1.5");
+  _stChannelSetting spindle = Channel(13487, "S1", 1);
+  spindle.SysNo = -1;
+  _stChannelSetting spindleLoad = Channel(13497, "S1", 3);
+  spindleLoad.SysNo = -1;
+  tap.GetAdjMeasureCommonInfoPtr()->ChannelSettings = {Channel(13487, "Z", 0), spindle, Channel(13497, "Z", 2),
+                                                       spindleLoad};
+  tap.SetDefaultCurveSettings(0);
+  ASSERT_EQ(tap.GetCurveCount(CURVE_TIME), 5);
+  const _stSingleCurveSetting& pitch = *tap.GetCurveSetting(0, CURVE_TIME);
+  EXPECT_EQ(pitch.DealType, 18957);
+  EXPECT_EQ(pitch.ChannelNo2, 1);
+  EXPECT_EQ(pitch.Scale, QStringLiteral("1.5"));
+  EXPECT_EQ(tap.GetCurveSetting(1, CURVE_TIME)->DealType, 18955);
+  EXPECT_EQ(tap.GetCurveSetting(1, CURVE_TIME)->ChannelNo1, 0);
+  EXPECT_EQ(tap.GetCurveSetting(2, CURVE_TIME)->DealType, 18955) << "the spindle channel";
+  EXPECT_EQ(tap.GetCurveSetting(3, CURVE_TIME)->DealType, 18952);
+  EXPECT_EQ(tap.GetCurveSetting(4, CURVE_TIME)->Look.ColorList[0].CurveColor,
+            static_cast<int>(CurveDefaultColorOf(4).Theme0));
 }
 
 }  // namespace
