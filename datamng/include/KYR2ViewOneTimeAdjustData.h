@@ -209,6 +209,11 @@ class CKYR2ViewOneTimeAdjustData {
   QList<int>* GetCurveReverseSetting(int curveType);
   int IsCurveReverse(int index, int slot);
   QString GetCurveReversDispStr(int channel);
+  QString GetCurveTitle(int curveType);
+  void BackupCurveSet(QList<_stCurveSelection>* selection, QList<int>* flags, int curveType);
+  // The NC channel of a curve's data slot 0-2 (-1 outside the channel list).
+  int GetNCChannelNo(int index, int slot, int curveType);
+  QString GeSPSpeedSynRate() const;
   // Sets the titles of the node type's sets; stored separators are removed.
   void SetCurveTitle(const QString& title);
   // A text without the separators of the stored curve settings.
@@ -390,6 +395,8 @@ class CKYR2ViewOneTimeAdjustData {
   // The engine chunks as "AtsDataList%d" and "UserSelectCurveType" (engine-data projects).
   int SaveAtsInfo(_Node* nodeStorage);
   int OpenNCSAMPFileSrcData(_Node* stream);
+  // The kind storage name of the node type in the open-data map; empty without one.
+  QString GetOpenDataMapName() const;
   // The kind and node storages of this node, or null.
   _Node* FindKindStorage() const;
   _Node* FindNodeStorage() const;
@@ -404,6 +411,7 @@ class CKYR2ViewOneTimeAdjustData {
   void SetTapDefaultCurveSettings();
   int GetSPAxisChannelNo() const;
   void SetRandomPrgDefaultCurveSettings(int curveType);
+  void SetRandomPrgDefaultCurveSettingsAboutXY45Or135(_stAllChCurveSettings* set, int unused);
   void GetMeasureDefaultChannelSetting(_stChannelSetting* block);
   void GetRandomDefaultChannelData(_stChannelSetting* block);
   void SetRandomSamplingCurveSettings(int mode);

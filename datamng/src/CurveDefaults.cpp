@@ -40,6 +40,13 @@ constexpr DefaultChannelRow DefaultChannelTable[] = {
 };
 static_assert(std::size(DefaultChannelTable) == 39, "38 rows and the end row");
 
+// The deal type of the composed curves of a diagonal move, 0 for none.
+int DiagonalDealType(const QString& axisName1) {
+  if (axisName1.contains(QLatin1String("XY45"))) return 17682;
+  if (axisName1.contains(QLatin1String("XY135"))) return 17683;
+  return 0;
+}
+
 int IsPositionCurveType(int curveType) {
   return curveType == 13486 || curveType == 13487 || curveType == 13489 || curveType == 13491 ? 1 : 0;
 }
@@ -121,6 +128,45 @@ int CKYR2ViewOneTimeAdjustData::IsCurveReverse(int index, int slot) {
 QString CKYR2ViewOneTimeAdjustData::GetCurveReversDispStr(int channel) {
   const QList<int>& flags = m_TimeCurveSettings.CurveReverseSettings;
   return channel >= 0 && channel < flags.size() && flags[channel] == 1 ? QStringLiteral("(*)") : QString();
+}
+
+QString CKYR2ViewOneTimeAdjustData::GetCurveTitle(int curveType) {
+  if (m_nNodeType < kNodeMeasureCircle || m_nNodeType > kNodeCompareCircle ||
+      (m_nNodeType >= kNodeFreRespond && m_nNodeType <= 105)) {
+    return {};
+  }
+  if (m_nNodeType == kNodeOptionOrg) {
+    if (curveType == CURVE_CIRCLE) return {};
+    const _stAllChCurveSettings* set = GetCurveSettings(curveType);
+    return set ? set->CurveTitle : QString();
+  }
+  if (m_nNodeType == kNodeCompareRandomPath) return m_RandomTrackCurveSettings.CurveTitle;
+  return m_TimeCurveSettings.CurveTitle;
+}
+
+void CKYR2ViewOneTimeAdjustData::BackupCurveSet(QList<_stCurveSelection>* selection, QList<int>* flags,
+                                                int curveType) {
+  _stAllChCurveSettings* set = GetCurveSettings(curveType);
+  if (!selection || !flags || !set) return;
+  selection->clear();
+  for (const _stSingleCurveSetting& c : set->Curves) {
+    selection->append({c.No, c.CurveName, c.ChannelNo1, c.DealType, c.Formula, c.ChannelNo2, c.ChannelNo3, c.Scale,
+                       c.IsCurveNameEdit});
+  }
+  if (flags != &set->CurveReverseSettings) *flags = set->CurveReverseSettings;
+}
+
+int CKYR2ViewOneTimeAdjustData::GetNCChannelNo(int index, int slot, int curveType) {
+  const _stSingleCurveSetting* curve = GetCurveSetting(index, curveType);
+  if (!curve || slot < 0 || slot > 2) return -1;
+  const int channel = slot == 0 ? curve->ChannelNo1 : slot == 1 ? curve->ChannelNo2 : curve->ChannelNo3;
+  // The channels of compared nodes are looked up through the compare map.
+  return GetNCChannelNo(channel);
+}
+
+QString CKYR2ViewOneTimeAdjustData::GeSPSpeedSynRate() const {
+  if (!m_pSPAxisSynInfo) return {};
+  return m_pSPAxisSynInfo->SPWhileRateFir + u':' + m_pSPAxisSynInfo->SPWhileRateSec;
 }
 
 void CKYR2ViewOneTimeAdjustData::SetCurveTitle(const QString& title) {
@@ -606,9 +652,7 @@ int CKYR2ViewOneTimeAdjustData::GetCurveSettingNo(int channel1, int dealType, in
 void CKYR2ViewOneTimeAdjustData::AddTimeDefaultCurveSettingsAboutXY45Or135() {
   if (!m_pMeasureCommonData || !m_pOptionOrgData) return;
   const _stMeaDouAxisComInfo& h = m_pOptionOrgData->Header;
-  const int deal = h.AxisName1.contains(QLatin1String("XY45"))    ? 17682
-                   : h.AxisName1.contains(QLatin1String("XY135")) ? 17683
-                                                                  : 0;
+  const int deal = DiagonalDealType(h.AxisName1);
   if (deal == 0) return;
   const QString x = QStringLiteral("X"), y = QStringLiteral("Y");
   const int pairs[2][2] = {{GetChannelNo(1, h.SystemNo1, x, 13486), GetChannelNo(1, h.SystemNo1, y, 13486)},
@@ -664,6 +708,57 @@ void CKYR2ViewOneTimeAdjustData::SetRandomDefaultCurveSettings(int curveType) {
                                                                                      : m_TimeCurveSettings.CurveTitle;
   if (curveType == CURVE_RANDOM_ERROR) m_RandomErrorCoorSetting = _stCurveRandomCoorSetting();
   if (curveType == CURVE_RANDOM_TRACK) m_RandomTrackCoorSetting = _stCurveRandomCoorSetting();
+}
+
+void CKYR2ViewOneTimeAdjustData::SetRandomPrgDefaultCurveSettings(int curveType) {
+  if (curveType != CURVE_RANDOM_TRACK && curveType != CURVE_RANDOM_ERROR) return;
+  _stAllChCurveSettings* set = GetCurveSettings(curveType);
+  set->Reset();
+  if (!m_pMeasureCommonData) return;
+  set->CurveTitle = GetNodeName(1);
+  // Each curve draws the results of two time curves against each other.
+  const int pairs = static_cast<int>(m_TimeCurveSettings.Curves.size() / 2);
+  for (int k = 0; k < pairs; ++k) {
+    _stSingleCurveSetting curve;
+    curve.No = k + 1;
+    curve.ChannelNo1 = kCalculated + 2 * k;
+    curve.ChannelNo2 = kCalculated + 2 * k + 1;
+    curve.DealType = k == 0 || curveType == CURVE_RANDOM_TRACK ? 18996 : 18997;
+    curve.CurveIsShow = 1;
+    GiveDefaultColours(curve, k);
+    set->Curves.append(curve);
+  }
+  SetRandomPrgDefaultCurveSettingsAboutXY45Or135(set, curveType);
+}
+
+void CKYR2ViewOneTimeAdjustData::SetRandomPrgDefaultCurveSettingsAboutXY45Or135(_stAllChCurveSettings* set,
+                                                                               int unused) {
+  (void)unused;
+  if (!set || !m_pOptionOrgData) return;
+  const _stMeaDouAxisComInfo& h = m_pOptionOrgData->Header;
+  const int deal = DiagonalDealType(h.AxisName1);
+  if (deal == 0) return;
+  const QString x = QStringLiteral("X"), y = QStringLiteral("Y");
+  const int a = GetChannelNo(1, h.SystemNo1, x, 13486), b = GetChannelNo(1, h.SystemNo1, y, 13486);
+  const int c = GetChannelNo(1, h.SystemNo1, x, 13487), d = GetChannelNo(1, h.SystemNo1, y, 13487);
+  const int e = GetChannelNo(1, h.SystemNo2, h.AxisName2, 13486), f = GetChannelNo(1, h.SystemNo2, h.AxisName2, 13487);
+  if (a < 0 || b < 0 || c < 0 || d < 0 || e < 0 || f < 0) return;
+  const int r1 = GetCurveSettingNo(a, deal, b), r2 = GetCurveSettingNo(c, deal, d);
+  const int hIndex = GetCurveSettingNo(e, 18952, -1), l = GetCurveSettingNo(f, 18952, -1);
+  if (r1 < 0 || r2 < 0 || hIndex < 0 || l < 0) return;
+  set->Reset();
+  set->CurveTitle = GetNodeName(1);
+  const int refs[2][2] = {{r1, hIndex}, {r2, l}};
+  for (int k = 0; k < 2; ++k) {
+    _stSingleCurveSetting curve;
+    curve.No = k;
+    curve.ChannelNo1 = refs[k][0] | kCalculated;
+    curve.ChannelNo2 = refs[k][1] | kCalculated;
+    curve.DealType = 18996;
+    curve.CurveIsShow = 1;
+    GiveDefaultColours(curve, k);
+    set->Curves.append(curve);
+  }
 }
 
 void CKYR2ViewOneTimeAdjustData::SetTorqueDefaultCurveSettings() {
@@ -782,14 +877,8 @@ int CKYR2ViewOneTimeAdjustData::IsDevelopModeCurveDeal(int& flag, int& value) {
                                                  {"DealType:17682", 1, -1},
                                                  {"DealType:17683", 1, -1},
                                                  {"", 0, 0}};
-  if (!m_pProjectFileOperateObject || !m_pOpenDataMap) return 0;
-  QString kindName;
-  for (const OpenDataMap* row = m_pOpenDataMap; row->Code != -1; ++row) {
-    if (row->Code == m_nNodeType) {
-      kindName = QString::fromUtf16(row->Name);
-      break;
-    }
-  }
+  if (!m_pProjectFileOperateObject) return 0;
+  const QString kindName = GetOpenDataMapName();
   if (kindName.isEmpty()) return 0;
   CKYR2VIEWStgDataFile& file = *m_pProjectFileOperateObject;
   _Node* kind = file.GetChild(kindName, nullptr);

@@ -773,15 +773,17 @@ int CKYR2ViewOneTimeAdjustData::ReadKindStreams(KindLookup lookup) {
   return 1;
 }
 
-int CKYR2ViewOneTimeAdjustData::DeleteNodeInfo() {
-  if (!m_pProjectFileOperateObject || !m_pOpenDataMap) return 0;
-  QString kindName;
+QString CKYR2ViewOneTimeAdjustData::GetOpenDataMapName() const {
+  if (!m_pOpenDataMap) return {};
   for (const OpenDataMap* row = m_pOpenDataMap; row->Code != -1; ++row) {
-    if (row->Code == m_nNodeType) {
-      kindName = QString::fromUtf16(row->Name);
-      break;
-    }
+    if (row->Code == m_nNodeType) return QString::fromUtf16(row->Name);
   }
+  return {};
+}
+
+int CKYR2ViewOneTimeAdjustData::DeleteNodeInfo() {
+  if (!m_pProjectFileOperateObject) return 0;
+  const QString kindName = GetOpenDataMapName();
   if (kindName.isEmpty()) return 0;
   CKYR2VIEWStgDataFile& file = *m_pProjectFileOperateObject;
   _Node* kind = file.GetChild(kindName, nullptr);

@@ -44,6 +44,7 @@ class CurveNode : public CKYR2ViewOneTimeAdjustData {
   using CKYR2ViewOneTimeAdjustData::MakeKindStorage;
   using CKYR2ViewOneTimeAdjustData::OpenCurveSettingData;
   using CKYR2ViewOneTimeAdjustData::SaveCurveSettingInfo;
+  using CKYR2ViewOneTimeAdjustData::SetRandomPrgDefaultCurveSettings;
   using CKYR2ViewOneTimeAdjustData::SetStSingleCurveSettingData;
 
   int writesLeft = -1;  // -1: never fail
@@ -765,6 +766,34 @@ TEST(CurveDefaults, TapCurvesShowThePitchOfTheAxisAgainstTheSpindle) {
   EXPECT_EQ(tap.GetCurveSetting(3, CURVE_TIME)->DealType, 18952);
   EXPECT_EQ(tap.GetCurveSetting(4, CURVE_TIME)->Look.ColorList[0].CurveColor,
             static_cast<int>(CurveDefaultColorOf(4).Theme0));
+}
+
+TEST(CurveDefaults, PathCurvesOfTimeResultsTitlesAndBackup) {
+  CurveNode path(nullptr);
+  path.CreateAdjustDataObject(118);
+  path.SetNodeName(QStringLiteral("XY"));
+  for (int i = 0; i < 5; ++i) path.GetCurveSettings(CURVE_TIME)->Curves.append(Curve(i, i, -1, 18952, i));
+  path.SetRandomPrgDefaultCurveSettings(CURVE_RANDOM_ERROR);
+  ASSERT_EQ(path.GetCurveCount(CURVE_RANDOM_ERROR), 2) << "five time curves: two pairs";
+  EXPECT_EQ(path.GetCurveSetting(1, CURVE_RANDOM_ERROR)->ChannelNo1, 0x8002);
+  EXPECT_EQ(path.GetCurveSetting(1, CURVE_RANDOM_ERROR)->ChannelNo2, 0x8003);
+  EXPECT_EQ(path.GetCurveSetting(1, CURVE_RANDOM_ERROR)->DealType, 18997);
+  EXPECT_EQ(path.GetCurveTitle(CURVE_RANDOM_ERROR), path.GetNodeName(1));
+  EXPECT_EQ(path.GetCurveTitle(CURVE_CIRCLE), QString());
+
+  QList<_stCurveSelection> selection;
+  QList<int> flags{9};
+  path.BackupCurveSet(&selection, &flags, CURVE_TIME);
+  ASSERT_EQ(selection.size(), 5);
+  EXPECT_EQ(selection[4].CurveName, QStringLiteral("curve 4"));
+  EXPECT_EQ(flags, QList<int>(8, 0));
+  EXPECT_EQ(path.GetCurveCount(4), -1);
+  EXPECT_EQ(path.GetCurveCount(CURVE_CIRCLE), 0);
+
+  CurveNode vgn(nullptr);
+  vgn.CreateAdjustDataObject(104);
+  EXPECT_EQ(vgn.GetCurveTitle(CURVE_TIME), QString());
+  EXPECT_EQ(vgn.GetAllCurveSettingData(), nullptr);
 }
 
 }  // namespace
