@@ -6,6 +6,8 @@
 
 #include "TextValueUtils.h"
 
+#include <lang/language_resource.h>
+
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -635,6 +637,19 @@ void CKYR2ViewOneTimeAdjustData::SetTapDefaultCurveSettings() {
       curves.insert(i + 1, second);
     } else if (c->AxisName.contains(u'S') && c->CuverType == 13487) {
       curves[i].DealType = 18955;
+      // The tapping spindle turning in reverse shows its channel reversed.
+      if (m_pMeasureTapData && c->AxisName == m_pMeasureTapData->AxisName2) {
+        const auto load = [](int id) { return QString::fromStdString(lang::LoadString(id)); };
+        const QString stored = m_pMeasureTapData->CurveReDirection;
+        QString shown = GetChoiceText(kNodeMeasureTap, 10, stored, load);
+        if (shown.isEmpty()) shown = stored;
+        const int channel = curves[i].ChannelNo1;
+        QList<int>& flags = m_TimeCurveSettings.CurveReverseSettings;
+        if (!shown.isEmpty() && shown == load(16839)) {
+          while (flags.size() <= channel) flags.append(0);
+          flags[channel] = 1;
+        }
+      }
     }
   }
   for (qsizetype i = 0; i < curves.size(); ++i) GiveDefaultColours(curves[i], static_cast<int>(i));

@@ -766,6 +766,19 @@ TEST(CurveDefaults, TapCurvesShowThePitchOfTheAxisAgainstTheSpindle) {
   EXPECT_EQ(tap.GetCurveSetting(3, CURVE_TIME)->DealType, 18952);
   EXPECT_EQ(tap.GetCurveSetting(4, CURVE_TIME)->Look.ColorList[0].CurveColor,
             static_cast<int>(CurveDefaultColorOf(4).Theme0));
+  EXPECT_EQ(tap.GetCurveReversDispStr(1), QString()) << "no reverse direction stored";
+
+  // The tap's spindle (its second axis) turning in reverse ("0" shows as
+  // the reverse text) gets its channel reversed.
+  auto* record = static_cast<_stMeasureTapData*>(tap.GetAdjustDataObject());
+  record->AxisName2 = QStringLiteral("S1");
+  record->CurveReDirection = QStringLiteral("0");
+  tap.SetDefaultCurveSettings(0);
+  EXPECT_EQ(tap.GetCurveReversDispStr(1), QStringLiteral("(*)"));
+  EXPECT_EQ(tap.GetCurveReversDispStr(0), QString());
+  record->CurveReDirection = QStringLiteral("1");
+  tap.SetDefaultCurveSettings(0);
+  EXPECT_EQ(tap.GetCurveReversDispStr(1), QString());
 }
 
 TEST(CurveDefaults, PathCurvesOfTimeResultsTitlesAndBackup) {
