@@ -127,7 +127,7 @@ struct _stCommonParamInfo {
 class CKYR2ViewOneTimeAdjustData {
  public:
   explicit CKYR2ViewOneTimeAdjustData(_stNcSysInfo* ncSysInfo);
-  ~CKYR2ViewOneTimeAdjustData();
+  virtual ~CKYR2ViewOneTimeAdjustData();
   CKYR2ViewOneTimeAdjustData(const CKYR2ViewOneTimeAdjustData&) = delete;
   CKYR2ViewOneTimeAdjustData& operator=(const CKYR2ViewOneTimeAdjustData&) = delete;
 
@@ -192,6 +192,79 @@ class CKYR2ViewOneTimeAdjustData {
   _stCurveRandomCoorSetting& GetRandomCoorSetting(int curveType);
   void VerifyData(_stAllChCurveSettings* settings);
   int IsHasCurveSettings() const;
+
+  // Curve-setting sets and curves by curve type (negative: the main set of
+  // the node type); null, -1 or empty for a type without a set.
+  _stAllChCurveSettings* GetAllCurveSettingData(int curveType);
+  _stAllChCurveSettings* GetAllCurveSettingData();
+  _stSingleCurveSetting* GetCurveSetting(int index, int curveType);
+  int GetCurveCount(int curveType);
+  int GetDealType(int index, int curveType);
+  QString GetCurveRate(int index);
+  // Appends a copy to the set of curve type 0, 1 or 2; its texts lose the
+  // stored separators ("," ":" "@@"), which would split the stored line.
+  void AddCurveSetting(_stSingleCurveSetting curve, int curveType);
+  void DeleteCurveSetting(int index, int curveType);
+  void DeleteAllCurveSettings(int curveType);
+  QList<int>* GetCurveReverseSetting(int curveType);
+  int IsCurveReverse(int index, int slot);
+  QString GetCurveReversDispStr(int channel);
+  QString GetCurveTitle(int curveType);
+  void BackupCurveSet(QList<_stCurveSelection>* selection, QList<int>* flags, int curveType);
+  // The NC channel of a curve's data slot 0-2 (-1 outside the channel list).
+  int GetNCChannelNo(int index, int slot, int curveType);
+  QString GeSPSpeedSynRate() const;
+  // Sets the titles of the node type's sets; stored separators are removed.
+  void SetCurveTitle(const QString& title);
+  // A text without the separators of the stored curve settings.
+  static QString StripStoredSeparators(const QString& text);
+  // Channels of the common record.
+  _stChannelSetting* GetChannelSetting(int index);
+  int GetSelectedChannelCount() const;
+  int IsChannelChecked(int index) const;
+  int GetChannelNo(int ncChannelNo) const;
+  int GetChannelNo(int check, int systemNo, const QString& axisName, int curveType) const;
+  int GetNCChannelNo(int index) const;
+  QString GetCureveUnit(int index) const;
+  void SetCurveUnit(int ncChannelNo, const QString& unit);
+
+  // Scale views of the stored curve settings.
+  _stCurveScaleSetting GetCurveRoundCoordinateSetting();
+  int SetCurveRoundCoordinateSetting(_stCurveScaleSetting& setting);
+  _stCurveRandomCoorSetting GetCurveRandomCoordinateSetting(int curveType);
+  int SetCurveRandomCoordinateSetting(_stCurveRandomCoorSetting setting, int curveType);
+
+  // Graph settings, grid colours and colour themes (colours are 0x00BBGGRR).
+  _stGraphSetting* GetGraphSetting(int index, int curveType);
+  int SetGraphSetting(int index, int curveType, const _stGraphSetting* setting);
+  std::uint32_t GetGridColor(int curveType);
+  int SetGridColor(int curveType, std::uint32_t colour, int theme);
+  static int GetGraphSettingDefaultValue(int colourNo, _stGraphSetting* setting, int theme, int reset);
+  void SetThemeColor(int theme);
+  void SetCurveDefaultColor();
+  void SetPtDefaultColor();
+  void ResetGraphSetting(int curveType);
+
+  // Default channels and curves of the node type.
+  void SetDefaultCurveSettings(int value);
+  void SetDefaultSamplingSettings(int mode);
+  void SetMeasureConfigDefaultSetting(int mode);
+  void SetMeasureDefaultChannelSetting();
+  void SetAdjustCircleSamplingDefaultSetting();
+  // Fills a caller's block of eight channels by node type.
+  void GetDefaultChannelData(_stChannelSetting* block);
+  void SetBackForthAxisName(QString text);
+  void SetRandomDefaultCurveSettings(int curveType);
+  void SetRandomPrgCurveCategory();
+  void SetTorqueDefaultCurveSettings();
+  int GetCurveSettingNo(int channel1, int dealType, int channel2) const;
+
+  // Compatibility of stored curve settings.
+  int IsDevelopModeCurveDeal(int& flag, int& value);
+  int IsPositionCurve(int channel) const;
+  int IsValidValue(const QString& key, const _stSingleCurveSetting* curve) const;
+  // 1 when the version text sorts below "A2Y" (dots removed, single digits padded).
+  static int IsVersionBeforeA2Y(const QString& version);
 
   // Engine and sub-system facts.
   void SetAtsFilePath(const QString& path) { m_strAtsFilePath = path; }
@@ -322,6 +395,8 @@ class CKYR2ViewOneTimeAdjustData {
   // The engine chunks as "AtsDataList%d" and "UserSelectCurveType" (engine-data projects).
   int SaveAtsInfo(_Node* nodeStorage);
   int OpenNCSAMPFileSrcData(_Node* stream);
+  // The kind storage name of the node type in the open-data map; empty without one.
+  QString GetOpenDataMapName() const;
   // The kind and node storages of this node, or null.
   _Node* FindKindStorage() const;
   _Node* FindNodeStorage() const;
@@ -330,8 +405,53 @@ class CKYR2ViewOneTimeAdjustData {
   // Reads every parameter stream of the node storage through a key lookup.
   using KindLookup = void* (CKYR2ViewOneTimeAdjustData::*)(const QString& key, int& kind, void* unused);
   int ReadKindStreams(KindLookup lookup);
-  // Curve-setting storage: the unit streams here; the curve settings
-  // themselves come with the curve-setting layer.
+  // Default builders.
+  void SetTimeDefaultCurveSettingsByDefaultType();
+  void SetSPPositionDefaultCurveSettings();
+  void SetTapDefaultCurveSettings();
+  int GetSPAxisChannelNo() const;
+  void SetRandomPrgDefaultCurveSettings(int curveType);
+  void SetRandomPrgDefaultCurveSettingsAboutXY45Or135(_stAllChCurveSettings* set, int unused);
+  void GetMeasureDefaultChannelSetting(_stChannelSetting* block);
+  void GetRandomDefaultChannelData(_stChannelSetting* block);
+  void SetRandomSamplingCurveSettings(int mode);
+  void GetBackupDefaultChannelSetting(_stChannelSetting* block);
+  void SetBackForthSamplingCurveSettings(int mode);
+  // The node's axis texts ("$<system>-<axis>") in the node type's order.
+  QStringList GetDefaultAxisTexts() const;
+  // The channels of one axis text by the table's rows of the node type.
+  int BuildAxisTextChannels(const QString& text, QList<_stChannelSetting>& out) const;
+  void AddTimeDefaultCurveSettingsAboutXY45Or135();
+  void SetDefaultSamplingConditions(int mode);
+  // Default colours of index i for a new curve: all entries, styles reset.
+  static void GiveDefaultColours(_stSingleCurveSetting& curve, int index);
+
+  // Curve-setting text form and storage.
+  QString BuildSingleCurvesetting(_stSingleCurveSetting* curve);
+  static QString BuildCurveSettingData(const QString& time, const QString& track, const QString& error,
+                                       const QString& torque, const QString& separator);
+  static int GetCurveSettingType(const QString& part);
+  int AllCurveAddData(const QStringList& names, _Node* storage);
+  static int DeleteCurveDataKey(int curveType, QString& part);
+  void* GetCurveSettingInfoPValue(const QString& key, int& kind, void* curve, int curveType);
+  void* GetCurveSettingPValueByType(int curveType, const QString& key);
+  void* GetCurveScalePValueByType(int curveType);
+  static void* GetCurveSettingPValue(_stAllChCurveSettings* set, const QString& key);
+  void SetStSingleCurveSettingData(void* curve, const QString& line);
+  void SetCArrayData(void* list, const QString& text, int elementKind);
+  static void SetScaleFormData(void* setting, const QString& text);
+  int SaveCurveSettingAllCurveData(QStringList& items);
+  void SaveCurveSettingCurveReserveData(QStringList& items);
+  void SaveCurveScaleData(QStringList& items);
+  void SaveCurveSettingTorqueSettingData(QStringList& items);
+  int ComPatiOpenPreRandomCurveSetting();
+  int ReadCurveSettingStorage(_Node* storage);
+  void ComPatiThemeColor();
+  void ComPatiPreCurveSetting();
+  // The one stream write of the node; tests replace it to fail a save half-way.
+  virtual int WriteNodeStream(_Node* stream, const QByteArray& bytes);
+
+  // Curve-setting storage: "CurveSetting" and the unit streams.
   int SaveCurveSettingInfo(_Node* nodeStorage, int curveFlag);
   int OpenCurveSettingData(_Node* nodeStorage);
   // The key lookup of the node's kind for value kind 13 and the kind readers.

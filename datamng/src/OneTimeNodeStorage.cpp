@@ -170,14 +170,9 @@ void CKYR2ViewOneTimeAdjustData::SetData(void* field, int kind, const QString& t
     case kValueFlag: *static_cast<int*>(field) = Wtoi(text) != 0 ? 1 : 0; break;
     case kValueDouble: *static_cast<double*>(field) = Wtof(text); break;
     case kValueChannel: SetChannelInfo(field, text); break;
-    case kValueFlagArray: {
-      auto* list = static_cast<QList<int>*>(field);
-      list->clear();
-      QStringList items;
-      SplitString(text, kComma, items);
-      for (const QString& item : items) list->append(Wtoi(item) != 0 ? 1 : 0);
-      break;
-    }
+    case kValueCurveSettingSet: SetStSingleCurveSettingData(field, text); break;
+    case kValueFlagArray: SetCArrayData(field, text, kValueFlag); break;
+    case kValueCurveScale: SetScaleFormData(field, text); break;
     case kValueParamBlock: SetAllParamData(field, text); break;
     case kValueSubRecord: SetCommonFormData(field, text); break;
     case kValueChar:
@@ -185,8 +180,7 @@ void CKYR2ViewOneTimeAdjustData::SetData(void* field, int kind, const QString& t
       break;
     case kValueTorqueSetting: SetTorqueSettingData(field, text); break;
     default:
-      // Kinds 6 and 14 (curve-setting sets and scales) are filled by the
-      // curve-setting layer; 4 by the project's own reader.
+      // Kind 4 is filled by the project's own reader.
       break;
   }
 }
@@ -324,10 +318,7 @@ int CKYR2ViewOneTimeAdjustData::SaveDataToDisk(const QString& name, _Node* paren
   if (!node && (file.CreateChild(name, 2, parent, &node) != 0 || !node)) return 0;
   QByteArray bytes = value.toUtf8();
   bytes.append('\0');
-  return file.Write(node, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                    static_cast<std::uint32_t>(bytes.size())) == 0
-             ? 1
-             : 0;
+  return WriteNodeStream(node, bytes);
 }
 
 int CKYR2ViewOneTimeAdjustData::SaveDataToDisk(const QString& name, _Node* parent, const char* data) {
@@ -554,7 +545,8 @@ int CKYR2ViewOneTimeAdjustData::IsReadeNodeData(const QString& name) {
   static const QStringList kCommon = {QStringLiteral("MeasureCommonData"), QStringLiteral("CurveSetting"),
                                       QStringLiteral("NodeType"),          QStringLiteral("AdjustAxisName"),
                                       QStringLiteral("NodeSerialNumber"),  QStringLiteral("CurveComment"),
-                                      QStringLiteral("ExternalNodeDataMap"), QStringLiteral("NCSAMPFileSrcData")};
+                                      QStringLiteral("ExternalNodeDataMap"), QStringLiteral("NCSAMPFileSrcData"),
+                                      QStringLiteral("CurveSettingNew")};
   if (kCommon.contains(name) || IsAtsNode(name)) return 0;
   return 1;
 }
@@ -781,15 +773,17 @@ int CKYR2ViewOneTimeAdjustData::ReadKindStreams(KindLookup lookup) {
   return 1;
 }
 
-int CKYR2ViewOneTimeAdjustData::DeleteNodeInfo() {
-  if (!m_pProjectFileOperateObject || !m_pOpenDataMap) return 0;
-  QString kindName;
+QString CKYR2ViewOneTimeAdjustData::GetOpenDataMapName() const {
+  if (!m_pOpenDataMap) return {};
   for (const OpenDataMap* row = m_pOpenDataMap; row->Code != -1; ++row) {
-    if (row->Code == m_nNodeType) {
-      kindName = QString::fromUtf16(row->Name);
-      break;
-    }
+    if (row->Code == m_nNodeType) return QString::fromUtf16(row->Name);
   }
+  return {};
+}
+
+int CKYR2ViewOneTimeAdjustData::DeleteNodeInfo() {
+  if (!m_pProjectFileOperateObject) return 0;
+  const QString kindName = GetOpenDataMapName();
   if (kindName.isEmpty()) return 0;
   CKYR2VIEWStgDataFile& file = *m_pProjectFileOperateObject;
   _Node* kind = file.GetChild(kindName, nullptr);
@@ -851,15 +845,3 @@ void CKYR2ViewOneTimeAdjustData::GetATSData() {
     m_arrAtsChunkList.append(block);
   }
 }
-
-// ---- Curve-setting storage ------------------------------------------------
-
-int CKYR2ViewOneTimeAdjustData::SaveCurveSettingInfo(_Node* nodeStorage, int curveFlag) {
-  (void)curveFlag;
-  if (!nodeStorage) return 0;
-  if (!SaveUnitInfo(nodeStorage)) return 0;
-  SetDataStatus(kStatusCurveSettings, 0, 1);
-  return 1;
-}
-
-int CKYR2ViewOneTimeAdjustData::OpenCurveSettingData(_Node* nodeStorage) { return nodeStorage ? 1 : 0; }
