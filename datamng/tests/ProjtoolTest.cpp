@@ -167,9 +167,13 @@ TEST_F(Projtool, MessagesNameTheReason) {
       {{"save-as", file, file}, "cannot save as " + file + ": the file exists"},
       {{"save-as", file, folder.File("q.txt").toStdString()}, "not a project file name (it must end in .kyr)"},
       {{"save-as", file, folder.File("none/q.kyr").toStdString()}, "No such file or directory (errno 2)"},
-      {{"dump", extra}, "unknown element 'Extra' at the top"},
       {{"dump", folder.File("missing.kyr").toStdString()}, "no such file or element (0x80030002)"},
   };
+  // A project with an element the model does not know opens without it; ls names it.
+  EXPECT_EQ(RunProjtool({"dump", extra}).exit_code, 0);
+  const auto listed = RunProjtool({"ls", extra});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_NE(listed.output.find("unreadable Extra\n"), std::string::npos) << listed.output;
   for (const auto& c : cases) {
     const auto run = RunProjtool(c.args);
     EXPECT_EQ(run.exit_code, 1) << c.args[0] << " " << c.args.back();
