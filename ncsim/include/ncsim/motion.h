@@ -1,0 +1,82 @@
+#pragma once
+// The machine in motion behind the model's items: one AxisDynamics per
+// serial axis and the NC's sampling engine. `Model::Advance` runs it tick by
+// tick under the model's lock; it reads servo parameters and sampling
+// commands from the items and writes counters, state and the sampling file.
+//
+// Sampling items (engine item number -> section 74, subsection 200 + 16 n +
+// channel; item 14 is 74.3): 12 command (1 start or arm, 0 reset, 9 end by
+// hand), 13 period in ticks, 14 channel count, 18 + k channel address, 20
+// buffer length ((value + 1) x 1,024 records), 22 end and 105 start trigger
+// kind, 106 common variable number, 107 PLC device text, 108 trigger value,
+// 140 pre-trigger records, 36 data present, 109 items sampled, 110 state
+// (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ncsim/axis_dynamics.h"
+#include "ncsim/description.h"
+#include "ncsim/file_system.h"
+
+namespace ncsim {
+
+struct ItemKey;
+struct ItemValue;
+
+namespace sampling {
+inline constexpr std::int32_t kSection = 74;
+// The (section 74) subsection of engine item `item`, channel `k`.
+constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 200 + 16 * item + k; }
+// Trigger kinds.
+inline constexpr std::int64_t kImmediate = 0, kProgramBlock = 1, kPlcDevice = 2, kCommonVariable = 3, kValue = 4;
+// States (item 110).
+inline constexpr std::int64_t kIdle = 0, kArmed = 1, kSampling = 2, kFinished = 3;
+// Channel address words: group base + (signal code << 8) + serial axis.
+inline constexpr std::uint32_t kServoBase = 0x1000000;
+enum Signal : std::uint32_t {
+  kPositionCommand = 1, kPositionFeedback = 3, kMachinePosition = 4, kSpeedCommand = 16, kSpeedFeedback = 17,
+  kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
+};
+constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase + (s << 8) + serial_axis; }
+// The signal in NC units: positions 0.1 µm, speeds 0.01 r/min, torque 0.01 %.
+std::int64_t NcUnits(Signal s, const AxisSignals& v);
+}  // namespace sampling
+
+// Items the simulator keeps for triggers: PLC devices at (1100, number,
+// letter index, 0) with X 1, Y 2, M 3, D 4; common variables at (1200,
+// number); the current block (sequence number) of system s at (1300, 1, s).
+inline constexpr std::int32_t kPlcDeviceSection = 1100, kCommonVariableSection = 1200, kBlockSection = 1300;
+
+class Motion {
+ public:
+  Motion(const MachineDescription& description, std::uint64_t seed);
+  ~Motion();
+
+  // One tick: parameters from the items when they changed (`writes` counts
+  // item writes), every axis, then the sampling engine.
+  void Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs, const std::string& family);
+
+  // Told of every item write, so that commands written one after another
+  // between two ticks are all carried out, in order.
+  void Written(const ItemKey& key, const ItemValue& value);
+
+  std::size_t axis_count() const { return axes_.size(); }
+  AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
+
+ private:
+  struct Sampler;
+  void LoadParameters(std::map<ItemKey, ItemValue>& items);
+  void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
+
+  std::vector<std::unique_ptr<AxisDynamics>> axes_;
+  std::unique_ptr<Sampler> sampler_;
+  std::uint64_t seen_writes_ = ~0ull;
+  std::uint64_t tick_ = 0;
+  std::vector<std::int64_t> commands_;  // sampling commands written since the last tick
+};
+
+}  // namespace ncsim

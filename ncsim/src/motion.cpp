@@ -1,0 +1,235 @@
+#include "ncsim/motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <utility>
+
+#include "ncsim/item_layout.h"
+#include "ncsim/model.h"
+
+namespace ncsim {
+namespace sampling {
+
+std::int64_t NcUnits(Signal s, const AxisSignals& v) {
+  auto r = [](double x) { return static_cast<std::int64_t>(std::llround(x)); };
+  switch (s) {
+    case kPositionCommand: return r(v.position_command * 1e4);
+    case kPositionFeedback: return r(v.position_feedback * 1e4);
+    case kMachinePosition: return r(v.machine_position * 1e4);
+    case kDroop: return r(v.droop * 1e4);
+    case kSpeedCommand: return r(v.speed_command * 100);
+    case kSpeedFeedback: return r(v.speed_feedback * 100);
+    case kTorqueCommand: return r(v.torque_command * 100);
+    case kCurrentFeedback: return r(v.current_feedback * 100);
+    case kInjected: return r(v.injected * 100);
+  }
+  return 0;
+}
+
+}  // namespace sampling
+
+namespace {
+
+using namespace sampling;
+constexpr std::size_t kHeaderBytes = 1250;
+constexpr int kMaxChannels = 8;
+
+std::int64_t IntegerItem(const std::map<ItemKey, ItemValue>& items, int section, int subsection, int system = 0) {
+  const auto it = items.find(ItemKey{section, subsection, system, 0});
+  if (it == items.end()) return 0;
+  return it->second.type == 5 ? static_cast<std::int64_t>(std::llround(it->second.real)) : it->second.integer;
+}
+
+std::int64_t Get(const std::map<ItemKey, ItemValue>& items, int item, int k = 0) {
+  return IntegerItem(items, kSection, Subsection(item, k));
+}
+
+void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t value) {
+  items[ItemKey{kSection, Subsection(item), 0, 0}] = ItemValue::Integer(3, value);
+}
+
+void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+struct Motion::Sampler {
+  struct Channel {
+    Signal signal = kPositionFeedback;
+    int axis = -1;  // serial index; -1: no such axis (samples 0)
+  };
+  std::int64_t state = kIdle;
+  std::int64_t period = 1, start_kind = 0, end_kind = 0, variable = 0, value = 0, pre = 0;
+  int plc_section_system = 0, plc_number = -1;
+  std::vector<Channel> channels;
+  std::size_t capacity = 0;  // records
+  std::deque<std::vector<std::int64_t>> ring;  // pre-trigger records while armed
+  std::vector<std::int64_t> data;              // records x channels
+  std::int64_t last_probe = 0;
+  bool probe_set = false;
+};
+
+Motion::Motion(const MachineDescription& description, std::uint64_t seed) : sampler_(std::make_unique<Sampler>()) {
+  std::uint64_t n = 0;
+  for (const auto& system : description.systems)
+    for (const auto& axis : system.axes) {
+      std::array<std::int16_t, 256> table{};
+      for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
+      auto dynamics = std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
+                                                     ServoParameters::FromTable(table), seed + ++n);
+      dynamics->Home(0);
+      axes_.push_back(std::move(dynamics));
+    }
+}
+
+Motion::~Motion() = default;
+
+void Motion::Written(const ItemKey& key, const ItemValue& value) {
+  if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)
+    commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
+}
+
+void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    std::array<std::int16_t, 256> table{};
+    const auto serial = static_cast<std::int32_t>(a + 1);
+    auto it = items.lower_bound(ItemKey{layout::kServoParameter.section, 0, 0, serial});
+    for (; it != items.end() && it->first.section == layout::kServoParameter.section; ++it) {
+      if (it->first.system != 0 || it->first.axis != serial) continue;
+      const int index = it->first.subsection - layout::kServoParameter.subsection;
+      if (index >= 0 && index < 256) table[index] = static_cast<std::int16_t>(it->second.integer);
+    }
+    const auto p = ServoParameters::FromTable(table);
+    if (std::memcmp(&p, &axes_[a]->parameters(), sizeof p) != 0) axes_[a]->SetParameters(p);
+  }
+}
+
+void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs,
+                  const std::string& family) {
+  Sampler& s = *sampler_;
+  if (writes != seen_writes_) {
+    seen_writes_ = writes;
+    LoadParameters(items);
+  }
+  for (const std::int64_t command : std::exchange(commands_, {})) {
+    if (command == 0) {
+      s = Sampler{};
+      Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
+    } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
+      const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
+      s.channels.clear();
+      for (int k = 0; k < count; ++k) {
+        const auto word = static_cast<std::uint32_t>(Get(items, 18, k));
+        Sampler::Channel c;
+        c.signal = static_cast<Signal>((word >> 8) & 0xFF);
+        const int serial = static_cast<int>(word & 0xFF);
+        if ((word & 0xFF000000u) == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size()))
+          c.axis = serial - 1;
+        s.channels.push_back(c);
+      }
+      s.period = std::max<std::int64_t>(1, Get(items, 13));
+      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, 255) + 1) * 1024;
+      s.start_kind = Get(items, 105), s.end_kind = Get(items, 22);
+      s.variable = Get(items, 106), s.value = Get(items, 108);
+      s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
+      s.plc_number = -1;
+      if (const auto it = items.find(ItemKey{kSection, Subsection(107), 0, 0}); it != items.end()) {
+        const std::string& text = it->second.text;
+        static const std::string kLetters = "XYMD";
+        if (!text.empty() && kLetters.find(text[0]) != std::string::npos && text.size() > 1) {
+          s.plc_section_system = static_cast<int>(kLetters.find(text[0])) + 1;
+          s.plc_number = std::atoi(text.c_str() + 1);
+        }
+      }
+      s.data.clear(), s.ring.clear(), s.probe_set = false;
+      s.state = s.start_kind == kImmediate ? kSampling : kArmed;
+      Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
+      Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
+    } else if (command == 9 && (s.state == kArmed || s.state == kSampling)) {
+      s.state = kFinished;
+    }
+  }
+  const bool loop = tick_ % kPositionLoopTicks == 0;
+  for (auto& axis : axes_) axis->Tick(loop);
+  ++tick_;
+
+  if ((s.state == kArmed || s.state == kSampling) && (tick_ - 1) % static_cast<std::uint64_t>(s.period) == 0) {
+    std::vector<std::int64_t> record;
+    for (const auto& c : s.channels) record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
+    auto fires = [&](std::int64_t kind) {
+      switch (kind) {
+        case kProgramBlock: return IntegerItem(items, kBlockSection, 1, 1) == s.value;
+        case kPlcDevice:
+          return s.plc_number >= 0 &&
+                 IntegerItem(items, kPlcDeviceSection, s.plc_number, s.plc_section_system) != 0;
+        case kCommonVariable:
+          return IntegerItem(items, kCommonVariableSection, static_cast<int>(s.variable)) == s.value;
+        case kValue: {
+          // A rising crossing of the trigger value by the first channel.
+          const bool crossed = s.probe_set && s.last_probe < s.value && record[0] >= s.value;
+          s.last_probe = record[0], s.probe_set = true;
+          return crossed;
+        }
+        default: return false;
+      }
+    };
+    if (s.state == kArmed) {
+      s.ring.push_back(record);
+      if (static_cast<std::int64_t>(s.ring.size()) > s.pre + 1) s.ring.pop_front();
+      if (fires(s.start_kind)) {
+        s.state = kSampling;
+        s.probe_set = false;
+        for (const auto& r : s.ring) s.data.insert(s.data.end(), r.begin(), r.end());
+        s.ring.clear();
+      }
+    } else {
+      s.data.insert(s.data.end(), record.begin(), record.end());
+      if (s.end_kind != kImmediate && fires(s.end_kind)) s.state = kFinished;
+    }
+    if (s.data.size() >= s.capacity * s.channels.size()) s.state = kFinished;
+    Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+    Put(items, 110, s.state);
+    if (s.state == kFinished) FinishRun(items, fs, family);
+  } else if (s.state == kFinished && Get(items, 110) != kFinished) {
+    FinishRun(items, fs, family);  // ended by hand
+  }
+}
+
+void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
+  Sampler& s = *sampler_;
+  const std::size_t channels = s.channels.size();
+  const std::size_t records = channels ? s.data.size() / channels : 0;
+  if (family == "YQ30") {
+    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.CSV")) {
+      std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+      for (std::size_t r = 0; r < records; ++r)
+        for (std::size_t c = 0; c < channels; ++c)
+          out << s.data[r * channels + c] << (c + 1 == channels ? '\n' : ',');
+    }
+  } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
+    std::vector<std::uint8_t> bytes(kHeaderBytes + s.data.size() * 8, 0);
+    const auto items_total = static_cast<std::uint64_t>(records * channels);
+    PutLe(bytes, 56, items_total, 4);                                       // items in the file
+    PutLe(bytes, 60, 0, 4);                                                 // first item
+    PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
+    PutLe(bytes, 68, static_cast<std::uint64_t>(s.period), 4);              // period in ticks
+    PutLe(bytes, 82, channels, 2);                                          // channels
+    for (std::size_t c = 0; c < channels; ++c)  // channel address words
+      PutLe(bytes, 100 + 4 * c, Get(items, 18, static_cast<int>(c)), 4);
+    PutLe(bytes, 196, 0, 4);
+    for (std::size_t i = 0; i < s.data.size(); ++i)
+      PutLe(bytes, kHeaderBytes + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  s.state = kFinished;
+  Put(items, 110, kFinished);
+  Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+  Put(items, 36, static_cast<std::int64_t>(records));
+}
+
+}  // namespace ncsim
