@@ -37,8 +37,9 @@ using namespace sampling;
 constexpr std::size_t kHeaderBytes = 1250;
 constexpr int kMaxChannels = 8;
 
-std::int64_t IntegerItem(const std::map<ItemKey, ItemValue>& items, int section, int subsection, int system = 0) {
-  const auto it = items.find(ItemKey{section, subsection, system, 0});
+std::int64_t IntegerItem(const std::map<ItemKey, ItemValue>& items, int section, int subsection, int system = 0,
+                         int axis = 0) {
+  const auto it = items.find(ItemKey{section, subsection, system, axis});
   if (it == items.end()) return 0;
   return it->second.type == 5 ? static_cast<std::int64_t>(std::llround(it->second.real)) : it->second.integer;
 }
@@ -84,11 +85,54 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed) : samp
       dynamics->Home(0);
       axes_.push_back(std::move(dynamics));
     }
+  // Drive information the engine reads: the drive cycle (256 / cycle in ms),
+  // the limits of the generation time exponent and the register length.
+  registers_.resize(axes_.size(), {{4096, 2304}, {4108, 0}, {4109, 8}, {4110, 5}, {4111, 16}});
+  msequences_.resize(axes_.size());
+}
+
+void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
+  for (const int serial : std::exchange(register_requests_, {})) {
+    if (serial < 1 || serial > static_cast<int>(axes_.size())) continue;
+    auto item = [&](int n) { return IntegerItem(items, drive::kSection, n, 0, serial); };
+    auto put = [&](int n, std::int64_t v) { items[ItemKey{drive::kSection, n, 0, serial}] = ItemValue::Integer(3, v); };
+    const auto word = static_cast<std::uint32_t>(item(drive::kWord));
+    const int reg = static_cast<int>(word >> 16);
+    auto& regs = registers_[serial - 1];
+    std::uint32_t answer = 0;
+    if (item(drive::kCommand) == drive::kWrite) {
+      regs[reg] = static_cast<std::uint16_t>(word & 0xFFFF);
+      answer = word;
+    } else if (item(drive::kCommand) == drive::kRead) {
+      const auto it = regs.find(reg);
+      const std::uint16_t v = it == regs.end() ? 0 : it->second;
+      answer = (static_cast<std::uint32_t>(reg) << 16) | v;
+      put(drive::kValue, v);
+    } else {
+      continue;
+    }
+    if (item(drive::kNoEcho) != 1) put(drive::kEcho, answer);
+  }
+}
+
+void Motion::StartInjection(bool on) {
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    auto& regs = registers_[a];
+    auto reg = [&](int r) { const auto it = regs.find(r); return it == regs.end() ? 0 : static_cast<int>(it->second); };
+    msequences_[a].reset();
+    if (on && reg(drive::kPoint) != 0)
+      msequences_[a] = std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
+                                                  1u << std::clamp(reg(drive::kHold), 0, 16));
+    else
+      axes_[a]->SetInjection(Injection::kNone, 0);
+  }
 }
 
 Motion::~Motion() = default;
 
 void Motion::Written(const ItemKey& key, const ItemValue& value) {
+  if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
+    register_requests_.push_back(key.axis);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)
     commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
 }
@@ -118,6 +162,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   for (const std::int64_t command : std::exchange(commands_, {})) {
     if (command == 0) {
       s = Sampler{};
+      StartInjection(false);
       Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
     } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
       const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
@@ -147,11 +192,20 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       }
       s.data.clear(), s.ring.clear(), s.probe_set = false;
       s.state = s.start_kind == kImmediate ? kSampling : kArmed;
+      StartInjection(true);
       Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
       Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
     } else if (command == 9 && (s.state == kArmed || s.state == kSampling)) {
       s.state = kFinished;
     }
+  }
+  DriveRegisters(items);
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    if (!msequences_[a]) continue;
+    auto& regs = registers_[a];
+    const double gain = static_cast<std::int32_t>(regs[drive::kGainLow] | (regs[drive::kGainHigh] << 16)) / 100.0;
+    axes_[a]->SetInjection(regs[drive::kPoint] == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
+                           gain * msequences_[a]->Next());
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
   for (auto& axis : axes_) axis->Tick(loop);
@@ -227,6 +281,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   s.state = kFinished;
+  StartInjection(false);
   Put(items, 110, kFinished);
   Put(items, 109, static_cast<std::int64_t>(s.data.size()));
   Put(items, 36, static_cast<std::int64_t>(records));

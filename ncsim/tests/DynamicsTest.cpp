@@ -1,7 +1,7 @@
-// The axis in motion against independent computations: the transfer
-// estimate of python3-scipy finds the resonances, a raised velocity gain
-// oscillates unless a notch sits on the resonance, a circle shows quadrant
-// glitches that lost-motion compensation lowers.
+// The axis in motion: its modes, a raised velocity gain that oscillates
+// unless a notch sits on the resonance, a circle whose quadrant glitches
+// lost-motion compensation lowers. (The transfer estimate from an M-sequence
+// run is in DriveRegisterTest, through the sampling file.)
 
 #include "ncsim/axis_dynamics.h"
 
@@ -78,43 +78,6 @@ TEST(AxisDynamics, ModesAreTheDescriptionsResonances) {
   const auto axis = Axis(d, Parameters(d));
   EXPECT_NEAR(axis.ModeHz(0), 620, 0.5);
   EXPECT_NEAR(axis.ModeHz(1), 1450, 0.5);
-}
-
-TEST(AxisDynamics, TransferEstimateFromAnMSequencePeaksAtTheResonances) {
-  KYR_REQUIRE_PYTHON("numpy", "scipy");
-  const auto d = DemoAxis("X");
-  auto axis = Axis(d, Parameters(d));
-  RunAxis(axis, 9000, 1000, [](auto, const auto&) {});
-  ncsim::MSequence seq(14, 1, 1);
-  kyrtest::TempDir dir;
-  const auto file = dir.path() / "run.csv";
-  std::ofstream out(file);
-  RunAxis(axis, seq.length(), 1000, [&](auto, const ncsim::AxisSignals& s) {
-    axis.SetInjection(ncsim::Injection::kTorqueCommand, 20.0 * seq.Next());
-    out << platform::FormatC("%.6g", s.torque_command) << ',' << platform::FormatC("%.6g", s.speed_feedback) << '\n';
-  });
-  out.close();
-  const auto r = kyrtest::RunPython(R"(
-import sys, numpy as np
-from scipy import signal
-d = np.loadtxt(sys.argv[1], delimiter=',')
-fs = 9000.0
-f, pxy = signal.csd(d[:, 0], d[:, 1], fs=fs, nperseg=4096)
-f, pxx = signal.welch(d[:, 0], fs=fs, nperseg=4096)
-h = np.abs(pxy / pxx)
-band = (f > 300) & (f < 2500)
-fb, hb = f[band], np.log(h[band])
-peaks, props = signal.find_peaks(hb, prominence=0.5)
-best = sorted(peaks, key=lambda i: -props['prominences'][list(peaks).index(i)])[:2]
-print(' '.join('%.1f' % fb[i] for i in sorted(best)))
-)",
-                                    {file.string()});
-  ASSERT_EQ(r.exit_code, 0) << r.output;
-  std::istringstream peaks(r.output.substr(r.output.rfind("\n", r.output.size() - 2) + 1));
-  double low = 0, high = 0;
-  peaks >> low >> high;
-  EXPECT_NEAR(low, 620, 620 * 0.03) << r.output;
-  EXPECT_NEAR(high, 1450, 1450 * 0.03) << r.output;
 }
 
 struct Swing {

@@ -21,6 +21,7 @@
 #include "ncsim/axis_dynamics.h"
 #include "ncsim/description.h"
 #include "ncsim/file_system.h"
+#include "ncsim/m_sequence.h"
 
 namespace ncsim {
 
@@ -51,6 +52,21 @@ std::int64_t NcUnits(Signal s, const AxisSignals& v);
 // number); the current block (sequence number) of system s at (1300, 1, s).
 inline constexpr std::int32_t kPlcDeviceSection = 1100, kCommonVariableSection = 1200, kBlockSection = 1300;
 
+// Drive registers of generation D, per serial axis at (75, item, 0, axis):
+// the engine writes item 82 = (register << 16) | value and item 81 = 641 to
+// write (echoed in item 84 at the next tick), or item 82 = register << 16
+// and item 81 = 513 to read ((register << 16) | value in item 84, the value
+// in item 85). Item 900 = 1 makes the drive give no echo.
+namespace drive {
+inline constexpr std::int32_t kSection = 75;
+inline constexpr std::int32_t kCommand = 81, kWord = 82, kEcho = 84, kValue = 85, kNoEcho = 900;
+inline constexpr std::int64_t kWrite = 641, kRead = 513;
+// M-sequence registers: gain (low, high; 0.01 % or 0.01 r/min of the
+// injection point), register length n, initial state, bit hold 2^g ticks,
+// injection point + 1 (1 speed command, 2 torque command; 0 none).
+inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
+}  // namespace drive
+
 class Motion {
  public:
   Motion(const MachineDescription& description, std::uint64_t seed);
@@ -77,6 +93,11 @@ class Motion {
   std::uint64_t seen_writes_ = ~0ull;
   std::uint64_t tick_ = 0;
   std::vector<std::int64_t> commands_;  // sampling commands written since the last tick
+  std::vector<int> register_requests_;   // serial axes whose item 81 was written
+  std::vector<std::map<int, std::uint16_t>> registers_;  // per serial axis
+  std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
+  void DriveRegisters(std::map<ItemKey, ItemValue>& items);
+  void StartInjection(bool on);
 };
 
 }  // namespace ncsim
