@@ -284,7 +284,7 @@ std::string Model::SelectedProgram(std::int32_t system) const {
 
 void Model::Advance(std::uint64_t ticks) {
   std::lock_guard lock(mutex_);
-  for (std::uint64_t t = 0; t < ticks; ++t) motion_->Tick(items_, item_writes_, fs_, description_.family);
+  for (std::uint64_t t = 0; t < ticks; ++t) motion_->Tick(items_, item_writes_, fs_, description_.family, selected_);
   ticks_ += ticks;
 }
 

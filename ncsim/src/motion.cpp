@@ -36,6 +36,8 @@ namespace {
 using namespace sampling;
 constexpr std::size_t kHeaderBytes = 1250;
 constexpr int kMaxChannels = 8;
+constexpr double kRapidFeed = 10000;      // mm/min
+constexpr double kAccelerationTime = 0.05;  // s to the feed
 
 std::int64_t IntegerItem(const std::map<ItemKey, ItemValue>& items, int section, int subsection, int system = 0,
                          int axis = 0) {
@@ -76,7 +78,11 @@ struct Motion::Sampler {
 
 Motion::Motion(const MachineDescription& description, std::uint64_t seed) : sampler_(std::make_unique<Sampler>()) {
   std::uint64_t n = 0;
-  for (const auto& system : description.systems)
+  for (const auto& system : description.systems) {
+    std::vector<char> letters;
+    for (const auto& axis : system.axes) letters.push_back(axis.name.empty() ? '?' : axis.name[0]);
+    systems_.push_back(System{axes_.size(), std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime,
+                                                                          kPositionLoopTicks * kTickSeconds)});
     for (const auto& axis : system.axes) {
       std::array<std::int16_t, 256> table{};
       for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
@@ -85,6 +91,7 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed) : samp
       dynamics->Home(0);
       axes_.push_back(std::move(dynamics));
     }
+  }
   // Drive information the engine reads: the drive cycle (256 / cycle in ms),
   // the limits of the generation time exponent and the register length.
   registers_.resize(axes_.size(), {{4096, 2304}, {4108, 0}, {4109, 8}, {4110, 5}, {4111, 16}});
@@ -131,6 +138,8 @@ void Motion::StartInjection(bool on) {
 Motion::~Motion() = default;
 
 void Motion::Written(const ItemKey& key, const ItemValue& value) {
+  if (key.section == kBlockSection && key.subsection == run::kCycleStart && key.axis == 0)
+    cycle_starts_.emplace_back(key.system, value.integer);
   if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
     register_requests_.push_back(key.axis);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)
@@ -152,8 +161,60 @@ void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
   }
 }
 
+void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
+                      const std::map<std::int32_t, std::string>& selected) {
+  auto put = [&](int n, int system, ItemValue v) { items[ItemKey{kBlockSection, n, system, 0}] = std::move(v); };
+  for (const auto& [system, value] : std::exchange(cycle_starts_, {})) {
+    if (system < 1 || system > static_cast<int>(systems_.size())) continue;
+    auto& interpreter = *systems_[system - 1].interpreter;
+    if (value == 0) {
+      interpreter.Stop();
+      continue;
+    }
+    auto read = [&fs](const std::string& nc_path) -> std::optional<std::string> {
+      const auto path = fs.Resolve(nc_path);
+      std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
+      if (!path || !in) return std::nullopt;
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto it = selected.find(system);
+    const auto text = it == selected.end() ? std::nullopt : read(it->second);
+    std::vector<double> position;
+    const std::size_t first = systems_[system - 1].first;
+    for (std::size_t a = first; a < axes_.size() && a < first + 16; ++a) position.push_back(axes_[a]->target());
+    std::string folder = it == selected.end() ? std::string() : it->second.substr(0, it->second.find_last_of('\\') + 1);
+    interpreter.Start(text.value_or(""), position, [read, folder](const std::string& name) { return read(folder + name); });
+    if (!text) put(run::kAlarm, system, ItemValue::Text("no program selected"));
+    put(run::kStarted, system, ItemValue::Integer(3, 1));
+  }
+  const bool loop = tick_ % kPositionLoopTicks == 0;
+  for (std::size_t s = 0; s < systems_.size(); ++s) {
+    auto& interpreter = *systems_[s].interpreter;
+    const int system = static_cast<int>(s + 1);
+    if (loop && interpreter.state() == Interpreter::State::kRunning) {
+      const std::size_t first = systems_[s].first;
+      const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : axes_.size();
+      std::vector<double> targets;
+      for (std::size_t a = first; a < last; ++a) targets.push_back(axes_[a]->target());
+      interpreter.Step(targets);
+      for (std::size_t a = first; a < last; ++a) axes_[a]->SetPositionCommand(targets[a - first]);
+      put(run::kBlock, system, ItemValue::Integer(3, interpreter.block()));
+      if (interpreter.state() == Interpreter::State::kFinished) put(run::kStarted, system, ItemValue::Integer(3, 2));
+      if (interpreter.state() == Interpreter::State::kAlarm) put(run::kAlarm, system, ItemValue::Text(interpreter.alarm()));
+    }
+    std::int64_t state = run::kIdle;
+    switch (interpreter.state()) {
+      case Interpreter::State::kRunning: state = run::kRunning; break;
+      case Interpreter::State::kFinished: state = run::kFinished; break;
+      case Interpreter::State::kAlarm: state = run::kAlarmed; break;
+      default: break;
+    }
+    put(run::kState, system, ItemValue::Integer(3, state));
+  }
+}
+
 void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs,
-                  const std::string& family) {
+                  const std::string& family, const std::map<std::int32_t, std::string>& selected) {
   Sampler& s = *sampler_;
   if (writes != seen_writes_) {
     seen_writes_ = writes;
@@ -200,6 +261,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
     }
   }
   DriveRegisters(items);
+  Programs(items, fs, selected);
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     if (!msequences_[a]) continue;
     auto& regs = registers_[a];

@@ -21,6 +21,7 @@
 #include "ncsim/axis_dynamics.h"
 #include "ncsim/description.h"
 #include "ncsim/file_system.h"
+#include "ncsim/interpreter.h"
 #include "ncsim/m_sequence.h"
 
 namespace ncsim {
@@ -51,6 +52,13 @@ std::int64_t NcUnits(Signal s, const AxisSignals& v);
 // letter index, 0) with X 1, Y 2, M 3, D 4; common variables at (1200,
 // number); the current block (sequence number) of system s at (1300, 1, s).
 inline constexpr std::int32_t kPlcDeviceSection = 1100, kCommonVariableSection = 1200, kBlockSection = 1300;
+// Program run of system s at (1300, n, s): 1 current block, 2 run state,
+// 3 cycle start (write 1 to run the selected program, 0 to stop it), 4 alarm
+// text, 5 program-start word (2 once a program has run to its end).
+namespace run {
+inline constexpr std::int32_t kBlock = 1, kState = 2, kCycleStart = 3, kAlarm = 4, kStarted = 5;
+inline constexpr std::int64_t kIdle = 0, kRunning = 1, kFinished = 2, kAlarmed = 3;
+}  // namespace run
 
 // Drive registers of generation D, per serial axis at (75, item, 0, axis):
 // the engine writes item 82 = (register << 16) | value and item 81 = 641 to
@@ -74,7 +82,8 @@ class Motion {
 
   // One tick: parameters from the items when they changed (`writes` counts
   // item writes), every axis, then the sampling engine.
-  void Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs, const std::string& family);
+  void Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs, const std::string& family,
+            const std::map<std::int32_t, std::string>& selected);
 
   // Told of every item write, so that commands written one after another
   // between two ticks are all carried out, in order.
@@ -98,6 +107,13 @@ class Motion {
   std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
   void DriveRegisters(std::map<ItemKey, ItemValue>& items);
   void StartInjection(bool on);
+  void Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::map<std::int32_t, std::string>& selected);
+  struct System {
+    std::size_t first = 0;  // serial index of its first axis
+    std::unique_ptr<Interpreter> interpreter;
+  };
+  std::vector<System> systems_;
+  std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
 };
 
 }  // namespace ncsim
