@@ -168,6 +168,7 @@ Model::Model(MachineDescription description, std::filesystem::path fs_root, std:
   Build();
   WriteInitialFiles();
   motion_ = std::make_unique<Motion>(description_, seed);
+  motion_->Declare(items_);
 }
 
 Model::~Model() = default;
@@ -273,7 +274,7 @@ void Model::SetItem(const ItemKey& key, const ItemValue& value) {
   std::lock_guard lock(mutex_);
   items_[key] = value;
   ++item_writes_;
-  motion_->Written(key, value);
+  motion_->Written(key, value, items_);
 }
 
 std::string Model::SelectedProgram(std::int32_t system) const {
@@ -442,7 +443,7 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     changes.emplace_back(key, value);
   }
   for (auto& [key, value] : changes) {
-    motion_->Written(key, value);
+    motion_->Written(key, value, items_);
     items_[key] = std::move(value);
   }
   ++item_writes_;

@@ -137,9 +137,29 @@ void Motion::StartInjection(bool on) {
 
 Motion::~Motion() = default;
 
-void Motion::Written(const ItemKey& key, const ItemValue& value) {
-  if (key.section == kBlockSection && key.subsection == run::kCycleStart && key.axis == 0)
+void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
+  for (const int item : {12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 32, 33, 36, 39, 105, 106, 108, 109, 110, 111, 140})
+    items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, item == 13 ? 1 : 0));
+  for (int k = 0; k < kMaxChannels; ++k)
+    for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
+  items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
+  for (std::size_t a = 0; a < axes_.size(); ++a)
+    for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
+      items.try_emplace(ItemKey{drive::kSection, item, 0, static_cast<std::int32_t>(a + 1)}, ItemValue::Integer(3, 0));
+  for (std::size_t s = 0; s < systems_.size(); ++s) {
+    const auto system = static_cast<std::int32_t>(s + 1);
+    for (const int item : {run::kBlock, run::kState, run::kCycleStart, run::kStarted})
+      items.try_emplace(ItemKey{kBlockSection, item, system, 0}, ItemValue::Integer(3, 0));
+    items.try_emplace(ItemKey{kBlockSection, run::kAlarm, system, 0}, ItemValue::Text(""));
+  }
+}
+
+void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items) {
+  if (key.section == kBlockSection && key.subsection == run::kCycleStart && key.axis == 0) {
     cycle_starts_.emplace_back(key.system, value.integer);
+    // The NC takes the start at once: a poll right after it sees the run.
+    if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
+  }
   if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
     register_requests_.push_back(key.axis);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)

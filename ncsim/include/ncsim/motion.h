@@ -85,9 +85,13 @@ class Motion {
   void Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs, const std::string& family,
             const std::map<std::int32_t, std::string>& selected);
 
+  // Creates the items of the sampling engine, the drive registers and the
+  // program run with their initial values, so that they can be read and written.
+  void Declare(std::map<ItemKey, ItemValue>& items) const;
+
   // Told of every item write, so that commands written one after another
   // between two ticks are all carried out, in order.
-  void Written(const ItemKey& key, const ItemValue& value);
+  void Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items);
 
   std::size_t axis_count() const { return axes_.size(); }
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
