@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
 TEST(ClockDriver, AdvancesTheModelByTheClock) {
-  std::string error;
-  auto d = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-  ASSERT_TRUE(d) << error;
   kyrtest::TempDir dir;
-  ncsim::Model model(*d, dir / "fs");
+  ncsim::Model model(ncsimtest::Demo(), dir / "fs");
   platform::ManualClock clock({}, 1000);
   ncsim::ClockDriver driver(model, clock);
   EXPECT_EQ(driver.Step(), 0u);

@@ -6,6 +6,7 @@
 
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
+#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -13,12 +14,7 @@ namespace {
 namespace smp = ncsim::sampling;
 namespace drv = ncsim::drive;
 
-ncsim::MachineDescription Demo() {
-  std::string error;
-  auto m = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-  EXPECT_TRUE(m) << error;
-  return *m;
-}
+using ncsimtest::Demo;
 
 std::int64_t DriveItem(const ncsim::Model& model, int item, int serial) {
   const auto v = model.Item({drv::kSection, item, 0, serial});

@@ -9,22 +9,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <set>
 
 #include "ncsim/description.h"
 #include "ncsim/m_sequence.h"
-#include "platform/numbers.h"
+#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
 ncsim::AxisDescription DemoAxis(const std::string& name) {
-  std::string error;
-  auto m = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-  EXPECT_TRUE(m) << error;
-  for (const auto& system : m->systems)
+  const auto m = ncsimtest::Demo();
+  for (const auto& system : m.systems)
     for (const auto& axis : system.axes)
       if (axis.name == name) return axis;
   ADD_FAILURE() << "no axis " << name;

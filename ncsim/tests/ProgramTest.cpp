@@ -8,6 +8,7 @@
 
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
+#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -17,10 +18,7 @@ namespace run = ncsim::run;
 class Program : public testing::Test {
  protected:
   Program() {
-    std::string error;
-    auto d = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-    EXPECT_TRUE(d) << error;
-    model_ = std::make_unique<ncsim::Model>(*d, dir_ / "fs");
+    model_ = std::make_unique<ncsim::Model>(ncsimtest::Demo(), dir_ / "fs");
   }
 
   void Write(const std::string& name, const std::string& text) {

@@ -3,23 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "platform/numbers.h"
+#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
 namespace smp = ncsim::sampling;
 
-ncsim::MachineDescription Demo() {
-  std::string error;
-  auto m = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-  EXPECT_TRUE(m) << error;
-  return *m;
-}
+using ncsimtest::Demo;
 
 void Set(ncsim::Model& model, int item, std::int64_t value, int k = 0) {
   model.SetItem(ncsim::ItemKey{smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, value));
@@ -167,6 +164,25 @@ TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   EXPECT_EQ(Get(model, 110), smp::kFinished);
   EXPECT_EQ(Get(model, 36), 0);
   EXPECT_EQ(ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN").size(), 1250u);
+}
+
+TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
+  std::string error;
+  auto d = ncsim::ParseDescription("[Machine]\nFamily=YQ30\n[System1]\nAxes=X\n[Axis X]\nSV003=33\nSV005=150\n"
+                                   "SV008=1364\nSV009=4096\nSV011=768\nSV018=10\nSV037=300\nSV060=500\n",
+                                   &error);
+  ASSERT_TRUE(d) << error;
+  kyrtest::TempDir dir;
+  ncsim::Model model(*d, dir / "fs");
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  Move(model, 1030, [](const auto&) {});
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  const auto text = ReadFile(dir / "fs/M01/LOG/NCSAMP.CSV");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1024);
+  EXPECT_EQ(text.find_first_not_of("0123456789-,\n"), std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find('\n')).find_first_of(",") != std::string::npos, true);
+  EXPECT_FALSE(std::filesystem::exists(dir / "fs/M01/LOG/NCSAMP.BIN"));
 }
 
 }  // namespace
