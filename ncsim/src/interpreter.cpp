@@ -46,6 +46,7 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
   position_.resize(letters_.size());
   seg_ = Segment{};
   absolute_ = true, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
+  spindle_mode_ = 5, spindle_speed_ = 0;
   alarm_.clear();
   state_ = State::kRunning;
 }
@@ -154,7 +155,7 @@ bool Interpreter::Execute(const std::string& raw) {
     } else if (letter == 'M') {
       const int m = static_cast<int>(std::lround(value));
       if (m == 2 || m == 30) end = true;
-      else if (m == 3 || m == 4 || m == 5) spindle_mode_ = m;
+      else if (m == 3 || m == 4 || m == 5 || m == 19) spindle_mode_ = m;
       else if (m == 98) call = true;
       else if (m == 99) ret = true;
       // Other M codes go to the PLC, which answers them at once.

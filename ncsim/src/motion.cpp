@@ -63,7 +63,8 @@ void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int by
 struct Motion::Sampler {
   struct Channel {
     Signal signal = kPositionFeedback;
-    int axis = -1;  // serial index; -1: no such axis (samples 0)
+    int axis = -1;     // serial index; -1: no such axis (samples 0)
+    int spindle = -1;  // spindle index for a spindle channel
   };
   std::int64_t state = kIdle;
   std::int64_t period = 1, start_kind = 0, end_kind = 0, variable = 0, value = 0, pre = 0;
@@ -82,7 +83,13 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed) : samp
     std::vector<char> letters;
     for (const auto& axis : system.axes) letters.push_back(axis.name.empty() ? '?' : axis.name[0]);
     systems_.push_back(System{axes_.size(), std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime,
-                                                                          kPositionLoopTicks * kTickSeconds)});
+                                                                          kPositionLoopTicks * kTickSeconds),
+                             {}, 5, 0});
+    for (const auto& spindle : system.spindles) {
+      (void)spindle;  // a spindle's description has no mechanics keys yet: the defaults
+      systems_.back().spindles.push_back(spindles_.size());
+      spindles_.push_back(std::make_unique<SpindleDynamics>(std::map<std::string, double>{}));
+    }
     for (const auto& axis : system.axes) {
       std::array<std::int16_t, 256> table{};
       for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
@@ -219,6 +226,14 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       interpreter.Step(targets);
       for (std::size_t a = first; a < last; ++a) axes_[a]->SetPositionCommand(targets[a - first]);
       put(run::kBlock, system, ItemValue::Integer(3, interpreter.block()));
+      auto& sys = systems_[s];
+      if (!sys.spindles.empty() &&
+          (interpreter.spindle_mode() != sys.spindle_mode || interpreter.spindle_speed() != sys.spindle_speed)) {
+        sys.spindle_mode = interpreter.spindle_mode(), sys.spindle_speed = interpreter.spindle_speed();
+        auto& spindle = *spindles_[sys.spindles[0]];
+        if (sys.spindle_mode == 19) spindle.Orient(0);
+        else spindle.SetSpeed(sys.spindle_mode == 3 ? sys.spindle_speed : sys.spindle_mode == 4 ? -sys.spindle_speed : 0);
+      }
       if (interpreter.state() == Interpreter::State::kFinished) put(run::kStarted, system, ItemValue::Integer(3, 2));
       if (interpreter.state() == Interpreter::State::kAlarm) put(run::kAlarm, system, ItemValue::Text(interpreter.alarm()));
     }
@@ -253,8 +268,10 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
         Sampler::Channel c;
         c.signal = static_cast<Signal>((word >> 8) & 0xFF);
         const int serial = static_cast<int>(word & 0xFF);
-        if ((word & 0xFF000000u) == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size()))
+        if ((word & 0xFFFF0000u) == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size()))
           c.axis = serial - 1;
+        if ((word & 0xFFFF0000u) == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size()))
+          c.spindle = serial - 1;
         s.channels.push_back(c);
       }
       s.period = std::max<std::int64_t>(1, Get(items, 13));
@@ -291,11 +308,24 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
   for (auto& axis : axes_) axis->Tick(loop);
+  for (auto& spindle : spindles_) spindle->Tick(loop);
   ++tick_;
 
   if ((s.state == kArmed || s.state == kSampling) && (tick_ - 1) % static_cast<std::uint64_t>(s.period) == 0) {
     std::vector<std::int64_t> record;
-    for (const auto& c : s.channels) record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
+    for (const auto& c : s.channels) {
+      if (c.spindle >= 0) {
+        const auto& v = spindles_[c.spindle]->signals();
+        const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
+                         : c.signal == kSpeedCommand   ? v.speed_command * 100
+                         : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
+                         : c.signal == kTorqueCommand  ? v.torque * 100
+                                                       : 0;
+        record.push_back(static_cast<std::int64_t>(std::llround(x)));
+      } else {
+        record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
+      }
+    }
     auto fires = [&](std::int64_t kind) {
       switch (kind) {
         case kProgramBlock: return IntegerItem(items, kBlockSection, 1, 1) == s.value;

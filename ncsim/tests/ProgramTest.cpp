@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "ncsim/model.h"
@@ -129,6 +130,33 @@ TEST_F(Program, ABlockItCannotInterpretRaisesAnAlarm) {
     EXPECT_EQ(Run(run::kState), run::kAlarmed);
     EXPECT_NE(Alarm().find(why), std::string::npos) << Alarm();
   }
+}
+
+TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {
+  Write("O1003", "N1 S1000 M03\nN2 G04 P800\nN3 M19\nN4 G04 P1500\nN5 M30\n");
+  // The spindle's speed feedback sampled every 8 ticks from the start.
+  namespace smp = ncsim::sampling;
+  auto set = [&](int item, std::int64_t v) {
+    model_->SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Integer(3, v));
+  };
+  set(12, 0), set(13, 8), set(14, 1), set(18, smp::kSpindleBase + (smp::kSpeedFeedback << 8) + 1), set(20, 0);
+  set(105, smp::kImmediate), set(22, smp::kImmediate), set(12, 1);
+  Start("O1003");
+  ncsim::SpindleSignals running;
+  RunToEnd([&] {
+    if (Run(run::kBlock) == 2) model_->WithMotion([&](ncsim::Motion& m) { running = m.spindle(0).signals(); });
+  });
+  EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+  EXPECT_NEAR(running.speed_feedback, 1000, 10);
+  ncsim::SpindleSignals end;
+  model_->WithMotion([&](ncsim::Motion& m) { end = m.spindle(0).signals(); });
+  EXPECT_TRUE(end.oriented) << end.position << " deg at " << end.speed_feedback << " r/min";
+  std::ifstream file(dir_ / "fs/M01/LOG/NCSAMP.BIN", std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(raw.size(), 1250u + 1024 * 8);
+  std::int64_t at_800ms = 0;  // record 900 is 800 ms in: the spindle runs at 1,000 r/min
+  std::memcpy(&at_800ms, raw.data() + 1250 + 8 * 900, 8);
+  EXPECT_NEAR(at_800ms, 100000, 1000);
 }
 
 }  // namespace

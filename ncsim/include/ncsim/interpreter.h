@@ -2,7 +2,7 @@
 // The NC's program interpreter for the subset the suite's programs use:
 // G00, G01, G02/G03 (I/J/K or R) in the plane of G17/G18/G19, G04 dwell
 // (P ms or X s), G90/G91, F (mm/min) with linear acceleration and
-// deceleration over the NC's time constant, S and M03/M04/M05, M02/M30,
+// deceleration over the NC's time constant, S and M03/M04/M05/M19, M02/M30,
 // M98 P<n> [L<repeats>] subprogram calls returning with M99, N sequence
 // numbers, ( ) comments. A block it cannot interpret stops the program with
 // an alarm. It runs one position-loop period per `Step`.
@@ -33,7 +33,7 @@ class Interpreter {
   std::int64_t block() const { return block_; }
   const std::string& alarm() const { return alarm_; }
   double spindle_speed() const { return spindle_speed_; }
-  int spindle_mode() const { return spindle_mode_; }  // 3 cw, 4 ccw, 5 stopped
+  int spindle_mode() const { return spindle_mode_; }  // 3 cw, 4 ccw, 5 stopped, 19 oriented
   std::uint64_t periods() const { return periods_; }
 
  private:

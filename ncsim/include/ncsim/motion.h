@@ -23,6 +23,7 @@
 #include "ncsim/file_system.h"
 #include "ncsim/interpreter.h"
 #include "ncsim/m_sequence.h"
+#include "ncsim/spindle_dynamics.h"
 
 namespace ncsim {
 
@@ -39,6 +40,7 @@ inline constexpr std::int64_t kImmediate = 0, kProgramBlock = 1, kPlcDevice = 2,
 inline constexpr std::int64_t kIdle = 0, kArmed = 1, kSampling = 2, kFinished = 3;
 // Channel address words: group base + (signal code << 8) + serial axis.
 inline constexpr std::uint32_t kServoBase = 0x1000000;
+inline constexpr std::uint32_t kSpindleBase = 0x1010000;  // + (signal << 8) + spindle number: 3, 16, 17, 32
 enum Signal : std::uint32_t {
   kPositionCommand = 1, kPositionFeedback = 3, kMachinePosition = 4, kSpeedCommand = 16, kSpeedFeedback = 17,
   kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
@@ -95,6 +97,8 @@ class Motion {
 
   std::size_t axis_count() const { return axes_.size(); }
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
+  std::size_t spindle_count() const { return spindles_.size(); }
+  SpindleDynamics& spindle(std::size_t index) { return *spindles_[index]; }
 
  private:
   struct Sampler;
@@ -115,7 +119,11 @@ class Motion {
   struct System {
     std::size_t first = 0;  // serial index of its first axis
     std::unique_ptr<Interpreter> interpreter;
+    std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first
+    int spindle_mode = 5;
+    double spindle_speed = 0;
   };
+  std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
 };
