@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "cli/command_line.h"
+#include "ncsim/clock_driver.h"
 #include "ncsim/description.h"
 #include "ncsim/model.h"
 #include "ncsim/wire_server.h"
@@ -92,8 +95,20 @@ int main(int argc, char** argv) {
         std::printf("ncwire %s\n", socket.c_str());
         std::fflush(stdout);
       }
+      // The machine moves at wall-clock pace until a stop signal.
+      std::atomic<bool> running{true};
+      std::thread motion([&] {
+        platform::SystemClock clock;
+        ncsim::ClockDriver driver(model, clock);
+        while (running) {
+          driver.Step();
+          clock.Sleep(2);
+        }
+      });
       int signal_number = 0;
       sigwait(&stop, &signal_number);
+      running = false;
+      motion.join();
       server.Stop();
     }
   }

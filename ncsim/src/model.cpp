@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ncsim/item_layout.h"
+#include "ncsim/motion.h"
 #include "ncsim/nc_codes.h"
 #include "ncvalue/nc_value.h"
 #include "platform/numbers.h"
@@ -161,12 +162,16 @@ std::vector<std::int32_t> AxesOfMask(std::uint32_t mask) {
 
 }  // namespace
 
-Model::Model(MachineDescription description, std::filesystem::path fs_root)
+Model::Model(MachineDescription description, std::filesystem::path fs_root, std::uint64_t seed)
     : description_(std::move(description)), fs_(std::move(fs_root), description_.disk_size) {
   fs_.set_protected(description_.protect_programs);
   Build();
   WriteInitialFiles();
+  motion_ = std::make_unique<Motion>(description_, seed);
+  motion_->Declare(items_);
 }
+
+Model::~Model() = default;
 
 void Model::Build() {
   using namespace layout;
@@ -268,6 +273,8 @@ std::optional<ItemValue> Model::Item(const ItemKey& key) const {
 void Model::SetItem(const ItemKey& key, const ItemValue& value) {
   std::lock_guard lock(mutex_);
   items_[key] = value;
+  ++item_writes_;
+  motion_->Written(key, value, items_);
 }
 
 std::string Model::SelectedProgram(std::int32_t system) const {
@@ -278,7 +285,13 @@ std::string Model::SelectedProgram(std::int32_t system) const {
 
 void Model::Advance(std::uint64_t ticks) {
   std::lock_guard lock(mutex_);
+  for (std::uint64_t t = 0; t < ticks; ++t) motion_->Tick(items_, item_writes_, fs_, description_.family, selected_);
   ticks_ += ticks;
+}
+
+void Model::WithMotion(const std::function<void(Motion&)>& fn) {
+  std::lock_guard lock(mutex_);
+  fn(*motion_);
 }
 
 std::uint64_t Model::ticks() const {
@@ -429,7 +442,11 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     room -= static_cast<std::size_t>(used);
     changes.emplace_back(key, value);
   }
-  for (auto& [key, value] : changes) items_[key] = std::move(value);
+  for (auto& [key, value] : changes) {
+    motion_->Written(key, value, items_);
+    items_[key] = std::move(value);
+  }
+  ++item_writes_;
   return 0;
 }
 

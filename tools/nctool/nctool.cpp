@@ -17,6 +17,7 @@
 #include "kvo/ncwire_frame.h"
 #include "nclink/device_use_table.h"
 #include "nclink/nclink32.h"
+#include "machine_commands.h"
 #include "ncsim/item_layout.h"
 #include "platform/numbers.h"
 #include "platform/shared_memory.h"
@@ -273,17 +274,25 @@ int main(int argc, char** argv) {
        "nctool [OPTIONS] ls NCFOLDER\n"
        "nctool [OPTIONS] put FILE NCPATH\n"
        "nctool [OPTIONS] get NCPATH FILE\n"
-       "nctool devices",
+       "nctool devices\n"
+       "nctool [OPTIONS] run PROGRAM\n"
+       "nctool [OPTIONS] sample AXIS:SIGNAL...\n"
+       "nctool columns FILE",
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
        "write one NC data item (of --axis or of several --axes at once), list an NC folder (\"M01:\\PRG\\USER\\\"),\n"
-       "put a file onto the NC and get one from it, and show the device-use table. The NC is the one kvocfg.ini\n"
-       "configures, or the simulated NC of --ncwire. NC codes are printed as 0x%08X."},
+       "put a file onto the NC and get one from it, and show the device-use table. run selects a program\n"
+       "of \"M01:\\PRG\\USER\\\" and starts it; sample runs a sampling (signals pcmd, pfb, mpos, droop, vcmd,\n"
+       "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN; columns prints such a file. The NC\n"
+       "is the one kvocfg.ini configures, or the simulated NC of --ncwire. NC codes are printed as 0x%08X."},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"machine", "N", "machine number 1-255 (default 1)"},
        {"system", "N", "system number 0-255 of data items (default 0)"},
        {"axis", "N", "the axis 1-16 of a data item"},
        {"axes", "LIST", "several axes at once, as 1,2,3"},
-       {"type", "TYPE", "int8, int16, int32 (default), double or text"}});
+       {"type", "TYPE", "int8, int16, int32 (default), double or text"},
+       {"period", "TICKS", "sampling period in ticks of 1/9 ms (default 1)"},
+       {"blocks", "N", "sampling buffer of N x 1,024 records (default 1)"},
+       {"timeout", "SECONDS", "how long run and sample wait (default 600)"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
     setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -303,6 +312,10 @@ int main(int argc, char** argv) {
   if (command == "ls" && want(1)) return List(c, args[1]);
   if (command == "put" && want(2)) return Put(c, args[1], args[2]);
   if (command == "get" && want(2)) return Get(c, args[1], args[2]);
+  if (command == "run" && want(1)) return nctool::RunProgram(line, c.machine, c.system, args[1]);
+  if (command == "sample" && args.size() > 1)
+    return nctool::Sample(line, c.machine, std::vector<std::string>(args.begin() + 1, args.end()));
+  if (command == "columns" && want(1)) return nctool::Columns(line, args[1]);
   if ((command == "read" && want(2)) || (command == "write" && want(3))) {
     const auto section = cli::ParseInteger(args[1], INT32_MIN, INT32_MAX);
     const auto subsection = cli::ParseInteger(args[2], INT32_MIN, INT32_MAX);

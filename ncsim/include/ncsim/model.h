@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,8 @@
 #include "ncsim/file_system.h"
 
 namespace ncsim {
+
+class Motion;
 
 // An NC data item: (section, subsection) at a system (address bits 8-15) and
 // an axis (1-16, 0 for none).
@@ -67,7 +70,9 @@ class Model {
  public:
   // The NC file system lives in `fs_root` (created when missing); the
   // description's files are written there unless a file of that name exists.
-  Model(MachineDescription description, std::filesystem::path fs_root);
+  // `seed` seeds the measurement noise of the machine in motion.
+  Model(MachineDescription description, std::filesystem::path fs_root, std::uint64_t seed = 1);
+  ~Model();
 
   // One NCWIRE frame in, the answer frame out; empty when no answer is given
   // (a dropped request or a frame that is no request).
@@ -85,9 +90,12 @@ class Model {
   const MachineDescription& description() const { return description_; }
   const std::filesystem::path& fs_root() const { return fs_.root(); }
 
-  // Simulated time; the axis dynamics and the sampling engine advance here.
+  // Simulated time in base ticks (1/9 ms): the axes and the sampling engine
+  // advance here (motion.h).
   void Advance(std::uint64_t ticks);
   std::uint64_t ticks() const;
+  // Runs `fn` on the machine in motion under the model's lock.
+  void WithMotion(const std::function<void(Motion&)>& fn);
 
  private:
   void Build();
@@ -112,6 +120,8 @@ class Model {
   std::map<std::int32_t, std::string> selected_;
   std::int32_t next_registration_ = 1;
   std::uint64_t ticks_ = 0;
+  std::uint64_t item_writes_ = 0;  // tells the motion to read parameters and commands again
+  std::unique_ptr<Motion> motion_;
 };
 
 // Simulator control frames (kind 2), so that a test can steer a kyr-ncsim

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -75,6 +76,38 @@ TEST_F(NcTool, NoAnswerOnceTheNcIsGone) {
   const auto info = Run({"info"});
   EXPECT_EQ(info.exit_code, 1);
   EXPECT_NE(info.output.find("did not answer (0x81000110)"), std::string::npos) << info.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NcTool, RunsAProgramAndASamplingAndPrintsItsColumns) {
+  kyrtest::WriteText(dir_ / "O3000", "G91 G01 X0.2 F600\nM30\n");
+  ASSERT_EQ(Run({"put", (dir_ / "O3000").string(), "M01:\\PRG\\USER\\O3000"}).exit_code, 0);
+  const auto run = Run({"run", "O3000", "--system=1"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, "O3000 finished\n");
+  EXPECT_EQ(Run({"read", "1300", "5", "--system=1"}).output, "2\n");  // the program has run
+
+  kyrtest::WriteText(dir_ / "O3001", "G01 X5 Q1 F600\n");
+  ASSERT_EQ(Run({"put", (dir_ / "O3001").string(), "M01:\\PRG\\USER\\O3001"}).exit_code, 0);
+  const auto alarm = Run({"run", "O3001", "--system=1"});
+  EXPECT_EQ(alarm.exit_code, 1);
+  EXPECT_NE(alarm.output.find("NC alarm: address Q"), std::string::npos) << alarm.output;
+
+  const auto sample = Run({"sample", "1:pfb", "1:vfb", "--period=2"});
+  ASSERT_EQ(sample.exit_code, 0) << sample.output;
+  EXPECT_EQ(sample.output, "1024 records in M01:\\LOG\\NCSAMP.BIN\n");
+  ASSERT_EQ(Run({"get", "M01:\\LOG\\NCSAMP.BIN", (dir_ / "s.bin").string()}).exit_code, 0);
+  const auto columns = Run({"columns", (dir_ / "s.bin").string()});
+  ASSERT_EQ(columns.exit_code, 0) << columns.output;
+  const std::string header = "# period 2 ticks, 2 channels: 0x1000301 0x1001101\n";
+  ASSERT_EQ(columns.output.rfind(header, 0), 0u) << columns.output.substr(0, 200);
+  // X is at 0.2 mm (2,000 units of 0.1 µm), settling after its move.
+  EXPECT_NEAR(std::stod(columns.output.substr(header.size())), 2000, 20);
+  EXPECT_EQ(std::count(columns.output.begin(), columns.output.end(), '\n'), 1025);
+  EXPECT_EQ(Run({"sample", "1:speed"}).exit_code, 2);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// One feed axis of the simulated machine in motion: the drive's current and
+// velocity loops every base tick, the NC's position loop every 8 ticks, and
+// the mechanics behind them (motor, load and a second, weaker mode, with
+// spring, damping and friction; the table behind the backlash). Servo parameters come from the
+// axis's SV table by number; `SetParameters` takes a new table and the next
+// tick uses it.
+//
+// Units inside are SI at the motor shaft; the signals are in the units the
+// sampling channels name (mm, r/min, % of rated torque).
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace ncsim {
+
+inline constexpr double kTickSeconds = 1.0 / 9000.0;  // one base tick, 1/9 ms
+inline constexpr int kPositionLoopTicks = 8;           // position loop and interpolator period
+
+// The servo parameters the model reads, by SV number.
+struct ServoParameters {
+  double pgn1 = 33, pgn2 = 100, vgn1 = 150, vgn2 = 0, via = 1364, iqa = 4096, iqg = 768, ffc = 0, lmc1 = 0,
+         pit = 10, jl = 300, fhz1 = 0, lmc2 = 0, fhz2 = 0, shgc = 0, tlmt = 500;
+  // From an SV table (index = SV number - 1), as the NC stores it (int16).
+  static ServoParameters FromTable(const std::array<std::int16_t, 256>& sv);
+};
+
+// The machine behind the drive; `FromDescription` reads the keys of the
+// axis's section of a machine description (resources/machines/README.md).
+struct Mechanics {
+  double resonance_hz = 620, resonance_damping = 0.03;
+  double second_resonance_hz = 1450, second_damping = 0.02, second_inertia_ratio = 0.15;
+  double motor_inertia = 1.2e-3;  // kg m^2
+  double rated_torque = 6.0;      // N m
+  double friction_percent = 3;    // Coulomb friction on the load, % of rated torque
+  double viscous_percent_per_krpm = 1;
+  double backlash_um = 4;
+  double backlash_comp_um = -1;  // NC backlash compensation; < 0: the backlash
+  double current_bandwidth_hz = 1500;  // at IQG 768
+  double speed_filter_hz = 1000;       // speed feedback filter; 0: none
+  double encoder_pulses = 4194304;     // motor encoder, pulses per revolution
+  double scale_um = 0;                 // machine-end scale resolution; 0: none
+  double noise_percent = 0.05;         // current measurement noise, % of rated torque
+  static Mechanics FromDescription(const std::map<std::string, double>& keys);
+};
+
+// Where an injected test signal enters.
+enum class Injection { kNone, kSpeedCommand, kTorqueCommand };
+
+// Signals of the last tick.
+struct AxisSignals {
+  double position_command = 0;    // mm, after backlash compensation
+  double position_feedback = 0;   // mm, motor encoder
+  double machine_position = 0;    // mm, machine end (scale or load)
+  double droop = 0;               // mm
+  double speed_command = 0;       // r/min
+  double speed_feedback = 0;      // r/min
+  double torque_command = 0;      // % of rated
+  double current_feedback = 0;    // % of rated
+  double injected = 0;            // r/min or % as the injection point takes it
+};
+
+class AxisDynamics {
+ public:
+  AxisDynamics(const Mechanics& mechanics, const ServoParameters& parameters, std::uint64_t seed);
+
+  void SetParameters(const ServoParameters& parameters);
+  const ServoParameters& parameters() const { return p_; }
+  // The interpolator's command, in mm; read at the next position-loop tick.
+  void SetPositionCommand(double mm) { target_mm_ = mm; }
+  double target() const { return target_mm_; }
+  // A test signal for the ticks that follow (r/min at the speed command, %
+  // at the torque command).
+  void SetInjection(Injection point, double value) { injection_ = point; injected_ = value; }
+  // Moves the axis and its command to a position at rest (machine start).
+  void Home(double mm);
+
+  // One base tick; `position_loop` on the ticks where the position loop runs.
+  void Tick(bool position_loop);
+  const AxisSignals& signals() const { return s_; }
+
+  // The modes of the mechanics as built (Hz), for checks.
+  double ModeHz(int n) const { return n == 0 ? mode_hz_[0] : mode_hz_[1]; }
+
+ private:
+  struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    bool on = false;
+    void Notch(double hz);
+    double Step(double x);
+  };
+  void Derive();
+  void StepMechanics(double torque_nm);
+  double Noise();
+
+  Mechanics m_;
+  ServoParameters p_;
+  // Derived from mechanics and parameters.
+  double jm_ = 0, jl_ = 0, j3_ = 0, k1_ = 0, c1_ = 0, k3_ = 0, c3_ = 0, gap_ = 0, coulomb_ = 0, viscous_ = 0;
+  double mm_per_rad_ = 0, kp_ = 0, ki_ = 0, current_alpha_ = 0, comp_mm_ = 0, quantum_ = 0;
+  double mode_hz_[2] = {0, 0};
+  Biquad notch1_, notch2_;
+  // State.
+  double thm_ = 0, wm_ = 0, thl_ = 0, wl_ = 0, th3_ = 0, w3_ = 0, table_ = 0;
+  double target_mm_ = 0, last_cmd_mm_ = 0, speed_cmd_ = 0, integral_ = 0, current_ = 0, enc_prev_ = 0;
+  double backlash_mm_ = 0, applied_ = 0, speed_filtered_ = 0, speed_alpha_ = 1;
+  int direction_ = 0;  // of the speed command
+  int idle_periods_ = 1000;
+  Injection injection_ = Injection::kNone;
+  double injected_ = 0;
+  std::uint64_t rng_;
+  AxisSignals s_;
+};
+
+}  // namespace ncsim

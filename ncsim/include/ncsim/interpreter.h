@@ -1,0 +1,74 @@
+#pragma once
+// The NC's program interpreter for the subset the suite's programs use:
+// G00, G01, G02/G03 (I/J/K or R) in the plane of G17/G18/G19, G04 dwell
+// (P ms or X s), G90/G91, F (mm/min) with linear acceleration and
+// deceleration over the NC's time constant, S and M03/M04/M05/M19, M02/M30,
+// M98 P<n> [L<repeats>] subprogram calls returning with M99, N sequence
+// numbers, ( ) comments. A block it cannot interpret stops the program with
+// an alarm. It runs one position-loop period per `Step`.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ncsim {
+
+class Interpreter {
+ public:
+  enum class State { kIdle, kRunning, kFinished, kAlarm };
+  // Reads a subprogram by its name ("O1000" for M98 P1000); nothing when missing.
+  using Loader = std::function<std::optional<std::string>(const std::string& name)>;
+
+  Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s, double period_s);
+
+  // Starts a program with the axes where `position` says they are.
+  void Start(const std::string& text, const std::vector<double>& position, Loader loader);
+  void Stop();
+  // One period: the axes' commands (mm) in `targets`.
+  void Step(std::vector<double>& targets);
+
+  State state() const { return state_; }
+  std::int64_t block() const { return block_; }
+  const std::string& alarm() const { return alarm_; }
+  double spindle_speed() const { return spindle_speed_; }
+  int spindle_mode() const { return spindle_mode_; }  // 3 cw, 4 ccw, 5 stopped, 19 oriented
+  std::uint64_t periods() const { return periods_; }
+
+ private:
+  struct Frame {
+    std::vector<std::string> lines;
+    std::size_t pc = 0;
+    int repeats = 1;
+  };
+  struct Segment {
+    enum Kind { kNone, kLine, kArc, kDwell } kind = kNone;
+    std::vector<double> from, to;
+    double length = 0, feed = 0, done = 0, speed = 0;
+    int p = 0, q = 0;               // plane axes of an arc
+    double cp = 0, cq = 0, radius = 0, start_angle = 0, sweep = 0;
+    double dwell_left = 0;          // s
+  };
+  bool NextSegment();              // false when the program ended or stopped
+  bool Execute(const std::string& line);
+  void Fail(const std::string& why);
+  int AxisIndex(char letter) const;
+
+  std::vector<char> letters_;
+  double rapid_, accel_time_, period_;
+  State state_ = State::kIdle;
+  std::vector<Frame> stack_;
+  Loader loader_;
+  std::vector<double> position_;
+  Segment seg_;
+  bool absolute_ = true;
+  int motion_ = 0, plane_ = 17;
+  double feed_ = 0, spindle_speed_ = 0;
+  int spindle_mode_ = 5;
+  std::int64_t block_ = 0;
+  std::string alarm_;
+  std::uint64_t periods_ = 0;
+};
+
+}  // namespace ncsim

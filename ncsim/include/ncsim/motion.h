@@ -1,0 +1,131 @@
+#pragma once
+// The machine in motion behind the model's items: one AxisDynamics per
+// serial axis and the NC's sampling engine. `Model::Advance` runs it tick by
+// tick under the model's lock; it reads servo parameters and sampling
+// commands from the items and writes counters, state and the sampling file.
+//
+// Sampling items (engine item number -> section 74, subsection 200 + 16 n +
+// channel; item 14 is 74.3): 12 command (1 start or arm, 0 reset, 9 end by
+// hand), 13 period in ticks, 14 channel count, 18 + k channel address, 20
+// buffer length ((value + 1) x 1,024 records), 22 end and 105 start trigger
+// kind, 106 common variable number, 107 PLC device text, 108 trigger value,
+// 140 pre-trigger records, 36 data present, 109 items sampled, 110 state
+// (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ncsim/axis_dynamics.h"
+#include "ncsim/description.h"
+#include "ncsim/file_system.h"
+#include "ncsim/interpreter.h"
+#include "ncsim/m_sequence.h"
+#include "ncsim/spindle_dynamics.h"
+
+namespace ncsim {
+
+struct ItemKey;
+struct ItemValue;
+
+namespace sampling {
+inline constexpr std::int32_t kSection = 74;
+// The (section 74) subsection of engine item `item`, channel `k`.
+constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 200 + 16 * item + k; }
+// Trigger kinds.
+inline constexpr std::int64_t kImmediate = 0, kProgramBlock = 1, kPlcDevice = 2, kCommonVariable = 3, kValue = 4;
+// States (item 110).
+inline constexpr std::int64_t kIdle = 0, kArmed = 1, kSampling = 2, kFinished = 3;
+// Channel address words: group base + (signal code << 8) + serial axis.
+inline constexpr std::uint32_t kServoBase = 0x1000000;
+inline constexpr std::uint32_t kSpindleBase = 0x1010000;  // + (signal << 8) + spindle number: 3, 16, 17, 32
+enum Signal : std::uint32_t {
+  kPositionCommand = 1, kPositionFeedback = 3, kMachinePosition = 4, kSpeedCommand = 16, kSpeedFeedback = 17,
+  kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
+};
+constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase + (s << 8) + serial_axis; }
+// The signal in NC units: positions 0.1 µm, speeds 0.01 r/min, torque 0.01 %.
+std::int64_t NcUnits(Signal s, const AxisSignals& v);
+}  // namespace sampling
+
+// Items the simulator keeps for triggers: PLC devices at (1100, number,
+// letter index, 0) with X 1, Y 2, M 3, D 4; common variables at (1200,
+// number); the current block (sequence number) of system s at (1300, 1, s).
+inline constexpr std::int32_t kPlcDeviceSection = 1100, kCommonVariableSection = 1200, kBlockSection = 1300;
+// Program run of system s at (1300, n, s): 1 current block, 2 run state,
+// 3 cycle start (write 1 to run the selected program, 0 to stop it), 4 alarm
+// text, 5 program-start word (2 once a program has run to its end).
+namespace run {
+inline constexpr std::int32_t kBlock = 1, kState = 2, kCycleStart = 3, kAlarm = 4, kStarted = 5;
+inline constexpr std::int64_t kIdle = 0, kRunning = 1, kFinished = 2, kAlarmed = 3;
+}  // namespace run
+
+// Drive registers of generation D, per serial axis at (75, item, 0, axis):
+// the engine writes item 82 = (register << 16) | value and item 81 = 641 to
+// write (echoed in item 84 at the next tick), or item 82 = register << 16
+// and item 81 = 513 to read ((register << 16) | value in item 84, the value
+// in item 85). Item 900 = 1 makes the drive give no echo.
+namespace drive {
+inline constexpr std::int32_t kSection = 75;
+inline constexpr std::int32_t kCommand = 81, kWord = 82, kEcho = 84, kValue = 85, kNoEcho = 900;
+inline constexpr std::int64_t kWrite = 641, kRead = 513;
+// M-sequence registers: gain (low, high; 0.01 % or 0.01 r/min of the
+// injection point), register length n, initial state, bit hold 2^g ticks,
+// injection point + 1 (1 speed command, 2 torque command; 0 none).
+inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
+}  // namespace drive
+
+class Motion {
+ public:
+  Motion(const MachineDescription& description, std::uint64_t seed);
+  ~Motion();
+
+  // One tick: parameters from the items when they changed (`writes` counts
+  // item writes), every axis, then the sampling engine.
+  void Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs, const std::string& family,
+            const std::map<std::int32_t, std::string>& selected);
+
+  // Creates the items of the sampling engine, the drive registers and the
+  // program run with their initial values, so that they can be read and written.
+  void Declare(std::map<ItemKey, ItemValue>& items) const;
+
+  // Told of every item write, so that commands written one after another
+  // between two ticks are all carried out, in order.
+  void Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items);
+
+  std::size_t axis_count() const { return axes_.size(); }
+  AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
+  std::size_t spindle_count() const { return spindles_.size(); }
+  SpindleDynamics& spindle(std::size_t index) { return *spindles_[index]; }
+
+ private:
+  struct Sampler;
+  void LoadParameters(std::map<ItemKey, ItemValue>& items);
+  void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
+
+  std::vector<std::unique_ptr<AxisDynamics>> axes_;
+  std::unique_ptr<Sampler> sampler_;
+  std::uint64_t seen_writes_ = ~0ull;
+  std::uint64_t tick_ = 0;
+  std::vector<std::int64_t> commands_;  // sampling commands written since the last tick
+  std::vector<int> register_requests_;   // serial axes whose item 81 was written
+  std::vector<std::map<int, std::uint16_t>> registers_;  // per serial axis
+  std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
+  void DriveRegisters(std::map<ItemKey, ItemValue>& items);
+  void StartInjection(bool on);
+  void Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::map<std::int32_t, std::string>& selected);
+  struct System {
+    std::size_t first = 0;  // serial index of its first axis
+    std::unique_ptr<Interpreter> interpreter;
+    std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first
+    int spindle_mode = 5;
+    double spindle_speed = 0;
+  };
+  std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
+  std::vector<System> systems_;
+  std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
+};
+
+}  // namespace ncsim

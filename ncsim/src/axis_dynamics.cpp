@@ -1,0 +1,256 @@
+#include "ncsim/axis_dynamics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ncsim {
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr int kSubSteps = 8;                 // mechanics steps per tick: the 1,450 Hz mode needs them
+constexpr double kVelocityGainScale = 4.0;   // velocity-loop bandwidth in rad/s per unit of VGN1
+constexpr double kIntegralScale = 0.05;      // integral corner in rad/s per unit of VIA
+constexpr double kNotchDamping = 0.3;        // fixed notch width
+constexpr double kNotchDepth = 0.1;          // -20 dB
+constexpr double kStickBand = 1e-4;          // rad/s at the load
+constexpr double kTurnBand = 1.0 / 60;       // mm/s: a speed command beyond it has a direction
+constexpr int kTurnPeriods = 64;             // position-loop periods a stopped command still counts as moving
+
+double RadPerSecToRpm(double w) { return w * 60 / kTwoPi; }
+
+double Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+
+}  // namespace
+
+ServoParameters ServoParameters::FromTable(const std::array<std::int16_t, 256>& sv) {
+  ServoParameters p;
+  auto at = [&](int number) { return static_cast<double>(sv[number - 1]); };
+  p.pgn1 = at(3), p.pgn2 = at(4), p.vgn1 = at(5), p.vgn2 = at(6), p.via = at(8), p.iqa = at(9), p.iqg = at(11);
+  p.ffc = at(15), p.lmc1 = at(16), p.pit = at(18), p.jl = at(37), p.fhz1 = at(38), p.lmc2 = at(41);
+  p.fhz2 = at(46), p.shgc = at(57), p.tlmt = at(60);
+  return p;
+}
+
+Mechanics Mechanics::FromDescription(const std::map<std::string, double>& keys) {
+  Mechanics m;
+  auto take = [&](const char* key, double& field) {
+    if (const auto it = keys.find(key); it != keys.end()) field = it->second;
+  };
+  take("ResonanceHz", m.resonance_hz);
+  take("ResonanceDamping", m.resonance_damping);
+  take("SecondResonanceHz", m.second_resonance_hz);
+  take("SecondResonanceDamping", m.second_damping);
+  take("SecondInertiaRatio", m.second_inertia_ratio);
+  take("MotorInertia", m.motor_inertia);
+  take("RatedTorque", m.rated_torque);
+  take("FrictionPercent", m.friction_percent);
+  take("ViscousPercentPerKrpm", m.viscous_percent_per_krpm);
+  take("BacklashUm", m.backlash_um);
+  take("BacklashCompUm", m.backlash_comp_um);
+  take("CurrentBandwidthHz", m.current_bandwidth_hz);
+  take("SpeedFilterHz", m.speed_filter_hz);
+  take("EncoderPulses", m.encoder_pulses);
+  take("ScaleUm", m.scale_um);
+  take("NoisePercent", m.noise_percent);
+  return m;
+}
+
+void AxisDynamics::Biquad::Notch(double hz) {
+  on = hz > 0 && hz < 0.45 / kTickSeconds;
+  if (!on) return;
+  // Bilinear transform prewarped at the notch frequency.
+  const double w = kTwoPi * hz, k = w / std::tan(w * kTickSeconds / 2);
+  const double zz = kNotchDamping * kNotchDepth, zp = kNotchDamping;
+  const double a0 = k * k + 2 * zp * w * k + w * w;
+  b0 = (k * k + 2 * zz * w * k + w * w) / a0;
+  b1 = 2 * (w * w - k * k) / a0;
+  b2 = (k * k - 2 * zz * w * k + w * w) / a0;
+  a1 = 2 * (w * w - k * k) / a0;
+  a2 = (k * k - 2 * zp * w * k + w * w) / a0;
+}
+
+double AxisDynamics::Biquad::Step(double x) {
+  if (!on) return x;
+  const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+  x2 = x1, x1 = x, y2 = y1, y1 = y;
+  return y;
+}
+
+AxisDynamics::AxisDynamics(const Mechanics& mechanics, const ServoParameters& parameters, std::uint64_t seed)
+    : m_(mechanics), p_(parameters), rng_(seed * 0x9E3779B97F4A7C15ull + 1) {
+  // The mechanics: load inertia from the JL of the description's own drive
+  // setting (JL = 100 (Jm + Jl) / Jm), motor-load spring and a small third
+  // inertia on the motor for the second mode. Springs are chosen so that the
+  // coupled system has exactly the two mode frequencies.
+  jm_ = m_.motor_inertia;
+  jl_ = jm_ * std::max(0.0, p_.jl / 100 - 1);
+  if (jl_ <= 0) jl_ = jm_ * 1e-3;
+  j3_ = jm_ * m_.second_inertia_ratio;
+  const double w1 = kTwoPi * m_.resonance_hz, w2 = kTwoPi * m_.second_resonance_hz;
+  const double sum = w1 * w1 + w2 * w2, product = w1 * w1 * w2 * w2;
+  const double a = 1 / jm_ + 1 / jl_, b = 1 / jm_ + 1 / j3_;
+  const double q = product * jm_ * jl_ * j3_ / (jm_ + jl_ + j3_);
+  const double disc = sum * sum - 4 * a * b * q;
+  if (disc >= 0 && j3_ > 0) {
+    // Of the two roots, the one where the load carries the lower mode.
+    k1_ = (sum - std::sqrt(disc)) / (2 * a);
+    k3_ = q / k1_;
+    if (std::abs(k1_ * a - w1 * w1) > std::abs((sum + std::sqrt(disc)) / 2 - w1 * w1)) {
+      k1_ = (sum + std::sqrt(disc)) / (2 * a);
+      k3_ = q / k1_;
+    }
+  } else {
+    k1_ = w1 * w1 / a;
+    k3_ = j3_ > 0 ? w2 * w2 / b : 0;
+  }
+  c1_ = 2 * m_.resonance_damping * std::sqrt(k1_ / a);
+  c3_ = j3_ > 0 ? 2 * m_.second_damping * std::sqrt(k3_ / b) : 0;
+  {
+    const double s = k1_ * a + k3_ * b, p = k1_ * k3_ * (jm_ + jl_ + j3_) / (jm_ * jl_ * j3_);
+    const double r = std::sqrt(std::max(0.0, s * s - 4 * p));
+    mode_hz_[0] = std::sqrt((s - r) / 2) / kTwoPi;
+    mode_hz_[1] = std::sqrt((s + r) / 2) / kTwoPi;
+  }
+  Derive();
+}
+
+void AxisDynamics::SetParameters(const ServoParameters& parameters) {
+  const bool notches = parameters.fhz1 != p_.fhz1 || parameters.fhz2 != p_.fhz2;
+  p_ = parameters;
+  const auto n1 = notch1_, n2 = notch2_;
+  Derive();
+  if (!notches) notch1_ = n1, notch2_ = n2;
+}
+
+void AxisDynamics::Derive() {
+  const double pit = p_.pit > 0 ? p_.pit : 10;
+  mm_per_rad_ = pit / kTwoPi;
+  gap_ = m_.backlash_um / 1000 / mm_per_rad_ / 2;
+  coulomb_ = m_.friction_percent / 100 * m_.rated_torque;
+  viscous_ = m_.viscous_percent_per_krpm / 100 * m_.rated_torque / (1000 * kTwoPi / 60);
+  comp_mm_ = (m_.backlash_comp_um < 0 ? m_.backlash_um : m_.backlash_comp_um) / 1000 / 2;
+  // Velocity loop: the gain scaled by the inertia the drive is told (JL).
+  const double j_told = jm_ * std::max(100.0, p_.jl) / 100;
+  kp_ = p_.vgn1 * kVelocityGainScale * j_told / m_.rated_torque * 100;  // % per rad/s
+  ki_ = kp_ * p_.via * kIntegralScale;                                     // % per rad
+  const double bandwidth = m_.current_bandwidth_hz * std::max(1.0, p_.iqg) / 768 * 4096 / std::max(1.0, p_.iqa);
+  current_alpha_ = 1 - std::exp(-kTwoPi * bandwidth * kTickSeconds);
+  speed_alpha_ = m_.speed_filter_hz > 0 ? 1 - std::exp(-kTwoPi * m_.speed_filter_hz * kTickSeconds) : 1;
+  quantum_ = m_.encoder_pulses > 0 ? kTwoPi / m_.encoder_pulses : 0;
+  notch1_ = Biquad{};
+  notch1_.Notch(p_.fhz1);
+  notch2_ = Biquad{};
+  notch2_.Notch(p_.fhz2);
+}
+
+void AxisDynamics::Home(double mm) {
+  thm_ = thl_ = th3_ = table_ = mm / mm_per_rad_;
+  wm_ = wl_ = w3_ = 0;
+  target_mm_ = last_cmd_mm_ = mm;
+  enc_prev_ = quantum_ > 0 ? std::floor(thm_ / quantum_) * quantum_ : thm_;
+  speed_cmd_ = integral_ = current_ = applied_ = speed_filtered_ = 0;
+  direction_ = 0;
+  idle_periods_ = 1000;
+  backlash_mm_ = 0;
+  s_ = AxisSignals{};
+  s_.position_command = s_.position_feedback = s_.machine_position = mm;
+}
+
+double AxisDynamics::Noise() {
+  // xorshift64*: uniform in [-1, 1).
+  rng_ ^= rng_ >> 12, rng_ ^= rng_ << 25, rng_ ^= rng_ >> 27;
+  const std::uint64_t x = rng_ * 0x2545F4914F6CDD1Dull;
+  return static_cast<double>(x >> 11) / 4503599627370496.0 - 1;
+}
+
+void AxisDynamics::Tick(bool position_loop) {
+  const double enc = quantum_ > 0 ? std::floor(thm_ / quantum_) * quantum_ : thm_;
+  const double raw_speed = (enc - enc_prev_) / kTickSeconds;
+  enc_prev_ = enc;
+  speed_filtered_ += speed_alpha_ * (raw_speed - speed_filtered_);
+  const double speed = speed_filtered_;
+  const double inj_speed = injection_ == Injection::kSpeedCommand ? injected_ * kTwoPi / 60 : 0;
+  const double inj_torque = injection_ == Injection::kTorqueCommand ? injected_ : 0;
+
+  if (position_loop) {
+    // Speed command of the position loop.
+    const double step = target_mm_ - last_cmd_mm_;
+    const double period = kPositionLoopTicks * kTickSeconds;
+    const double feed_forward = p_.ffc / 100 * step / mm_per_rad_ / period;
+    speed_cmd_ = p_.pgn1 * (target_mm_ + backlash_mm_ - enc * mm_per_rad_) / mm_per_rad_ + feed_forward;
+    // Where the speed command changes sign the motor reverses: the backlash
+    // compensation moves across the play at once (its distance fed forward
+    // in this period) and the drive's lost-motion compensation sets the
+    // velocity integral towards the friction of the new direction (LMC2 0:
+    // as LMC1).
+    // Only a moving command turns: an axis at rest keeps its side of the play.
+    idle_periods_ = step != 0 ? 0 : std::min(idle_periods_ + 1, 1000);
+    const double band = kTurnBand / mm_per_rad_;
+    const int turn = speed_cmd_ > band ? 1 : speed_cmd_ < -band ? -1 : 0;
+    if (turn != 0 && turn != direction_ && idle_periods_ < kTurnPeriods) {
+      const double comp = turn * comp_mm_;
+      if (direction_ != 0) {
+        speed_cmd_ += (comp - backlash_mm_) / mm_per_rad_ / period;
+        integral_ += turn * (turn > 0 || p_.lmc2 == 0 ? p_.lmc1 : p_.lmc2);
+      }
+      backlash_mm_ = comp;
+      direction_ = turn;
+    }
+    s_.position_command = target_mm_ + backlash_mm_;
+    s_.droop = s_.position_command - enc * mm_per_rad_;
+    last_cmd_mm_ = target_mm_;
+  }
+
+  // Velocity loop PI, notches, LMC, torque limit.
+  const double limit = std::max(0.0, p_.tlmt);
+  const double error = speed_cmd_ + inj_speed - speed;
+  integral_ = std::clamp(integral_ + ki_ * error * kTickSeconds, -limit, limit);
+  double torque = notch2_.Step(notch1_.Step(kp_ * error + integral_));
+  torque += inj_torque;
+  torque = std::clamp(torque, -limit, limit);
+
+  // The drive applies a command one tick after it computed it; the current
+  // loop follows with a first-order lag.
+  current_ += current_alpha_ * (applied_ - current_);
+  applied_ = torque;
+  StepMechanics(current_ / 100 * m_.rated_torque);
+
+  s_.speed_command = RadPerSecToRpm(speed_cmd_ + inj_speed);
+  s_.speed_feedback = RadPerSecToRpm(speed);
+  s_.torque_command = torque;
+  s_.current_feedback = current_ + m_.noise_percent * Noise();
+  s_.position_feedback = enc * mm_per_rad_;
+  // The table follows the nut through the backlash (a play without mass of its own).
+  const double load = thl_;
+  if (load - table_ > gap_) table_ = load - gap_;
+  else if (load - table_ < -gap_) table_ = load + gap_;
+  const double load_mm = table_ * mm_per_rad_;
+  const double scale = m_.scale_um > 0 ? m_.scale_um / 1000 : 1e-5;
+  s_.machine_position = std::floor(load_mm / scale) * scale;
+  s_.injected = injected_ * (injection_ != Injection::kNone);
+}
+
+void AxisDynamics::StepMechanics(double torque_nm) {
+  const double h = kTickSeconds / kSubSteps;
+  for (int i = 0; i < kSubSteps; ++i) {
+    const double f1 = k1_ * (thm_ - thl_) + c1_ * (wm_ - wl_);
+    const double f3 = k3_ * (thm_ - th3_) + c3_ * (wm_ - w3_);
+    wm_ += h * (torque_nm - f1 - f3) / jm_;
+    if (j3_ > 0) w3_ += h * f3 / j3_;
+    // Load with Coulomb friction, sticking inside the band.
+    if (std::abs(wl_) < kStickBand && std::abs(f1) <= coulomb_) {
+      wl_ = 0;
+    } else {
+      const double friction = std::abs(wl_) < kStickBand ? coulomb_ * Sign(f1) : coulomb_ * Sign(wl_) + viscous_ * wl_;
+      const double before = wl_;
+      wl_ += h * (f1 - friction) / jl_;
+      if (before != 0 && Sign(before) != Sign(wl_)) wl_ = 0;
+    }
+    thm_ += h * wm_;
+    th3_ += h * w3_;
+    thl_ += h * wl_;
+  }
+}
+
+}  // namespace ncsim

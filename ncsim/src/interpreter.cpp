@@ -1,0 +1,267 @@
+#include "ncsim/interpreter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "platform/numbers.h"
+
+namespace ncsim {
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n' || c == ';') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+Interpreter::Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s,
+                         double period_s)
+    : letters_(std::move(axis_letters)), rapid_(rapid_mm_min), accel_time_(acceleration_time_s), period_(period_s) {}
+
+int Interpreter::AxisIndex(char letter) const {
+  const auto it = std::find(letters_.begin(), letters_.end(), letter);
+  return it == letters_.end() ? -1 : static_cast<int>(it - letters_.begin());
+}
+
+void Interpreter::Start(const std::string& text, const std::vector<double>& position, Loader loader) {
+  stack_ = {Frame{Lines(text), 0, 1}};
+  loader_ = std::move(loader);
+  position_ = position;
+  position_.resize(letters_.size());
+  seg_ = Segment{};
+  absolute_ = true, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
+  spindle_mode_ = 5, spindle_speed_ = 0;
+  alarm_.clear();
+  state_ = State::kRunning;
+}
+
+void Interpreter::Stop() {
+  if (state_ == State::kRunning) state_ = State::kIdle;
+  stack_.clear();
+}
+
+void Interpreter::Fail(const std::string& why) {
+  alarm_ = why;
+  state_ = State::kAlarm;
+  stack_.clear();
+  seg_ = Segment{};
+}
+
+void Interpreter::Step(std::vector<double>& targets) {
+  if (state_ != State::kRunning) return;
+  ++periods_;
+  if (seg_.kind == Segment::kNone && !NextSegment()) return;
+  if (seg_.kind == Segment::kDwell) {
+    seg_.dwell_left -= period_;
+    if (seg_.dwell_left <= 0) seg_ = Segment{};
+    return;
+  }
+  // Trapezoidal speed along the path: accelerate to the feed within the
+  // time constant, decelerate to stop at the end of the block.
+  const double feed = seg_.feed / 60;  // mm/s
+  const double accel = accel_time_ > 0 ? feed / accel_time_ : 1e12;
+  const double left = seg_.length - seg_.done;
+  seg_.speed = std::min({seg_.speed + accel * period_, feed, std::sqrt(2 * accel * left) + accel * period_ / 2});
+  seg_.done = std::min(seg_.length, seg_.done + seg_.speed * period_);
+  const double f = seg_.length > 0 ? seg_.done / seg_.length : 1;
+  for (std::size_t a = 0; a < position_.size(); ++a) position_[a] = seg_.from[a] + f * (seg_.to[a] - seg_.from[a]);
+  if (seg_.kind == Segment::kArc) {
+    const double angle = seg_.start_angle + f * seg_.sweep;
+    position_[seg_.p] = seg_.cp + seg_.radius * std::cos(angle);
+    position_[seg_.q] = seg_.cq + seg_.radius * std::sin(angle);
+  }
+  for (std::size_t a = 0; a < position_.size() && a < targets.size(); ++a) targets[a] = position_[a];
+  if (seg_.done >= seg_.length) seg_ = Segment{};
+}
+
+bool Interpreter::NextSegment() {
+  while (state_ == State::kRunning) {
+    if (stack_.empty()) {
+      state_ = State::kFinished;
+      return false;
+    }
+    Frame& frame = stack_.back();
+    if (frame.pc >= frame.lines.size()) {
+      if (stack_.size() == 1) {
+        state_ = State::kFinished;  // the end of the main program ends it as M30 would
+        return false;
+      }
+      if (--frame.repeats > 0) {
+        frame.pc = 0;
+      } else {
+        stack_.pop_back();
+      }
+      continue;
+    }
+    const std::string line = frame.lines[frame.pc++];
+    if (!Execute(line)) return false;
+    if (seg_.kind != Segment::kNone) return true;
+  }
+  return false;
+}
+
+bool Interpreter::Execute(const std::string& raw) {
+  // Words of the block, comments and blanks removed.
+  std::string line;
+  int depth = 0;
+  for (const char c : raw) {
+    if (c == '(') ++depth;
+    else if (c == ')') depth = std::max(0, depth - 1);
+    else if (depth == 0 && !std::isspace(static_cast<unsigned char>(c))) line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (line.empty() || line[0] == '%' || line[0] == 'O' || line[0] == '/') return true;
+  std::vector<std::pair<char, double>> words;
+  for (std::size_t i = 0; i < line.size();) {
+    const char letter = line[i++];
+    const std::size_t start = i;
+    while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.' || line[i] == '-' || line[i] == '+')) ++i;
+    const auto value = platform::ParseDouble(line.substr(start, i - start));
+    if (!std::isalpha(static_cast<unsigned char>(letter)) || !value) {
+      Fail("cannot interpret \"" + raw + "\"");
+      return false;
+    }
+    words.emplace_back(letter, *value);
+  }
+  std::map<char, double> w;
+  bool dwell = false, end = false, call = false, ret = false;
+  std::optional<int> motion;
+  for (const auto& [letter, value] : words) {
+    if (letter == 'G') {
+      const int g = static_cast<int>(std::lround(value));
+      if (g >= 0 && g <= 3) motion = g;
+      else if (g == 4) dwell = true;
+      else if (g == 17 || g == 18 || g == 19) plane_ = g;
+      else if (g == 90 || g == 91) absolute_ = g == 90;
+      else if (g != 94 && g != 21 && g != 40 && g != 49 && g != 80) {
+        Fail("G" + std::to_string(g) + " is not supported");
+        return false;
+      }
+    } else if (letter == 'M') {
+      const int m = static_cast<int>(std::lround(value));
+      if (m == 2 || m == 30) end = true;
+      else if (m == 3 || m == 4 || m == 5 || m == 19) spindle_mode_ = m;
+      else if (m == 98) call = true;
+      else if (m == 99) ret = true;
+      // Other M codes go to the PLC, which answers them at once.
+    } else if (letter == 'N') {
+      block_ = static_cast<std::int64_t>(value);
+    } else if (letter == 'F') {
+      feed_ = value;
+    } else if (letter == 'S') {
+      spindle_speed_ = value;
+    } else if (AxisIndex(letter) >= 0 || std::string("IJKRPLX").find(letter) != std::string::npos) {
+      w[letter] = value;
+    } else {
+      Fail(std::string("address ") + letter + " is not supported");
+      return false;
+    }
+  }
+  if (end) {
+    state_ = State::kFinished;
+    stack_.clear();
+    return false;
+  }
+  if (call) {
+    const auto name = "O" + std::to_string(static_cast<long long>(w.count('P') ? w['P'] : -1));
+    const auto text = loader_ ? loader_(name) : std::nullopt;
+    if (!text) {
+      Fail("subprogram " + name + " not found");
+      return false;
+    }
+    stack_.push_back(Frame{Lines(*text), 0, std::max(1, static_cast<int>(w.count('L') ? w['L'] : 1))});
+    return true;
+  }
+  if (ret) {
+    if (stack_.size() > 1) stack_.back().pc = stack_.back().lines.size();
+    return true;
+  }
+  if (dwell) {
+    seg_ = Segment{};
+    seg_.kind = Segment::kDwell;
+    seg_.dwell_left = w.count('P') ? w['P'] / 1000 : w.count('X') ? w['X'] : 0;
+    return true;
+  }
+  if (motion) motion_ = *motion;
+  std::vector<double> to = position_;
+  bool moves = false;
+  for (std::size_t a = 0; a < letters_.size(); ++a)
+    if (const auto it = w.find(letters_[a]); it != w.end()) {
+      to[a] = absolute_ ? it->second : position_[a] + it->second;
+      moves = true;
+    }
+  const bool arc = motion_ == 2 || motion_ == 3;
+  if (!moves && !(arc && (w.count('I') || w.count('J') || w.count('K')))) return true;
+  if (motion_ != 0 && feed_ <= 0) {
+    Fail("no feed (F) for a cutting move");
+    return false;
+  }
+  seg_ = Segment{};
+  seg_.from = position_, seg_.to = to;
+  seg_.feed = motion_ == 0 ? rapid_ : feed_;
+  double length2 = 0;
+  for (std::size_t a = 0; a < to.size(); ++a) length2 += (to[a] - position_[a]) * (to[a] - position_[a]);
+  seg_.kind = Segment::kLine;
+  seg_.length = std::sqrt(length2);
+  if (arc) {
+    static const std::map<int, std::pair<char, char>> kPlanes = {{17, {'X', 'Y'}}, {18, {'Z', 'X'}}, {19, {'Y', 'Z'}}};
+    static const std::map<char, char> kOffset = {{'X', 'I'}, {'Y', 'J'}, {'Z', 'K'}};
+    const auto [lp, lq] = kPlanes.at(plane_);
+    const int p = AxisIndex(lp), q = AxisIndex(lq);
+    if (p < 0 || q < 0) {
+      Fail("the plane has no such axes");
+      return false;
+    }
+    const double sp = position_[p], sq = position_[q], ep = to[p], eq = to[q];
+    double cp = 0, cq = 0;
+    if (w.count('R')) {
+      const double r = w['R'], dp = ep - sp, dq = eq - sq, chord = std::hypot(dp, dq);
+      if (chord == 0 || chord > 2 * std::abs(r) + 1e-9) {
+        Fail("an arc radius that does not fit its end point");
+        return false;
+      }
+      const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
+      // The centre on the side that makes the arc short for R > 0, long for R < 0.
+      const double side = (motion_ == 2 ? -1 : 1) * (r > 0 ? 1 : -1);
+      cp = sp + dp / 2 - side * h * dq / chord;
+      cq = sq + dq / 2 + side * h * dp / chord;
+    } else {
+      cp = sp + (w.count(kOffset.at(lp)) ? w[kOffset.at(lp)] : 0);
+      cq = sq + (w.count(kOffset.at(lq)) ? w[kOffset.at(lq)] : 0);
+    }
+    const double radius = std::hypot(sp - cp, sq - cq);
+    if (std::abs(std::hypot(ep - cp, eq - cq) - radius) > 0.01) {
+      Fail("the end point is not on the arc");
+      return false;
+    }
+    const double a0 = std::atan2(sq - cq, sp - cp), a1 = std::atan2(eq - cq, ep - cp);
+    double sweep = a1 - a0;
+    if (motion_ == 2 && sweep >= -1e-12) sweep -= kTwoPi;
+    if (motion_ == 3 && sweep <= 1e-12) sweep += kTwoPi;
+    seg_.kind = Segment::kArc;
+    seg_.p = p, seg_.q = q, seg_.cp = cp, seg_.cq = cq, seg_.radius = radius, seg_.start_angle = a0, seg_.sweep = sweep;
+    double other = 0;
+    for (std::size_t a = 0; a < to.size(); ++a)
+      if (static_cast<int>(a) != p && static_cast<int>(a) != q) other += (to[a] - position_[a]) * (to[a] - position_[a]);
+    seg_.length = std::hypot(radius * std::abs(sweep), std::sqrt(other));
+  }
+  if (seg_.length <= 0) seg_ = Segment{};
+  return true;
+}
+
+}  // namespace ncsim

@@ -1,0 +1,108 @@
+// Drive registers through the NC items (echo, read, the "no echo" fault) and
+// an M-sequence run on X whose sampling file python3-scipy turns into a
+// transfer estimate with the machine's resonances.
+
+#include <gtest/gtest.h>
+
+#include "ncsim/model.h"
+#include "ncsim/motion.h"
+#include "demo_machine.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+namespace smp = ncsim::sampling;
+namespace drv = ncsim::drive;
+
+using ncsimtest::Demo;
+
+std::int64_t DriveItem(const ncsim::Model& model, int item, int serial) {
+  const auto v = model.Item({drv::kSection, item, 0, serial});
+  return v ? v->integer : -1;
+}
+
+void SetDrive(ncsim::Model& model, int item, int serial, std::int64_t v) {
+  model.SetItem({drv::kSection, item, 0, serial}, ncsim::ItemValue::Integer(3, v));
+}
+
+// The engine's register write: the word, then the command; true when echoed.
+bool WriteRegister(ncsim::Model& model, int serial, int reg, int value) {
+  const std::int64_t word = (static_cast<std::int64_t>(reg) << 16) | (value & 0xFFFF);
+  SetDrive(model, drv::kWord, serial, word);
+  SetDrive(model, 83, serial, 0);
+  SetDrive(model, drv::kCommand, serial, drv::kWrite);
+  model.Advance(1);
+  return DriveItem(model, drv::kEcho, serial) == word;
+}
+
+std::int64_t ReadRegister(ncsim::Model& model, int serial, int reg) {
+  SetDrive(model, drv::kWord, serial, static_cast<std::int64_t>(reg) << 16);
+  SetDrive(model, drv::kCommand, serial, drv::kRead);
+  model.Advance(1);
+  EXPECT_EQ(DriveItem(model, drv::kEcho, serial) >> 16, reg);
+  return DriveItem(model, drv::kValue, serial);
+}
+
+TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  EXPECT_EQ(ReadRegister(model, 1, 4096), 2304);  // drive cycle 1/9 ms
+  EXPECT_EQ(ReadRegister(model, 1, 4111), 16);
+  EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 12));
+  EXPECT_EQ(ReadRegister(model, 2, drv::kLength), 12);
+  EXPECT_EQ(ReadRegister(model, 1, drv::kLength), 0);  // registers are per axis
+  SetDrive(model, drv::kNoEcho, 2, 1);
+  EXPECT_FALSE(WriteRegister(model, 2, drv::kInitial, 5));
+  SetDrive(model, drv::kNoEcho, 2, 0);
+  EXPECT_TRUE(WriteRegister(model, 2, drv::kInitial, 5));
+}
+
+TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  // 2^14 - 1 bits, each held one tick, 20 % on the torque command.
+  for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
+           {drv::kGainLow, 2000}, {drv::kGainHigh, 0}, {drv::kLength, 14}, {drv::kInitial, 1}, {drv::kHold, 0},
+           {drv::kPoint, 2}})
+    ASSERT_TRUE(WriteRegister(model, 1, reg, value)) << reg;
+  auto set = [&](int item, std::int64_t v, int k = 0) {
+    model.SetItem({smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, v));
+  };
+  set(12, 0), set(13, 1), set(14, 2), set(20, 15), set(105, smp::kImmediate), set(22, smp::kImmediate);
+  set(18, smp::Address(smp::kTorqueCommand, 1), 0);
+  set(18, smp::Address(smp::kSpeedFeedback, 1), 1);
+  // X feeds at F1000 through the run, so that friction is kinetic.
+  auto feed = [&](int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      model.WithMotion([](ncsim::Motion& m) { m.axis(0).SetPositionCommand(m.axis(0).target() + 1000.0 / 540000); });
+      model.Advance(1);
+    }
+  };
+  feed(9000);
+  set(12, 1);
+  feed(16 * 1024 + 10);
+  ASSERT_EQ(model.Item({smp::kSection, smp::Subsection(110), 0, 0})->integer, smp::kFinished);
+  const auto r = kyrtest::RunPython(R"(
+import sys, struct, numpy as np
+from scipy import signal
+raw = open(sys.argv[1], 'rb').read()
+channels, = struct.unpack_from('<H', raw, 82)
+d = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels) / 100.0
+f, pxy = signal.csd(d[:, 0], d[:, 1], fs=9000.0, nperseg=4096)
+f, pxx = signal.welch(d[:, 0], fs=9000.0, nperseg=4096)
+band = (f > 300) & (f < 2500)
+fb, hb = f[band], np.log(np.abs(pxy / pxx)[band])
+peaks, props = signal.find_peaks(hb, prominence=0.5)
+best = peaks[np.argsort(-props['prominences'])[:2]]
+print(' '.join('%.1f' % fb[i] for i in sorted(best)))
+)",
+                                    {(dir / "fs/M01/LOG/NCSAMP.BIN").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  double low = 0, high = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "%lf %lf", &low, &high), 2) << r.output;
+  EXPECT_NEAR(low, 620, 620 * 0.03) << r.output;
+  EXPECT_NEAR(high, 1450, 1450 * 0.03) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Programs selected from the NC file system and started by cycle start run
+// through the interpreter and move the axes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "ncsim/model.h"
+#include "ncsim/motion.h"
+#include "demo_machine.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+namespace run = ncsim::run;
+
+class Program : public testing::Test {
+ protected:
+  Program() {
+    model_ = std::make_unique<ncsim::Model>(ncsimtest::Demo(), dir_ / "fs");
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / ("fs/M01/PRG/USER/" + name), std::ios::binary) << text;
+  }
+  // Selects through the NC's program-selection request, then cycle start.
+  void Start(const std::string& name) {
+    ncwire::Request q;
+    q.code = 774;
+    q.address = 0x100;
+    q.record.assign(16, 0);
+    ncwire::WriteU32(q.record.data(), 0x100);
+    ncwire::WriteU32(q.record.data() + 4, 16);
+    std::vector<std::uint8_t> text(4 + name.size() + 1, 0);
+    ncwire::WriteU32(text.data(), static_cast<std::uint32_t>(name.size() + 1));
+    std::copy(name.begin(), name.end(), text.begin() + 4);
+    q.blocks.push_back({8, text, false});
+    const auto answer = ncwire::DecodeAnswer(model_->HandleFrame(ncwire::EncodeRequest(q)));
+    ASSERT_TRUE(answer && answer->result == 0);
+    model_->SetItem({ncsim::kBlockSection, run::kCycleStart, 1, 0}, ncsim::ItemValue::Integer(3, 1));
+  }
+  std::int64_t Run(int n) const { return model_->Item({ncsim::kBlockSection, n, 1, 0})->integer; }
+  std::string Alarm() const {
+    const auto v = model_->Item({ncsim::kBlockSection, run::kAlarm, 1, 0});
+    return v ? v->text : "";
+  }
+  ncsim::AxisSignals Axis(std::size_t serial_index) {
+    ncsim::AxisSignals s;
+    model_->WithMotion([&](ncsim::Motion& m) { s = m.axis(serial_index).signals(); });
+    return s;
+  }
+  double Target(std::size_t serial_index) {
+    double t = 0;
+    model_->WithMotion([&](ncsim::Motion& m) { t = m.axis(serial_index).target(); });
+    return t;
+  }
+  // Runs until the program leaves the running state; the ticks it took.
+  std::uint64_t RunToEnd(const std::function<void()>& each = {}) {
+    std::uint64_t ticks = 0;
+    do {
+      model_->Advance(8);
+      ticks += 8;
+      if (each) each();
+    } while (Run(run::kState) == run::kRunning && ticks < 9000 * 30);
+    return ticks;
+  }
+
+  kyrtest::TempDir dir_;
+  std::unique_ptr<ncsim::Model> model_;
+};
+
+TEST_F(Program, CircleRunsAtItsFeedAndEndsWhereItBegan) {
+  Write("O1000", "(CIRCLE)\nN10 G90 G17 G00 X10 Y0\nN20 G02 X10 Y0 I-10 J0 F2000\nN30 M30\n");
+  Start("O1000");
+  model_->Advance(8);
+  EXPECT_EQ(Run(run::kState), run::kRunning);
+  EXPECT_EQ(Run(run::kStarted), 1);
+  double worst = 0;
+  bool circling = false;
+  const auto ticks = RunToEnd([&] {
+    if (Run(run::kBlock) != 20) return;
+    circling = true;
+    const auto x = Axis(0), y = Axis(1);
+    worst = std::max(worst, std::abs(std::hypot(x.position_command, y.position_command) - 10));
+  });
+  EXPECT_TRUE(circling);
+  EXPECT_EQ(Run(run::kState), run::kFinished);
+  EXPECT_EQ(Run(run::kStarted), 2);
+  EXPECT_LT(worst, 0.005);  // mm: the command stays on the circle
+  // 2 pi 10 mm at 2,000 mm/min is 1.885 s, plus the rapid and the ramps.
+  const double seconds = ticks * ncsim::kTickSeconds;
+  EXPECT_GT(seconds, 1.885);
+  EXPECT_LT(seconds, 2.5);
+  model_->Advance(9000);
+  EXPECT_NEAR(Axis(0).machine_position, 10, 0.003);
+  EXPECT_NEAR(Axis(1).machine_position, 0, 0.003);
+}
+
+TEST_F(Program, SubprogramCallsRepeatAndArcsByRadius) {
+  Write("O1001", "G91 G01 X1 F1000\nM99\n");
+  Write("O1002", "G90 G00 X10 Y0\nG02 X0 Y-10 R10 F3000\nM98 P1001 L3\nM30\n");
+  Start("O1002");
+  double max_off = 0;
+  bool arc_done = false;
+  RunToEnd([&] {
+    const auto x = Axis(0), y = Axis(1);
+    arc_done = arc_done || x.position_command < 1e-9;
+    if (!arc_done && y.position_command < -0.01)
+      max_off = std::max(max_off, std::abs(std::hypot(x.position_command, y.position_command) - 10));
+  });
+  EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+  EXPECT_LT(max_off, 0.005);
+  EXPECT_NEAR(Target(0), 3, 1e-9);
+  EXPECT_NEAR(Target(1), -10, 1e-9);
+}
+
+TEST_F(Program, ABlockItCannotInterpretRaisesAnAlarm) {
+  for (const auto& [text, why] : std::vector<std::pair<std::string, std::string>>{
+           {"G01 X5 F100\nG65 P9000\nM30\n", "G65"},
+           {"G01 X5\nM30\n", "feed"},
+           {"G90 G00 X5 Y0\nG02 X3 Y0 R0.5 F100\n", "radius"},
+           {"M98 P4711\n", "O4711"},
+           {"G01 X5 Q3 F100\n", "address Q"}}) {
+    SCOPED_TRACE(text);
+    Write("O2000", text);
+    Start("O2000");
+    RunToEnd();
+    EXPECT_EQ(Run(run::kState), run::kAlarmed);
+    EXPECT_NE(Alarm().find(why), std::string::npos) << Alarm();
+  }
+}
+
+TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {
+  Write("O1003", "N1 S1000 M03\nN2 G04 P800\nN3 M19\nN4 G04 P1500\nN5 M30\n");
+  // The spindle's speed feedback sampled every 8 ticks from the start.
+  namespace smp = ncsim::sampling;
+  auto set = [&](int item, std::int64_t v) {
+    model_->SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Integer(3, v));
+  };
+  set(12, 0), set(13, 8), set(14, 1), set(18, smp::kSpindleBase + (smp::kSpeedFeedback << 8) + 1), set(20, 0);
+  set(105, smp::kImmediate), set(22, smp::kImmediate), set(12, 1);
+  Start("O1003");
+  ncsim::SpindleSignals running;
+  RunToEnd([&] {
+    if (Run(run::kBlock) == 2) model_->WithMotion([&](ncsim::Motion& m) { running = m.spindle(0).signals(); });
+  });
+  EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+  EXPECT_NEAR(running.speed_feedback, 1000, 10);
+  ncsim::SpindleSignals end;
+  model_->WithMotion([&](ncsim::Motion& m) { end = m.spindle(0).signals(); });
+  EXPECT_TRUE(end.oriented) << end.position << " deg at " << end.speed_feedback << " r/min";
+  std::ifstream file(dir_ / "fs/M01/LOG/NCSAMP.BIN", std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(raw.size(), 1250u + 1024 * 8);
+  std::int64_t at_800ms = 0;  // record 900 is 800 ms in: the spindle runs at 1,000 r/min
+  std::memcpy(&at_800ms, raw.data() + 1250 + 8 * 900, 8);
+  EXPECT_NEAR(at_800ms, 100000, 1000);
+}
+
+}  // namespace

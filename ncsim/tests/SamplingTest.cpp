@@ -1,0 +1,188 @@
+// The NC's sampling engine: configuration through its items, triggers, the
+// sampling file read back by python3 (struct, numpy), determinism.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "ncsim/model.h"
+#include "ncsim/motion.h"
+#include "platform/numbers.h"
+#include "demo_machine.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+namespace smp = ncsim::sampling;
+
+using ncsimtest::Demo;
+
+void Set(ncsim::Model& model, int item, std::int64_t value, int k = 0) {
+  model.SetItem(ncsim::ItemKey{smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, value));
+}
+
+std::int64_t Get(const ncsim::Model& model, int item) {
+  const auto v = model.Item(ncsim::ItemKey{smp::kSection, smp::Subsection(item), 0, 0});
+  return v ? v->integer : -1;
+}
+
+// Channels on X (serial axis 1): speed feedback, torque command, position feedback.
+const std::vector<smp::Signal> kSignals = {smp::kSpeedFeedback, smp::kTorqueCommand, smp::kPositionFeedback};
+
+void Configure(ncsim::Model& model, std::int64_t period, std::int64_t start_kind, std::int64_t end_kind = 0) {
+  Set(model, 12, 0);
+  Set(model, 13, period);
+  Set(model, 14, static_cast<std::int64_t>(kSignals.size()));
+  for (std::size_t k = 0; k < kSignals.size(); ++k) Set(model, 18, smp::Address(kSignals[k], 1), static_cast<int>(k));
+  Set(model, 20, 0);  // 1,024 records
+  Set(model, 105, start_kind);
+  Set(model, 22, end_kind);
+}
+
+// Moves X along at F1000 for `ticks`, one tick at a time; `each` sees X's signals.
+template <typename Each>
+void Move(ncsim::Model& model, std::uint64_t ticks, Each each) {
+  for (std::uint64_t t = 0; t < ticks; ++t) {
+    model.WithMotion([](ncsim::Motion& m) {
+      auto& x = m.axis(0);
+      x.SetPositionCommand(x.target() + 1000.0 / 60 * ncsim::kTickSeconds);
+    });
+    model.Advance(1);
+    model.WithMotion([&](ncsim::Motion& m) { each(m.axis(0).signals()); });
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Sampling, FileHeaderAndValuesReadBackByPython) {
+  KYR_REQUIRE_PYTHON("numpy");
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Configure(model, 2, smp::kImmediate);
+  Set(model, 12, 1);
+  std::ofstream signals(dir / "signals.csv");
+  std::uint64_t tick = 0;
+  Move(model, 2 * 1024, [&](const ncsim::AxisSignals& s) {
+    if (tick++ % 2 == 0)
+      signals << platform::FormatC("%.17g,%.17g,%.17g\n", s.speed_feedback, s.torque_command, s.position_feedback);
+  });
+  signals.close();
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(Get(model, 109), 3 * 1024);
+  EXPECT_EQ(Get(model, 36), 1024);
+  const auto r = kyrtest::RunPython(R"(
+import sys, struct, numpy as np
+raw = open(sys.argv[1], 'rb').read()
+items, first, last, period = struct.unpack_from('<iiii', raw, 56)
+channels, = struct.unpack_from('<H', raw, 82)
+words = struct.unpack_from('<%dI' % channels, raw, 100)
+data = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels)
+model = np.loadtxt(sys.argv[2], delimiter=',')
+expect = np.rint(model * np.array([100.0, 100.0, 1e4])).astype(np.int64)
+print(items, first // channels + 1, last // channels + 1, period, channels, ' '.join(hex(w) for w in words),
+      data.shape[0], int(np.abs(data - expect).max()))
+)",
+                                    {(dir / "fs/M01/LOG/NCSAMP.BIN").string(), (dir / "signals.csv").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output, "3072 1 1024 2 3 0x1001101 0x1002001 0x1000301 1024 0\n");
+}
+
+TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
+  auto run = [](std::uint64_t seed, const kyrtest::TempDir& dir) {
+    ncsim::Model model(Demo(), dir / "fs", seed);
+    Configure(model, 1, smp::kImmediate);
+    Set(model, 18, smp::Address(smp::kCurrentFeedback, 1), 1);
+    Set(model, 12, 1);
+    Move(model, 1100, [](const auto&) {});
+    return ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  };
+  kyrtest::TempDir a, b, c;
+  const auto first = run(5, a);
+  ASSERT_GT(first.size(), 1250u + 1024 * 24 - 1);
+  EXPECT_EQ(first, run(5, b));
+  EXPECT_NE(first, run(6, c));
+}
+
+// Every start trigger kind: armed until its condition, sampling after it.
+TEST(Sampling, EachTriggerKindStartsARun) {
+  struct Case {
+    const char* name;
+    std::int64_t kind;
+    std::function<void(ncsim::Model&)> setup, fire;
+  };
+  const std::vector<Case> cases = {
+      {"program block", smp::kProgramBlock, [](auto& m) { Set(m, 108, 40); },
+       [](auto& m) { m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40)); }},
+      {"PLC device", smp::kPlcDevice,
+       [](auto& m) { m.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("M120", true)); },
+       [](auto& m) { m.SetItem({ncsim::kPlcDeviceSection, 120, 3, 0}, ncsim::ItemValue::Integer(3, 1)); }},
+      {"common variable", smp::kCommonVariable, [](auto& m) { Set(m, 106, 500), Set(m, 108, 7); },
+       [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7)); }},
+      // The first channel (X speed feedback) rising through 50 r/min: X starts moving.
+      {"value", smp::kValue, [](auto& m) { Set(m, 108, 5000); }, [](auto&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kyrtest::TempDir dir;
+    ncsim::Model model(Demo(), dir / "fs");
+    Configure(model, 1, c.kind);
+    Set(model, 140, 10);  // pre-trigger records
+    c.setup(model);
+    Set(model, 12, 1);
+    model.Advance(100);
+    EXPECT_EQ(Get(model, 110), smp::kArmed);
+    c.fire(model);
+    Move(model, 400, [](const auto&) {});
+    EXPECT_EQ(Get(model, 110), smp::kSampling);
+    EXPECT_GT(Get(model, 109), 3 * 10);
+  }
+}
+
+TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Configure(model, 1, smp::kImmediate, smp::kCommonVariable);
+  Set(model, 106, 501), Set(model, 108, 1);
+  Set(model, 12, 1);
+  model.Advance(300);
+  model.SetItem({ncsim::kCommonVariableSection, 501, 0, 0}, ncsim::ItemValue::Integer(3, 1));
+  model.Advance(5);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(Get(model, 36), 301);
+
+  Configure(model, 1, smp::kPlcDevice);
+  model.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("X7", true));
+  Set(model, 12, 1);
+  model.Advance(5000);
+  EXPECT_EQ(Get(model, 110), smp::kArmed);
+  Set(model, 12, 9);
+  model.Advance(1);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(Get(model, 36), 0);
+  EXPECT_EQ(ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN").size(), 1250u);
+}
+
+TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
+  std::string error;
+  auto d = ncsim::ParseDescription("[Machine]\nFamily=YQ30\n[System1]\nAxes=X\n[Axis X]\nSV003=33\nSV005=150\n"
+                                   "SV008=1364\nSV009=4096\nSV011=768\nSV018=10\nSV037=300\nSV060=500\n",
+                                   &error);
+  ASSERT_TRUE(d) << error;
+  kyrtest::TempDir dir;
+  ncsim::Model model(*d, dir / "fs");
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  Move(model, 1030, [](const auto&) {});
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  const auto text = ReadFile(dir / "fs/M01/LOG/NCSAMP.CSV");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1024);
+  EXPECT_EQ(text.find_first_not_of("0123456789-,\n"), std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find('\n')).find_first_of(",") != std::string::npos, true);
+  EXPECT_FALSE(std::filesystem::exists(dir / "fs/M01/LOG/NCSAMP.BIN"));
+}
+
+}  // namespace

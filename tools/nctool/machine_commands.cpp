@@ -1,0 +1,148 @@
+#include "machine_commands.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "nclink/nclink32.h"
+#include "ncsim/motion.h"
+#include "platform/numbers.h"
+
+namespace nctool {
+namespace {
+
+using nclink::BytesItem;
+namespace smp = ncsim::sampling;
+
+std::int32_t SetInt(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::int32_t value) {
+  return kvoSetData(0, address, section, subsection, 0, &value, 3);
+}
+
+std::int32_t GetInt(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::int32_t* value) {
+  return kvoGetData(0, address, section, subsection, 0, value, 3);
+}
+
+std::string Code(std::int32_t rc) { return platform::FormatC("the NC library answered 0x%08X", static_cast<unsigned>(rc)); }
+
+// Polls `done` every 20 ms until it is true or the timeout passes.
+template <typename Done>
+bool WaitFor(double seconds, Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+const std::map<std::string, smp::Signal> kSignalNames = {
+    {"pcmd", smp::kPositionCommand}, {"pfb", smp::kPositionFeedback}, {"mpos", smp::kMachinePosition},
+    {"droop", smp::kDroop},          {"vcmd", smp::kSpeedCommand},    {"vfb", smp::kSpeedFeedback},
+    {"tcmd", smp::kTorqueCommand},   {"ifb", smp::kCurrentFeedback},  {"inj", smp::kInjected}};
+
+}  // namespace
+
+int RunProgram(const cli::CommandLine& line, std::uint32_t machine, std::uint32_t system, const std::string& name) {
+  const auto timeout = line.Integer("timeout", 600, 1, 86400);
+  if (!timeout) return cli::kExitUsage;
+  if (system == 0) system = 1;
+  const std::uint32_t address = machine << 24 | system << 8;
+  std::string program = name;
+  BytesItem item{static_cast<std::int32_t>(program.size() + 1), program.data()};
+  std::int32_t rc = kvoSelectExecPrg(0, address, &item, 16, 0, 0);
+  if (rc < 0) return line.Failure(name + ": the program cannot be selected, " + Code(rc));
+  rc = SetInt(address, ncsim::kBlockSection, ncsim::run::kCycleStart, 1);
+  if (rc < 0) return line.Failure("cycle start: " + Code(rc));
+  std::int32_t state = ncsim::run::kRunning;
+  const bool ended = WaitFor(static_cast<double>(*timeout), [&] {
+    rc = GetInt(address, ncsim::kBlockSection, ncsim::run::kState, &state);
+    return rc < 0 || state != ncsim::run::kRunning;
+  });
+  if (rc < 0) return line.Failure("run state: " + Code(rc));
+  if (!ended) return line.Failure(name + ": still running after " + std::to_string(*timeout) + " s");
+  if (state == ncsim::run::kAlarmed) {
+    char text[256] = {};
+    BytesItem alarm{sizeof text, text};
+    kvoGetData(0, address, ncsim::kBlockSection, ncsim::run::kAlarm, 0, &alarm, 16);
+    return line.Failure(name + ": NC alarm: " + text);
+  }
+  std::printf("%s finished\n", name.c_str());
+  return cli::kExitOk;
+}
+
+int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vector<std::string>& channels) {
+  const auto period = line.Integer("period", 1, 1, 255);
+  const auto blocks = line.Integer("blocks", 1, 1, 256);
+  const auto timeout = line.Integer("timeout", 600, 1, 86400);
+  if (!period || !blocks || !timeout) return cli::kExitUsage;
+  if (channels.empty() || channels.size() > 8) return line.UsageError("give 1 to 8 channels as AXIS:SIGNAL");
+  std::vector<std::uint32_t> words;
+  for (const auto& c : channels) {
+    const auto colon = c.find(':');
+    const auto axis = colon == std::string::npos ? std::nullopt : cli::ParseInteger(c.substr(0, colon), 1, 255);
+    const auto it = colon == std::string::npos ? kSignalNames.end() : kSignalNames.find(c.substr(colon + 1));
+    if (!axis || it == kSignalNames.end())
+      return line.UsageError("\"" + c + "\" is no channel: AXIS:SIGNAL with SIGNAL one of pcmd, pfb, mpos, droop, vcmd, "
+                             "vfb, tcmd, ifb, inj");
+    words.push_back(smp::Address(it->second, static_cast<int>(*axis)));
+  }
+  const std::uint32_t address = machine << 24;
+  auto set = [&](int item, std::int64_t v, int k = 0) {
+    return SetInt(address, smp::kSection, smp::Subsection(item, k), static_cast<std::int32_t>(v));
+  };
+  std::int32_t rc = set(12, 0);
+  if (rc >= 0) rc = set(13, *period);
+  if (rc >= 0) rc = set(14, static_cast<std::int64_t>(words.size()));
+  for (std::size_t k = 0; k < words.size() && rc >= 0; ++k)
+    rc = set(18, static_cast<std::int32_t>(words[k]), static_cast<int>(k));
+  if (rc >= 0) rc = set(20, *blocks - 1);
+  if (rc >= 0) rc = set(105, smp::kImmediate);
+  if (rc >= 0) rc = set(22, smp::kImmediate);
+  if (rc >= 0) rc = set(12, 1);
+  if (rc < 0) return line.Failure("sampling set-up: " + Code(rc));
+  std::int32_t state = smp::kSampling;
+  const bool ended = WaitFor(static_cast<double>(*timeout), [&] {
+    rc = GetInt(address, smp::kSection, smp::Subsection(110), &state);
+    return rc < 0 || state == smp::kFinished;
+  });
+  if (rc < 0) return line.Failure("sampling state: " + Code(rc));
+  if (!ended) return line.Failure("the sampling did not end within " + std::to_string(*timeout) + " s");
+  std::int32_t records = 0;
+  GetInt(address, smp::kSection, smp::Subsection(36), &records);
+  std::printf("%d records in M01:\\LOG\\NCSAMP.BIN\n", records);
+  return cli::kExitOk;
+}
+
+int Columns(const cli::CommandLine& line, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return line.Failure(file + ": cannot be opened");
+  const std::string raw((std::istreambuf_iterator<char>(in)), {});
+  constexpr std::size_t kHeader = 1250;
+  if (raw.size() < kHeader) return line.Failure(file + ": shorter than a sampling file's header");
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, raw.data() + at, 4);
+    return v;
+  };
+  std::uint16_t channels;
+  std::memcpy(&channels, raw.data() + 82, 2);
+  if (channels == 0 || channels > 8) return line.Failure(file + ": the header gives no channel count of 1 to 8");
+  if ((raw.size() - kHeader) % (8u * channels) != 0) return line.Failure(file + ": the records are cut short");
+  std::printf("# period %u ticks, %u channels:", u32(68), channels);
+  for (int c = 0; c < channels; ++c) std::printf(" 0x%07X", u32(100 + 4 * c));
+  std::printf("\n");
+  for (std::size_t at = kHeader; at < raw.size(); at += 8u * channels) {
+    for (int c = 0; c < channels; ++c) {
+      std::int64_t v;
+      std::memcpy(&v, raw.data() + at + 8 * c, 8);
+      std::printf(c ? "\t%lld" : "%lld", static_cast<long long>(v));
+    }
+    std::printf("\n");
+  }
+  return cli::kExitOk;
+}
+
+}  // namespace nctool
