@@ -20,6 +20,7 @@
 #include "ncsim/item_layout.h"
 #include "platform/numbers.h"
 #include "platform/shared_memory.h"
+#include "xnctcp_road.h"
 
 namespace {
 
@@ -277,8 +278,10 @@ int main(int argc, char** argv) {
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
        "write one NC data item (of --axis or of several --axes at once), list an NC folder (\"M01:\\PRG\\USER\\\"),\n"
        "put a file onto the NC and get one from it, and show the device-use table. The NC is the one kvocfg.ini\n"
-       "configures, or the simulated NC of --ncwire. NC codes are printed as 0x%08X."},
+       "configures, or the simulated NC of --ncwire. YQ30 machines (kvocfg.ini Model=YQ30, or --xnctcp) are reached\n"
+       "through xnctcp (info, read and write). NC codes are printed as 0x%08X."},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
+       {"xnctcp", "ADDRESS:PORT", "the TCP front of a YQ30 NC (kyr-ncsim prints \"xnctcp 127.0.0.1:PORT\")"},
        {"machine", "N", "machine number 1-255 (default 1)"},
        {"system", "N", "system number 0-255 of data items (default 0)"},
        {"axis", "N", "the axis 1-16 of a data item"},
@@ -298,6 +301,8 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   auto want = [&](std::size_t n) { return args.size() == n + 1; };
 
+  if (command != "devices" && nctool::UsesXnctcp(line, c.machine))
+    return nctool::RunThroughXnctcp(line, c.machine, c.system, args);
   if (command == "info" && want(0)) return Info(c);
   if (command == "devices" && want(0)) return Devices(c);
   if (command == "ls" && want(1)) return List(c, args[1]);
