@@ -168,8 +168,9 @@ std::int32_t xncWriteData(NcRelay* relay, std::uint32_t address, std::int32_t se
 std::int32_t xncSelectExecPrg(NcRelay* relay, std::uint32_t address, const XncNameRecord* name,
                               std::int32_t record_type, std::int32_t sequence, std::int32_t block) {
   if (!name || !name->name) return Code(0x80051002u);
+  // The name is read no further than its record says.
   const std::size_t given = name->length > 0 ? static_cast<std::size_t>(name->length) : 0;
-  if (IsPcPath(name->name, strnlen(name->name, std::max<std::size_t>(given, 3)))) return Code(0x80051006u);
+  if (IsPcPath(name->name, strnlen(name->name, given))) return Code(0x80051006u);
   if (record_type != 16) return Code(0x80051094u);
   // The name and its end mark must fit the frame's 256 bytes.
   if (given == 0 || given > kPrgNameBytes) return Code(0x80051094u);
