@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -270,7 +271,8 @@ TEST_F(XnctcpTest, ARefusedFirstConnectFailsAtOnce) {
   EXPECT_EQ(c.state(), TcpConnection::kNoSocket);
 }
 
-// A peer that answers each request with the next scripted reply.
+// A peer that answers each request with the next scripted reply; an empty
+// reply closes the connection without an answer and takes the next one.
 class ScriptedPeer {
  public:
   explicit ScriptedPeer(std::vector<Bytes> replies) : replies_(std::move(replies)) {
@@ -284,13 +286,19 @@ class ScriptedPeer {
     getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &size);
     port_ = ntohs(sa.sin_port);
     thread_ = std::thread([this] {
-      const int fd = accept(listener_, nullptr, nullptr);
+      int fd = accept(listener_, nullptr, nullptr);
       std::uint8_t request[kRequestBufferBytes];
       for (const Bytes& reply : replies_) {
         std::uint8_t head[2];
         if (recv(fd, head, 2, MSG_WAITALL) != 2) break;
         const std::size_t n = GetU16(head);
         if (recv(fd, request, n, MSG_WAITALL) != static_cast<ssize_t>(n)) break;
+        ++requests_;
+        if (reply.empty()) {
+          close(fd);
+          fd = accept(listener_, nullptr, nullptr);
+          continue;
+        }
         if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
       }
       close(fd);
@@ -301,9 +309,11 @@ class ScriptedPeer {
     close(listener_);
   }
   std::uint16_t port() const { return port_; }
+  int requests() const { return requests_; }
 
  private:
   std::vector<Bytes> replies_;
+  std::atomic<int> requests_{0};
   int listener_;
   std::uint16_t port_ = 0;
   std::thread thread_;
@@ -331,6 +341,19 @@ TEST_F(XnctcpTest, LengthsFromThePeerAreBoundedByWhatArrived) {
   EXPECT_EQ(xncGetCurrentAlarmMsg(nullptr, Machine(5), 1, 0, &r, 16), kTransportFailed);
   EXPECT_EQ(xncGetCurrentAlarmMsg(nullptr, Machine(5), 1, 0, &r, 16), 0);
   EXPECT_STREQ(text, "OK");
+}
+
+TEST_F(XnctcpTest, AKeptConnectionTheNcDroppedIsOpenedAgainAndTheRequestSent) {
+  Bytes ok = Reply(32, 0);
+  ScriptedPeer peer({ok, {}, ok, {}});
+  ASSERT_EQ(Register(6, peer.port()), 0);
+  EXPECT_EQ(xncActivatePLC(nullptr, Machine(6), 1), 0);
+  // The NC closes the kept connection instead of answering: sent again.
+  EXPECT_EQ(xncActivatePLC(nullptr, Machine(6), 1), 0);
+  EXPECT_EQ(peer.requests(), 3);
+  // On a connection that never answered, a close is a failure at once.
+  EXPECT_EQ(xncActivatePLC(nullptr, Machine(6), 1), kTransportFailed);
+  EXPECT_EQ(peer.requests(), 4);
 }
 
 // A relay that records the frame it was given and answers a fixed reply.
