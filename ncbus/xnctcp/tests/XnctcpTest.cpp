@@ -322,7 +322,7 @@ class ScriptedPeer {
 Bytes Reply(std::size_t total, std::int32_t status) {
   Bytes r(total, 0);
   PutU16(r.data(), static_cast<std::uint16_t>(total - 2));
-  PutI32(r.data() + 4, status);
+  if (total >= 8) PutI32(r.data() + 4, status);
   return r;
 }
 
