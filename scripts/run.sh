@@ -15,18 +15,20 @@ if [[ "${HEADLESS:-}" == "1" || -z "${DISPLAY:-}" ]]; then
 fi
 
 # The simulated NC: its NCWIRE socket lies in a private folder it makes and
-# names on its first line of output.
+# names on its first line of output; its TCP front (the YQ30 protocol) takes
+# a free port on 127.0.0.1 and names it on the second.
 endpoints=$(mktemp)
-"$bin/kyr-ncsim" --machine resources/machines/zk5-demo.ini --print-endpoints >"$endpoints" &
+kvocfg=$(mktemp)
+"$bin/kyr-ncsim" --machine resources/machines/zk5-demo.ini --xnctcp-port 0 --print-endpoints >"$endpoints" &
 ncsim_pid=$!
 stop_ncsim() {
   kill -TERM "$ncsim_pid" 2>/dev/null || true
   wait "$ncsim_pid" 2>/dev/null || true
-  rm -f "$endpoints"
+  rm -f "$endpoints" "$kvocfg"
 }
 trap stop_ncsim EXIT
 for _ in $(seq 200); do
-  grep -q '^ncwire ' "$endpoints" && break
+  grep -q '^xnctcp ' "$endpoints" && break
   if ! kill -0 "$ncsim_pid" 2>/dev/null; then
     echo "run: kyr-ncsim did not start" >&2
     exit 1
@@ -38,8 +40,23 @@ if [[ -z "$KYR_NCWIRE" ]]; then
   echo "run: kyr-ncsim did not say where it serves within 10 seconds" >&2
   exit 1
 fi
+xnctcp_port=$(sed -n 's/^xnctcp 127\.0\.0\.1://p' "$endpoints")
 export KYR_NCWIRE
-echo "run: kyr-ncsim serves the demo machine (resources/machines/zk5-demo.ini) at $KYR_NCWIRE"
+echo "run: kyr-ncsim serves the demo machine (resources/machines/zk5-demo.ini) at $KYR_NCWIRE and 127.0.0.1:$xnctcp_port"
+
+# The demo configuration: machine 1 over NCWIRE for NCLINK32, and the same
+# machine's TCP device for xnctcp (its configured port is the request port - 2).
+cat >"$kvocfg" <<EOF_KVOCFG
+[Machine01]
+Name=M01:
+Kind=3
+Model=ZK5
+IP=127.0.0.1
+Device=TCP1
+[HOSTS]
+TCP1=127.0.0.1,$((xnctcp_port - 2))
+EOF_KVOCFG
+export KYR_KVOCFG="$kvocfg"
 
 if [[ -x "$bin/KYR2Main" ]]; then
   "$bin/KYR2Main" "$@"
@@ -53,3 +70,5 @@ echo "run: kyr-platforminfo (folders, registry stores and a text of the English 
 echo "run: nctool info and ls through NCLINK32 and NCWIRE to the simulated NC"
 "$bin/nctool" info
 "$bin/nctool" ls 'M01:\PRG\USER\'
+echo "run: nctool info through xnctcp to the simulated NC's TCP front"
+"$bin/nctool" --xnctcp="127.0.0.1:$xnctcp_port" info

@@ -17,6 +17,7 @@
 #include "ncsim/clock_driver.h"
 #include "ncsim/description.h"
 #include "ncsim/model.h"
+#include "ncsim/tcp_front.h"
 #include "ncsim/wire_server.h"
 
 namespace fs = std::filesystem;
@@ -44,15 +45,17 @@ bool IsPrivateFolder(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   cli::CommandLine line(
-      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--print-endpoints]",
+      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--print-endpoints]",
        "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
        "into it unless a file of that name exists. With --print-endpoints one line per front is printed once\n"
-       "it is ready: \"ncwire PATH\"."},
+       "it is ready: \"ncwire PATH\", and with --xnctcp-port the TCP front of the YQ30 protocol on 127.0.0.1\n"
+       "(0: a free port) as \"xnctcp 127.0.0.1:PORT\"."},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},
+       {"xnctcp-port", "PORT", "serve the YQ30 TCP protocol on 127.0.0.1:PORT (0: a free port)"},
        {"print-endpoints", "", "print one line per front once it is ready"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
@@ -74,6 +77,14 @@ int main(int argc, char** argv) {
                           ": the socket's folder must belong to this user and be closed to others");
     }
   }
+  std::optional<std::int64_t> xnctcp_port;
+  if (const auto port = line.Value("xnctcp-port")) {
+    xnctcp_port = cli::ParseInteger(*port, 0, 65535);
+    if (!xnctcp_port) {
+      fs::remove_all(*folder);
+      return line.UsageError("--xnctcp-port wants a port 0-65535, not \"" + *port + "\"");
+    }
+  }
   const fs::path fs_root = line.Value("fs") ? fs::absolute(*line.Value("fs")) : *folder / "fs";
 
   // Signals are taken by sigwait below, never by a serving thread.
@@ -88,11 +99,14 @@ int main(int argc, char** argv) {
   {
     ncsim::Model model(std::move(*description), fs_root);
     ncsim::WireServer server(model);
-    if (!server.Start(socket, &error)) {
+    ncsim::TcpFront tcp_front(model);
+    if (!server.Start(socket, &error) ||
+        (xnctcp_port && !tcp_front.Start(static_cast<std::uint16_t>(*xnctcp_port), &error))) {
       rc = line.Failure(error);
     } else {
       if (line.Has("print-endpoints")) {
         std::printf("ncwire %s\n", socket.c_str());
+        if (xnctcp_port) std::printf("xnctcp 127.0.0.1:%u\n", static_cast<unsigned>(tcp_front.port()));
         std::fflush(stdout);
       }
       // The machine moves at wall-clock pace until a stop signal.
@@ -109,6 +123,7 @@ int main(int argc, char** argv) {
       sigwait(&stop, &signal_number);
       running = false;
       motion.join();
+      tcp_front.Stop();
       server.Stop();
     }
   }

@@ -21,6 +21,7 @@
 #include "ncsim/item_layout.h"
 #include "platform/numbers.h"
 #include "platform/shared_memory.h"
+#include "xnctcp_road.h"
 
 namespace {
 
@@ -283,8 +284,10 @@ int main(int argc, char** argv) {
        "put a file onto the NC and get one from it, and show the device-use table. run selects a program\n"
        "of \"M01:\\PRG\\USER\\\" and starts it; sample runs a sampling (signals pcmd, pfb, mpos, droop, vcmd,\n"
        "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN; columns prints such a file. The NC\n"
-       "is the one kvocfg.ini configures, or the simulated NC of --ncwire. NC codes are printed as 0x%08X."},
+       "is the one kvocfg.ini configures, or the simulated NC of --ncwire. YQ30 machines (kvocfg.ini Model=YQ30,\n"
+       "or --xnctcp) are reached through xnctcp (info, read and write). NC codes are printed as 0x%08X."},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
+       {"xnctcp", "ADDRESS:PORT", "the TCP front of a YQ30 NC (kyr-ncsim prints \"xnctcp 127.0.0.1:PORT\")"},
        {"machine", "N", "machine number 1-255 (default 1)"},
        {"system", "N", "system number 0-255 of data items (default 0)"},
        {"axis", "N", "the axis 1-16 of a data item"},
@@ -307,6 +310,8 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   auto want = [&](std::size_t n) { return args.size() == n + 1; };
 
+  if (command != "devices" && nctool::UsesXnctcp(line, c.machine))
+    return nctool::RunThroughXnctcp(line, c.machine, c.system, args);
   if (command == "info" && want(0)) return Info(c);
   if (command == "devices" && want(0)) return Devices(c);
   if (command == "ls" && want(1)) return List(c, args[1]);

@@ -1,0 +1,114 @@
+#pragma once
+// xnctcp: the NC API of the YQ30 family over the suite's TCP protocol
+// (libxnctcp.so). The machines come from "kvocfg.ini" (KYR_KVOCFG, else the
+// fixed folder KYR_ROOT), read on first use:
+//
+//   [Machine01]          one section per machine, lower-case hexadecimal
+//   Device=TCP1          ISA*, PCI*, COM* (kinds 1-3, number from the third
+//                        character) or TCP* (kind 4)
+//   [HOSTS]
+//   TCP1=127.0.0.1,64758 address and configured port of a TCP device: its
+//                        requests go to port + 2, its cyclic channel to + 3
+//   [MasterNC]
+//   DeviceNum=Machine1   the master NC
+//
+// Requests to one machine are serialised across threads and processes by
+// the named mutex "MUTEX_%02x" of its number. Results: 0 or positive for
+// success, a negative code otherwise (the NC's own negative statuses are
+// passed on unchanged). Every request export takes an optional relay object
+// first; with null the request goes over TCP.
+
+#include <cstdint>
+
+extern "C" {
+
+// A caller-supplied object that carries frames instead of a socket: its
+// first word points to a table of seven operations, of which xnctcp calls
+// the sixth and the seventh.
+struct NcRelay;
+struct NcRelayOps {
+  void* unused[5];
+  std::int32_t (*transfer)(NcRelay* relay, std::int32_t send_length, const std::uint8_t* send,
+                           std::int32_t receive_capacity, std::int32_t* received, std::uint8_t* receive,
+                           std::int32_t* error);
+  std::int32_t (*prepare)(NcRelay* relay, std::int32_t a, std::int32_t b, std::int32_t* error);
+};
+struct NcRelay {
+  const NcRelayOps* ops;
+};
+
+struct TcpSession;
+
+// Protocol record of SetProtocol: kind 1-3 with a number, or kind 4 with the
+// dotted address text and the configured port.
+struct XncProtocol {
+  std::int32_t kind;
+  union {
+    std::int32_t number;
+    struct {
+      char address[16];
+      std::int32_t port;
+    } tcp;
+  };
+};
+
+// Caller records of the program requests.
+struct XncNameRecord {
+  std::int32_t length;  // with the end mark
+  const char* name;
+};
+struct XncTextRecord {
+  std::int32_t capacity;
+  char* text;
+};
+struct XncBlockRecord {
+  std::int32_t number;  // out
+  std::int32_t capacity;
+  char* text;
+};
+
+// Control: 13 start, 14 end (paired), 5/6 session time-out (x 100 ms),
+// 7-12 cyclic register window, release age and poll interval (ms), 15/16
+// machine mutex wait (x 100 ms), 4095 SetProtocol.
+std::int32_t xncIoctl(NcRelay* relay, std::uint32_t address, std::int32_t code, void* parameter);
+std::int32_t SetProtocol(std::uint32_t address, const XncProtocol* record);
+TcpSession* TcpOpen(const char* address, std::uint16_t port);
+std::int32_t TcpClose(TcpSession* session);
+std::int32_t kvoSetLastError(std::int32_t code);
+std::int32_t xncGetLastError();
+std::int32_t xncGetDriveList(NcRelay* relay, char* buffer, std::int32_t size);
+
+// Data and program requests.
+std::int32_t xncReadData(NcRelay* relay, std::uint32_t address, std::int32_t section, std::int32_t subsection,
+                         void* destination, std::int32_t type);
+std::int32_t xncWriteData(NcRelay* relay, std::uint32_t address, std::int32_t section, std::int32_t subsection,
+                          const void* value, std::int32_t type);
+std::int32_t xncSelectExecPrg(NcRelay* relay, std::uint32_t address, const XncNameRecord* name,
+                              std::int32_t record_type, std::int32_t sequence, std::int32_t block);
+std::int32_t xncActivatePLC(NcRelay* relay, std::uint32_t address, std::int32_t value);
+std::int32_t xncGetCurrentAlarmMsg(NcRelay* relay, std::uint32_t address, std::int32_t kind, std::int32_t value,
+                                   XncTextRecord* record, std::int32_t record_type);
+std::int32_t xncGetCurrentPrgBlock(NcRelay* relay, std::uint32_t address, std::int32_t lines,
+                                   XncBlockRecord* record, std::int32_t record_type);
+std::int32_t kvoDispNcConfirm(void* ignored1, void* ignored2, std::uint32_t* result);
+
+}  // extern "C"
+
+namespace xnctcp {
+
+// Result codes.
+inline constexpr std::int32_t Code(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+inline constexpr std::int32_t kIoctlBadParameter = Code(0x80020133u);
+inline constexpr std::int32_t kIoctlNotServed = Code(0x80020132u);
+inline constexpr std::int32_t kIoctlNotTcp = Code(0x80020190u);
+inline constexpr std::int32_t kNoSession = Code(0x81018001u);
+inline constexpr std::int32_t kTransportFailed = Code(0x82020014u);  // also: machine mutex not obtained
+inline constexpr std::int32_t kRelayMissing = Code(0x82040001u);
+inline constexpr std::int32_t kRelayFailed = Code(0x82040000u);
+inline constexpr std::int32_t kDriveListBad = Code(0x80030701u);
+inline constexpr std::int32_t kNoMasterNc = Code(0x82030001u);
+
+// Reads "kvocfg.ini" again: the entries are replaced, open sessions stay.
+void ReloadMachineTable();
+
+}  // namespace xnctcp

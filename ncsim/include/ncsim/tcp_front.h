@@ -1,0 +1,98 @@
+#pragma once
+// The TCP front of the simulated NC: the YQ30 family's request protocol
+// (xnctcp frames, commands 513-518) on 127.0.0.1, answered from the same
+// model as the NCWIRE front, one thread per connection (at most
+// kMaxConnections at once). Faults can be injected per command (silence, a
+// close or a reset in the middle of the reply, an oversize length field, a
+// status of the test's choice) and every command is counted; the same
+// control reaches a kyr-ncsim process as control commands on the port.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ncsim/model.h"
+
+namespace ncsim {
+
+enum class TcpFaultMode : std::int32_t {
+  kSilence = 1,        // read the request, never answer
+  kCloseMidReply = 2,  // send half the reply, then close
+  kResetMidReply = 3,  // send half the reply, then reset the connection
+  kOversize = 4,       // announce 40,000 bytes and send them (the reply, then zeros)
+  kStatus = 5,         // answer with `status`
+};
+
+struct TcpFault {
+  std::uint16_t command = 0;  // 0: every command
+  TcpFaultMode mode = TcpFaultMode::kSilence;
+  std::int32_t status = 0;
+  bool once = true;
+};
+
+// Control commands of the front (the body from offset 32; the reply's
+// status is the result).
+inline constexpr std::uint16_t kTcpControlAddFault = 0x7F01;     // u16 command, i32 mode at 36, status 40, once 44
+inline constexpr std::uint16_t kTcpControlClearFaults = 0x7F02;
+inline constexpr std::uint16_t kTcpControlCount = 0x7F03;        // u16 command at 32: status = its count
+inline constexpr std::uint16_t kTcpControlConnections = 0x7F04;  // status = connections accepted
+inline constexpr std::uint16_t kTcpControlResetCounters = 0x7F05;
+inline constexpr std::uint16_t kTcpControlAlarmText = 0x7F06;    // i32 system, kind, length at 32..40, text at 44
+inline constexpr std::int32_t kOversizeLength = 40000;
+
+class TcpFront {
+ public:
+  static constexpr std::size_t kMaxConnections = 64;
+  static constexpr std::size_t kMaxRequestBytes = 2048;
+
+  explicit TcpFront(Model& model) : model_(model) {}
+  ~TcpFront();
+  TcpFront(const TcpFront&) = delete;
+  TcpFront& operator=(const TcpFront&) = delete;
+
+  // Listens on 127.0.0.1:port (0: a free port); false with the reason.
+  bool Start(std::uint16_t port, std::string* error);
+  void Stop();
+  std::uint16_t port() const { return port_; }
+
+  void AddFault(const TcpFault& fault);
+  void ClearFaults();
+  std::uint64_t Count(std::uint16_t command) const;  // requests received, by command
+  std::uint64_t connections() const;                 // connections accepted
+  void ResetCounters();
+  void SetAlarmText(std::int32_t system, std::int32_t kind, std::string text);
+
+  // The reply frame to one request frame (length field included).
+  std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame);
+
+ private:
+  void AcceptLoop();
+  void Serve(int fd);
+  std::vector<std::uint8_t> ReadData(const std::uint8_t* f);
+  std::int32_t WriteData(const std::uint8_t* f);
+  std::int32_t SelectProgram(const std::uint8_t* f);
+  std::vector<std::uint8_t> ProgramBlock(const std::uint8_t* f);
+  std::vector<std::uint8_t> Control(const std::uint8_t* f, std::size_t size);
+
+  Model& model_;
+  std::uint16_t port_ = 0;
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  std::vector<int> open_;
+  std::vector<TcpFault> faults_;
+  std::map<std::uint16_t, std::uint64_t> counts_;
+  std::uint64_t accepted_ = 0;
+  std::map<std::pair<std::int32_t, std::int32_t>, std::string> alarms_;
+};
+
+}  // namespace ncsim

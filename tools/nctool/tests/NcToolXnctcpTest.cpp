@@ -1,0 +1,130 @@
+// nctool's road to YQ30 machines through xnctcp, against the TCP front of a
+// kyr-ncsim process and of a simulated NC in this process.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ncsim/description.h"
+#include "ncsim/model.h"
+#include "ncsim/tcp_front.h"
+#include "platform/ipc_codes.h"
+#include "platform/named_mutex.h"
+#include "testsupport/test_support.h"
+#include "xnctcp/frames.h"
+
+extern char** environ;
+
+namespace {
+
+// A program in the background whose standard output is read line by line;
+// stopped by its PID.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  std::string Line() {
+    std::string line;
+    char c;
+    while (read(out_, &c, 1) == 1 && c != '\n') line.push_back(c);
+    return line;
+  }
+  bool Running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
+  // The exit code once it ended (waits), -1 when it was killed.
+  int Wait() {
+    if (pid_ > 0 && waitpid(pid_, &status_, 0) == pid_) pid_ = -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int status_ = 0;
+};
+
+std::string Machine() { return (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(); }
+
+TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
+  kyrtest::TempDir dir;
+  setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-xnc").c_str(), 1);
+  Child ncsim({KYR_NCSIM_PROGRAM, "--machine", Machine(), "--fs", (dir / "fs").string(), "--xnctcp-port", "0",
+               "--print-endpoints"});
+  ASSERT_EQ(ncsim.Line().rfind("ncwire ", 0), 0u);
+  const std::string line = ncsim.Line();
+  ASSERT_EQ(line.rfind("xnctcp 127.0.0.1:", 0), 0u) << line;
+  const std::string endpoint = "--xnctcp=" + line.substr(7);
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {KYR_NCTOOL_PROGRAM, endpoint});
+    return kyrtest::RunProcess(args);
+  };
+  const auto info = run({"info"});
+  ASSERT_EQ(info.exit_code, 0) << info.output;
+  EXPECT_EQ(info.output, "family ZK5\nsoftware version C1ZK5-0150K000-D0\nsystem 1 axes X,Y,Z\nsystem 2 axes B\n");
+  EXPECT_EQ(run({"write", "40", "4", "250", "--axis=1", "--type=int16"}).exit_code, 0);
+  EXPECT_EQ(run({"read", "40", "4", "--axis=1", "--type=int16"}).output, "250\n");
+  const auto missing = run({"read", "9999", "1"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.output.find("0x8004019D"), std::string::npos) << missing.output;
+  EXPECT_EQ(run({"read", "59", "1", "--axes=1,2"}).exit_code, 2);
+  EXPECT_EQ(run({"ls", "M01:\\PRG\\"}).exit_code, 1);
+  EXPECT_EQ(kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--xnctcp=nowhere", "info"}).exit_code, 2);
+  EXPECT_EQ(kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--machine", Machine(), "--xnctcp-port", "x"}).exit_code, 2);
+}
+
+// A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine
+// mutex held by this process keeps its request back until it is released.
+TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
+  kyrtest::TempDir dir;
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-mutex").c_str(), 1);
+  std::string error;
+  auto description = ncsim::LoadDescription(Machine(), &error);
+  ASSERT_TRUE(description) << error;
+  ncsim::Model model(std::move(*description), dir / "fs");
+  ncsim::TcpFront front(model);
+  ASSERT_TRUE(front.Start(0, &error)) << error;
+  kyrtest::WriteText(dir / "kvocfg.ini", "[Machine01]\nModel=YQ30\nDevice=TCP1\n[HOSTS]\nTCP1=127.0.0.1," +
+                                             std::to_string(front.port() - 2) + "\n");
+  setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
+
+  auto mutex = platform::CreateNamedMutex("MUTEX_01", false);
+  ASSERT_TRUE(mutex.ok());
+  ASSERT_EQ(mutex.handle.Wait(0), platform::ipc::kWaitObject0);
+  Child tool({KYR_NCTOOL_PROGRAM, "read", "1", "2", "--system=1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(tool.Running());
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 0u);
+  ASSERT_TRUE(mutex.handle.Release());
+  EXPECT_EQ(tool.Line(), "3");
+  EXPECT_EQ(tool.Wait(), 0);
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
+}
+
+}  // namespace
