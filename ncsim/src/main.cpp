@@ -13,6 +13,7 @@
 
 #include "cli/command_line.h"
 #include "ncsim/description.h"
+#include "ncsim/discovery.h"
 #include "ncsim/model.h"
 #include "ncsim/wire_server.h"
 
@@ -37,19 +38,51 @@ bool IsPrivateFolder(const fs::path& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
+// A discovery port: the option, else the environment, else the default.
+std::optional<std::uint16_t> DiscoveryPort(const cli::CommandLine& line, const char* option, const char* variable,
+                                           std::uint16_t fallback) {
+  if (line.Has(option)) {
+    const auto port = line.Integer(option, fallback, 0, 65535);
+    if (!port) return std::nullopt;
+    return static_cast<std::uint16_t>(*port);
+  }
+  const char* text = std::getenv(variable);
+  if (text == nullptr || *text == '\0') return fallback;
+  const auto port = cli::ParseInteger(text, 1, 65535);
+  return port ? static_cast<std::uint16_t>(*port) : fallback;
+}
+
+// Starts the discovery answer. A port given on the command line must be
+// served; a taken default port (another kyr-ncsim answers there) only costs
+// the answer, and kyr-ncsim says so.
+bool StartDiscovery(const cli::CommandLine& line, ncsim::DiscoveryResponder& discovery, std::uint16_t port,
+                    std::uint16_t reply_port, std::string* error) {
+  if (discovery.Start(port, reply_port, error)) return true;
+  if (line.Has("discovery-port")) return false;
+  std::fprintf(stderr, "kyr-ncsim: serving without the discovery answer: %s\n", error->c_str());
+  error->clear();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   cli::CommandLine line(
-      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--print-endpoints]",
+      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--discovery-port PORT] [--discovery-reply-port PORT]\n"
+       "          [--print-endpoints]",
        "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
        "into it unless a file of that name exists. With --print-endpoints one line per front is printed once\n"
-       "it is ready: \"ncwire PATH\"."},
+       "it is ready: \"ncwire PATH\", \"discovery 127.0.0.1:PORT\". The discovery answer listens on UDP\n"
+       "127.0.0.1 only and answers only this machine; its ports default to KYR_DISCOVERY_QUERY_PORT and\n"
+       "KYR_DISCOVERY_REPLY_PORT, else 43815 and 43816. When the default query port is taken, kyr-ncsim serves\n"
+       "without the discovery answer and says so."},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},
+       {"discovery-port", "PORT", "UDP port of the discovery answer on 127.0.0.1 (0: a free port)"},
+       {"discovery-reply-port", "PORT", "TCP port the discovery answers are sent to"},
        {"print-endpoints", "", "print one line per front once it is ready"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
@@ -71,6 +104,14 @@ int main(int argc, char** argv) {
                           ": the socket's folder must belong to this user and be closed to others");
     }
   }
+  const auto discovery_port = DiscoveryPort(line, "discovery-port", "KYR_DISCOVERY_QUERY_PORT", ncsim::kDiscoveryQueryPort);
+  const auto discovery_reply_port =
+      DiscoveryPort(line, "discovery-reply-port", "KYR_DISCOVERY_REPLY_PORT", ncsim::kDiscoveryReplyPort);
+  if (!discovery_port || !discovery_reply_port) {
+    fs::remove_all(*folder);
+    return cli::kExitUsage;
+  }
+  const ncsim::DiscoveryIdentity identity{description->discovery_version, description->serial};
   const fs::path fs_root = line.Value("fs") ? fs::absolute(*line.Value("fs")) : *folder / "fs";
 
   // Signals are taken by sigwait below, never by a serving thread.
@@ -85,15 +126,21 @@ int main(int argc, char** argv) {
   {
     ncsim::Model model(std::move(*description), fs_root);
     ncsim::WireServer server(model);
+    ncsim::DiscoveryResponder discovery(identity);
     if (!server.Start(socket, &error)) {
+      rc = line.Failure(error);
+    } else if (!StartDiscovery(line, discovery, *discovery_port, *discovery_reply_port, &error)) {
+      server.Stop();
       rc = line.Failure(error);
     } else {
       if (line.Has("print-endpoints")) {
         std::printf("ncwire %s\n", socket.c_str());
+        if (discovery.port() != 0) std::printf("discovery 127.0.0.1:%u\n", static_cast<unsigned>(discovery.port()));
         std::fflush(stdout);
       }
       int signal_number = 0;
       sigwait(&stop, &signal_number);
+      discovery.Stop();
       server.Stop();
     }
   }

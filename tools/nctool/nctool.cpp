@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "discover.h"
 #include "kvo/kvocfg.h"
 #include "kvo/ncwire_frame.h"
 #include "nclink/device_use_table.h"
@@ -273,17 +274,21 @@ int main(int argc, char** argv) {
        "nctool [OPTIONS] ls NCFOLDER\n"
        "nctool [OPTIONS] put FILE NCPATH\n"
        "nctool [OPTIONS] get NCPATH FILE\n"
-       "nctool devices",
+       "nctool devices\n"
+       "nctool discover [ADDRESS | --broadcast]",
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
        "write one NC data item (of --axis or of several --axes at once), list an NC folder (\"M01:\\PRG\\USER\\\"),\n"
        "put a file onto the NC and get one from it, and show the device-use table. The NC is the one kvocfg.ini\n"
-       "configures, or the simulated NC of --ncwire. NC codes are printed as 0x%08X."},
+       "configures, or the simulated NC of --ncwire. NC codes are printed as 0x%08X. discover lists the\n"
+       "controllers that answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim answers),\n"
+       "or with --broadcast on every local network, as the connection dialog does."},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"machine", "N", "machine number 1-255 (default 1)"},
        {"system", "N", "system number 0-255 of data items (default 0)"},
        {"axis", "N", "the axis 1-16 of a data item"},
        {"axes", "LIST", "several axes at once, as 1,2,3"},
-       {"type", "TYPE", "int8, int16, int32 (default), double or text"}});
+       {"type", "TYPE", "int8, int16, int32 (default), double or text"},
+       {"broadcast", "", "discover: ask every local network"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
     setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -300,6 +305,8 @@ int main(int argc, char** argv) {
 
   if (command == "info" && want(0)) return Info(c);
   if (command == "devices" && want(0)) return Devices(c);
+  if (command == "discover" && args.size() <= 2)
+    return nctool::Discover(line, args.size() == 2 ? std::optional(args[1]) : std::nullopt, line.Has("broadcast"));
   if (command == "ls" && want(1)) return List(c, args[1]);
   if (command == "put" && want(2)) return Put(c, args[1], args[2]);
   if (command == "get" && want(2)) return Get(c, args[1], args[2]);
