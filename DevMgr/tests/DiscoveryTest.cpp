@@ -24,8 +24,8 @@
 
 namespace {
 
-// A free port of 127.0.0.1 for the given socket type.
-std::uint16_t FreePort(int type) {
+// A socket of the given type bound to a free port of 127.0.0.1.
+int BoundToLoopback(int type, std::uint16_t* port) {
   const int fd = socket(AF_INET, type, 0);
   sockaddr_in at{};
   at.sin_family = AF_INET;
@@ -33,8 +33,15 @@ std::uint16_t FreePort(int type) {
   socklen_t size = sizeof(at);
   bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at));
   getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-  close(fd);
-  return ntohs(at.sin_port);
+  *port = ntohs(at.sin_port);
+  return fd;
+}
+
+// A free port of 127.0.0.1 for the given socket type.
+std::uint16_t FreePort(int type) {
+  std::uint16_t port = 0;
+  close(BoundToLoopback(type, &port));
+  return port;
 }
 
 // A reply of size bytes with the three texts at their places.
@@ -53,14 +60,7 @@ std::string Reply(std::size_t size, const std::string& ip, const std::string& ve
 class FakeController {
  public:
   explicit FakeController(std::vector<std::string> replies) : replies_(std::move(replies)) {
-    socket_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(at);
-    bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof(at));
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&at), &size);
-    port_ = ntohs(at.sin_port);
+    socket_ = BoundToLoopback(SOCK_DGRAM, &port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~FakeController() {
