@@ -309,13 +309,7 @@ extern "C" void* dvGetControllerInfo(char* buffer, std::int32_t length, const ch
     return &g_cursor;
   }
   SetError(error, kDvOk);
-  std::optional<std::uint32_t> target;
-  if (address != nullptr) {
-    in_addr a{};
-    if (inet_pton(AF_INET, address, &a) != 1) return nullptr;
-    target = ntohl(a.s_addr);
-  }
-  const int found = Discover(target);
+  const int found = Discover(address != nullptr ? IPv4Value(address) : std::nullopt);
   if (found == 0) {
     DV_LOG("dvLcGetTCPControllerInfo:lUseMacNums %d\n", 0);
     return nullptr;

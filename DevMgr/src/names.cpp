@@ -51,6 +51,13 @@ bool IsIPv4(std::string_view text) {
   return true;
 }
 
+std::optional<std::uint32_t> IPv4Value(std::string_view text) {
+  if (!IsIPv4(text)) return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::string_view field : Split(text, '.')) value = value << 8 | static_cast<std::uint32_t>(*SmallNumber(field, 254));
+  return value;
+}
+
 std::int32_t CommKindOfName(const char* name) {
   if (name == nullptr) return kDvCommOther;
   const std::string_view text(name);

@@ -28,6 +28,9 @@ const NameCase kNameCases[] = {
 
 TEST(DeviceNames, CommunicationKinds) {
   for (const auto& c : kNameCases) EXPECT_EQ(CommKindOfName(c.name), c.kind) << (c.name ? c.name : "(null)");
+  EXPECT_EQ(IPv4Value("01.002.3.254"), 0x010203FEu);
+  EXPECT_EQ(IPv4Value("127.0.0.1"), 0x7F000001u);
+  EXPECT_FALSE(IPv4Value("1.2.3.255"));
 }
 
 struct RouteCase {

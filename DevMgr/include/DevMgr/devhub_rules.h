@@ -32,6 +32,8 @@ void SetField(char* field, std::size_t width, const char* text);
 
 // Four fields of one to three digits, each at most 254, shorter than 16.
 bool IsIPv4(std::string_view text);
+// The address of a text that passes IsIPv4, in host byte order.
+std::optional<std::uint32_t> IPv4Value(std::string_view text);
 // 0 bus name, 1 IPv4 address, 2 route, 25 other or none.
 std::int32_t CommKindOfName(const char* name);
 // The bus table: one row.
