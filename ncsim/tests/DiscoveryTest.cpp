@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ncsim/discovery.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -87,6 +88,27 @@ TEST(ResponderReply, TextsKeptToTheirFields) {
   EXPECT_EQ(reply.substr(32, 32), std::string(32, 'v'));
   EXPECT_EQ(reply.substr(64, 16), std::string(16, 's'));
   EXPECT_EQ(reply[80], '\0');
+}
+
+TEST(ResponderPort, AGivenPortMustBeServed) {
+  // A port held by this test: kyr-ncsim refuses to start without it.
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in at = Loopback(0);
+  socklen_t size = sizeof(at);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+  const std::string port = std::to_string(ntohs(at.sin_port));
+  const auto run = kyrtest::RunProcess(
+      {KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(),
+       "--discovery-port", port, "--print-endpoints"});
+  close(fd);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("discovery: cannot serve UDP 127.0.0.1:" + port), std::string::npos) << run.output;
+  EXPECT_EQ(kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--machine",
+                                 (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(),
+                                 "--discovery-port", "65536"})
+                .exit_code,
+            2);
 }
 
 }  // namespace
