@@ -20,6 +20,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "DevMgr/devhub_rules.h"
+#include "atsCommon/atsc_log.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -164,12 +165,19 @@ TEST_F(Discovery, WhatIsListed) {
       Reply(128, "127.0.0.1", "ZK5-2016K000-D0", "A"),             // the same controller again
   });
   Use(controller);
+  kyrtest::TempDir logs;
+  ASSERT_EQ(atscSetLogInfo(1, (logs / "zovora.log").c_str()), 0);
   EXPECT_EQ(DiscoverLoopback(), (std::vector<std::string>{
                                     "10.1.2.3\tZK500VW\tZK5-2051K000-D0\tSTATED\t",
                                     "127.0.0.1\tZK500VW\tZK5-2051K000-D0\tA\t",
                                     "127.0.0.1\tZK500VW\tZK5-2051K000-D0\tB\t",
                                     "127.0.0.2\tZK500VW\tZK5-2051K000-D0\tA\t",
                                 }));
+  const std::string log = kyrtest::ReadText(logs / "zovora.log");
+  atscSetLogInfo(0, nullptr);
+  EXPECT_NE(log.find("reply from 127.0.0.1 states IP 10.1.2.3"), std::string::npos) << log;
+  EXPECT_NE(log.find("Receive Packet  IP:(127.0.0.1)\tSerial:(B)\tTypeName:(ZK500VW)\tVersion:(ZK5-2051K000-D0)"),
+            std::string::npos);
 }
 
 TEST_F(Discovery, SmallBufferKeepsTheList) {
