@@ -129,10 +129,12 @@ extern "C" ATS_HANDLE dvCreateVirtualDevice(const char* name, const char* commen
     refused = kDvErrDeviceName;
   else if (comment == nullptr)
     refused = kDvErrArgument;
-  else if (std::strlen(name) >= 32 || IsIPv4(name))
+  else if (std::strlen(name) >= 32)
     refused = kDvErrDeviceName;
   else if (std::strlen(comment) > 63)
     refused = kDvErrArgument;
+  else if (IsIPv4(name))
+    refused = kDvErrDeviceName;
   _stDvTable* table = refused == kDvOk ? Table() : nullptr;
   if (refused == kDvOk && table == nullptr) refused = kDvErrDeviceName;
   if (refused != kDvOk) {
