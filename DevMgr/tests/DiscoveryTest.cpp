@@ -73,6 +73,7 @@ class FakeController {
   int address_queries() const { return address_queries_; }
   int delay_queries() const { return delay_queries_; }
   std::uint16_t reply_port = 0;
+  bool answer_once = false;  // answer the first address query only
 
  private:
   void Serve() {
@@ -83,7 +84,7 @@ class FakeController {
       if (recv(socket_, query, sizeof(query), 0) != 17) continue;
       if (std::strcmp(query, "SNIP_REP_IPDELAY") == 0) ++delay_queries_;
       if (std::strcmp(query, "GET_NC_IPADDRESS") != 0) continue;
-      ++address_queries_;
+      if (++address_queries_ > 1 && answer_once) continue;
       for (const std::string& reply : replies_) Send(reply);
     }
   }
@@ -178,6 +179,20 @@ TEST_F(Discovery, WhatIsListed) {
   EXPECT_NE(log.find("reply from 127.0.0.1 states IP 10.1.2.3"), std::string::npos) << log;
   EXPECT_NE(log.find("Receive Packet  IP:(127.0.0.1)\tSerial:(B)\tTypeName:(ZK500VW)\tVersion:(ZK5-2051K000-D0)"),
             std::string::npos);
+}
+
+TEST_F(Discovery, ListStopsAt256) {
+  std::vector<std::string> replies;
+  for (int i = 0; i < 300; ++i)
+    replies.push_back(Reply(128, "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200), kVersion,
+                            "S" + std::to_string(i)));
+  FakeController controller(replies);
+  controller.answer_once = true;
+  Use(controller);
+  const auto records = DiscoverLoopback();
+  ASSERT_EQ(records.size(), 256u);
+  EXPECT_EQ(records.front(), "127.0.1.1\tZK500VW\tZK5-2051K000-D0\tS0\t");
+  EXPECT_EQ(records.back(), "127.0.2.56\tZK500VW\tZK5-2051K000-D0\tS255\t");
 }
 
 TEST_F(Discovery, SmallBufferKeepsTheList) {
