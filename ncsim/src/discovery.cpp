@@ -111,10 +111,11 @@ void DiscoveryResponder::Answer(std::uint32_t peer) {
   const int fd = ConnectWithin(peer, reply_port_);
   if (fd < 0) return;
   const std::string reply = DiscoveryReply(identity_);
-  const ssize_t sent = send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+  // Counted before the connection ends, so that whoever has read the whole
+  // reply also sees it counted.
+  if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size())) ++answered_;
   shutdown(fd, SHUT_WR);
   close(fd);
-  if (sent == static_cast<ssize_t>(reply.size())) ++answered_;
 }
 
 }  // namespace ncsim
