@@ -100,6 +100,7 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
   m.name = doc.Value("Machine", "Name").value_or("");
   m.software_version = doc.Value("Machine", "SoftwareVersion").value_or("");
   m.model_text = doc.Value("Machine", "ModelText").value_or("");
+  m.discovery_version = doc.Value("Machine", "DiscoveryVersion").value_or(m.software_version);
   m.serial = doc.Value("Machine", "Serial").value_or("");
   if (const auto size = doc.Value("Machine", "DiskSize")) {
     const auto d = platform::ParseDouble(*size);

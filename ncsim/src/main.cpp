@@ -16,6 +16,7 @@
 #include "cli/command_line.h"
 #include "ncsim/clock_driver.h"
 #include "ncsim/description.h"
+#include "ncsim/discovery.h"
 #include "ncsim/model.h"
 #include "ncsim/tcp_front.h"
 #include "ncsim/wire_server.h"
@@ -41,21 +42,53 @@ bool IsPrivateFolder(const fs::path& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
+// A discovery port: the option, else the environment, else the default.
+std::optional<std::uint16_t> DiscoveryPort(const cli::CommandLine& line, const char* option, const char* variable,
+                                           std::uint16_t fallback) {
+  if (line.Has(option)) {
+    const auto port = line.Integer(option, fallback, 0, 65535);
+    if (!port) return std::nullopt;
+    return static_cast<std::uint16_t>(*port);
+  }
+  const char* text = std::getenv(variable);
+  if (text == nullptr || *text == '\0') return fallback;
+  const auto port = cli::ParseInteger(text, 1, 65535);
+  return port ? static_cast<std::uint16_t>(*port) : fallback;
+}
+
+// Starts the discovery answer. A port given on the command line must be
+// served; a taken default port (another kyr-ncsim answers there) only costs
+// the answer, and kyr-ncsim says so.
+bool StartDiscovery(const cli::CommandLine& line, ncsim::DiscoveryResponder& discovery, std::uint16_t port,
+                    std::uint16_t reply_port, std::string* error) {
+  if (discovery.Start(port, reply_port, error)) return true;
+  if (line.Has("discovery-port")) return false;
+  std::fprintf(stderr, "kyr-ncsim: serving without the discovery answer: %s\n", error->c_str());
+  error->clear();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   cli::CommandLine line(
-      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--print-endpoints]",
+      {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--discovery-port PORT]\n"
+       "          [--discovery-reply-port PORT] [--print-endpoints]",
        "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
        "into it unless a file of that name exists. With --print-endpoints one line per front is printed once\n"
-       "it is ready: \"ncwire PATH\", and with --xnctcp-port the TCP front of the YQ30 protocol on 127.0.0.1\n"
-       "(0: a free port) as \"xnctcp 127.0.0.1:PORT\"."},
+       "it is ready: \"ncwire PATH\", with --xnctcp-port the TCP front of the YQ30 protocol on 127.0.0.1\n"
+       "(0: a free port) as \"xnctcp 127.0.0.1:PORT\", and \"discovery 127.0.0.1:PORT\". The discovery answer\n"
+       "listens on UDP 127.0.0.1 only and answers only this machine; its ports default to KYR_DISCOVERY_QUERY_PORT\n"
+       "and KYR_DISCOVERY_REPLY_PORT, else 43815 and 43816. When the default query port is taken, kyr-ncsim\n"
+       "serves without the discovery answer and says so."},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},
        {"xnctcp-port", "PORT", "serve the YQ30 TCP protocol on 127.0.0.1:PORT (0: a free port)"},
+       {"discovery-port", "PORT", "UDP port of the discovery answer on 127.0.0.1 (0: a free port)"},
+       {"discovery-reply-port", "PORT", "TCP port the discovery answers are sent to"},
        {"print-endpoints", "", "print one line per front once it is ready"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
@@ -85,6 +118,14 @@ int main(int argc, char** argv) {
       return line.UsageError("--xnctcp-port wants a port 0-65535, not \"" + *port + "\"");
     }
   }
+  const auto discovery_port = DiscoveryPort(line, "discovery-port", "KYR_DISCOVERY_QUERY_PORT", ncsim::kDiscoveryQueryPort);
+  const auto discovery_reply_port =
+      DiscoveryPort(line, "discovery-reply-port", "KYR_DISCOVERY_REPLY_PORT", ncsim::kDiscoveryReplyPort);
+  if (!discovery_port || !discovery_reply_port) {
+    fs::remove_all(*folder);
+    return cli::kExitUsage;
+  }
+  const ncsim::DiscoveryIdentity identity{description->discovery_version, description->serial};
   const fs::path fs_root = line.Value("fs") ? fs::absolute(*line.Value("fs")) : *folder / "fs";
 
   // Signals are taken by sigwait below, never by a serving thread.
@@ -100,13 +141,19 @@ int main(int argc, char** argv) {
     ncsim::Model model(std::move(*description), fs_root);
     ncsim::WireServer server(model);
     ncsim::TcpFront tcp_front(model);
+    ncsim::DiscoveryResponder discovery(identity);
     if (!server.Start(socket, &error) ||
         (xnctcp_port && !tcp_front.Start(static_cast<std::uint16_t>(*xnctcp_port), &error))) {
+      rc = line.Failure(error);
+    } else if (!StartDiscovery(line, discovery, *discovery_port, *discovery_reply_port, &error)) {
+      tcp_front.Stop();
+      server.Stop();
       rc = line.Failure(error);
     } else {
       if (line.Has("print-endpoints")) {
         std::printf("ncwire %s\n", socket.c_str());
         if (xnctcp_port) std::printf("xnctcp 127.0.0.1:%u\n", static_cast<unsigned>(tcp_front.port()));
+        if (discovery.port() != 0) std::printf("discovery 127.0.0.1:%u\n", static_cast<unsigned>(discovery.port()));
         std::fflush(stdout);
       }
       // The machine moves at wall-clock pace until a stop signal.
@@ -124,6 +171,7 @@ int main(int argc, char** argv) {
       running = false;
       motion.join();
       tcp_front.Stop();
+      discovery.Stop();
       server.Stop();
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "discover.h"
 #include "kvo/kvocfg.h"
 #include "kvo/ncwire_frame.h"
 #include "nclink/device_use_table.h"
@@ -278,14 +279,17 @@ int main(int argc, char** argv) {
        "nctool devices\n"
        "nctool [OPTIONS] run PROGRAM\n"
        "nctool [OPTIONS] sample AXIS:SIGNAL...\n"
-       "nctool columns FILE",
+       "nctool columns FILE\n"
+       "nctool discover [ADDRESS | --broadcast]",
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
        "write one NC data item (of --axis or of several --axes at once), list an NC folder (\"M01:\\PRG\\USER\\\"),\n"
        "put a file onto the NC and get one from it, and show the device-use table. run selects a program\n"
        "of \"M01:\\PRG\\USER\\\" and starts it; sample runs a sampling (signals pcmd, pfb, mpos, droop, vcmd,\n"
        "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN; columns prints such a file. The NC\n"
        "is the one kvocfg.ini configures, or the simulated NC of --ncwire. YQ30 machines (kvocfg.ini Model=YQ30,\n"
-       "or --xnctcp) are reached through xnctcp (info, read and write). NC codes are printed as 0x%08X."},
+       "or --xnctcp) are reached through xnctcp (info, read and write). NC codes are printed as 0x%08X. discover\n"
+       "lists the controllers that answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim\n"
+       "answers), or with --broadcast on every local network, as the connection dialog does."},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"xnctcp", "ADDRESS:PORT", "the TCP front of a YQ30 NC (kyr-ncsim prints \"xnctcp 127.0.0.1:PORT\")"},
        {"machine", "N", "machine number 1-255 (default 1)"},
@@ -295,7 +299,8 @@ int main(int argc, char** argv) {
        {"type", "TYPE", "int8, int16, int32 (default), double or text"},
        {"period", "TICKS", "sampling period in ticks of 1/9 ms (default 1)"},
        {"blocks", "N", "sampling buffer of N x 1,024 records (default 1)"},
-       {"timeout", "SECONDS", "how long run and sample wait (default 600)"}});
+       {"timeout", "SECONDS", "how long run and sample wait (default 600)"},
+       {"broadcast", "", "discover: ask every local network"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
     setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -310,10 +315,12 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   auto want = [&](std::size_t n) { return args.size() == n + 1; };
 
-  if (command != "devices" && nctool::UsesXnctcp(line, c.machine))
+  if (command != "devices" && command != "discover" && nctool::UsesXnctcp(line, c.machine))
     return nctool::RunThroughXnctcp(line, c.machine, c.system, args);
   if (command == "info" && want(0)) return Info(c);
   if (command == "devices" && want(0)) return Devices(c);
+  if (command == "discover" && args.size() <= 2)
+    return nctool::Discover(line, args.size() == 2 ? std::optional(args[1]) : std::nullopt, line.Has("broadcast"));
   if (command == "ls" && want(1)) return List(c, args[1]);
   if (command == "put" && want(2)) return Put(c, args[1], args[2]);
   if (command == "get" && want(2)) return Get(c, args[1], args[2]);

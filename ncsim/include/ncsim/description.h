@@ -43,6 +43,7 @@ struct MachineDescription {
   std::string family;  // ZK3, ZK5, ZK5Y or YQ30
   std::string name;
   std::string software_version;
+  std::string discovery_version;  // the version a discovery reply states; characters 4-7 the type code
   std::string model_text;
   std::string serial;
   std::uint64_t disk_size = 64u << 20;

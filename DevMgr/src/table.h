@@ -1,0 +1,22 @@
+#pragma once
+// Block 4 and the resolution of handle tokens to its records.
+
+#include "DevMgr/devhub_rules.h"
+
+namespace devhub {
+
+// Block 4, attached or created; null when the memory manager refuses it.
+_stDvTable* Table();
+// Block 4 when it exists, without creating it.
+_stDvTable* ExistingTable();
+
+// The record a token names, when the token is the one the record was opened
+// under; null for every other token (wrong kind, closed or reused slot).
+_stDvDevice* DeviceOf(ATS_HANDLE token);
+_stDvFile* FileOf(ATS_HANDLE token);
+_stDvMirror* MirrorOf(ATS_HANDLE token);
+// Any handle to its device record: a device itself, a file's device, a
+// mirror's file's device.
+_stDvDevice* ResolveDevice(ATS_HANDLE token);
+
+}  // namespace devhub
