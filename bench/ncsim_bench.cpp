@@ -52,11 +52,11 @@ BENCHMARK(BM_OneSimulatedSecondSampling)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   benchsupport::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!benchsupport::RunInRounds(argc, argv, &reporter)) return 1;
+  // The baseline is one second of wall time: the ratio is how much faster than real time.
   for (const char* name : {"BM_OneSimulatedSecond", "BM_OneSimulatedSecondSampling"})
-    if (const double ms = reporter.Time(name); ms > 0)
-      std::printf("%s: %.1f times faster than real time\n", name, 1000.0 / ms);
-  benchmark::Shutdown();
+    if (const double seconds = reporter.Seconds(name); seconds > 0)
+      std::printf("  %-58s %10.1f   (times faster than real time, median of %d rounds)\n", name, 1.0 / seconds,
+                  reporter.Rounds(name));
 }

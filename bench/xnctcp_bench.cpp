@@ -181,10 +181,10 @@ void BM_XnctcpReadText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_RawTcpPingPongInt)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_XnctcpReadInt)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawTcpPingPongText)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_XnctcpReadText)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawTcpPingPongInt)->Repetitions(5);
+BENCHMARK(BM_XnctcpReadInt)->Repetitions(5);
+BENCHMARK(BM_RawTcpPingPongText)->Repetitions(5);
+BENCHMARK(BM_XnctcpReadText)->Repetitions(5);
 
 }  // namespace
 
@@ -206,8 +206,11 @@ int main(int argc, char** argv) {
   std::int32_t unused = 0;
   xncIoctl(nullptr, 0x01000000, 14, &unused);
   Stop();
-  const double int_share = reporter.SpeedUp("BM_XnctcpReadInt", "BM_RawTcpPingPongInt");
-  const double text_share = reporter.SpeedUp("BM_XnctcpReadText", "BM_RawTcpPingPongText");
+  // Round trips per second as a share of the ping-pong's: ping-pong time over read time.
+  const double int_ratio = reporter.Ratio("BM_XnctcpReadInt", "BM_RawTcpPingPongInt");
+  const double text_ratio = reporter.Ratio("BM_XnctcpReadText", "BM_RawTcpPingPongText");
+  const double int_share = int_ratio > 0 ? 1 / int_ratio : 0;
+  const double text_share = text_ratio > 0 ? 1 / text_ratio : 0;
   std::printf("xnctcp reads per second as a share of the raw TCP ping-pong: int32 %.2f, text %.2f (required 0.5)\n",
               int_share, text_share);
   if (int_share == 0 || text_share == 0) return 0;  // filtered run
