@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -136,11 +137,15 @@ TEST(CrashSafety, KilledWriterLeavesACommittedState) {
   int state = 0;
   int kills = 0;
   int maxState = 0;
+  // The writer is killed at a random moment within the window. A slow build
+  // (sanitizers, a loaded machine) may not commit within 60 ms at all: the
+  // window then widens until kills fall among the commits again.
+  int window_us = 60000;
   for (int trial = 0; trial < 400 && std::chrono::steady_clock::now() < deadline; ++trial) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) RunWriter(file, states);
-    ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
+    ::usleep(std::uniform_int_distribution<int>(0, window_us)(random));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -155,6 +160,7 @@ TEST(CrashSafety, KilledWriterLeavesACommittedState) {
     auto found = states.find(Digest(tree));
     ASSERT_NE(found, states.end()) << "the file holds no committed state after trial " << trial;
     ASSERT_GE(found->second, state) << "a commit was lost";
+    if (found->second == state && !WIFEXITED(status)) window_us = std::min(window_us * 2, 1000000);
     state = found->second;
     maxState = std::max(maxState, state);
     if (state == kSteps) {
