@@ -55,6 +55,7 @@ struct LibraryState {
   std::mutex backup_lock;
   // Timing trace.
   std::int32_t (*stamp)(const char*) = nullptr;
+  platform::HMODULE trace_module = nullptr;  // TICKLOG32 while traced, freed at unload
 };
 
 LibraryState& S() {
@@ -92,8 +93,10 @@ void SetUpTrace() {
     const std::size_t n = strnlen(entry, sizeof entry);
     if (n == 0 || n == sizeof entry) break;
     if (std::string_view(entry, n) != own) continue;
-    if (platform::HMODULE tick = platform::LoadLibrary("ticklog32.dll"))
+    if (platform::HMODULE tick = platform::LoadLibrary("ticklog32.dll")) {
+      S().trace_module = tick;
       S().stamp = reinterpret_cast<std::int32_t (*)(const char*)>(platform::GetProcAddress(tick, "StampTimeStamp"));
+    }
     break;
   }
 }
@@ -171,6 +174,9 @@ __attribute__((constructor)) void LoadLibraryState() {
 // Process unload.
 __attribute__((destructor)) void UnloadLibraryState() {
   LibraryState& s = S();
+  s.stamp = nullptr;
+  if (s.trace_module) platform::FreeLibrary(s.trace_module);
+  s.trace_module = nullptr;
   for (std::int32_t* m : {&s.modalsink_mutex, &s.key_data_mutex, &s.background_mutex}) {
     if (*m >= 0) kvowinCloseMutex(*m);
     *m = -1;
