@@ -21,6 +21,7 @@
 #include "kvo/ncwire.h"
 #include "kvo/ncwire_frame.h"
 #include "median_reporter.h"
+#include "peer_process.h"
 #include "nclink/nclink32.h"
 #include "ncsim/model.h"
 
@@ -51,23 +52,8 @@ int Connect(const fs::path& path) {
   return -1;
 }
 
-bool ReadAll(int fd, std::uint8_t* data, std::size_t n) {
-  for (std::size_t done = 0; done < n;) {
-    const ssize_t r = read(fd, data + done, n - done);
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
-  for (std::size_t done = 0; done < n;) {
-    const ssize_t r = send(fd, data + done, n - done, MSG_NOSIGNAL);
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
+using benchsupport::ReadAll;
+using benchsupport::WriteAll;
 
 // The echo process: reads a u32 request size and a u32 answer size, then
 // that many request bytes, and answers with that many bytes.
@@ -140,16 +126,7 @@ bool Start() {
   return g_echo_fd >= 0 && g_int_request > 8 && g_text_answer > 8;
 }
 
-void Stop() {
-  if (g_echo_fd >= 0) close(g_echo_fd);
-  if (g_echo > 0) waitpid(g_echo, nullptr, 0);
-  if (g_ncsim > 0) {
-    kill(g_ncsim, SIGTERM);
-    waitpid(g_ncsim, nullptr, 0);
-  }
-  std::error_code ec;
-  fs::remove_all(g_folder, ec);
-}
+void Stop() { benchsupport::StopPeers(g_echo_fd, g_echo, g_ncsim, g_folder); }
 
 void PingPong(benchmark::State& state, std::size_t request, std::size_t answer) {
   std::vector<std::uint8_t> out(request, 0x5a), in(answer);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "median_reporter.h"
+#include "peer_process.h"
 #include "ncvalue/nc_value.h"
 #include "xnctcp/frames.h"
 #include "xnctcp/xnctcp.h"
@@ -38,23 +39,8 @@ int g_echo_fd = -1;
 constexpr std::size_t kRequest = xnctcp::kLenReadData + 2;
 constexpr std::size_t kIntReply = 44, kTextReply = 40 + 4 + 17;
 
-bool ReadAll(int fd, std::uint8_t* data, std::size_t n) {
-  for (std::size_t done = 0; done < n;) {
-    const ssize_t r = read(fd, data + done, n - done);
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
-  for (std::size_t done = 0; done < n;) {
-    const ssize_t r = send(fd, data + done, n - done, MSG_NOSIGNAL);
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
+using benchsupport::ReadAll;
+using benchsupport::WriteAll;
 
 void NoDelay(int fd) {
   const int one = 1;
@@ -131,16 +117,7 @@ bool StartNcsim() {
   return SetProtocol(0x01000000, &p) == 0 && xncIoctl(nullptr, 0x01000000, 13, &unused) == 0;
 }
 
-void Stop() {
-  if (g_echo_fd >= 0) close(g_echo_fd);
-  if (g_echo > 0) waitpid(g_echo, nullptr, 0);
-  if (g_ncsim > 0) {
-    kill(g_ncsim, SIGTERM);
-    waitpid(g_ncsim, nullptr, 0);
-  }
-  std::error_code ec;
-  fs::remove_all(g_folder, ec);
-}
+void Stop() { benchsupport::StopPeers(g_echo_fd, g_echo, g_ncsim, g_folder); }
 
 void PingPong(benchmark::State& state, std::size_t answer) {
   std::vector<std::uint8_t> out(kRequest, 0), in(answer);

@@ -1,0 +1,50 @@
+#pragma once
+// Helpers of the benchmarks that measure a protocol against a raw ping-pong
+// with a peer process: whole-buffer socket reads and writes, and the stop of
+// the echo process and the simulated NC a benchmark started.
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace benchsupport {
+
+inline bool ReadAll(int fd, std::uint8_t* data, std::size_t n) {
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t r = read(fd, data + done, n - done);
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+inline bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t r = send(fd, data + done, n - done, MSG_NOSIGNAL);
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// Closes the connection to the echo process (which then ends), waits for it,
+// stops kyr-ncsim by its PID and removes the benchmark's folder.
+inline void StopPeers(int echo_fd, pid_t echo, pid_t ncsim, const std::filesystem::path& folder) {
+  if (echo_fd >= 0) close(echo_fd);
+  if (echo > 0) waitpid(echo, nullptr, 0);
+  if (ncsim > 0) {
+    kill(ncsim, SIGTERM);
+    waitpid(ncsim, nullptr, 0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace benchsupport
