@@ -374,6 +374,26 @@ class CKYR2ViewOneTimeAdjustData {
   static char* AllocateNodeBlock(std::int64_t size);
   static void FreeNodeBlock(char* block);
 
+  // Display texts of channels and curves (CurveTexts.cpp). Curve types and
+  // deal types are numbers of language strings; a unit selector of 0 takes
+  // the input unit of the main window, 1 its display unit.
+  QString GetCurveTypeStr(int curveTypeId, int axisFlag, int unitSelector) const;
+  // The text of a checked channel ("$1-X Feed speed (mm/min)"); empty else.
+  QString GetChannelDispStr(int index, int unitSelector);
+  // The first checked channel of the curve type whose text up to its first
+  // blank is `text`; null for an empty text.
+  _stChannelSetting* GetChannelSetting(const QString& text, int curveTypeId);
+  // The text of a curve's data slot 0-2 (negative curve type: the main set).
+  QString GetDataStr(int index, int slot, int curveType);
+  // The name of a curve: its own name, or one made of its channels' texts
+  // and its processing.
+  QString GetCalcDataName(int index, int curveType);
+  static QString GetDealTypeDataName(const QString& t1, const QString& t2, const QString& t3, int dealType);
+  static QString GetNCSAMPCurveStr(const _stChannelSetting* channel);
+  // The default channels of a back-and-forth node from its record's axis
+  // text; a pair only for the driven axis of a synchronous pair of the NC.
+  void SetBackForthDefaultData(_stChannelSetting* block);
+
  protected:
   // Storage frame.
   int SaveAdjustCommonInfo(_Node* kindStorage, _Node** nodeStorage, int curveFlag);
@@ -450,6 +470,12 @@ class CKYR2ViewOneTimeAdjustData {
   void ComPatiPreCurveSetting();
   // The one stream write of the node; tests replace it to fail a save half-way.
   virtual int WriteNodeStream(_Node* stream, const QByteArray& bytes);
+
+  // Channel texts and the defaults of spindle synchronisation and torque
+  // (CurveTexts.cpp, CurveAxisDefaults.cpp).
+  QString GetOneDataStr(const _stChannelSetting* channel, int unitSelector);
+  void SetSPSynDefaultCurveSettings();
+  void SetDiffValueForTestAxis();
 
   // Curve-setting storage: "CurveSetting" and the unit streams.
   int SaveCurveSettingInfo(_Node* nodeStorage, int curveFlag);

@@ -8,6 +8,7 @@
 
 #include <lang/language_resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -310,10 +311,7 @@ void CKYR2ViewOneTimeAdjustData::GetDefaultChannelData(_stChannelSetting* block)
   if (m_nNodeType == kNodeMeasureCircle || (m_nNodeType >= kNodeALLT && m_nNodeType <= kNodeMeasureTap)) {
     GetMeasureDefaultChannelSetting(block);
   } else if (m_nNodeType == kNodeForthSpeed) {
-    // The record's axis text; the synchronous-pair test of the wizard comes
-    // with the axis layer, so a pair is told by its parentheses here too.
-    block[0].Reset();
-    GetBackupDefaultChannelSetting(block);
+    SetBackForthDefaultData(block);
   } else if (m_nNodeType == kNodeOptionOrg) {
     GetRandomDefaultChannelData(block);
   }
@@ -436,27 +434,81 @@ void CKYR2ViewOneTimeAdjustData::GetMeasureDefaultChannelSetting(_stChannelSetti
   }
 }
 
-int CKYR2ViewOneTimeAdjustData::BuildAxisTextChannels(const QString& text, QList<_stChannelSetting>& out) const {
-  out.clear();
-  if (text.isEmpty()) return 0;
+namespace {
+
+// The channels of one axis by the table's rows of a node type; for a pair
+// the two axes alternate and each row gives two channels.
+QList<_stChannelSetting> AxisChannels(int nodeType, const ParsedAxis& axis) {
   QList<int> types;
   for (const DefaultChannelRow* row = DefaultChannelTable; row->NodeType != -1; ++row) {
-    if (row->NodeType == m_nNodeType) types.append(row->CurveType);
+    if (row->NodeType == nodeType) types.append(row->CurveType);
   }
-  const ParsedAxis parsed = ParseAxisText(text);
-  const bool pair = !parsed.Paired.isEmpty();
+  const bool pair = !axis.Paired.isEmpty();
   const qsizetype count = pair ? 2 * types.size() : types.size();
+  QList<_stChannelSetting> out;
   for (qsizetype j = 0; j < count; ++j) {
     _stChannelSetting c;
     c.Check = 1;
-    c.SysNo = parsed.System;
+    c.SysNo = axis.System;
     c.NCChannelNo = static_cast<int>(j);
-    c.ChannelText = parsed.SubMark;
-    c.AxisName = pair && j % 2 == 1 ? parsed.Paired : parsed.Axis;
+    c.ChannelText = axis.SubMark;
+    c.AxisName = pair && j % 2 == 1 ? axis.Paired : axis.Axis;
     c.CuverType = types[pair ? j / 2 : j];
     out.append(c);
   }
+  return out;
+}
+
+// Splits "...-A(B)" into A and B; a part that is not there stays as it was.
+void DivideAxisText(const QString& text, QString& first, QString& second) {
+  const qsizetype dash = text.indexOf(u'-');
+  qsizetype open = text.indexOf(u'(', std::max<qsizetype>(dash, 0));
+  if (open < 0) open = text.size();
+  if (dash > 0 && dash < open) first = text.mid(dash + 1, open - dash - 1);
+  const qsizetype close = text.indexOf(u')', open);
+  if (open > 0 && close > open) second = text.mid(open + 1, close - open - 1);
+}
+
+// Whether an axis text "$1-X2(X)" names the driven axis X2 of a synchronous
+// pair whose command axis is X, as the NC's axis record (system, axis, both
+// from 1) says. Stands in for the axis-name layer's IsSYNAxis until that
+// layer is part of the node.
+int IsSyncDrivenAxisText(const _stNcSysInfo* nc, const QString& text, int system, int axis) {
+  if (!nc || text.isEmpty() || system < 0 || axis < 0) return 0;
+  QString driven, command;
+  DivideAxisText(text, driven, command);
+  if (driven.isEmpty() || command.isEmpty()) return 0;
+  _stAxisBasicInfo record;
+  if (GetSystemAxisBasicInfo(nc, system, axis, &record) != 1) return 0;
+  return record.SyncType == 1 && record.SyncName == command ? 1 : 0;
+}
+
+}  // namespace
+
+int CKYR2ViewOneTimeAdjustData::BuildAxisTextChannels(const QString& text, QList<_stChannelSetting>& out) const {
+  out.clear();
+  if (text.isEmpty()) return 0;
+  out = AxisChannels(m_nNodeType, ParseAxisText(text));
   return static_cast<int>(out.size());
+}
+
+// A pair here is what the NC calls one (its driven axis with the command
+// axis in parentheses), not any text in parentheses; no sub-system mark.
+void CKYR2ViewOneTimeAdjustData::SetBackForthDefaultData(_stChannelSetting* block) {
+  if (!block || !m_pForthSpeedData) return;
+  block[0].Reset();
+  const QString& text = m_pForthSpeedData->ForthFullAxisName;
+  if (text.isEmpty()) return;
+  ParsedAxis axis = ParseAxisText(text);
+  axis.SubMark.clear();
+  QString driven, command;
+  DivideAxisText(QString(text).remove(u'$'), driven, command);
+  if (!driven.isEmpty()) axis.Axis = driven;
+  const bool pair =
+      IsSyncDrivenAxisText(m_pNcSysInfo, text, m_pForthSpeedData->SystemNo1, m_pForthSpeedData->AxisNo1) == 1;
+  axis.Paired = pair ? command : QString();
+  const QList<_stChannelSetting> channels = AxisChannels(m_nNodeType, axis);
+  for (qsizetype j = 0; j < channels.size() && j < 8; ++j) block[j] = channels[j];
 }
 
 void CKYR2ViewOneTimeAdjustData::GetBackupDefaultChannelSetting(_stChannelSetting* block) {
@@ -776,13 +828,6 @@ void CKYR2ViewOneTimeAdjustData::SetRandomPrgDefaultCurveSettingsAboutXY45Or135(
   }
 }
 
-void CKYR2ViewOneTimeAdjustData::SetTorqueDefaultCurveSettings() {
-  m_TorqueCurveSettings.Reset();
-  m_TorqueCurveSettings.CurveTitle = m_TimeCurveSettings.CurveTitle;
-  // The torque axes of a node come with the torque layer; without one the
-  // torque set stays empty.
-}
-
 void CKYR2ViewOneTimeAdjustData::SetDefaultCurveSettings(int value) {
   switch (m_nNodeType) {
     case kNodeMeasureCircle:
@@ -811,6 +856,10 @@ void CKYR2ViewOneTimeAdjustData::SetDefaultCurveSettings(int value) {
       SetSPPositionDefaultCurveSettings();
       SetTorqueDefaultCurveSettings();
       break;
+    case kNodeSPAxisSYN:
+      SetSPSynDefaultCurveSettings();
+      SetTorqueDefaultCurveSettings();
+      break;
     case kNodeMeasureTap:
       SetTapDefaultCurveSettings();
       SetTorqueDefaultCurveSettings();
@@ -827,6 +876,11 @@ void CKYR2ViewOneTimeAdjustData::SetDefaultCurveSettings(int value) {
         SetTorqueDefaultCurveSettings();
       }
       break;
+  }
+  // Each time curve is named after its channels; the name is stored in the
+  // curve line, so it loses the stored separators a channel text may hold.
+  for (qsizetype i = 0; i < m_TimeCurveSettings.Curves.size(); ++i) {
+    m_TimeCurveSettings.Curves[i].CurveName = StripStoredSeparators(GetCalcDataName(static_cast<int>(i), CURVE_TIME));
   }
 }
 

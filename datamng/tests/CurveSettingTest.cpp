@@ -706,7 +706,7 @@ TEST(CurveDefaults, DefaultCurvesOfEveryNodeType) {
     int track;
     int error;
   } table[] = {{101, 2, 1, 0}, {103, 0, 0, 0}, {104, 0, 0, 0}, {105, 0, 0, 0}, {106, 3, 0, 0}, {107, 0, 0, 0},
-               {108, 3, 0, 0}, {109, 2, 0, 0}, {110, 3, 0, 0}, {111, 6, 0, 0}, {112, 3, 0, 0}, {113, 0, 0, 0},
+               {108, 3, 0, 0}, {109, 2, 0, 0}, {110, 3, 0, 0}, {111, 7, 0, 0}, {112, 3, 0, 0}, {113, 0, 0, 0},
                {116, 0, 0, 0}, {118, 4, 2, 2}};  // 117: its own test below
   for (const auto& row : table) {
     CurveNode node(nullptr);
@@ -723,7 +723,8 @@ TEST(CurveDefaults, DefaultCurvesOfEveryNodeType) {
       EXPECT_EQ(c.Look.ColorList.size(), 2);
       EXPECT_EQ(c.Look.ColorList[0].CurveColor, static_cast<int>(CurveDefaultColorOf(i).Theme0));
       const int channelType = node.GetChannelSetting(c.ChannelNo1)->CuverType;
-      const int deal = channelType == 13488 ? 18990 : channelType == 13505 && row.nodeType == 108 ? 18970 : 18952;
+      int deal = channelType == 13488 ? 18990 : channelType == 13505 && row.nodeType == 108 ? 18970 : 18952;
+      if (row.nodeType == 111 && i == 6) deal = 18953;  // the two spindles' difference
       EXPECT_EQ(c.DealType, deal) << row.nodeType << " curve " << i;
       if (deal == 18990) {
         EXPECT_EQ(c.Scale, QStringLiteral("50.000"));
