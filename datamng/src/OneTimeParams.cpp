@@ -18,12 +18,6 @@ namespace {
 
 const QString kPairs = QStringLiteral("@@");
 
-constexpr const char16_t* kCircleParamNames[_stCircleAdjustedParamData::kCount] = {
-    u"PGN",  u"PGN2", u"SHGC", u"VGN",  u"VIA",      u"FFC",  u"SSF5", u"LMC1", u"LMC2",
-    u"LMCk", u"LMCc", u"LMCD", u"LMC4G", u"JL",      u"OBS1", u"OBS2", u"omrffoff",
-    u"SSF8", u"TMA1", u"TMA2", u"FFR0", u"FFR1",     u"PGM",  u"IFF",  u"PGMSP",
-};
-
 // The field of a circle block key: the name with "Fir" (first axis) or "Sec".
 void* GetLMCCircleParamPValue(const QString& key, int& kind, void* block) {
   auto* pair = static_cast<_stCircleCommonAxisParam*>(block);
@@ -102,8 +96,13 @@ void* CKYR2ViewOneTimeAdjustData::GetParampst() const {
     case kNodePLC:
     case kNodeG01:
       return GetTimeComParamSTPvalue();
+    case kNodeSPMeasurePos: return m_pSPMeasurePosData ? &m_pSPMeasurePosData->PosParam : nullptr;
+    case kNodeSPMeasureSpeed: return m_pSPMeasureSpeedData ? &m_pSPMeasureSpeedData->SpeedParam : nullptr;
+    case kNodeSPAxisCAxis: return m_pSPAxisCAxisData ? &m_pSPAxisCAxisData->CAxisParam : nullptr;
+    case kNodeSPAxisSYN: return m_pSPAxisSynInfo.get();
+    case kNodeMeasureTap: return m_pMeasureTapData ? &m_pMeasureTapData->TabParam : nullptr;
+    case kNodeOptionOrg: return m_pOptionOrgData ? &m_pOptionOrgData->ArbitraryParam : nullptr;
     default:
-      // The spindle, tap and arbitrary-program blocks come with their kinds.
       return nullptr;
   }
 }
@@ -119,6 +118,12 @@ void* CKYR2ViewOneTimeAdjustData::GetParamPValue(const QString& key, int& kind, 
     case kNodeALLT:
     case kNodePLC:
     case kNodeG01: return GetCommonParamPValue(key, kind, block);
+    case kNodeSPMeasurePos: return GetSPAxisPosParamPValue(key, kind, block);
+    case kNodeSPMeasureSpeed: return GetSPAxisSpeedParamPValue(key, kind, block);
+    case kNodeSPAxisCAxis: return GetSPCAxisParamPValue(key, kind, block);
+    case kNodeSPAxisSYN: return GetSPSynParamPValue(key, kind, block);
+    case kNodeMeasureTap: return GetTapParamPValue(key, kind, block);
+    case kNodeOptionOrg: return GetArbitraryPrgParamPValue(key, kind, block);
     default: return nullptr;
   }
 }
@@ -236,12 +241,6 @@ QString CKYR2ViewOneTimeAdjustData::GetProgram() {
     return text;
   }
   return common.TestPrgName + QStringLiteral("\r\n") + common.TestProgramData;
-}
-
-int CKYR2ViewOneTimeAdjustData::ParseParam(const QString& key, QString& value) const {
-  (void)key;
-  (void)value;
-  return 0;
 }
 
 // ---- Velocity loop gain and frequency response ----------------------------
@@ -420,12 +419,9 @@ void* CKYR2ViewOneTimeAdjustData::GetFreRespondPValue(const QString& key, int& k
   return FindKey(key, kind, SharedVGNFRSKey(key, o), own);
 }
 
+// Without an axis record, so that the records' own names do not resolve.
 void* CKYR2ViewOneTimeAdjustData::GetPValueExceptParams(const QString& key, int& kind) {
-  switch (m_nNodeType) {
-    case kNodeFreRespond: return GetFreRespondPValue(key, kind, nullptr);
-    case kNodeVGN: return GetVGNInfoPValue(key, kind, nullptr);
-    default: return nullptr;  // the key maps of the other kinds come with their kind layers
-  }
+  return GetKindPValue(key, kind, nullptr);
 }
 
 int CKYR2ViewOneTimeAdjustData::SaveVGNFRSCommon(_Node** nodeStorage) {

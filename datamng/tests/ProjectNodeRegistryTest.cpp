@@ -375,7 +375,7 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
     _Node* inner = nullptr;
     ASSERT_EQ(stg.CreateChild("keep", 2, foreign, &inner), 0u);
     ASSERT_EQ(stg.Write(inner, reinterpret_cast<const std::uint8_t*>("kept"), 4), 0u);
-    // A node of a kind whose reader this version lacks.
+    // A node whose kind stream is empty: its kind reader refuses it.
     _Node* allt = nullptr;
     ASSERT_EQ(stg.CreateChild("ALLT", 1, nullptr, &allt), 0u);
     _Node* alltNode = nullptr;
@@ -383,6 +383,9 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
     _Node* alltAxis = nullptr;
     ASSERT_EQ(stg.CreateChild("AdjustAxisName", 2, alltNode, &alltAxis), 0u);
     ASSERT_EQ(stg.Write(alltAxis, reinterpret_cast<const std::uint8_t*>("Y_009\0"), 6), 0u);
+    _Node* alltDir = nullptr;
+    ASSERT_EQ(stg.CreateChild("TestDir", 2, alltNode, &alltDir), 0u);
+    ASSERT_EQ(stg.Write(alltDir, reinterpret_cast<const std::uint8_t*>("\0"), 1), 0u);
     // An earlier-layout node: the serial at the end of the axis text.
     _Node* x2 = stg.GetChild("210305111213", vgn);
     ASSERT_EQ(stg.Delete("NodeSerialNumber", x2), 0u);
