@@ -5,6 +5,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "node_kinds/KindText.h"
+
 #include "AdjustParamKey.h"
 #include "TextValueUtils.h"
 
@@ -357,11 +359,7 @@ void* CKYR2ViewOneTimeAdjustData::GetVGNFRSParamPValue(const QString& key, int& 
 
 namespace {
 
-struct KeyEntry {
-  const char* key;
-  int kind;
-  void* field;
-};
+using nodekinds::KeyEntry;
 
 // The keys both kinds share: the axis identity and the result texts.
 template <typename Object>
@@ -387,10 +385,7 @@ std::optional<KeyEntry> SharedVGNFRSKey(const QString& key, Object& o) {
 template <std::size_t N>
 void* FindKey(const QString& key, int& kind, std::optional<KeyEntry> shared, const KeyEntry (&own)[N]) {
   if (shared) return kind = shared->kind, shared->field;
-  for (const KeyEntry& e : own) {
-    if (key == QLatin1String(e.key)) return kind = e.kind, e.field;
-  }
-  return nullptr;
+  return nodekinds::FindEntry(key, kind, own);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "KindText.h"
 
-using nodekinds::AxisRecordText;
 using nodekinds::BlockText;
 using nodekinds::FindEntry;
 using nodekinds::KeyEntry;
@@ -40,10 +39,7 @@ QStringList CKYR2ViewOneTimeAdjustData::MeasureCircleItems() {
   const _stMeasureCircleData& o = *m_pMeasureCircleData;
   const _stMeaDouAxisComInfo& h = o.Header;
   QStringList items;
-  AddDataToArray(QStringLiteral("AxisInfo1"), AxisRecordText(1, h.SystemNo1, h.AxisNo1, h.AxisName1, h.DlgAxisNameFir),
-                 items);
-  AddDataToArray(QStringLiteral("AxisInfo2"), AxisRecordText(2, h.SystemNo2, h.AxisNo2, h.AxisName2, h.DlgAxisNameSec),
-                 items);
+  nodekinds::AddPairAxisItems(h, items);
   AddDataToArray(QStringLiteral("CutType"), o.CutType, items);
   AddDataToArray(QStringLiteral("ArcRadius"), o.ArcRadius, items);
   AddDataToArray(QStringLiteral("Speed"), o.Speed, items);
@@ -82,14 +78,9 @@ void* CKYR2ViewOneTimeAdjustData::GetCircleMeasurePValue(const QString& key, int
   if (void* field = FindEntry(key, kind, texts)) return field;
   if (key.startsWith(QLatin1String("AxisInfo")) && key.size() > 8) return kind = kValueSubRecord, &o;
   if (base) {
-    _stMeaDouAxisComInfo& h = static_cast<_stMeasureCircleData*>(base)->Header;
-    const KeyEntry axes[] = {
-        {"SystemNo1", kValueInt, &h.SystemNo1},       {"AxisNo1", kValueInt, &h.AxisNo1},
-        {"AxisName1", kValueText, &h.AxisName1},      {"DlgAxisNameFir", kValueText, &h.DlgAxisNameFir},
-        {"SystemNo2", kValueInt, &h.SystemNo2},       {"AxisNo2", kValueInt, &h.AxisNo2},
-        {"AxisName2", kValueText, &h.AxisName2},      {"DlgAxisNameSec", kValueText, &h.DlgAxisNameSec},
-    };
-    if (void* field = FindEntry(key, kind, axes)) return field;
+    if (void* field = nodekinds::PairHeaderField(key, kind, static_cast<_stMeasureCircleData*>(base)->Header)) {
+      return field;
+    }
   }
   const KeyEntry rest[] = {
       {"AdjustParamsNew1", kValueParamBlock, m_pCircleCommonAxisParam.get()},

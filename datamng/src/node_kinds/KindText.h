@@ -68,4 +68,23 @@ inline QString AxisRecordText(int n, int system, int axis, const QString& name, 
          (n == 1 ? QStringLiteral("DlgAxisNameFir:") : QStringLiteral("DlgAxisNameSec:")) + dialogName + u',';
 }
 
+// The fields of a two-axis header by their keys.
+inline void* PairHeaderField(const QString& key, int& kind, _stMeaDouAxisComInfo& h) {
+  const KeyEntry entries[] = {
+      {"SystemNo1", kValueInt, &h.SystemNo1},  {"AxisNo1", kValueInt, &h.AxisNo1},
+      {"AxisName1", kValueText, &h.AxisName1}, {"DlgAxisNameFir", kValueText, &h.DlgAxisNameFir},
+      {"SystemNo2", kValueInt, &h.SystemNo2},  {"AxisNo2", kValueInt, &h.AxisNo2},
+      {"AxisName2", kValueText, &h.AxisName2}, {"DlgAxisNameSec", kValueText, &h.DlgAxisNameSec},
+  };
+  return FindEntry(key, kind, entries);
+}
+
+// The items "AxisInfo1" and "AxisInfo2" of a two-axis header.
+inline void AddPairAxisItems(const _stMeaDouAxisComInfo& h, QStringList& items) {
+  CKYR2ViewOneTimeAdjustData::AddDataToArray(
+      QStringLiteral("AxisInfo1"), AxisRecordText(1, h.SystemNo1, h.AxisNo1, h.AxisName1, h.DlgAxisNameFir), items);
+  CKYR2ViewOneTimeAdjustData::AddDataToArray(
+      QStringLiteral("AxisInfo2"), AxisRecordText(2, h.SystemNo2, h.AxisNo2, h.AxisName2, h.DlgAxisNameSec), items);
+}
+
 }  // namespace nodekinds

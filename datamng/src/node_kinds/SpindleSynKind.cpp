@@ -3,7 +3,6 @@
 
 #include "KindText.h"
 
-using nodekinds::AxisRecordText;
 using nodekinds::BlockText;
 using nodekinds::FindEntry;
 using nodekinds::KeyEntry;
@@ -30,12 +29,8 @@ void* CKYR2ViewOneTimeAdjustData::GetSPSynParamPValue(const QString& key, int& k
 
 QStringList CKYR2ViewOneTimeAdjustData::SPSynItems() {
   const _stSPAxisSynInfo& o = *m_pSPAxisSynInfo;
-  const _stMeaDouAxisComInfo& h = o.Header;
   QStringList items;
-  AddDataToArray(QStringLiteral("AxisInfo1"), AxisRecordText(1, h.SystemNo1, h.AxisNo1, h.AxisName1, h.DlgAxisNameFir),
-                 items);
-  AddDataToArray(QStringLiteral("AxisInfo2"), AxisRecordText(2, h.SystemNo2, h.AxisNo2, h.AxisName2, h.DlgAxisNameSec),
-                 items);
+  nodekinds::AddPairAxisItems(o.Header, items);
   AddDataToArray(QStringLiteral("SPWhileRateFir"), o.SPWhileRateFir, items);
   AddDataToArray(QStringLiteral("SPWhileRateSec"), o.SPWhileRateSec, items);
   QStringList texts;
@@ -60,14 +55,9 @@ void* CKYR2ViewOneTimeAdjustData::GetSPSynPValue(const QString& key, int& kind, 
   _stSPAxisSynInfo& o = *m_pSPAxisSynInfo;
   if (key == QLatin1String("AxisInfo1") || key == QLatin1String("AxisInfo2")) return kind = kValueSubRecord, &o;
   if (base) {
-    _stMeaDouAxisComInfo& h = static_cast<_stSPAxisSynInfo*>(base)->Header;
-    const KeyEntry axes[] = {
-        {"SystemNo1", kValueInt, &h.SystemNo1},  {"AxisNo1", kValueInt, &h.AxisNo1},
-        {"SystemNo2", kValueInt, &h.SystemNo2},  {"AxisNo2", kValueInt, &h.AxisNo2},
-        {"AxisName1", kValueText, &h.AxisName1}, {"DlgAxisNameFir", kValueText, &h.DlgAxisNameFir},
-        {"AxisName2", kValueText, &h.AxisName2}, {"DlgAxisNameSec", kValueText, &h.DlgAxisNameSec},
-    };
-    if (void* field = FindEntry(key, kind, axes)) return field;
+    if (void* field = nodekinds::PairHeaderField(key, kind, static_cast<_stSPAxisSynInfo*>(base)->Header)) {
+      return field;
+    }
   }
   const KeyEntry rest[] = {
       {"SPWhileRateFir", kValueText, &o.SPWhileRateFir},

@@ -199,12 +199,8 @@ void* CKYR2ViewOneTimeAdjustData::GetArbitraryPrgParamPValue(const QString& key,
 
 QStringList CKYR2ViewOneTimeAdjustData::ArbitraryPrgItems() {
   const _stOptionOrgData& o = *m_pOptionOrgData;
-  const _stMeaDouAxisComInfo& h = o.Header;
   QStringList items;
-  AddDataToArray(QStringLiteral("AxisInfo1"), AxisRecordText(1, h.SystemNo1, h.AxisNo1, h.AxisName1, h.DlgAxisNameFir),
-                 items);
-  AddDataToArray(QStringLiteral("AxisInfo2"), AxisRecordText(2, h.SystemNo2, h.AxisNo2, h.AxisName2, h.DlgAxisNameSec),
-                 items);
+  nodekinds::AddPairAxisItems(o.Header, items);
   AddDataToArray(QStringLiteral("AdjustParamsNew"), BuildSaveParams(&o.ArbitraryParam, m_pSaveNcType), items);
   AddDataToArray(QStringLiteral("InputType"), o.InputType, items);
   AddDataToArray(QStringLiteral("CutType"), o.CutType, items);
@@ -234,18 +230,10 @@ int CKYR2ViewOneTimeAdjustData::OpenAdjustDataOfArbitraryPrg() {
 void* CKYR2ViewOneTimeAdjustData::GetArbitraryPrgPValue(const QString& key, int& kind, void*) {
   if (!m_pOptionOrgData) return nullptr;
   _stOptionOrgData& o = *m_pOptionOrgData;
-  _stMeaDouAxisComInfo& h = o.Header;
+  if (void* field = nodekinds::PairHeaderField(key, kind, o.Header)) return field;
   const KeyEntry entries[] = {
       {"AxisInfo1", kValueSubRecord, &o},
       {"AxisInfo2", kValueSubRecord, &o},
-      {"SystemNo1", kValueInt, &h.SystemNo1},
-      {"AxisNo1", kValueInt, &h.AxisNo1},
-      {"SystemNo2", kValueInt, &h.SystemNo2},
-      {"AxisNo2", kValueInt, &h.AxisNo2},
-      {"AxisName1", kValueText, &h.AxisName1},
-      {"DlgAxisNameFir", kValueText, &h.DlgAxisNameFir},
-      {"AxisName2", kValueText, &h.AxisName2},
-      {"DlgAxisNameSec", kValueText, &h.DlgAxisNameSec},
       {"InputType", kValueText, &o.InputType},
       {"CutType", kValueText, &o.CutType},
       {"Speed", kValueText, &o.Speed},
