@@ -495,28 +495,36 @@ TEST(TemplateProject, OneNodePerTypeCreatedOpenedAndKept) {
     }
     EXPECT_EQ(nodes.size(), 17);
     EXPECT_EQ(templ.GetProject().GetOneTimeCount(), 17);
-    // The kinds that save today reach the file as a measurement wizard stores them.
+    // Every stored kind reaches the file as a measurement wizard stores it.
     CKYR2ViewOneTimeAdjustData* fr = templ.GetOneTimeAdjustDataPtr(kNodeFreRespond);
-    for (auto [node, time] : {std::pair{vgn, "210101000001"}, std::pair{fr, "210101000002"}}) {
+    int second = 0;
+    for (int type = kNodeMeasureCircle; type <= kNodeOptionOrg; ++type) {
+      if (CKYR2ViewOneTimeAdjustData::GetKindStorageName(type).isEmpty()) continue;
+      CKYR2ViewOneTimeAdjustData* node = templ.GetOneTimeAdjustDataPtr(type);
+      const QString time = QString("2101010000%1").arg(++second, 2, 10, QChar('0'));
       node->SetBuffer(reinterpret_cast<char*>(buffer));
       node->SetAdjustBasicInfo(node->GetNodeID(), QString("TempletDataNode_%1(%2)").arg(node->GetNodeType()).arg(time));
-      if (node == vgn) nodetest::FillVGN(*node); else nodetest::FillFreRespond(*node);
+      if (node == vgn) nodetest::FillVGN(*node);
+      if (node == fr) nodetest::FillFreRespond(*node);
       node->SetSampledData("a\n1\n", 4);
       node->InitSaveDataStatus();
-      ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1);
+      ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1) << type;
     }
+    EXPECT_EQ(second, 14);
   }
   CKYR2ViewTempletProjectData templ;
   templ.GetProject().SetBuffer(buffer, mng.GetProjectTempBuffer());
   ASSERT_EQ(templ.OpenProject(file), 1);
   EXPECT_EQ(templ.GetProjectStatus(), 2);
-  ASSERT_EQ(templ.GetProject().GetOneTimeCount(), 2);
-  QList<int> ids{templ.GetProject().GetOneTimeAt(0)->GetNodeID(), templ.GetProject().GetOneTimeAt(1)->GetNodeID()};
-  EXPECT_EQ(ids, (QList<int>{1, 2}));
+  ASSERT_EQ(templ.GetProject().GetOneTimeCount(), 14);
+  QList<int> ids;
+  for (int i = 0; i < 14; ++i) ids.append(templ.GetProject().GetOneTimeAt(i)->GetNodeID());
+  EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
   CKYR2ViewOneTimeAdjustData* vgn = templ.GetOneTimeAdjustDataPtr(kNodeVGN);
-  EXPECT_EQ(vgn->GetAdjustTime(), "210101000001");
+  EXPECT_EQ(vgn->GetAdjustTime(), "210101000004");
+  EXPECT_EQ(templ.GetOneTimeAdjustDataPtr(kNodeMeasureTap)->GetAdjustTime(), "210101000013");
   EXPECT_EQ(templ.OpenProject(file), 1) << "not read again";
-  EXPECT_EQ(templ.GetProject().GetOneTimeCount(), 2);
+  EXPECT_EQ(templ.GetProject().GetOneTimeCount(), 14);
 
   const QString empty = folder.File("empty.nst");
   ASSERT_TRUE(projecttest::WriteProject(empty, {}));
