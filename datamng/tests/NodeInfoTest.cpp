@@ -155,6 +155,25 @@ TEST(TorqueSettings, AxesWithAChannelPairAndTheirVerticalTypes) {
   EXPECT_EQ(node->GetTorqueChannelSetting("$1-X", 0)->CuverType, 13496);
   EXPECT_EQ(node->GetTorqueChannelSetting("", 0), nullptr);
 
+  // The node's torque data: the axes, the table's entries and the vertical
+  // types of the current axis (2 and 3 once its drive is in the table).
+  _stDirveMotorData table;
+  table.m_drives = {{"Plain", "KVD-*", {{"M-C", "KVM-*"}}}};
+  node->SetDirverMotorData(&table);
+  _stAllChCurveSettings* current = node->GetCurveSettings(CURVE_TORQUE);
+  current->TorqueAxisName = "$1-X";
+  current->TorqueDirverName = "Other";
+  node->InitTorqueSettingInfo();
+  const _stTorqueSettingData* data = node->GetTorqueSettingData();
+  EXPECT_EQ(data->Texts, QStringList{"$1-X"});
+  ASSERT_EQ(data->Drivers.size(), 1);
+  EXPECT_EQ(data->Values, (QList<int>{0, 1}));
+  current->TorqueDirverName = "Plain";
+  QList<int> types{9};
+  node->GetTorqueVertDataType(types);
+  EXPECT_EQ(types, (QList<int>{0, 1, 2, 3}));
+  node->SetDirverMotorData(nullptr);
+
   // No usable axis: the setting is emptied and the curve settings marked changed.
   channels.clear();
   node->SetDataStatus(kStatusCurveSettings, 0, 0);
