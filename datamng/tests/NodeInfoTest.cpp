@@ -253,9 +253,7 @@ TEST(NodeTexts, KindNamesTestAxesAndComparedNodes) {
   EXPECT_TRUE(circle->GetNodeInfo(msg).isEmpty()) << "no sampled data";
   char data[] = "t\n";
   circle->GetCompareMap()[ChangeNodeInfoToKey(msg)].SampledData = data;
-  const QString text = circle->GetNodeInfo(msg);
-  EXPECT_TRUE(text.contains("proj") && text.contains("X_003")) << text.toStdString();
-  EXPECT_LT(text.indexOf("proj"), text.indexOf("X_003"));
+  EXPECT_EQ(circle->GetNodeInfo(msg), "proj (X_003)");
   EXPECT_TRUE(circle->GetNodeInfo(_stNodeMsg{3, -1, 1}).isEmpty());
   circle->GetCompareMap()[ChangeNodeInfoToKey(msg)].SampledData = nullptr;
 }
@@ -417,8 +415,12 @@ TEST(SavedParamLists, ArbitraryProgramListOfTheNcSeries) {
   EXPECT_EQ(value, "2");
   value = "1";
   EXPECT_EQ(node->ParseParam("3106 bitE", value), 1);
+  EXPECT_EQ(value, "Fixed");
   value = "0";
   EXPECT_EQ(node->ParseParam("SP035 bit1", value), 1);
+  EXPECT_EQ(value, "Orientation gain set 1");
+  value = "0";
+  EXPECT_EQ(node->ParseParam("#3106 bitE", value), 0) << "the key is compared whole";
 }
 
 }  // namespace
