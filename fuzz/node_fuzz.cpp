@@ -1,11 +1,12 @@
 // libFuzzer target for the data-node reader: a project file whose node
-// storage holds streams made from the input is opened as a velocity-loop
-// gain or frequency-response node, with or without the zip rule, and read
+// storage holds streams made from the input is opened as a node of one of
+// the stored types, with or without the zip rule, and read
 // back like the navigator and the parameter pane do. A crash here becomes
 // a case of datamng/tests/OneTimeNodeStorageTest.cpp.
 //
-// Input: one flag byte (bit 0 the zip flag when reading, bit 1 node type
-// 103 instead of 104), then records separated by the two bytes FF FE; each
+// Input: one flag byte (bit 0 the zip flag when reading, bits 1-4 the node
+// type: 0 velocity loop gain, 1 frequency response, then the other stored
+// types in order, counted round), then records separated by the two bytes FF FE; each
 // record is a stream name, a 0 byte and the stream's bytes. A name starting
 // with "M/" goes under "MeasureCommonData". Read with the zip flag, a
 // stream's first four bytes are the decoded length; it is held to 64 KiB,
@@ -82,10 +83,17 @@ void ReadNode(CKYR2VIEWStgDataFile& stg, int type, std::vector<char>& buffer) {
   node.OpenAdjustData(1);
   node.GetProgram();
   node.ParseVGNparams();
-  QStringList names{QStringLiteral("SV005Adjusted"), QStringLiteral("SV033Adjbit13"), QStringLiteral("Nothing")};
+  QStringList names{QStringLiteral("SV005Adjusted"), QStringLiteral("SV033Adjbit13"), QStringLiteral("Nothing"),
+                    QStringLiteral("PGNFir"),        QStringLiteral("SV003"),         QStringLiteral("SP002PGNSEC"),
+                    QStringLiteral("#3039 taps22"),  QStringLiteral("#1206"),         QStringLiteral(" #3005 smax 1")};
   QStringList values;
   node.GetParamsValue(names, &values);
   node.GetAxisName(1);
+  QStringList axes;
+  node.GetAxisInfo(&axes);
+  node.GetSampleAxisName(axes);
+  _stLMCProgram programs;
+  node.ParseLMCPrg(&programs);
   node.GetUnitLineData();
   for (int channel = -1; channel < 4; ++channel) node.GetChannelUnit(channel);
   // Saving again what was read must not fail on the stored data's account.
@@ -98,7 +106,8 @@ void ReadNode(CKYR2VIEWStgDataFile& stg, int type, std::vector<char>& buffer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int flags = data[0];
-  const int type = (flags & 2) ? 103 : 104;
+  static constexpr int kTypes[] = {104, 103, 101, 102, 106, 107, 108, 109, 110, 111, 112, 113, 117, 118};
+  const int type = kTypes[((flags >> 1) & 0xF) % std::size(kTypes)];
   static std::vector<char> buffer(kSharedBufferSize);
   auto file = platform::CreateTempFile("node-fuzz");
   if (!file) return 0;

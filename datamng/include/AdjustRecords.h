@@ -4,6 +4,7 @@
 // data. The parameter blocks of the kinds join these records with the node
 // kinds that store them.
 
+#include "KindParamBlocks.h"
 #include "MeasureRecords.h"
 
 #include <QString>
@@ -225,6 +226,7 @@ struct _stSPMeasurePosData : _stAdjustObjectBase {
   QString SPStopCommandM = QStringLiteral("5");
   QString ProgramEnd;
   QString Stop_ProgramEnd = QStringLiteral("30@@30@@30@@30@@30@@30@@30@@30");
+  _stSPAxisPosParam PosParam;
 };
 
 // 109 spindle speed.
@@ -235,6 +237,7 @@ struct _stSPMeasureSpeedData : _stAdjustObjectBase {
   QString SPRotateCommandM;
   QString SPStopCommandM;
   QString ProgramEnd;
+  _stSPAxisSpeedParam SpeedParam;
 };
 
 // 110 spindle C-axis measurement.
@@ -249,6 +252,7 @@ struct _stSPAxisCAxisData : _stAdjustObjectBase {
   QString Speed;
   QString PauseTime;
   QString ProgramEnd;
+  _stMainCAxisParams CAxisParam;
 };
 
 // 111 spindle synchronisation.
@@ -256,6 +260,8 @@ struct _stSPAxisSynInfo : _stAdjustObjectBase {
   _stMeaDouAxisComInfo Header;
   QString SPWhileRateFir;
   QString SPWhileRateSec;
+  _stSPSynParam AdjustParamsNew1;  // first spindle
+  _stSPSynParam AdjustParamsNew2;  // second spindle
 };
 
 // 112 PLC axis.
@@ -300,6 +306,7 @@ struct _stMeasureTapData : _stAdjustObjectBase {
   QString ProgramEnd;
   QString CurvePitch;
   QString CurveReDirection;
+  _stTabParam TabParam;
 };
 
 // 118 and 119 arbitrary program.
@@ -314,6 +321,7 @@ struct _stOptionOrgData : _stAdjustObjectBase {
   QString RepeateTime;
   QString ProgramEnd;
   _stMeaDouAxisComInfo Header;
+  _stArbitraryPrgParams ArbitraryParam;
 };
 
 // Copies every field of `source` into `destination` except MeasureData,

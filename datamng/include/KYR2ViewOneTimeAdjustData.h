@@ -17,6 +17,7 @@
 
 #include "AdjustRecords.h"
 #include "CurveRecords.h"
+#include "KindParamBlocks.h"
 #include "KYR2VIEWStgDataFile.h"
 #include "MeasureRecords.h"
 #include "NcSysRecords.h"
@@ -122,6 +123,30 @@ struct _stCommonParamInfo {
   QString Name;
   int ParamNo = -1;
   QString* Value = nullptr;
+};
+
+// A torque setting: the axis, its drive and motor and the vertical data
+// type (-1 none).
+struct _stTorqueSettingInfo {
+  QString TorqueAxisName;
+  QString TorqueDirverName;
+  QString TorqueMotorName;
+  int TorqueVerDataType = -1;
+};
+
+// One axis of the NC for the core interface: kind (0 part-system axis,
+// 2 PLC axis), system number (from 1; -1 for a PLC axis), axis number (from 1).
+struct _stNCAxisInfo {
+  int Kind = 0;
+  int SystemNo = -1;
+  int AxisNo = -1;
+};
+
+// The common parameter values "#2201", "#2202" and "#2218" of one axis.
+struct _stCommonParam {
+  QString Param2201;
+  QString Param2202;
+  QString Param2218;
 };
 
 class CKYR2ViewOneTimeAdjustData {
@@ -344,8 +369,8 @@ class CKYR2ViewOneTimeAdjustData {
   QString GetParamAxisName(const QString& key, unsigned long subSysMask) const;
   void BuildAxisNames(const _stMeaDouAxisComInfo* header, QString& name1, QString& name2) const;
   QString GetProgram();
-  // The value-text table of the parameter pane comes with the saved
-  // parameter lists; without it nothing is replaced.
+  // Replaces a stored bit value by its display text (ParamValueNameTable):
+  // 1 when replaced.
   int ParseParam(const QString& key, QString& value) const;
 
   // Velocity loop gain and frequency response.
@@ -394,6 +419,46 @@ class CKYR2ViewOneTimeAdjustData {
   // text; a pair only for the driven axis of a synchronous pair of the NC.
   void SetBackForthDefaultData(_stChannelSetting* block);
 
+
+  // ---- Saved parameter lists, torque matching, LMC programs, node texts,
+  // ---- axis names (node_kinds/ and node_info/ sources).
+  // Exact-name step of the parameter list reader: moves end to the ":" after
+  // the name's exact occurrence at or after start (0 for bad arguments).
+  static int IsEqualParamName(int start, int& end, const QString& list, const QString& name);
+  // Torque curves and drive/motor matching.
+  static int IsTorqueCurve(unsigned int type, unsigned int secondType, int pairMode);
+  _stChannelSetting* GetTorqueChannelSetting(const QString& axisName, int first);
+  int GetDefaultTorqueVertType(const QString& axisName);
+  void GetTorqueVertDataType(QList<int>& types);
+  int IsTorqueCurveParamValid(const QString& axisName);
+  void GetTorqueAxisName(QStringList& names, int checkParams);
+  void VerifyTorqueCurveSetting();
+  void InitTorqueSettingInfo();
+  void GetTorqueSettingInfo(const QString& fullAxisName, _stTorqueSettingInfo& setting);
+  void GetMatchDirverMotorInfo(_stTorqueSettingInfo& setting);
+  static int MatchDirverMotorInfo(const QList<_stDirverMotorInfo>& entries, const _stTorqueSettingInfo& setting,
+                                  int& row, int& motor);
+  const QStringList* GetDirverMotorData(const _stTorqueSettingInfo& setting) const;
+  void SetCurveBasicPoint(int curveType, double value);
+  // Lost-motion test programs kept in the common data's program text.
+  void SaveLMCPrg(const _stLMCProgram* programs);
+  void ParseLMCPrg(_stLMCProgram* programs);
+  // Node information texts.
+  QString GetAdjustDataType(int nodeType) const;
+  QString GetNodeInfo(const _stNodeMsg& node) const;
+  QString GetTestName(int n) const;
+  // Axis names of the node and of the project's NC.
+  QString GetFullAxisName(int systemIndex, int axisIndex) const;
+  QString GetDrivenAxisCommandAxisName(int system, const QString& syncName) const;
+  _stAxisBasicInfo* GetAxisInfoByFullAxisName(const QString& fullName) const;
+  int ParseAxisInfo(const QString& text, int& system, int& axis, QString& axisName) const;
+  int IsSYNAxis(const QString& text, int system, int axis) const;
+  int IsWhileOrSPAxis(const _stChannelSetting* channel);
+  int GetAxisInfo(QStringList* texts) const;
+  void GetSampleAxisName(QStringList& names) const;
+  void SaveFullAxisName(const QString& text, int first);
+  int GetNCAxisInfo(QList<_stNCAxisInfo>& rows) const;
+  int GetAxisCommonParam(const QString& text, _stCommonParam& out) const;
  protected:
   // Storage frame.
   int SaveAdjustCommonInfo(_Node* kindStorage, _Node** nodeStorage, int curveFlag);
@@ -499,6 +564,90 @@ class CKYR2ViewOneTimeAdjustData {
   int SetCircleAdjustedAxisParamPoint(_stCircleAdjustedParamData* first, _stCircleAdjustedParamData* second);
   _stTimeSeriesParam* GetTimeComParamSTPvalue() const;
 
+
+  // ---- Kinds: circle and lost motion, time series, spindles, spindle
+  // ---- synchronisation, tap, arbitrary program (node_kinds/ sources).
+  // The common steps of every kind saver: kind storage, common information,
+  // then, unless the adjustment parameters are saved, the items of `build`.
+  int SaveKindStreams(int curveFlag, QStringList (CKYR2ViewOneTimeAdjustData::*build)(),
+                      void (CKYR2ViewOneTimeAdjustData::*afterCommon)() = nullptr);
+  // The key map of the node's kind; base is the sub-record being read.
+  void* GetKindPValue(const QString& key, int& kind, void* base);
+  int SaveAdjustDataOfMeasureCircle();
+  int SaveAdjustDataOfAdjustLMC();
+  int OpenAdjustDataOfMeasureCircle();
+  int OpenAdjustDataOfLMC();
+  void* GetCircleMeasurePValue(const QString& key, int& kind, void* base);
+  void* GetLMCInfoPValue(const QString& key, int& kind, void* base);
+  static void AdjustParam(_stCircleParams params, QStringList& texts);
+  QStringList MeasureCircleItems();
+  QStringList LMCItems();
+  int SaveAdjustDataOfBackforth();
+  int SaveAdjustDataOfAllTravel();
+  int SaveAdjustDataOfPLCAxis();
+  int SaveAdjustDataOfCutting();
+  int SaveAdjustDataOfArbitraryPrg(void* ncType, int curveFlag);
+  int OpenAdjustDataOfBackforth();
+  int OpenAdjustDataOfAllTravel();
+  int OpenAdjustDataOfPLCAxis();
+  int OpenAdjustDataOfCutting();
+  int OpenAdjustDataOfArbitraryPrg();
+  int SaveAdjustDataOfCuttingFast() { return 1; }
+  int SaveAdjustDataOfCuttingHiQuality() { return 1; }
+  int SaveAdjustDataOfTorque() { return 1; }
+  int OpenAdjustDataOfCuttingFast() { return 1; }
+  int OpenAdjustDataOfCuttingHiQuality() { return 1; }
+  int OpenAdjustDataOfTorque() { return 1; }
+  void* GetForthSpeedPValue(const QString& key, int& kind, void* unused);
+  void* GetAllTravelInfoPValue(const QString& key, int& kind, void* unused = nullptr);
+  void* GetPLCAxisPValue(const QString& key, int& kind, void* unused);
+  void* GetCuttingInfoPValue(const QString& key, int& kind, void* unused);
+  void* GetArbitraryPrgPValue(const QString& key, int& kind, void* unused);
+  static void* GetArbitraryPrgParamPValue(const QString& key, int& kind, void* block);
+  static QString BuildSaveParams(const _stTimeSeriesParam* block);
+  QString BuildSaveParams(const _stArbitraryPrgParams* block, const void* ncType) const;
+  QStringList BackforthItems();
+  QStringList AllTravelItems();
+  QStringList PLCAxisItems();
+  QStringList CuttingItems();
+  QStringList ArbitraryPrgItems();
+  void TakeForthFullAxisName();
+  int SaveAdjustDataOfSPPos();
+  int SaveAdjustDataOfSPSpeed();
+  int SaveAdjustDataOfSPCAxis();
+  int OpenAdjustDataOfSPPos();
+  int OpenAdjustDataOfSPSpeed();
+  int OpenAdjustDataOfSPCAxis();
+  void* GetSPAxisPosPValue(const QString& key, int& kind, void* unused);
+  void* GetSPAxisSpeedPValue(const QString& key, int& kind, void* unused);
+  void* GetSPCAxisPValue(const QString& key, int& kind, void* unused);
+  static void* GetSPAxisPosParamPValue(const QString& key, int& kind, void* block);
+  static void* GetSPAxisSpeedParamPValue(const QString& key, int& kind, void* block);
+  static void* GetSPCAxisParamPValue(const QString& key, int& kind, void* block);
+  static QString BuildSaveParams(const _stSPAxisPosParam* block);
+  static QString BuildSaveParams(const _stSPAxisSpeedParam* block);
+  static QString BuildSaveParams(const _stMainCAxisParams* block);
+  QStringList SPPosItems();
+  QStringList SPSpeedItems();
+  QStringList SPCAxisItems();
+  int SaveAdjustDataOfSPSyn();
+  int OpenAdjustDataOfSPSyn();
+  void* GetSPSynPValue(const QString& key, int& kind, void* base);
+  static void* GetSPSynParamPValue(const QString& key, int& kind, void* base);
+  static int BuildSPSynParam(const _stSPAxisSynInfo* info, QStringList& texts);
+  QStringList SPSynItems();
+  int SaveAdjustDataOfTab();
+  int OpenAdjustDataOfTab();
+  void* GetTapPValue(const QString& key, int& kind, void* base);
+  static void* GetTapParamPValue(const QString& key, int& kind, void* block);
+  static QString BuildSaveParams(const _stTabParam* block);
+  QStringList TabItems();
+  // Axis names.
+  static QString GetFullAxisNameFromStruct(int system, const QString& axisName, const QString& dlgAxisName);
+  static void DivisionAxisName(const QString& text, QString& first, QString& second);
+  void ParseAxisName(const QString& text, _stChannelSetting* channel) const;
+  int IsSubSystem(int systemIndex) const;
+
  private:
   template <typename Object>
   int CreateObject(std::unique_ptr<Object>& slot);
@@ -562,4 +711,8 @@ class CKYR2ViewOneTimeAdjustData {
   _stCurveRandomCoorSetting m_RandomErrorCoorSetting;
   _stNcSysInfo* m_pNcSysInfo = nullptr;                          // borrowed
   CKYR2VIEWStgDataFile* m_pProjectFileOperateObject = nullptr;   // borrowed
+
+  // Kinds: the NC type text handed to the arbitrary-program save, for its
+  // item builder (borrowed, set during that save only).
+  void* m_pSaveNcType = nullptr;
 };

@@ -291,7 +291,8 @@ void CKYR2ViewOneTimeAdjustData::SetCommonFormData(void* record, const QString& 
   for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
     if (names[i].isEmpty()) return;
     int kind = -1;
-    void* field = GetPValueExceptParams(names[i], kind);
+    // The record's own names resolve only while it is read (it is the base).
+    void* field = GetKindPValue(names[i], kind, record);
     if (!field) return;
     SetData(field, kind, values[i]);
   }
@@ -374,20 +375,26 @@ _Node* CKYR2ViewOneTimeAdjustData::MakeKindStorage() {
 }
 
 int CKYR2ViewOneTimeAdjustData::SaveAdjustData(void* extra, int commit, int curveFlag) {
-  (void)extra;
-  (void)curveFlag;
   int result = 0;
   switch (m_nNodeType) {
+    case kNodeMeasureCircle: result = SaveAdjustDataOfMeasureCircle(); break;
+    case kNodeLMC: result = SaveAdjustDataOfAdjustLMC(); break;
     case kNodeFreRespond: result = SaveAdjustDataOfFreRespond(); break;
     case kNodeVGN: result = SaveAdjustDataOfVGN(); break;
+    case kNodeForthSpeed: result = SaveAdjustDataOfBackforth(); break;
+    case kNodeALLT: result = SaveAdjustDataOfAllTravel(); break;
+    case kNodeSPMeasurePos: result = SaveAdjustDataOfSPPos(); break;
+    case kNodeSPMeasureSpeed: result = SaveAdjustDataOfSPSpeed(); break;
+    case kNodeSPAxisCAxis: result = SaveAdjustDataOfSPCAxis(); break;
+    case kNodeSPAxisSYN: result = SaveAdjustDataOfSPSyn(); break;
+    case kNodePLC: result = SaveAdjustDataOfPLCAxis(); break;
+    case kNodeG01: result = SaveAdjustDataOfCutting(); break;
+    case kNodeMeasureTap: result = SaveAdjustDataOfTab(); break;
+    case kNodeOptionOrg: result = SaveAdjustDataOfArbitraryPrg(extra, curveFlag); break;
     case kNodeG01H:
     case kNodeG00:
     case kNodeTQRUE: result = 1; break;
-    default:
-      // The savers of the other kinds come with their kind layers; until
-      // then such a node is not written and the save says so.
-      result = 0;
-      break;
+    default: result = 0; break;  // a type that is not stored
   }
   if (m_pProjectFileOperateObject && result == 1 && commit == 1) m_pProjectFileOperateObject->SetDataCommit();
   return result;
@@ -624,9 +631,21 @@ int CKYR2ViewOneTimeAdjustData::OpenAdjustData(unsigned long flags) {
     }
     if (!IsAdjustObjectIdentified()) {
       switch (m_nNodeType) {
+        case kNodeMeasureCircle: result = OpenAdjustDataOfMeasureCircle(); break;
+        case kNodeLMC: result = OpenAdjustDataOfLMC(); break;
         case kNodeFreRespond: result = OpenAdjustDataOfFreRespond(); break;
         case kNodeVGN: result = OpenAdjustDataOfVGN(); break;
-        default: result = 0; break;  // the readers of the other kinds come with their kind layers
+        case kNodeForthSpeed: result = OpenAdjustDataOfBackforth(); break;
+        case kNodeALLT: result = OpenAdjustDataOfAllTravel(); break;
+        case kNodeSPMeasurePos: result = OpenAdjustDataOfSPPos(); break;
+        case kNodeSPMeasureSpeed: result = OpenAdjustDataOfSPSpeed(); break;
+        case kNodeSPAxisCAxis: result = OpenAdjustDataOfSPCAxis(); break;
+        case kNodeSPAxisSYN: result = OpenAdjustDataOfSPSyn(); break;
+        case kNodePLC: result = OpenAdjustDataOfPLCAxis(); break;
+        case kNodeG01: result = OpenAdjustDataOfCutting(); break;
+        case kNodeMeasureTap: result = OpenAdjustDataOfTab(); break;
+        case kNodeOptionOrg: result = OpenAdjustDataOfArbitraryPrg(); break;
+        default: result = 0; break;
       }
       if (!result) return 0;
     }

@@ -5,6 +5,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "node_kinds/KindText.h"
+
 #include "AdjustParamKey.h"
 #include "TextValueUtils.h"
 
@@ -17,12 +19,6 @@
 namespace {
 
 const QString kPairs = QStringLiteral("@@");
-
-constexpr const char16_t* kCircleParamNames[_stCircleAdjustedParamData::kCount] = {
-    u"PGN",  u"PGN2", u"SHGC", u"VGN",  u"VIA",      u"FFC",  u"SSF5", u"LMC1", u"LMC2",
-    u"LMCk", u"LMCc", u"LMCD", u"LMC4G", u"JL",      u"OBS1", u"OBS2", u"omrffoff",
-    u"SSF8", u"TMA1", u"TMA2", u"FFR0", u"FFR1",     u"PGM",  u"IFF",  u"PGMSP",
-};
 
 // The field of a circle block key: the name with "Fir" (first axis) or "Sec".
 void* GetLMCCircleParamPValue(const QString& key, int& kind, void* block) {
@@ -102,8 +98,13 @@ void* CKYR2ViewOneTimeAdjustData::GetParampst() const {
     case kNodePLC:
     case kNodeG01:
       return GetTimeComParamSTPvalue();
+    case kNodeSPMeasurePos: return m_pSPMeasurePosData ? &m_pSPMeasurePosData->PosParam : nullptr;
+    case kNodeSPMeasureSpeed: return m_pSPMeasureSpeedData ? &m_pSPMeasureSpeedData->SpeedParam : nullptr;
+    case kNodeSPAxisCAxis: return m_pSPAxisCAxisData ? &m_pSPAxisCAxisData->CAxisParam : nullptr;
+    case kNodeSPAxisSYN: return m_pSPAxisSynInfo.get();
+    case kNodeMeasureTap: return m_pMeasureTapData ? &m_pMeasureTapData->TabParam : nullptr;
+    case kNodeOptionOrg: return m_pOptionOrgData ? &m_pOptionOrgData->ArbitraryParam : nullptr;
     default:
-      // The spindle, tap and arbitrary-program blocks come with their kinds.
       return nullptr;
   }
 }
@@ -119,6 +120,12 @@ void* CKYR2ViewOneTimeAdjustData::GetParamPValue(const QString& key, int& kind, 
     case kNodeALLT:
     case kNodePLC:
     case kNodeG01: return GetCommonParamPValue(key, kind, block);
+    case kNodeSPMeasurePos: return GetSPAxisPosParamPValue(key, kind, block);
+    case kNodeSPMeasureSpeed: return GetSPAxisSpeedParamPValue(key, kind, block);
+    case kNodeSPAxisCAxis: return GetSPCAxisParamPValue(key, kind, block);
+    case kNodeSPAxisSYN: return GetSPSynParamPValue(key, kind, block);
+    case kNodeMeasureTap: return GetTapParamPValue(key, kind, block);
+    case kNodeOptionOrg: return GetArbitraryPrgParamPValue(key, kind, block);
     default: return nullptr;
   }
 }
@@ -238,12 +245,6 @@ QString CKYR2ViewOneTimeAdjustData::GetProgram() {
   return common.TestPrgName + QStringLiteral("\r\n") + common.TestProgramData;
 }
 
-int CKYR2ViewOneTimeAdjustData::ParseParam(const QString& key, QString& value) const {
-  (void)key;
-  (void)value;
-  return 0;
-}
-
 // ---- Velocity loop gain and frequency response ----------------------------
 
 QString CKYR2ViewOneTimeAdjustData::ParseVGNAdjustData(const QString& value, int shift, int mask, int width,
@@ -358,11 +359,7 @@ void* CKYR2ViewOneTimeAdjustData::GetVGNFRSParamPValue(const QString& key, int& 
 
 namespace {
 
-struct KeyEntry {
-  const char* key;
-  int kind;
-  void* field;
-};
+using nodekinds::KeyEntry;
 
 // The keys both kinds share: the axis identity and the result texts.
 template <typename Object>
@@ -388,10 +385,7 @@ std::optional<KeyEntry> SharedVGNFRSKey(const QString& key, Object& o) {
 template <std::size_t N>
 void* FindKey(const QString& key, int& kind, std::optional<KeyEntry> shared, const KeyEntry (&own)[N]) {
   if (shared) return kind = shared->kind, shared->field;
-  for (const KeyEntry& e : own) {
-    if (key == QLatin1String(e.key)) return kind = e.kind, e.field;
-  }
-  return nullptr;
+  return nodekinds::FindEntry(key, kind, own);
 }
 
 }  // namespace
@@ -420,12 +414,9 @@ void* CKYR2ViewOneTimeAdjustData::GetFreRespondPValue(const QString& key, int& k
   return FindKey(key, kind, SharedVGNFRSKey(key, o), own);
 }
 
+// Without an axis record, so that the records' own names do not resolve.
 void* CKYR2ViewOneTimeAdjustData::GetPValueExceptParams(const QString& key, int& kind) {
-  switch (m_nNodeType) {
-    case kNodeFreRespond: return GetFreRespondPValue(key, kind, nullptr);
-    case kNodeVGN: return GetVGNInfoPValue(key, kind, nullptr);
-    default: return nullptr;  // the key maps of the other kinds come with their kind layers
-  }
+  return GetKindPValue(key, kind, nullptr);
 }
 
 int CKYR2ViewOneTimeAdjustData::SaveVGNFRSCommon(_Node** nodeStorage) {

@@ -375,7 +375,7 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
     _Node* inner = nullptr;
     ASSERT_EQ(stg.CreateChild("keep", 2, foreign, &inner), 0u);
     ASSERT_EQ(stg.Write(inner, reinterpret_cast<const std::uint8_t*>("kept"), 4), 0u);
-    // A node of a kind whose reader this version lacks.
+    // A node whose kind stream is empty: its kind reader refuses it.
     _Node* allt = nullptr;
     ASSERT_EQ(stg.CreateChild("ALLT", 1, nullptr, &allt), 0u);
     _Node* alltNode = nullptr;
@@ -383,6 +383,9 @@ TEST(NodeRegistry, ForeignAndOddElementsAreSkippedNamedAndKept) {
     _Node* alltAxis = nullptr;
     ASSERT_EQ(stg.CreateChild("AdjustAxisName", 2, alltNode, &alltAxis), 0u);
     ASSERT_EQ(stg.Write(alltAxis, reinterpret_cast<const std::uint8_t*>("Y_009\0"), 6), 0u);
+    _Node* alltDir = nullptr;
+    ASSERT_EQ(stg.CreateChild("TestDir", 2, alltNode, &alltDir), 0u);
+    ASSERT_EQ(stg.Write(alltDir, reinterpret_cast<const std::uint8_t*>("\0"), 1), 0u);
     // An earlier-layout node: the serial at the end of the axis text.
     _Node* x2 = stg.GetChild("210305111213", vgn);
     ASSERT_EQ(stg.Delete("NodeSerialNumber", x2), 0u);
@@ -492,28 +495,36 @@ TEST(TemplateProject, OneNodePerTypeCreatedOpenedAndKept) {
     }
     EXPECT_EQ(nodes.size(), 17);
     EXPECT_EQ(templ.GetProject().GetOneTimeCount(), 17);
-    // The kinds that save today reach the file as a measurement wizard stores them.
+    // Every stored kind reaches the file as a measurement wizard stores it.
     CKYR2ViewOneTimeAdjustData* fr = templ.GetOneTimeAdjustDataPtr(kNodeFreRespond);
-    for (auto [node, time] : {std::pair{vgn, "210101000001"}, std::pair{fr, "210101000002"}}) {
+    int second = 0;
+    for (int type = kNodeMeasureCircle; type <= kNodeOptionOrg; ++type) {
+      if (CKYR2ViewOneTimeAdjustData::GetKindStorageName(type).isEmpty()) continue;
+      CKYR2ViewOneTimeAdjustData* node = templ.GetOneTimeAdjustDataPtr(type);
+      const QString time = QString("2101010000%1").arg(++second, 2, 10, QChar('0'));
       node->SetBuffer(reinterpret_cast<char*>(buffer));
       node->SetAdjustBasicInfo(node->GetNodeID(), QString("TempletDataNode_%1(%2)").arg(node->GetNodeType()).arg(time));
-      if (node == vgn) nodetest::FillVGN(*node); else nodetest::FillFreRespond(*node);
+      if (node == vgn) nodetest::FillVGN(*node);
+      if (node == fr) nodetest::FillFreRespond(*node);
       node->SetSampledData("a\n1\n", 4);
       node->InitSaveDataStatus();
-      ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1);
+      ASSERT_EQ(node->SaveAdjustData(nullptr, 1, 0), 1) << type;
     }
+    EXPECT_EQ(second, 14);
   }
   CKYR2ViewTempletProjectData templ;
   templ.GetProject().SetBuffer(buffer, mng.GetProjectTempBuffer());
   ASSERT_EQ(templ.OpenProject(file), 1);
   EXPECT_EQ(templ.GetProjectStatus(), 2);
-  ASSERT_EQ(templ.GetProject().GetOneTimeCount(), 2);
-  QList<int> ids{templ.GetProject().GetOneTimeAt(0)->GetNodeID(), templ.GetProject().GetOneTimeAt(1)->GetNodeID()};
-  EXPECT_EQ(ids, (QList<int>{1, 2}));
+  ASSERT_EQ(templ.GetProject().GetOneTimeCount(), 14);
+  QList<int> ids;
+  for (int i = 0; i < 14; ++i) ids.append(templ.GetProject().GetOneTimeAt(i)->GetNodeID());
+  EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
   CKYR2ViewOneTimeAdjustData* vgn = templ.GetOneTimeAdjustDataPtr(kNodeVGN);
-  EXPECT_EQ(vgn->GetAdjustTime(), "210101000001");
+  EXPECT_EQ(vgn->GetAdjustTime(), "210101000004");
+  EXPECT_EQ(templ.GetOneTimeAdjustDataPtr(kNodeMeasureTap)->GetAdjustTime(), "210101000013");
   EXPECT_EQ(templ.OpenProject(file), 1) << "not read again";
-  EXPECT_EQ(templ.GetProject().GetOneTimeCount(), 2);
+  EXPECT_EQ(templ.GetProject().GetOneTimeCount(), 14);
 
   const QString empty = folder.File("empty.nst");
   ASSERT_TRUE(projecttest::WriteProject(empty, {}));

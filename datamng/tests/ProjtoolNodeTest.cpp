@@ -109,6 +109,81 @@ TEST_F(ProjtoolNodes, DumpOfAPlainFileAndItsCompressedTwinAgree) {
   }
 }
 
+// One node of every stored kind: the twelve kind storages beside VGN and
+// FreRespond, each with its node storage and kind streams.
+const char kAllKindsCheck[] = R"(
+import sys, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+kinds = {'MeasureCircle': '101', 'LMC': '102', 'ForthSpeed': '106', 'ALLT': '107', 'SPMeasurePos': '108',
+         'SPMeasureSpeed': '109', 'SPAxisCAxis': '110', 'SPAxisSYN': '111', 'PLC': '112', 'G01': '113',
+         'MeasureTap': '117', 'OptionOrg': '118'}
+roots = sorted(e[0] for e in ole.listdir(streams=False, storages=True) if len(e) == 1)
+assert roots == sorted(list(kinds) + ['FreRespond', 'VGN', 'NCBasicInfo']), roots
+def text(path):
+    return ole.openstream(path).read()
+for kind, code in kinds.items():
+    nodes = sorted(set(e[1] for e in ole.listdir() if e[0] == kind))
+    assert len(nodes) == 1 and len(nodes[0]) == 12, (kind, nodes)
+    node = kind + '/' + nodes[0] + '/'
+    assert ole.get_type(node[:-1]) == olefile.STGTY_STORAGE
+    assert text(node + 'NodeType') == code.encode() + b'\x00', kind
+    assert ole.get_type(node + 'CurveSetting') == olefile.STGTY_STORAGE, kind
+    for entry in ole.listdir():
+        if entry[0] == kind and entry[-1] != 'CurveData':
+            data = text('/'.join(entry))
+            assert data.endswith(b'\x00') and data.count(b'\x00') == 1, (entry, data)
+def node(kind):
+    return kind + '/' + next(e[1] for e in ole.listdir() if e[0] == kind) + '/'
+assert text(node('MeasureTap') + 'AxisInfo1') == b'SystemNo1:1,AxisNo1:3,AxisName1:Z,DlgAxisNameFir:$1-Z,\x00'
+assert text(node('MeasureTap') + 'AxisInfo2') == b'AxisName2:S1,\x00'
+assert text(node('MeasureTap') + 'TapType') == b'0\x00'
+assert text(node('MeasureTap') + 'AdjustParamsNew').endswith(b'#3048 tapt32:,#3106 bit4:,#3106 bit7:,\x00')
+assert text(node('G01') + 'G01SampleSetting').endswith(b',CuttingPrg:O1000,CuttingRunDir:0\x00')
+assert text(node('OptionOrg') + 'AdjustParamsNew') == b'#1206:1000,#1442:2,\x00', 'the ZK5 rows only'
+assert b'SP002PGNSEC:45,' in text(node('SPAxisSYN') + 'AdjustParamsNew2')
+assert text(node('SPMeasureSpeed') + 'AdjustParamsNew').count(b', #3005 smax 1:8000,') == 1
+assert text(node('LMC') + 'MeasureCommonData/TestProgramData') == \
+    b'99999996:G02 I10. F500@@:@@99999998:G02 I10. F3000@@:@@\x00'
+assert text(node('LMC') + 'LowAdjustNew1').startswith(b'SV003LowAdjusted:,')
+assert text(node('PLC') + 'PLCSPAxisName') == b'SystemNo1:1,AxisNo1:1,AxisName1:PLC1,\x00'
+assert text(node('SPMeasurePos') + 'SPPosType') == b'0\x00'
+print('ok')
+)";
+
+const char* const kAllTypes[] = {"101", "102", "106", "107", "108", "109", "110",
+                                 "111", "112", "113", "117", "118"};
+
+TEST_F(ProjtoolNodes, EveryKindListedByOlefileAndDumpedAlikeFromItsCompressedTwin) {
+  std::string output[2];
+  for (int zip : {0, 1}) {
+    const std::string file = folder.File(zip ? "twin.kyr" : "all.kyr").toStdString();
+    MakeProject(file, zip == 1);
+    int second = 10;
+    for (const char* type : kAllTypes) {
+      const std::string time = "2401020304" + std::to_string(second++);
+      const auto made = Run({"addnode", file, "--type", type, "--axis", std::string(type) == "117" ? "Z" : "X",
+                             "--time", time});
+      ASSERT_EQ(made.exit_code, 0) << type << " " << made.output;
+    }
+    if (zip == 0) {
+      KYR_REQUIRE_PYTHON("olefile");
+      const auto check = kyrtest::RunPython(kAllKindsCheck, {file});
+      EXPECT_EQ(check.exit_code, 0) << check.output;
+      EXPECT_EQ(check.output, "ok\n");
+    }
+    const auto dump = Run({"dump", file});
+    ASSERT_EQ(dump.exit_code, 0) << dump.output;
+    output[zip] = dump.output;
+  }
+  EXPECT_EQ(output[0], output[1]);
+  EXPECT_EQ(output[0].find("Contents=unreadable"), std::string::npos) << output[0];
+  for (const char* line : {"[MeasureTap/240102030420]\nNodeType=117\n", "AxisTexts=$1-Z;S1\n", "SP002 PGN=33\n",
+                           "[SPAxisSYN/240102030417]\n", "SP002PGNSEC=45\n", "AxisTexts=$1-X;$1-Y\n",
+                           "TestProgramData=99999996:G02 I10. F500@@", "UnitLine=ms,mm,mm/min\n"}) {
+    EXPECT_NE(output[0].find(line), std::string::npos) << line << "\n" << output[0];
+  }
+}
+
 TEST_F(ProjtoolNodes, RefusedNodes) {
   const std::string file = folder.File("p.kyr").toStdString();
   ASSERT_EQ(Run({"new", file}).exit_code, 0);

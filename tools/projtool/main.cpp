@@ -35,26 +35,26 @@ cli::CommandLine& Line() {
        "projtool ls FILE\n"
        "projtool dump FILE\n"
        "projtool save-as FILE NEWFILE\n"
-       "projtool addnode FILE --type 103|104 [--axis NAME] [--system N] [--serial TEXT]\n"
+       "projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]\n"
        "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
        "configuration file KYR2Config.ini beside the programs); it refuses an existing file\n"
        "unless --force. ls lists the elements, dump prints the version block and the NC\n"
        "information and every data node (texts escaped); both only read the file. save-as\n"
-       "copies a project to a new file. addnode writes a frequency-response (103) or\n"
-       "velocity-loop-gain (104) node with sample parameters and a sampled response (or the\n"
-       "text of --data). Project file names end in .kyr."},
+       "copies a project to a new file. addnode writes a node of a stored type (101-104,\n"
+       "106-113, 117, 118) with sample settings and parameters and sampled data of its kind\n"
+       "(or the text of --data). Project file names end in .kyr."},
       {{"nc-axes", "N,N,...", "new: axes of each part system (default 3)"},
        {"spindles", "N", "new: spindles, 0 to 64"},
        {"plc", "N", "new: PLC axes, 0 to 64"},
        {"zip", "", "new: store the streams compressed"},
        {"force", "", "new: replace an existing file"},
-       {"type", "KIND", "addnode: 103 frequency response or 104 velocity loop gain"},
+       {"type", "TYPE", "addnode: node type, 101-104, 106-113, 117 or 118"},
        {"axis", "NAME", "addnode: axis name (default X)"},
        {"system", "N", "addnode: part system, 1 to 64 (default 1)"},
        {"serial", "TEXT", "addnode: serial number in the node's name (default 001)"},
        {"time", "YYMMDDhhmmss", "addnode: adjust time (default now)"},
-       {"points", "N", "addnode: frequencies of the sample response (default 20)"},
+       {"points", "N", "addnode: rows of the sampled data (default 20)"},
        {"data", "FILE", "addnode: sampled data from a text file"},
        {"comment", "TEXT", "addnode: the node's comment"}});
   return line;

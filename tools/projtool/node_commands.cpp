@@ -1,5 +1,7 @@
 #include "node_commands.h"
 
+#include "node_samples.h"
+
 #include "AdjustParamKey.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -55,13 +57,17 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
   AddOptions o;
   const std::optional<std::string> type = line.Value("type");
   if (!type) {
-    line.UsageError("addnode needs --type 103 or --type 104");
+    line.UsageError("addnode needs --type and a stored node type");
     return std::nullopt;
   }
-  const std::optional<long long> kind = line.Integer("type", 0, 103, 104);
+  const std::optional<long long> kind = line.Integer("type", 0, kNodeMeasureCircle, kNodeOptionOrg);
   const std::optional<long long> system = line.Integer("system", o.system, 1, 64);
   const std::optional<long long> points = line.Integer("points", o.points, 1, kMaxPoints);
   if (!kind || !system || !points) return std::nullopt;
+  if (!IsSampleNodeType(static_cast<int>(*kind))) {
+    line.UsageError("option '--type' needs a stored node type (101-104, 106-113, 117, 118), not '" + *type + "'");
+    return std::nullopt;
+  }
   o.type = static_cast<int>(*kind);
   o.system = static_cast<int>(*system);
   o.points = static_cast<int>(*points);
@@ -91,55 +97,6 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
   return o;
 }
 
-// A frequency response of a second-order loop as the engine writes it: a
-// header line with the sampling cycle code and interval in its fields 5
-// and 6, two lines of names, the unit line, then one row per frequency.
-QByteArray SampleResponse(const AddOptions& o) {
-  QByteArray text = QByteArray("KYR,FRS,$") + QByteArray::number(o.system) + '-' + o.axis.toUtf8() + ",0,3,2\n";
-  text += "freq,gain,phase\nfrequency,gain,phase\nHz,dB,deg\n";
-  for (int i = 0; i < o.points; ++i) {
-    const double f = 10.0 * std::pow(10.0, 2.0 * i / std::max(o.points - 1, 1));
-    const double r = f / 200.0;
-    const double gain = -10.0 * std::log10((1 - r * r) * (1 - r * r) + 0.04 * r * r);
-    const double phase = -std::atan2(0.2 * r, 1 - r * r) * 180.0 / M_PI;
-    text += platform::FormatC("%.3f,%.4f,%.4f\n", f, gain, phase);
-  }
-  return text;
-}
-
-void FillSampleParams(CKYR2ViewOneTimeAdjustData& node, const AddOptions& o) {
-  _stVGNFRSCommonParam* block = node.GetVGNFRSCommonInfoPtr();
-  block->SV005Adjusted = QStringLiteral("150");
-  block->SV008Adjusted = QStringLiteral("1364");
-  block->SV033Adjusted = QStringLiteral("2A");
-  block->SV033Adjbit13 = QStringLiteral("101");
-  block->SV038Adjusted = QStringLiteral("400");
-  block->SV046Adjusted = QStringLiteral("0");
-  block->SV037Adjusted = QStringLiteral("280");
-  block->SV043Adjusted = QStringLiteral("600");
-  block->GainMargin = QStringLiteral("12.5");
-  block->PhaseMargin = QStringLiteral("45.2");
-  block->CrossFreq = QStringLiteral("88.0");
-  block->ResponsePoint = QStringLiteral("3");
-  if (o.type == kNodeVGN) {
-    auto* vgn = static_cast<_stVGNAxisInfo*>(node.GetAdjustDataObject());
-    vgn->SystemNo1 = o.system;
-    vgn->AxisNo1 = 1;
-    vgn->AxisName1 = o.axis;
-    vgn->UpLimitOrg = QStringLiteral("1200");
-    vgn->PreciousDegree = 2;
-    vgn->ShakeDegree = 1;
-    vgn->WriteStandardParam = 1;
-  } else {
-    auto* fr = static_cast<_stFreRespondData*>(node.GetAdjustDataObject());
-    fr->SystemNo1 = o.system;
-    fr->AxisNo1 = 1;
-    fr->AxisName1 = o.axis;
-    fr->ShakeLevel = 3;
-    fr->ShakeIntensive = 250;
-  }
-}
-
 NodeCommandResult Failed(const std::string& what) { return {NodeCommandResult::kFailed, what}; }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -150,9 +107,10 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
   const std::optional<AddOptions> options = ParseAdd(line);
   if (!options) return {NodeCommandResult::kUsage, {}};
   const AddOptions& o = *options;
+  const SampleOptions sample{o.type, o.axis, o.system, o.points};
   QByteArray data;
   if (o.dataFile.isEmpty()) {
-    data = SampleResponse(o);
+    data = SampleData(sample);
   } else {
     QFile in(o.dataFile);
     if (!in.open(QIODevice::ReadOnly)) return Failed("cannot read the sampled data " + Utf8(o.dataFile));
@@ -184,15 +142,50 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
   if (_Node* storage = stg.GetChild(kind, nullptr); storage && stg.GetChild(node->GetAdjustTime(), storage)) {
     return Failed(Utf8(file) + " already holds a " + Utf8(kind) + " node of the time " + Utf8(node->GetAdjustTime()));
   }
-  FillSampleParams(*node, o);
+  FillSampleObject(*node, sample);
   node->SetSampledData(data.constData(), static_cast<int>(data.size()));
   node->InitNodeUnitInfo();
   node->SetCurveComment(o.comment);
-  if (!node->SaveAdjustData(nullptr, 1, 0)) return Failed("cannot write the node into " + Utf8(file));
+  // The arbitrary-program list holds the parameters of the project's NC series.
+  QString ncType = project->GetNCType();
+  if (!node->SaveAdjustData(&ncType, 1, 0)) return Failed("cannot write the node into " + Utf8(file));
   return {};
 }
 
 namespace {
+
+// The parameter rows of the node's type with their read-back values.
+void DumpParams(CKYR2ViewOneTimeAdjustData& node, const std::function<void(const QString&)>& print) {
+  QStringList names;
+  for (const _stAdjustParamKey& row : GetParamKeyRun(node.GetParamType())) {
+    if (row.iRowKind == 1 && !names.contains(row.Key().toString())) names.append(row.Key().toString());
+  }
+  QStringList values;
+  node.GetParamsValue(names, &values);
+  for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) print(names[i] + u'=' + values[i]);
+}
+
+void DumpSampling(CKYR2ViewOneTimeAdjustData& node, const std::function<void(const QString&)>& print) {
+  const _stMeasurementCommonData* common = node.GetAdjMeasureCommonInfoPtr();
+  print(QStringLiteral("SampledDataBytes=%1").arg(common->SampledDataLength));
+  print(QStringLiteral("InSamplingCycle=%1").arg(common->InSamplingCycle));
+  print(QStringLiteral("MCPInterval=%1").arg(common->MCPInterval));
+  print("UnitLine=" + node.GetUnitLineData());
+  print(QStringLiteral("UnitInput=%1").arg(common->UnitInput));
+  print(QStringLiteral("UnitDisplay=%1").arg(common->UnitDisplay));
+  print("CurveComment=" + node.GetCurveComment());
+}
+
+// A node of the kinds beside 103 and 104: its axis texts, parameters, test
+// program and sampling facts.
+void DumpKindNode(CKYR2ViewOneTimeAdjustData& node, const std::function<void(const QString&)>& print) {
+  QStringList axes;
+  node.GetAxisInfo(&axes);
+  print("AxisTexts=" + axes.join(u';'));
+  DumpParams(node, print);
+  print("TestProgramData=" + node.GetAdjMeasureCommonInfoPtr()->TestProgramData);
+  DumpSampling(node, print);
+}
 
 void DumpNode(CKYR2ViewDataMng& mng, CKYR2ViewProjectData& project, const QString& kind, int type,
               const QString& time, _Node* storage, const std::function<void(const QString&)>& print) {
@@ -209,15 +202,15 @@ void DumpNode(CKYR2ViewDataMng& mng, CKYR2ViewProjectData& project, const QStrin
   print("AdjustAxisName=" + node.GetAdjustAxisName());
   print("NodeSerialNumber=" + node.GetNodeSerialNumber());
   print("NodeExtendInfo=" + node.GetCurrentNodeData(storage, QStringLiteral("NodeExtendInfo")));
-  if (type != kNodeVGN && type != kNodeFreRespond) {
-    print(QStringLiteral("Contents=not read by this version"));
-    return;
-  }
   if (!node.OpenAdjustData(1)) {
     print(QStringLiteral("Contents=unreadable"));
     return;
   }
   print("AxisName=" + node.GetAxisName(1));
+  if (type != kNodeVGN && type != kNodeFreRespond) {
+    DumpKindNode(node, print);
+    return;
+  }
   if (type == kNodeVGN) {
     const auto* vgn = static_cast<const _stVGNAxisInfo*>(node.GetAdjustDataObject());
     print(QStringLiteral("SystemNo1=%1").arg(vgn->SystemNo1));
@@ -234,25 +227,12 @@ void DumpNode(CKYR2ViewDataMng& mng, CKYR2ViewProjectData& project, const QStrin
     print(QStringLiteral("ShakeIntensive=%1").arg(fr->ShakeIntensive));
   }
   const _stVGNFRSCommonParam* block = node.GetVGNFRSCommonInfoPtr();
-  QStringList names;
-  for (const _stAdjustParamKey& row : GetParamKeyRun(node.GetParamType())) {
-    if (row.iRowKind == 1) names.append(row.Key().toString());
-  }
-  QStringList values;
-  node.GetParamsValue(names, &values);
-  for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) print(names[i] + u'=' + values[i]);
+  DumpParams(node, print);
   print("GainMargin=" + block->GainMargin);
   print("PhaseMargin=" + block->PhaseMargin);
   print("CrossFreq=" + block->CrossFreq);
   print("ResponsePoint=" + block->ResponsePoint);
-  const _stMeasurementCommonData* common = node.GetAdjMeasureCommonInfoPtr();
-  print(QStringLiteral("SampledDataBytes=%1").arg(common->SampledDataLength));
-  print(QStringLiteral("InSamplingCycle=%1").arg(common->InSamplingCycle));
-  print(QStringLiteral("MCPInterval=%1").arg(common->MCPInterval));
-  print("UnitLine=" + node.GetUnitLineData());
-  print(QStringLiteral("UnitInput=%1").arg(common->UnitInput));
-  print(QStringLiteral("UnitDisplay=%1").arg(common->UnitDisplay));
-  print("CurveComment=" + node.GetCurveComment());
+  DumpSampling(node, print);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// projtool's data-node commands: `addnode` writes one velocity-loop-gain
-// (104) or frequency-response (103) node with sample parameters and sampled
-// data into a project file; the node part of `dump` prints every node of a
-// project as the data model reads it back.
+// projtool's data-node commands: `addnode` writes one node of a stored type
+// (101-104, 106-113, 117, 118) with sample settings, parameters and sampled
+// data into a project file (node_samples.*); the node part of `dump` prints
+// every node of a project as the data model reads it back.
 
 #include <QString>
 
@@ -21,7 +21,7 @@ struct NodeCommandResult {
   std::string message;  // for kFailed: what went wrong, naming the file
 };
 
-// projtool addnode FILE --type 103|104 [--axis NAME] [--system N] [--serial TEXT]
+// projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]
 //   [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT],
 // the options read from the tool's parsed command line.
 NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line);
