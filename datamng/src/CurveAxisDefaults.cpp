@@ -4,72 +4,12 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
-#include <iterator>
 #include <utility>
 
 namespace {
 
 constexpr int kPositionDroop = 13488;
 constexpr int kSpindleDifference = 18953;
-
-// {speed-like curve type, torque-like curve type} a torque graph plots
-// against each other, in table order.
-struct TorqueCurveTypePair {
-  int First;
-  int Second;
-};
-constexpr TorqueCurveTypePair TorqueCurveTypePairTable[] = {
-    {13493, 13496}, {13493, 13497}, {13495, 13496}, {13495, 13497}, {13492, 13496}, {13492, 13497},
-    {13494, 13496}, {13494, 13497}, {13533, 13496}, {13533, 13497}, {13534, 13496}, {13534, 13497},
-};
-static_assert(std::size(TorqueCurveTypePairTable) == 12);
-
-bool IsTorqueCurveType(int curveType) {
-  for (const TorqueCurveTypePair& pair : TorqueCurveTypePairTable) {
-    if (pair.First == curveType || pair.Second == curveType) return true;
-  }
-  return false;
-}
-
-bool IsTorqueCurvePair(int a, int b) {
-  for (const TorqueCurveTypePair& pair : TorqueCurveTypePairTable) {
-    if ((pair.First == a && pair.Second == b) || (pair.First == b && pair.Second == a)) return true;
-  }
-  return false;
-}
-
-// The NC and PLC axes that have a channel pair of the table, in channel
-// order, each named by its channel text up to the first blank. Stands in
-// for the torque layer's GetTorqueAxisName (without its parameter check)
-// until that layer is part of the node.
-QStringList TorqueAxisTexts(CKYR2ViewOneTimeAdjustData& node) {
-  const _stMeasurementCommonData* common = node.GetAdjMeasureCommonInfoPtr();
-  if (!common) return {};
-  QStringList names;
-  QList<int> firstTypes;
-  QList<bool> paired;
-  for (qsizetype i = 0; i < common->ChannelSettings.size(); ++i) {
-    const int curveType = common->ChannelSettings[i].CuverType;
-    const QString text = node.GetChannelDispStr(static_cast<int>(i), 1);
-    if (!text.startsWith(u'$') && !text.startsWith(QLatin1String("PLC"))) continue;
-    if (!IsTorqueCurveType(curveType)) continue;
-    const qsizetype blank = text.indexOf(u' ');
-    const QString axis = blank < 0 ? QString() : text.left(blank);
-    const qsizetype known = names.indexOf(axis);
-    if (known < 0) {
-      names.append(axis);
-      firstTypes.append(curveType);
-      paired.append(false);
-    } else if (!paired[known] && IsTorqueCurvePair(firstTypes[known], curveType)) {
-      paired[known] = true;
-    }
-  }
-  QStringList out;
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    if (paired[i]) out.append(names[i]);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -116,7 +56,8 @@ void CKYR2ViewOneTimeAdjustData::SetDiffValueForTestAxis() {
 void CKYR2ViewOneTimeAdjustData::SetTorqueDefaultCurveSettings() {
   m_TorqueCurveSettings.Reset();
   m_TorqueCurveSettings.CurveTitle = m_TimeCurveSettings.CurveTitle;
-  const QStringList axes = TorqueAxisTexts(*this);
+  QStringList axes;
+  GetTorqueAxisName(axes, 0);
   if (axes.isEmpty()) return;
   const QString& axis = axes.first();
   m_TorqueCurveSettings.TorqueAxisName = axis;

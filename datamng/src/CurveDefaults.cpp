@@ -459,30 +459,6 @@ QList<_stChannelSetting> AxisChannels(int nodeType, const ParsedAxis& axis) {
   return out;
 }
 
-// Splits "...-A(B)" into A and B; a part that is not there stays as it was.
-void DivideAxisText(const QString& text, QString& first, QString& second) {
-  const qsizetype dash = text.indexOf(u'-');
-  qsizetype open = text.indexOf(u'(', std::max<qsizetype>(dash, 0));
-  if (open < 0) open = text.size();
-  if (dash > 0 && dash < open) first = text.mid(dash + 1, open - dash - 1);
-  const qsizetype close = text.indexOf(u')', open);
-  if (open > 0 && close > open) second = text.mid(open + 1, close - open - 1);
-}
-
-// Whether an axis text "$1-X2(X)" names the driven axis X2 of a synchronous
-// pair whose command axis is X, as the NC's axis record (system, axis, both
-// from 1) says. Stands in for the axis-name layer's IsSYNAxis until that
-// layer is part of the node.
-int IsSyncDrivenAxisText(const _stNcSysInfo* nc, const QString& text, int system, int axis) {
-  if (!nc || text.isEmpty() || system < 0 || axis < 0) return 0;
-  QString driven, command;
-  DivideAxisText(text, driven, command);
-  if (driven.isEmpty() || command.isEmpty()) return 0;
-  _stAxisBasicInfo record;
-  if (GetSystemAxisBasicInfo(nc, system, axis, &record) != 1) return 0;
-  return record.SyncType == 1 && record.SyncName == command ? 1 : 0;
-}
-
 }  // namespace
 
 int CKYR2ViewOneTimeAdjustData::BuildAxisTextChannels(const QString& text, QList<_stChannelSetting>& out) const {
@@ -502,10 +478,10 @@ void CKYR2ViewOneTimeAdjustData::SetBackForthDefaultData(_stChannelSetting* bloc
   ParsedAxis axis = ParseAxisText(text);
   axis.SubMark.clear();
   QString driven, command;
-  DivideAxisText(QString(text).remove(u'$'), driven, command);
+  DivisionAxisName(QString(text).remove(u'$'), driven, command);
   if (!driven.isEmpty()) axis.Axis = driven;
   const bool pair =
-      IsSyncDrivenAxisText(m_pNcSysInfo, text, m_pForthSpeedData->SystemNo1, m_pForthSpeedData->AxisNo1) == 1;
+      IsSYNAxis(text, m_pForthSpeedData->SystemNo1, m_pForthSpeedData->AxisNo1) == 1;
   axis.Paired = pair ? command : QString();
   const QList<_stChannelSetting> channels = AxisChannels(m_nNodeType, axis);
   for (qsizetype j = 0; j < channels.size() && j < 8; ++j) block[j] = channels[j];

@@ -53,30 +53,6 @@ QString UpToFirstBlank(const QString& text) {
   return blank < 0 ? QString() : text.left(blank);
 }
 
-// Whether a channel's axis turns (a spindle, or an NC or PLC axis of axis
-// type 1). Stands in for the axis-name layer's IsWhileOrSPAxis until that
-// layer is part of the node.
-int IsTurningAxisChannel(const _stNcSysInfo* nc, bool engineProject, const _stChannelSetting* c) {
-  if (!c || !nc) return 0;
-  if (engineProject) return c->SampleUnit.toLower() == QLatin1String("[deg/min]") ? 1 : 0;
-  if (c->AxisName.contains(u'S')) return 1;
-  const AxisBasicInfoList* list = nullptr;
-  qsizetype count = 0;
-  if (c->AxisName.contains(QLatin1String("PLC"))) {
-    list = &nc->PLCAxisList;
-    count = std::max(nc->PLCAxisNum, 0);
-  } else if (c->SysNo >= 1 && c->SysNo <= nc->NCSysNum && c->SysNo <= nc->SysAxisLists.size()) {
-    list = &nc->SysAxisLists[c->SysNo - 1];
-    count = c->SysNo <= nc->NCAxisNum.size() ? nc->NCAxisNum[c->SysNo - 1] : 0;
-  }
-  if (!list) return 0;
-  count = std::min(count, list->size());
-  for (qsizetype i = 0; i < count; ++i) {
-    if ((*list)[i].szAxisName == c->AxisName) return (*list)[i].iAxisType == 1 ? 1 : 0;
-  }
-  return 0;
-}
-
 }  // namespace
 
 QString CKYR2ViewOneTimeAdjustData::GetCurveTypeStr(int curveTypeId, int axisFlag, int unitSelector) const {
@@ -102,7 +78,7 @@ QString CKYR2ViewOneTimeAdjustData::GetOneDataStr(const _stChannelSetting* chann
   if (!channel) return {};
   const _stChannelSetting& c = *channel;
   if (m_nNodeExtendInfo == 2) return GetNCSAMPCurveStr(channel);
-  const int turning = IsTurningAxisChannel(m_pNcSysInfo, m_pNcSysInfo && IsATSProject() == 1, channel);
+  const int turning = IsWhileOrSPAxis(channel);
   QString type = GetCurveTypeStr(c.CuverType, turning, unitSelector);
   if (!c.MONType.isEmpty() && !c.MONRate.isEmpty() && (type == LangText(13511) || type == LangText(13512))) {
     type = QStringLiteral("%1(No.%2:%3)").arg(GetCurveTypeStr(c.CuverType, 0, unitSelector), c.MONType, c.MONRate);

@@ -103,14 +103,17 @@ void CKYR2ViewOneTimeAdjustData::GetTorqueAxisName(QStringList& names, int check
   if (!m_pMeasureCommonData) return;
   QList<int> remembered;
   QList<bool> paired;
-  for (const _stChannelSetting& channel : m_pMeasureCommonData->ChannelSettings) {
+  const QList<_stChannelSetting>& channels = m_pMeasureCommonData->ChannelSettings;
+  for (qsizetype i = 0; i < channels.size(); ++i) {
+    const _stChannelSetting& channel = channels[i];
     if (channel.Check != 1) continue;
-    const QString text = ChannelAxisText(channel);
+    // The axis is named as the channel is shown: "$1-X", "$2(SUB)-Z", "PLC1".
+    const QString text = GetChannelDispStr(static_cast<int>(i), 1);
     if (!text.startsWith(u'$') && !text.startsWith(QLatin1String("PLC"))) continue;
     const auto type = static_cast<unsigned int>(channel.CuverType);
     if (!IsTorqueCurve(type, 0, 0)) continue;
     const qsizetype blank = text.indexOf(u' ');
-    const QString axis = blank < 0 ? text : text.left(blank);
+    const QString axis = blank < 0 ? QString() : text.left(blank);
     const qsizetype at = names.indexOf(axis);
     if (at < 0) {
       names.append(axis);
