@@ -84,6 +84,8 @@ class TcpFront {
   // connection's own state in `files`.
   std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame);
   std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame, TcpFiles::Peer& files);
+  // Closes what a connection's state (of Answer above) left open.
+  void Forget(TcpFiles::Peer& files) { files_.Drop(files); }
   // The reply to one frame of the cyclic port.
   std::vector<std::uint8_t> AnswerCyclic(std::span<const std::uint8_t> frame, CyclicPeer& peer);
 
