@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "exchange.h"
 #include "internal.h"
@@ -214,6 +215,27 @@ Listing* StateOf(bool relay, std::uint32_t handle, bool create, std::int32_t* rc
   return s->listing.get();
 }
 
+// The listing of an open handle under its machine's mutex (held by `lock`);
+// null with the code in *rc.
+Listing* HandleState(std::int32_t relay, std::int32_t handle, bool create, std::optional<MachineLock>* lock,
+                     std::int32_t* rc) {
+  if (handle < 0 || handle > 255) {
+    *rc = kPathInvalid;
+    return nullptr;
+  }
+  const auto number = static_cast<std::uint32_t>(handle);
+  if (!relay && number != 0 && !FindMachine(number)) {
+    *rc = kPathInvalid;
+    return nullptr;
+  }
+  lock->emplace(number);
+  if (!(*lock)->owned()) {
+    *rc = kTransportFailed;
+    return nullptr;
+  }
+  return StateOf(relay != 0, number, create, rc);
+}
+
 std::int32_t OpenRelayed(NcRelay* relay, const FilePath& path, std::int32_t flags) {
   {
     std::lock_guard lock(g_states_guard);
@@ -293,13 +315,9 @@ std::int32_t xncOpenDirectory(NcRelay* relay, const char* path, std::int32_t fla
 
 std::int32_t xncReadDirectory(std::int32_t relay, std::int32_t handle, char* buffer, std::int32_t size) {
   if (!buffer) return kTextTooLong;
-  if (handle < 0 || handle > 255) return kPathInvalid;
-  const auto number = static_cast<std::uint32_t>(handle);
-  if (!relay && number != 0 && !FindMachine(number)) return kPathInvalid;
-  MachineLock lock(number);
-  if (!lock.owned()) return kTransportFailed;
+  std::optional<MachineLock> lock;
   std::int32_t rc = 0;
-  Listing* l = StateOf(relay != 0, number, true, &rc);
+  Listing* l = HandleState(relay, handle, true, &lock, &rc);
   if (!l) return rc;
   if (!l->reading) return kNoListing;
   std::string line;
@@ -324,19 +342,15 @@ std::int32_t xncReadDirectory(std::int32_t relay, std::int32_t handle, char* buf
 }
 
 std::int32_t xncCloseDirectory(std::int32_t relay, std::int32_t handle) {
-  if (handle < 0 || handle > 255) return kPathInvalid;
-  const auto number = static_cast<std::uint32_t>(handle);
-  if (!relay && number != 0 && !FindMachine(number)) return kPathInvalid;
-  MachineLock lock(number);
-  if (!lock.owned()) return kTransportFailed;
+  std::optional<MachineLock> lock;
   std::int32_t rc = 0;
-  Listing* l = StateOf(relay != 0, number, false, &rc);
-  if (!l) return rc == kPathInvalid ? rc : kNoListing;
+  Listing* l = HandleState(relay, handle, false, &lock, &rc);
+  if (!l) return rc == kNoListing || rc == kNoSession ? kNoListing : rc;
   const bool was_open = l->reading != nullptr;
   l->Discard();
   if (relay) {
     std::lock_guard guard(g_states_guard);
-    g_relay_listings[number].reset();
+    g_relay_listings[static_cast<std::size_t>(handle)].reset();
   }
   return was_open ? 0 : kNoListing;
 }

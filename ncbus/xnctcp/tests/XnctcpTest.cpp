@@ -260,15 +260,11 @@ TEST_F(XnctcpTest, AConnectionIdleFor15SecondsIsRebuilt) {
 
 TEST_F(XnctcpTest, ARefusedFirstConnectFailsAtOnce) {
   // A port nobody listens on: bind one, note it, close it.
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof sa;
-  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &size);
+  std::uint16_t port = 0;
+  const int s = xnctcptest::BoundSocket(&port, false);
+  ASSERT_GE(s, 0);
   close(s);
-  TcpConnection c("127.0.0.1", ntohs(sa.sin_port));
+  TcpConnection c("127.0.0.1", port);
   BeginFrame(c.request(), kLenActivatePLC, kCmdActivatePLC);
   EXPECT_EQ(c.Transact(), kErrConnect);
   EXPECT_EQ(c.state(), TcpConnection::kNoSocket);

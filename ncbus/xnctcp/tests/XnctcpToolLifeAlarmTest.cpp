@@ -233,25 +233,20 @@ TEST_F(XnctcpAlarm, FramesAndRepliesTheNcWouldNotGive) {
 
 TEST_F(XnctcpAlarm, GetLangGivesMinusOneWhenTheNcDoesNotAnswer) {
   // A listener that never accepts: the connect completes, nothing answers.
-  const int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof sa;
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-  ASSERT_EQ(listen(silent, 1), 0);
-  getsockname(silent, reinterpret_cast<sockaddr*>(&sa), &size);
+  std::uint16_t port = 0;
+  const int silent = BoundSocket(&port, true);
+  ASSERT_GE(silent, 0);
   {
     platform::ManualClock clock;
     platform::ScopedClockOverride use(clock);
-    AlmComChannel* c = YQ24AlmComOpen("127.0.0.1", ntohs(sa.sin_port));
+    AlmComChannel* c = YQ24AlmComOpen("127.0.0.1", port);
     EXPECT_EQ(GetLang(c), -1);
     EXPECT_GE(clock.Slept(), std::chrono::milliseconds(5000));
     EXPECT_LT(clock.Slept(), std::chrono::milliseconds(5100));
     YQ24AlmComClose(c);
   }
   close(silent);
-  AlmComChannel* refused = YQ24AlmComOpen("127.0.0.1", ntohs(sa.sin_port));
+  AlmComChannel* refused = YQ24AlmComOpen("127.0.0.1", port);
   EXPECT_EQ(GetLang(refused), -1);
   YQ24AlmComClose(refused);
 }

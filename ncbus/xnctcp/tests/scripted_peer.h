@@ -78,6 +78,23 @@ class ScriptedPeer {
   std::thread thread_;
 };
 
+// A socket bound to a free port of 127.0.0.1 (listening when asked); its
+// port in *port.
+inline int BoundSocket(std::uint16_t* port, bool listening) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof sa;
+  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || (listening && listen(s, 1) != 0) ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&sa), &size) != 0) {
+    close(s);
+    return -1;
+  }
+  *port = ntohs(sa.sin_port);
+  return s;
+}
+
 // A reply frame of `total` bytes with a status at 4.
 inline Bytes Reply(std::size_t total, std::int32_t status) {
   Bytes r(total, 0);
