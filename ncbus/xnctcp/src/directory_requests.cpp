@@ -36,6 +36,10 @@ constexpr std::int32_t kPcDirectoryEmpty = Code(0x800301a2u);
 constexpr std::int32_t kNcRefused = Code(0x80050d03u);
 constexpr std::size_t kBlockTextBytes = 1024;
 constexpr std::size_t kPcLineBytes = 256;
+// An NC that never ends its listing would fill the disk or hold the caller
+// for ever: a listing stops with kTextTooLong beyond these (an NC folder
+// holds about 1,000 entries).
+constexpr std::size_t kMaxListingBytes = 16u << 20, kMaxListingBlocks = 65536;
 
 // The PC's own listing and the listings made through a relay, by machine.
 // Each is used under its machine's mutex.
@@ -100,7 +104,8 @@ std::int32_t NcListing(Link& link, Listing& l, const FilePath& path, std::int32_
   l.flags = flags;
   std::ofstream out;
   if (const std::int32_t rc = CreateFile(l, &out); rc != 0) return rc;
-  for (;;) {
+  for (std::size_t written = 0, blocks = 0;; ++blocks) {
+    if (blocks >= kMaxListingBlocks) return Failed(l, out, kTextTooLong);
     f = link.Frame();
     BeginFrame(f, kLenReadDir, kCmdReadDir);
     PutI32(f + kDirFlags, l.flags);
@@ -111,6 +116,7 @@ std::int32_t NcListing(Link& link, Listing& l, const FilePath& path, std::int32_
     if (r.status < 0) return Failed(l, out, r.status);
     std::string text;
     if (const std::int32_t rc = LinesOf(r, l.flags, &text); rc != 0) return Failed(l, out, rc);
+    if ((written += text.size()) > kMaxListingBytes) return Failed(l, out, kTextTooLong);
     if (!out.write(text.data(), static_cast<std::streamsize>(text.size()))) return Failed(l, out, kWriteFailed);
     if (r.status == kDirLast) break;
   }
