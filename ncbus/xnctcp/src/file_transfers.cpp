@@ -38,6 +38,8 @@ constexpr std::int32_t kNoDrive = Code(0x800304a8u);
 // blocks than they count is refused instead of sent with numbers that wrap.
 constexpr std::int64_t kMaxPutBlocks = 32767;
 constexpr std::uint32_t kMaxGetBlocks = 65535;
+// A collection the NC never ends stops after this many blocks (750 MB).
+constexpr std::uint32_t kMaxCollectBlocks = 1000000;
 
 // A PC file written by a transfer; deleted unless the transfer completes.
 class PcTarget {
@@ -218,7 +220,11 @@ std::int32_t Collect(Link& link, const std::string& source, const FilePath& dest
   PcTarget target;
   if (const std::int32_t rc = target.Create(destination.local, kDestinationExists); rc != 0) return rc;
   std::uint16_t a = 0, b = 0;
-  for (;;) {
+  for (std::uint32_t blocks = 0;; ++blocks) {
+    if (blocks >= kMaxCollectBlocks) {
+      Abort(link, kTransferCollect, a, b, mode, folder);
+      return kCopyFailed;
+    }
     std::uint8_t* f = link.Frame();
     GetFrame(f, kTransferCollect, a, 0, mode, folder);
     PutU16(f + kGetContinuationB, b);
