@@ -267,6 +267,12 @@ std::int32_t OpenRelayed(NcRelay* relay, const FilePath& path, std::int32_t flag
 
 }  // namespace
 
+void FreeLocalListings() {
+  std::lock_guard lock(g_states_guard);
+  g_pc_listing.reset();
+  for (auto& l : g_relay_listings) l.reset();
+}
+
 Listing::Listing(std::uint32_t machine) {
   // The machine is part of the name, so that one thread's listings of two
   // machines never share a file.

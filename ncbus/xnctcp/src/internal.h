@@ -51,6 +51,10 @@ std::filesystem::path KvocfgFile();
 // The master NC's machine number, 0 for none.
 std::uint32_t MasterNc();
 
+// Frees the PC's own listing and the listings made through relays (at the
+// last control code 14, with the sessions).
+void FreeLocalListings();
+
 // The cyclic-cache step of a read without relay (requests.cpp).
 struct CyclicRead {
   std::uint32_t address;

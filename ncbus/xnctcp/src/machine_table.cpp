@@ -318,6 +318,7 @@ std::int32_t xncIoctl(NcRelay* relay, std::uint32_t address, std::int32_t code, 
       Table& t = Loaded();
       std::lock_guard lock(t.mutex);
       for (auto& e : t.entries) e.session.reset();
+      FreeLocalListings();
     }
     return 0;
   }
