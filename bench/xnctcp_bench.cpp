@@ -127,7 +127,11 @@ bool StartNcsim() {
   std::strcpy(p.tcp.address, "127.0.0.1");
   p.tcp.port = port - 2;
   std::int32_t unused = 0;
-  return SetProtocol(0x01000000, &p) == 0 && xncIoctl(nullptr, 0x01000000, 13, &unused) == 0;
+  // Register window 0: every read is a request (the cyclic cache would
+  // answer repeated reads from memory).
+  std::int32_t no_cache = 0;
+  return SetProtocol(0x01000000, &p) == 0 && xncIoctl(nullptr, 0x01000000, 13, &unused) == 0 &&
+         xncIoctl(nullptr, 0x01000000, 7, &no_cache) == 0;
 }
 
 void Stop() { benchsupport::StopPeers(g_echo_fd, g_echo, g_ncsim, g_folder); }

@@ -3,6 +3,7 @@
 // reply on its way).
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <atomic>
 #include <fstream>
@@ -263,6 +264,11 @@ TEST_F(XnctcpFiles, PcListingsDeleteRenameAndFreeSpace) {
   EXPECT_GT(free_nc, 100 << 20);
   EXPECT_LE(free_nc, 128 << 20);
   EXPECT_GT(xncGetDiskFree(nullptr, folder.c_str()), 0);
+  struct statvfs v{};
+  ASSERT_EQ(statvfs(folder.c_str(), &v), 0);
+  if (static_cast<unsigned long long>(v.f_bavail) * v.f_frsize > 2147483647ull) {
+    EXPECT_EQ(xncGetDiskFree(nullptr, folder.c_str()), 2147483647);
+  }
   EXPECT_EQ(xncGetDiskFree(nullptr, nullptr), Code(0x80030691u));
 }
 
