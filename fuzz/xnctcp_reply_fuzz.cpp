@@ -91,8 +91,8 @@ void ThroughARelay(const std::uint8_t* data, std::size_t size) {
 // NC stay within what arrived and within their buffers.
 void ListsAndTheCyclicArea(const std::uint8_t* data, std::size_t size) {
   NcRelay relay{&kOps};
-  std::int32_t count = -1, list[kMaxToolLifeList];
-  if (xncGetTLFToolList(&relay, 1u << 24, 1, 0, &count, list) == 0 && (count < 0 || count > kMaxToolLifeList))
+  std::int32_t count = -1, list[xnctcp::kMaxToolLifeList];
+  if (xncGetTLFToolList(&relay, 1u << 24, 1, 0, &count, list) == 0 && (count < 0 || count > xnctcp::kMaxToolLifeList))
     std::abort();
   std::uint8_t block[256];
   xncGetTLFValue(&relay, 1u << 24, 1, 1, block);
