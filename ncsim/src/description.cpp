@@ -92,8 +92,13 @@ bool ReadToolLife(const platform::ProfileDocument& doc, MachineDescription& m, s
   for (const auto& key : doc.KeyNames("ToolLife")) {
     const std::string value = doc.Value("ToolLife", key).value_or("");
     unsigned group = 0, tool = 0, system = 1;
-    char tail = 0;
-    const int fields = std::sscanf(key.c_str(), "%u.%u@%u%c", &group, &tool, &system, &tail);
+    int used = 0, used_system = 0;
+    int fields = std::sscanf(key.c_str(), "%u.%u%n", &group, &tool, &used);
+    if (fields == 2 && key[static_cast<std::size_t>(used)] == '@') {
+      fields = std::sscanf(key.c_str() + used, "@%u%n", &system, &used_system) == 1 ? 3 : 0;
+      used += used_system;
+    }
+    if (fields >= 2 && static_cast<std::size_t>(used) != key.size()) fields = 0;
     ToolLifeEntry e;
     std::istringstream in(value);
     for (std::string part; std::getline(in, part, ',');) e.values.push_back(part);
