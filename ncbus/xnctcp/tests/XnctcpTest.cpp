@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "scripted_peer.h"
+#include "yq30_fixture.h"
 #include "testsupport/test_support.h"
 #include "ncsim/description.h"
 #include "ncsim/model.h"
@@ -35,43 +36,18 @@ using xnctcptest::ScriptedPeer;
 
 constexpr std::uint32_t kSystem1 = 1u << 8;
 
-std::uint32_t Machine(std::uint32_t number) { return number << 24; }
+using xnctcptest::Machine;
 
-std::int32_t Register(std::uint32_t number, std::uint16_t port) {
-  XncProtocol p{};
-  p.kind = 4;
-  std::strcpy(p.tcp.address, "127.0.0.1");
-  p.tcp.port = port - 2;
-  return SetProtocol(Machine(number), &p);
-}
+std::int32_t Register(std::uint32_t number, std::uint16_t port) { return xnctcptest::RegisterTcp(number, port); }
 
-class XnctcpTest : public testing::Test {
+// The demo machine (a ZK5) behind the TCP front.
+class XnctcpTest : public xnctcptest::FrontTest {
  protected:
-  void SetUp() override {
-    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("xnctcp").c_str(), 1);
-    std::string error;
-    auto description =
-        ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-    ASSERT_TRUE(description) << error;
-    model_ = std::make_unique<ncsim::Model>(std::move(*description), dir_ / "fs");
-    front_ = std::make_unique<ncsim::TcpFront>(*model_);
-    ASSERT_TRUE(front_->Start(0, &error)) << error;
-    ASSERT_EQ(Register(1, front_->port()), 0);
-  }
-  void TearDown() override {
-    std::int32_t unused = 0;
-    xncIoctl(nullptr, 0, 13, &unused);
-    xncIoctl(nullptr, 0, 14, &unused);  // ends every session
-    front_.reset();
-  }
+  XnctcpTest() : FrontTest("zk5-demo.ini") {}
 
   std::int32_t ReadInt(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::int32_t* v) {
     return xncReadData(nullptr, address, section, subsection, v, ncvalue::kInt32);
   }
-
-  kyrtest::TempDir dir_;
-  std::unique_ptr<ncsim::Model> model_;
-  std::unique_ptr<ncsim::TcpFront> front_;
 };
 
 TEST_F(XnctcpTest, ReadsItemsInTheRequestedType) {

@@ -1,7 +1,7 @@
 #pragma once
-// The fixture of the xnctcp tests that need the YQ30 demo machine: a
-// simulated NC in this process with its TCP front on 127.0.0.1, registered
-// as machine 1, and a relay that carries frames straight to the front (so a
+// The fixtures of the xnctcp tests: a simulated NC in this process (the
+// YQ30 demo machine, or another) with its TCP front on 127.0.0.1,
+// registered as machine 1, and a relay that carries frames straight to the front (so a
 // test can change a reply on its way).
 
 #include <gtest/gtest.h>
@@ -69,13 +69,14 @@ struct FrontRelay {
   NcRelay* get() { return &base; }
 };
 
-class Yq30Test : public testing::Test {
+// A machine of resources/machines behind the TCP front, registered as machine 1.
+class FrontTest : public testing::Test {
  protected:
+  explicit FrontTest(std::string machine_file) : machine_file_(std::move(machine_file)) {}
   void SetUp() override {
-    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("xnctcp-yq30").c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("xnctcp").c_str(), 1);
     std::string error;
-    auto description =
-        ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/yq30-demo.ini", &error);
+    auto description = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines" / machine_file_, &error);
     ASSERT_TRUE(description) << error;
     model_ = std::make_unique<ncsim::Model>(std::move(*description), dir_ / "fs");
     front_ = std::make_unique<ncsim::TcpFront>(*model_);
@@ -91,9 +92,16 @@ class Yq30Test : public testing::Test {
   // The NC's own folder of an NC path below M01:.
   std::filesystem::path NcFile(const std::string& relative) const { return dir_ / "fs" / "M01" / relative; }
 
+  std::string machine_file_;
   kyrtest::TempDir dir_;
   std::unique_ptr<ncsim::Model> model_;
   std::unique_ptr<ncsim::TcpFront> front_;
+};
+
+// The YQ30 demo machine.
+class Yq30Test : public FrontTest {
+ protected:
+  Yq30Test() : FrontTest("yq30-demo.ini") {}
 };
 
 }  // namespace xnctcptest
