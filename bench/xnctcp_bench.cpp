@@ -1,6 +1,8 @@
 // xnctcp data reads over TCP to the front of a kyr-ncsim process, against a
 // raw TCP ping-pong of the same frame sizes on 127.0.0.1 with a process that
-// only echoes them, in the same run.
+// only echoes them, in the same run; and a 20 MiB NC-to-PC file transfer
+// against a raw transfer of the same size in the same 750-byte request and
+// reply steps.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +23,7 @@
 #include "median_reporter.h"
 #include "peer_process.h"
 #include "ncvalue/nc_value.h"
+#include "xnctcp/file_frames.h"
 #include "xnctcp/frames.h"
 #include "xnctcp/xnctcp.h"
 
@@ -38,6 +41,9 @@ int g_echo_fd = -1;
 // software version): the request is 58 bytes, the replies 44 and 61.
 constexpr std::size_t kRequest = xnctcp::kLenReadData + 2;
 constexpr std::size_t kIntReply = 44, kTextReply = 40 + 4 + 17;
+
+// The transfer: 20 MiB in steps of a 302-byte request and a 790-byte reply.
+constexpr std::size_t kTransferBytes = 20u << 20;
 
 using benchsupport::ReadAll;
 using benchsupport::WriteAll;
@@ -108,13 +114,24 @@ bool StartNcsim() {
     said.push_back(c);
   }
   close(out[0]);
+  {
+    std::vector<char> data(kTransferBytes);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 >> 3);
+    std::FILE* f = std::fopen((g_folder / "fs/M01/PRG/USER/BIG.BIN").c_str(), "wb");
+    if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size()) return false;
+    std::fclose(f);
+  }
   const int port = std::atoi(said.c_str() + said.find("xnctcp 127.0.0.1:") + 17);
   XncProtocol p{};
   p.kind = 4;
   std::strcpy(p.tcp.address, "127.0.0.1");
   p.tcp.port = port - 2;
   std::int32_t unused = 0;
-  return SetProtocol(0x01000000, &p) == 0 && xncIoctl(nullptr, 0x01000000, 13, &unused) == 0;
+  // Register window 0: every read is a request (the cyclic cache would
+  // answer repeated reads from memory).
+  std::int32_t no_cache = 0;
+  return SetProtocol(0x01000000, &p) == 0 && xncIoctl(nullptr, 0x01000000, 13, &unused) == 0 &&
+         xncIoctl(nullptr, 0x01000000, 7, &no_cache) == 0;
 }
 
 void Stop() { benchsupport::StopPeers(g_echo_fd, g_echo, g_ncsim, g_folder); }
@@ -158,10 +175,44 @@ void BM_XnctcpReadText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+constexpr std::size_t kStepRequest = xnctcp::kLenGet + 2, kStepReply = xnctcp::kReplyGetData + xnctcp::kBlockBytes;
+constexpr std::size_t kSteps = (kTransferBytes + xnctcp::kBlockBytes - 1) / xnctcp::kBlockBytes;
+
+void BM_RawTcpTransfer(benchmark::State& state) {
+  std::vector<std::uint8_t> out(kStepRequest, 0), in(kStepReply);
+  xnctcp::BeginFrame(out.data(), xnctcp::kLenGet, xnctcp::kCmdFileTransfer);
+  xnctcp::PutI32(out.data() + 4, static_cast<std::int32_t>(kStepReply));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kSteps; ++i) {
+      if (!WriteAll(g_echo_fd, out.data(), out.size()) || !ReadAll(g_echo_fd, in.data(), in.size())) {
+        state.SkipWithError("the echo process went away");
+        return;
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTransferBytes));
+}
+
+void BM_XnctcpNcToPc(benchmark::State& state) {
+  const std::string target = (g_folder / "copy.bin").string();
+  for (auto _ : state) {
+    if (xncCopyFile(nullptr, "M01:\\PRG\\USER\\BIG.BIN", target.c_str()) != 0) {
+      state.SkipWithError("the transfer failed");
+      return;
+    }
+    state.PauseTiming();
+    fs::remove(target);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTransferBytes));
+}
+
 BENCHMARK(BM_RawTcpPingPongInt)->Repetitions(5);
 BENCHMARK(BM_XnctcpReadInt)->Repetitions(5);
 BENCHMARK(BM_RawTcpPingPongText)->Repetitions(5);
 BENCHMARK(BM_XnctcpReadText)->Repetitions(5);
+BENCHMARK(BM_RawTcpTransfer)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XnctcpNcToPc)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -190,6 +241,12 @@ int main(int argc, char** argv) {
   const double text_share = text_ratio > 0 ? 1 / text_ratio : 0;
   std::printf("xnctcp reads per second as a share of the raw TCP ping-pong: int32 %.2f, text %.2f (required 0.5)\n",
               int_share, text_share);
-  if (int_share == 0 || text_share == 0) return 0;  // filtered run
-  return int_share >= 0.5 && text_share >= 0.5 ? 0 : 1;
+  const double transfer_ratio = reporter.Ratio("BM_XnctcpNcToPc", "BM_RawTcpTransfer");
+  const double transfer_share = transfer_ratio > 0 ? 1 / transfer_ratio : 0;
+  const double seconds = reporter.Seconds("BM_XnctcpNcToPc"), raw_seconds = reporter.Seconds("BM_RawTcpTransfer");
+  if (seconds > 0 && raw_seconds > 0)
+    std::printf("20 MiB NC to PC: %.1f MB/s, the raw 750-byte steps %.1f MB/s: a share of %.2f (required 0.5)\n",
+                kTransferBytes / seconds / 1e6, kTransferBytes / raw_seconds / 1e6, transfer_share);
+  const bool reads_ok = (int_share == 0 || int_share >= 0.5) && (text_share == 0 || text_share >= 0.5);
+  return reads_ok && (transfer_share == 0 || transfer_share >= 0.5) ? 0 : 1;
 }

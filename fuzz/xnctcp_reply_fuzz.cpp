@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ncvalue/nc_value.h"
+#include "xnctcp/cyclic_frames.h"
 #include "xnctcp/frames.h"
 #include "xnctcp/tcp_connection.h"
 #include "xnctcp/xnctcp.h"
@@ -86,10 +87,29 @@ void ThroughARelay(const std::uint8_t* data, std::size_t size) {
     std::abort();
 }
 
+// Tool-life lists and the cyclic area: counts, offsets and lengths from the
+// NC stay within what arrived and within their buffers.
+void ListsAndTheCyclicArea(const std::uint8_t* data, std::size_t size) {
+  NcRelay relay{&kOps};
+  std::int32_t count = -1, list[xnctcp::kMaxToolLifeList];
+  if (xncGetTLFToolList(&relay, 1u << 24, 1, 0, &count, list) == 0 && (count < 0 || count > xnctcp::kMaxToolLifeList))
+    std::abort();
+  std::uint8_t block[256];
+  xncGetTLFValue(&relay, 1u << 24, 1, 1, block);
+  static std::vector<std::uint8_t> area(xnctcp::kCyclicAreaBytes);
+  xnctcp::ApplyPollBlocks(data, size, area);
+  for (std::int32_t index : {0, 1, static_cast<std::int32_t>(size % 500), xnctcp::kMaxCyclicIndex}) {
+    const auto value = xnctcp::DescribedValue(area, index);
+    if (value && (value->bytes.data() < area.data() || value->bytes.data() + value->bytes.size() > area.data() + area.size()))
+      std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   OverTheSocket(data, size);
   ThroughARelay(data, size);
+  ListsAndTheCyclicArea(data, size);
   return 0;
 }

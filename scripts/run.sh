@@ -70,7 +70,8 @@ echo "run: kyr-platforminfo (folders, registry stores and a text of the English 
 echo "run: nctool info and ls through NCLINK32 and NCWIRE to the simulated NC"
 "$bin/nctool" info
 "$bin/nctool" ls 'M01:\PRG\USER\'
-echo "run: nctool info through xnctcp to the simulated NC's TCP front"
+echo "run: nctool info and ls through xnctcp to the simulated NC's TCP front"
 "$bin/nctool" --xnctcp="127.0.0.1:$xnctcp_port" info
+"$bin/nctool" --xnctcp="127.0.0.1:$xnctcp_port" ls 'M01:\PRG\USER\'
 echo "run: nctool discover: the controllers that answer discovery on 127.0.0.1"
 "$bin/nctool" discover

@@ -1,5 +1,6 @@
 #include "ncsim/description.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,38 @@ bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, 
       }
       axis.mechanics[key] = *v;
     }
+  }
+  return true;
+}
+
+// [ToolLife] group.tool[@system] = value,value,... (at most 16 values of at
+// most 16 characters each).
+bool ReadToolLife(const platform::ProfileDocument& doc, MachineDescription& m, std::string* error) {
+  for (const auto& key : doc.KeyNames("ToolLife")) {
+    const std::string value = doc.Value("ToolLife", key).value_or("");
+    unsigned group = 0, tool = 0, system = 1;
+    int used = 0, used_system = 0;
+    int fields = std::sscanf(key.c_str(), "%u.%u%n", &group, &tool, &used);
+    if (fields == 2 && key[static_cast<std::size_t>(used)] == '@') {
+      fields = std::sscanf(key.c_str() + used, "@%u%n", &system, &used_system) == 1 ? 3 : 0;
+      used += used_system;
+    }
+    if (fields >= 2 && static_cast<std::size_t>(used) != key.size()) fields = 0;
+    ToolLifeEntry e;
+    std::istringstream in(value);
+    for (std::string part; std::getline(in, part, ',');) e.values.push_back(part);
+    const bool long_value =
+        std::any_of(e.values.begin(), e.values.end(), [](const std::string& v) { return v.size() > 16; });
+    if ((fields != 2 && fields != 3) || group > 0x7fffffff || tool > 0x7fffffff || system > 255 ||
+        e.values.size() > 16 || long_value) {
+      *error = "[ToolLife]: \"" + key + " = " + value +
+               "\" is not group.tool[@system] = at most 16 values of at most 16 characters";
+      return false;
+    }
+    e.system = static_cast<std::int32_t>(system);
+    e.group = static_cast<std::int32_t>(group);
+    e.tool = static_cast<std::int32_t>(tool);
+    m.tool_life.push_back(std::move(e));
   }
   return true;
 }
@@ -180,6 +213,7 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     m.items.push_back(std::move(item));
   }
   for (const auto& key : doc.KeyNames("Files")) m.files[key] = Unescape(doc.Value("Files", key).value_or(""));
+  if (!ReadToolLife(doc, m, error)) return std::nullopt;
   return m;
 }
 

@@ -14,6 +14,10 @@
 
 #include "kvo/ncwire_frame.h"
 #include "ncsim/nc_codes.h"
+#include "ncsim/tcp_reply.h"
+#include "xnctcp/alarm_frames.h"
+#include "xnctcp/cyclic_frames.h"
+#include "xnctcp/file_frames.h"
 #include "platform/paths.h"
 #include "xnctcp/frames.h"
 
@@ -26,15 +30,6 @@ using Bytes = std::vector<std::uint8_t>;
 // Lines of the selected program a block request answers.
 constexpr int kBlockLines = 10;
 constexpr std::size_t kMaxReplyText = 840;
-
-// A reply frame of `total` bytes with the command echoed and a status.
-Bytes ReplyOf(std::size_t total, std::uint16_t command, std::int32_t status) {
-  Bytes r(std::max<std::size_t>(total, kHeaderBytes), 0);
-  PutU16(r.data(), static_cast<std::uint16_t>(r.size() - 2));
-  PutU16(r.data() + 2, command);
-  PutI32(r.data() + kStatusOffset, status);
-  return r;
-}
 
 Bytes TextReply(std::uint16_t command, std::int32_t status, std::size_t at, const std::string& text) {
   const std::size_t n = std::min(text.size(), kMaxReplyText);
@@ -97,42 +92,97 @@ Bytes Record(std::initializer_list<std::uint32_t> words) {
 
 }  // namespace
 
+std::vector<std::uint8_t> ValueImageOf(const ItemValue& item, std::int32_t* type) {
+  Bytes image;
+  switch (item.type) {
+    case 1: case 2: case 3: {
+      const auto v = static_cast<std::int32_t>(item.integer);
+      const std::size_t size = item.type == 1 ? 1 : item.type == 2 ? 2 : 4;
+      image.resize(4);
+      PutI32(image.data(), v);
+      image.resize(size);
+      break;
+    }
+    case 5:
+      image.resize(8);
+      std::memcpy(image.data(), &item.real, 8);
+      break;
+    default: {
+      const std::size_t n = std::min(item.text.size(), kReplyDataImageBytes - 4);
+      image.resize(4 + n);
+      PutI32(image.data(), static_cast<std::int32_t>(n));
+      std::memcpy(image.data() + 4, item.text.data(), n);
+    }
+  }
+  *type = item.type == 16 || item.type == 5 || item.type <= 3 ? item.type : 16;
+  return image;
+}
+
 TcpFront::~TcpFront() { Stop(); }
 
-bool TcpFront::Start(std::uint16_t port, std::string* error) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0 || pipe2(wake_, O_CLOEXEC) != 0) {
+TcpFront::TcpFront(Model& model)
+    : model_(model),
+      files_(model.fs_root(), model.description().disk_size, model.description().protect_programs),
+      tool_life_(model.description().tool_life) {}
+
+bool TcpFront::Listen(int* listener, std::uint16_t port, std::uint16_t* bound, std::string* error) {
+  *listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (*listener < 0) {
     *error = "cannot make a socket: " + std::string(std::strerror(errno));
     return false;
   }
   const int one = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(*listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(port);
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof sa;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &size) != 0) {
+  if (bind(*listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(*listener, 16) != 0 ||
+      getsockname(*listener, reinterpret_cast<sockaddr*>(&sa), &size) != 0) {
     *error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
-    close(listener_);
-    listener_ = -1;
+    close(*listener);
+    *listener = -1;
     return false;
   }
-  port_ = ntohs(sa.sin_port);
-  acceptor_ = std::thread([this] { AcceptLoop(); });
+  *bound = ntohs(sa.sin_port);
   return true;
+}
+
+bool TcpFront::Start(std::uint16_t port, std::string* error) {
+  if (pipe2(wake_, O_CLOEXEC) != 0) {
+    *error = "cannot make a pipe: " + std::string(std::strerror(errno));
+    return false;
+  }
+  // The cyclic service takes the next port: with port 0, free pairs are
+  // tried until one is found.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::uint16_t cyclic = 0;
+    if (!Listen(&listener_, port, &port_, error)) break;
+    if (port_ < 65535 && Listen(&cyclic_listener_, static_cast<std::uint16_t>(port_ + 1), &cyclic, error)) {
+      acceptor_ = std::thread([this] { AcceptLoop(); });
+      return true;
+    }
+    close(listener_);
+    listener_ = -1;
+    if (port != 0) break;
+  }
+  close(wake_[0]);
+  close(wake_[1]);
+  wake_[0] = wake_[1] = -1;
+  return false;
 }
 
 void TcpFront::AcceptLoop() {
   for (;;) {
-    pollfd p[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (poll(p, 2, -1) < 0) {
+    pollfd p[3] = {{listener_, POLLIN, 0}, {cyclic_listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    if (poll(p, 3, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (stopping_ || p[1].revents) return;
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (stopping_ || p[2].revents) return;
+    const bool cyclic = p[0].revents == 0 && p[1].revents != 0;
+    const int fd = accept4(cyclic ? cyclic_listener_ : listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard lock(mutex_);
     if (stopping_ || open_.size() >= kMaxConnections) {
@@ -142,21 +192,28 @@ void TcpFront::AcceptLoop() {
     }
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ++accepted_;
+    if (!cyclic) ++accepted_;  // connections of the request port
     open_.push_back(fd);
-    std::thread([this, fd] { Serve(fd); }).detach();
+    std::thread([this, fd, cyclic] { Serve(fd, cyclic); }).detach();
   }
 }
 
-void TcpFront::Serve(int fd) {
+void TcpFront::Serve(int fd, bool cyclic) {
   std::uint8_t frame[kMaxRequestBytes];
   bool reset = false;
+  TcpFiles::Peer files;
+  CyclicPeer cyclic_peer;
   while (!stopping_) {
     if (!ReadAll(fd, wake_[0], frame, 2)) break;
     const std::size_t total = static_cast<std::size_t>(GetU16(frame)) + 2;
     if (total < 4 || total > sizeof frame) break;  // no request of ours: drop the connection
     if (!ReadAll(fd, wake_[0], frame + 2, total - 2)) break;
     const std::uint16_t command = GetU16(frame + 2);
+    if (cyclic) {
+      const Bytes reply = AnswerCyclic(std::span(frame, total), cyclic_peer);
+      if (!SendAll(fd, reply.data(), reply.size())) break;
+      continue;
+    }
     std::optional<TcpFault> fault;
     {
       std::lock_guard lock(mutex_);
@@ -168,7 +225,7 @@ void TcpFront::Serve(int fd) {
         break;
       }
     }
-    Bytes reply = Answer(std::span(frame, total));
+    Bytes reply = Answer(std::span(frame, total), files);
     if (!fault) {
       if (!SendAll(fd, reply.data(), reply.size())) break;
       continue;
@@ -193,6 +250,8 @@ void TcpFront::Serve(int fd) {
     const linger hard{1, 0};  // close with a reset
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   }
+  files_.Drop(files);
+  DropCyclic(cyclic_peer);
   std::lock_guard lock(mutex_);
   open_.erase(std::find(open_.begin(), open_.end(), fd));
   close(fd);
@@ -212,6 +271,8 @@ void TcpFront::Stop() {
   }
   close(listener_);
   listener_ = -1;
+  close(cyclic_listener_);
+  cyclic_listener_ = -1;
   close(wake_[0]);
   close(wake_[1]);
   wake_[0] = wake_[1] = -1;
@@ -241,6 +302,7 @@ std::uint64_t TcpFront::connections() const {
 void TcpFront::ResetCounters() {
   std::lock_guard lock(mutex_);
   counts_.clear();
+  cyclic_counts_.clear();
   accepted_ = 0;
 }
 
@@ -250,6 +312,13 @@ void TcpFront::SetAlarmText(std::int32_t system, std::int32_t kind, std::string 
 }
 
 std::vector<std::uint8_t> TcpFront::Answer(std::span<const std::uint8_t> frame) {
+  TcpFiles::Peer files;
+  Bytes reply = Answer(frame, files);
+  files_.Drop(files);
+  return reply;
+}
+
+std::vector<std::uint8_t> TcpFront::Answer(std::span<const std::uint8_t> frame, TcpFiles::Peer& files) {
   // Short requests read as zeros beyond their end.
   std::uint8_t f[kMaxRequestBytes] = {};
   std::memcpy(f, frame.data(), std::min(frame.size(), sizeof f));
@@ -269,7 +338,11 @@ std::vector<std::uint8_t> TcpFront::Answer(std::span<const std::uint8_t> frame) 
       return TextReply(command, 0, kReplyAlarmText, text);
     }
     case kCmdGetCurrentPrgBlock: return ProgramBlock(f);
+    case kCmdOpenDir: case kCmdDeleteFile: case kCmdFileTransfer: case kCmdReadDir: case kCmdGetDiskFree:
+      return files_.Answer(f, std::min(frame.size(), sizeof f), files);
     default:
+      if (command <= kAlmSetRtTrgCfg) return AlarmDiagnosis(f);
+      if (ToolLifeTable::Serves(command)) return tool_life_.Answer(f);
       if (command >= kTcpControlAddFault) return Control(f, frame.size());
       return ReplyOf(kHeaderBytes, command, kUnknownRequest);
   }
@@ -280,29 +353,10 @@ std::vector<std::uint8_t> TcpFront::ReadData(const std::uint8_t* f) {
                     GetI32(f + kDataAxis)};
   const auto item = model_.Item(key);
   if (!item) return ReplyOf(kHeaderBytes, kCmdReadData, kDataReadFailed);
-  Bytes image;
-  switch (item->type) {
-    case 1: case 2: case 3: {
-      const auto v = static_cast<std::int32_t>(item->integer);
-      const std::size_t size = item->type == 1 ? 1 : item->type == 2 ? 2 : 4;
-      image.resize(4);
-      PutI32(image.data(), v);
-      image.resize(size);
-      break;
-    }
-    case 5:
-      image.resize(8);
-      std::memcpy(image.data(), &item->real, 8);
-      break;
-    default: {
-      const std::size_t n = std::min(item->text.size(), kReplyDataImageBytes - 4);
-      image.resize(4 + n);
-      PutI32(image.data(), static_cast<std::int32_t>(n));
-      std::memcpy(image.data() + 4, item->text.data(), n);
-    }
-  }
+  std::int32_t type = 0;
+  const Bytes image = ValueImageOf(*item, &type);
   Bytes r = ReplyOf(kReplyDataImage + image.size(), kCmdReadData, 0);
-  PutI32(r.data() + kReplyDataType, item->type == 16 || item->type == 5 || item->type <= 3 ? item->type : 16);
+  PutI32(r.data() + kReplyDataType, type);
   std::memcpy(r.data() + kReplyDataImage, image.data(), image.size());
   return r;
 }

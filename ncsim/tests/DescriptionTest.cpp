@@ -49,4 +49,22 @@ TEST(MachineDescription, RefusedWithAReason) {
   EXPECT_NE(error.find("/nonexistent/machine.ini"), std::string::npos);
 }
 
+TEST(MachineDescription, TheToolLifeTable) {
+  const std::string head = "[Machine]\nFamily=YQ30\n[System1]\nAxes=X\n[ToolLife]\n";
+  std::string error;
+  const auto m = ncsim::ParseDescription(head + "1.101=120,35,4\n2.201@2=90\n3.301=\n", &error);
+  ASSERT_TRUE(m) << error;
+  ASSERT_EQ(m->tool_life.size(), 3u);
+  EXPECT_EQ(m->tool_life[0].group, 1);
+  EXPECT_EQ(m->tool_life[0].tool, 101);
+  EXPECT_EQ(m->tool_life[0].values, (std::vector<std::string>{"120", "35", "4"}));
+  EXPECT_EQ(m->tool_life[1].system, 2);
+  EXPECT_TRUE(m->tool_life[2].values.empty());
+  for (const char* bad : {"1=5\n", "1.2.3=5\n", "1.2=ABCDEFGHIJKLMNOPQ\n", "1.2=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n",
+                          "1.2@300=5\n"}) {
+    EXPECT_FALSE(ncsim::ParseDescription(head + bad, &error)) << bad;
+    EXPECT_NE(error.find("[ToolLife]"), std::string::npos) << error;
+  }
+}
+
 }  // namespace

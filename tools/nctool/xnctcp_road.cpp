@@ -1,6 +1,8 @@
 #include "xnctcp_road.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 
 #include "kvo/kvocfg.h"
@@ -143,6 +145,66 @@ int Item(const cli::CommandLine& line, std::uint32_t address, const std::vector<
   return cli::kExitOk;
 }
 
+// A PC path as xnctcp takes it: absolute.
+std::string PcPath(const std::string& local) { return std::filesystem::absolute(local).lexically_normal().string(); }
+
+// The NC path of machine `machine`: "M01:\..." names it with the machine's own number.
+std::string NcPath(std::uint32_t machine, std::string path) {
+  if (path.size() >= 4 && (path[0] == 'M' || path[0] == 'm') && path[3] == ':')
+    path.replace(0, 3, platform::FormatC("M%02x", machine));
+  return path;
+}
+
+int List(const cli::CommandLine& line, std::uint32_t machine, const std::string& folder) {
+  const std::string path = NcPath(machine, folder);
+  const std::int32_t handle = xncOpenDirectory(nullptr, path.c_str(), 1 | 2 | 4);
+  if (handle < 0) return line.Failure(folder + ": " + CodeText(handle));
+  char buffer[512];
+  std::int32_t n;
+  while ((n = xncReadDirectory(0, handle, buffer, sizeof buffer)) > 0) {
+    // name, size, "YYYY/MM/DD hh:mm:ss" and "DIR" for a folder, by tabs
+    std::string field[4];
+    std::size_t at = 0;
+    const std::string text(buffer, static_cast<std::size_t>(n));
+    for (int i = 0; i < 4; ++i) {
+      const auto tab = text.find('\t', at);
+      field[i] = text.substr(at, tab == std::string::npos ? std::string::npos : tab - at);
+      at = tab == std::string::npos ? text.size() : tab + 1;
+    }
+    std::replace(field[2].begin(), field[2].begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(field[2].size(), 10)), '/', '-');
+    std::printf("%10s %19s %s%s\n", field[1].c_str(), field[2].c_str(), field[0].c_str(), field[3] == "DIR" ? "\\" : "");
+  }
+  xncCloseDirectory(0, handle);
+  if (n < 0) return line.Failure(folder + ": " + CodeText(n));
+  return cli::kExitOk;
+}
+
+int Put(const cli::CommandLine& line, std::uint32_t machine, const std::string& local, const std::string& nc_path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(local, ec)) return line.Failure(local + ": no such file");
+  const std::int32_t rc = xncCopyFile(nullptr, PcPath(local).c_str(), NcPath(machine, nc_path).c_str());
+  if (rc != 0) return line.Failure(nc_path + ": " + CodeText(rc));
+  return cli::kExitOk;
+}
+
+// The copy becomes the local file only when it is complete (it may replace
+// an older one, as the other road does).
+int Get(const cli::CommandLine& line, std::uint32_t machine, const std::string& nc_path, const std::string& local) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::absolute(local);
+  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".nctool-part");
+  std::error_code ec;
+  fs::remove(temp, ec);
+  const std::int32_t rc = xncCopyFile(nullptr, NcPath(machine, nc_path).c_str(), temp.string().c_str());
+  if (rc != 0) return line.Failure(nc_path + ": " + CodeText(rc));
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return line.Failure(target.string() + ": " + ec.message());
+  }
+  return cli::kExitOk;
+}
+
 }  // namespace
 
 bool UsesXnctcp(const cli::CommandLine& line, std::uint32_t machine) {
@@ -161,7 +223,11 @@ int RunThroughXnctcp(const cli::CommandLine& line, std::uint32_t machine, std::u
   const std::uint32_t address = machine << 24 | system << 8;
   if (args[0] == "info" && args.size() == 1) rc = Info(line, machine);
   else if ((args[0] == "read" && args.size() == 3) || (args[0] == "write" && args.size() == 4)) rc = Item(line, address, args);
-  else if (args[0] == "info" || args[0] == "read" || args[0] == "write")
+  else if (args[0] == "ls" && args.size() == 2) rc = List(line, machine, args[1]);
+  else if (args[0] == "put" && args.size() == 3) rc = Put(line, machine, args[1], args[2]);
+  else if (args[0] == "get" && args.size() == 3) rc = Get(line, machine, args[1], args[2]);
+  else if (args[0] == "info" || args[0] == "read" || args[0] == "write" || args[0] == "ls" || args[0] == "put" ||
+           args[0] == "get")
     rc = line.UsageError("wrong number of arguments for \"" + args[0] + "\"");
   else rc = line.Failure("\"" + args[0] + "\" is not offered for YQ30 machines (through xnctcp) yet");
   xncIoctl(nullptr, machine << 24, 14, &unused);

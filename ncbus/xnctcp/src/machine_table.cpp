@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "listing.h"
 #include "platform/folders.h"
 #include "platform/ipc_codes.h"
 #include "platform/named_mutex.h"
@@ -212,6 +213,16 @@ TcpSession* SessionOf(std::uint32_t number) {
 
 std::uint32_t MasterNc() { return Loaded().master; }
 
+std::optional<std::pair<std::string, std::uint16_t>> TcpEndpointOf(std::uint32_t number) {
+  Table& t = Loaded();
+  std::lock_guard lock(t.mutex);
+  const Entry* e = Find(t, number);
+  if (!e || e->kind != kKindTcp) return std::nullopt;
+  return std::pair(e->address, static_cast<std::uint16_t>(e->port));
+}
+
+std::filesystem::path KvocfgFile() { return ConfigFile(); }
+
 void ReloadMachineTable() {
   Table& t = Machines();
   std::lock_guard lock(t.mutex);
@@ -232,6 +243,18 @@ MachineLock::~MachineLock() {
 }  // namespace xnctcp
 
 using namespace xnctcp;
+
+extern "C" {
+
+}  // extern "C"
+
+TcpSession::TcpSession(const char* address, std::uint16_t port)
+    : connection(address, port),
+      port(port),
+      cyclic(std::make_unique<CyclicChannel>(address, static_cast<std::uint16_t>(port + 1), times)) {}
+
+// The cyclic thread ends first; a listing left open is closed and deleted.
+TcpSession::~TcpSession() = default;
 
 extern "C" {
 
@@ -295,6 +318,7 @@ std::int32_t xncIoctl(NcRelay* relay, std::uint32_t address, std::int32_t code, 
       Table& t = Loaded();
       std::lock_guard lock(t.mutex);
       for (auto& e : t.entries) e.session.reset();
+      FreeLocalListings();
     }
     return 0;
   }
@@ -315,12 +339,12 @@ std::int32_t xncIoctl(NcRelay* relay, std::uint32_t address, std::int32_t code, 
     }
     case 15: case 16: return MutexWaitControl(code, value, s);
     case 6: *value = static_cast<std::int32_t>(s->connection.timeout_ms() / 100); return 0;
-    case 7: s->register_window = *value; return 0;
-    case 8: *value = s->register_window; return 0;
-    case 9: s->release_age = *value; return 0;
-    case 10: *value = s->release_age; return 0;
-    case 11: s->poll_interval = *value; return 0;
-    case 12: *value = s->poll_interval; return 0;
+    case 7: s->times.register_window = *value; return 0;
+    case 8: *value = s->times.register_window; return 0;
+    case 9: s->times.release_age = *value; return 0;
+    case 10: *value = s->times.release_age; return 0;
+    case 11: s->times.poll_interval = *value; return 0;
+    case 12: *value = s->times.poll_interval; return 0;
     default: return kIoctlNotServed;
   }
 }

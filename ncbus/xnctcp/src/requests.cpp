@@ -6,21 +6,12 @@
 #include <span>
 #include <string_view>
 
+#include "exchange.h"
 #include "internal.h"
 #include "ncvalue/nc_value.h"
 
 namespace xnctcp {
 namespace {
-
-// A request whose reply asks to be sent again more often than this (the
-// peer resets or drops every attempt) fails instead of looping for ever.
-constexpr int kMaxRepeats = 4;
-
-struct Reply {
-  const std::uint8_t* bytes;
-  std::size_t size;
-  std::int32_t status;
-};
 
 struct Codes {
   std::int32_t not_in_table;
@@ -28,61 +19,33 @@ struct Codes {
   std::int32_t accepted_negative = 0;  // a negative status that still carries a reply
 };
 
-std::int32_t RelayExchange(NcRelay* relay, const std::uint8_t* frame, std::uint8_t* reply, std::size_t n) {
-  if (!relay || !relay->ops) return kRelayMissing;
-  const std::size_t length = GetU16(frame);
-  std::uint8_t send[kRequestBufferBytes + 6] = {};
-  std::memcpy(send + 6, frame, std::min(length, kRequestBufferBytes));
-  std::uint8_t receive[kRequestBufferBytes + 6] = {};
-  std::int32_t error = 0, received = 0;
-  if (!relay->ops->prepare || relay->ops->prepare(relay, 14, 3, &error) != 0 || !relay->ops->transfer ||
-      relay->ops->transfer(relay, static_cast<std::int32_t>(length + 6), send, static_cast<std::int32_t>(n + 6),
-                           &received, receive, &error) != 0) {
-    kvoSetLastError(error);
-    return kRelayFailed;
-  }
-  std::memcpy(reply, receive + 6, n);
-  return 0;
-}
+// Answers a read from the session's cyclic cache when it can (nothing: a
+// request is needed).
+using Shortcut = std::optional<std::int32_t> (*)(TcpSession&, void*);
 
 // Runs one request: `build` writes the frame into a zeroed buffer, `handle`
 // reads the reply once its status was found not negative (or accepted).
 template <class Build, class Handle>
 std::int32_t Run(NcRelay* relay, std::uint32_t address, const Codes& codes, std::size_t relay_reply, Build build,
-                 Handle handle) {
+                 Handle handle, Shortcut shortcut = nullptr, void* shortcut_context = nullptr) {
   MachineLock lock(address >> 24);
   if (!lock.owned()) return kTransportFailed;
-  auto finish = [&](const std::uint8_t* bytes, std::size_t size) -> std::int32_t {
-    if (size < kStatusOffset + 4) return kTransportFailed;  // no status: not a reply
-    const std::int32_t status = GetI32(bytes + kStatusOffset);
-    if (status < 0 && (codes.accepted_negative == 0 || status != codes.accepted_negative)) return status;
-    return handle(Reply{bytes, size, status});
-  };
-  if (relay) {
-    std::uint8_t frame[kRequestBufferBytes] = {};
-    if (const std::int32_t rc = build(frame); rc != 0) return rc;
-    std::uint8_t reply[kRequestBufferBytes] = {};
-    if (const std::int32_t rc = RelayExchange(relay, frame, reply, relay_reply); rc != 0) return rc;
-    return finish(reply, relay_reply);
+  TcpSession* session = nullptr;
+  if (!relay) {
+    const auto machine = FindMachine(address >> 24);
+    if (!machine) return codes.not_in_table;
+    if (machine->kind != kKindTcp) return codes.not_tcp;
+    session = SessionOf(address >> 24);
+    if (!session) return kNoSession;
+    if (shortcut)
+      if (const auto served = shortcut(*session, shortcut_context)) return *served;
   }
-  const auto machine = FindMachine(address >> 24);
-  if (!machine) return codes.not_in_table;
-  if (machine->kind != kKindTcp) return codes.not_tcp;
-  TcpSession* session = SessionOf(address >> 24);
-  if (!session) return kNoSession;
-  TcpConnection& c = session->connection;
-  std::memset(c.request(), 0, kRequestBufferBytes);
-  if (const std::int32_t rc = build(c.request()); rc != 0) return rc;
-  for (int repeats = 0;; ++repeats) {
-    const std::int32_t rc = c.Transact();
-    if (rc == 0) break;
-    if (rc < 0) return kTransportFailed;
-    if (repeats >= kMaxRepeats) {
-      c.Close();
-      return kTransportFailed;
-    }
-  }
-  return finish(c.reply(), c.reply_size());
+  Link link(relay, session);
+  if (const std::int32_t rc = build(link.Frame()); rc != 0) return rc;
+  Reply r{};
+  if (const std::int32_t rc = link.Exchange(relay_reply, &r); rc != 0) return rc;
+  if (r.status < 0 && (codes.accepted_negative == 0 || r.status != codes.accepted_negative)) return r.status;
+  return handle(r);
 }
 
 void PutAddressFields(std::uint8_t* f, std::uint32_t address, std::int32_t section, std::int32_t subsection) {
@@ -133,6 +96,7 @@ extern "C" {
 std::int32_t xncReadData(NcRelay* relay, std::uint32_t address, std::int32_t section, std::int32_t subsection,
                          void* destination, std::int32_t type) {
   if (!destination) return Code(0x80040196u);
+  CyclicRead cached{address, section, subsection, destination, type};
   return Run(
       relay, address, {Code(0x80040190u), Code(0x80040190u)}, 296,
       [&](std::uint8_t* f) {
@@ -145,7 +109,8 @@ std::int32_t xncReadData(NcRelay* relay, std::uint32_t address, std::int32_t sec
         const std::int32_t nc_type = GetI32(r.bytes + kReplyDataType);
         const std::size_t n = std::min(r.size - kReplyDataImage, kReplyDataImageBytes);
         return ncvalue::ConvertValue(nc_type, std::span(r.bytes + kReplyDataImage, n), type, destination);
-      });
+      },
+      CyclicLookup, &cached);
 }
 
 std::int32_t xncWriteData(NcRelay* relay, std::uint32_t address, std::int32_t section, std::int32_t subsection,

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "scripted_peer.h"
+#include "yq30_fixture.h"
 #include "testsupport/test_support.h"
 #include "ncsim/description.h"
 #include "ncsim/model.h"
@@ -28,47 +30,24 @@
 namespace {
 
 using namespace xnctcp;
-using Bytes = std::vector<std::uint8_t>;
+using xnctcptest::Bytes;
+using xnctcptest::Reply;
+using xnctcptest::ScriptedPeer;
 
 constexpr std::uint32_t kSystem1 = 1u << 8;
 
-std::uint32_t Machine(std::uint32_t number) { return number << 24; }
+using xnctcptest::Machine;
 
-std::int32_t Register(std::uint32_t number, std::uint16_t port) {
-  XncProtocol p{};
-  p.kind = 4;
-  std::strcpy(p.tcp.address, "127.0.0.1");
-  p.tcp.port = port - 2;
-  return SetProtocol(Machine(number), &p);
-}
+std::int32_t Register(std::uint32_t number, std::uint16_t port) { return xnctcptest::RegisterTcp(number, port); }
 
-class XnctcpTest : public testing::Test {
+// The demo machine (a ZK5) behind the TCP front.
+class XnctcpTest : public xnctcptest::FrontTest {
  protected:
-  void SetUp() override {
-    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("xnctcp").c_str(), 1);
-    std::string error;
-    auto description =
-        ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines/zk5-demo.ini", &error);
-    ASSERT_TRUE(description) << error;
-    model_ = std::make_unique<ncsim::Model>(std::move(*description), dir_ / "fs");
-    front_ = std::make_unique<ncsim::TcpFront>(*model_);
-    ASSERT_TRUE(front_->Start(0, &error)) << error;
-    ASSERT_EQ(Register(1, front_->port()), 0);
-  }
-  void TearDown() override {
-    std::int32_t unused = 0;
-    xncIoctl(nullptr, 0, 13, &unused);
-    xncIoctl(nullptr, 0, 14, &unused);  // ends every session
-    front_.reset();
-  }
+  XnctcpTest() : FrontTest("zk5-demo.ini") {}
 
   std::int32_t ReadInt(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::int32_t* v) {
     return xncReadData(nullptr, address, section, subsection, v, ncvalue::kInt32);
   }
-
-  kyrtest::TempDir dir_;
-  std::unique_ptr<ncsim::Model> model_;
-  std::unique_ptr<ncsim::TcpFront> front_;
 };
 
 TEST_F(XnctcpTest, ReadsItemsInTheRequestedType) {
@@ -257,73 +236,14 @@ TEST_F(XnctcpTest, AConnectionIdleFor15SecondsIsRebuilt) {
 
 TEST_F(XnctcpTest, ARefusedFirstConnectFailsAtOnce) {
   // A port nobody listens on: bind one, note it, close it.
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof sa;
-  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &size);
+  std::uint16_t port = 0;
+  const int s = xnctcptest::BoundSocket(&port, false);
+  ASSERT_GE(s, 0);
   close(s);
-  TcpConnection c("127.0.0.1", ntohs(sa.sin_port));
+  TcpConnection c("127.0.0.1", port);
   BeginFrame(c.request(), kLenActivatePLC, kCmdActivatePLC);
   EXPECT_EQ(c.Transact(), kErrConnect);
   EXPECT_EQ(c.state(), TcpConnection::kNoSocket);
-}
-
-// A peer that answers each request with the next scripted reply; an empty
-// reply closes the connection without an answer and takes the next one.
-class ScriptedPeer {
- public:
-  explicit ScriptedPeer(std::vector<Bytes> replies) : replies_(std::move(replies)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof sa;
-    bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    listen(listener_, 1);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &size);
-    port_ = ntohs(sa.sin_port);
-    thread_ = std::thread([this] {
-      int fd = accept(listener_, nullptr, nullptr);
-      std::uint8_t request[kRequestBufferBytes];
-      for (const Bytes& reply : replies_) {
-        std::uint8_t head[2];
-        if (recv(fd, head, 2, MSG_WAITALL) != 2) break;
-        const std::size_t n = GetU16(head);
-        if (recv(fd, request, n, MSG_WAITALL) != static_cast<ssize_t>(n)) break;
-        ++requests_;
-        if (reply.empty()) {
-          close(fd);
-          fd = accept(listener_, nullptr, nullptr);
-          continue;
-        }
-        if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
-      }
-      close(fd);
-    });
-  }
-  ~ScriptedPeer() {
-    thread_.join();
-    close(listener_);
-  }
-  std::uint16_t port() const { return port_; }
-  int requests() const { return requests_; }
-
- private:
-  std::vector<Bytes> replies_;
-  std::atomic<int> requests_{0};
-  int listener_;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
-
-Bytes Reply(std::size_t total, std::int32_t status) {
-  Bytes r(total, 0);
-  PutU16(r.data(), static_cast<std::uint16_t>(total - 2));
-  if (total >= 8) PutI32(r.data() + 4, status);
-  return r;
 }
 
 TEST_F(XnctcpTest, LengthsFromThePeerAreBoundedByWhatArrived) {

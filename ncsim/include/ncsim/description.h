@@ -39,6 +39,13 @@ struct RawItem {
   std::string value;      // as written in the file
 };
 
+// A tool of the tool-life table: its group and number in a system and its
+// life values (at most 16 texts of at most 16 characters).
+struct ToolLifeEntry {
+  std::int32_t system = 1, group = 0, tool = 0;
+  std::vector<std::string> values;
+};
+
 struct MachineDescription {
   std::string family;  // ZK3, ZK5, ZK5Y or YQ30
   std::string name;
@@ -52,6 +59,7 @@ struct MachineDescription {
   std::vector<AxisDescription> plc_axes;
   std::vector<RawItem> items;
   std::map<std::string, std::string> files;  // NC path -> contents
+  std::vector<ToolLifeEntry> tool_life;
 };
 
 // Reads a description; nothing with the reason in *error when the file

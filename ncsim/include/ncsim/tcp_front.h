@@ -1,12 +1,14 @@
 #pragma once
 // The TCP front of the simulated NC: the YQ30 family's request protocol
-// (xnctcp frames, commands 513-518) on 127.0.0.1, answered from the same
-// model as the NCWIRE front, one thread per connection (at most
-// kMaxConnections at once). Faults can be injected per command (silence, a
+// (xnctcp frames: data and programs 513-518, files 257-264, tool life,
+// alarm diagnosis 0-9) on 127.0.0.1, and its cyclic-read service on the
+// next port, answered from the same model as the NCWIRE front, one thread
+// per connection (at most kMaxConnections at once). Faults can be injected per command (silence, a
 // close or a reset in the middle of the reply, an oversize length field, a
 // status of the test's choice) and every command is counted; the same
 // control reaches a kyr-ncsim process as control commands on the port.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +20,9 @@
 #include <vector>
 
 #include "ncsim/model.h"
+#include "ncsim/tcp_cyclic.h"
+#include "ncsim/tcp_files.h"
+#include "ncsim/tool_life.h"
 
 namespace ncsim {
 
@@ -51,12 +56,13 @@ class TcpFront {
   static constexpr std::size_t kMaxConnections = 64;
   static constexpr std::size_t kMaxRequestBytes = 2048;
 
-  explicit TcpFront(Model& model) : model_(model) {}
+  explicit TcpFront(Model& model);
   ~TcpFront();
   TcpFront(const TcpFront&) = delete;
   TcpFront& operator=(const TcpFront&) = delete;
 
-  // Listens on 127.0.0.1:port (0: a free port); false with the reason.
+  // Listens on 127.0.0.1:port and serves the cyclic service on port + 1
+  // (0: a free pair); false with the reason.
   bool Start(std::uint16_t port, std::string* error);
   void Stop();
   std::uint16_t port() const { return port_; }
@@ -68,12 +74,27 @@ class TcpFront {
   void ResetCounters();
   void SetAlarmText(std::int32_t system, std::int32_t kind, std::string text);
 
-  // The reply frame to one request frame (length field included).
+  // The cyclic service: requests received by command (1 poll, 2 update),
+  // items registered now, releases received.
+  std::uint64_t CyclicCount(std::uint16_t command) const;
+  std::size_t cyclic_items() const;
+  std::uint64_t cyclic_releases() const;
+
+  // The reply frame to one request frame (length field included); a
+  // connection's own state in `files`.
   std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame);
+  std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame, TcpFiles::Peer& files);
+  // Closes what a connection's state (of Answer above) left open.
+  void Forget(TcpFiles::Peer& files) { files_.Drop(files); }
+  // The reply to one frame of the cyclic port.
+  std::vector<std::uint8_t> AnswerCyclic(std::span<const std::uint8_t> frame, CyclicPeer& peer);
 
  private:
+  bool Listen(int* listener, std::uint16_t port, std::uint16_t* bound, std::string* error);
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(int fd, bool cyclic);
+  void DropCyclic(CyclicPeer& peer);
+  std::vector<std::uint8_t> AlarmDiagnosis(const std::uint8_t* f);
   std::vector<std::uint8_t> ReadData(const std::uint8_t* f);
   std::int32_t WriteData(const std::uint8_t* f);
   std::int32_t SelectProgram(const std::uint8_t* f);
@@ -83,6 +104,7 @@ class TcpFront {
   Model& model_;
   std::uint16_t port_ = 0;
   int listener_ = -1;
+  int cyclic_listener_ = -1;
   int wake_[2] = {-1, -1};
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
@@ -93,6 +115,13 @@ class TcpFront {
   std::map<std::uint16_t, std::uint64_t> counts_;
   std::uint64_t accepted_ = 0;
   std::map<std::pair<std::int32_t, std::int32_t>, std::string> alarms_;
+  TcpFiles files_;
+  ToolLifeTable tool_life_;
+  std::map<std::uint16_t, std::uint64_t> cyclic_counts_;
+  std::size_t cyclic_items_ = 0;
+  std::uint64_t cyclic_releases_ = 0;
+  std::uint16_t next_cyclic_handle_ = 1;
+  std::array<std::int32_t, 4> trigger_config_{};
 };
 
 }  // namespace ncsim

@@ -94,9 +94,45 @@ TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.output.find("0x8004019D"), std::string::npos) << missing.output;
   EXPECT_EQ(run({"read", "59", "1", "--axes=1,2"}).exit_code, 2);
-  EXPECT_EQ(run({"ls", "M01:\\PRG\\"}).exit_code, 1);
+  EXPECT_EQ(run({"ls", "M01:\\NOWHERE\\"}).exit_code, 1);
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--xnctcp=nowhere", "info"}).exit_code, 2);
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--machine", Machine(), "--xnctcp-port", "x"}).exit_code, 2);
+}
+
+// The YQ30 demo machine: nctool copies a file onto it and back and lists
+// its program folder.
+TEST(NcToolXnctcp, CopiesFilesToTheYq30DemoMachineAndBack) {
+  kyrtest::TempDir dir;
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-yq30").c_str(), 1);
+  Child ncsim({KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/yq30-demo.ini").string(),
+               "--fs", (dir / "fs").string(), "--xnctcp-port", "0", "--print-endpoints"});
+  ASSERT_EQ(ncsim.Line().rfind("ncwire ", 0), 0u);
+  const std::string line = ncsim.Line();
+  ASSERT_EQ(line.rfind("xnctcp 127.0.0.1:", 0), 0u) << line;
+  kyrtest::WriteText(dir / "kvocfg.ini", "[Machine01]\nModel=YQ30\nDevice=TCP1\n[HOSTS]\nTCP1=127.0.0.1," +
+                                             std::to_string(std::stoi(line.substr(17)) - 2) + "\n");
+  setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
+  std::string data;
+  for (int i = 0; i < 100000; ++i) data += static_cast<char>(i * 31 % 251);
+  kyrtest::WriteText(dir / "prog.bin", data);
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), KYR_NCTOOL_PROGRAM);
+    return kyrtest::RunProcess(args);
+  };
+  const auto put = run({"put", (dir / "prog.bin").string(), "M01:\\PRG\\USER\\O4000.PRG"});
+  ASSERT_EQ(put.exit_code, 0) << put.output;
+  const auto get = run({"get", "M01:\\PRG\\USER\\O4000.PRG", (dir / "back.bin").string()});
+  ASSERT_EQ(get.exit_code, 0) << get.output;
+  EXPECT_EQ(kyrtest::ReadText(dir / "back.bin"), data);
+  const auto ls = run({"ls", "M01:\\PRG\\USER\\"});
+  ASSERT_EQ(ls.exit_code, 0) << ls.output;
+  EXPECT_NE(ls.output.find("    100000 "), std::string::npos) << ls.output;
+  EXPECT_NE(ls.output.find(" O3000.PRG\n"), std::string::npos) << ls.output;
+  EXPECT_NE(ls.output.find(" O4000.PRG\n"), std::string::npos) << ls.output;
+  const auto missing = run({"get", "M01:\\PRG\\USER\\NONE.PRG", (dir / "none.bin").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.bin"));
+  unsetenv("KYR_KVOCFG");
 }
 
 // A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine

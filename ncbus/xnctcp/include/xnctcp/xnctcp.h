@@ -92,6 +92,52 @@ std::int32_t xncGetCurrentPrgBlock(NcRelay* relay, std::uint32_t address, std::i
                                    XncBlockRecord* record, std::int32_t record_type);
 std::int32_t kvoDispNcConfirm(void* ignored1, void* ignored2, std::uint32_t* result);
 
+// The cyclic-read thread of a machine's session: codes 1 and 3 start it,
+// 0, 2 and 4 stop it.
+std::int32_t kvoCommActivate(void* ignored, std::uint32_t address, std::uint32_t code);
+
+// NC files and directories ("M01:\PRG\USER\A.PRG") and PC files (an
+// absolute path, or a drive path below "\KVOCNC\"). A listing is written
+// whole when it is opened (flags: bit 0 size, bit 1 date, bit 2 the NC's
+// fourth column, 0x10000 PC folders instead of files) and read line by line;
+// its handle is the machine number (0 the PC).
+std::int32_t xncOpenDirectory(NcRelay* relay, const char* path, std::int32_t flags);
+std::int32_t xncReadDirectory(std::int32_t relay, std::int32_t handle, char* buffer, std::int32_t size);
+std::int32_t xncCloseDirectory(std::int32_t relay, std::int32_t handle);
+std::int32_t kvoReadDirectoryAll(void* ignored, std::int32_t machine, char* buffer, std::int32_t size,
+                                 const char* extension);
+std::int32_t xncDeleteFile(NcRelay* relay, const char* path);
+std::int32_t xncRenameFile(NcRelay* relay, const char* old_path, const char* new_name);
+// Copies in every direction; a source "...\*.*" on the NC collects the
+// folder's programs into one PC file. A PC destination must not exist, and
+// a copy that fails leaves no part of it behind.
+std::int32_t xncCopyFile(NcRelay* relay, const char* source, const char* destination);
+std::int32_t kvoCopyFileEx(NcRelay* relay, const char* source, const char* destination, std::int32_t mode);
+std::int32_t TcpCopyFile(TcpSession* session, const char* source, const char* destination, std::int32_t mode);
+// Free bytes (at most 2147483647) or a code.
+std::int32_t xncGetDiskFree(NcRelay* relay, const char* path);
+
+// Tool-life management: groups, their tools and the tools' life values
+// (list replies: count out, then that many values into the destination,
+// which must hold kMaxToolLifeList of them).
+std::int32_t xncGetTLFGroupNumList(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b,
+                                   std::int32_t* count, std::int32_t* destination);
+std::int32_t kvoCheckTLFGroup(void* ignored, std::uint32_t address, std::int32_t group);
+std::int32_t xncChgTLFGroup(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b);
+std::int32_t xncDeleteTLFGroup(NcRelay* relay, std::uint32_t address, std::int32_t group);
+std::int32_t xncGetTLFToolList(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b,
+                               std::int32_t* count, std::int32_t* destination);
+std::int32_t xncCreateTLFTool(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b);
+std::int32_t xncChgTLFToolNo(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b, std::int32_t c);
+std::int32_t xncDeleteTLFTool(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b);
+// 256 bytes into the destination.
+std::int32_t xncGetTLFValue(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b,
+                            std::uint8_t* destination);
+std::int32_t xncSetTLFValue(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b, std::int32_t c,
+                            const char* text);
+std::int32_t xncSetTLFValue2(NcRelay* relay, std::uint32_t address, std::int32_t a, std::int32_t b,
+                             const std::uint8_t* block);
+
 }  // extern "C"
 
 namespace xnctcp {
@@ -107,6 +153,8 @@ inline constexpr std::int32_t kRelayMissing = Code(0x82040001u);
 inline constexpr std::int32_t kRelayFailed = Code(0x82040000u);
 inline constexpr std::int32_t kDriveListBad = Code(0x80030701u);
 inline constexpr std::int32_t kNoMasterNc = Code(0x82030001u);
+
+inline constexpr std::int32_t kMaxToolLifeList = 100;
 
 // Reads "kvocfg.ini" again: the entries are replaced, open sessions stay.
 void ReloadMachineTable();

@@ -1,0 +1,67 @@
+#include "exchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace xnctcp {
+namespace {
+
+// A request whose reply asks to be sent again more often than this (the
+// peer resets or drops every attempt) fails instead of looping for ever.
+constexpr int kMaxRepeats = 4;
+
+}  // namespace
+
+std::int32_t RelayExchange(NcRelay* relay, const std::uint8_t* frame, std::uint8_t* reply, std::size_t n) {
+  if (!relay || !relay->ops) return kRelayMissing;
+  const std::size_t length = GetU16(frame);
+  std::uint8_t send[kRequestBufferBytes + 6] = {};
+  std::memcpy(send + 6, frame, std::min(length, kRequestBufferBytes));
+  std::uint8_t receive[kRequestBufferBytes + 6] = {};
+  n = std::min(n, kRequestBufferBytes);
+  std::int32_t error = 0, received = 0;
+  if (!relay->ops->prepare || relay->ops->prepare(relay, 14, 3, &error) != 0 || !relay->ops->transfer ||
+      relay->ops->transfer(relay, static_cast<std::int32_t>(length + 6), send, static_cast<std::int32_t>(n + 6),
+                           &received, receive, &error) != 0) {
+    kvoSetLastError(error);
+    return kRelayFailed;
+  }
+  std::memcpy(reply, receive + 6, n);
+  return 0;
+}
+
+std::uint8_t* Link::Frame() {
+  std::uint8_t* f = relay_ || !session_ ? frame_.data() : session_->connection.request();
+  std::memset(f, 0, kRequestBufferBytes);
+  return f;
+}
+
+std::int32_t Link::Exchange(std::size_t relay_reply, Reply* reply) {
+  const std::uint8_t* bytes;
+  std::size_t size;
+  if (relay_) {
+    relay_reply = std::min(relay_reply, reply_.size());
+    if (const std::int32_t rc = RelayExchange(relay_, frame_.data(), reply_.data(), relay_reply); rc != 0) return rc;
+    bytes = reply_.data();
+    size = relay_reply;
+  } else {
+    if (!session_) return kNoSession;
+    TcpConnection& c = session_->connection;
+    for (int repeats = 0;; ++repeats) {
+      const std::int32_t rc = c.Transact();
+      if (rc == 0) break;
+      if (rc < 0) return kTransportFailed;
+      if (repeats >= kMaxRepeats) {
+        c.Close();
+        return kTransportFailed;
+      }
+    }
+    bytes = c.reply();
+    size = c.reply_size();
+  }
+  if (size < kStatusOffset + 4) return kTransportFailed;  // no status: not a reply
+  *reply = Reply{bytes, size, GetI32(bytes + kStatusOffset)};
+  return 0;
+}
+
+}  // namespace xnctcp
