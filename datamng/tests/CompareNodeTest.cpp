@@ -488,3 +488,30 @@ TEST(CompareMap, WritingBackEditedSettingsAndTheCircleScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompareMap, SlotChannelsAndTheCircleScaleOfComparedNodes) {
+  _stNcSysInfo nc;
+  auto compare = MakeCompareNode(&nc, kNodeCompareCircle);
+  auto a = MakeTimeNode(&nc, 1, 2, 10, kNodeMeasureCircle);
+  auto b = MakeTimeNode(&nc, 2, 3, 10, kNodeMeasureCircle);
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(a.get(), QStringLiteral("P"), Msg(1, NODEKIND_CIRCLE)), 1);
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(b.get(), QStringLiteral("P"), Msg(2, NODEKIND_CIRCLE)), 1);
+  // Time curve 3 is node 2's curve 1 over its channel 1: list position 2 + 1.
+  EXPECT_EQ(compare->GetNCChannelNo(3, 0, CURVE_TIME), 3);
+  EXPECT_EQ(compare->GetNCChannelNo(3, 3, CURVE_TIME), -1);
+
+  _stCurveScaleSetting scale = compare->GetCurveRoundCoordinateSetting();
+  scale.RoundDiv = QStringLiteral("0.5");
+  scale.RoundAutoScaling = 0;
+  ASSERT_EQ(compare->SetCurveRoundCoordinateSetting(scale), 1);
+  for (int i = 0; i < 2; ++i) {
+    _stCompareNodeData record;
+    compare->GetCompareNodeData(&record, i);
+    EXPECT_DOUBLE_EQ(record.RandomTrackSettings.Curves[0].Xdiv, 0.5) << i;
+    EXPECT_EQ(record.RandomTrackSettings.Curves[0].AutoScaling, 0) << i;
+  }
+}
+
+}  // namespace
