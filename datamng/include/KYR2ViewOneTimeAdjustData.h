@@ -494,6 +494,18 @@ class CKYR2ViewOneTimeAdjustData {
   static int GetPosCurveCount(const QList<_stChannelSetting>& channels);
   int IsChannelPosCurveNumValid(int count) const;
   int IsPosCurveSetting(int& reference);
+  // Resampling defaults and curve parameters.
+  int GetResamplingType() const;
+  int IsMeasureFunction() const;
+  // Rows of the main resampling table (flag 0) or of the spindle table.
+  static int GetDefaultDataListCount(int tableFlag);
+  QString GetResampleDefaultData(const QString& key, int mode, int selector, int part);
+  QString GetCurCurvePitchValue();
+  QString GetCurCurveReDireValue();
+  int IsSameCurveSetting(QString a, QString b);
+  int GetOneCurveSettingInAllCurveSettings(int index, QString& radius, QString* speed = nullptr);
+  int GetCurveSettingInSamplingSetting(int index, QString& radius, QString* speed = nullptr);
+  void UpdateResamplingCurveSetting();
   // Re-fitting a measurement to the project's NC.
   int ModifyMeasureSetting();
   void AddOptionorbitAxisName(QStringList* list) const;
@@ -611,6 +623,7 @@ class CKYR2ViewOneTimeAdjustData {
   void AdjustChannelSetting();
   int IsAxisExist(const QString& axisName, int systemNo, int curveType) const;
   void GetAxisNameList(QStringList* list) const;
+  QString GetResampleDefaultData(int row, int selector, int part);
   // The record of compared node `index` (null when none); `key` gets its key.
   const _stCompareNodeData* CompareRecordAt(int index, int* key = nullptr) const;
   // Points the measurement data and every record at its slice of the buffer.

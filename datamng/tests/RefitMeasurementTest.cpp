@@ -256,3 +256,67 @@ TEST(ChannelRoles, DifferenceCurveOfSpindleSynchronisation) {
 }
 
 }  // namespace
+
+namespace {
+
+QString Lang(int id) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(id))); }
+
+TEST(Resampling, GroupsTablesAndDefaults) {
+  struct Case {
+    int type, group, measure;
+  } cases[] = {{101, 101, 1}, {102, 101, 0}, {103, -1, 0}, {106, 106, 1}, {107, 106, 0}, {116, 106, 0},
+               {108, 108, 1}, {112, 112, 1}, {117, 117, 1}, {118, 118, 1}, {119, -1, 0}};
+  _stNcSysInfo nc;
+  for (const Case& c : cases) {
+    auto node = MakeTimeNode(&nc, 1, 0, 10, c.type);
+    EXPECT_EQ(node->GetResamplingType(), c.group) << c.type;
+    EXPECT_EQ(node->IsMeasureFunction(), c.measure) << c.type;
+  }
+  EXPECT_EQ(CKYR2ViewOneTimeAdjustData::GetDefaultDataListCount(0), 70);
+  EXPECT_EQ(CKYR2ViewOneTimeAdjustData::GetDefaultDataListCount(1), 15);
+
+  // Literal and string defaults need no parameter of the node.
+  auto travel = MakeTimeNode(&nc, 1, 0, 10, kNodeALLT);
+  EXPECT_EQ(travel->GetResampleDefaultData(QStringLiteral("Distance"), 0, 0, 0), QStringLiteral("100"));
+  EXPECT_EQ(travel->GetResampleDefaultData(QStringLiteral("InputType"), 0, 0, 0), Lang(16802));
+  EXPECT_TRUE(travel->GetResampleDefaultData(QStringLiteral("Distance"), 1, 0, 0).isEmpty()) << "mode 1 has no such row";
+  EXPECT_TRUE(travel->GetResampleDefaultData(QStringLiteral("Distance"), 0, 1, 0).isEmpty()) << "nor the spindle table";
+  auto circle = MakeTimeNode(&nc, 1, 0, 10, kNodeMeasureCircle);
+  EXPECT_TRUE(circle->GetResampleDefaultData(QStringLiteral("CurveArcRadius"), 0, 0, 0).isEmpty());
+}
+
+TEST(Resampling, CurveParametersOfCircleTapAndSynchronisationNodes) {
+  _stNcSysInfo nc;
+  auto circle = MakeTimeNode(&nc, 1, 0, 10, kNodeMeasureCircle);
+  auto* record = static_cast<_stMeasureCircleData*>(circle->GetAdjustDataObject());
+  record->CurveArcRadius = QStringLiteral("10");
+  record->CurveSpeed = QStringLiteral("1000");
+  EXPECT_EQ(circle->IsSameCurveSetting(QStringLiteral("10"), QStringLiteral("1000")), 1);
+  EXPECT_EQ(circle->IsSameCurveSetting(QStringLiteral("10"), QStringLiteral("999")), 0);
+  QString radius;
+  QString speed;
+  EXPECT_EQ(circle->GetCurveSettingInSamplingSetting(0, radius, &speed), 1);
+  EXPECT_EQ(speed, QStringLiteral("1000"));
+  EXPECT_EQ(circle->GetCurveSettingInSamplingSetting(-1, radius, &speed), 0);
+  auto backAndForth = MakeTimeNode(&nc, 2, 0, 10, kNodeForthSpeed);
+  EXPECT_EQ(backAndForth->IsSameCurveSetting(QString(), QString()), 1);
+  EXPECT_EQ(backAndForth->IsSameCurveSetting(QStringLiteral("1"), QString()), 0);
+  auto syn = MakeTimeNode(&nc, 3, 0, 10, kNodeSPAxisSYN);
+  auto* rates = static_cast<_stSPAxisSynInfo*>(syn->GetAdjustDataObject());
+  rates->SPWhileRateFir = QStringLiteral("1");
+  rates->SPWhileRateSec = QStringLiteral("2");
+  EXPECT_EQ(syn->IsSameCurveSetting(QStringLiteral("1"), QStringLiteral("2")), 1);
+
+  // A circle compare node answers with the circle texts of the compared node
+  // that the curve shows.
+  auto compare = MakeCompareNode(&nc, kNodeCompareCircle);
+  auto measured = MakeTimeNode(&nc, 4, 2, 10, kNodeMeasureCircle);
+  static_cast<_stMeasureCircleData*>(measured->GetAdjustDataObject())->CurveSpeed = QStringLiteral("500");
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(measured.get(), QStringLiteral("P"), comparetest::Msg(4, NODEKIND_CIRCLE)), 1);
+  speed.clear();
+  EXPECT_EQ(compare->GetCurveSettingInSamplingSetting(1, radius, &speed), 1);
+  EXPECT_EQ(speed, QStringLiteral("500"));
+  EXPECT_EQ(compare->GetCurveSettingInSamplingSetting(2, radius, &speed), 0);
+}
+
+}  // namespace
