@@ -4,6 +4,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "CompareSupport.h"
+
 #include "ChannelText.h"
 
 namespace {
@@ -12,7 +14,7 @@ const QString kReservedMark = QStringLiteral("(*)");
 constexpr int kCurveNamedByItself = 0x7FFFFFFF;
 constexpr int kCalculatedData = 0x8000;
 
-QString LangText(int number) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(number))); }
+using datamng::LangText;
 
 int DataChannel(const _stSingleCurveSetting& curve, int slot) {
   return slot == 0 ? curve.ChannelNo1 : slot == 1 ? curve.ChannelNo2 : curve.ChannelNo3;

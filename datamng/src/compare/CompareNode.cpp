@@ -7,6 +7,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "CompareSupport.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -35,9 +37,7 @@ _stCompareNodeData CopyImportedSet(const _stCompareNodeData& source, const QStri
   return copy;
 }
 
-bool SameNode(const _stNodeMsg& a, const _stNodeMsg& b) {
-  return a.DataID == b.DataID && a.FunctionKind == b.FunctionKind && a.ProjectID == b.ProjectID;
-}
+using datamng::SameNode;
 
 }  // namespace
 

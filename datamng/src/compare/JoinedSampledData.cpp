@@ -10,6 +10,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "CompareSupport.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +19,7 @@
 
 namespace {
 
-bool SameNode(const _stNodeMsg& a, const _stNodeMsg& b) {
-  return a.DataID == b.DataID && a.FunctionKind == b.FunctionKind && a.ProjectID == b.ProjectID;
-}
+using datamng::SameNode;
 
 }  // namespace
 

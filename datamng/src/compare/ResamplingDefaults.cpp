@@ -5,6 +5,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "CompareSupport.h"
+
 #include "ChannelText.h"
 #include "TextValueUtils.h"
 
@@ -77,7 +79,7 @@ static_assert(std::size(SpindleResampleDefaultTable) == 16, "15 rows and the end
 
 const ResampleRow* Table(int selector) { return selector != 0 ? SpindleResampleDefaultTable : ResampleDefaultTable; }
 
-QString LangText(int id) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(id))); }
+using datamng::LangText;
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "CompareSupport.h"
+
 #include "ChannelText.h"
 #include "TextValueUtils.h"
 
@@ -17,7 +19,7 @@
 
 namespace {
 
-QString LangText(std::uint32_t number) { return QString::fromStdString(lang::LoadString(number)); }
+using datamng::LangText;
 
 // The code page of the program's language: the ANSI page of the language
 // tables in use (1252 for English).

@@ -10,6 +10,8 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "CompareSupport.h"
+
 #include "SamplingMessages.h"
 #include "TextValueUtils.h"
 
@@ -22,7 +24,7 @@
 
 namespace {
 
-QString LangText(std::uint32_t number) { return QString::fromStdString(lang::LoadString(number)); }
+using datamng::LangText;
 
 // 2^(code-1) as the period of one step count (fractions for codes below 1).
 double BasePeriod(int cycleCode) { return std::ldexp(1.0, cycleCode - 1); }
@@ -61,6 +63,25 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string_view FirstLine(std::string_view text) { return Trimmed(text.substr(0, text.find('\n'))); }
+
+// The sampling period in ms of a block: the user period of NC sampling
+// imports, 2/9 ms in high-cycle sampling, else from the header's cycle code
+// and multiplier; false when the line lacks them.
+bool HeaderPeriod(std::string_view line, const _stMeasurementCommonData& common, int extendInfo, double& period) {
+  if (extendInfo == 2) {
+    period = common.UserSamplingPeriod;
+    return true;
+  }
+  if (common.ModeType == 1) {
+    period = BasePeriod(2) / 9.0;
+    return true;
+  }
+  std::string code;
+  std::string multiplier;
+  if (!HeaderField(line, 5, code) || !HeaderField(line, 6, multiplier)) return false;
+  period = BasePeriod(platform::MsvcAtoi(code.c_str())) / 9.0 * platform::MsvcAtoi(multiplier.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -193,16 +214,7 @@ QString CKYR2ViewOneTimeAdjustData::GetNCSampleTime(int flag) const {
     std::string count;
     if (!HeaderField(line, 2, count)) continue;
     double period = 0.0;
-    if (m_nNodeExtendInfo == 2) {
-      period = c.UserSamplingPeriod;
-    } else if (c.ModeType == 1) {
-      period = BasePeriod(2) / 9.0;
-    } else {
-      std::string code;
-      std::string multiplier;
-      if (!HeaderField(line, 5, code) || !HeaderField(line, 6, multiplier)) continue;
-      period = BasePeriod(platform::MsvcAtoi(code.c_str())) / 9.0 * platform::MsvcAtoi(multiplier.c_str());
-    }
+    if (!HeaderPeriod(line, c, m_nNodeExtendInfo, period)) continue;
     if (count == "0") {
       texts.append(QStringLiteral("0"));
       continue;
@@ -226,16 +238,7 @@ QString CKYR2ViewOneTimeAdjustData::GetNCSampleCycle(int flag) const {
   if (data.find('\n') == std::string_view::npos) return {};
   const std::string_view line = FirstLine(data);
   double period = 0.0;
-  if (m_nNodeExtendInfo == 2) {
-    period = c.UserSamplingPeriod;
-  } else if (c.ModeType == 1) {
-    period = BasePeriod(2) / 9.0;
-  } else {
-    std::string code;
-    std::string multiplier;
-    if (!HeaderField(line, 5, code) || !HeaderField(line, 6, multiplier)) return {};
-    period = BasePeriod(platform::MsvcAtoi(code.c_str())) / 9.0 * platform::MsvcAtoi(multiplier.c_str());
-  }
+  if (!HeaderPeriod(line, c, m_nNodeExtendInfo, period)) return {};
   std::string text = platform::FormatC("%f", period);
   const std::size_t point = text.find('.');
   if (point != std::string::npos && point + 2 < text.size()) text.resize(point + 2);
