@@ -515,3 +515,55 @@ TEST(CompareMap, SlotChannelsAndTheCircleScaleOfComparedNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveSetOperations, TheLastComparedNodesCurvesAreColouredByTheirPlace) {
+  _stNcSysInfo nc;
+  auto compare = MakeCompareNode(&nc);
+  auto a = MakeTimeNode(&nc, 1, 2, 10);
+  auto b = MakeTimeNode(&nc, 2, 2, 10);
+  for (auto* n : {a.get(), b.get()}) {
+    for (_stSingleCurveSetting& c : n->GetCurveSettings(CURVE_TIME)->Curves) {
+      c.Look.ColorList = {_stCurveColorInfo{0x123456, 0x123456}};
+      c.Look.PtStyle = 5;
+    }
+  }
+  a->GetCurveSettings(CURVE_TIME)->AreaSelStart = 1.5;
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(a.get(), QStringLiteral("P"), Msg(1)), 1);
+  EXPECT_EQ(compare->GetCurveSettings(CURVE_TIME)->AreaSelStart, 1.5) << "the only node hands over its area";
+  EXPECT_EQ(compare->GetCurveSettings(CURVE_TIME)->Curves[0].Look.ColorList[0].CurveColor, 0x123456);
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(b.get(), QStringLiteral("P"), Msg(2)), 1);
+  const QList<_stSingleCurveSetting>& curves = compare->GetCurveSettings(CURVE_TIME)->Curves;
+  ASSERT_EQ(curves.size(), 4);
+  EXPECT_EQ(curves[1].Look.ColorList[0].CurveColor, 0x123456) << "the first node keeps its colours";
+  for (int i = 2; i < 4; ++i) {
+    _stGraphSetting expected;
+    CKYR2ViewOneTimeAdjustData::GetGraphSettingDefaultValue(i, &expected, -1, 1);
+    EXPECT_EQ(curves[i].Look.ColorList[0].CurveColor, expected.ColorList[0].CurveColor) << i;
+    EXPECT_EQ(curves[i].Look.PtStyle, 5) << "the point style is kept";
+  }
+}
+
+TEST(CurveSetOperations, EditedPathCurvesGetTheirErrorCurves) {
+  _stNcSysInfo nc;
+  auto node = MakeTimeNode(&nc, 1, 0, 10, kNodeOptionOrg);
+  QList<_stSingleCurveSetting> path;
+  for (int i = 0; i < 2; ++i) {
+    _stSingleCurveSetting curve;
+    curve.No = i;
+    curve.ChannelNo1 = i;
+    curve.ChannelNo2 = i + 1;
+    curve.Look.PenStyle = 3;
+    path.append(curve);
+  }
+  node->SaveRandomCuverData(path, QStringLiteral("T"));  // no project file: the save itself fails
+  const QList<_stSingleCurveSetting>& errors = node->GetCurveSettings(CURVE_RANDOM_ERROR)->Curves;
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_EQ(errors[1].ChannelNo2, 2);
+  EXPECT_EQ(errors[1].DealType, 18997);
+  EXPECT_EQ(errors[0].Look.PenStyle, 0) << "no colours copied into new error curves";
+  EXPECT_EQ(node->GetDataStatus(kStatusCurveSettings), 1);
+}
+
+}  // namespace
