@@ -483,6 +483,8 @@ class CKYR2ViewOneTimeAdjustData {
   void GetPretriggerDelayInfo(int curveNo, _stPretriggerDelayInfo& info);
   int IsUseNCProgram() const;
   void SetProgramData();
+  // Reads "NodeExtendInfo" under the node's storage; 1 also when it is absent.
+  int OpenOtherBasicInfo(_Node* node);
   // The program bytes are the common record's AuxBuffer (a node block) and AuxCount.
   // 1 when the node (index -1) or compared node `index` holds NC-sampled data.
   int IsSampleDataNode(int index) const;

@@ -336,3 +336,26 @@ TEST(MainWindowMessages, ConfigValuesAndTheRebuiltCurveNotice) {
 }
 
 }  // namespace
+
+#include "NodeFixtures.h"
+
+namespace {
+
+TEST(SamplingConditions, ExtendInfoReadFromTheProjectFile) {
+  nodetest::NodeFile file;
+  auto node = file.MakeNode(kNodeForthSpeed);
+  _Node* storage = nullptr;
+  ASSERT_EQ(file.file().CreateChild(QStringLiteral("S"), 1, nullptr, &storage), 0u);
+  EXPECT_EQ(node->OpenOtherBasicInfo(storage), 1) << "absent: the extend info stays";
+  EXPECT_EQ(node->GetNodeExtendInfo(), 0);
+  _Node* stream = nullptr;
+  ASSERT_EQ(file.file().CreateChild(QStringLiteral("NodeExtendInfo"), 2, storage, &stream), 0u);
+  const std::uint8_t two[] = {'2'};
+  ASSERT_EQ(file.file().Write(stream, two, 1), 0u);
+  EXPECT_EQ(node->OpenOtherBasicInfo(storage), 1);
+  EXPECT_EQ(node->GetNodeExtendInfo(), 2);
+  CKYR2ViewOneTimeAdjustData unbound(nullptr);
+  EXPECT_EQ(unbound.OpenOtherBasicInfo(storage), 0);
+}
+
+}  // namespace

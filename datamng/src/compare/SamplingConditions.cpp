@@ -231,3 +231,10 @@ void CKYR2ViewOneTimeAdjustData::SetProgramData() {
   c.AuxBuffer = block;
   c.AuxCount = static_cast<int>(converted.size());
 }
+
+int CKYR2ViewOneTimeAdjustData::OpenOtherBasicInfo(_Node* node) {
+  if (!m_pProjectFileOperateObject) return 0;
+  const QString text = GetCurrentNodeData(node, QStringLiteral("NodeExtendInfo"));
+  if (!text.isEmpty()) m_nNodeExtendInfo = text.trimmed().toInt();
+  return 1;
+}
