@@ -617,7 +617,6 @@ class CKYR2ViewOneTimeAdjustData {
   int GetCompareNodeCurveSetting(_stAllChCurveSettings*& dest, _stAllChCurveSettings*& source, int compareType,
                                  int index);
   void SetCompareNodeCurveSetting(int index, int& count, int compareType, int flag);
-  void SetDiffValueForTestAxis();
   int IsAxisUsable() const;
   int IsSpAxisNoMate() const;
   void AdjustSysNo();

@@ -24,8 +24,8 @@ class Node : public CKYR2ViewOneTimeAdjustData {
   using CKYR2ViewOneTimeAdjustData::GetAxisNameList;
   using CKYR2ViewOneTimeAdjustData::IsAxisExist;
   using CKYR2ViewOneTimeAdjustData::IsSpAxisNoMate;
-  using CKYR2ViewOneTimeAdjustData::SetDiffValueForTestAxis;
   using CKYR2ViewOneTimeAdjustData::SetGraphicOperation;
+  using CKYR2ViewOneTimeAdjustData::SetMCPPeriod;
   _stMeasurementCommonData& Common() { return *GetAdjMeasureCommonInfoPtr(); }
 };
 

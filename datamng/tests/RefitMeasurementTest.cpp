@@ -235,26 +235,6 @@ TEST(ChannelRoles, OvershootPairsAndPositionChannels) {
   EXPECT_EQ(node->IsPosCurveSetting(reference), 0);
 }
 
-TEST(ChannelRoles, DifferenceCurveOfSpindleSynchronisation) {
-  _stNcSysInfo nc;
-  auto node = MakeTimeNode(&nc, 1, 0, 10, kNodeSPAxisSYN);
-  node->Common().ChannelSettings = {Channel(-1, "S1", 13488), Channel(-1, "S2", 13488)};
-  auto* syn = static_cast<_stSPAxisSynInfo*>(node->GetAdjustDataObject());
-  syn->Header = {-1, 1, QStringLiteral("S1"), QStringLiteral("S2"), -1, 2, QStringLiteral("S2"), QStringLiteral("S1")};
-  syn->SPWhileRateFir = QStringLiteral("1");
-  syn->SPWhileRateSec = QStringLiteral("2");
-  node->SetDiffValueForTestAxis();
-  ASSERT_EQ(node->GetCurveCount(CURVE_TIME), 1);
-  const _stSingleCurveSetting& curve = node->GetCurveSettings(CURVE_TIME)->Curves[0];
-  EXPECT_EQ(curve.ChannelNo1, 1) << "the dialog names the axes the other way round";
-  EXPECT_EQ(curve.ChannelNo2, 0);
-  EXPECT_EQ(curve.DealType, 18953);
-  EXPECT_EQ(curve.Scale, QStringLiteral("1:2"));
-  node->Common().ChannelSettings[1].Check = 0;
-  node->SetDiffValueForTestAxis();
-  EXPECT_EQ(node->GetCurveCount(CURVE_TIME), 1) << "nothing without both channels";
-}
-
 }  // namespace
 
 namespace {

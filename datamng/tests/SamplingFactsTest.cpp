@@ -144,6 +144,20 @@ TEST(SamplingHeader, TimeAndPeriodFromTheHeaderLines) {
     }
     EXPECT_EQ(n->GetNCSampleCycle(1), QString::fromLatin1(c.cycle)) << c.data;
   }
+  // The cycle taken from the header line: a line without its fields leaves it.
+  auto header = MakeTimeNode(&nc, 4, 1, 10);
+  SetData(*header, "1,1001,3,0.9,5,3\n9\n");
+  header->SetMCPPeriod();
+  EXPECT_EQ(header->Common().InSamplingCycle, 5);
+  EXPECT_EQ(header->Common().MCPInterval, 2);
+  SetData(*header, "1,1001,3,0.9\n1,2,3,4,7,7\n");
+  header->SetMCPPeriod();
+  EXPECT_EQ(header->Common().InSamplingCycle, 5) << "the fields of the next line are not the header's";
+  const std::string cut = "1,1001,3,0.9,6,4\n";
+  header->SetSampledData(cut.data(), 10);  // the stored length ends inside the line
+  header->SetMCPPeriod();
+  EXPECT_EQ(header->Common().InSamplingCycle, 5);
+
   // Two blocks of a lost-motion node: both times in one text.
   auto lmc = MakeTimeNode(&nc, 3, 1, 10, kNodeLMC);
   SetData(*lmc, "1,1001,3,0.9,4,2\n9\n@@1,10,3,0.9,4,1\n9\n");

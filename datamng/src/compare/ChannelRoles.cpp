@@ -1,7 +1,7 @@
 // The roles of sampling channels beside their curve type: the speed-command
 // channel of a fine-position channel (overshoot), the position channels of
-// a node or compared node, whether a curve reference ends in a position
-// channel, and the difference curve of a spindle synchronisation node.
+// a node or compared node, and whether a curve reference ends in a position
+// channel.
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kFinePosition = 13488;
 constexpr int kDealPlain = 18952;
-constexpr int kDealTwoSpindles = 18953;
 constexpr int kCurveNamedByItself = 0x7FFFFFFF;
 constexpr int kCalculatedData = 0x8000;
 
@@ -74,24 +73,4 @@ int CKYR2ViewOneTimeAdjustData::IsPosCurveSetting(int& reference) {
     return 1;
   }
   return time.DealType == kCurveNamedByItself ? 1 : 0;
-}
-
-void CKYR2ViewOneTimeAdjustData::SetDiffValueForTestAxis() {
-  if (!m_pMeasureCommonData || !m_pSPAxisSynInfo) return;
-  const _stMeaDouAxisComInfo& h = m_pSPAxisSynInfo->Header;
-  int c1 = GetChannelNo(1, h.SystemNo1, h.AxisName1, kFinePosition);
-  int c2 = GetChannelNo(1, h.SystemNo2, h.AxisName2, kFinePosition);
-  if (h.AxisName1.isEmpty()) return;
-  const bool same = h.AxisName1.startsWith(u'$') ? h.AxisName2 == h.DlgAxisNameSec : h.AxisName1 == h.DlgAxisNameFir;
-  if (!same) std::swap(c1, c2);
-  if (c1 < 0 || c2 < 0) return;
-  _stSingleCurveSetting curve;
-  curve.No = static_cast<int>(m_TimeCurveSettings.Curves.size());
-  GetGraphSettingDefaultValue(curve.No, &curve.Look, -1, 1);
-  curve.ChannelNo1 = c1;
-  curve.ChannelNo2 = c2;
-  curve.DealType = kDealTwoSpindles;
-  curve.Scale = m_pSPAxisSynInfo->SPWhileRateFir + u':' + m_pSPAxisSynInfo->SPWhileRateSec;
-  curve.CurveIsShow = 1;
-  m_TimeCurveSettings.Curves.append(curve);
 }
