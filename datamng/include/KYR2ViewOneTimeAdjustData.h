@@ -16,6 +16,7 @@
 // every node of every project, so one read at a time.
 
 #include "AdjustRecords.h"
+#include "CompareRecords.h"
 #include "CurveRecords.h"
 #include "KindParamBlocks.h"
 #include "KYR2VIEWStgDataFile.h"
@@ -459,6 +460,142 @@ class CKYR2ViewOneTimeAdjustData {
   void SaveFullAxisName(const QString& text, int first);
   int GetNCAxisInfo(QList<_stNCAxisInfo>& rows) const;
   int GetAxisCommonParam(const QString& text, _stCommonParam& out) const;
+  // ---- Compare nodes and the sampling facts of a node ----------------------
+  // Compare map: compared nodes by compare key, in the order of the key list.
+  static int ChangeNodeInfoToKey(const _stNodeMsg& node) { return ::ChangeNodeInfoToKey(node); }
+  static _stNodeMsg ChangeKeyToNodeInfo(int key);
+  int IsNodeComparing(const _stNodeMsg& node) const;
+  int AddCurveOneTimeDataToMap(CKYR2ViewOneTimeAdjustData* node, QString text, _stNodeMsg msg);
+  int AddRandomCurveSettingToMap(CKYR2ViewOneTimeAdjustData* node, const _stNodeMsg& msg, _stCompareNodeData* record);
+  int AddTimeCurveSettingToMap(CKYR2ViewOneTimeAdjustData* node, const _stNodeMsg& msg, _stCompareNodeData* record);
+  int AddChannelSettingToMap(CKYR2ViewOneTimeAdjustData* node, const _stNodeMsg& msg, _stCompareNodeData* record);
+  int AddNodeKey(_stNodeMsg msg);
+  int BuildCompareOneTimeData(int flag);
+  int DelMapCurveData(_stNodeMsg msg);
+  int GetKeyCount() const { return static_cast<int>(m_arrCompareKeyList.size()); }
+  int GetCompareNodeCount() const { return GetKeyCount(); }
+  int GetCompareNodeCurveCount(CKYR2ViewOneTimeAdjustData* node, int functionKind);
+  int GetCompareNodeIndex(const _stNodeMsg& node) const;
+  int GetCompareNodeIndex(int curveNo, int curveType);
+  void GetChannelNodeInfo(_stNodeMsg& node, int index) const;
+  _stNodeMsg GetNodeMsg(int curveNo, int curveType);
+  void GetCompareNodeData(_stCompareNodeData* out, int index) const;
+  int GetCompareNodeData(const _stNodeMsg& node, _stCompareNodeData& out) const;
+  _stAllChCurveSettings* GetCompareAllCurveSettingData(int index);
+  _stChannelSetting* GetCompareChannelSetting(const _stNodeMsg& node, int sourceIndex);
+  _stSingleCurveSetting* GetCompareTimeCurveSetting(const _stNodeMsg& node, int curveNo);
+  void GetNodeCurveIndex(int index, int importSet, QList<unsigned>& out, int curveType);
+  void GetNodeCurveIndex(int importSet, QList<unsigned>& out, int curveType);
+  void SaveCompareCurveGraphSetting(int compareType);
+  void UpdateRoundScaleToCompareMap();
+  // Joined sampled data: the compared nodes' data end to end in key order.
+  int CopyToSamplingBuffer(_stCompareNodeData& record, int key);
+  int UpdateLpcCurveData(_stCompareNodeData& record, int key);
+  int DeleteFromSamplingBuffer(int key);
+  int GetSamplingBufferSize() const { return m_nSamplingBufferSize; }
+  int GetChannelSettingStartPos(int index) const;
+  int GetChannelSettingEndPos(int index, int start) const;
+  int GetCompareCurveDataInfo(char*& data, int& length, int index) const;
+  int GetCurveDataCnt(int index) const;
+  int GetCompareChannelNo(const _stNodeMsg& node, int sourceIndex) const;
+  int GetCompareNCChannelNo(const _stNodeMsg& node, int sourceIndex) const;
+  int GetCompareNCChannelNo(const _stNodeMsg& node, int curveNo, int dataChannel, int curveType);
+  int GetCompareNCTimeDataIndex(const _stNodeMsg& node) const;
+  void GetNodeTimeDataOffsetInfo(_stNodeTimeDataOffsetInfo& info, int index, int importSet) const;
+  void SetNodeTimeDataOffsetInfo(const _stNodeTimeDataOffsetInfo& info, int index, int importSet);
+  double GetOffSetValueByCurveNo(int curveNo);
+  // A time offset in s snapped to whole steps of 16/9 ms.
+  static double SnapTimeOffset(double seconds);
+  // Names of compared channels and curves.
+  QString GetCompareChannelName(int channelNo, const _stNodeMsg& node);
+  int IsCompareChannelReserved(const _stNodeMsg& node, int channelNo) const;
+  int IsChannelReserved(int channelNo) const;
+  QString GetCompareDataStr(int curveNo, int dataChannel, int markFlag);
+  QString GetTimeCompareCurveName(int curveNo);
+  QString GetAxisCurveName(const _stNodeMsg& node, int curveNo, int dataChannel);
+  QString GetChannelName(int index);
+  // Graph-operation state.
+  void SaveGraphicOperation(const _stGraphicOperation* state);
+  void InitGraphicOperation();
+  _stGraphicOperation GetGraphicOperation() const { return m_GraphicOperation; }
+  // Zoom, scale and selection state of the curves.
+  double GetXDivValue() const;
+  int SaveCurveZoomScale(const _stAllCurveSetting* zoom, int curveType);
+  void UpdateMapZoomScale(const _stAllCurveSetting* zoom);
+  void SetCurveOffSet();
+  void SetCurveSameDiv(int curveType, int value);
+  void SetCurveAutoScale(int curveType);
+  void ResetCurveSettingInfo(int curveType, int flags);
+  void GetCurveRandomErrCoordinateSetting(_stErrCurveScaleSetting& setting) const;
+  void SetCurveRandomErrCoordinateSetting(_stErrCurveScaleSetting setting);
+  int IsHadErrCurve(int curveType);
+  void SetCurCurveSelectStatus(int index, int curveType);
+  int GetCurSelectCurve(int curveType);
+  void UpdateCompareNodeSelectCurve(int index);
+  void UpdateCurveShow(int index, int shown);
+  void GetCompareNodeMsg(QList<_stNodeMsg>& out) const;
+  // Set operations on curve-setting lists, position by position.
+  static void BackCurveOperationSetting(QList<_stSingleCurveSetting>& dest, const QList<_stSingleCurveSetting>& source);
+  static void BackCurveSetting(QList<_stSingleCurveSetting>& dest, const QList<_stSingleCurveSetting>& source);
+  static void BackCurveColour(QList<_stSingleCurveSetting>& dest, const QList<_stSingleCurveSetting>& source,
+                              int first, int last);
+  int SaveRandomCuverData(const QList<_stSingleCurveSetting>& curves, const QString& title);
+  void CopyCurveSetting(const CKYR2ViewOneTimeAdjustData* other);
+  void UpdateComposeCurveSetting(const _stAllChCurveSettings& edited, const QList<int>& marks);
+  // Sampling cycles (periods in steps of 1/9 ms).
+  static double GetOneNodeSamplingCycle(int mode, int cycleCode, int interval, int unitFlag);
+  void SetSamplingPeriod(int cycleCode, int interval);
+  int GetNodeSamplingModel(int index) const;
+  void SetNodeSamplingCycle(const _stNodeMsg& node, long& period) const;
+  void GetAllCurvePeriod(QList<int>& out, int curveType);
+  void GetDataNodeSamplingCycle(QList<double>& out) const;
+  double GetMaxSamplingCycle() const;
+  void GetSamplingCycleList(int cycleCode, QStringList& out) const;
+  QString GetSamplingCycle(int cycleCode, int index) const;
+  void AdjustSampling();
+  QString GetNCSampleTime(int flag) const;
+  QString GetNCSampleCycle(int flag) const;
+  QString GetSamplingConditionPeriod() const;
+  QString GetSampleSettingInfo() const;
+  // Sampling conditions, triggers and the test program.
+  QString GetSamplingConditionCommand() const;
+  QString GetNCSampleCondition(unsigned endFlag) const;
+  QString GetSamplingConditionChannelSetting(unsigned displayFlag);
+  void SetTriggerInfo(int position, int pretrigger, int count, int index);
+  void GetTriggerInfo(int& position, int& pretrigger, int& count, int index) const;
+  int IsShowPreTriggerDelayAera(int mode, int index) const;
+  void GetPretriggerDelayInfo(int curveNo, _stPretriggerDelayInfo& info);
+  int IsUseNCProgram() const;
+  void SetProgramData();
+  // Reads "NodeExtendInfo" under the node's storage; 1 also when it is absent.
+  int OpenOtherBasicInfo(_Node* node);
+  // The program bytes are the common record's AuxBuffer (a node block) and AuxCount.
+  // 1 when the node (index -1) or compared node `index` holds NC-sampled data.
+  int IsSampleDataNode(int index) const;
+  // Sampling period in s of the node (index -1) or compared node `index`.
+  double GetSamplingPriodS(int index, int importSet) const;
+  // Channel roles.
+  static void GetOvershootChannelInfo(QMap<int, int>* map, const QList<_stChannelSetting>& channels);
+  static int GetSpeedCommandChannelNo(const QList<_stChannelSetting>& channels, const _stChannelSetting& channel);
+  static int GetPosCurveCount(const QList<_stChannelSetting>& channels);
+  int IsChannelPosCurveNumValid(int count) const;
+  int IsPosCurveSetting(int& reference);
+  // Resampling defaults and curve parameters.
+  int GetResamplingType() const;
+  int IsMeasureFunction() const;
+  // Rows of the main resampling table (flag 0) or of the spindle table.
+  static int GetDefaultDataListCount(int tableFlag);
+  QString GetResampleDefaultData(const QString& key, int mode, int selector, int part);
+  QString GetCurCurvePitchValue();
+  QString GetCurCurveReDireValue();
+  int IsSameCurveSetting(QString a, QString b);
+  int GetOneCurveSettingInAllCurveSettings(int index, QString& radius, QString* speed = nullptr);
+  int GetCurveSettingInSamplingSetting(int index, QString& radius, QString* speed = nullptr);
+  void UpdateResamplingCurveSetting();
+  // Re-fitting a measurement to the project's NC.
+  int ModifyMeasureSetting();
+  void AddOptionorbitAxisName(QStringList* list) const;
+
  protected:
   // Storage frame.
   int SaveAdjustCommonInfo(_Node* kindStorage, _Node** nodeStorage, int curveFlag);
@@ -647,6 +784,24 @@ class CKYR2ViewOneTimeAdjustData {
   static void DivisionAxisName(const QString& text, QString& first, QString& second);
   void ParseAxisName(const QString& text, _stChannelSetting* channel) const;
   int IsSubSystem(int systemIndex) const;
+  // ---- Compare nodes and the sampling facts of a node ----------------------
+  void SetGraphicOperation(const CKYR2ViewOneTimeAdjustData* other);
+  int IsCurveZoomScaleChanged(const _stAllCurveSetting* zoom, int curveType);
+  int GetCompareNodeCurveSetting(_stAllChCurveSettings*& dest, _stAllChCurveSettings*& source, int compareType,
+                                 int index);
+  void SetCompareNodeCurveSetting(int index, int& count, int compareType, int flag);
+  int IsAxisUsable() const;
+  int IsSpAxisNoMate() const;
+  void AdjustSysNo();
+  int IsModeTypChange() const;
+  void AdjustChannelSetting();
+  int IsAxisExist(const QString& axisName, int systemNo, int curveType) const;
+  void GetAxisNameList(QStringList* list) const;
+  QString GetResampleDefaultData(int row, int selector, int part);
+  // The record of compared node `index` (null when none); `key` gets its key.
+  const _stCompareNodeData* CompareRecordAt(int index, int* key = nullptr) const;
+  // Points the measurement data and every record at its slice of the buffer.
+  void RepointCompareSlices();
 
  private:
   template <typename Object>
@@ -691,7 +846,7 @@ class CKYR2ViewOneTimeAdjustData {
   int* m_pDataChangePtr = nullptr;               // borrowed
   QMap<int, _stCompareNodeData> m_mapCompare;
   QList<int> m_arrCompareKeyList;
-  char* m_pSamplingBuffer = nullptr;  // owned (AllocateNodeBlock)
+  char* m_pSamplingBuffer = nullptr;  // owned (malloc/realloc): the joined data of a compare node
   int m_nSamplingBufferSize = 0;
   QList<int> m_arrImportKeyList;
   QMap<int, _stCompareNodeData> m_mapImport;
@@ -715,4 +870,8 @@ class CKYR2ViewOneTimeAdjustData {
   // Kinds: the NC type text handed to the arbitrary-program save, for its
   // item builder (borrowed, set during that save only).
   void* m_pSaveNcType = nullptr;
+  // ---- Compare nodes and the sampling facts of a node ----------------------
+  int m_nTriggerPosition = 0;
+  int m_nPretriggerCount = 0;
+  int m_nTriggerDataCount = 0;
 };

@@ -73,3 +73,8 @@ QString GetChoiceText(int nodeType, int settingNo, const QString& storedValue,
 // Parameter-row rules.
 int GetParamRowFlag(QString& firstName, QString& secondName, int stringNo);
 int IsParamForNcSeries(const QString& ncType, int rowType, int kind);
+
+// Fills the "%d" and "%s" fields of a text of the language resource in order
+// (never used as a printf format); "%%" stays a single "%". A field without a
+// value is left out.
+QString FillFields(const QString& format, const QStringList& values);

@@ -164,6 +164,7 @@ int CKYR2ViewOneTimeAdjustData::GetNCChannelNo(int index, int slot, int curveTyp
   if (!curve || slot < 0 || slot > 2) return -1;
   const int channel = slot == 0 ? curve->ChannelNo1 : slot == 1 ? curve->ChannelNo2 : curve->ChannelNo3;
   // The channels of compared nodes are looked up through the compare map.
+  if (!m_arrCompareKeyList.isEmpty()) return GetCompareChannelNo(curve->SrcNodeMsg, channel);
   return GetNCChannelNo(channel);
 }
 

@@ -543,8 +543,8 @@ int CKYR2ViewOneTimeAdjustData::SetCurveRoundCoordinateSetting(_stCurveScaleSett
     curves[i].XcenterCoordinate = Wtof(GetSplitItem(setting.RoundXCenter, kSeparator, at));
     curves[i].YcenterCoordinate = Wtof(GetSplitItem(setting.RoundYCenter, kSeparator, at));
   }
-  // Passing the scale on to the compared nodes of a circle compare node
-  // comes with the compare map.
+  // A circle compare node passes the scale on to its compared nodes.
+  UpdateRoundScaleToCompareMap();
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "TextValueUtils.h"
 
 #include <limits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -329,7 +330,7 @@ void CKYR2ViewOneTimeAdjustData::ReleaseAdjustDataObject() {
     m_pMeasureCommonData->AuxBuffer = nullptr;
     m_pMeasureCommonData.reset();
   }
-  FreeNodeBlock(m_pSamplingBuffer);
+  std::free(m_pSamplingBuffer);  // the joined buffer grows with realloc
   m_pSamplingBuffer = nullptr;
   m_nSamplingBufferSize = 0;
   m_pVGNAxisInfo.reset();

@@ -10,6 +10,7 @@
 
 #include <platform/numbers.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -765,9 +766,9 @@ void CKYR2ViewOneTimeAdjustData::SetMCPPeriod() {
     common.MCPInterval = 0;
     return;
   }
-  const char* data = common.SampledData;
-  const char* end = std::strchr(data, '\n');
-  const std::string_view line(data, end ? static_cast<std::size_t>(end - data) : std::strlen(data));
+  // The header line within the stored length: never past the data.
+  const std::string_view data(common.SampledData, static_cast<std::size_t>(std::max(common.SampledDataLength, 0)));
+  const std::string_view line = data.substr(0, data.find('\n'));
   std::string cycle;
   std::string interval;
   if (GetSeparatedFieldA(line, 5, ",", cycle) && GetSeparatedFieldA(line, 6, ",", interval)) {

@@ -57,30 +57,6 @@ QString FormatTime(const QString& time, const QString& century) {
          time.mid(8, 2) + u':' + time.mid(10, 2);
 }
 
-// Fills the "%d" and "%s" fields of a text of the language resource in order;
-// "%%" stays a single "%". A field without a value is left out.
-QString FillFields(const QString& format, const QStringList& values) {
-  QString out;
-  qsizetype next = 0;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format[i];
-    if (c == u'%' && i + 1 < format.size()) {
-      const QChar field = format[i + 1];
-      if (field == u'd' || field == u's') {
-        if (next < values.size()) out += values[next++];
-        ++i;
-        continue;
-      }
-      if (field == u'%') {
-        out += u'%';
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
-}
 
 }  // namespace
 

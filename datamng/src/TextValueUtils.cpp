@@ -265,3 +265,26 @@ int IsParamForNcSeries(const QString& ncType, int rowType, int kind) {
   if (kind == 6 && (axisKind == 0xA0 || axisKind == 0xC0)) return 1;
   return 0;
 }
+
+QString FillFields(const QString& format, const QStringList& values) {
+  QString out;
+  qsizetype next = 0;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c == u'%' && i + 1 < format.size()) {
+      const QChar field = format[i + 1];
+      if (field == u'd' || field == u's') {
+        if (next < values.size()) out += values[next++];
+        ++i;
+        continue;
+      }
+      if (field == u'%') {
+        out += u'%';
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
