@@ -14,6 +14,7 @@
 #include "kvo/kvowin.h"
 #include "kvo/ncwire.h"
 #include "kvo/small_components.h"
+#include "modal_cache.h"
 #include "nclink/device_use_table.h"
 #include "nclink/nclink32.h"
 #include "platform/folders.h"
@@ -56,6 +57,7 @@ struct LibraryState {
   // Timing trace.
   std::int32_t (*stamp)(const char*) = nullptr;
   platform::HMODULE trace_module = nullptr;  // TICKLOG32 while traced, freed at unload
+  platform::HMODULE background = nullptr;    // the background library once started
 };
 
 LibraryState& S() {
@@ -174,6 +176,7 @@ __attribute__((constructor)) void LoadLibraryState() {
 // Process unload.
 __attribute__((destructor)) void UnloadLibraryState() {
   LibraryState& s = S();
+  TearDownCaches();
   s.stamp = nullptr;
   if (s.trace_module) platform::FreeLibrary(s.trace_module);
   s.trace_module = nullptr;
@@ -217,38 +220,48 @@ void Stamp(const char* name, char in_or_out) {
   S().stamp(text.c_str());
 }
 
+namespace {
+
+// The device-use table, only on the NC's own computer.
+void OpenDeviceUseTable() {
+  if (kvocfgOnNcComputer() != 1) return;
+  LibraryState& s = S();
+  const std::int32_t mutex = kvowinCreateMutex(kDeviceUseMutexName, 0);
+  if (mutex < 0) return;
+  if (kvowinWaitMutex(mutex, -1) != 0) {
+    kvowinCloseMutex(mutex);
+    return;
+  }
+  std::uint32_t flags = 0;
+  void* map = kvowinOpenSharedMemory(kDeviceUseMapName, kDeviceUseMapSize, 0, &flags);
+  std::uint32_t size = 0;
+  if (map && (kvowinViewSize(map, &size) != 1 || size < sizeof(DeviceUseTable))) {
+    kvowinReleaseSharedMemory(map);
+    map = nullptr;
+  }
+  if (!map) {
+    kvowinReleaseMutex(mutex);
+    kvowinCloseMutex(mutex);
+    return;
+  }
+  if (!(flags & kKvoSharedMemoryExisted)) InitDeviceUseTable(*static_cast<DeviceUseTable*>(map));
+  kvowinReleaseMutex(mutex);
+  s.device_mutex = mutex;
+  s.device_table = static_cast<DeviceUseTable*>(map);
+}
+
+}  // namespace
+
 void FirstUse() {
   std::call_once(S().first_use, [] {
-    if (kvocfgOnNcComputer() != 1) return;
-    LibraryState& s = S();
-    const std::int32_t mutex = kvowinCreateMutex(kDeviceUseMutexName, 0);
-    if (mutex < 0) return;
-    if (kvowinWaitMutex(mutex, -1) != 0) {
-      kvowinCloseMutex(mutex);
-      return;
-    }
-    std::uint32_t flags = 0;
-    void* map = kvowinOpenSharedMemory(kDeviceUseMapName, kDeviceUseMapSize, 0, &flags);
-    std::uint32_t size = 0;
-    if (map && (kvowinViewSize(map, &size) != 1 || size < sizeof(DeviceUseTable))) {
-      kvowinReleaseSharedMemory(map);
-      map = nullptr;
-    }
-    if (!map) {
-      kvowinReleaseMutex(mutex);
-      kvowinCloseMutex(mutex);
-      return;
-    }
-    if (!(flags & kKvoSharedMemoryExisted)) InitDeviceUseTable(*static_cast<DeviceUseTable*>(map));
-    kvowinReleaseMutex(mutex);
-    s.device_mutex = mutex;
-    s.device_table = static_cast<DeviceUseTable*>(map);
+    OpenDeviceUseTable();
+    BuildCaches();
   });
 }
 
 bool DeviceUseTableOpen() { return S().device_table != nullptr; }
 
-bool RegisterDeviceName(const std::string& old_name, const std::string& new_name) {
+bool RegisterDeviceName(std::uint32_t address, const std::string& old_name, const std::string& new_name) {
   LibraryState& s = S();
   if (!s.device_table) return true;
   DeviceUseResult result;
@@ -256,8 +269,9 @@ bool RegisterDeviceName(const std::string& old_name, const std::string& new_name
     result = RegisterDevice(*s.device_table, s.pid, old_name, new_name);
     kvowinReleaseMutex(s.device_mutex);
   }
-  // The data cache would bind the machine's cache row to result.entry here,
-  // after the device-use mutex is released.
+  // Bound only now: the device-use mutex and a cache mutex are never held
+  // together.
+  BindRow(address, result.entry, result.first_user);
   return result.added;
 }
 
@@ -268,6 +282,12 @@ void SetRoute(RemoteRoute route) { S().route = route; }
 bool UsesRoute(std::uint32_t address) { return (address & 0x00f00000u) != 0 && Route() != nullptr; }
 
 std::int32_t BackgroundMutex() { return S().background_mutex; }
+
+platform::HMODULE BackgroundLibrary(const char* name) {
+  // Called under the background mutex; the route, once set, uses it for good.
+  if (!S().background) S().background = platform::LoadLibrary(name);
+  return S().background;
+}
 std::int32_t KeyDataMutex() { return S().key_data_mutex; }
 
 std::int32_t SendRequest(std::uint32_t, std::uint32_t address, std::uint32_t code, std::uint32_t record) {
