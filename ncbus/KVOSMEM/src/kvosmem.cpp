@@ -114,6 +114,27 @@ class CardLock {
   bool owned_ = false;
 };
 
+// Waits until `ready` holds for the ring (nothing when the ring is damaged):
+// the time-out, the task's quit request, a cancel of the wait (the flag is
+// cleared) and the card's error end it.
+template <typename Ready>
+std::int16_t WaitOnRing(const Window& w, Ready ready, std::uint32_t timeout, std::uint32_t& cancel) {
+  const std::uint32_t start = kvowinTickCount();
+  for (;;) {
+    const std::optional<bool> done = ready();
+    if (!done) return KV_SMEM_DATAERR;
+    if (*done) return 0;
+    if (Expired(start, timeout)) return KV_SMEM_TIMEOUT;
+    if (kvowinWaitPass(0, 0xBFFF, 0) != 1) return KV_SMEM_TASKQUIT;
+    if (Shared32(cancel)) {
+      SetShared32(cancel, 0);
+      return KV_SMEM_CANCELED;
+    }
+    if (w.CardError()) return KV_SMEM_CARDERROR;
+    Pause();
+  }
+}
+
 std::int16_t WaitForCard(Window& w, std::uint32_t timeout) {
   const std::uint32_t start = kvowinTickCount();
   while (w.command() != 0) {
@@ -321,20 +342,11 @@ std::int16_t kvoSmemRead(std::int16_t handle, void* buffer, std::int32_t capacit
   if (const std::int16_t rc = WindowOf(*r, &w)) return rc;
   const Ring ring = w->ReceiveRing(r->side);
   if (Shared32(r->receive_mode) != 0) {
-    const std::uint32_t start = kvowinTickCount();
-    for (;;) {
+    const auto waiting = [&]() -> std::optional<bool> {
       const auto used = w->Used(ring);
-      if (!used) return KV_SMEM_DATAERR;
-      if (*used > 0) break;
-      if (Expired(start, Shared32(r->receive_timeout))) return KV_SMEM_TIMEOUT;
-      if (kvowinWaitPass(0, 0xBFFF, 0) != 1) return KV_SMEM_TASKQUIT;
-      if (Shared32(r->cancel_receive)) {
-        SetShared32(r->cancel_receive, 0);
-        return KV_SMEM_CANCELED;
-      }
-      if (w->CardError()) return KV_SMEM_CARDERROR;
-      Pause();
-    }
+      return used ? std::optional<bool>(*used > 0) : std::nullopt;
+    };
+    if (const std::int16_t rc = WaitOnRing(*w, waiting, Shared32(r->receive_timeout), r->cancel_receive)) return rc;
   }
   if (w->CardError()) return KV_SMEM_CARDERROR;
   const auto used = w->Used(ring);
@@ -377,20 +389,12 @@ std::int16_t kvoSmemWrite(std::int16_t handle, const void* data, std::int32_t le
   if (const std::int16_t rc = WindowOf(*r, &w)) return rc;
   const Ring ring = w->SendRing(r->side);
   const auto n = static_cast<std::uint32_t>(length) + 4;
-  const std::uint32_t start = kvowinTickCount();
-  for (;;) {
+  // The message takes whole 16-bit words of the ring.
+  const auto room = [&]() -> std::optional<bool> {
     const auto free = w->Free(ring);
-    if (!free) return KV_SMEM_DATAERR;
-    if (*free >= n + (n & 1)) break;
-    if (Expired(start, Shared32(r->send_timeout))) return KV_SMEM_TIMEOUT;
-    if (kvowinWaitPass(0, 0xBFFF, 0) != 1) return KV_SMEM_TASKQUIT;
-    if (Shared32(r->cancel_send)) {
-      SetShared32(r->cancel_send, 0);
-      return KV_SMEM_CANCELED;
-    }
-    if (w->CardError()) return KV_SMEM_CARDERROR;
-    Pause();
-  }
+    return free ? std::optional<bool>(*free >= n + (n & 1)) : std::nullopt;
+  };
+  if (const std::int16_t rc = WaitOnRing(*w, room, Shared32(r->send_timeout), r->cancel_send)) return rc;
   w->Put(ring, message, n);
   if (Shared32(r->send_notify) == 1)
     if (const std::int16_t rc = Command(*w, r->side, 1, Shared32(r->send_timeout))) return rc;

@@ -22,8 +22,6 @@ std::int32_t UnpackResult(int rc, std::int32_t request_result) {
   return rc == kUnpackDoesNotFit ? KV_DATA_READ_DATASIZE : KV_PCSYS_CONVERT;
 }
 
-}  // namespace
-
 // One data request: the data block in read or write form, the 24-byte
 // record, the answer unpacked for a read.
 std::int32_t DataRequest(bool write, std::uint32_t context, std::uint32_t address, std::int32_t section,
@@ -65,20 +63,25 @@ std::int32_t DataRequest(bool write, std::uint32_t context, std::uint32_t addres
   return UnpackResult(rc, result);
 }
 
+std::int32_t StampedRequest(bool write, std::uint32_t context, std::uint32_t address, std::int32_t section,
+                            std::int32_t subsection, std::uint32_t mask, void* data, std::int32_t type) {
+  const char* name = write ? "WriteDataSub" : "GetDataSub";
+  Stamp(name, 'I');
+  const std::int32_t rc = DataRequest(write, context, address, section, subsection, mask, data, type);
+  Stamp(name, 'O');
+  return rc;
+}
+
+}  // namespace
+
 std::int32_t PlainRead(std::uint32_t context, std::uint32_t address, std::int32_t section, std::int32_t subsection,
                        std::uint32_t mask, void* data, std::int32_t type) {
-  Stamp("GetDataSub", 'I');
-  const std::int32_t rc = DataRequest(false, context, address, section, subsection, mask, data, type);
-  Stamp("GetDataSub", 'O');
-  return rc;
+  return StampedRequest(false, context, address, section, subsection, mask, data, type);
 }
 
 std::int32_t PlainWrite(std::uint32_t context, std::uint32_t address, std::int32_t section, std::int32_t subsection,
                         std::uint32_t mask, void* data, std::int32_t type) {
-  Stamp("WriteDataSub", 'I');
-  const std::int32_t rc = DataRequest(true, context, address, section, subsection, mask, data, type);
-  Stamp("WriteDataSub", 'O');
-  return rc;
+  return StampedRequest(true, context, address, section, subsection, mask, data, type);
 }
 
 namespace {
