@@ -178,6 +178,9 @@ __attribute__((destructor)) void UnloadLibraryState() {
   LibraryState& s = S();
   TearDownCaches();
   s.stamp = nullptr;
+  SetRoute(nullptr);
+  if (s.background) platform::FreeLibrary(s.background);
+  s.background = nullptr;
   if (s.trace_module) platform::FreeLibrary(s.trace_module);
   s.trace_module = nullptr;
   for (std::int32_t* m : {&s.modalsink_mutex, &s.key_data_mutex, &s.background_mutex}) {

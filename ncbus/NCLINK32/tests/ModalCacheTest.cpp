@@ -308,6 +308,7 @@ class Background : public testing::Test {
     ncwire::SetInProcessHandler([this](std::span<const std::uint8_t> frame) { return model_->HandleFrame(frame); });
   }
   void TearDown() override {
+    if (library_) platform::FreeLibrary(library_);
     ncwire::SetInProcessHandler({});
     unsetenv("KYR_KVOCFG");
     setenv("KYR_PROGRAM_DIR", kyrtest::ProgramDir().c_str(), 1);
@@ -321,11 +322,12 @@ class Background : public testing::Test {
   }
   template <typename F>
   F Function(const char* name) {
-    platform::HMODULE library = platform::LoadLibrary("kyrbkgtest");
-    return library ? reinterpret_cast<F>(platform::GetProcAddress(library, name)) : nullptr;
+    if (!library_) library_ = platform::LoadLibrary("kyrbkgtest");
+    return library_ ? reinterpret_cast<F>(platform::GetProcAddress(library_, name)) : nullptr;
   }
 
   kyrtest::TempDir dir_;
+  platform::HMODULE library_ = nullptr;
   std::unique_ptr<ncsim::Model> model_;
 };
 
