@@ -10,9 +10,11 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "kvo/control_card.h"
 #include "kvo/kvowin.h"
+#include "kvo/timing_trace.h"
 #include "platform/library.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
@@ -60,6 +62,7 @@ struct State {
   std::array<MappedWindow, kChannels + 1> windows;
   std::array<std::uint16_t, kChannels + 1> drivers;
   platform::HMODULE pci = nullptr, pc_card = nullptr;
+  kvo::TimingTrace trace;
   SharedTable* table() const { return static_cast<SharedTable*>(table_view.data()); }
 };
 
@@ -134,6 +137,23 @@ std::int16_t WaitOnRing(const Window& w, Ready ready, std::uint32_t timeout, std
     Pause();
   }
 }
+
+// "SMEM.<name> I" when an export is entered and "SMEM.<name> O" when it
+// returns.
+class Stamps {
+ public:
+  explicit Stamps(const char* name) : name_(name) { Stamp('I'); }
+  ~Stamps() { Stamp('O'); }
+  Stamps(const Stamps&) = delete;
+  Stamps& operator=(const Stamps&) = delete;
+
+ private:
+  void Stamp(char in_or_out) const {
+    const std::string text = std::string("SMEM.") + name_ + ' ' + in_or_out;
+    Loaded().trace.Stamp(text.c_str());
+  }
+  const char* name_;
+};
 
 std::int16_t WaitForCard(Window& w, std::uint32_t timeout) {
   const std::uint32_t start = kvowinTickCount();
@@ -235,6 +255,7 @@ std::int16_t WindowOf(HandleRecord& r, Window** w) {
 void Load() {
   State& s = S();
   s.drivers.fill(kNoDriver);
+  s.trace.SetUp(reinterpret_cast<const void*>(&Load));
   // The PCI and PC-card support libraries, when the program folder has them.
   s.pci = platform::LoadLibrary("PcbxPCId.DLL");
   s.pc_card = platform::LoadLibrary("PcbxPCCD.DLL");
@@ -268,6 +289,7 @@ __attribute__((destructor)) void Unload() {
   s.loaded = false;
   s.table_view = platform::SharedMemoryView();
   s.table_memory = platform::SharedMemory();
+  s.trace.Stop();
   if (s.pci) platform::FreeLibrary(s.pci);
   if (s.pc_card) platform::FreeLibrary(s.pc_card);
 }
@@ -280,6 +302,7 @@ using namespace kvosmem;
 extern "C" {
 
 std::int16_t kvoSmemOpen(std::int16_t channel, std::int16_t side) {
+  const Stamps stamps("Open");
   if (channel < 1 || channel > kChannels) return KV_SMEM_CARDNOTEXIST;
   if (side != 1 && side != 2) return KV_SMEM_BADCHANNEL;
   State& s = Loaded();
@@ -324,6 +347,7 @@ std::int16_t kvoSmemOpen(std::int16_t channel, std::int16_t side) {
 }
 
 std::int16_t kvoSmemClose(std::int16_t handle) {
+  const Stamps stamps("Close");
   HandleRecord* r = Record(handle);
   if (!r) return KV_SMEM_NOTOPEN;
   SharedTable* t = S().table();
@@ -336,6 +360,7 @@ std::int16_t kvoSmemClose(std::int16_t handle) {
 }
 
 std::int16_t kvoSmemRead(std::int16_t handle, void* buffer, std::int32_t capacity) {
+  const Stamps stamps("Read");
   HandleRecord* r = Record(handle);
   if (!r) return KV_SMEM_NOTOPEN;
   Window* w = nullptr;
@@ -377,6 +402,7 @@ std::int16_t kvoSmemRead(std::int16_t handle, void* buffer, std::int32_t capacit
 }
 
 std::int16_t kvoSmemWrite(std::int16_t handle, const void* data, std::int32_t length) {
+  const Stamps stamps("Write");
   HandleRecord* r = Record(handle);
   if (!r) return KV_SMEM_NOTOPEN;
   if (length > kSmemMaxMessage || length < 0 || (length > 0 && !data)) return KV_SMEM_ILLEGALSIZE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -120,6 +121,23 @@ TEST_F(KvoSmem, OpenWriteReadControlClose) {
   EXPECT_EQ(kvoSmemDirectRead(two, 0), 0u);
   open_.clear();
   EXPECT_GE(Open(3, 1), 0) << "a new open maps the window again";
+}
+
+TEST_F(KvoSmem, StampsOnlyWhenTheModuleListNamesIt) {
+  kyrtest::TempDir dir;
+  const auto log = dir / "stamps.log";
+  setenv("KYR_TICKLOG", log.c_str(), 1);
+  EXPECT_EQ(kyrtest::RunProcess({KYR_SMEM_PEER, "open", "3", "1"}).output, "0\n");
+  EXPECT_FALSE(std::filesystem::exists(log)) << "no list, no TICKLOG32";
+  auto list = platform::CreateSharedMemory("dllmemfilemapModuleName", 256 * 256);
+  ASSERT_TRUE(list.ok());
+  auto view = list.handle.Map();
+  std::strcpy(static_cast<char*>(view.data()), "KVOSMEM");
+  EXPECT_EQ(kyrtest::RunProcess({KYR_SMEM_PEER, "open", "3", "1"}).output, "0\n");
+  unsetenv("KYR_TICKLOG");
+  const std::string stamps = kyrtest::ReadText(log);
+  EXPECT_NE(stamps.find("SMEM.Open I\n"), std::string::npos) << stamps;
+  EXPECT_NE(stamps.find("SMEM.Close O\n"), std::string::npos) << stamps;
 }
 
 TEST_F(KvoSmem, DamagedRingOrWindowIsBounded) {
