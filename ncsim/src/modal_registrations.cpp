@@ -29,10 +29,10 @@ ModalRegistrations::ModalRegistrations(Image image) : image_(std::move(image)) {
 ModalRegistrations::~ModalRegistrations() = default;
 
 bool ModalRegistrations::Publish(const std::string& area_name) {
+  // A new area is a new start of the NC: it keeps no registration.
+  registrations_.clear();
   area_ = kvo::ModalArea::Create(area_name);
-  if (!area_) return false;
-  Refresh();
-  return true;
+  return area_ != nullptr;
 }
 
 void ModalRegistrations::PublishOne(std::int32_t id, const Registration& r) {

@@ -127,6 +127,23 @@ TEST_F(ModalCache, SecondReadSendsNoRequest) {
   EXPECT_EQ(Count(kRead), 1u);
 }
 
+TEST_F(ModalCache, ANewStartOfTheNcIsNoticed) {
+  Start(3, 100, 20);
+  model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 12));
+  EXPECT_EQ(Servo(5, 1), 12);
+  ASSERT_TRUE(model_->PublishModalData(kvo::ModalAreaName("")));  // the NC starts anew
+  model_->ResetCounters();
+  EXPECT_EQ(Servo(5, 1), 12);
+  EXPECT_EQ(Count(kRead), 1u) << "read by request once";
+  EXPECT_GE(Count(kCancel), 1u) << "the machine's registrations cancelled";
+  model_->ResetCounters();
+  EXPECT_EQ(Servo(5, 1), 12);
+  EXPECT_EQ(Count(kRegist), 1u) << "registered anew";
+  model_->ResetCounters();
+  EXPECT_EQ(Servo(5, 1), 12);
+  EXPECT_EQ(Requests(), 0u);
+}
+
 TEST_F(ModalCache, ThreeEntriesAndFourItemsEvictTheFirst) {
   Start(3, 3, 1);
   for (int number : {5, 6, 7, 8}) Servo(number, 1);

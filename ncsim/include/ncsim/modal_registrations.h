@@ -34,8 +34,9 @@ class ModalRegistrations {
   explicit ModalRegistrations(Image image);
   ~ModalRegistrations();
 
-  // Starts writing values into the area of that name (made anew: whatever
-  // was registered in it before is forgotten).
+  // Starts writing values into the area of that name, as a new start of the
+  // NC: every registration made before is forgotten, by the NC and in the
+  // area (whose generation changes).
   bool Publish(const std::string& area_name);
 
   // Request 517 → id or an NC code; 519 (id -1: all) → 0 or a code.
