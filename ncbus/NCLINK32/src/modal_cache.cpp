@@ -427,10 +427,11 @@ void BindRow(std::uint32_t address, int entry, bool first_user) {
   }
   row.tables = tables.get();
   row.bound = address;
-  Row bound = row;
+  // Lock order: this process's rows, then a table's mutex (never the other
+  // way round: nothing under a table's mutex touches the rows).
   if (kvowinWaitMutex(tables->mutex, -1) != 0) return;
   CacheTable table(static_cast<CacheControl*>(tables->control), static_cast<CacheEntry*>(tables->entries),
-                   static_cast<std::int32_t*>(tables->cancel), tables->count, tables->unit, bound.bound);
+                   static_cast<std::int32_t*>(tables->cancel), tables->count, tables->unit, address);
   auto* control = static_cast<CacheControl*>(tables->control);
   if (first_user) table.Initialise(address, IsQjx(address), 1);
   else ++control->users;
