@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -182,6 +183,35 @@ TEST_F(KvoSmem, DamagedRingOrWindowIsBounded) {
     b.damage(static_cast<std::uint8_t*>(v.data()));
     EXPECT_EQ(kvoSmemOpen(static_cast<std::int16_t>(b.channel), 1), b.result) << b.channel;
   }
+}
+
+TEST_F(KvoSmem, FullRingCancelledSendAndCardError) {
+  // A card of this process, answering from a thread.
+  auto card = kvo::ControlCard::Create(6);
+  ASSERT_TRUE(card);
+  std::atomic<bool> serving{true};
+  std::thread serve([&] {
+    while (serving) card->Serve();
+  });
+  const std::int16_t one = Open(6, 1);
+  const std::int16_t two = Open(6, 2);
+  EXPECT_GE(one, 0);
+  EXPECT_GE(two, 0);
+  // With the send wait cancelled beforehand, writes go on while the ring
+  // has room, and the first that would have to wait is cancelled.
+  std::vector<std::uint8_t> big(2048, 1);
+  EXPECT_EQ(kvoSmemIoctl(one, 4, nullptr), 0);
+  int sent = 0;
+  std::int16_t rc;
+  while ((rc = kvoSmemWrite(one, big.data(), 2048)) == 2048 && sent < 100) ++sent;
+  EXPECT_EQ(rc, KV_SMEM_CANCELED);
+  EXPECT_EQ(sent, 7) << "a ring of 16,120 bytes holds seven messages of 2,052";
+  card->SetError(1);
+  EXPECT_EQ(kvoSmemRead(two, big.data(), 2048), KV_SMEM_CARDERROR);
+  card->SetError(0);
+  EXPECT_EQ(kvoSmemRead(two, big.data(), 2048), 2048);
+  serving = false;
+  serve.join();
 }
 
 TEST_F(KvoSmem, TwoProcessesExchangeTenThousandMessagesInOrder) {
