@@ -223,6 +223,14 @@ TEST_F(ModalCache, BatchCancelOfALocalMachineAsText) {
   EXPECT_EQ(std::string(text.begin() + 4, text.end()), kvo::EncodeCancelText({1, 2}) + '\0');
   EXPECT_EQ(model_->ModalRegistrationCount(), 3u);
 
+  // An NC short of memory: the write of the batch is repeated.
+  model_->AddFault({kWrite, 900000000, -1, ncsim::FaultMode::kRefuseOnce, static_cast<std::int32_t>(0x81008001u), 0});
+  model_->ResetCounters();
+  Servo(20, 1);
+  Servo(21, 1);
+  EXPECT_EQ(Count(kWrite), 2u);
+  EXPECT_EQ(model_->ModalRegistrationCount(), 3u);
+
   // An NC without batch cancel: the shared batch flag is cleared and every
   // later flush cancels one by one.
   model_->AddFault({kWrite, 900000000, -1, ncsim::FaultMode::kRefuseAlways, KV_DATA_WRITE_SECT, 0});
