@@ -3,7 +3,6 @@
 // echoes them, in the same run.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,7 +24,6 @@
 #include "nclink/nclink32.h"
 #include "ncsim/model.h"
 
-extern char** environ;
 
 namespace {
 
@@ -98,12 +96,8 @@ bool Start() {
   g_folder = pattern;
   const std::string socket = (g_folder / "nc.sock").string();
   const std::string machine = std::string(KYR_SOURCE_DIR) + "/resources/machines/zk5-demo.ini";
-  std::vector<std::string> argv = {KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket,
-                                   "--fs", (g_folder / "fs").string()};
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  if (posix_spawn(&g_ncsim, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  g_ncsim = benchsupport::StartNcsim(KYR_NCSIM_PROGRAM, KYR_SOURCE_DIR, g_folder, socket);
+  if (g_ncsim < 0) return false;
   const std::string config = (g_folder / "kvocfg.ini").string();
   std::FILE* f = std::fopen(config.c_str(), "w");
   std::fprintf(f, "[System]\nNcWire=%s\n[Machine01]\nName=M01:\nKind=3\nIP=127.0.0.1\n", socket.c_str());

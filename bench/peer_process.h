@@ -3,6 +3,7 @@
 // with a peer process: whole-buffer socket reads and writes, and the stop of
 // the echo process and the simulated NC a benchmark started.
 
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -12,7 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace benchsupport {
 
@@ -32,6 +37,19 @@ inline bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
     done += static_cast<std::size_t>(r);
   }
   return true;
+}
+
+// Starts kyr-ncsim with the demo machine of the source tree on a socket in
+// `folder` (its file system beside it); the process id, or -1.
+inline pid_t StartNcsim(const char* program, const char* source_dir, const std::filesystem::path& folder,
+                        const std::string& socket) {
+  const std::string machine = std::string(source_dir) + "/resources/machines/zk5-demo.ini";
+  std::vector<std::string> argv = {program, "--machine", machine, "--socket", socket, "--fs", (folder / "fs").string()};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
 }
 
 // Closes the connection to the echo process (which then ends), waits for it,

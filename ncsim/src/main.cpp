@@ -17,6 +17,7 @@
 #include "ncsim/clock_driver.h"
 #include "ncsim/description.h"
 #include "ncsim/discovery.h"
+#include "kvo/modal_area.h"
 #include "ncsim/model.h"
 #include "ncsim/tcp_front.h"
 #include "ncsim/wire_server.h"
@@ -150,6 +151,10 @@ int main(int argc, char** argv) {
       server.Stop();
       rc = line.Failure(error);
     } else {
+      // The modal data area is named after the socket, as the loaders of
+      // the processes that reach this NC name it.
+      if (!model.PublishModalData(kvo::ModalAreaName(socket.string())))
+        std::fprintf(stderr, "kyr-ncsim: no modal data area; modal reads fall back to requests\n");
       if (line.Has("print-endpoints")) {
         std::printf("ncwire %s\n", socket.c_str());
         if (xnctcp_port) std::printf("xnctcp 127.0.0.1:%u\n", static_cast<unsigned>(tcp_front.port()));

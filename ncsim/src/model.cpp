@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ncsim/item_layout.h"
+#include "ncsim/modal_registrations.h"
 #include "ncsim/motion.h"
 #include "ncsim/nc_codes.h"
 #include "ncvalue/nc_value.h"
@@ -169,6 +170,16 @@ Model::Model(MachineDescription description, std::filesystem::path fs_root, std:
   WriteInitialFiles();
   motion_ = std::make_unique<Motion>(description_, seed);
   motion_->Declare(items_);
+  modal_ = std::make_unique<ModalRegistrations>(
+      [this](const ItemKey& key, std::int32_t wire) -> std::optional<std::vector<std::uint8_t>> {
+        const auto it = items_.find(key);
+        if (it == items_.end()) return std::nullopt;
+        std::vector<std::uint8_t> image(kvo::kModalValueBytes, 0);
+        const std::int64_t used = PutItem(it->second, wire, image.data(), image.size());
+        if (used < 0) return std::nullopt;
+        image.resize(static_cast<std::size_t>(used));
+        return image;
+      });
 }
 
 Model::~Model() = default;
@@ -275,6 +286,17 @@ void Model::SetItem(const ItemKey& key, const ItemValue& value) {
   items_[key] = value;
   ++item_writes_;
   motion_->Written(key, value, items_);
+  modal_->Refresh();
+}
+
+bool Model::PublishModalData(const std::string& area_name) {
+  std::lock_guard lock(mutex_);
+  return modal_->Publish(area_name);
+}
+
+std::size_t Model::ModalRegistrationCount() const {
+  std::lock_guard lock(mutex_);
+  return modal_->count();
 }
 
 std::string Model::SelectedProgram(std::int32_t system) const {
@@ -287,6 +309,7 @@ void Model::Advance(std::uint64_t ticks) {
   std::lock_guard lock(mutex_);
   for (std::uint64_t t = 0; t < ticks; ++t) motion_->Tick(items_, item_writes_, fs_, description_.family, selected_);
   ticks_ += ticks;
+  if (ticks) modal_->Refresh();
 }
 
 void Model::WithMotion(const std::function<void(Motion&)>& fn) {
@@ -367,6 +390,13 @@ std::int32_t Model::ReadData(ncwire::Request& q) {
   ncwire::Block* block = q.BlockAt(20);
   if (!block) return kDataBadRequest;
   const auto axes = AxesOfMask(Word(q, 12));
+  if (base.section == kBatchCancelSection) {
+    const auto text = modal_->BatchRead(base.subsection);
+    if (!text || !IsTextWire(wire) || Word(q, 12) != 0) return kDataReadFailed;
+    if (PutItem(ItemValue::Text(*text), wire, block->bytes.data(), block->bytes.size()) < 0) return kDataBadRequest;
+    block->changed = true;
+    return 0;
+  }
   std::vector<const ItemValue*> values;
   for (std::int32_t axis : axes) {
     ItemKey key = base;
@@ -419,6 +449,11 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
   const auto axes = AxesOfMask(Word(q, 12));
   const std::uint8_t* at = block->bytes.data();
   std::size_t room = block->bytes.size();
+  if (base.section == kBatchCancelSection) {
+    const auto text = PackedText(block);
+    if (!text || wire != 16 || Word(q, 12) != 0) return kDataBadRequest;
+    return modal_->BatchWrite(base.subsection, *text);
+  }
   if (wire == kArrayWriteType) {
     if (room < 8 || ReadU32(at + 4) != axes.size()) return kDataBadRequest;
     wire = static_cast<std::int32_t>(ReadU32(at));
@@ -447,6 +482,7 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     items_[key] = std::move(value);
   }
   ++item_writes_;
+  modal_->Refresh();
   return 0;
 }
 
@@ -486,14 +522,33 @@ std::int32_t Model::CallStack(ncwire::Request& q) {
 }
 
 std::int32_t Model::Modal(ncwire::Request& q) {
-  if (q.code == kReqRegistModal) return next_registration_++;
-  if (q.code == kReqCancelLoopModal && q.record.size() >= 12) {
-    WriteU32(q.record.data() + 8, 0);  // no failures
-    if (ncwire::Block* results = q.BlockAt(20)) {
-      std::fill(results->bytes.begin(), results->bytes.end(), 0);
-      results->changed = true;
-    }
+  if (q.code == kReqRegistModal) {
+    if (q.record.size() < 24) return kDataBadRequest;
+    const auto axes = AxesOfMask(Word(q, 12));
+    if (axes.size() != 1) return kDataBadRequest;
+    const ItemKey key{static_cast<std::int32_t>(Word(q, 4)), static_cast<std::int32_t>(Word(q, 8)),
+                      static_cast<std::int32_t>((Word(q, 0) >> 8) & 0xff), axes[0]};
+    return modal_->Register(key, static_cast<std::int32_t>(Word(q, 16)));
   }
+  if (q.code == kReqCancelModal) {
+    if (q.record.size() < 28) return kDataBadRequest;
+    return modal_->Cancel(static_cast<std::int32_t>(Word(q, 24)));
+  }
+  // The loop cancel: n ids in a block, one result word each, the number of
+  // failures into the record.
+  if (q.record.size() < 24) return kDataBadRequest;
+  const std::uint32_t n = Word(q, 4);
+  const ncwire::Block* ids = q.BlockAt(16);
+  ncwire::Block* results = q.BlockAt(20);
+  if (!ids || !results || n > ids->bytes.size() / 4 || n > results->bytes.size() / 4) return kDataBadRequest;
+  std::uint32_t failures = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::int32_t rc = modal_->Cancel(static_cast<std::int32_t>(ReadU32(ids->bytes.data() + 4 * i)));
+    WriteU32(results->bytes.data() + 4 * i, static_cast<std::uint32_t>(rc));
+    failures += rc < 0;
+  }
+  results->changed = true;
+  WriteU32(q.record.data() + 8, failures);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include "kvo/kvocfg.h"
 #include "kvo/kvowin.h"
+#include "kvo/small_components.h"
+#include "modal_cache.h"
 #include "nclink/nclink32.h"
 #include "state.h"
 
@@ -61,6 +63,29 @@ std::int32_t DataRequest(bool write, std::uint32_t context, std::uint32_t addres
   return UnpackResult(rc, result);
 }
 
+std::int32_t StampedRequest(bool write, std::uint32_t context, std::uint32_t address, std::int32_t section,
+                            std::int32_t subsection, std::uint32_t mask, void* data, std::int32_t type) {
+  const char* name = write ? "WriteDataSub" : "GetDataSub";
+  Stamp(name, 'I');
+  const std::int32_t rc = DataRequest(write, context, address, section, subsection, mask, data, type);
+  Stamp(name, 'O');
+  return rc;
+}
+
+}  // namespace
+
+std::int32_t PlainRead(std::uint32_t context, std::uint32_t address, std::int32_t section, std::int32_t subsection,
+                       std::uint32_t mask, void* data, std::int32_t type) {
+  return StampedRequest(false, context, address, section, subsection, mask, data, type);
+}
+
+std::int32_t PlainWrite(std::uint32_t context, std::uint32_t address, std::int32_t section, std::int32_t subsection,
+                        std::uint32_t mask, void* data, std::int32_t type) {
+  return StampedRequest(true, context, address, section, subsection, mask, data, type);
+}
+
+namespace {
+
 // A text into a block of exactly `length` bytes (at most length bytes
 // copied, stopping after the end mark).
 void CopyBounded(std::uint8_t* to, const char* from, std::int32_t length) {
@@ -79,11 +104,16 @@ extern "C" {
 std::int32_t kvoGetData(std::uint32_t context, std::uint32_t address, std::int32_t section, std::int32_t subsection,
                         std::uint32_t axis_mask, void* data, std::int32_t data_type) {
   Stamp("GetData", 'I');
-  if (kvocfgMachineIndex(address) < 0) return KV_DATA_READ_ADDR;
-  // The machine's read routine: the plain read (the data cache is not kept).
-  Stamp("GetDataSub", 'I');
-  const std::int32_t rc = DataRequest(false, context, address, section, subsection, axis_mask, data, data_type);
-  Stamp("GetDataSub", 'O');
+  const std::int32_t index = kvocfgMachineIndex(address);
+  if (index < 0) return KV_DATA_READ_ADDR;
+  // The machine's read routine: the cached read when the cache is on for
+  // it, else the plain read; the remote route always reads plainly. The
+  // caches are built before the first read chooses.
+  const bool routed = UsesRoute(address);
+  if (!routed) FirstUse();
+  const std::int32_t rc = !routed && CacheOn(index)
+                              ? CachedRead(context, index, address, section, subsection, axis_mask, data, data_type)
+                              : PlainRead(context, address, section, subsection, axis_mask, data, data_type);
   Stamp("GetData", 'O');
   return rc;
 }
@@ -93,11 +123,16 @@ std::int32_t kvoSetData(std::uint32_t context, std::uint32_t address, std::int32
   ThreadRecord();
   Stamp("kvoSetData", 'I');
   if (!kvocfgCheckAddress(address, nullptr)) return KV_DATA_WRITE_ADDR;
-  Stamp("WriteDataSub", 'I');
-  const std::int32_t rc = DataRequest(true, context, address, section, subsection, axis_mask, data, data_type);
-  Stamp("WriteDataSub", 'O');
-  // A successful write would purge the cached items of the section and
-  // subsection here; the last NC error stays that of the write itself.
+  const std::int32_t rc = PlainWrite(context, address, section, subsection, axis_mask, data, data_type);
+  // A successful write empties the cached items of the section and
+  // subsection; the last NC error stays that of the write itself.
+  if (rc >= 0 && !UsesRoute(address)) {
+    const std::int32_t index = kvocfgMachineIndex(address);
+    std::int32_t kind = 0;
+    std::uint32_t loader = 0;
+    if (index >= 0 && kvocfgMachineKind(index, &kind, &loader) == 1 && kvomdldrKeepsModalData(loader) == 0)
+      PurgeCache(index, section, subsection);
+  }
   ErrorRecord* record = ThreadRecord();
   kvowinSetLastNcError(kvocfgOnNcComputer() == 1 && record ? record->last_error : LibraryRecord().last_error);
   Stamp("kvoSetData", 'O');

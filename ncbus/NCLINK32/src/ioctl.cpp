@@ -10,7 +10,9 @@
 #include "kvo/kvocfg.h"
 #include "kvo/kvowin.h"
 #include "kvo/small_components.h"
+#include "modal_cache.h"
 #include "nclink/nclink32.h"
+#include "platform/library.h"
 #include "platform/numbers.h"
 #include "state.h"
 
@@ -25,10 +27,8 @@ struct BackgroundCallbacks {
   std::uint32_t size = sizeof(BackgroundCallbacks);
   decltype(&kvoGetData) get_data = kvoGetData;
   decltype(&kvoSetData) set_data = kvoSetData;
-  std::int32_t (*cache_query)(std::uint32_t, std::uint32_t*) = [](std::uint32_t, std::uint32_t*) {
-    return KV_CACHE_ADDR;
-  };
-  std::int32_t (*cache_switch)(std::uint32_t, std::uint32_t) = [](std::uint32_t, std::uint32_t) { return 0; };
+  decltype(&CacheQuery) cache_query = CacheQuery;
+  decltype(&CacheSwitch) cache_switch = CacheSwitch;
 };
 BackgroundCallbacks g_callbacks;
 
@@ -103,13 +103,17 @@ std::int32_t StartBackground(std::uint32_t context, std::uint32_t address, void*
   if (Route()) return 0;
   char module[40] = {};
   if (!kvocfgBackgroundModule(kvocfgMachineIndex(address), module)) return KV_SYSFUNC_IOCTL_FUNCTION;
+  // The name comes from configuration: only a library of the program folder
+  // is loaded, by its absolute path; a path or any other name is refused.
+  platform::HMODULE library = BackgroundLibrary(module);
+  if (!library) return KV_SYSFUNC_IOCTL_FUNCTION;
   using Init = std::int32_t (*)(std::uint32_t, std::uint32_t, std::int32_t, void*);
-  auto init = reinterpret_cast<Init>(kvowinGetModuleFunction(module, "kvoInitializeBackground"));
+  auto init = reinterpret_cast<Init>(platform::GetProcAddress(library, "kvoInitializeBackground"));
   if (!init || init(context, address, 4097, data) == 0) return KV_SYSFUNC_IOCTL_FUNCTION;
   using SetCallBack = std::int32_t (*)(const void*);
-  auto set = reinterpret_cast<SetCallBack>(kvowinGetModuleFunction(module, "nclinkBkgrndSetCallBack"));
+  auto set = reinterpret_cast<SetCallBack>(platform::GetProcAddress(library, "nclinkBkgrndSetCallBack"));
   if (!set || set(&g_callbacks) == 0) return KV_SYSFUNC_IOCTL_FUNCTION;
-  auto route = reinterpret_cast<RemoteRoute>(kvowinGetModuleFunction(module, "kvoCommandExecute_BK"));
+  auto route = reinterpret_cast<RemoteRoute>(platform::GetProcAddress(library, "kvoCommandExecute_BK"));
   if (!route) return KV_SYSFUNC_IOCTL_FUNCTION;
   SetRoute(route);
   return 0;
@@ -226,10 +230,13 @@ std::int32_t kvoIoctlEx(std::uint32_t context, std::uint32_t address, std::int32
   if (data && data_size < DataSize(function)) return KV_SYSFUNC_IOCTL_DATASIZE;
   if (!kvocfgCheckAddress(address, nullptr)) {
     if (function != kConnect) return KV_SYSFUNC_IOCTL_ADDR;
-    if (!data || !kvocfgRegisterConnection(address, static_cast<const std::uint8_t*>(data)))
-      return KV_SYSFUNC_IOCTL_DATA;
+    if (!data) return KV_SYSFUNC_IOCTL_DATA;
+    // The first-use step runs before the address is configured, so that it
+    // does not register the new machine itself: the process takes one slot
+    // of the device's entry, the one registered here.
     FirstUse();
-    return RegisterDeviceName({}, DeviceName(data)) ? 0 : KV_SYSFUNC_IOCTL_DATA;
+    if (!kvocfgRegisterConnection(address, static_cast<const std::uint8_t*>(data))) return KV_SYSFUNC_IOCTL_DATA;
+    return RegisterDeviceName(address, {}, DeviceName(data)) ? 0 : KV_SYSFUNC_IOCTL_DATA;
   }
   if (auto local = AnswerLocally(context, address, function, data)) return *local;
   std::string old_ip;
@@ -240,8 +247,8 @@ std::int32_t kvoIoctlEx(std::uint32_t context, std::uint32_t address, std::int32
   std::int32_t result = SendControl(context, address, function, data);
   if (result >= 0 && function == kConnect && kvocfgIsReachedByIp(address) == 1) {
     FirstUse();
-    if (!RegisterDeviceName(old_ip, DeviceName(data))) result = KV_SYSFUNC_IOCTL_DATA;
-    // The machine's data cache would be switched off here.
+    if (!RegisterDeviceName(address, old_ip, DeviceName(data))) result = KV_SYSFUNC_IOCTL_DATA;
+    CacheSwitch(0, address, 0);
   }
   Stamp("Ioctl", 'O');
   return result;

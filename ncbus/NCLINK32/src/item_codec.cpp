@@ -136,6 +136,8 @@ std::size_t MultiByteSizeOfWide(const Parts& p) {
   return static_cast<std::size_t>(kvowinMultiByteNeeded(text.c_str()));
 }
 
+}  // namespace
+
 std::size_t CallerItemSize(std::int32_t type) {
   if (const std::size_t s = ScalarSize(type)) return s;
   switch (WireType(type)) {
@@ -146,6 +148,8 @@ std::size_t CallerItemSize(std::int32_t type) {
     default: return sizeof(BytesItem);
   }
 }
+
+namespace {
 
 // One packed answer item at `packed` (room bytes) into a caller item;
 // *used receives the bytes it takes.

@@ -1,6 +1,5 @@
 #include "state.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include "kvo/kvowin.h"
 #include "kvo/ncwire.h"
 #include "kvo/small_components.h"
+#include "kvo/timing_trace.h"
+#include "modal_cache.h"
 #include "nclink/device_use_table.h"
 #include "nclink/nclink32.h"
 #include "platform/folders.h"
@@ -33,10 +34,6 @@ constexpr std::size_t kBackupRecords = 10;
 constexpr std::size_t kBackupRecordSize = 2368;
 constexpr std::size_t kBackupSideA = 1072, kBackupSideB = 1088;
 
-struct TraceModules {
-  char names[256][256];
-};
-
 struct LibraryState {
   std::int32_t tls = -1;
   ErrorRecord library_record{};
@@ -53,9 +50,8 @@ struct LibraryState {
   platform::SharedMemory backup_map;
   platform::SharedMemoryView backup_view;
   std::mutex backup_lock;
-  // Timing trace.
-  std::int32_t (*stamp)(const char*) = nullptr;
-  platform::HMODULE trace_module = nullptr;  // TICKLOG32 while traced, freed at unload
+  kvo::TimingTrace trace;  // TICKLOG32 while traced, freed at unload
+  platform::HMODULE background = nullptr;    // the background library once started
 };
 
 LibraryState& S() {
@@ -73,33 +69,6 @@ struct ThreadRecordOwner {
   }
 };
 thread_local ThreadRecordOwner t_record;
-
-std::string OwnBaseName() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&OwnBaseName), &info) || !info.dli_fname) return {};
-  std::string stem = fs::path(info.dli_fname).stem().string();
-  if (stem.rfind("lib", 0) == 0) stem.erase(0, 3);
-  return stem;
-}
-
-void SetUpTrace() {
-  auto map = platform::OpenSharedMemory("dllmemfilemapModuleName");
-  if (!map.ok()) return;
-  const auto view = map.handle.Map();
-  if (!view.valid() || view.size() < sizeof(TraceModules)) return;
-  const auto* modules = static_cast<const TraceModules*>(view.data());
-  const std::string own = OwnBaseName();
-  for (const auto& entry : modules->names) {
-    const std::size_t n = strnlen(entry, sizeof entry);
-    if (n == 0 || n == sizeof entry) break;
-    if (std::string_view(entry, n) != own) continue;
-    if (platform::HMODULE tick = platform::LoadLibrary("ticklog32.dll")) {
-      S().trace_module = tick;
-      S().stamp = reinterpret_cast<std::int32_t (*)(const char*)>(platform::GetProcAddress(tick, "StampTimeStamp"));
-    }
-    break;
-  }
-}
 
 std::uint8_t* BackupRecord(std::size_t i) {
   return static_cast<std::uint8_t*>(S().backup_view.data()) + i * kBackupRecordSize;
@@ -165,7 +134,7 @@ __attribute__((constructor)) void LoadLibraryState() {
   apiselRegister(reinterpret_cast<const std::uint32_t*>(&g_apisel_table));
   kvocfgInitialize();
   s.pid = static_cast<std::uint32_t>(getpid());
-  SetUpTrace();
+  s.trace.SetUp(reinterpret_cast<const void*>(&LoadLibraryState));
   s.modalsink_mutex = kvowinCreateMutex("MutexExecModalsink", 0);
   s.key_data_mutex = kvowinCreateMutex("vncSwitchKeyDataMutex", 0);
   s.background_mutex = kvowinCreateMutex(nullptr, 0);
@@ -174,9 +143,11 @@ __attribute__((constructor)) void LoadLibraryState() {
 // Process unload.
 __attribute__((destructor)) void UnloadLibraryState() {
   LibraryState& s = S();
-  s.stamp = nullptr;
-  if (s.trace_module) platform::FreeLibrary(s.trace_module);
-  s.trace_module = nullptr;
+  TearDownCaches();
+  s.trace.Stop();
+  SetRoute(nullptr);
+  if (s.background) platform::FreeLibrary(s.background);
+  s.background = nullptr;
   for (std::int32_t* m : {&s.modalsink_mutex, &s.key_data_mutex, &s.background_mutex}) {
     if (*m >= 0) kvowinCloseMutex(*m);
     *m = -1;
@@ -212,43 +183,51 @@ ErrorRecord* ThreadRecord() {
 ErrorRecord& LibraryRecord() { return S().library_record; }
 
 void Stamp(const char* name, char in_or_out) {
-  if (!S().stamp) return;
-  const std::string text = platform::FormatC("32.%s %c", name, in_or_out);
-  S().stamp(text.c_str());
+  S().trace.Stamp(platform::FormatC("32.%s %c", name, in_or_out).c_str());
 }
+
+namespace {
+
+// The device-use table, only on the NC's own computer.
+void OpenDeviceUseTable() {
+  if (kvocfgOnNcComputer() != 1) return;
+  LibraryState& s = S();
+  const std::int32_t mutex = kvowinCreateMutex(kDeviceUseMutexName, 0);
+  if (mutex < 0) return;
+  if (kvowinWaitMutex(mutex, -1) != 0) {
+    kvowinCloseMutex(mutex);
+    return;
+  }
+  std::uint32_t flags = 0;
+  void* map = kvowinOpenSharedMemory(kDeviceUseMapName, kDeviceUseMapSize, 0, &flags);
+  std::uint32_t size = 0;
+  if (map && (kvowinViewSize(map, &size) != 1 || size < sizeof(DeviceUseTable))) {
+    kvowinReleaseSharedMemory(map);
+    map = nullptr;
+  }
+  if (!map) {
+    kvowinReleaseMutex(mutex);
+    kvowinCloseMutex(mutex);
+    return;
+  }
+  if (!(flags & kKvoSharedMemoryExisted)) InitDeviceUseTable(*static_cast<DeviceUseTable*>(map));
+  kvowinReleaseMutex(mutex);
+  s.device_mutex = mutex;
+  s.device_table = static_cast<DeviceUseTable*>(map);
+}
+
+}  // namespace
 
 void FirstUse() {
   std::call_once(S().first_use, [] {
-    if (kvocfgOnNcComputer() != 1) return;
-    LibraryState& s = S();
-    const std::int32_t mutex = kvowinCreateMutex(kDeviceUseMutexName, 0);
-    if (mutex < 0) return;
-    if (kvowinWaitMutex(mutex, -1) != 0) {
-      kvowinCloseMutex(mutex);
-      return;
-    }
-    std::uint32_t flags = 0;
-    void* map = kvowinOpenSharedMemory(kDeviceUseMapName, kDeviceUseMapSize, 0, &flags);
-    std::uint32_t size = 0;
-    if (map && (kvowinViewSize(map, &size) != 1 || size < sizeof(DeviceUseTable))) {
-      kvowinReleaseSharedMemory(map);
-      map = nullptr;
-    }
-    if (!map) {
-      kvowinReleaseMutex(mutex);
-      kvowinCloseMutex(mutex);
-      return;
-    }
-    if (!(flags & kKvoSharedMemoryExisted)) InitDeviceUseTable(*static_cast<DeviceUseTable*>(map));
-    kvowinReleaseMutex(mutex);
-    s.device_mutex = mutex;
-    s.device_table = static_cast<DeviceUseTable*>(map);
+    OpenDeviceUseTable();
+    BuildCaches();
   });
 }
 
 bool DeviceUseTableOpen() { return S().device_table != nullptr; }
 
-bool RegisterDeviceName(const std::string& old_name, const std::string& new_name) {
+bool RegisterDeviceName(std::uint32_t address, const std::string& old_name, const std::string& new_name) {
   LibraryState& s = S();
   if (!s.device_table) return true;
   DeviceUseResult result;
@@ -256,8 +235,9 @@ bool RegisterDeviceName(const std::string& old_name, const std::string& new_name
     result = RegisterDevice(*s.device_table, s.pid, old_name, new_name);
     kvowinReleaseMutex(s.device_mutex);
   }
-  // The data cache would bind the machine's cache row to result.entry here,
-  // after the device-use mutex is released.
+  // Bound only now: the device-use mutex and a cache mutex are never held
+  // together.
+  BindRow(address, result.entry, result.first_user);
   return result.added;
 }
 
@@ -268,6 +248,12 @@ void SetRoute(RemoteRoute route) { S().route = route; }
 bool UsesRoute(std::uint32_t address) { return (address & 0x00f00000u) != 0 && Route() != nullptr; }
 
 std::int32_t BackgroundMutex() { return S().background_mutex; }
+
+platform::HMODULE BackgroundLibrary(const char* name) {
+  // Called under the background mutex; the route, once set, uses it for good.
+  if (!S().background) S().background = platform::LoadLibrary(name);
+  return S().background;
+}
 std::int32_t KeyDataMutex() { return S().key_data_mutex; }
 
 std::int32_t SendRequest(std::uint32_t, std::uint32_t address, std::uint32_t code, std::uint32_t record) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/library.h"
+
 namespace nclink {
 
 struct ErrorRecord {
@@ -23,13 +25,14 @@ ErrorRecord& LibraryRecord();
 void Stamp(const char* name, char in_or_out);
 
 // The first-use step of the request sender: opens the device-use table
-// (and would build the data caches) once per process.
+// and builds the data caches once per process.
 void FirstUse();
 bool DeviceUseTableOpen();
 
-// Registers this process for a device (Part of kvoIoctl 4095); true when it
-// was added to an entry. Names are IP texts or route names.
-bool RegisterDeviceName(const std::string& old_name, const std::string& new_name);
+// Registers this process for a device (kvoIoctl 4095, first use); true when
+// it was added to an entry. Names are IP texts or route names. The cache
+// row of the address's machine is then bound to the device's entry.
+bool RegisterDeviceName(std::uint32_t address, const std::string& old_name, const std::string& new_name);
 
 // One flag per machine number: set once a request other than a control
 // request went to the machine.
@@ -42,6 +45,9 @@ void SetRoute(RemoteRoute route);
 bool UsesRoute(std::uint32_t address);
 
 std::int32_t BackgroundMutex();  // KVOWIN handle of the unnamed mutex
+// The background library of that name from the program folder, loaded once
+// and kept until unload (null when there is no such library there).
+platform::HMODULE BackgroundLibrary(const char* name);
 std::int32_t KeyDataMutex();
 
 // Sends one request record (KVOWIN handle) with its code.

@@ -77,6 +77,26 @@ TEST_F(NcSimProcess, ReadsAndFaultsOverTheSocket) {
   EXPECT_EQ(kvoGetData(0, kMachine1, 67, 2, 0, &item, 16), 0) << "the next request gets its own answer";
 }
 
+TEST_F(NcSimProcess, CachedReadsTakeTheNcsModalData) {
+  nclinktest::UseConfig(dir_, "NcWire=" + socket_ + "\n", "Cache=1\n");
+  auto count = [this](std::uint32_t code) {
+    std::vector<std::uint8_t> record(4);
+    ncwire::WriteU32(record.data(), code);
+    return Control(ncsim::kControlCount, record);
+  };
+  std::int16_t value = 0;
+  ASSERT_EQ(kvoGetData(0, kMachine1, 40, 4, 1, &value, 2), 0);
+  const std::int16_t first = value;
+  ASSERT_EQ(kvoGetData(0, kMachine1, 40, 4, 1, &value, 2), 0);
+  EXPECT_EQ(value, first);
+  EXPECT_EQ(count(517), 1) << "registered once";
+  EXPECT_EQ(count(513), 0) << "and never read by request";
+  std::int16_t written = static_cast<std::int16_t>(first + 5);
+  ASSERT_EQ(kvoSetData(0, kMachine1, 40, 4, 1, &written, 2), 0);
+  ASSERT_EQ(kvoGetData(0, kMachine1, 40, 4, 1, &value, 2), 0);
+  EXPECT_EQ(value, written);
+}
+
 TEST_F(NcSimProcess, MebibyteFileRoundTrip) {
   std::string data(1 << 20, '\0');
   std::uint32_t seed = 12345;

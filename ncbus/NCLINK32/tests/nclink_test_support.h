@@ -19,9 +19,11 @@ inline ncsim::MachineDescription Demo() {
 }
 
 // Points KVOCFG at a configuration of the test's own (machine 1, ZK5, by IP).
-inline void UseConfig(const kyrtest::TempDir& dir, const std::string& extra_system = "") {
+inline void UseConfig(const kyrtest::TempDir& dir, const std::string& extra_system = "",
+                      const std::string& extra_machine = "") {
   kyrtest::WriteText(dir / "kvocfg.ini", "[System]\nWireTimeout=1000\n" + extra_system +
-                                             "[Machine01]\nName=M01:\nKind=3\nModel=ZK5\nIP=127.0.0.1\n");
+                                             "[Machine01]\nName=M01:\nKind=3\nModel=ZK5\nIP=127.0.0.1\n" +
+                                             extra_machine);
   setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
   unsetenv("KYR_NCWIRE");
   kvocfgReload();

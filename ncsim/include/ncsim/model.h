@@ -26,6 +26,7 @@
 namespace ncsim {
 
 class Motion;
+class ModalRegistrations;
 
 // An NC data item: (section, subsection) at a system (address bits 8-15) and
 // an axis (1-16, 0 for none).
@@ -97,6 +98,11 @@ class Model {
   // Runs `fn` on the machine in motion under the model's lock.
   void WithMotion(const std::function<void(Motion&)>& fn);
 
+  // Keeps the values of modal registrations in the modal data area of that
+  // name (kvo::ModalAreaName of the NCWIRE endpoint), made anew.
+  bool PublishModalData(const std::string& area_name);
+  std::size_t ModalRegistrationCount() const;
+
  private:
   void Build();
   void WriteInitialFiles();
@@ -118,10 +124,10 @@ class Model {
   std::vector<Fault> faults_;
   std::map<std::uint32_t, std::uint64_t> counters_;
   std::map<std::int32_t, std::string> selected_;
-  std::int32_t next_registration_ = 1;
   std::uint64_t ticks_ = 0;
   std::uint64_t item_writes_ = 0;  // tells the motion to read parameters and commands again
   std::unique_ptr<Motion> motion_;
+  std::unique_ptr<ModalRegistrations> modal_;
 };
 
 // Simulator control frames (kind 2), so that a test can steer a kyr-ncsim

@@ -307,6 +307,13 @@ std::int32_t kvocfgWireTimeout() {
   return Cfg().wire_timeout > 0 ? Cfg().wire_timeout : 5000;
 }
 
+std::int32_t kvocfgFileName(char* buffer, std::uint32_t size) {
+  const std::string file = ConfigFile().string();
+  if (!buffer || file.size() + 1 > size) return 0;
+  CopyText(file, buffer, size);
+  return 1;
+}
+
 void kvocfgReload() {
   std::lock_guard lock(g_mutex);
   Load();

@@ -215,6 +215,16 @@ std::int32_t kvowinWaitMutex(std::int32_t handle, std::int32_t milliseconds) {
   return r == platform::ipc::kWaitObject0 || r == platform::ipc::kWaitAbandoned ? 0 : static_cast<std::int32_t>(r);
 }
 
+std::int32_t kvowinWaitMutexEx(std::int32_t handle, std::int32_t milliseconds, std::int32_t* abandoned) {
+  if (abandoned) *abandoned = 0;
+  auto mutex = FindMutex(handle);
+  if (!mutex) return -1;
+  const std::uint32_t timeout = milliseconds < 0 ? platform::ipc::kInfinite : static_cast<std::uint32_t>(milliseconds);
+  const std::uint32_t r = mutex->Wait(timeout);
+  if (r == platform::ipc::kWaitAbandoned && abandoned) *abandoned = 1;
+  return r == platform::ipc::kWaitObject0 || r == platform::ipc::kWaitAbandoned ? 0 : static_cast<std::int32_t>(r);
+}
+
 std::int32_t kvowinReleaseMutex(std::int32_t handle) {
   auto mutex = FindMutex(handle);
   return mutex && mutex->Release() ? 1 : 0;
@@ -306,8 +316,40 @@ std::int32_t kvowinAxisCount(std::uint32_t mask, std::int32_t* count) {
   return n;
 }
 
-std::int32_t kvowinTakeModalItem(std::uint32_t, const void*, std::int32_t, void*) {
-  return static_cast<std::int32_t>(0x80040601u);
+std::int32_t kvowinTakeModalItem(std::uint32_t, const void* buffer, std::int32_t wire_type, void* item,
+                                 std::uint32_t item_size) {
+  constexpr std::int32_t kTypeError = static_cast<std::int32_t>(0x80000099u);
+  constexpr std::int32_t kDamaged = static_cast<std::int32_t>(0x80000097u);
+  if (!buffer || !item) return kDamaged;
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  std::uint32_t head[3];
+  std::memcpy(head, in, sizeof head);
+  const std::uint32_t n = head[2];
+  if (static_cast<std::int32_t>(head[1]) != wire_type) return kTypeError;
+  // The loader's buffer holds at most one slot of the NC's modal data area.
+  if (n > 4096 - sizeof head) return kDamaged;
+  const std::uint8_t* value = in + sizeof head;
+  auto* out = static_cast<std::uint8_t*>(item);
+  switch (wire_type) {
+    case 1: case 2: case 3: case 4: case 5: {
+      const std::uint32_t size = wire_type == 1 ? 1 : wire_type == 2 ? 2 : wire_type == 3 ? 4 : 8;
+      if (n != size || item_size < size) return kDamaged;
+      std::memcpy(out, value, size);
+      return 0;
+    }
+    case 16: case 17: case 18: case 19: {
+      // The packed text: its length word as the NC gave it and as many of
+      // its bytes as the item's block holds (the caller's check then finds
+      // a text that does not fit).
+      std::uint32_t length = 0;
+      if (n >= 4) std::memcpy(&length, value, 4);
+      if (n < 4 || item_size < 4 || length > n - 4) return kDamaged;
+      std::memcpy(out, value, 4);
+      std::memcpy(out + 4, value + 4, std::min<std::uint32_t>(n - 4, item_size - 4));
+      return 0;
+    }
+    default: return kTypeError;
+  }
 }
 
 std::int32_t kvowinNcTimeToCalendar(std::uint32_t time, std::uint32_t, KvoCalendarTime* out) {

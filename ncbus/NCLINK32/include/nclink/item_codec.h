@@ -50,6 +50,8 @@ inline constexpr int kUnpackDamaged = 4;  // the answer's own lengths do not fit
 std::int32_t WireType(std::int32_t type);
 bool IsScalarType(std::int32_t type);
 std::size_t ScalarSize(std::int32_t type);
+// Bytes of one caller item (items of an array lie this far apart).
+std::size_t CallerItemSize(std::int32_t type);
 
 // Packed size of one caller item (0 for types without a packed form).
 std::size_t PackedSize(std::int32_t type, const void* item);

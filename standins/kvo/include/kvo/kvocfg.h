@@ -53,6 +53,10 @@ std::int32_t kvocfgGetText(char* buffer);                                    // 
 std::int32_t kvocfgWireEndpoint(std::uint32_t address, char* buffer, std::uint32_t size);
 std::int32_t kvocfgWireTimeout();
 
+// The configuration file's path (for KVOWIN 42 of its "System" keys) into
+// buffer; 0 when it does not fit.
+std::int32_t kvocfgFileName(char* buffer, std::uint32_t size);
+
 // Reads the configuration again and forgets registered blocks (tests).
 void kvocfgReload();
 

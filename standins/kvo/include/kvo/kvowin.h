@@ -68,9 +68,17 @@ std::int32_t kvowinMultiByteNeeded(const char16_t* source);
 // axes of a system.
 std::int32_t kvowinAxisCount(std::uint32_t mask, std::int32_t* count);
 
-// 7: one item out of a received modal data buffer; this stand-in keeps no
-// modal data and always answers that nothing is registered.
-std::int32_t kvowinTakeModalItem(std::uint32_t buffer_handle, const void* buffer, std::int32_t wire_type, void* item);
+// 7: one item out of a modal data buffer of KVOMDLDR 17 into the packed
+// read form of the item (item_size bytes; the stand-in is told the size so
+// that nothing is written past it) → 0, or 0x80000099 for another wire type
+// than the one the NC sent, 0x80000097 for a damaged buffer. Scalar and text
+// wire types (1-5, 16-19) travel as modal data.
+std::int32_t kvowinTakeModalItem(std::uint32_t buffer_handle, const void* buffer, std::int32_t wire_type, void* item,
+                                 std::uint32_t item_size);
+
+// 47 that also tells whether the mutex was abandoned by an owner that died
+// holding it (the data it guards may be half changed).
+std::int32_t kvowinWaitMutexEx(std::int32_t handle, std::int32_t milliseconds, std::int32_t* abandoned);
 
 // 70: NC file time (seconds since 1970, UTC) as local calendar time.
 std::int32_t kvowinNcTimeToCalendar(std::uint32_t time, std::uint32_t zero, KvoCalendarTime* out);
