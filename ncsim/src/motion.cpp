@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <utility>
 
+#include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
 
@@ -36,6 +38,7 @@ namespace {
 using namespace sampling;
 constexpr std::size_t kHeaderBytes = 1250;
 constexpr int kMaxChannels = 8;
+constexpr std::int64_t kMaxBufferBlocks = 1280;  // 1,310,720 items
 constexpr double kRapidFeed = 10000;      // mm/min
 constexpr double kAccelerationTime = 0.05;  // s to the feed
 
@@ -65,7 +68,11 @@ struct Motion::Sampler {
     Signal signal = kPositionFeedback;
     int axis = -1;     // serial index; -1: no such axis (samples 0)
     int spindle = -1;  // spindle index for a spindle channel
+    int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
   };
+  bool drive = false;  // an M-sequence run: the drive's packed samples
+  int drive_samples = 0;  // samples of the record being gathered
+  std::map<int, std::array<std::array<std::int16_t, 8>, 2>> gathered;  // per serial index, per drive signal
   std::int64_t state = kIdle;
   std::int64_t period = 1, start_kind = 0, end_kind = 0, variable = 0, value = 0, pre = 0;
   int plc_section_system = 0, plc_number = -1;
@@ -101,7 +108,15 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed) : samp
   }
   // Drive information the engine reads: the drive cycle (256 / cycle in ms),
   // the limits of the generation time exponent and the register length.
+  // The encoder's pulses per revolution (4100/4101, a 32-bit pair, low half
+  // first); the sampling register sets keep every bit of a sample, unsigned.
   registers_.resize(axes_.size(), {{4096, 2304}, {4108, 0}, {4109, 8}, {4110, 5}, {4111, 16}});
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
+    auto& r = registers_[a];
+    r[4100] = static_cast<std::uint16_t>(pulses & 0xFFFF), r[4101] = static_cast<std::uint16_t>(pulses >> 16);
+    for (int k = 0; k < 2; ++k) r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
+  }
   msequences_.resize(axes_.size());
 }
 
@@ -149,6 +164,11 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, item == 13 ? 1 : 0));
   for (int k = 0; k < kMaxChannels; ++k)
     for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
+  for (int k = 0; k < 4; ++k) items.try_emplace(ItemKey{kSection, Subsection(101, k), 0, 0}, ItemValue::Integer(3, 0));
+  for (std::size_t a = 0; a < axes_.size(); ++a) {  // the drive sampling word of every axis
+    const auto [system, number] = SystemAxisOf(a);
+    items.try_emplace(ItemKey{kSection, Subsection(69), system, number}, ItemValue::Integer(3, 0));
+  }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
@@ -263,9 +283,19 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
     } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
       const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
       s.channels.clear();
+      // A run of the drive's packed samples takes channels 4-7 (the second
+      // axis) from item 101.
+      const bool drive = drivesampling::IsDriveWord(static_cast<std::uint32_t>(Get(items, 18, 0)));
       for (int k = 0; k < count; ++k) {
-        const auto word = static_cast<std::uint32_t>(Get(items, 18, k));
+        const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
         Sampler::Channel c;
+        if (drivesampling::IsDriveWord(word)) {
+          const int serial = drivesampling::AxisOf(word);
+          if (serial >= 1 && serial <= static_cast<int>(axes_.size())) c.axis = serial - 1;
+          c.drive_signal = drivesampling::SignalOf(word), c.half = std::min(drivesampling::HalfOf(word), 1);
+          s.channels.push_back(c);
+          continue;
+        }
         c.signal = static_cast<Signal>((word >> 8) & 0xFF);
         const int serial = static_cast<int>(word & 0xFF);
         if ((word & 0xFFFF0000u) == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size()))
@@ -274,8 +304,11 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
           c.spindle = serial - 1;
         s.channels.push_back(c);
       }
+      s.drive = drive, s.drive_samples = 0, s.gathered.clear();
       s.period = std::max<std::int64_t>(1, Get(items, 13));
-      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, 255) + 1) * 1024;
+      // The buffer holds (item 20 + 1) x 1,024 items, one value of one channel each.
+      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) * 1024 /
+                   s.channels.size();
       s.start_kind = Get(items, 105), s.end_kind = Get(items, 22);
       s.variable = Get(items, 106), s.value = Get(items, 108);
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
@@ -285,7 +318,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
         static const std::string kLetters = "XYMD";
         if (!text.empty() && kLetters.find(text[0]) != std::string::npos && text.size() > 1) {
           s.plc_section_system = static_cast<int>(kLetters.find(text[0])) + 1;
-          s.plc_number = std::atoi(text.c_str() + 1);
+          // X and Y devices are numbered in hexadecimal, M and D in decimal.
+          s.plc_number = static_cast<int>(std::strtol(text.c_str() + 1, nullptr, text[0] == 'X' || text[0] == 'Y' ? 16 : 10));
         }
       }
       s.data.clear(), s.ring.clear(), s.probe_set = false;
@@ -311,21 +345,10 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   for (auto& spindle : spindles_) spindle->Tick(loop);
   ++tick_;
 
-  if ((s.state == kArmed || s.state == kSampling) && (tick_ - 1) % static_cast<std::uint64_t>(s.period) == 0) {
-    std::vector<std::int64_t> record;
-    for (const auto& c : s.channels) {
-      if (c.spindle >= 0) {
-        const auto& v = spindles_[c.spindle]->signals();
-        const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
-                         : c.signal == kSpeedCommand   ? v.speed_command * 100
-                         : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
-                         : c.signal == kTorqueCommand  ? v.torque * 100
-                                                       : 0;
-        record.push_back(static_cast<std::int64_t>(std::llround(x)));
-      } else {
-        record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
-      }
-    }
+  std::optional<std::vector<std::int64_t>> taken;
+  if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord();
+  if (taken) {
+    std::vector<std::int64_t>& record = *taken;
     auto fires = [&](std::int64_t kind) {
       switch (kind) {
         case kProgramBlock: return IntegerItem(items, kBlockSection, 1, 1) == s.value;
@@ -363,6 +386,62 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   } else if (s.state == kFinished && Get(items, 110) != kFinished) {
     FinishRun(items, fs, family);  // ended by hand
   }
+}
+
+std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
+  const Sampler& s = *sampler_;
+  if ((tick_ - 1) % static_cast<std::uint64_t>(s.period) != 0) return std::nullopt;
+  std::vector<std::int64_t> record;
+  for (const auto& c : s.channels) {
+    if (c.spindle >= 0) {
+      const auto& v = spindles_[c.spindle]->signals();
+      const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
+                       : c.signal == kSpeedCommand   ? v.speed_command * 100
+                       : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
+                       : c.signal == kTorqueCommand  ? v.torque * 100
+                                                     : 0;
+      record.push_back(static_cast<std::int64_t>(std::llround(x)));
+    } else {
+      record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
+    }
+  }
+  return record;
+}
+
+std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<ItemKey, ItemValue>& items) {
+  Sampler& s = *sampler_;
+  // Item 39 = s + 1: a sample every 2^s drive cycles; 0: the drives do not sample.
+  const auto exponent = Get(items, 39) - 1;
+  if (exponent < 0 || (tick_ - 1) % (1ull << std::min<std::int64_t>(exponent, 16)) != 0) return std::nullopt;
+  for (const auto& c : s.channels) {
+    if (c.axis < 0 || s.gathered.count(c.axis)) continue;
+    s.gathered[c.axis] = {};
+  }
+  for (auto& [axis, samples] : s.gathered) {
+    // A drive samples while its sampling word (item 69 of its system and axis) is set.
+    const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(axis));
+    if (IntegerItem(items, kSection, Subsection(69), system, number) == 0) continue;
+    const auto& a = *axes_[static_cast<std::size_t>(axis)];
+    for (int k = 0; k < 2; ++k)
+      samples[k][static_cast<std::size_t>(s.drive_samples)] = drivesampling::Sample(
+          registers_[static_cast<std::size_t>(axis)], k, a.signals(), a.mechanics().encoder_pulses, a.parameters().pit);
+  }
+  if (++s.drive_samples < 8) return std::nullopt;
+  s.drive_samples = 0;
+  std::vector<std::int64_t> record;
+  for (const auto& c : s.channels) {
+    const auto it = c.axis < 0 || c.drive_signal < 0 ? s.gathered.end() : s.gathered.find(c.axis);
+    record.push_back(it == s.gathered.end() ? 0
+                                            : static_cast<std::int64_t>(drivesampling::Pack(it->second[c.drive_signal], c.half)));
+  }
+  for (auto& [axis, samples] : s.gathered) samples = {};
+  return record;
+}
+
+std::pair<std::int32_t, std::int32_t> Motion::SystemAxisOf(std::size_t serial_index) const {
+  std::size_t s = 0;
+  while (s + 1 < systems_.size() && systems_[s + 1].first <= serial_index) ++s;
+  return {static_cast<std::int32_t>(s + 1), static_cast<std::int32_t>(serial_index - systems_[s].first + 1)};
 }
 
 void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {

@@ -69,7 +69,7 @@ TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   auto set = [&](int item, std::int64_t v, int k = 0) {
     model.SetItem({smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, v));
   };
-  set(12, 0), set(13, 1), set(14, 2), set(20, 15), set(105, smp::kImmediate), set(22, smp::kImmediate);
+  set(12, 0), set(13, 1), set(14, 2), set(20, 31), set(105, smp::kImmediate), set(22, smp::kImmediate);
   set(18, smp::Address(smp::kTorqueCommand, 1), 0);
   set(18, smp::Address(smp::kSpeedFeedback, 1), 1);
   // X feeds at F1000 through the run, so that friction is kinetic.

@@ -35,7 +35,7 @@ void Configure(ncsim::Model& model, std::int64_t period, std::int64_t start_kind
   Set(model, 13, period);
   Set(model, 14, static_cast<std::int64_t>(kSignals.size()));
   for (std::size_t k = 0; k < kSignals.size(); ++k) Set(model, 18, smp::Address(kSignals[k], 1), static_cast<int>(k));
-  Set(model, 20, 0);  // 1,024 records
+  Set(model, 20, 2);  // 3 x 1,024 items: 1,024 records of the three channels
   Set(model, 105, start_kind);
   Set(model, 22, end_kind);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ namespace sampling {
 inline constexpr std::int32_t kSection = 74;
 // The (section 74) subsection of engine item `item`, channel `k`.
 constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 200 + 16 * item + k; }
-// Trigger kinds.
-inline constexpr std::int64_t kImmediate = 0, kProgramBlock = 1, kPlcDevice = 2, kCommonVariable = 3, kValue = 4;
+// Trigger kinds, as the NC numbers them (items 105 and 22).
+inline constexpr std::int64_t kImmediate = 0, kCommonVariable = 1, kPlcDevice = 2, kProgramBlock = 6, kValue = 7;
 // States (item 110).
 inline constexpr std::int64_t kIdle = 0, kArmed = 1, kSampling = 2, kFinished = 3;
 // Channel address words: group base + (signal code << 8) + serial axis.
@@ -104,6 +105,12 @@ class Motion {
   struct Sampler;
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
+  // The record of this tick, if one is taken: the NC's own channels every
+  // period, or the drives' packed samples once eight are gathered.
+  std::optional<std::vector<std::int64_t>> NcRecord();
+  std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
+  // The system and axis number (both from 1) of a serial index.
+  std::pair<std::int32_t, std::int32_t> SystemAxisOf(std::size_t serial_index) const;
 
   std::vector<std::unique_ptr<AxisDynamics>> axes_;
   std::unique_ptr<Sampler> sampler_;
