@@ -84,7 +84,9 @@ struct Motion::Sampler {
   bool probe_set = false;
 };
 
-Motion::Motion(const MachineDescription& description, std::uint64_t seed) : sampler_(std::make_unique<Sampler>()) {
+Motion::Motion(const MachineDescription& description, std::uint64_t seed)
+    : sampler_(std::make_unique<Sampler>()),
+      nc_state_(std::make_unique<ncstate::NcState>(description.family, static_cast<int>(description.systems.size()))) {
   std::uint64_t n = 0;
   for (const auto& system : description.systems) {
     std::vector<char> letters;
@@ -170,6 +172,7 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
     items.try_emplace(ItemKey{kSection, Subsection(69), system, number}, ItemValue::Integer(3, 0));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
+  nc_state_->Declare(items);
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
       items.try_emplace(ItemKey{drive::kSection, item, 0, static_cast<std::int32_t>(a + 1)}, ItemValue::Integer(3, 0));
@@ -186,6 +189,15 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     cycle_starts_.emplace_back(key.system, value.integer);
     // The NC takes the start at once: a poll right after it sees the run.
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
+  }
+  if (nc_state_->IsCycleStart(key, value)) {
+    // The engine's cycle start runs the system of the axis it named in item 38.
+    const auto target = nc_state_->TargetAxis(items);
+    int system = 1;
+    if (target >= 1 && target <= static_cast<std::int64_t>(axes_.size()))
+      system = SystemAxisOf(static_cast<std::size_t>(target - 1)).first;
+    cycle_starts_.emplace_back(system, 1);
+    items[ItemKey{kBlockSection, run::kState, system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
   if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
     register_requests_.push_back(key.axis);
@@ -211,6 +223,17 @@ void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
 void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
                       const std::map<std::int32_t, std::string>& selected) {
   auto put = [&](int n, int system, ItemValue v) { items[ItemKey{kBlockSection, n, system, 0}] = std::move(v); };
+  // The emergency stop halts every program and spindle; it and an open door
+  // refuse a cycle start.
+  nc_state_->TakeCycleStart(items);
+  const bool emergency = nc_state_->EmergencyStop(items);
+  const bool interlocked = emergency || nc_state_->DoorOpen(items);
+  if (emergency)
+    for (auto& sys : systems_)
+      if (sys.interpreter->state() == Interpreter::State::kRunning) {
+        sys.interpreter->Stop();
+        for (const auto index : sys.spindles) spindles_[index]->SetSpeed(0);
+      }
   for (const auto& [system, value] : std::exchange(cycle_starts_, {})) {
     if (system < 1 || system > static_cast<int>(systems_.size())) continue;
     auto& interpreter = *systems_[system - 1].interpreter;
@@ -218,6 +241,7 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       interpreter.Stop();
       continue;
     }
+    if (interlocked) continue;
     auto read = [&fs](const std::string& nc_path) -> std::optional<std::string> {
       const auto path = fs.Resolve(nc_path);
       std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
@@ -265,6 +289,13 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       default: break;
     }
     put(run::kState, system, ItemValue::Integer(3, state));
+    const auto run = state == run::kRunning ? ncstate::Run::kRunning
+                     : state == run::kAlarmed ? ncstate::Run::kAlarm
+                                              : ncstate::Run::kReady;
+    if (nc_state_->Publish(items, system, run, IntegerItem(items, kBlockSection, run::kStarted, system), emergency))
+      // The PLC holds the system's trigger input on while its program runs.
+      if (const auto device = nc_state_->TriggerInputDevice(system))
+        items[ItemKey{kPlcDeviceSection, *device, 1, 0}] = ItemValue::Integer(3, run == ncstate::Run::kRunning ? 1 : 0);
   }
 }
 

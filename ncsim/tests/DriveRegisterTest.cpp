@@ -7,6 +7,7 @@
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "demo_machine.h"
+#include "drive_access.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -16,32 +17,9 @@ namespace drv = ncsim::drive;
 
 using ncsimtest::Demo;
 
-std::int64_t DriveItem(const ncsim::Model& model, int item, int serial) {
-  const auto v = model.Item({drv::kSection, item, 0, serial});
-  return v ? v->integer : -1;
-}
-
-void SetDrive(ncsim::Model& model, int item, int serial, std::int64_t v) {
-  model.SetItem({drv::kSection, item, 0, serial}, ncsim::ItemValue::Integer(3, v));
-}
-
-// The engine's register write: the word, then the command; true when echoed.
-bool WriteRegister(ncsim::Model& model, int serial, int reg, int value) {
-  const std::int64_t word = (static_cast<std::int64_t>(reg) << 16) | (value & 0xFFFF);
-  SetDrive(model, drv::kWord, serial, word);
-  SetDrive(model, 83, serial, 0);
-  SetDrive(model, drv::kCommand, serial, drv::kWrite);
-  model.Advance(1);
-  return DriveItem(model, drv::kEcho, serial) == word;
-}
-
-std::int64_t ReadRegister(ncsim::Model& model, int serial, int reg) {
-  SetDrive(model, drv::kWord, serial, static_cast<std::int64_t>(reg) << 16);
-  SetDrive(model, drv::kCommand, serial, drv::kRead);
-  model.Advance(1);
-  EXPECT_EQ(DriveItem(model, drv::kEcho, serial) >> 16, reg);
-  return DriveItem(model, drv::kValue, serial);
-}
+using ncsimtest::ReadRegister;
+using ncsimtest::SetDrive;
+using ncsimtest::WriteRegister;
 
 TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   kyrtest::TempDir dir;

@@ -24,6 +24,7 @@
 #include "ncsim/file_system.h"
 #include "ncsim/interpreter.h"
 #include "ncsim/m_sequence.h"
+#include "ncsim/nc_state_items.h"
 #include "ncsim/spindle_dynamics.h"
 
 namespace ncsim {
@@ -133,6 +134,7 @@ class Motion {
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
+  std::unique_ptr<ncstate::NcState> nc_state_;
 };
 
 }  // namespace ncsim
