@@ -93,11 +93,13 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     for (const auto& axis : system.axes) letters.push_back(axis.name.empty() ? '?' : axis.name[0]);
     systems_.push_back(System{axes_.size(), std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime,
                                                                           kPositionLoopTicks * kTickSeconds),
-                             {}, 5, 0});
+                             {}, 5, 0, false, false, 0, 0});
     for (const auto& spindle : system.spindles) {
-      (void)spindle;  // a spindle's description has no mechanics keys yet: the defaults
       systems_.back().spindles.push_back(spindles_.size());
-      spindles_.push_back(std::make_unique<SpindleDynamics>(std::map<std::string, double>{}));
+      spindles_.push_back(std::make_unique<SpindleDynamics>(spindle.mechanics));
+      std::array<std::int16_t, 256> table{};
+      for (const auto& [number, value] : spindle.spindle_parameters) table[number - 1] = static_cast<std::int16_t>(value);
+      spindles_.back()->SetParameters(SpindleParameters::FromTable(table));
     }
     for (const auto& axis : system.axes) {
       std::array<std::int16_t, 256> table{};
@@ -218,6 +220,16 @@ void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
     const auto p = ServoParameters::FromTable(table);
     if (std::memcmp(&p, &axes_[a]->parameters(), sizeof p) != 0) axes_[a]->SetParameters(p);
   }
+  for (std::size_t n = 0; n < spindles_.size(); ++n) {
+    std::array<std::int16_t, 256> table{};
+    const auto number = static_cast<std::int32_t>(n + 1);
+    for (int i = 0; i < 256; ++i) {
+      const auto it = items.find(ItemKey{layout::kSpindleParameter.section, layout::kSpindleParameter.subsection + i, 0, number});
+      if (it != items.end()) table[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(it->second.integer);
+    }
+    const auto p = SpindleParameters::FromTable(table);
+    if (!(p == spindles_[n]->parameters())) spindles_[n]->SetParameters(p);
+  }
 }
 
 void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
@@ -271,7 +283,8 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       for (std::size_t a = first; a < last; ++a) axes_[a]->SetPositionCommand(targets[a - first]);
       put(run::kBlock, system, ItemValue::Integer(3, interpreter.block()));
       auto& sys = systems_[s];
-      if (!sys.spindles.empty() &&
+      if (!sys.spindles.empty()) Tapping(sys, targets);
+      if (!sys.spindles.empty() && !sys.tapping &&
           (interpreter.spindle_mode() != sys.spindle_mode || interpreter.spindle_speed() != sys.spindle_speed)) {
         sys.spindle_mode = interpreter.spindle_mode(), sys.spindle_speed = interpreter.spindle_speed();
         auto& spindle = *spindles_[sys.spindles[0]];
@@ -297,6 +310,34 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       if (const auto device = nc_state_->TriggerInputDevice(system))
         items[ItemKey{kPlcDeviceSection, *device, 1, 0}] = ItemValue::Integer(3, run == ncstate::Run::kRunning ? 1 : 0);
   }
+}
+
+void Motion::Tapping(System& sys, const std::vector<double>& targets) {
+  auto& spindle = *spindles_[sys.spindles[0]];
+  const auto tap = sys.interpreter->tapping();
+  if (!tap) {
+    if (std::exchange(sys.tapping, false)) sys.spindle_mode = -1;  // back to the program's spindle mode
+    return;
+  }
+  if (!std::exchange(sys.tapping, true)) sys.tap_base_set = false;
+  if (!sys.tap_base_set && !tap->stroke) {
+    // Towards R the spindle comes to rest; the cycle waits for it.
+    spindle.SetSpeed(0);
+    sys.interpreter->SetSpindleAtRest(std::abs(spindle.signals().speed_feedback) < 1);
+    return;
+  }
+  if (!std::exchange(sys.tap_base_set, true)) sys.tap_base = sys.tap_prev = spindle.turned();
+  // The spindle's angle that a position of the tapping axis asks for.
+  auto angle = [&](double mm) {
+    return tap->stroke ? sys.tap_base + tap->hand * (mm - tap->origin) * tap->depth_sign / tap->pitch * 360 : sys.tap_base;
+  };
+  const auto axis = sys.first + static_cast<std::size_t>(tap->axis);
+  const double command = angle(targets[static_cast<std::size_t>(tap->axis)]);
+  // The spindle's loop takes the axis's feed-forward share, so that both lag alike.
+  const double rpm = (command - sys.tap_prev) / 360 / (kPositionLoopTicks * kTickSeconds) * 60 *
+                     axes_[axis]->parameters().ffc / 100;
+  sys.tap_prev = command;
+  spindle.Track(command, rpm, tap->stroke ? spindle.turned() - angle(axes_[axis]->signals().position_feedback) : 0);
 }
 
 void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs,
@@ -430,6 +471,7 @@ std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
                        : c.signal == kSpeedCommand   ? v.speed_command * 100
                        : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
                        : c.signal == kTorqueCommand  ? v.torque * 100
+                       : c.signal == kDroop          ? v.tapping_error * 1e4  // 0.0001 degree
                                                      : 0;
       record.push_back(static_cast<std::int64_t>(std::llround(x)));
     } else {

@@ -266,4 +266,33 @@ TEST_F(Program, Yq30KeepsItsStateWordsAndAlarmByteInItsOwnRows) {
   EXPECT_EQ(Int(kRunState), -1);  // no ZK rows
 }
 
+// Synchronous tapping: the spindle follows Z at F / S mm per turn, in and out;
+// with its PGN (SP002) matched to the axis's PGN1 the synchronisation error
+// stays small, a third of it lags the spindle behind by about a turn.
+TEST_F(Program, SynchronousTappingFollowsTheAxisAndAMismatchedGainShowsInTheError) {
+  Write("O1004", "S1000 M03\nG04 P300\nG90 G00 X0 Y0 Z10\nG98 G84 Z-10 R2 F1000\nG80\nM30\n");
+  auto tap = [&](int pgn) {
+    model_->SetItem({129, 1, 0, 1}, ncsim::ItemValue::Integer(2, pgn));  // SP002 of spindle 1
+    Start("O1004");
+    double worst = 0, deepest = 10, reverse = 0;
+    RunToEnd([&] {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        const auto& s = m.spindle(0).signals();
+        worst = std::max(worst, std::abs(s.tapping_error));
+        reverse = std::min(reverse, s.speed_feedback);
+        deepest = std::min(deepest, m.axis(2).target());
+
+      });
+    });
+    EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+    EXPECT_NEAR(deepest, -10, 1e-6);
+    EXPECT_LT(reverse, -900);  // out of the hole the spindle turns back at S
+    return worst;
+  };
+  const double matched = tap(33), mismatched = tap(11);
+  EXPECT_GT(matched, 0);
+  EXPECT_LT(matched, 90);  // degrees, at the start and the reversal; a third of the gain lags a whole turn
+  EXPECT_GT(mismatched, 3 * matched) << matched << " " << mismatched;
+}
+
 }  // namespace

@@ -130,7 +130,10 @@ class Motion {
     std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first
     int spindle_mode = 5;
     double spindle_speed = 0;
+    bool tapping = false, tap_base_set = false;  // the first spindle follows a tapping cycle
+    double tap_base = 0, tap_prev = 0;  // its angle at the first stroke, its last command (degrees)
   };
+  void Tapping(System& sys, const std::vector<double>& targets);
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
