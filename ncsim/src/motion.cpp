@@ -39,6 +39,8 @@ using namespace sampling;
 constexpr std::size_t kHeaderBytes = 1250;
 constexpr int kMaxChannels = 8;
 constexpr std::int64_t kMaxBufferBlocks = 1280;  // 1,310,720 items
+// Item 103, the NC information word whose bit 0 is the sampling-file switch.
+constexpr struct { std::int32_t section, subsection; } kFileSwitch{126, 307};
 constexpr double kRapidFeed = 10000;      // mm/min
 constexpr double kAccelerationTime = 0.05;  // s to the feed
 
@@ -69,6 +71,7 @@ struct Motion::Sampler {
     int axis = -1;     // serial index; -1: no such axis (samples 0)
     int spindle = -1;  // spindle index for a spindle channel
     int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
+    std::uint32_t word = 0;           // the channel's address word
   };
   bool drive = false;  // an M-sequence run: the drive's packed samples
   int drive_samples = 0;  // samples of the record being gathered
@@ -80,6 +83,7 @@ struct Motion::Sampler {
   std::size_t capacity = 0;  // records
   std::deque<std::vector<std::int64_t>> ring;  // pre-trigger records while armed
   std::vector<std::int64_t> data;              // records x channels
+  std::optional<std::vector<std::uint8_t>> held;  // a binary file the NC holds back while item 103 bit 0 is set
   std::int64_t last_probe = 0;
   bool probe_set = false;
 };
@@ -175,6 +179,7 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
+  items.try_emplace(ItemKey{kFileSwitch.section, kFileSwitch.subsection, 0, 0}, ItemValue::Integer(3, 0));
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
       items.try_emplace(ItemKey{drive::kSection, item, 0, static_cast<std::int32_t>(a + 1)}, ItemValue::Integer(3, 0));
@@ -349,7 +354,9 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   }
   for (const std::int64_t command : std::exchange(commands_, {})) {
     if (command == 0) {
+      auto held = std::move(s.held);  // a file held back stays for when the switch clears
       s = Sampler{};
+      s.held = std::move(held);
       StartInjection(false);
       Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
     } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
@@ -361,6 +368,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       for (int k = 0; k < count; ++k) {
         const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
         Sampler::Channel c;
+        c.word = word;
         if (drivesampling::IsDriveWord(word)) {
           const int serial = drivesampling::AxisOf(word);
           if (serial >= 1 && serial <= static_cast<int>(axes_.size())) c.axis = serial - 1;
@@ -403,6 +411,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       s.state = kFinished;
     }
   }
+  if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0)
+    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
   DriveRegisters(items);
   Programs(items, fs, selected);
   for (std::size_t a = 0; a < axes_.size(); ++a) {
@@ -517,6 +527,11 @@ std::pair<std::int32_t, std::int32_t> Motion::SystemAxisOf(std::size_t serial_in
   return {static_cast<std::int32_t>(s + 1), static_cast<std::int32_t>(serial_index - systems_[s].first + 1)};
 }
 
+void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
   Sampler& s = *sampler_;
   const std::size_t channels = s.channels.size();
@@ -534,15 +549,18 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     PutLe(bytes, 56, items_total, 4);                                       // items in the file
     PutLe(bytes, 60, 0, 4);                                                 // first item
     PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
-    PutLe(bytes, 68, static_cast<std::uint64_t>(s.period), 4);              // period in ticks
+    // The period in ticks: of the records, or of the drive's samples.
+    const auto period = s.drive ? 1ull << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
+    PutLe(bytes, 68, static_cast<std::uint64_t>(period), 4);
     PutLe(bytes, 82, channels, 2);                                          // channels
-    for (std::size_t c = 0; c < channels; ++c)  // channel address words
-      PutLe(bytes, 100 + 4 * c, Get(items, 18, static_cast<int>(c)), 4);
+    for (std::size_t c = 0; c < channels; ++c) PutLe(bytes, 100 + 4 * c, s.channels[c].word, 4);
     PutLe(bytes, 196, 0, 4);
     for (std::size_t i = 0; i < s.data.size(); ++i)
       PutLe(bytes, kHeaderBytes + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // While the engine reads the file (item 103 bit 0, the sampling-file
+    // switch) the NC keeps it and writes the new one once the bit is clear.
+    if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) s.held = std::move(bytes);
+    else WriteFile(*path, bytes);
   }
   s.state = kFinished;
   StartInjection(false);

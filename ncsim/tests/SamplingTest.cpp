@@ -185,4 +185,29 @@ TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
   EXPECT_FALSE(std::filesystem::exists(dir / "fs/M01/LOG/NCSAMP.BIN"));
 }
 
+// While the sampling-file switch (item 103 bit 0) is set, the file being
+// read stays as it is; the NC writes the new run's file once it is clear.
+TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  const auto file = dir / "fs/M01/LOG/NCSAMP.BIN";
+  auto run = [&](std::uint64_t ticks) {
+    Configure(model, 1, smp::kImmediate);
+    Set(model, 12, 1);
+    Move(model, ticks, [](const auto&) {});
+  };
+  run(1100);
+  const auto first = ReadFile(file);
+  ASSERT_FALSE(first.empty());
+  model.SetItem({126, 307, 0, 0}, ncsim::ItemValue::Integer(3, 1));
+  run(1100);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(ReadFile(file), first);
+  model.SetItem({126, 307, 0, 0}, ncsim::ItemValue::Integer(3, 0));
+  model.Advance(1);
+  const auto second = ReadFile(file);
+  EXPECT_EQ(second.size(), first.size());
+  EXPECT_NE(second, first);
+}
+
 }  // namespace

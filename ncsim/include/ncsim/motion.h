@@ -13,6 +13,7 @@
 // (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,6 +107,7 @@ class Motion {
   struct Sampler;
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
+  static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
   // period, or the drives' packed samples once eight are gathered.
   std::optional<std::vector<std::int64_t>> NcRecord();
