@@ -8,6 +8,7 @@
 #include <fstream>
 #include <utility>
 
+#include "ncsim/drive_registers_b.h"
 #include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
@@ -72,6 +73,7 @@ struct Motion::Sampler {
     int spindle = -1;  // spindle index for a spindle channel
     int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
     std::uint32_t word = 0;           // the channel's address word
+    bool generation_b = false;        // a signal of a generation B drive, in its byte order
   };
   bool drive = false;  // an M-sequence run: the drive's packed samples
   int drive_samples = 0;  // samples of the record being gathered
@@ -112,6 +114,8 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
                                                      ServoParameters::FromTable(table), seed + ++n);
       dynamics->Home(0);
       axes_.push_back(std::move(dynamics));
+      const auto generation = axis.mechanics.find("DriveGeneration");
+      generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
     }
   }
   // Drive information the engine reads: the drive cycle (256 / cycle in ms),
@@ -126,11 +130,14 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     for (int k = 0; k < 2; ++k) r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
   }
   msequences_.resize(axes_.size());
+  injection_.resize(axes_.size());
+  command_b_.resize(axes_.size());
 }
 
 void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
   for (const int serial : std::exchange(register_requests_, {})) {
     if (serial < 1 || serial > static_cast<int>(axes_.size())) continue;
+    if (generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration) continue;  // no register exchange
     auto item = [&](int n) { return IntegerItem(items, drive::kSection, n, 0, serial); };
     auto put = [&](int n, std::int64_t v) { items[ItemKey{drive::kSection, n, 0, serial}] = ItemValue::Integer(3, v); };
     const auto word = static_cast<std::uint32_t>(item(drive::kWord));
@@ -152,16 +159,25 @@ void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
   }
 }
 
-void Motion::StartInjection(bool on) {
+void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) {
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     auto& regs = registers_[a];
     auto reg = [&](int r) { const auto it = regs.find(r); return it == regs.end() ? 0 : static_cast<int>(it->second); };
     msequences_[a].reset();
-    if (on && reg(drive::kPoint) != 0)
-      msequences_[a] = std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
-                                                  1u << std::clamp(reg(drive::kHold), 0, 16));
-    else
-      axes_[a]->SetInjection(Injection::kNone, 0);
+    auto& [gain, point] = injection_[a];
+    if (generation_[a] == driveb::kGeneration) {
+      const auto [system, number] = SystemAxisOf(a);
+      gain = command_b_[a].gain / 100.0, point = command_b_[a].point;
+      if (on && point != 0 && IntegerItem(items, kSection, Subsection(driveb::kSwitchItem), system, number) == 1)
+        msequences_[a] = std::make_unique<MSequence>(driveb::kSequenceBits, 1u, 1u);
+    } else {
+      gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) / 100.0;
+      point = reg(drive::kPoint);
+      if (on && point != 0)
+        msequences_[a] = std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
+                                                    1u << std::clamp(reg(drive::kHold), 0, 16));
+    }
+    if (!msequences_[a]) axes_[a]->SetInjection(Injection::kNone, 0);
   }
 }
 
@@ -173,9 +189,14 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (int k = 0; k < kMaxChannels; ++k)
     for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
   for (int k = 0; k < 4; ++k) items.try_emplace(ItemKey{kSection, Subsection(101, k), 0, 0}, ItemValue::Integer(3, 0));
-  for (std::size_t a = 0; a < axes_.size(); ++a) {  // the drive sampling word of every axis
+  for (std::size_t a = 0; a < axes_.size(); ++a) {  // the drive sampling words of every axis, its generation
     const auto [system, number] = SystemAxisOf(a);
-    items.try_emplace(ItemKey{kSection, Subsection(69), system, number}, ItemValue::Integer(3, 0));
+    for (const int item : {69, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
+      items.try_emplace(ItemKey{kSection, Subsection(item), system, number}, ItemValue::Integer(3, 0));
+    items.try_emplace(ItemKey{kSection, Subsection(69, 10), system, number}, ItemValue::Integer(3, 0));
+    items.try_emplace(ItemKey{layout::kDriveGeneration.section, layout::kDriveGeneration.subsection, 0,
+                              static_cast<std::int32_t>(a + 1)},
+                      ItemValue::Integer(2, generation_[a], false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
@@ -205,6 +226,17 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
       system = SystemAxisOf(static_cast<std::size_t>(target - 1)).first;
     cycle_starts_.emplace_back(system, 1);
     items[ItemKey{kBlockSection, run::kState, system, 0}] = ItemValue::Integer(3, run::kRunning);
+  }
+  if (key.section == kSection && key.subsection == Subsection(driveb::kCommandItem) && key.system >= 1) {
+    // A command word of a generation B drive, for the axis of that system and number.
+    const std::size_t s = static_cast<std::size_t>(key.system - 1);
+    const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : axes_.size();
+    if (s < systems_.size() && key.axis >= 1 && systems_[s].first + static_cast<std::size_t>(key.axis) - 1 < last) {
+      const auto a = systems_[s].first + static_cast<std::size_t>(key.axis) - 1;
+      const auto command = driveb::Decode(value.integer);
+      if (command.gain) command_b_[a].gain = *command.gain;
+      if (command.point) command_b_[a].point = *command.point;
+    }
   }
   if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
     register_requests_.push_back(key.axis);
@@ -357,7 +389,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       auto held = std::move(s.held);  // a file held back stays for when the switch clears
       s = Sampler{};
       s.held = std::move(held);
-      StartInjection(false);
+      StartInjection(false, items);
       Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
     } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
       const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
@@ -369,6 +401,15 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
         const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
         Sampler::Channel c;
         c.word = word;
+        if ((word >> 24) == 0) {  // a channel of a generation B drive
+          const int serial = static_cast<int>(word & 0xFF);
+          const auto signal = driveb::SignalOf(word);
+          if (serial >= 1 && serial <= static_cast<int>(axes_.size()) && signal &&
+              generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration)
+            c.axis = serial - 1, c.signal = *signal, c.generation_b = true;
+          s.channels.push_back(c);
+          continue;
+        }
         if (drivesampling::IsDriveWord(word)) {
           const int serial = drivesampling::AxisOf(word);
           if (serial >= 1 && serial <= static_cast<int>(axes_.size())) c.axis = serial - 1;
@@ -404,7 +445,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       }
       s.data.clear(), s.ring.clear(), s.probe_set = false;
       s.state = s.start_kind == kImmediate ? kSampling : kArmed;
-      StartInjection(true);
+      StartInjection(true, items);
       Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
       Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
     } else if (command == 9 && (s.state == kArmed || s.state == kSampling)) {
@@ -417,10 +458,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   Programs(items, fs, selected);
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     if (!msequences_[a]) continue;
-    auto& regs = registers_[a];
-    const double gain = static_cast<std::int32_t>(regs[drive::kGainLow] | (regs[drive::kGainHigh] << 16)) / 100.0;
-    axes_[a]->SetInjection(regs[drive::kPoint] == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
-                           gain * msequences_[a]->Next());
+    const auto [gain, point] = injection_[a];
+    axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand, gain * msequences_[a]->Next());
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
   for (auto& axis : axes_) axis->Tick(loop);
@@ -485,7 +524,8 @@ std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
                                                      : 0;
       record.push_back(static_cast<std::int64_t>(std::llround(x)));
     } else {
-      record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
+      const std::int64_t v = c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals());
+      record.push_back(c.generation_b ? driveb::StoredItem(v) : v);
     }
   }
   return record;
@@ -563,7 +603,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     else WriteFile(*path, bytes);
   }
   s.state = kFinished;
-  StartInjection(false);
+  StartInjection(false, items);
   Put(items, 110, kFinished);
   Put(items, 109, static_cast<std::int64_t>(s.data.size()));
   Put(items, 36, static_cast<std::int64_t>(records));

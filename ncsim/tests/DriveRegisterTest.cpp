@@ -83,4 +83,42 @@ print(' '.join('%.1f' % fb[i] for i in sorted(best)))
   EXPECT_NEAR(high, 1450, 1450 * 0.03) << r.output;
 }
 
+// A generation B drive takes the engine's command words through the
+// sampling section's items 68 and 70 and hands its signals in its own byte
+// order; the register exchange of generation D gets no answer from it.
+TEST(DriveRegisters, GenerationBTakesItsCommandWordsAndHandsItsSamplesInItsByteOrder) {
+  KYR_REQUIRE_PYTHON("numpy");
+  kyrtest::TempDir dir;
+  auto description = Demo();
+  description.systems[0].axes[0].mechanics["DriveGeneration"] = 2;
+  ncsim::Model model(description, dir / "fs");
+  EXPECT_EQ(model.Item({59, 86, 0, 1})->integer, 2);
+  EXPECT_EQ(model.Item({59, 86, 0, 2})->integer, 0);
+  EXPECT_FALSE(WriteRegister(model, 1, drv::kLength, 11));
+  EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 11));
+  auto set = [&](int item, std::int64_t v, int k = 0, int system = 0, int axis = 0) {
+    model.SetItem({smp::kSection, smp::Subsection(item, k), system, axis}, ncsim::ItemValue::Integer(3, v));
+  };
+  set(68, (2000 + 1) | 0x630000, 0, 1, 1);  // gain 20 %
+  set(68, (1 + 1) | 0x640000, 0, 1, 1);     // at the torque command
+  set(70, 1, 0, 1, 1), set(71, 272, 0, 1, 1);
+  set(12, 0), set(13, 1), set(14, 8), set(20, 31), set(105, smp::kImmediate), set(22, smp::kImmediate);
+  for (int i = 0; i < 8; ++i) set(18, 1 | (i << 16), i);
+  set(12, 1);
+  model.Advance(4200);
+  ASSERT_EQ(model.Item({smp::kSection, smp::Subsection(110), 0, 0})->integer, smp::kFinished);
+  const auto r = kyrtest::RunPython(R"(
+import sys, numpy as np
+raw = np.frombuffer(open(sys.argv[1], 'rb').read()[1250:], dtype='<u1').reshape(-1, 8, 8)
+# The engine's decoder: bytes 3, 0, 1, 2 of the low word make the value.
+v = raw[:, :, [3, 0, 1, 2]].copy().view('<i4')[:, :, 0]
+inj = v[:, 5]
+print(v.shape[0], sorted(set(inj.tolist())), bool((inj[:-2047] == inj[2047:]).all()), int((inj[:2047] > 0).sum()),
+      bool((raw[:, :, 4:] == 0).all()), bool(np.corrcoef(inj, v[:, 2])[0, 1] > 0.5))
+)",
+                                    {(dir / "fs/M01/LOG/NCSAMP.BIN").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output, "4096 [-2000, 2000] True 1024 True True\n");
+}
+
 }  // namespace

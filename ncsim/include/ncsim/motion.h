@@ -124,7 +124,13 @@ class Motion {
   std::vector<std::map<int, std::uint16_t>> registers_;  // per serial axis
   std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
   void DriveRegisters(std::map<ItemKey, ItemValue>& items);
-  void StartInjection(bool on);
+  void StartInjection(bool on, const std::map<ItemKey, ItemValue>& items);
+  std::vector<int> generation_;  // per serial axis: 0 D, 2 B
+  std::vector<std::pair<double, std::int64_t>> injection_;  // per serial axis while injecting: gain, point
+  struct CommandB {
+    std::int64_t gain = 0, point = 0;
+  };
+  std::vector<CommandB> command_b_;  // per serial axis of generation B
   void Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::map<std::int32_t, std::string>& selected);
   struct System {
     std::size_t first = 0;  // serial index of its first axis
