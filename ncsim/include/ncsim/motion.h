@@ -6,9 +6,12 @@
 //
 // Sampling items (engine item number -> section 74, subsection 200 + 16 n +
 // channel; item 14 is 74.3): 12 command (1 start or arm, 0 reset, 9 end by
-// hand), 13 period in ticks, 14 channel count, 18 + k channel address, 20
-// buffer length ((value + 1) x 1,024 records), 22 end and 105 start trigger
-// kind, 106 common variable number, 107 PLC device text, 108 trigger value,
+// hand), 13 period in ticks, 14 channel count, 18 + k channel address (101 +
+// k those of a second axis in a run of packed drive samples), 20 buffer
+// length ((value + 1) x 1,024 items over all channels), 22 end and 105 start
+// trigger kind, 39 drive sample period (2^(value - 1) ticks), 69 the drive
+// sampling word of an axis (its system and axis number), 106 common
+// variable number, 107 PLC device text, 108 trigger value,
 // 140 pre-trigger records, 36 data present, 109 items sampled, 110 state
 // (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
 
