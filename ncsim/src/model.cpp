@@ -219,8 +219,21 @@ void Model::Build() {
       items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
   }
   put(kPlcAxisCount, 0, 0, ItemValue::Integer(3, static_cast<std::int64_t>(d.plc_axes.size()), false));
-  for (std::size_t p = 0; p < d.plc_axes.size(); ++p)
-    put(kPlcAxisName, 0, static_cast<std::int32_t>(p + 1), ItemValue::Text(d.plc_axes[p].name));
+  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
+    const auto& axis = d.plc_axes[p];
+    put(kPlcAxisName, 0, static_cast<std::int32_t>(p + 1), ItemValue::Text(axis.name));
+    // Its drive and SV parameters under the serial number after the part systems' axes.
+    ++serial;
+    put(kDriveType, 0, serial, ItemValue::Text(axis.drive));
+    put(kMotorType, 0, serial, ItemValue::Text(axis.motor));
+    put(kDetectorType, 0, serial, ItemValue::Text(axis.detector));
+    put(kDriveVersion, 0, serial, ItemValue::Text(axis.drive_version));
+    for (int number = 1; number <= 256; ++number) {
+      const auto it = axis.servo_parameters.find(number);
+      put(kServoParameter, 0, serial, ItemValue::Integer(2, it == axis.servo_parameters.end() ? 0 : it->second),
+          number - 1);
+    }
+  }
   for (const auto& raw : d.items) {
     ItemValue v;
     v.type = raw.type;

@@ -12,6 +12,7 @@
 #include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
+#include "ncsim/plc_axis.h"
 
 namespace ncsim {
 namespace sampling {
@@ -118,6 +119,19 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
       generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
     }
   }
+  // PLC axes follow the part systems' axes in the serial numbering.
+  part_axes_ = axes_.size();
+  for (const auto& axis : description.plc_axes) {
+    std::array<std::int16_t, 256> table{};
+    for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
+    axes_.push_back(std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
+                                                   ServoParameters::FromTable(table), seed + ++n));
+    axes_.back()->Home(0);
+    const auto generation = axis.mechanics.find("DriveGeneration");
+    generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
+    plc_axes_.push_back(std::make_unique<PlcAxis>(static_cast<int>(plc_axes_.size() + 1), *axes_.back(), kRapidFeed,
+                                                  kAccelerationTime));
+  }
   // Drive information the engine reads: the drive cycle (256 / cycle in ms),
   // the limits of the generation time exponent and the register length.
   // The encoder's pulses per revolution (4100/4101, a 32-bit pair, low half
@@ -200,6 +214,7 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
+  for (const auto& plc : plc_axes_) plc->Declare(items);
   items.try_emplace(ItemKey{kFileSwitch.section, kFileSwitch.subsection, 0, 0}, ItemValue::Integer(3, 0));
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
@@ -218,11 +233,12 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     // The NC takes the start at once: a poll right after it sees the run.
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
+  for (auto& plc : plc_axes_) plc->Written(key, value);
   if (nc_state_->IsCycleStart(key, value)) {
     // The engine's cycle start runs the system of the axis it named in item 38.
     const auto target = nc_state_->TargetAxis(items);
     int system = 1;
-    if (target >= 1 && target <= static_cast<std::int64_t>(axes_.size()))
+    if (target >= 1 && target <= static_cast<std::int64_t>(part_axes_))
       system = SystemAxisOf(static_cast<std::size_t>(target - 1)).first;
     cycle_starts_.emplace_back(system, 1);
     items[ItemKey{kBlockSection, run::kState, system, 0}] = ItemValue::Integer(3, run::kRunning);
@@ -230,7 +246,7 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
   if (key.section == kSection && key.subsection == Subsection(driveb::kCommandItem) && key.system >= 1) {
     // A command word of a generation B drive, for the axis of that system and number.
     const std::size_t s = static_cast<std::size_t>(key.system - 1);
-    const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : axes_.size();
+    const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : part_axes_;
     if (s < systems_.size() && key.axis >= 1 && systems_[s].first + static_cast<std::size_t>(key.axis) - 1 < last) {
       const auto a = systems_[s].first + static_cast<std::size_t>(key.axis) - 1;
       const auto command = driveb::Decode(value.integer);
@@ -301,7 +317,7 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     const auto text = it == selected.end() ? std::nullopt : read(it->second);
     std::vector<double> position;
     const std::size_t first = systems_[system - 1].first;
-    for (std::size_t a = first; a < axes_.size() && a < first + 16; ++a) position.push_back(axes_[a]->target());
+    for (std::size_t a = first; a < part_axes_ && a < first + 16; ++a) position.push_back(axes_[a]->target());
     std::string folder = it == selected.end() ? std::string() : it->second.substr(0, it->second.find_last_of('\\') + 1);
     interpreter.Start(text.value_or(""), position, [read, folder](const std::string& name) { return read(folder + name); });
     if (!text) put(run::kAlarm, system, ItemValue::Text("no program selected"));
@@ -313,7 +329,7 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     const int system = static_cast<int>(s + 1);
     if (loop && interpreter.state() == Interpreter::State::kRunning) {
       const std::size_t first = systems_[s].first;
-      const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : axes_.size();
+      const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : part_axes_;
       std::vector<double> targets;
       for (std::size_t a = first; a < last; ++a) targets.push_back(axes_[a]->target());
       interpreter.Step(targets);
@@ -462,6 +478,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
     axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand, gain * msequences_[a]->Next());
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
+  if (loop)
+    for (auto& plc : plc_axes_) plc->Step(items);
   for (auto& axis : axes_) axis->Tick(loop);
   for (auto& spindle : spindles_) spindle->Tick(loop);
   ++tick_;
@@ -562,6 +580,9 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
 }
 
 std::pair<std::int32_t, std::int32_t> Motion::SystemAxisOf(std::size_t serial_index) const {
+  // PLC axes make the system after the part systems.
+  if (serial_index >= part_axes_)
+    return {static_cast<std::int32_t>(systems_.size() + 1), static_cast<std::int32_t>(serial_index - part_axes_ + 1)};
   std::size_t s = 0;
   while (s + 1 < systems_.size() && systems_[s + 1].first <= serial_index) ++s;
   return {static_cast<std::int32_t>(s + 1), static_cast<std::int32_t>(serial_index - systems_[s].first + 1)};

@@ -9,6 +9,7 @@
 
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
+#include "ncsim/plc_axis.h"
 #include "demo_machine.h"
 #include "testsupport/test_support.h"
 
@@ -293,6 +294,42 @@ TEST_F(Program, SynchronousTappingFollowsTheAxisAndAMismatchedGainShowsInTheErro
   EXPECT_GT(matched, 0);
   EXPECT_LT(matched, 90);  // degrees, at the start and the reversal; a third of the gain lags a whole turn
   EXPECT_GT(mismatched, 3 * matched) << matched << " " << mismatched;
+}
+
+// A PLC axis moves to its target at its feed on the PLC's command, without
+// the part systems' interpolation, and samples under its serial number.
+TEST_F(Program, APlcAxisMovesToItsTargetOnThePlcsCommand) {
+  namespace smp = ncsim::sampling;
+  namespace plc = ncsim::plcaxis;
+  auto d = ncsimtest::Demo();
+  auto a = d.systems[0].axes[0];
+  a.name = "A";
+  d.plc_axes.push_back(a);
+  model_ = std::make_unique<ncsim::Model>(d, dir_ / "plc");
+  const int serial = 5;  // after X, Y, Z and B
+  EXPECT_EQ(Int({40, 4, 0, serial}), 150);  // its SV005
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kIdle);
+  Set({plc::kSection, plc::kTarget, 0, 1}, 25000);  // 25 mm
+  Set({plc::kSection, plc::kStart, 0, 1}, 1);
+  model_->Advance(16);
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kRefused);  // no feed
+  Set({plc::kSection, plc::kFeed, 0, 1}, 3000);
+  auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
+  set(12, 0), set(13, 8), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, serial)), set(20, 0);
+  set(105, smp::kImmediate), set(22, smp::kImmediate), set(12, 1);
+  Set({plc::kSection, plc::kStart, 0, 1}, 1);
+  model_->Advance(8);
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kMoving);
+  model_->Advance(9000 * 2);  // 25 mm at 3,000 mm/min: 0.5 s and the ramps
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kArrived);
+  EXPECT_NEAR(Axis(4).machine_position, 25, 0.003);
+  EXPECT_NEAR(Axis(0).machine_position, 0, 1e-6);
+  std::ifstream file(dir_ / "plc/M01/LOG/NCSAMP.BIN", std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(raw.size(), 1250u + 1024 * 8);
+  std::int64_t at_300ms = 0;  // record 337 is 300 ms in: 3,000 mm/min at 10 mm a turn
+  std::memcpy(&at_300ms, raw.data() + 1250 + 8 * 337, 8);
+  EXPECT_NEAR(at_300ms, 30000, 300);
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ inline constexpr std::int64_t kWrite = 641, kRead = 513;
 inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
 }  // namespace drive
 
+class PlcAxis;
+
 class Motion {
  public:
   Motion(const MachineDescription& description, std::uint64_t seed);
@@ -101,7 +103,7 @@ class Motion {
   // between two ticks are all carried out, in order.
   void Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items);
 
-  std::size_t axis_count() const { return axes_.size(); }
+  std::size_t axis_count() const { return axes_.size(); }  // part systems' axes, then PLC axes
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
   std::size_t spindle_count() const { return spindles_.size(); }
   SpindleDynamics& spindle(std::size_t index) { return *spindles_[index]; }
@@ -149,6 +151,8 @@ class Motion {
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
   std::unique_ptr<ncstate::NcState> nc_state_;
+  std::size_t part_axes_ = 0;  // axes of the part systems; the PLC axes follow
+  std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
 };
 
 }  // namespace ncsim
