@@ -108,27 +108,12 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
       for (const auto& [number, value] : spindle.spindle_parameters) table[number - 1] = static_cast<std::int16_t>(value);
       spindles_.back()->SetParameters(SpindleParameters::FromTable(table));
     }
-    for (const auto& axis : system.axes) {
-      std::array<std::int16_t, 256> table{};
-      for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
-      auto dynamics = std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
-                                                     ServoParameters::FromTable(table), seed + ++n);
-      dynamics->Home(0);
-      axes_.push_back(std::move(dynamics));
-      const auto generation = axis.mechanics.find("DriveGeneration");
-      generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
-    }
+    for (const auto& axis : system.axes) AddAxis(axis, seed + ++n);
   }
   // PLC axes follow the part systems' axes in the serial numbering.
   part_axes_ = axes_.size();
   for (const auto& axis : description.plc_axes) {
-    std::array<std::int16_t, 256> table{};
-    for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
-    axes_.push_back(std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
-                                                   ServoParameters::FromTable(table), seed + ++n));
-    axes_.back()->Home(0);
-    const auto generation = axis.mechanics.find("DriveGeneration");
-    generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
+    AddAxis(axis, seed + ++n);
     plc_axes_.push_back(std::make_unique<PlcAxis>(static_cast<int>(plc_axes_.size() + 1), *axes_.back(), kRapidFeed,
                                                   kAccelerationTime));
   }
@@ -196,6 +181,16 @@ void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) 
 }
 
 Motion::~Motion() = default;
+
+void Motion::AddAxis(const AxisDescription& axis, std::uint64_t seed) {
+  std::array<std::int16_t, 256> table{};
+  for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
+  axes_.push_back(std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
+                                                 ServoParameters::FromTable(table), seed));
+  axes_.back()->Home(0);
+  const auto generation = axis.mechanics.find("DriveGeneration");
+  generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
+}
 
 void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (const int item : {12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 32, 33, 36, 39, 105, 106, 108, 109, 110, 111, 140})

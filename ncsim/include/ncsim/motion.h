@@ -110,6 +110,7 @@ class Motion {
 
  private:
   struct Sampler;
+  void AddAxis(const AxisDescription& axis, std::uint64_t seed);
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
