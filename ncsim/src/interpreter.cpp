@@ -33,6 +33,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
+bool IsCommonVariable(int number) { return (number >= 100 && number <= 199) || (number >= 500 && number <= 999); }
+
 Interpreter::Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s,
                          double period_s)
     : letters_(std::move(axis_letters)), rapid_(rapid_mm_min), accel_time_(acceleration_time_s), period_(period_s) {}
@@ -207,6 +209,18 @@ bool Interpreter::Execute(const std::string& raw) {
     else if (depth == 0 && !std::isspace(static_cast<unsigned char>(c))) line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (line.empty() || line[0] == '%' || line[0] == 'O' || line[0] == '/') return true;
+  if (line[0] == '#') {
+    // A common variable: "#n=value" with a number as the value.
+    const auto eq = line.find('=');
+    const auto number = eq == std::string::npos ? std::nullopt : platform::ParseDouble(line.substr(1, eq - 1));
+    const auto value = eq == std::string::npos ? std::nullopt : platform::ParseDouble(line.substr(eq + 1));
+    if (!number || !value || *number != std::floor(*number) || !IsCommonVariable(static_cast<int>(*number))) {
+      Fail("cannot interpret \"" + raw + "\"");
+      return false;
+    }
+    variable_writes_.emplace_back(static_cast<int>(*number), *value);
+    return true;
+  }
   std::vector<std::pair<char, double>> words;
   for (std::size_t i = 0; i < line.size();) {
     const char letter = line[i++];

@@ -210,6 +210,12 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
   for (const auto& plc : plc_axes_) plc->Declare(items);
+  // Common variables and PLC devices, read and written like any item (a
+  // program sets common variables, the PLC its trigger inputs).
+  for (int n = 100; n <= 999; ++n)
+    if (IsCommonVariable(n)) items.try_emplace(ItemKey{kCommonVariableSection, n, 0, 0}, ItemValue::Real(0));
+  for (const auto& [letter, count] : {std::pair{1, 0x1000}, {2, 0x1000}, {3, 10000}, {4, 10000}})
+    for (int n = 0; n < count; ++n) items.try_emplace(ItemKey{kPlcDeviceSection, n, letter, 0}, ItemValue::Integer(3, 0));
   items.try_emplace(ItemKey{kFileSwitch.section, kFileSwitch.subsection, 0, 0}, ItemValue::Integer(3, 0));
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
@@ -328,6 +334,8 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       std::vector<double> targets;
       for (std::size_t a = first; a < last; ++a) targets.push_back(axes_[a]->target());
       interpreter.Step(targets);
+      for (const auto& [number, value] : interpreter.TakeVariableWrites())
+        items[ItemKey{kCommonVariableSection, number, 0, 0}] = ItemValue::Real(value);
       for (std::size_t a = first; a < last; ++a) axes_[a]->SetPositionCommand(targets[a - first]);
       put(run::kBlock, system, ItemValue::Integer(3, interpreter.block()));
       auto& sys = systems_[s];

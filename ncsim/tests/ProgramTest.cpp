@@ -332,4 +332,30 @@ TEST_F(Program, APlcAxisMovesToItsTargetOnThePlcsCommand) {
   EXPECT_NEAR(at_300ms, 30000, 300);
 }
 
+// A program sets a common variable, which starts a run armed on it; common
+// variables and PLC devices are items from power-on, so the NC's data
+// requests reach them.
+TEST_F(Program, AProgramsCommonVariableStartsARunArmedOnIt) {
+  namespace smp = ncsim::sampling;
+  EXPECT_TRUE(model_->Item({ncsim::kCommonVariableSection, 500, 0, 0}).has_value());
+  EXPECT_FALSE(model_->Item({ncsim::kCommonVariableSection, 300, 0, 0}).has_value());
+  EXPECT_TRUE(model_->Item({ncsim::kPlcDeviceSection, 0xC12, 1, 0}).has_value());
+  auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
+  set(12, 0), set(13, 1), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, 1)), set(20, 0);
+  set(105, smp::kCommonVariable), set(22, smp::kImmediate), set(106, 500), set(108, 3);
+  set(12, 1);
+  Write("O1005", "#500=3.\nG04 P100\nM30\n");
+  Start("O1005");
+  model_->Advance(16);
+  EXPECT_DOUBLE_EQ(model_->Item({ncsim::kCommonVariableSection, 500, 0, 0})->real, 3);
+  EXPECT_EQ(Int({smp::kSection, smp::Subsection(110), 0, 0}), smp::kSampling);
+  for (const char* bad : {"#300=1\n", "#500=\n", "#5.5=1\n"}) {
+    SCOPED_TRACE(bad);
+    Write("O1006", bad);
+    Start("O1006");
+    RunToEnd();
+    EXPECT_EQ(Run(run::kState), run::kAlarmed);
+  }
+}
+
 }  // namespace

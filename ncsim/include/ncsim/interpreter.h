@@ -4,7 +4,8 @@
 // (P ms or X s), G90/G91, F (mm/min) with linear acceleration and
 // deceleration over the NC's time constant, S and M03/M04/M05/M19, M02/M30,
 // M98 P<n> [L<repeats>] subprogram calls returning with M99, N sequence
-// numbers, ( ) comments, the synchronous tapping cycles G84 (right hand),
+// numbers, ( ) comments, common variables set by "#n = value" blocks, the
+// synchronous tapping cycles G84 (right hand),
 // G74 and G84.1 (left hand) with R, the depth on the plane's third axis,
 // G98/G99 and G80. A block it cannot interpret stops the program with an
 // alarm. It runs one position-loop period per `Step`.
@@ -14,9 +15,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ncsim {
+
+// The NC's common variables: #100-#199 and #500-#999.
+bool IsCommonVariable(int number);
 
 class Interpreter {
  public:
@@ -53,6 +58,8 @@ class Interpreter {
   // Whether the spindle is at rest: a tapping cycle waits for it at R
   // before its first stroke, as the NC waits for the spindle's zero speed.
   void SetSpindleAtRest(bool at_rest) { spindle_at_rest_ = at_rest; }
+  // The common variables the program set since the last call, in order.
+  std::vector<std::pair<int, double>> TakeVariableWrites() { return std::exchange(variable_writes_, {}); }
 
  private:
   struct Frame {
@@ -97,6 +104,7 @@ class Interpreter {
   bool cycle_r_set_ = false, cycle_z_set_ = false, return_initial_ = true;
   Tapping tap_;
   bool spindle_at_rest_ = true;
+  std::vector<std::pair<int, double>> variable_writes_;
 };
 
 }  // namespace ncsim
