@@ -291,9 +291,14 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
   auto put = [&](int n, int system, ItemValue v) { items[ItemKey{kBlockSection, n, system, 0}] = std::move(v); };
   // The emergency stop halts every program and spindle; it and an open door
   // refuse a cycle start.
+  // The NC looks at its switches on every position-loop tick (and at a start).
+  const bool loop = tick_ % kPositionLoopTicks == 0;
   nc_state_->TakeCycleStart(items);
-  const bool emergency = nc_state_->EmergencyStop(items);
-  const bool interlocked = emergency || nc_state_->DoorOpen(items);
+  if (loop || !cycle_starts_.empty()) {
+    emergency_ = nc_state_->EmergencyStop(items);
+    interlocked_ = emergency_ || nc_state_->DoorOpen(items);
+  }
+  const bool emergency = emergency_, interlocked = interlocked_;
   if (emergency)
     for (auto& sys : systems_)
       if (sys.interpreter->state() == Interpreter::State::kRunning) {
@@ -324,7 +329,6 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     if (!text) put(run::kAlarm, system, ItemValue::Text("no program selected"));
     put(run::kStarted, system, ItemValue::Integer(3, 1));
   }
-  const bool loop = tick_ % kPositionLoopTicks == 0;
   for (std::size_t s = 0; s < systems_.size(); ++s) {
     auto& interpreter = *systems_[s].interpreter;
     const int system = static_cast<int>(s + 1);
@@ -361,7 +365,7 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     const auto run = state == run::kRunning ? ncstate::Run::kRunning
                      : state == run::kAlarmed ? ncstate::Run::kAlarm
                                               : ncstate::Run::kReady;
-    if (nc_state_->Publish(items, system, run, IntegerItem(items, kBlockSection, run::kStarted, system), emergency))
+    if (loop && nc_state_->Publish(items, system, run, IntegerItem(items, kBlockSection, run::kStarted, system), emergency))
       // The PLC holds the system's trigger input on while its program runs.
       if (const auto device = nc_state_->TriggerInputDevice(system))
         items[ItemKey{kPlcDeviceSection, *device, 1, 0}] = ItemValue::Integer(3, run == ncstate::Run::kRunning ? 1 : 0);

@@ -152,6 +152,7 @@ class Motion {
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
   std::unique_ptr<ncstate::NcState> nc_state_;
+  bool emergency_ = false, interlocked_ = false;  // as the NC last looked
   std::size_t part_axes_ = 0;  // axes of the part systems; the PLC axes follow
   std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
 };
