@@ -198,6 +198,19 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (int k = 0; k < kMaxChannels; ++k)
     for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
   for (int k = 0; k < 4; ++k) items.try_emplace(ItemKey{kSection, Subsection(101, k), 0, 0}, ItemValue::Integer(3, 0));
+  // The channel words may also be written with the system and axis of their
+  // channel; the NC keeps one word a channel (Written copies it).
+  for (std::size_t sys = 0; sys < systems_.size(); ++sys) {
+    const std::size_t last = sys + 1 < systems_.size() ? systems_[sys + 1].first : part_axes_;
+    for (std::int32_t axis = 0; axis <= static_cast<std::int32_t>(last - systems_[sys].first); ++axis)
+      for (std::int32_t system : {0, static_cast<std::int32_t>(sys + 1)}) {
+        if (system == 0 && axis == 0) continue;
+        for (int k = 0; k < kMaxChannels; ++k)
+          items.try_emplace(ItemKey{kSection, Subsection(18, k), system, axis}, ItemValue::Integer(3, 0));
+        for (int k = 0; k < 4; ++k)
+          items.try_emplace(ItemKey{kSection, Subsection(101, k), system, axis}, ItemValue::Integer(3, 0));
+      }
+  }
   for (std::size_t a = 0; a < axes_.size(); ++a) {  // the drive sampling words of every axis, its generation
     const auto [system, number] = SystemAxisOf(a);
     for (const int item : {69, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
@@ -235,6 +248,10 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
   for (auto& plc : plc_axes_) plc->Written(key, value);
+  if (key.section == kSection && (key.system != 0 || key.axis != 0) &&
+      ((key.subsection >= Subsection(18) && key.subsection < Subsection(18, kMaxChannels)) ||
+       (key.subsection >= Subsection(101) && key.subsection < Subsection(101, 4))))
+    items[ItemKey{kSection, key.subsection, 0, 0}] = value;
   if (nc_state_->IsCycleStart(key, value)) {
     // The engine's cycle start runs the system of the axis it named in item 38.
     const auto target = nc_state_->TargetAxis(items);

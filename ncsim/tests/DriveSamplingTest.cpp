@@ -48,7 +48,8 @@ TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWit
   ncsim::Model model(ncsimtest::Demo(), dir / "fs");
   ProgramDrive(model, 11, 201, 0, 100, 3, true);  // torque command; speed feedback / 8, negated
   SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, 8);
-  for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k), SetSampling(model, 101, Words(2)[k], k);
+  // As the engine writes them: with the system of the axis (system 1).
+  for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k, 1), SetSampling(model, 101, Words(2)[k], k, 1);
   SetSampling(model, 20, 1);                  // 2,048 items: 256 records of 8 channels
   SetSampling(model, 39, 2);                  // a sample every 2 drive cycles
   SetSampling(model, 69, 1, 0, 1, 1);         // X (system 1, axis 1) samples; Y does not
