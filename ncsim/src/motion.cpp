@@ -41,6 +41,7 @@ using namespace sampling;
 constexpr std::size_t kHeaderBytes = 1250;
 constexpr int kMaxChannels = 8;
 constexpr std::int64_t kMaxBufferBlocks = 1280;  // 1,310,720 items
+constexpr std::uint64_t kConversionTicks = 900;  // the drives have their conversion numbers 100 ms after power-on
 // Item 103, the NC information word whose bit 0 is the sampling-file switch.
 constexpr struct { std::int32_t section, subsection; } kFileSwitch{126, 307};
 constexpr double kRapidFeed = 10000;      // mm/min
@@ -216,9 +217,18 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
     for (const int item : {69, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
       items.try_emplace(ItemKey{kSection, Subsection(item), system, number}, ItemValue::Integer(3, 0));
     items.try_emplace(ItemKey{kSection, Subsection(69, 10), system, number}, ItemValue::Integer(3, 0));
-    items.try_emplace(ItemKey{layout::kDriveGeneration.section, layout::kDriveGeneration.subsection, 0,
-                              static_cast<std::int32_t>(a + 1)},
+    const auto serial = static_cast<std::int32_t>(a + 1);
+    items.try_emplace(ItemKey{layout::kDriveGeneration.section, layout::kDriveGeneration.subsection, 0, serial},
                       ItemValue::Integer(2, generation_[a], false));
+    // The conversion number is not there until the drive has computed it;
+    // items 246/247 give the encoder's pulses per revolution (low, high half).
+    items.try_emplace(ItemKey{layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0, serial},
+                      ItemValue::Integer(2, 0, false));
+    const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
+    items.try_emplace(ItemKey{layout::kEncoderPulses.section, layout::kEncoderPulses.subsection, 0, serial},
+                      ItemValue::Integer(2, pulses & 0xFFFF, false));
+    items.try_emplace(ItemKey{layout::kEncoderPulses.section, layout::kEncoderPulses.subsection + 1, 0, serial},
+                      ItemValue::Integer(2, pulses >> 16, false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
@@ -276,6 +286,17 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     register_requests_.push_back(key.axis);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)
     commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
+}
+
+void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {
+  // 65,536 x the NC units (0.1 µm) of one encoder pulse.
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    const auto& axis = *axes_[a];
+    const double number = 65536.0 * axis.parameters().pit * 1e4 / axis.mechanics().encoder_pulses;
+    items[ItemKey{layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0,
+                  static_cast<std::int32_t>(a + 1)}] =
+        ItemValue::Integer(2, std::clamp<std::int64_t>(std::llround(number), 1, 32767), false);
+  }
 }
 
 void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
@@ -423,7 +444,9 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   if (writes != seen_writes_) {
     seen_writes_ = writes;
     LoadParameters(items);
+    if (tick_ >= kConversionTicks) ConversionNumbers(items);
   }
+  if (tick_ == kConversionTicks) ConversionNumbers(items);
   for (const std::int64_t command : std::exchange(commands_, {})) {
     if (command == 0) {
       auto held = std::move(s.held);  // a file held back stays for when the switch clears

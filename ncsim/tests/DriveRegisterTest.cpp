@@ -24,6 +24,8 @@ using ncsimtest::WriteRegister;
 TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   kyrtest::TempDir dir;
   ncsim::Model model(Demo(), dir / "fs");
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 0);  // the conversion number comes 100 ms after power-on
+  EXPECT_EQ(model.Item({59, 246, 0, 1})->integer | model.Item({59, 247, 0, 1})->integer << 16, 4194304);
   EXPECT_EQ(ReadRegister(model, 1, 4096), 2304);  // drive cycle 1/9 ms
   EXPECT_EQ(ReadRegister(model, 1, 4111), 16);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 12));
@@ -33,6 +35,11 @@ TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   EXPECT_FALSE(WriteRegister(model, 2, drv::kInitial, 5));
   SetDrive(model, drv::kNoEcho, 2, 0);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kInitial, 5));
+  model.Advance(900);
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 1563);  // 65,536 x 10 mm / 2^22 pulses in 0.1 µm
+  model.SetItem({40, 17, 0, 1}, ncsim::ItemValue::Integer(2, 5));  // SV018 PIT 5 mm
+  model.Advance(1);
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 781);
 }
 
 TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {

@@ -112,6 +112,7 @@ class Motion {
   struct Sampler;
   void AddAxis(const AxisDescription& axis, std::uint64_t seed);
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
+  void ConversionNumbers(std::map<ItemKey, ItemValue>& items) const;
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
