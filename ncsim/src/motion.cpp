@@ -66,6 +66,47 @@ void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int by
   for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// A start or end trigger: its kind and what it waits for.
+struct Trigger {
+  std::int64_t kind = kImmediate;
+  std::int64_t variable = 0, value = 0;  // common variable number; the block number or value compared
+  int system = 1;                         // of a program block
+  int plc_letter = 0, plc_number = -1;
+};
+
+// The start or end trigger of a run from the plain items (105 or 22, 106,
+// 107, 108) or the extended ones (141 or 143 with the text of 142 or 144).
+Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool extended) {
+  auto text_of = [&](int item) {
+    const auto it = items.find(ItemKey{kSection, Subsection(item), 0, 0});
+    return it == items.end() ? std::string() : it->second.text;
+  };
+  Trigger t;
+  t.kind = Get(items, extended ? (end ? 143 : 141) : (end ? 22 : 105));
+  t.variable = Get(items, 106), t.value = Get(items, 108);
+  std::string text = text_of(107);
+  if (extended) {
+    text = text_of(end ? 144 : 142);
+    if (t.kind == kCommonVariable) t.variable = std::strtoll(text.c_str(), nullptr, 10);
+    if (t.kind == kValue) t.value = std::strtoll(text.c_str(), nullptr, 16);
+    if (t.kind == kProgramBlock && text.size() > 2 && text[0] == '$') {
+      // "$s$" and the block: its sequence number in system s.
+      const auto close = text.find('$', 1);
+      t.system = std::atoi(text.c_str() + 1);
+      std::string block = close == std::string::npos ? std::string() : text.substr(close + 1);
+      if (!block.empty() && (block[0] == 'N' || block[0] == 'n')) block.erase(0, 1);
+      t.value = block.empty() ? -1 : std::strtoll(block.c_str(), nullptr, 10);
+    }
+  }
+  static const std::string kLetters = "XYMD";
+  if (t.kind == kPlcDevice && text.size() > 1 && kLetters.find(text[0]) != std::string::npos) {
+    t.plc_letter = static_cast<int>(kLetters.find(text[0])) + 1;
+    // X and Y devices are numbered in hexadecimal, M and D in decimal.
+    t.plc_number = static_cast<int>(std::strtol(text.c_str() + 1, nullptr, text[0] == 'X' || text[0] == 'Y' ? 16 : 10));
+  }
+  return t;
+}
+
 }  // namespace
 
 struct Motion::Sampler {
@@ -81,8 +122,8 @@ struct Motion::Sampler {
   int drive_samples = 0;  // samples of the record being gathered
   std::map<int, std::array<std::array<std::int16_t, 8>, 2>> gathered;  // per serial index, per drive signal
   std::int64_t state = kIdle;
-  std::int64_t period = 1, start_kind = 0, end_kind = 0, variable = 0, value = 0, pre = 0;
-  int plc_section_system = 0, plc_number = -1;
+  std::int64_t period = 1, pre = 0;
+  Trigger start, end;
   std::vector<Channel> channels;
   std::size_t capacity = 0;  // records
   std::deque<std::vector<std::int64_t>> ring;  // pre-trigger records while armed
@@ -231,6 +272,8 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
                       ItemValue::Integer(2, pulses >> 16, false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
+  for (const int item : {141, 143}) items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
+  for (const int item : {142, 144}) items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
   for (const auto& plc : plc_axes_) plc->Declare(items);
   // Common variables and PLC devices, read and written like any item (a
@@ -258,6 +301,12 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
   for (auto& plc : plc_axes_) plc->Written(key, value);
+  if (key.section == kSection && key.system == 0 && key.axis == 0) {
+    if (key.subsection == Subsection(105)) start_extended_ = false;
+    if (key.subsection == Subsection(141)) start_extended_ = true;
+    if (key.subsection == Subsection(22)) end_extended_ = false;
+    if (key.subsection == Subsection(143)) end_extended_ = true;
+  }
   if (key.section == kSection && (key.system != 0 || key.axis != 0) &&
       ((key.subsection >= Subsection(18) && key.subsection < Subsection(18, kMaxChannels)) ||
        (key.subsection >= Subsection(101) && key.subsection < Subsection(101, 4))))
@@ -493,21 +542,11 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       // The buffer holds (item 20 + 1) x 1,024 items, one value of one channel each.
       s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) * 1024 /
                    s.channels.size();
-      s.start_kind = Get(items, 105), s.end_kind = Get(items, 22);
-      s.variable = Get(items, 106), s.value = Get(items, 108);
+      // The plain kinds or the extended ones, whichever were written last.
+      s.start = ReadTrigger(items, false, start_extended_), s.end = ReadTrigger(items, true, end_extended_);
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
-      s.plc_number = -1;
-      if (const auto it = items.find(ItemKey{kSection, Subsection(107), 0, 0}); it != items.end()) {
-        const std::string& text = it->second.text;
-        static const std::string kLetters = "XYMD";
-        if (!text.empty() && kLetters.find(text[0]) != std::string::npos && text.size() > 1) {
-          s.plc_section_system = static_cast<int>(kLetters.find(text[0])) + 1;
-          // X and Y devices are numbered in hexadecimal, M and D in decimal.
-          s.plc_number = static_cast<int>(std::strtol(text.c_str() + 1, nullptr, text[0] == 'X' || text[0] == 'Y' ? 16 : 10));
-        }
-      }
       s.data.clear(), s.ring.clear(), s.probe_set = false;
-      s.state = s.start_kind == kImmediate ? kSampling : kArmed;
+      s.state = s.start.kind == kImmediate ? kSampling : kArmed;
       StartInjection(true, items);
       Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
       Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
@@ -535,17 +574,19 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord();
   if (taken) {
     std::vector<std::int64_t>& record = *taken;
-    auto fires = [&](std::int64_t kind) {
-      switch (kind) {
-        case kProgramBlock: return IntegerItem(items, kBlockSection, 1, 1) == s.value;
+    auto fires = [&](const Trigger& t) {
+      switch (t.kind) {
+        case kProgramBlock: return IntegerItem(items, kBlockSection, run::kBlock, t.system) == t.value;
         case kPlcDevice:
-          return s.plc_number >= 0 &&
-                 IntegerItem(items, kPlcDeviceSection, s.plc_number, s.plc_section_system) != 0;
-        case kCommonVariable:
-          return IntegerItem(items, kCommonVariableSection, static_cast<int>(s.variable)) == s.value;
+          return t.plc_number >= 0 && IntegerItem(items, kPlcDeviceSection, t.plc_number, t.plc_letter) != 0;
+        case kCommonVariable: {
+          // The variable set: to the trigger value, or to anything but 0 when that is 0.
+          const auto v = IntegerItem(items, kCommonVariableSection, static_cast<int>(t.variable));
+          return t.value == 0 ? v != 0 : v == t.value;
+        }
         case kValue: {
           // A rising crossing of the trigger value by the first channel.
-          const bool crossed = s.probe_set && s.last_probe < s.value && record[0] >= s.value;
+          const bool crossed = s.probe_set && s.last_probe < t.value && record[0] >= t.value;
           s.last_probe = record[0], s.probe_set = true;
           return crossed;
         }
@@ -555,7 +596,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
     if (s.state == kArmed) {
       s.ring.push_back(record);
       if (static_cast<std::int64_t>(s.ring.size()) > s.pre + 1) s.ring.pop_front();
-      if (fires(s.start_kind)) {
+      if (fires(s.start)) {
         s.state = kSampling;
         s.probe_set = false;
         for (const auto& r : s.ring) s.data.insert(s.data.end(), r.begin(), r.end());
@@ -563,7 +604,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
       }
     } else {
       s.data.insert(s.data.end(), record.begin(), record.end());
-      if (s.end_kind != kImmediate && fires(s.end_kind)) s.state = kFinished;
+      if (s.end.kind != kImmediate && fires(s.end)) s.state = kFinished;
     }
     if (s.data.size() >= s.capacity * s.channels.size()) s.state = kFinished;
     Put(items, 109, static_cast<std::int64_t>(s.data.size()));

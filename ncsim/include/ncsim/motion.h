@@ -111,6 +111,7 @@ class Motion {
  private:
   struct Sampler;
   void AddAxis(const AxisDescription& axis, std::uint64_t seed);
+  bool start_extended_ = false, end_extended_ = false;  // the extended trigger items were written last
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
   void ConversionNumbers(std::map<ItemKey, ItemValue>& items) const;
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
