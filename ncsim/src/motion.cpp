@@ -531,10 +531,19 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
         }
         c.signal = static_cast<Signal>((word >> 8) & 0xFF);
         const int serial = static_cast<int>(word & 0xFF);
-        if ((word & 0xFFFF0000u) == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size()))
+        const std::uint32_t base = word & 0xFFFF0000u;
+        if (c.signal == 0) {
+          // The engine's own addresses: a group base plus the serial axis.
+          static const std::map<std::uint32_t, Signal> kGroups = {
+              {kServoBase, kPositionCommand}, {kSpindleBase, kDroop}, {0x1030000, kTorqueCommand}, {0x1040000, kSpeedCommand}};
+          const auto group = kGroups.find(base);
+          if (group != kGroups.end() && serial >= 1 && serial <= static_cast<int>(axes_.size()))
+            c.signal = group->second, c.axis = serial - 1;
+        } else if (base == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size())) {
           c.axis = serial - 1;
-        if ((word & 0xFFFF0000u) == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size()))
+        } else if (base == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size())) {
           c.spindle = serial - 1;
+        }
         s.channels.push_back(c);
       }
       s.drive = drive, s.drive_samples = 0, s.gathered.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "ncsim/model.h"
@@ -89,6 +90,31 @@ print(items, first // channels + 1, last // channels + 1, period, channels, ' '.
                                     {(dir / "fs/M01/LOG/NCSAMP.BIN").string(), (dir / "signals.csv").string()});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output, "3072 1 1024 2 3 0x1001101 0x1002001 0x1000301 1024 0\n");
+}
+
+// The addresses the engine composes, a group base plus the serial axis:
+// 0x1000000 position command, 0x1010000 droop, 0x1030000 torque command,
+// 0x1040000 speed command.
+TEST(Sampling, TheEnginesGroupAddressesSampleTheirSignals) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 4), Set(model, 20, 0);
+  const std::uint32_t words[] = {0x1000001, 0x1010001, 0x1030001, 0x1040001};
+  for (int k = 0; k < 4; ++k) Set(model, 18, words[k], k);
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  ncsim::AxisSignals last;
+  Move(model, 200, [&](const ncsim::AxisSignals& s) { last = s; });
+  Set(model, 12, 9);  // end by hand
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_EQ(raw.size(), 1250u + 200 * 4 * 8);
+  std::int64_t v[4];
+  std::memcpy(v, raw.data() + raw.size() - 32, 32);
+  EXPECT_EQ(v[0], smp::NcUnits(smp::kPositionCommand, last));
+  EXPECT_EQ(v[1], smp::NcUnits(smp::kDroop, last));
+  EXPECT_EQ(v[2], smp::NcUnits(smp::kTorqueCommand, last));
+  EXPECT_EQ(v[3], smp::NcUnits(smp::kSpeedCommand, last));
+  EXPECT_NE(v[3], 0);
 }
 
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
