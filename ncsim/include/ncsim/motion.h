@@ -114,6 +114,10 @@ class Motion {
   bool start_extended_ = false, end_extended_ = false;  // the extended trigger items were written last
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
   void ConversionNumbers(std::map<ItemKey, ItemValue>& items) const;
+  // The sampling engine (sampling_engine.cpp): the commands written since the
+  // last tick, then this tick's record, triggers and the end of a run.
+  void SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs);
+  void SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
