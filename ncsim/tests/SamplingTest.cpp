@@ -133,8 +133,12 @@ TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   EXPECT_NE(first, run(6, c));
 }
 
-// Every start trigger kind: armed until its condition, sampling after it.
+// Every start trigger kind, plain or extended: armed until its condition,
+// sampling after it.
 TEST(Sampling, EachTriggerKindStartsARun) {
+  auto text = [](ncsim::Model& m, int item, const char* t) {
+    m.SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text(t, true));
+  };
   struct Case {
     const char* name;
     std::int64_t kind;
@@ -150,6 +154,22 @@ TEST(Sampling, EachTriggerKindStartsARun) {
        [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7)); }},
       // The first channel (X speed feedback) rising through 50 r/min: X starts moving.
       {"value", smp::kValue, [](auto& m) { Set(m, 108, 5000); }, [](auto&) {}},
+      // The extended kinds in item 141 with their texts in 142; whichever of
+      // the plain and the extended kind was written last holds.
+      {"extended program block of system 2", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kProgramBlock), text(m, 142, "$2$N40"); },
+       [](auto& m) {
+         m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));  // system 1: not it
+         m.Advance(50);
+         EXPECT_EQ(Get(m, 110), smp::kArmed);
+         m.SetItem({ncsim::kBlockSection, 1, 2, 0}, ncsim::ItemValue::Integer(3, 40));
+       }},
+      {"extended value 0x1388", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kValue), text(m, 142, "1388"); }, [](auto&) {}},
+      {"extended common variable set to anything", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kCommonVariable), text(m, 142, "500"), Set(m, 108, 0); },
+       [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2)); }},
+      {"plain written after extended", smp::kImmediate, [&](auto& m) {
+         Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12");
+       },
+       [](auto& m) { m.SetItem({ncsim::kPlcDeviceSection, 0xC12, 1, 0}, ncsim::ItemValue::Integer(3, 1)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,48 +254,6 @@ TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
   const auto second = ReadFile(file);
   EXPECT_EQ(second.size(), first.size());
   EXPECT_NE(second, first);
-}
-
-// The extended triggers: the kind in item 141 with its text in 142 (a
-// program block "$system$N..", a value in hexadecimal, a common variable
-// number); whichever of the plain and the extended kind was written last holds.
-TEST(Sampling, ExtendedTriggersTakeTheirTextsAndTheLastWrittenKindHolds) {
-  auto text = [](ncsim::Model& m, int item, const char* t) {
-    m.SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text(t, true));
-  };
-  struct Case {
-    const char* name;
-    std::function<void(ncsim::Model&)> setup, fire;
-  };
-  const std::vector<Case> cases = {
-      {"program block of system 2", [&](auto& m) { Set(m, 141, smp::kProgramBlock), text(m, 142, "$2$N40"); },
-       [](auto& m) {
-         m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));  // system 1: not it
-         m.Advance(50);
-         EXPECT_EQ(Get(m, 110), smp::kArmed);
-         m.SetItem({ncsim::kBlockSection, 1, 2, 0}, ncsim::ItemValue::Integer(3, 40));
-       }},
-      {"value 0x1388", [&](auto& m) { Set(m, 141, smp::kValue), text(m, 142, "1388"); }, [](auto&) {}},
-      {"common variable set to anything", [&](auto& m) { Set(m, 141, smp::kCommonVariable), text(m, 142, "500"), Set(m, 108, 0); },
-       [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2)); }},
-      {"plain after extended", [&](auto& m) {
-         Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12");
-       },
-       [](auto& m) { m.SetItem({ncsim::kPlcDeviceSection, 0xC12, 1, 0}, ncsim::ItemValue::Integer(3, 1)); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    kyrtest::TempDir dir;
-    ncsim::Model model(Demo(), dir / "fs");
-    Configure(model, 1, smp::kImmediate);
-    c.setup(model);
-    Set(model, 12, 1);
-    model.Advance(100);
-    EXPECT_EQ(Get(model, 110), smp::kArmed);
-    c.fire(model);
-    Move(model, 400, [](const auto&) {});
-    EXPECT_EQ(Get(model, 110), smp::kSampling);
-  }
 }
 
 }  // namespace
