@@ -6,19 +6,32 @@ std::optional<sampling::Signal> SignalOf(std::uint32_t word) {
   using namespace sampling;
   const std::uint32_t selector = word >> 16;
   switch (selector) {
-    case 0: return kSpeedFeedback;
-    case 1: return kSpeedCommand;
-    case 2: return kTorqueCommand;
-    case 3: return kCurrentFeedback;
-    case 4: return kDroop;
-    case 5: return kInjected;
-    case 6: return kPositionFeedback;
-    case 7: return kPositionCommand;
-    case 0x101: return kInjected;
-    case 0x103: return kPositionFeedback;
-    case 0x104: return kSpeedCommand;
-    case 0x10A: return kSpeedFeedback;
-    default: return std::nullopt;
+    case 0:
+      return kSpeedFeedback;
+    case 1:
+      return kSpeedCommand;
+    case 2:
+      return kTorqueCommand;
+    case 3:
+      return kCurrentFeedback;
+    case 4:
+      return kDroop;
+    case 5:
+      return kInjected;
+    case 6:
+      return kPositionFeedback;
+    case 7:
+      return kPositionCommand;
+    case 0x101:
+      return kInjected;
+    case 0x103:
+      return kPositionFeedback;
+    case 0x104:
+      return kSpeedCommand;
+    case 0x10A:
+      return kSpeedFeedback;
+    default:
+      return std::nullopt;
   }
 }
 

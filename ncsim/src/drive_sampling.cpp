@@ -14,8 +14,8 @@ std::int64_t Register(const std::map<int, std::uint16_t>& r, int number) {
 
 }  // namespace
 
-std::int16_t Sample(const std::map<int, std::uint16_t>& registers, int k, const AxisSignals& v,
-                    double encoder_pulses, double mm_per_revolution) {
+std::int16_t Sample(const std::map<int, std::uint16_t>& registers, int k, const AxisSignals& v, double encoder_pulses,
+                    double mm_per_revolution) {
   const int base = kRegisterSet + 8 * k;
   const auto kind = Register(registers, base);
   const int shift = static_cast<int>(std::clamp<std::int64_t>(Register(registers, base + 1), 0, 31));
@@ -23,16 +23,35 @@ std::int16_t Sample(const std::map<int, std::uint16_t>& registers, int k, const 
   double x = 0;
   bool wraps = false;  // positions keep their low 16 bits, the rest saturates
   switch (kind) {
-    case 0: x = v.current_feedback * 100; break;
-    case 1: x = v.injected * 100; break;
-    case 2: x = v.torque_command * 100; break;
-    case 100: x = v.speed_feedback * 100; break;
-    case 101: x = v.speed_command * 100; break;
-    case 102: x = (v.speed_command - v.speed_feedback) * 100; break;
-    case 200: x = pulses(v.position_feedback), wraps = true; break;
-    case 201: x = pulses(v.position_command), wraps = true; break;
-    case 202: x = pulses(v.droop), wraps = true; break;
-    default: return 0;
+    case 0:
+      x = v.current_feedback * 100;
+      break;
+    case 1:
+      x = v.injected * 100;
+      break;
+    case 2:
+      x = v.torque_command * 100;
+      break;
+    case 100:
+      x = v.speed_feedback * 100;
+      break;
+    case 101:
+      x = v.speed_command * 100;
+      break;
+    case 102:
+      x = (v.speed_command - v.speed_feedback) * 100;
+      break;
+    case 200:
+      x = pulses(v.position_feedback), wraps = true;
+      break;
+    case 201:
+      x = pulses(v.position_command), wraps = true;
+      break;
+    case 202:
+      x = pulses(v.droop), wraps = true;
+      break;
+    default:
+      return 0;
   }
   std::int64_t n = std::llround(x) >> shift;
   if (!wraps) n = std::clamp<std::int64_t>(n, -32768, 32767);

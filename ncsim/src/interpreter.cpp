@@ -100,8 +100,10 @@ bool Interpreter::TappingCycle(const std::map<char, double>& w) {
     return false;
   }
   const double initial = position_[static_cast<std::size_t>(t)];
-  if (const auto it = w.find('R'); it != w.end()) cycle_r_ = absolute_ ? it->second : initial + it->second, cycle_r_set_ = true;
-  if (const auto it = w.find(letter); it != w.end()) cycle_z_ = absolute_ ? it->second : cycle_r_ + it->second, cycle_z_set_ = true;
+  if (const auto it = w.find('R'); it != w.end())
+    cycle_r_ = absolute_ ? it->second : initial + it->second, cycle_r_set_ = true;
+  if (const auto it = w.find(letter); it != w.end())
+    cycle_z_ = absolute_ ? it->second : cycle_r_ + it->second, cycle_z_set_ = true;
   if (!cycle_r_set_ || !cycle_z_set_) {
     Fail(std::string("the tapping cycle needs R and ") + letter);
     return false;
@@ -239,14 +241,19 @@ bool Interpreter::Execute(const std::string& raw) {
   for (const auto& [letter, value] : words) {
     if (letter == 'G') {
       const int g = static_cast<int>(std::lround(value));
-      if (std::abs(value - 84.1) < 1e-9) cycle = 74;  // reverse tapping, left hand as G74
+      if (std::abs(value - 84.1) < 1e-9)
+        cycle = 74;  // reverse tapping, left hand as G74
       else if (g != value) {
         Fail("G" + platform::FormatC("%g", value) + " is not supported");
         return false;
-      } else if (g == 84 || g == 74) cycle = g;
-      else if (g == 80) cycle = 0;
-      else if (g == 98 || g == 99) return_initial_ = g == 98;
-      else if (g >= 0 && g <= 3) motion = g;
+      } else if (g == 84 || g == 74)
+        cycle = g;
+      else if (g == 80)
+        cycle = 0;
+      else if (g == 98 || g == 99)
+        return_initial_ = g == 98;
+      else if (g >= 0 && g <= 3)
+        motion = g;
       else if (g == 4) dwell = true;
       else if (g == 17 || g == 18 || g == 19) plane_ = g;
       else if (g == 90 || g == 91) absolute_ = g == 90;

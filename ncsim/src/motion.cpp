@@ -8,17 +8,16 @@
 #include <fstream>
 #include <utility>
 
+#include "motion_items.h"
 #include "ncsim/drive_registers_b.h"
 #include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
 #include "ncsim/plc_axis.h"
-#include "motion_items.h"
 
 namespace ncsim {
 
 using namespace motionitems;
-
 
 Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     : sampler_(std::make_unique<Sampler>()),
@@ -27,14 +26,22 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
   for (const auto& system : description.systems) {
     std::vector<char> letters;
     for (const auto& axis : system.axes) letters.push_back(axis.name.empty() ? '?' : axis.name[0]);
-    systems_.push_back(System{axes_.size(), std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime,
-                                                                          kPositionLoopTicks * kTickSeconds),
-                             {}, 5, 0, false, false, 0, 0});
+    systems_.push_back(
+        System{axes_.size(),
+               std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime, kPositionLoopTicks * kTickSeconds),
+               {},
+               5,
+               0,
+               false,
+               false,
+               0,
+               0});
     for (const auto& spindle : system.spindles) {
       systems_.back().spindles.push_back(spindles_.size());
       spindles_.push_back(std::make_unique<SpindleDynamics>(spindle.mechanics));
       std::array<std::int16_t, 256> table{};
-      for (const auto& [number, value] : spindle.spindle_parameters) table[number - 1] = static_cast<std::int16_t>(value);
+      for (const auto& [number, value] : spindle.spindle_parameters)
+        table[number - 1] = static_cast<std::int16_t>(value);
       spindles_.back()->SetParameters(SpindleParameters::FromTable(table));
     }
     for (const auto& axis : system.axes) AddAxis(axis, seed + ++n);
@@ -55,7 +62,8 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
     auto& r = registers_[a];
     r[4100] = static_cast<std::uint16_t>(pulses & 0xFFFF), r[4101] = static_cast<std::uint16_t>(pulses >> 16);
-    for (int k = 0; k < 2; ++k) r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
+    for (int k = 0; k < 2; ++k)
+      r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
   }
   msequences_.resize(axes_.size());
   injection_.resize(axes_.size());
@@ -102,8 +110,9 @@ void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) 
       gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) / 100.0;
       point = reg(drive::kPoint);
       if (on && point != 0)
-        msequences_[a] = std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
-                                                    1u << std::clamp(reg(drive::kHold), 0, 16));
+        msequences_[a] =
+            std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
+                                        1u << std::clamp(reg(drive::kHold), 0, 16));
     }
     if (!msequences_[a]) axes_[a]->SetInjection(Injection::kNone, 0);
   }
@@ -159,8 +168,10 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
                       ItemValue::Integer(2, pulses >> 16, false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
-  for (const int item : {141, 143}) items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
-  for (const int item : {142, 144}) items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));
+  for (const int item : {141, 143})
+    items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
+  for (const int item : {142, 144})
+    items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
   for (const auto& plc : plc_axes_) plc->Declare(items);
   // Common variables and PLC devices, read and written like any item (a
@@ -168,7 +179,8 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (int n = 100; n <= 999; ++n)
     if (IsCommonVariable(n)) items.try_emplace(ItemKey{kCommonVariableSection, n, 0, 0}, ItemValue::Real(0));
   for (const auto& [letter, count] : {std::pair{1, 0x1000}, {2, 0x1000}, {3, 10000}, {4, 10000}})
-    for (int n = 0; n < count; ++n) items.try_emplace(ItemKey{kPlcDeviceSection, n, letter, 0}, ItemValue::Integer(3, 0));
+    for (int n = 0; n < count; ++n)
+      items.try_emplace(ItemKey{kPlcDeviceSection, n, letter, 0}, ItemValue::Integer(3, 0));
   items.try_emplace(ItemKey{kFileSwitch.section, kFileSwitch.subsection, 0, 0}, ItemValue::Integer(3, 0));
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
@@ -252,7 +264,8 @@ void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
     std::array<std::int16_t, 256> table{};
     const auto number = static_cast<std::int32_t>(n + 1);
     for (int i = 0; i < 256; ++i) {
-      const auto it = items.find(ItemKey{layout::kSpindleParameter.section, layout::kSpindleParameter.subsection + i, 0, number});
+      const auto it =
+          items.find(ItemKey{layout::kSpindleParameter.section, layout::kSpindleParameter.subsection + i, 0, number});
       if (it != items.end()) table[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(it->second.integer);
     }
     const auto p = SpindleParameters::FromTable(table);
@@ -336,10 +349,11 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       default: break;
     }
     put(run::kState, system, ItemValue::Integer(3, state));
-    const auto run = state == run::kRunning ? ncstate::Run::kRunning
+    const auto run = state == run::kRunning   ? ncstate::Run::kRunning
                      : state == run::kAlarmed ? ncstate::Run::kAlarm
                                               : ncstate::Run::kReady;
-    if (loop && nc_state_->Publish(items, system, run, IntegerItem(items, kBlockSection, run::kStarted, system), emergency))
+    if (loop &&
+        nc_state_->Publish(items, system, run, IntegerItem(items, kBlockSection, run::kStarted, system), emergency))
       // The PLC holds the system's trigger input on while its program runs.
       if (const auto device = nc_state_->TriggerInputDevice(system))
         items[ItemKey{kPlcDeviceSection, *device, 1, 0}] = ItemValue::Integer(3, run == ncstate::Run::kRunning ? 1 : 0);
@@ -363,13 +377,14 @@ void Motion::Tapping(System& sys, const std::vector<double>& targets) {
   if (!std::exchange(sys.tap_base_set, true)) sys.tap_base = sys.tap_prev = spindle.turned();
   // The spindle's angle that a position of the tapping axis asks for.
   auto angle = [&](double mm) {
-    return tap->stroke ? sys.tap_base + tap->hand * (mm - tap->origin) * tap->depth_sign / tap->pitch * 360 : sys.tap_base;
+    return tap->stroke ? sys.tap_base + tap->hand * (mm - tap->origin) * tap->depth_sign / tap->pitch * 360
+                       : sys.tap_base;
   };
   const auto axis = sys.first + static_cast<std::size_t>(tap->axis);
   const double command = angle(targets[static_cast<std::size_t>(tap->axis)]);
   // The spindle's loop takes the axis's feed-forward share, so that both lag alike.
-  const double rpm = (command - sys.tap_prev) / 360 / (kPositionLoopTicks * kTickSeconds) * 60 *
-                     axes_[axis]->parameters().ffc / 100;
+  const double rpm =
+      (command - sys.tap_prev) / 360 / (kPositionLoopTicks * kTickSeconds) * 60 * axes_[axis]->parameters().ffc / 100;
   sys.tap_prev = command;
   spindle.Track(command, rpm, tap->stroke ? spindle.turned() - angle(axes_[axis]->signals().position_feedback) : 0);
 }
@@ -388,7 +403,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     if (!msequences_[a]) continue;
     const auto [gain, point] = injection_[a];
-    axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand, gain * msequences_[a]->Next());
+    axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
+                           gain * msequences_[a]->Next());
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
   if (loop)

@@ -51,8 +51,9 @@ void NcState::Declare(std::map<ItemKey, ItemValue>& items) const {
   const bool mode_text = !yq30_ && (IntegerOf(items, ItemKey{74, 81, 0, 0}) & 1) != 0;
   for (int s = 1; s <= static_cast<int>(shown_.size()); ++s) {
     items.try_emplace(ItemKey{r.start_section, r.start_subsection, s, 0}, ItemValue::Integer(3, 0));
-    items.try_emplace(ItemKey{r.mode_section, r.mode_subsection, s, 0},
-                      yq30_ ? ItemValue::Integer(2, 1, false) : mode_text ? ItemValue::Text("MEM") : ItemValue::Integer(2, 0, false));
+    items.try_emplace(ItemKey{r.mode_section, r.mode_subsection, s, 0}, yq30_       ? ItemValue::Integer(2, 1, false)
+                                                                        : mode_text ? ItemValue::Text("MEM")
+                                                                                    : ItemValue::Integer(2, 0, false));
     if (yq30_) {
       items.try_emplace(ItemKey{r.state_section, r.state_subsection, s, 0}, ItemValue::Integer(2, 0x03, false));
       items.try_emplace(YqAlarm(s), ItemValue::Integer(1, 0));
@@ -104,11 +105,15 @@ bool NcState::Publish(std::map<ItemKey, ItemValue>& items, int system, Run run, 
   if (yq30_) {
     // Bits 0 and 1: ready (both clear in emergency stop); bit 2 automatic
     // operation; bit 4 feed hold (the run stopped at a block in error).
-    const std::int64_t word = emergency ? 0 : 0x03 | (run == Run::kRunning ? 0x04 : 0) | (run == Run::kAlarm ? 0x10 : 0);
+    const std::int64_t word =
+        emergency ? 0 : 0x03 | (run == Run::kRunning ? 0x04 : 0) | (run == Run::kAlarm ? 0x10 : 0);
     items[state] = ItemValue::Integer(2, word, false);
     items[YqAlarm(system)] = ItemValue::Integer(1, emergency || run == Run::kAlarm ? 1 : 0);
   } else {
-    items[state] = ItemValue::Text(emergency ? "EMG" : run == Run::kRunning ? "AUT" : run == Run::kAlarm ? "HLD" : "RDY");
+    items[state] = ItemValue::Text(emergency              ? "EMG"
+                                   : run == Run::kRunning ? "AUT"
+                                   : run == Run::kAlarm   ? "HLD"
+                                                          : "RDY");
     items[ZkAlarm(system)] = ItemValue::Integer(2, run == Run::kAlarm ? 1 : 0);
     items[ZkStopAlarm(system)] = ItemValue::Integer(2, emergency ? 1 : 0);
   }

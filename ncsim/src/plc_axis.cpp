@@ -8,13 +8,15 @@
 namespace ncsim {
 
 PlcAxis::PlcAxis(int number, AxisDynamics& axis, double rapid_mm_min, double acceleration_time_s)
-    : number_(number), axis_(axis),
+    : number_(number),
+      axis_(axis),
       positioning_({'X'}, rapid_mm_min, acceleration_time_s, kPositionLoopTicks * kTickSeconds) {}
 
 void PlcAxis::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (const int n : {plcaxis::kTarget, plcaxis::kFeed, plcaxis::kStart})
     items.try_emplace(ItemKey{plcaxis::kSection, n, 0, number_}, ItemValue::Integer(3, 0));
-  items.try_emplace(ItemKey{plcaxis::kSection, plcaxis::kState, 0, number_}, ItemValue::Integer(3, plcaxis::kIdle, false));
+  items.try_emplace(ItemKey{plcaxis::kSection, plcaxis::kState, 0, number_},
+                    ItemValue::Integer(3, plcaxis::kIdle, false));
 }
 
 void PlcAxis::Written(const ItemKey& key, const ItemValue& value) {

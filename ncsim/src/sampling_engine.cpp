@@ -17,15 +17,24 @@ namespace sampling {
 std::int64_t NcUnits(Signal s, const AxisSignals& v) {
   auto r = [](double x) { return static_cast<std::int64_t>(std::llround(x)); };
   switch (s) {
-    case kPositionCommand: return r(v.position_command * 1e4);
-    case kPositionFeedback: return r(v.position_feedback * 1e4);
-    case kMachinePosition: return r(v.machine_position * 1e4);
-    case kDroop: return r(v.droop * 1e4);
-    case kSpeedCommand: return r(v.speed_command * 100);
-    case kSpeedFeedback: return r(v.speed_feedback * 100);
-    case kTorqueCommand: return r(v.torque_command * 100);
-    case kCurrentFeedback: return r(v.current_feedback * 100);
-    case kInjected: return r(v.injected * 100);
+    case kPositionCommand:
+      return r(v.position_command * 1e4);
+    case kPositionFeedback:
+      return r(v.position_feedback * 1e4);
+    case kMachinePosition:
+      return r(v.machine_position * 1e4);
+    case kDroop:
+      return r(v.droop * 1e4);
+    case kSpeedCommand:
+      return r(v.speed_command * 100);
+    case kSpeedFeedback:
+      return r(v.speed_feedback * 100);
+    case kTorqueCommand:
+      return r(v.torque_command * 100);
+    case kCurrentFeedback:
+      return r(v.current_feedback * 100);
+    case kInjected:
+      return r(v.injected * 100);
   }
   return 0;
 }
@@ -111,8 +120,10 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
         const std::uint32_t base = word & 0xFFFF0000u;
         if (c.signal == 0) {
           // The engine's own addresses: a group base plus the serial axis.
-          static const std::map<std::uint32_t, Signal> kGroups = {
-              {kServoBase, kPositionCommand}, {kSpindleBase, kDroop}, {0x1030000, kTorqueCommand}, {0x1040000, kSpeedCommand}};
+          static const std::map<std::uint32_t, Signal> kGroups = {{kServoBase, kPositionCommand},
+                                                                  {kSpindleBase, kDroop},
+                                                                  {0x1030000, kTorqueCommand},
+                                                                  {0x1040000, kSpeedCommand}};
           const auto group = kGroups.find(base);
           if (group != kGroups.end() && serial >= 1 && serial <= static_cast<int>(axes_.size()))
             c.signal = group->second, c.axis = serial - 1;
@@ -126,8 +137,8 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       s.drive = drive, s.drive_samples = 0, s.gathered.clear();
       s.period = std::max<std::int64_t>(1, Get(items, 13));
       // The buffer holds (item 20 + 1) x 1,024 items, one value of one channel each.
-      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) * 1024 /
-                   s.channels.size();
+      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) *
+                   1024 / s.channels.size();
       // The plain kinds or the extended ones, whichever were written last.
       s.start = ReadTrigger(items, false, start_extended_), s.end = ReadTrigger(items, true, end_extended_);
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
@@ -154,7 +165,8 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     std::vector<std::int64_t>& record = *taken;
     auto fires = [&](const Trigger& t) {
       switch (t.kind) {
-        case kProgramBlock: return IntegerItem(items, kBlockSection, run::kBlock, t.system) == t.value;
+        case kProgramBlock:
+          return IntegerItem(items, kBlockSection, run::kBlock, t.system) == t.value;
         case kPlcDevice:
           return t.plc_number >= 0 && IntegerItem(items, kPlcDeviceSection, t.plc_number, t.plc_letter) != 0;
         case kCommonVariable: {
@@ -168,7 +180,8 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
           s.last_probe = record[0], s.probe_set = true;
           return crossed;
         }
-        default: return false;
+        default:
+          return false;
       }
     };
     if (s.state == kArmed) {
@@ -238,8 +251,9 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
   std::vector<std::int64_t> record;
   for (const auto& c : s.channels) {
     const auto it = c.axis < 0 || c.drive_signal < 0 ? s.gathered.end() : s.gathered.find(c.axis);
-    record.push_back(it == s.gathered.end() ? 0
-                                            : static_cast<std::int64_t>(drivesampling::Pack(it->second[c.drive_signal], c.half)));
+    record.push_back(it == s.gathered.end()
+                         ? 0
+                         : static_cast<std::int64_t>(drivesampling::Pack(it->second[c.drive_signal], c.half)));
   }
   for (auto& [axis, samples] : s.gathered) samples = {};
   return record;
@@ -258,27 +272,28 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.CSV")) {
       std::ofstream out(*path, std::ios::binary | std::ios::trunc);
       for (std::size_t r = 0; r < records; ++r)
-        for (std::size_t c = 0; c < channels; ++c)
-          out << s.data[r * channels + c] << (c + 1 == channels ? '\n' : ',');
+        for (std::size_t c = 0; c < channels; ++c) out << s.data[r * channels + c] << (c + 1 == channels ? '\n' : ',');
     }
   } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
     std::vector<std::uint8_t> bytes(kHeaderBytes + s.data.size() * 8, 0);
     const auto items_total = static_cast<std::uint64_t>(records * channels);
-    PutLe(bytes, 56, items_total, 4);                                       // items in the file
-    PutLe(bytes, 60, 0, 4);                                                 // first item
+    PutLe(bytes, 56, items_total, 4);                                           // items in the file
+    PutLe(bytes, 60, 0, 4);                                                     // first item
     PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
     // The period in ticks: of the records, or of the drive's samples.
     const auto period = s.drive ? 1ull << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
     PutLe(bytes, 68, static_cast<std::uint64_t>(period), 4);
-    PutLe(bytes, 82, channels, 2);                                          // channels
+    PutLe(bytes, 82, channels, 2);  // channels
     for (std::size_t c = 0; c < channels; ++c) PutLe(bytes, 100 + 4 * c, s.channels[c].word, 4);
     PutLe(bytes, 196, 0, 4);
     for (std::size_t i = 0; i < s.data.size(); ++i)
       PutLe(bytes, kHeaderBytes + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
     // While the engine reads the file (item 103 bit 0, the sampling-file
     // switch) the NC keeps it and writes the new one once the bit is clear.
-    if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) s.held = std::move(bytes);
-    else WriteFile(*path, bytes);
+    if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1)
+      s.held = std::move(bytes);
+    else
+      WriteFile(*path, bytes);
   }
   s.state = kFinished;
   StartInjection(false, items);

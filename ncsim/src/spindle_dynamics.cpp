@@ -44,7 +44,7 @@ void SpindleDynamics::SetParameters(const SpindleParameters& p) {
 
 void SpindleDynamics::Derive() {
   const double bandwidth = bandwidth_ * p_.vgn1 / 100;
-  kp_ = bandwidth * inertia_;                                   // N m per rad/s
+  kp_ = bandwidth * inertia_;                                  // N m per rad/s
   ki_ = kp_ * (p_.via1 > 0 ? 0.05 * p_.via1 : bandwidth / 5);  // N m per rad
 }
 

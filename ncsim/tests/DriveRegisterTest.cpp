@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ncsim/model.h"
-#include "ncsim/motion.h"
 #include "demo_machine.h"
 #include "drive_access.h"
+#include "ncsim/model.h"
+#include "ncsim/motion.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   SetDrive(model, drv::kNoEcho, 2, 0);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kInitial, 5));
   model.Advance(900);
-  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 1563);  // 65,536 x 10 mm / 2^22 pulses in 0.1 µm
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 1563);            // 65,536 x 10 mm / 2^22 pulses in 0.1 µm
   model.SetItem({40, 17, 0, 1}, ncsim::ItemValue::Integer(2, 5));  // SV018 PIT 5 mm
   model.Advance(1);
   EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 781);

@@ -6,12 +6,12 @@
 
 #include <fstream>
 
+#include "demo_machine.h"
+#include "drive_access.h"
 #include "ncsim/drive_sampling.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "platform/numbers.h"
-#include "demo_machine.h"
-#include "drive_access.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -25,16 +25,24 @@ using ncsimtest::WriteRegister;
 
 // The M-sequence on X's torque command and X's two register sets.
 void ProgramDrive(ncsim::Model& model, int bits, int kind0, int shift0, int kind1, int shift1, bool negate1) {
-  for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
-           {drv::kGainLow, 2000}, {drv::kGainHigh, 0}, {drv::kLength, bits}, {drv::kInitial, 1}, {drv::kHold, 0},
-           {drv::kPoint, 2}, {ds::kRegisterSet, kind0}, {ds::kRegisterSet + 1, shift0}, {ds::kRegisterSet + 8, kind1},
-           {ds::kRegisterSet + 9, shift1}, {ds::kRegisterSet + 11, negate1 ? 0xFFFF : 1}})
+  for (const auto& [reg, value] : std::vector<std::pair<int, int>>{{drv::kGainLow, 2000},
+                                                                   {drv::kGainHigh, 0},
+                                                                   {drv::kLength, bits},
+                                                                   {drv::kInitial, 1},
+                                                                   {drv::kHold, 0},
+                                                                   {drv::kPoint, 2},
+                                                                   {ds::kRegisterSet, kind0},
+                                                                   {ds::kRegisterSet + 1, shift0},
+                                                                   {ds::kRegisterSet + 8, kind1},
+                                                                   {ds::kRegisterSet + 9, shift1},
+                                                                   {ds::kRegisterSet + 11, negate1 ? 0xFFFF : 1}})
     ASSERT_TRUE(WriteRegister(model, 1, reg, value)) << reg;
 }
 
 // The engine's channel words of one axis: signal 0 in channels 0-1, signal 1 in 2-3.
 std::vector<std::uint32_t> Words(int serial) {
-  return {ds::kSignal0 + serial, ds::kSignal0 + 0x10000 + serial, ds::kSignal1 + serial, ds::kSignal1 + 0x10000 + serial};
+  return {ds::kSignal0 + serial, ds::kSignal0 + 0x10000 + serial, ds::kSignal1 + serial,
+          ds::kSignal1 + 0x10000 + serial};
 }
 
 void Feed(ncsim::Model& model) {
@@ -50,9 +58,9 @@ TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWit
   SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, 8);
   // As the engine writes them: with the system of the axis (system 1).
   for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k, 1), SetSampling(model, 101, Words(2)[k], k, 1);
-  SetSampling(model, 20, 1);                  // 2,048 items: 256 records of 8 channels
-  SetSampling(model, 39, 2);                  // a sample every 2 drive cycles
-  SetSampling(model, 69, 1, 0, 1, 1);         // X (system 1, axis 1) samples; Y does not
+  SetSampling(model, 20, 1);           // 2,048 items: 256 records of 8 channels
+  SetSampling(model, 39, 2);           // a sample every 2 drive cycles
+  SetSampling(model, 69, 1, 0, 1, 1);  // X (system 1, axis 1) samples; Y does not
   SetSampling(model, 105, smp::kImmediate), SetSampling(model, 22, smp::kImmediate);
   for (int t = 0; t < 900; ++t) Feed(model);
   const auto first = model.ticks();
@@ -68,7 +76,8 @@ TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWit
   }
   signals.close();
   ASSERT_EQ(ncsimtest::SamplingItem(model, 110), smp::kFinished);
-  const auto r = kyrtest::RunPython(R"(
+  const auto r = kyrtest::RunPython(
+      R"(
 import sys, struct, numpy as np
 raw = open(sys.argv[1], 'rb').read()
 items, = struct.unpack_from('<i', raw, 56)
@@ -83,8 +92,7 @@ sp = ((-sp) & 0xFFFF).astype(np.uint16).view(np.int16)
 print(items, channels, rec.shape[0], int(np.abs(got0 - tq).max()), int(np.abs(got1 - sp).max()),
       int(np.abs(rec[:, 16:]).max()), int(np.ptp(got0)) > 1000)
 )",
-                                    {(dir / "fs/M01/LOG/NCSAMP.BIN").string(), (dir / "signals.csv").string(),
-                                     std::to_string(first)});
+      {(dir / "fs/M01/LOG/NCSAMP.BIN").string(), (dir / "signals.csv").string(), std::to_string(first)});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output, "2048 8 256 0 0 0 True\n");
 }
@@ -130,14 +138,14 @@ TEST(DriveSampling, SampleKindsScaleAndWrapAsTheRegistersSay) {
   ncsim::AxisSignals v;
   v.speed_feedback = 500, v.torque_command = -12.345, v.position_feedback = 10.0;  // 10 mm: one turn at PIT 10
   std::map<int, std::uint16_t> r{{8208, 100}, {8209, 0}, {8210, 0xFFFF}, {8211, 1},
-                                 {8216, 2}, {8217, 2}, {8218, 0xFFFF}, {8219, 0xFFFF}};
+                                 {8216, 2},   {8217, 2}, {8218, 0xFFFF}, {8219, 0xFFFF}};
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 32767);  // 50,000 saturates
   EXPECT_EQ(ds::Sample(r, 1, v, 4194304, 10), 309);    // -1,235 >> 2 = -309, negated
   r[8208] = 200, r[8209] = 4;                          // 2^22 pulses >> 4 keep their low 16 bits
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 0);
-  r[8210] = 0x00FF, r[8208] = 100, r[8209] = 9;        // 50,000 >> 9 = 97 = 0x61 under the mask
+  r[8210] = 0x00FF, r[8208] = 100, r[8209] = 9;  // 50,000 >> 9 = 97 = 0x61 under the mask
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 0x61);
-  r[8208] = 77;                                        // no such signal
+  r[8208] = 77;  // no such signal
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 0);
   EXPECT_EQ(ds::Pack({1, 2, 3, 4, 5, 6, 7, -1}, 0), 0x0004000300020001ull);
   EXPECT_EQ(ds::Pack({1, 2, 3, 4, 5, 6, 7, -1}, 1), 0xFFFF000700060005ull);

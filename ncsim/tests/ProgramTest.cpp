@@ -7,10 +7,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "demo_machine.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "ncsim/plc_axis.h"
-#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -174,9 +174,9 @@ TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {
 }
 
 // The ZK rows of the NC state items (per system s unless system 0).
-const ncsim::ItemKey kRunState{35, 10, 1, 0}, kMode{35, 11, 1, 0}, kCycleStart{74, 70, 0, 0},
-    kStartWord{74, 75, 1, 0}, kTargetAxis{74, 76, 0, 0}, kDoor{53, 11896, 0, 0}, kAlarm{53, 2908 + 320, 0, 0},
-    kStopAlarm{53, 2930 + 320, 0, 0}, kEmergency{1300, 10, 0, 0};
+const ncsim::ItemKey kRunState{35, 10, 1, 0}, kMode{35, 11, 1, 0}, kCycleStart{74, 70, 0, 0}, kStartWord{74, 75, 1, 0},
+    kTargetAxis{74, 76, 0, 0}, kDoor{53, 11896, 0, 0}, kAlarm{53, 2908 + 320, 0, 0}, kStopAlarm{53, 2930 + 320, 0, 0},
+    kEmergency{1300, 10, 0, 0};
 
 TEST_F(Program, TheEngineRoadStartsTheRunArmedSamplingFollowsTheTriggerInputAndTheStateItemsMove) {
   namespace smp = ncsim::sampling;
@@ -282,7 +282,6 @@ TEST_F(Program, SynchronousTappingFollowsTheAxisAndAMismatchedGainShowsInTheErro
         worst = std::max(worst, std::abs(s.tapping_error));
         reverse = std::min(reverse, s.speed_feedback);
         deepest = std::min(deepest, m.axis(2).target());
-
       });
     });
     EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
@@ -306,7 +305,7 @@ TEST_F(Program, APlcAxisMovesToItsTargetOnThePlcsCommand) {
   a.name = "A";
   d.plc_axes.push_back(a);
   model_ = std::make_unique<ncsim::Model>(d, dir_ / "plc");
-  const int serial = 5;  // after X, Y, Z and B
+  const int serial = 5;                     // after X, Y, Z and B
   EXPECT_EQ(Int({40, 4, 0, serial}), 150);  // its SV005
   EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kIdle);
   Set({plc::kSection, plc::kTarget, 0, 1}, 25000);  // 25 mm

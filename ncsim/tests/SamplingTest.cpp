@@ -7,10 +7,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "demo_machine.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "platform/numbers.h"
-#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -146,30 +146,44 @@ TEST(Sampling, EachTriggerKindStartsARun) {
   };
   const std::vector<Case> cases = {
       {"program block", smp::kProgramBlock, [](auto& m) { Set(m, 108, 40); },
-       [](auto& m) { m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40)); }},
+       [](auto& m) {
+         m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));
+       }},
       {"PLC device", smp::kPlcDevice,
-       [](auto& m) { m.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("M120", true)); },
-       [](auto& m) { m.SetItem({ncsim::kPlcDeviceSection, 120, 3, 0}, ncsim::ItemValue::Integer(3, 1)); }},
+       [](auto& m) {
+         m.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("M120", true));
+       },
+       [](auto& m) {
+         m.SetItem({ncsim::kPlcDeviceSection, 120, 3, 0}, ncsim::ItemValue::Integer(3, 1));
+       }},
       {"common variable", smp::kCommonVariable, [](auto& m) { Set(m, 106, 500), Set(m, 108, 7); },
-       [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7)); }},
+       [](auto& m) {
+         m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7));
+       }},
       // The first channel (X speed feedback) rising through 50 r/min: X starts moving.
       {"value", smp::kValue, [](auto& m) { Set(m, 108, 5000); }, [](auto&) {}},
       // The extended kinds in item 141 with their texts in 142; whichever of
       // the plain and the extended kind was written last holds.
-      {"extended program block of system 2", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kProgramBlock), text(m, 142, "$2$N40"); },
+      {"extended program block of system 2", smp::kImmediate,
+       [&](auto& m) { Set(m, 141, smp::kProgramBlock), text(m, 142, "$2$N40"); },
        [](auto& m) {
          m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));  // system 1: not it
          m.Advance(50);
          EXPECT_EQ(Get(m, 110), smp::kArmed);
          m.SetItem({ncsim::kBlockSection, 1, 2, 0}, ncsim::ItemValue::Integer(3, 40));
        }},
-      {"extended value 0x1388", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kValue), text(m, 142, "1388"); }, [](auto&) {}},
-      {"extended common variable set to anything", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kCommonVariable), text(m, 142, "500"), Set(m, 108, 0); },
-       [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2)); }},
-      {"plain written after extended", smp::kImmediate, [&](auto& m) {
-         Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12");
-       },
-       [](auto& m) { m.SetItem({ncsim::kPlcDeviceSection, 0xC12, 1, 0}, ncsim::ItemValue::Integer(3, 1)); }},
+      {"extended value 0x1388", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kValue), text(m, 142, "1388"); },
+       [](auto&) {}},
+      {"extended common variable set to anything", smp::kImmediate,
+       [&](auto& m) { Set(m, 141, smp::kCommonVariable), text(m, 142, "500"), Set(m, 108, 0); },
+       [](auto& m) {
+         m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2));
+       }},
+      {"plain written after extended", smp::kImmediate,
+       [&](auto& m) { Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12"); },
+       [](auto& m) {
+         m.SetItem({ncsim::kPlcDeviceSection, 0xC12, 1, 0}, ncsim::ItemValue::Integer(3, 1));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

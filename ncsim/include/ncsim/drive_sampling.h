@@ -38,8 +38,8 @@ constexpr int HalfOf(std::uint32_t word) { return static_cast<int>((word >> 16) 
 constexpr int AxisOf(std::uint32_t word) { return static_cast<int>(word & 0xFF); }
 
 // The drive's 16-bit sample of signal `k` by its register set.
-std::int16_t Sample(const std::map<int, std::uint16_t>& registers, int k, const AxisSignals& v,
-                    double encoder_pulses, double mm_per_revolution);
+std::int16_t Sample(const std::map<int, std::uint16_t>& registers, int k, const AxisSignals& v, double encoder_pulses,
+                    double mm_per_revolution);
 
 // Packs eight samples into the two items of one signal: item `half` holds
 // samples 4 x half .. 4 x half + 3 from the lowest bits up.

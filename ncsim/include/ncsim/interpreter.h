@@ -99,7 +99,7 @@ class Interpreter {
   std::string alarm_;
   std::uint64_t periods_ = 0;
   std::vector<Segment> pending_;  // the further segments of a tapping cycle
-  int cycle_ = 0;                  // 84 or 74 while a tapping cycle is modal
+  int cycle_ = 0;                 // 84 or 74 while a tapping cycle is modal
   double cycle_r_ = 0, cycle_z_ = 0;
   bool cycle_r_set_ = false, cycle_z_set_ = false, return_initial_ = true;
   Tapping tap_;

@@ -137,7 +137,7 @@ class Motion {
   std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
   void DriveRegisters(std::map<ItemKey, ItemValue>& items);
   void StartInjection(bool on, const std::map<ItemKey, ItemValue>& items);
-  std::vector<int> generation_;  // per serial axis: 0 D, 2 B
+  std::vector<int> generation_;                             // per serial axis: 0 D, 2 B
   std::vector<std::pair<double, std::int64_t>> injection_;  // per serial axis while injecting: gain, point
   struct CommandB {
     std::int64_t gain = 0, point = 0;
@@ -151,7 +151,7 @@ class Motion {
     int spindle_mode = 5;
     double spindle_speed = 0;
     bool tapping = false, tap_base_set = false;  // the first spindle follows a tapping cycle
-    double tap_base = 0, tap_prev = 0;  // its angle at the first stroke, its last command (degrees)
+    double tap_base = 0, tap_prev = 0;           // its angle at the first stroke, its last command (degrees)
   };
   void Tapping(System& sys, const std::vector<double>& targets);
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
@@ -159,7 +159,7 @@ class Motion {
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
   std::unique_ptr<ncstate::NcState> nc_state_;
   bool emergency_ = false, interlocked_ = false;  // as the NC last looked
-  std::size_t part_axes_ = 0;  // axes of the part systems; the PLC axes follow
+  std::size_t part_axes_ = 0;                     // axes of the part systems; the PLC axes follow
   std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
 };
 

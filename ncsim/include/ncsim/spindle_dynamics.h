@@ -24,10 +24,10 @@ struct SpindleSignals {
 
 // The spindle parameters the model reads, by SP number (0 in the table keeps the default).
 struct SpindleParameters {
-  double pgv = 30;     // SP001 PGV: orientation position gain, rad/s
-  double pgn = 33;     // SP002 PGN: synchronous tapping position gain, rad/s
-  double vgn1 = 100;   // SP005 VGN1: speed loop gain, % of the description's bandwidth
-  double via1 = 0;     // SP006 VIA1: integral corner, 0.05 rad/s per unit; 0: a fifth of the bandwidth
+  double pgv = 30;    // SP001 PGV: orientation position gain, rad/s
+  double pgn = 33;    // SP002 PGN: synchronous tapping position gain, rad/s
+  double vgn1 = 100;  // SP005 VGN1: speed loop gain, % of the description's bandwidth
+  double via1 = 0;    // SP006 VIA1: integral corner, 0.05 rad/s per unit; 0: a fifth of the bandwidth
   static SpindleParameters FromTable(const std::array<std::int16_t, 256>& sp);
   bool operator==(const SpindleParameters&) const = default;
 };
