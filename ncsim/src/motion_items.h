@@ -41,6 +41,24 @@ inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t valu
   items[ItemKey{kSection, Subsection(item), 0, 0}] = ItemValue::Integer(3, value);
 }
 
+// The drive output groups of the selector channels: 4970 speed feedback
+// (low 32 bits) with the current feedback (high 32 bits), 5380 the position
+// feedback, 5381 the machine-end position (low) with the droop (high), 4960
+// the position command.
+inline constexpr std::uint32_t kSelectorBase = 0x4000000;
+inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
+  auto pair = [](std::int64_t low, std::int64_t high) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (static_cast<std::uint64_t>(low) & 0xFFFFFFFFu));
+  };
+  switch (selector) {
+    case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
+    case 5380: return NcUnits(kPositionFeedback, v);
+    case 5381: return pair(NcUnits(kMachinePosition, v), NcUnits(kDroop, v));
+    case 4960: return NcUnits(kPositionCommand, v);
+    default: return 0;
+  }
+}
+
 inline void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -65,6 +83,7 @@ struct Motion::Sampler {
     int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
     std::uint32_t word = 0;           // the channel's address word
     bool generation_b = false;        // a signal of a generation B drive, in its byte order
+    std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
   };
   bool drive = false;                                                  // an M-sequence run: the drive's packed samples
   int drive_samples = 0;                                               // samples of the record being gathered

@@ -99,6 +99,16 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
         const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
         Sampler::Channel c;
         c.word = word;
+        if ((word & 0xFF000000u) == kSelectorBase) {
+          // The drive output group that item 81 of the axis's system and axis selects.
+          const int serial = static_cast<int>(word & 0xFFFF);
+          if (serial >= 1 && serial <= static_cast<int>(axes_.size())) {
+            const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
+            c.axis = serial - 1, c.selector = IntegerItem(items, kSection, Subsection(81), system, number);
+          }
+          s.channels.push_back(c);
+          continue;
+        }
         if ((word >> 24) == 0) {  // a channel of a generation B drive
           const int serial = static_cast<int>(word & 0xFF);
           const auto signal = driveb::SignalOf(word);
@@ -221,6 +231,10 @@ std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
                                                      : 0;
       record.push_back(static_cast<std::int64_t>(std::llround(x)));
     } else {
+      if (c.selector != 0) {
+        record.push_back(SelectorItem(c.selector, axes_[c.axis]->signals()));
+        continue;
+      }
       const std::int64_t v = c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals());
       record.push_back(c.generation_b ? driveb::StoredItem(v) : v);
     }

@@ -117,6 +117,38 @@ TEST(Sampling, TheEnginesGroupAddressesSampleTheirSignals) {
   EXPECT_NE(v[3], 0);
 }
 
+// Selector channels, 0x4000000 + serial axis: item 81 of the axis chooses
+// the drive's output group, two 32-bit signals or one 64-bit signal.
+TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 2), Set(model, 20, 0);
+  Set(model, 18, 0x4000001, 0), Set(model, 18, 0x4000002, 1);
+  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4970));  // X
+  model.SetItem({smp::kSection, smp::Subsection(81), 1, 2}, ncsim::ItemValue::Integer(3, 5380));  // Y
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  ncsim::AxisSignals x, y;
+  for (int t = 0; t < 100; ++t) {
+    model.WithMotion([](ncsim::Motion& m) {
+      for (std::size_t a : {0u, 1u}) m.axis(a).SetPositionCommand(m.axis(a).target() + 1000.0 / 540000);
+    });
+    model.Advance(1);
+    model.WithMotion([&](ncsim::Motion& m) { x = m.axis(0).signals(), y = m.axis(1).signals(); });
+  }
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_EQ(raw.size(), 1250u + 100 * 2 * 8);
+  std::int32_t words[2];
+  std::int64_t position = 0;
+  std::memcpy(words, raw.data() + raw.size() - 16, 8);
+  std::memcpy(&position, raw.data() + raw.size() - 8, 8);
+  EXPECT_EQ(words[0], smp::NcUnits(smp::kSpeedFeedback, x));
+  EXPECT_EQ(words[1], smp::NcUnits(smp::kCurrentFeedback, x));
+  EXPECT_EQ(position, smp::NcUnits(smp::kPositionFeedback, y));
+  EXPECT_GT(words[0], 1000);  // X speeds up
+}
+
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   auto run = [](std::uint64_t seed, const kyrtest::TempDir& dir) {
     ncsim::Model model(Demo(), dir / "fs", seed);
