@@ -166,7 +166,7 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
       AxisDescription unit;
       if (!ReadUnit(doc, "Spindle " + name, unit, error)) return std::nullopt;
       SpindleDescription spindle{name, unit.drive, unit.motor, unit.detector, unit.drive_version,
-                                 unit.servo_parameters};
+                                 unit.servo_parameters, unit.mechanics};
       system.spindles.push_back(std::move(spindle));
     }
     const std::string parameters = "NcParameters " + std::to_string(s);

@@ -12,6 +12,9 @@ namespace ncsim {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// The tapping strokes accelerate over the NC's tapping time constant, long
+// enough for the spindle to follow within its torque.
+constexpr double kTappingAccelerationTime = 0.15;  // s
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -30,6 +33,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
+bool IsCommonVariable(int number) { return (number >= 100 && number <= 199) || (number >= 500 && number <= 999); }
+
 Interpreter::Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s,
                          double period_s)
     : letters_(std::move(axis_letters)), rapid_(rapid_mm_min), accel_time_(acceleration_time_s), period_(period_s) {}
@@ -47,6 +52,7 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
   seg_ = Segment{};
   absolute_ = true, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
   spindle_mode_ = 5, spindle_speed_ = 0;
+  pending_.clear(), cycle_ = 0, cycle_r_set_ = cycle_z_set_ = false, return_initial_ = true;
   alarm_.clear();
   state_ = State::kRunning;
 }
@@ -54,19 +60,92 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
 void Interpreter::Stop() {
   if (state_ == State::kRunning) state_ = State::kIdle;
   stack_.clear();
+  pending_.clear();
+  seg_ = Segment{};
 }
 
 void Interpreter::Fail(const std::string& why) {
   alarm_ = why;
   state_ = State::kAlarm;
   stack_.clear();
+  pending_.clear();
   seg_ = Segment{};
+}
+
+std::optional<Interpreter::Tapping> Interpreter::tapping() const {
+  // Between two segments of the cycle the next one tells.
+  const bool between = seg_.kind == Segment::kNone && !pending_.empty();
+  if (state_ != State::kRunning || !(seg_.cycle || between)) return std::nullopt;
+  Tapping t = tap_;
+  t.stroke = between ? pending_.front().stroke : seg_.stroke;
+  return t;
+}
+
+Interpreter::Segment Interpreter::Line(const std::vector<double>& from, const std::vector<double>& to, double feed) {
+  Segment seg;
+  seg.kind = Segment::kLine;
+  seg.from = from, seg.to = to, seg.feed = feed;
+  double length2 = 0;
+  for (std::size_t a = 0; a < to.size(); ++a) length2 += (to[a] - from[a]) * (to[a] - from[a]);
+  seg.length = std::sqrt(length2);
+  return seg;
+}
+
+bool Interpreter::TappingCycle(const std::map<char, double>& w) {
+  static const std::map<int, char> kTapAxis = {{17, 'Z'}, {18, 'Y'}, {19, 'X'}};
+  const char letter = kTapAxis.at(plane_);
+  const int t = AxisIndex(letter);
+  if (t < 0) {
+    Fail(std::string("the tapping cycle has no axis ") + letter);
+    return false;
+  }
+  const double initial = position_[static_cast<std::size_t>(t)];
+  if (const auto it = w.find('R'); it != w.end())
+    cycle_r_ = absolute_ ? it->second : initial + it->second, cycle_r_set_ = true;
+  if (const auto it = w.find(letter); it != w.end())
+    cycle_z_ = absolute_ ? it->second : cycle_r_ + it->second, cycle_z_set_ = true;
+  if (!cycle_r_set_ || !cycle_z_set_) {
+    Fail(std::string("the tapping cycle needs R and ") + letter);
+    return false;
+  }
+  if (feed_ <= 0 || spindle_speed_ <= 0) {
+    Fail("the tapping cycle needs F and S");
+    return false;
+  }
+  tap_ = Tapping{t, cycle_r_, feed_ / spindle_speed_, cycle_ == 84 ? 1 : -1, cycle_z_ < cycle_r_ ? -1 : 1, false};
+  // The hole's position in the plane, then R, the stroke in and out, and back to the initial level (G98).
+  std::vector<double> hole = position_;
+  for (std::size_t a = 0; a < letters_.size(); ++a)
+    if (const auto it = w.find(letters_[a]); it != w.end() && static_cast<int>(a) != t)
+      hole[a] = absolute_ ? it->second : position_[a] + it->second;
+  std::vector<double> at_r = hole, at_z = hole, back = hole;
+  at_r[static_cast<std::size_t>(t)] = cycle_r_, at_z[static_cast<std::size_t>(t)] = cycle_z_;
+  pending_.clear();
+  pending_.push_back(Line(position_, hole, rapid_));
+  pending_.push_back(Line(hole, at_r, rapid_));
+  pending_.push_back(Segment{});
+  pending_.back().kind = Segment::kWaitSpindle;
+  for (const auto& [from, to] : {std::pair{at_r, at_z}, std::pair{at_z, at_r}}) {
+    pending_.push_back(Line(from, to, feed_));
+    pending_.back().stroke = true, pending_.back().accel_time = kTappingAccelerationTime;
+  }
+  if (return_initial_) pending_.push_back(Line(at_r, back, rapid_));
+  for (auto& seg : pending_) seg.cycle = true;
+  std::erase_if(pending_, [](const Segment& seg) { return seg.kind == Segment::kLine && seg.length <= 0; });
+  if (pending_.empty()) return true;
+  seg_ = pending_.front();
+  pending_.erase(pending_.begin());
+  return true;
 }
 
 void Interpreter::Step(std::vector<double>& targets) {
   if (state_ != State::kRunning) return;
   ++periods_;
   if (seg_.kind == Segment::kNone && !NextSegment()) return;
+  if (seg_.kind == Segment::kWaitSpindle) {
+    if (spindle_at_rest_) seg_ = Segment{};
+    return;
+  }
   if (seg_.kind == Segment::kDwell) {
     seg_.dwell_left -= period_;
     if (seg_.dwell_left <= 0) seg_ = Segment{};
@@ -75,7 +154,8 @@ void Interpreter::Step(std::vector<double>& targets) {
   // Trapezoidal speed along the path: accelerate to the feed within the
   // time constant, decelerate to stop at the end of the block.
   const double feed = seg_.feed / 60;  // mm/s
-  const double accel = accel_time_ > 0 ? feed / accel_time_ : 1e12;
+  const double time_constant = seg_.accel_time >= 0 ? seg_.accel_time : accel_time_;
+  const double accel = time_constant > 0 ? feed / time_constant : 1e12;
   const double left = seg_.length - seg_.done;
   seg_.speed = std::min({seg_.speed + accel * period_, feed, std::sqrt(2 * accel * left) + accel * period_ / 2});
   seg_.done = std::min(seg_.length, seg_.done + seg_.speed * period_);
@@ -91,6 +171,11 @@ void Interpreter::Step(std::vector<double>& targets) {
 }
 
 bool Interpreter::NextSegment() {
+  if (state_ == State::kRunning && !pending_.empty()) {
+    seg_ = pending_.front();
+    pending_.erase(pending_.begin());
+    return true;
+  }
   while (state_ == State::kRunning) {
     if (stack_.empty()) {
       state_ = State::kFinished;
@@ -126,6 +211,18 @@ bool Interpreter::Execute(const std::string& raw) {
     else if (depth == 0 && !std::isspace(static_cast<unsigned char>(c))) line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (line.empty() || line[0] == '%' || line[0] == 'O' || line[0] == '/') return true;
+  if (line[0] == '#') {
+    // A common variable: "#n=value" with a number as the value.
+    const auto eq = line.find('=');
+    const auto number = eq == std::string::npos ? std::nullopt : platform::ParseDouble(line.substr(1, eq - 1));
+    const auto value = eq == std::string::npos ? std::nullopt : platform::ParseDouble(line.substr(eq + 1));
+    if (!number || !value || *number != std::floor(*number) || !IsCommonVariable(static_cast<int>(*number))) {
+      Fail("cannot interpret \"" + raw + "\"");
+      return false;
+    }
+    variable_writes_.emplace_back(static_cast<int>(*number), *value);
+    return true;
+  }
   std::vector<std::pair<char, double>> words;
   for (std::size_t i = 0; i < line.size();) {
     const char letter = line[i++];
@@ -140,15 +237,27 @@ bool Interpreter::Execute(const std::string& raw) {
   }
   std::map<char, double> w;
   bool dwell = false, end = false, call = false, ret = false;
-  std::optional<int> motion;
+  std::optional<int> motion, cycle;
   for (const auto& [letter, value] : words) {
     if (letter == 'G') {
       const int g = static_cast<int>(std::lround(value));
-      if (g >= 0 && g <= 3) motion = g;
+      if (std::abs(value - 84.1) < 1e-9)
+        cycle = 74;  // reverse tapping, left hand as G74
+      else if (g != value) {
+        Fail("G" + platform::FormatC("%g", value) + " is not supported");
+        return false;
+      } else if (g == 84 || g == 74)
+        cycle = g;
+      else if (g == 80)
+        cycle = 0;
+      else if (g == 98 || g == 99)
+        return_initial_ = g == 98;
+      else if (g >= 0 && g <= 3)
+        motion = g;
       else if (g == 4) dwell = true;
       else if (g == 17 || g == 18 || g == 19) plane_ = g;
       else if (g == 90 || g == 91) absolute_ = g == 90;
-      else if (g != 94 && g != 21 && g != 40 && g != 49 && g != 80) {
+      else if (g != 94 && g != 21 && g != 40 && g != 49) {
         Fail("G" + std::to_string(g) + " is not supported");
         return false;
       }
@@ -197,7 +306,17 @@ bool Interpreter::Execute(const std::string& raw) {
     seg_.dwell_left = w.count('P') ? w['P'] / 1000 : w.count('X') ? w['X'] : 0;
     return true;
   }
-  if (motion) motion_ = *motion;
+  if (motion) {
+    motion_ = *motion;
+    cycle_ = 0;  // a motion G code ends a modal cycle
+  }
+  if (cycle) cycle_ = *cycle;
+  if (cycle_ != 0) {
+    bool axis_word = false;
+    for (const char letter : letters_) axis_word = axis_word || w.count(letter);
+    if (cycle || axis_word) return TappingCycle(w);
+    return true;
+  }
   std::vector<double> to = position_;
   bool moves = false;
   for (std::size_t a = 0; a < letters_.size(); ++a)
@@ -211,13 +330,7 @@ bool Interpreter::Execute(const std::string& raw) {
     Fail("no feed (F) for a cutting move");
     return false;
   }
-  seg_ = Segment{};
-  seg_.from = position_, seg_.to = to;
-  seg_.feed = motion_ == 0 ? rapid_ : feed_;
-  double length2 = 0;
-  for (std::size_t a = 0; a < to.size(); ++a) length2 += (to[a] - position_[a]) * (to[a] - position_[a]);
-  seg_.kind = Segment::kLine;
-  seg_.length = std::sqrt(length2);
+  seg_ = Line(position_, to, motion_ == 0 ? rapid_ : feed_);
   if (arc) {
     static const std::map<int, std::pair<char, char>> kPlanes = {{17, {'X', 'Y'}}, {18, {'Z', 'X'}}, {19, {'Y', 'Z'}}};
     static const std::map<char, char> kOffset = {{'X', 'I'}, {'Y', 'J'}, {'Z', 'K'}};

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -74,7 +75,7 @@ bool StartDiscovery(const cli::CommandLine& line, ncsim::DiscoveryResponder& dis
 int main(int argc, char** argv) {
   cli::CommandLine line(
       {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--discovery-port PORT]\n"
-       "          [--discovery-reply-port PORT] [--print-endpoints]",
+       "          [--discovery-reply-port PORT] [--seed N] [--print-endpoints]",
        "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
@@ -83,18 +84,23 @@ int main(int argc, char** argv) {
        "(0: a free port) as \"xnctcp 127.0.0.1:PORT\", and \"discovery 127.0.0.1:PORT\". The discovery answer\n"
        "listens on UDP 127.0.0.1 only and answers only this machine; its ports default to KYR_DISCOVERY_QUERY_PORT\n"
        "and KYR_DISCOVERY_REPLY_PORT, else 43815 and 43816. When the default query port is taken, kyr-ncsim\n"
-       "serves without the discovery answer and says so."},
+       "serves without the discovery answer and says so. --seed seeds the machine's measurement noise (default 1):\n"
+       "the same description, programs and seed give the same samples."},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},
        {"xnctcp-port", "PORT", "serve the YQ30 TCP protocol on 127.0.0.1:PORT (0: a free port)"},
        {"discovery-port", "PORT", "UDP port of the discovery answer on 127.0.0.1 (0: a free port)"},
        {"discovery-reply-port", "PORT", "TCP port the discovery answers are sent to"},
+       {"seed", "N", "seed of the measurement noise, 0 or more (default 1)"},
        {"print-endpoints", "", "print one line per front once it is ready"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
   const auto machine = line.Value("machine");
   if (!machine) return line.UsageError("--machine FILE is required");
+
+  const auto seed = line.Integer("seed", 1, 0, std::numeric_limits<long long>::max());
+  if (!seed) return cli::kExitUsage;
 
   std::string error;
   auto description = ncsim::LoadDescription(*machine, &error);
@@ -139,7 +145,7 @@ int main(int argc, char** argv) {
 
   int rc = cli::kExitOk;
   {
-    ncsim::Model model(std::move(*description), fs_root);
+    ncsim::Model model(std::move(*description), fs_root, static_cast<std::uint64_t>(*seed));
     ncsim::WireServer server(model);
     ncsim::TcpFront tcp_front(model);
     ncsim::DiscoveryResponder discovery(identity);

@@ -196,6 +196,18 @@ void Model::Build() {
   put(kControllerType, 0, 0, ItemValue::Text(d.family));
   put(kSerialNumber, 0, 0, ItemValue::Text(d.serial));
   put(kProgramProtect, 0, 0, ItemValue::Integer(3, d.protect_programs ? 1 : 0, false));
+  // The drive texts and SV parameters of an axis by its serial number.
+  auto put_drive = [&put](std::int32_t serial, const AxisDescription& axis) {
+    put(kDriveType, 0, serial, ItemValue::Text(axis.drive));
+    put(kMotorType, 0, serial, ItemValue::Text(axis.motor));
+    put(kDetectorType, 0, serial, ItemValue::Text(axis.detector));
+    put(kDriveVersion, 0, serial, ItemValue::Text(axis.drive_version));
+    for (int number = 1; number <= 256; ++number) {
+      const auto it = axis.servo_parameters.find(number);
+      put(kServoParameter, 0, serial, ItemValue::Integer(2, it == axis.servo_parameters.end() ? 0 : it->second),
+          number - 1);
+    }
+  };
   std::int32_t serial = 0, spindle_number = 0;
   for (std::size_t s = 0; s < d.systems.size(); ++s) {
     const auto system = static_cast<std::int32_t>(s + 1);
@@ -205,16 +217,7 @@ void Model::Build() {
     for (std::size_t a = 0; a < sys.axes.size(); ++a) {
       const auto& axis = sys.axes[a];
       put(kAxisName, system, static_cast<std::int32_t>(a + 1), ItemValue::Text(axis.name));
-      ++serial;
-      put(kDriveType, 0, serial, ItemValue::Text(axis.drive));
-      put(kMotorType, 0, serial, ItemValue::Text(axis.motor));
-      put(kDetectorType, 0, serial, ItemValue::Text(axis.detector));
-      put(kDriveVersion, 0, serial, ItemValue::Text(axis.drive_version));
-      for (int number = 1; number <= 256; ++number) {
-        const auto it = axis.servo_parameters.find(number);
-        put(kServoParameter, 0, serial, ItemValue::Integer(2, it == axis.servo_parameters.end() ? 0 : it->second),
-            number - 1);
-      }
+      put_drive(++serial, axis);
     }
     for (const auto& spindle : sys.spindles) {
       ++spindle_number;
@@ -230,8 +233,12 @@ void Model::Build() {
       items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
   }
   put(kPlcAxisCount, 0, 0, ItemValue::Integer(3, static_cast<std::int64_t>(d.plc_axes.size()), false));
-  for (std::size_t p = 0; p < d.plc_axes.size(); ++p)
-    put(kPlcAxisName, 0, static_cast<std::int32_t>(p + 1), ItemValue::Text(d.plc_axes[p].name));
+  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
+    const auto& axis = d.plc_axes[p];
+    put(kPlcAxisName, 0, static_cast<std::int32_t>(p + 1), ItemValue::Text(axis.name));
+    // Its drive and SV parameters under the serial number after the part systems' axes.
+    put_drive(++serial, axis);
+  }
   for (const auto& raw : d.items) {
     ItemValue v;
     v.type = raw.type;

@@ -2,112 +2,78 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <utility>
 
+#include "motion_items.h"
+#include "ncsim/drive_registers_b.h"
+#include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
+#include "ncsim/plc_axis.h"
 
 namespace ncsim {
-namespace sampling {
 
-std::int64_t NcUnits(Signal s, const AxisSignals& v) {
-  auto r = [](double x) { return static_cast<std::int64_t>(std::llround(x)); };
-  switch (s) {
-    case kPositionCommand: return r(v.position_command * 1e4);
-    case kPositionFeedback: return r(v.position_feedback * 1e4);
-    case kMachinePosition: return r(v.machine_position * 1e4);
-    case kDroop: return r(v.droop * 1e4);
-    case kSpeedCommand: return r(v.speed_command * 100);
-    case kSpeedFeedback: return r(v.speed_feedback * 100);
-    case kTorqueCommand: return r(v.torque_command * 100);
-    case kCurrentFeedback: return r(v.current_feedback * 100);
-    case kInjected: return r(v.injected * 100);
-  }
-  return 0;
-}
+using namespace motionitems;
 
-}  // namespace sampling
-
-namespace {
-
-using namespace sampling;
-constexpr std::size_t kHeaderBytes = 1250;
-constexpr int kMaxChannels = 8;
-constexpr double kRapidFeed = 10000;      // mm/min
-constexpr double kAccelerationTime = 0.05;  // s to the feed
-
-std::int64_t IntegerItem(const std::map<ItemKey, ItemValue>& items, int section, int subsection, int system = 0,
-                         int axis = 0) {
-  const auto it = items.find(ItemKey{section, subsection, system, axis});
-  if (it == items.end()) return 0;
-  return it->second.type == 5 ? static_cast<std::int64_t>(std::llround(it->second.real)) : it->second.integer;
-}
-
-std::int64_t Get(const std::map<ItemKey, ItemValue>& items, int item, int k = 0) {
-  return IntegerItem(items, kSection, Subsection(item, k));
-}
-
-void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t value) {
-  items[ItemKey{kSection, Subsection(item), 0, 0}] = ItemValue::Integer(3, value);
-}
-
-void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
-
-struct Motion::Sampler {
-  struct Channel {
-    Signal signal = kPositionFeedback;
-    int axis = -1;     // serial index; -1: no such axis (samples 0)
-    int spindle = -1;  // spindle index for a spindle channel
-  };
-  std::int64_t state = kIdle;
-  std::int64_t period = 1, start_kind = 0, end_kind = 0, variable = 0, value = 0, pre = 0;
-  int plc_section_system = 0, plc_number = -1;
-  std::vector<Channel> channels;
-  std::size_t capacity = 0;  // records
-  std::deque<std::vector<std::int64_t>> ring;  // pre-trigger records while armed
-  std::vector<std::int64_t> data;              // records x channels
-  std::int64_t last_probe = 0;
-  bool probe_set = false;
-};
-
-Motion::Motion(const MachineDescription& description, std::uint64_t seed) : sampler_(std::make_unique<Sampler>()) {
+Motion::Motion(const MachineDescription& description, std::uint64_t seed)
+    : sampler_(std::make_unique<Sampler>()),
+      nc_state_(std::make_unique<ncstate::NcState>(description.family, static_cast<int>(description.systems.size()))) {
   std::uint64_t n = 0;
   for (const auto& system : description.systems) {
     std::vector<char> letters;
     for (const auto& axis : system.axes) letters.push_back(axis.name.empty() ? '?' : axis.name[0]);
-    systems_.push_back(System{axes_.size(), std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime,
-                                                                          kPositionLoopTicks * kTickSeconds),
-                             {}, 5, 0});
+    systems_.push_back(
+        System{axes_.size(),
+               std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime, kPositionLoopTicks * kTickSeconds),
+               {},
+               5,
+               0,
+               false,
+               false,
+               0,
+               0});
     for (const auto& spindle : system.spindles) {
-      (void)spindle;  // a spindle's description has no mechanics keys yet: the defaults
       systems_.back().spindles.push_back(spindles_.size());
-      spindles_.push_back(std::make_unique<SpindleDynamics>(std::map<std::string, double>{}));
-    }
-    for (const auto& axis : system.axes) {
+      spindles_.push_back(std::make_unique<SpindleDynamics>(spindle.mechanics));
       std::array<std::int16_t, 256> table{};
-      for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
-      auto dynamics = std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
-                                                     ServoParameters::FromTable(table), seed + ++n);
-      dynamics->Home(0);
-      axes_.push_back(std::move(dynamics));
+      for (const auto& [number, value] : spindle.spindle_parameters)
+        table[number - 1] = static_cast<std::int16_t>(value);
+      spindles_.back()->SetParameters(SpindleParameters::FromTable(table));
     }
+    for (const auto& axis : system.axes) AddAxis(axis, seed + ++n);
+  }
+  // PLC axes follow the part systems' axes in the serial numbering.
+  part_axes_ = axes_.size();
+  for (const auto& axis : description.plc_axes) {
+    AddAxis(axis, seed + ++n);
+    plc_axes_.push_back(std::make_unique<PlcAxis>(static_cast<int>(plc_axes_.size() + 1), *axes_.back(), kRapidFeed,
+                                                  kAccelerationTime));
   }
   // Drive information the engine reads: the drive cycle (256 / cycle in ms),
   // the limits of the generation time exponent and the register length.
+  // The encoder's pulses per revolution (4100/4101, a 32-bit pair, low half
+  // first); the sampling register sets keep every bit of a sample, unsigned.
   registers_.resize(axes_.size(), {{4096, 2304}, {4108, 0}, {4109, 8}, {4110, 5}, {4111, 16}});
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
+    auto& r = registers_[a];
+    r[4100] = static_cast<std::uint16_t>(pulses & 0xFFFF), r[4101] = static_cast<std::uint16_t>(pulses >> 16);
+    for (int k = 0; k < 2; ++k)
+      r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
+  }
   msequences_.resize(axes_.size());
+  injection_.resize(axes_.size());
+  command_b_.resize(axes_.size());
 }
 
 void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
   for (const int serial : std::exchange(register_requests_, {})) {
     if (serial < 1 || serial > static_cast<int>(axes_.size())) continue;
+    if (generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration) continue;  // no register exchange
     auto item = [&](int n) { return IntegerItem(items, drive::kSection, n, 0, serial); };
     auto put = [&](int n, std::int64_t v) { items[ItemKey{drive::kSection, n, 0, serial}] = ItemValue::Integer(3, v); };
     const auto word = static_cast<std::uint32_t>(item(drive::kWord));
@@ -129,27 +95,93 @@ void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
   }
 }
 
-void Motion::StartInjection(bool on) {
+void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) {
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     auto& regs = registers_[a];
     auto reg = [&](int r) { const auto it = regs.find(r); return it == regs.end() ? 0 : static_cast<int>(it->second); };
     msequences_[a].reset();
-    if (on && reg(drive::kPoint) != 0)
-      msequences_[a] = std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
-                                                  1u << std::clamp(reg(drive::kHold), 0, 16));
-    else
-      axes_[a]->SetInjection(Injection::kNone, 0);
+    auto& [gain, point] = injection_[a];
+    if (generation_[a] == driveb::kGeneration) {
+      const auto [system, number] = SystemAxisOf(a);
+      gain = command_b_[a].gain / 100.0, point = command_b_[a].point;
+      if (on && point != 0 && IntegerItem(items, kSection, Subsection(driveb::kSwitchItem), system, number) == 1)
+        msequences_[a] = std::make_unique<MSequence>(driveb::kSequenceBits, 1u, 1u);
+    } else {
+      gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) / 100.0;
+      point = reg(drive::kPoint);
+      if (on && point != 0)
+        msequences_[a] =
+            std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
+                                        1u << std::clamp(reg(drive::kHold), 0, 16));
+    }
+    if (!msequences_[a]) axes_[a]->SetInjection(Injection::kNone, 0);
   }
 }
 
 Motion::~Motion() = default;
+
+void Motion::AddAxis(const AxisDescription& axis, std::uint64_t seed) {
+  std::array<std::int16_t, 256> table{};
+  for (const auto& [number, value] : axis.servo_parameters) table[number - 1] = static_cast<std::int16_t>(value);
+  axes_.push_back(std::make_unique<AxisDynamics>(Mechanics::FromDescription(axis.mechanics),
+                                                 ServoParameters::FromTable(table), seed));
+  axes_.back()->Home(0);
+  const auto generation = axis.mechanics.find("DriveGeneration");
+  generation_.push_back(generation == axis.mechanics.end() ? 0 : static_cast<int>(generation->second));
+}
 
 void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (const int item : {12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 32, 33, 36, 39, 105, 106, 108, 109, 110, 111, 140})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, item == 13 ? 1 : 0));
   for (int k = 0; k < kMaxChannels; ++k)
     for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
+  for (int k = 0; k < 4; ++k) items.try_emplace(ItemKey{kSection, Subsection(101, k), 0, 0}, ItemValue::Integer(3, 0));
+  // The channel words may also be written with the system and axis of their
+  // channel; the NC keeps one word a channel (Written copies it).
+  for (std::size_t sys = 0; sys < systems_.size(); ++sys) {
+    const std::size_t last = sys + 1 < systems_.size() ? systems_[sys + 1].first : part_axes_;
+    for (std::int32_t axis = 0; axis <= static_cast<std::int32_t>(last - systems_[sys].first); ++axis)
+      for (std::int32_t system : {0, static_cast<std::int32_t>(sys + 1)}) {
+        if (system == 0 && axis == 0) continue;
+        for (int k = 0; k < kMaxChannels; ++k)
+          items.try_emplace(ItemKey{kSection, Subsection(18, k), system, axis}, ItemValue::Integer(3, 0));
+        for (int k = 0; k < 4; ++k)
+          items.try_emplace(ItemKey{kSection, Subsection(101, k), system, axis}, ItemValue::Integer(3, 0));
+      }
+  }
+  for (std::size_t a = 0; a < axes_.size(); ++a) {  // the drive sampling words of every axis, its generation
+    const auto [system, number] = SystemAxisOf(a);
+    for (const int item : {69, 81, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
+      items.try_emplace(ItemKey{kSection, Subsection(item), system, number}, ItemValue::Integer(3, 0));
+    items.try_emplace(ItemKey{kSection, Subsection(69, 10), system, number}, ItemValue::Integer(3, 0));
+    const auto serial = static_cast<std::int32_t>(a + 1);
+    items.try_emplace(ItemKey{layout::kDriveGeneration.section, layout::kDriveGeneration.subsection, 0, serial},
+                      ItemValue::Integer(2, generation_[a], false));
+    // The conversion number is not there until the drive has computed it;
+    // items 246/247 give the encoder's pulses per revolution (low, high half).
+    items.try_emplace(ItemKey{layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0, serial},
+                      ItemValue::Integer(2, 0, false));
+    const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
+    items.try_emplace(ItemKey{layout::kEncoderPulses.section, layout::kEncoderPulses.subsection, 0, serial},
+                      ItemValue::Integer(2, pulses & 0xFFFF, false));
+    items.try_emplace(ItemKey{layout::kEncoderPulses.section, layout::kEncoderPulses.subsection + 1, 0, serial},
+                      ItemValue::Integer(2, pulses >> 16, false));
+  }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
+  for (const int item : {141, 143})
+    items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
+  for (const int item : {142, 144})
+    items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));
+  nc_state_->Declare(items);
+  for (const auto& plc : plc_axes_) plc->Declare(items);
+  // Common variables and PLC devices, read and written like any item (a
+  // program sets common variables, the PLC its trigger inputs).
+  for (int n = 100; n <= 999; ++n)
+    if (IsCommonVariable(n)) items.try_emplace(ItemKey{kCommonVariableSection, n, 0, 0}, ItemValue::Real(0));
+  for (const auto& [letter, count] : {std::pair{1, 0x1000}, {2, 0x1000}, {3, 10000}, {4, 10000}})
+    for (int n = 0; n < count; ++n)
+      items.try_emplace(ItemKey{kPlcDeviceSection, n, letter, 0}, ItemValue::Integer(3, 0));
+  items.try_emplace(ItemKey{kFileSwitch.section, kFileSwitch.subsection, 0, 0}, ItemValue::Integer(3, 0));
   for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
       items.try_emplace(ItemKey{drive::kSection, item, 0, static_cast<std::int32_t>(a + 1)}, ItemValue::Integer(3, 0));
@@ -167,10 +199,52 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     // The NC takes the start at once: a poll right after it sees the run.
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
+  for (auto& plc : plc_axes_) plc->Written(key, value);
+  if (key.section == kSection && key.system == 0 && key.axis == 0) {
+    if (key.subsection == Subsection(105)) start_extended_ = false;
+    if (key.subsection == Subsection(141)) start_extended_ = true;
+    if (key.subsection == Subsection(22)) end_extended_ = false;
+    if (key.subsection == Subsection(143)) end_extended_ = true;
+  }
+  if (key.section == kSection && (key.system != 0 || key.axis != 0) &&
+      ((key.subsection >= Subsection(18) && key.subsection < Subsection(18, kMaxChannels)) ||
+       (key.subsection >= Subsection(101) && key.subsection < Subsection(101, 4))))
+    items[ItemKey{kSection, key.subsection, 0, 0}] = value;
+  if (nc_state_->IsCycleStart(key, value)) {
+    // The engine's cycle start runs the system of the axis it named in item 38.
+    const auto target = nc_state_->TargetAxis(items);
+    int system = 1;
+    if (target >= 1 && target <= static_cast<std::int64_t>(part_axes_))
+      system = SystemAxisOf(static_cast<std::size_t>(target - 1)).first;
+    cycle_starts_.emplace_back(system, 1);
+    items[ItemKey{kBlockSection, run::kState, system, 0}] = ItemValue::Integer(3, run::kRunning);
+  }
+  if (key.section == kSection && key.subsection == Subsection(driveb::kCommandItem) && key.system >= 1) {
+    // A command word of a generation B drive, for the axis of that system and number.
+    const std::size_t s = static_cast<std::size_t>(key.system - 1);
+    const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : part_axes_;
+    if (s < systems_.size() && key.axis >= 1 && systems_[s].first + static_cast<std::size_t>(key.axis) - 1 < last) {
+      const auto a = systems_[s].first + static_cast<std::size_t>(key.axis) - 1;
+      const auto command = driveb::Decode(value.integer);
+      if (command.gain) command_b_[a].gain = *command.gain;
+      if (command.point) command_b_[a].point = *command.point;
+    }
+  }
   if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
     register_requests_.push_back(key.axis);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)
     commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
+}
+
+void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {
+  // 65,536 x the NC units (0.1 µm) of one encoder pulse.
+  for (std::size_t a = 0; a < axes_.size(); ++a) {
+    const auto& axis = *axes_[a];
+    const double number = 65536.0 * axis.parameters().pit * 1e4 / axis.mechanics().encoder_pulses;
+    items[ItemKey{layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0,
+                  static_cast<std::int32_t>(a + 1)}] =
+        ItemValue::Integer(2, std::clamp<std::int64_t>(std::llround(number), 1, 32767), false);
+  }
 }
 
 void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
@@ -186,11 +260,38 @@ void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
     const auto p = ServoParameters::FromTable(table);
     if (std::memcmp(&p, &axes_[a]->parameters(), sizeof p) != 0) axes_[a]->SetParameters(p);
   }
+  for (std::size_t n = 0; n < spindles_.size(); ++n) {
+    std::array<std::int16_t, 256> table{};
+    const auto number = static_cast<std::int32_t>(n + 1);
+    for (int i = 0; i < 256; ++i) {
+      const auto it =
+          items.find(ItemKey{layout::kSpindleParameter.section, layout::kSpindleParameter.subsection + i, 0, number});
+      if (it != items.end()) table[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(it->second.integer);
+    }
+    const auto p = SpindleParameters::FromTable(table);
+    if (!(p == spindles_[n]->parameters())) spindles_[n]->SetParameters(p);
+  }
 }
 
 void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
                       const std::map<std::int32_t, std::string>& selected) {
   auto put = [&](int n, int system, ItemValue v) { items[ItemKey{kBlockSection, n, system, 0}] = std::move(v); };
+  // The emergency stop halts every program and spindle; it and an open door
+  // refuse a cycle start.
+  // The NC looks at its switches on every position-loop tick (and at a start).
+  const bool loop = tick_ % kPositionLoopTicks == 0;
+  nc_state_->TakeCycleStart(items);
+  if (loop || !cycle_starts_.empty()) {
+    emergency_ = nc_state_->EmergencyStop(items);
+    interlocked_ = emergency_ || nc_state_->DoorOpen(items);
+  }
+  const bool emergency = emergency_, interlocked = interlocked_;
+  if (emergency)
+    for (auto& sys : systems_)
+      if (sys.interpreter->state() == Interpreter::State::kRunning) {
+        sys.interpreter->Stop();
+        for (const auto index : sys.spindles) spindles_[index]->SetSpeed(0);
+      }
   for (const auto& [system, value] : std::exchange(cycle_starts_, {})) {
     if (system < 1 || system > static_cast<int>(systems_.size())) continue;
     auto& interpreter = *systems_[system - 1].interpreter;
@@ -198,6 +299,7 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       interpreter.Stop();
       continue;
     }
+    if (interlocked) continue;
     auto read = [&fs](const std::string& nc_path) -> std::optional<std::string> {
       const auto path = fs.Resolve(nc_path);
       std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
@@ -208,26 +310,28 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     const auto text = it == selected.end() ? std::nullopt : read(it->second);
     std::vector<double> position;
     const std::size_t first = systems_[system - 1].first;
-    for (std::size_t a = first; a < axes_.size() && a < first + 16; ++a) position.push_back(axes_[a]->target());
+    for (std::size_t a = first; a < part_axes_ && a < first + 16; ++a) position.push_back(axes_[a]->target());
     std::string folder = it == selected.end() ? std::string() : it->second.substr(0, it->second.find_last_of('\\') + 1);
     interpreter.Start(text.value_or(""), position, [read, folder](const std::string& name) { return read(folder + name); });
     if (!text) put(run::kAlarm, system, ItemValue::Text("no program selected"));
     put(run::kStarted, system, ItemValue::Integer(3, 1));
   }
-  const bool loop = tick_ % kPositionLoopTicks == 0;
   for (std::size_t s = 0; s < systems_.size(); ++s) {
     auto& interpreter = *systems_[s].interpreter;
     const int system = static_cast<int>(s + 1);
     if (loop && interpreter.state() == Interpreter::State::kRunning) {
       const std::size_t first = systems_[s].first;
-      const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : axes_.size();
+      const std::size_t last = s + 1 < systems_.size() ? systems_[s + 1].first : part_axes_;
       std::vector<double> targets;
       for (std::size_t a = first; a < last; ++a) targets.push_back(axes_[a]->target());
       interpreter.Step(targets);
+      for (const auto& [number, value] : interpreter.TakeVariableWrites())
+        items[ItemKey{kCommonVariableSection, number, 0, 0}] = ItemValue::Real(value);
       for (std::size_t a = first; a < last; ++a) axes_[a]->SetPositionCommand(targets[a - first]);
       put(run::kBlock, system, ItemValue::Integer(3, interpreter.block()));
       auto& sys = systems_[s];
-      if (!sys.spindles.empty() &&
+      if (!sys.spindles.empty()) Tapping(sys, targets);
+      if (!sys.spindles.empty() && !sys.tapping &&
           (interpreter.spindle_mode() != sys.spindle_mode || interpreter.spindle_speed() != sys.spindle_speed)) {
         sys.spindle_mode = interpreter.spindle_mode(), sys.spindle_speed = interpreter.spindle_speed();
         auto& spindle = *spindles_[sys.spindles[0]];
@@ -245,158 +349,80 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       default: break;
     }
     put(run::kState, system, ItemValue::Integer(3, state));
+    const auto run = state == run::kRunning   ? ncstate::Run::kRunning
+                     : state == run::kAlarmed ? ncstate::Run::kAlarm
+                                              : ncstate::Run::kReady;
+    if (loop &&
+        nc_state_->Publish(items, system, run, IntegerItem(items, kBlockSection, run::kStarted, system), emergency))
+      // The PLC holds the system's trigger input on while its program runs.
+      if (const auto device = nc_state_->TriggerInputDevice(system))
+        items[ItemKey{kPlcDeviceSection, *device, 1, 0}] = ItemValue::Integer(3, run == ncstate::Run::kRunning ? 1 : 0);
   }
+}
+
+void Motion::Tapping(System& sys, const std::vector<double>& targets) {
+  auto& spindle = *spindles_[sys.spindles[0]];
+  const auto tap = sys.interpreter->tapping();
+  if (!tap) {
+    if (std::exchange(sys.tapping, false)) sys.spindle_mode = -1;  // back to the program's spindle mode
+    return;
+  }
+  if (!std::exchange(sys.tapping, true)) sys.tap_base_set = false;
+  if (!sys.tap_base_set && !tap->stroke) {
+    // Towards R the spindle comes to rest; the cycle waits for it.
+    spindle.SetSpeed(0);
+    sys.interpreter->SetSpindleAtRest(std::abs(spindle.signals().speed_feedback) < 1);
+    return;
+  }
+  if (!std::exchange(sys.tap_base_set, true)) sys.tap_base = sys.tap_prev = spindle.turned();
+  // The spindle's angle that a position of the tapping axis asks for.
+  auto angle = [&](double mm) {
+    return tap->stroke ? sys.tap_base + tap->hand * (mm - tap->origin) * tap->depth_sign / tap->pitch * 360
+                       : sys.tap_base;
+  };
+  const auto axis = sys.first + static_cast<std::size_t>(tap->axis);
+  const double command = angle(targets[static_cast<std::size_t>(tap->axis)]);
+  // The spindle's loop takes the axis's feed-forward share, so that both lag alike.
+  const double rpm =
+      (command - sys.tap_prev) / 360 / (kPositionLoopTicks * kTickSeconds) * 60 * axes_[axis]->parameters().ffc / 100;
+  sys.tap_prev = command;
+  spindle.Track(command, rpm, tap->stroke ? spindle.turned() - angle(axes_[axis]->signals().position_feedback) : 0);
 }
 
 void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcFileSystem& fs,
                   const std::string& family, const std::map<std::int32_t, std::string>& selected) {
-  Sampler& s = *sampler_;
   if (writes != seen_writes_) {
     seen_writes_ = writes;
     LoadParameters(items);
+    if (tick_ >= kConversionTicks) ConversionNumbers(items);
   }
-  for (const std::int64_t command : std::exchange(commands_, {})) {
-    if (command == 0) {
-      s = Sampler{};
-      StartInjection(false);
-      Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
-    } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
-      const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
-      s.channels.clear();
-      for (int k = 0; k < count; ++k) {
-        const auto word = static_cast<std::uint32_t>(Get(items, 18, k));
-        Sampler::Channel c;
-        c.signal = static_cast<Signal>((word >> 8) & 0xFF);
-        const int serial = static_cast<int>(word & 0xFF);
-        if ((word & 0xFFFF0000u) == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size()))
-          c.axis = serial - 1;
-        if ((word & 0xFFFF0000u) == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size()))
-          c.spindle = serial - 1;
-        s.channels.push_back(c);
-      }
-      s.period = std::max<std::int64_t>(1, Get(items, 13));
-      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, 255) + 1) * 1024;
-      s.start_kind = Get(items, 105), s.end_kind = Get(items, 22);
-      s.variable = Get(items, 106), s.value = Get(items, 108);
-      s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
-      s.plc_number = -1;
-      if (const auto it = items.find(ItemKey{kSection, Subsection(107), 0, 0}); it != items.end()) {
-        const std::string& text = it->second.text;
-        static const std::string kLetters = "XYMD";
-        if (!text.empty() && kLetters.find(text[0]) != std::string::npos && text.size() > 1) {
-          s.plc_section_system = static_cast<int>(kLetters.find(text[0])) + 1;
-          s.plc_number = std::atoi(text.c_str() + 1);
-        }
-      }
-      s.data.clear(), s.ring.clear(), s.probe_set = false;
-      s.state = s.start_kind == kImmediate ? kSampling : kArmed;
-      StartInjection(true);
-      Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
-      Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
-    } else if (command == 9 && (s.state == kArmed || s.state == kSampling)) {
-      s.state = kFinished;
-    }
-  }
+  if (tick_ == kConversionTicks) ConversionNumbers(items);
+  SamplingCommands(items, fs);
   DriveRegisters(items);
   Programs(items, fs, selected);
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     if (!msequences_[a]) continue;
-    auto& regs = registers_[a];
-    const double gain = static_cast<std::int32_t>(regs[drive::kGainLow] | (regs[drive::kGainHigh] << 16)) / 100.0;
-    axes_[a]->SetInjection(regs[drive::kPoint] == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
+    const auto [gain, point] = injection_[a];
+    axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
                            gain * msequences_[a]->Next());
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
+  if (loop)
+    for (auto& plc : plc_axes_) plc->Step(items);
   for (auto& axis : axes_) axis->Tick(loop);
   for (auto& spindle : spindles_) spindle->Tick(loop);
   ++tick_;
 
-  if ((s.state == kArmed || s.state == kSampling) && (tick_ - 1) % static_cast<std::uint64_t>(s.period) == 0) {
-    std::vector<std::int64_t> record;
-    for (const auto& c : s.channels) {
-      if (c.spindle >= 0) {
-        const auto& v = spindles_[c.spindle]->signals();
-        const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
-                         : c.signal == kSpeedCommand   ? v.speed_command * 100
-                         : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
-                         : c.signal == kTorqueCommand  ? v.torque * 100
-                                                       : 0;
-        record.push_back(static_cast<std::int64_t>(std::llround(x)));
-      } else {
-        record.push_back(c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals()));
-      }
-    }
-    auto fires = [&](std::int64_t kind) {
-      switch (kind) {
-        case kProgramBlock: return IntegerItem(items, kBlockSection, 1, 1) == s.value;
-        case kPlcDevice:
-          return s.plc_number >= 0 &&
-                 IntegerItem(items, kPlcDeviceSection, s.plc_number, s.plc_section_system) != 0;
-        case kCommonVariable:
-          return IntegerItem(items, kCommonVariableSection, static_cast<int>(s.variable)) == s.value;
-        case kValue: {
-          // A rising crossing of the trigger value by the first channel.
-          const bool crossed = s.probe_set && s.last_probe < s.value && record[0] >= s.value;
-          s.last_probe = record[0], s.probe_set = true;
-          return crossed;
-        }
-        default: return false;
-      }
-    };
-    if (s.state == kArmed) {
-      s.ring.push_back(record);
-      if (static_cast<std::int64_t>(s.ring.size()) > s.pre + 1) s.ring.pop_front();
-      if (fires(s.start_kind)) {
-        s.state = kSampling;
-        s.probe_set = false;
-        for (const auto& r : s.ring) s.data.insert(s.data.end(), r.begin(), r.end());
-        s.ring.clear();
-      }
-    } else {
-      s.data.insert(s.data.end(), record.begin(), record.end());
-      if (s.end_kind != kImmediate && fires(s.end_kind)) s.state = kFinished;
-    }
-    if (s.data.size() >= s.capacity * s.channels.size()) s.state = kFinished;
-    Put(items, 109, static_cast<std::int64_t>(s.data.size()));
-    Put(items, 110, s.state);
-    if (s.state == kFinished) FinishRun(items, fs, family);
-  } else if (s.state == kFinished && Get(items, 110) != kFinished) {
-    FinishRun(items, fs, family);  // ended by hand
-  }
+  SamplingStep(items, fs, family);
 }
 
-void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
-  Sampler& s = *sampler_;
-  const std::size_t channels = s.channels.size();
-  const std::size_t records = channels ? s.data.size() / channels : 0;
-  if (family == "YQ30") {
-    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.CSV")) {
-      std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-      for (std::size_t r = 0; r < records; ++r)
-        for (std::size_t c = 0; c < channels; ++c)
-          out << s.data[r * channels + c] << (c + 1 == channels ? '\n' : ',');
-    }
-  } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
-    std::vector<std::uint8_t> bytes(kHeaderBytes + s.data.size() * 8, 0);
-    const auto items_total = static_cast<std::uint64_t>(records * channels);
-    PutLe(bytes, 56, items_total, 4);                                       // items in the file
-    PutLe(bytes, 60, 0, 4);                                                 // first item
-    PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
-    PutLe(bytes, 68, static_cast<std::uint64_t>(s.period), 4);              // period in ticks
-    PutLe(bytes, 82, channels, 2);                                          // channels
-    for (std::size_t c = 0; c < channels; ++c)  // channel address words
-      PutLe(bytes, 100 + 4 * c, Get(items, 18, static_cast<int>(c)), 4);
-    PutLe(bytes, 196, 0, 4);
-    for (std::size_t i = 0; i < s.data.size(); ++i)
-      PutLe(bytes, kHeaderBytes + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  s.state = kFinished;
-  StartInjection(false);
-  Put(items, 110, kFinished);
-  Put(items, 109, static_cast<std::int64_t>(s.data.size()));
-  Put(items, 36, static_cast<std::int64_t>(records));
+std::pair<std::int32_t, std::int32_t> Motion::SystemAxisOf(std::size_t serial_index) const {
+  // PLC axes make the system after the part systems.
+  if (serial_index >= part_axes_)
+    return {static_cast<std::int32_t>(systems_.size() + 1), static_cast<std::int32_t>(serial_index - part_axes_ + 1)};
+  std::size_t s = 0;
+  while (s + 1 < systems_.size() && systems_[s + 1].first <= serial_index) ++s;
+  return {static_cast<std::int32_t>(s + 1), static_cast<std::int32_t>(serial_index - systems_[s].first + 1)};
 }
 
 }  // namespace ncsim

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "demo_machine.h"
+#include "drive_access.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
-#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -16,36 +17,15 @@ namespace drv = ncsim::drive;
 
 using ncsimtest::Demo;
 
-std::int64_t DriveItem(const ncsim::Model& model, int item, int serial) {
-  const auto v = model.Item({drv::kSection, item, 0, serial});
-  return v ? v->integer : -1;
-}
-
-void SetDrive(ncsim::Model& model, int item, int serial, std::int64_t v) {
-  model.SetItem({drv::kSection, item, 0, serial}, ncsim::ItemValue::Integer(3, v));
-}
-
-// The engine's register write: the word, then the command; true when echoed.
-bool WriteRegister(ncsim::Model& model, int serial, int reg, int value) {
-  const std::int64_t word = (static_cast<std::int64_t>(reg) << 16) | (value & 0xFFFF);
-  SetDrive(model, drv::kWord, serial, word);
-  SetDrive(model, 83, serial, 0);
-  SetDrive(model, drv::kCommand, serial, drv::kWrite);
-  model.Advance(1);
-  return DriveItem(model, drv::kEcho, serial) == word;
-}
-
-std::int64_t ReadRegister(ncsim::Model& model, int serial, int reg) {
-  SetDrive(model, drv::kWord, serial, static_cast<std::int64_t>(reg) << 16);
-  SetDrive(model, drv::kCommand, serial, drv::kRead);
-  model.Advance(1);
-  EXPECT_EQ(DriveItem(model, drv::kEcho, serial) >> 16, reg);
-  return DriveItem(model, drv::kValue, serial);
-}
+using ncsimtest::ReadRegister;
+using ncsimtest::SetDrive;
+using ncsimtest::WriteRegister;
 
 TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   kyrtest::TempDir dir;
   ncsim::Model model(Demo(), dir / "fs");
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 0);  // the conversion number comes 100 ms after power-on
+  EXPECT_EQ(model.Item({59, 246, 0, 1})->integer | model.Item({59, 247, 0, 1})->integer << 16, 4194304);
   EXPECT_EQ(ReadRegister(model, 1, 4096), 2304);  // drive cycle 1/9 ms
   EXPECT_EQ(ReadRegister(model, 1, 4111), 16);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 12));
@@ -55,6 +35,11 @@ TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   EXPECT_FALSE(WriteRegister(model, 2, drv::kInitial, 5));
   SetDrive(model, drv::kNoEcho, 2, 0);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kInitial, 5));
+  model.Advance(900);
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 1563);            // 65,536 x 10 mm / 2^22 pulses in 0.1 µm
+  model.SetItem({40, 17, 0, 1}, ncsim::ItemValue::Integer(2, 5));  // SV018 PIT 5 mm
+  model.Advance(1);
+  EXPECT_EQ(model.Item({59, 10, 0, 1})->integer, 781);
 }
 
 TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
@@ -69,7 +54,7 @@ TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   auto set = [&](int item, std::int64_t v, int k = 0) {
     model.SetItem({smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, v));
   };
-  set(12, 0), set(13, 1), set(14, 2), set(20, 15), set(105, smp::kImmediate), set(22, smp::kImmediate);
+  set(12, 0), set(13, 1), set(14, 2), set(20, 31), set(105, smp::kImmediate), set(22, smp::kImmediate);
   set(18, smp::Address(smp::kTorqueCommand, 1), 0);
   set(18, smp::Address(smp::kSpeedFeedback, 1), 1);
   // X feeds at F1000 through the run, so that friction is kinetic.
@@ -103,6 +88,44 @@ print(' '.join('%.1f' % fb[i] for i in sorted(best)))
   ASSERT_EQ(std::sscanf(r.output.c_str(), "%lf %lf", &low, &high), 2) << r.output;
   EXPECT_NEAR(low, 620, 620 * 0.03) << r.output;
   EXPECT_NEAR(high, 1450, 1450 * 0.03) << r.output;
+}
+
+// A generation B drive takes the engine's command words through the
+// sampling section's items 68 and 70 and hands its signals in its own byte
+// order; the register exchange of generation D gets no answer from it.
+TEST(DriveRegisters, GenerationBTakesItsCommandWordsAndHandsItsSamplesInItsByteOrder) {
+  KYR_REQUIRE_PYTHON("numpy");
+  kyrtest::TempDir dir;
+  auto description = Demo();
+  description.systems[0].axes[0].mechanics["DriveGeneration"] = 2;
+  ncsim::Model model(description, dir / "fs");
+  EXPECT_EQ(model.Item({59, 86, 0, 1})->integer, 2);
+  EXPECT_EQ(model.Item({59, 86, 0, 2})->integer, 0);
+  EXPECT_FALSE(WriteRegister(model, 1, drv::kLength, 11));
+  EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 11));
+  auto set = [&](int item, std::int64_t v, int k = 0, int system = 0, int axis = 0) {
+    model.SetItem({smp::kSection, smp::Subsection(item, k), system, axis}, ncsim::ItemValue::Integer(3, v));
+  };
+  set(68, (2000 + 1) | 0x630000, 0, 1, 1);  // gain 20 %
+  set(68, (1 + 1) | 0x640000, 0, 1, 1);     // at the torque command
+  set(70, 1, 0, 1, 1), set(71, 272, 0, 1, 1);
+  set(12, 0), set(13, 1), set(14, 8), set(20, 31), set(105, smp::kImmediate), set(22, smp::kImmediate);
+  for (int i = 0; i < 8; ++i) set(18, 1 | (i << 16), i);
+  set(12, 1);
+  model.Advance(4200);
+  ASSERT_EQ(model.Item({smp::kSection, smp::Subsection(110), 0, 0})->integer, smp::kFinished);
+  const auto r = kyrtest::RunPython(R"(
+import sys, numpy as np
+raw = np.frombuffer(open(sys.argv[1], 'rb').read()[1250:], dtype='<u1').reshape(-1, 8, 8)
+# The engine's decoder: bytes 3, 0, 1, 2 of the low word make the value.
+v = raw[:, :, [3, 0, 1, 2]].copy().view('<i4')[:, :, 0]
+inj = v[:, 5]
+print(v.shape[0], sorted(set(inj.tolist())), bool((inj[:-2047] == inj[2047:]).all()), int((inj[:2047] > 0).sum()),
+      bool((raw[:, :, 4:] == 0).all()), bool(np.corrcoef(inj, v[:, 2])[0, 1] > 0.5))
+)",
+                                    {(dir / "fs/M01/LOG/NCSAMP.BIN").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output, "4096 [-2000, 2000] True 1024 True True\n");
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "demo_machine.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
-#include "demo_machine.h"
+#include "ncsim/plc_axis.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -27,6 +28,10 @@ class Program : public testing::Test {
   }
   // Selects through the NC's program-selection request, then cycle start.
   void Start(const std::string& name) {
+    Select(name);
+    model_->SetItem({ncsim::kBlockSection, run::kCycleStart, 1, 0}, ncsim::ItemValue::Integer(3, 1));
+  }
+  void Select(const std::string& name) {
     ncwire::Request q;
     q.code = 774;
     q.address = 0x100;
@@ -39,8 +44,17 @@ class Program : public testing::Test {
     q.blocks.push_back({8, text, false});
     const auto answer = ncwire::DecodeAnswer(model_->HandleFrame(ncwire::EncodeRequest(q)));
     ASSERT_TRUE(answer && answer->result == 0);
-    model_->SetItem({ncsim::kBlockSection, run::kCycleStart, 1, 0}, ncsim::ItemValue::Integer(3, 1));
   }
+  // An item as the engine reads it: a text, or a number (-1: no such item).
+  std::string Text(const ncsim::ItemKey& key) const {
+    const auto v = model_->Item(key);
+    return v ? v->text : "(none)";
+  }
+  std::int64_t Int(const ncsim::ItemKey& key) const {
+    const auto v = model_->Item(key);
+    return v ? v->integer : -1;
+  }
+  void Set(const ncsim::ItemKey& key, std::int64_t v) { model_->SetItem(key, ncsim::ItemValue::Integer(3, v)); }
   std::int64_t Run(int n) const { return model_->Item({ncsim::kBlockSection, n, 1, 0})->integer; }
   std::string Alarm() const {
     const auto v = model_->Item({ncsim::kBlockSection, run::kAlarm, 1, 0});
@@ -157,6 +171,190 @@ TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {
   std::int64_t at_800ms = 0;  // record 900 is 800 ms in: the spindle runs at 1,000 r/min
   std::memcpy(&at_800ms, raw.data() + 1250 + 8 * 900, 8);
   EXPECT_NEAR(at_800ms, 100000, 1000);
+}
+
+// The ZK rows of the NC state items (per system s unless system 0).
+const ncsim::ItemKey kRunState{35, 10, 1, 0}, kMode{35, 11, 1, 0}, kCycleStart{74, 70, 0, 0}, kStartWord{74, 75, 1, 0},
+    kTargetAxis{74, 76, 0, 0}, kDoor{53, 11896, 0, 0}, kAlarm{53, 2908 + 320, 0, 0}, kStopAlarm{53, 2930 + 320, 0, 0},
+    kEmergency{1300, 10, 0, 0};
+
+TEST_F(Program, TheEngineRoadStartsTheRunArmedSamplingFollowsTheTriggerInputAndTheStateItemsMove) {
+  namespace smp = ncsim::sampling;
+  Write("O1000", "G91 G01 X1 F1000\nM30\n");
+  Select("O1000");
+  EXPECT_EQ(Text(kRunState), "RDY");
+  EXPECT_EQ(Int(kMode), 0);  // memory operation
+  EXPECT_EQ(Int(kCycleStart), 1);
+  // A run armed on system 1's trigger input device, as the M-sequence start arms it.
+  auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
+  set(12, 0), set(13, 1), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, 1)), set(20, 0);
+  set(105, smp::kPlcDevice), set(22, smp::kImmediate);
+  model_->SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("XC12", true));
+  set(12, 1);
+  model_->Advance(8);
+  EXPECT_EQ(Int({smp::kSection, smp::Subsection(110), 0, 0}), smp::kArmed);
+  Set(kStartWord, 0), Set(kTargetAxis, 1), Set(kCycleStart, 0);
+  model_->Advance(8);
+  EXPECT_EQ(Text(kRunState), "AUT");
+  EXPECT_EQ(Int(kStartWord), 1);
+  EXPECT_EQ(Int(kCycleStart), 1);  // the request taken
+  EXPECT_EQ(Int({ncsim::kPlcDeviceSection, 0xC12, 1, 0}), 1);
+  model_->Advance(8);
+  EXPECT_EQ(Int({smp::kSection, smp::Subsection(110), 0, 0}), smp::kSampling);
+  RunToEnd();
+  EXPECT_EQ(Text(kRunState), "RDY");
+  EXPECT_EQ(Int(kStartWord), 2);
+  EXPECT_EQ(Int({ncsim::kPlcDeviceSection, 0xC12, 1, 0}), 0);
+  EXPECT_NEAR(Target(0), 1, 1e-9);
+  // Target axis 4 is B, the axis of system 2: its (empty) program is started there.
+  Set(kTargetAxis, 4), Set(kCycleStart, 0);
+  model_->Advance(8);
+  EXPECT_NE(Int({ncsim::kBlockSection, run::kStarted, 2, 0}), 0);
+}
+
+TEST_F(Program, EmergencyStopHaltsTheRunAndAnOpenDoorRefusesTheStartAlarmsShowPerSystem) {
+  Write("O1000", "G91 G01 X100 F1000\nM30\n");
+  Start("O1000");
+  model_->Advance(800);
+  ASSERT_EQ(Text(kRunState), "AUT");
+  Set(kEmergency, 1);
+  model_->Advance(8);
+  EXPECT_EQ(Text(kRunState), "EMG");
+  EXPECT_EQ(Int(kStopAlarm), 1);
+  EXPECT_NE(Run(run::kState), run::kRunning);
+  const double stopped = Target(0);
+  Set(kCycleStart, 0);
+  model_->Advance(80);
+  EXPECT_EQ(Text(kRunState), "EMG");
+  EXPECT_NEAR(Target(0), stopped, 1e-12);
+  Set(kEmergency, 0);
+  Set(kDoor, 1);
+  model_->Advance(8);
+  EXPECT_EQ(Text(kRunState), "RDY");
+  EXPECT_EQ(Int(kStopAlarm), 0);
+  Set(kCycleStart, 0);
+  model_->Advance(8);
+  EXPECT_EQ(Text(kRunState), "RDY");  // interlocked by the door
+  Set(kDoor, 0);
+  Set(kCycleStart, 0);
+  model_->Advance(8);
+  EXPECT_EQ(Text(kRunState), "AUT");
+  Write("O2000", "G01 X5 F100\nG65 P9000\nM30\n");
+  Start("O2000");
+  RunToEnd();
+  EXPECT_EQ(Text(kRunState), "HLD");
+  EXPECT_EQ(Int(kAlarm), 1);
+  EXPECT_EQ(Int({53, 2908 + 640, 0, 0}), 0);  // system 2 has none
+}
+
+TEST_F(Program, Yq30KeepsItsStateWordsAndAlarmByteInItsOwnRows) {
+  auto d = ncsimtest::Demo();
+  d.family = "YQ30";
+  model_ = std::make_unique<ncsim::Model>(d, dir_ / "yq30");
+  const ncsim::ItemKey state{23, 24, 1, 0}, mode{23, 30, 1, 0}, start{1, 31170, 0, 0}, alarm{10024, 1459 + 128, 0, 0};
+  std::ofstream(dir_ / "yq30/M01/PRG/USER/O1000", std::ios::binary) << "G91 G01 X100 F1000\nM30\n";
+  Select("O1000");
+  EXPECT_EQ(Int(state), 0x03);
+  EXPECT_EQ(Int(mode), 1);
+  Set(start, 0);
+  model_->Advance(8);
+  EXPECT_EQ(Int(state), 0x07);
+  EXPECT_EQ(Int({ncsim::kPlcDeviceSection, 0x612, 1, 0}), 1);
+  Set(kEmergency, 1);
+  model_->Advance(8);
+  EXPECT_EQ(Int(state), 0);
+  EXPECT_EQ(Int(alarm), 1);
+  EXPECT_EQ(Int(kRunState), -1);  // no ZK rows
+}
+
+// Synchronous tapping: the spindle follows Z at F / S mm per turn, in and out;
+// with its PGN (SP002) matched to the axis's PGN1 the synchronisation error
+// stays small, a third of it lags the spindle behind by about a turn.
+TEST_F(Program, SynchronousTappingFollowsTheAxisAndAMismatchedGainShowsInTheError) {
+  Write("O1004", "S1000 M03\nG04 P300\nG90 G00 X0 Y0 Z10\nG98 G84 Z-10 R2 F1000\nG80\nM30\n");
+  auto tap = [&](int pgn) {
+    model_->SetItem({129, 1, 0, 1}, ncsim::ItemValue::Integer(2, pgn));  // SP002 of spindle 1
+    Start("O1004");
+    double worst = 0, deepest = 10, reverse = 0;
+    RunToEnd([&] {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        const auto& s = m.spindle(0).signals();
+        worst = std::max(worst, std::abs(s.tapping_error));
+        reverse = std::min(reverse, s.speed_feedback);
+        deepest = std::min(deepest, m.axis(2).target());
+      });
+    });
+    EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+    EXPECT_NEAR(deepest, -10, 1e-6);
+    EXPECT_LT(reverse, -900);  // out of the hole the spindle turns back at S
+    return worst;
+  };
+  const double matched = tap(33), mismatched = tap(11);
+  EXPECT_GT(matched, 0);
+  EXPECT_LT(matched, 90);  // degrees, at the start and the reversal; a third of the gain lags a whole turn
+  EXPECT_GT(mismatched, 3 * matched) << matched << " " << mismatched;
+}
+
+// A PLC axis moves to its target at its feed on the PLC's command, without
+// the part systems' interpolation, and samples under its serial number.
+TEST_F(Program, APlcAxisMovesToItsTargetOnThePlcsCommand) {
+  namespace smp = ncsim::sampling;
+  namespace plc = ncsim::plcaxis;
+  auto d = ncsimtest::Demo();
+  auto a = d.systems[0].axes[0];
+  a.name = "A";
+  d.plc_axes.push_back(a);
+  model_ = std::make_unique<ncsim::Model>(d, dir_ / "plc");
+  const int serial = 5;                     // after X, Y, Z and B
+  EXPECT_EQ(Int({40, 4, 0, serial}), 150);  // its SV005
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kIdle);
+  Set({plc::kSection, plc::kTarget, 0, 1}, 25000);  // 25 mm
+  Set({plc::kSection, plc::kStart, 0, 1}, 1);
+  model_->Advance(16);
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kRefused);  // no feed
+  Set({plc::kSection, plc::kFeed, 0, 1}, 3000);
+  auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
+  set(12, 0), set(13, 8), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, serial)), set(20, 0);
+  set(105, smp::kImmediate), set(22, smp::kImmediate), set(12, 1);
+  Set({plc::kSection, plc::kStart, 0, 1}, 1);
+  model_->Advance(8);
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kMoving);
+  model_->Advance(9000 * 2);  // 25 mm at 3,000 mm/min: 0.5 s and the ramps
+  EXPECT_EQ(Int({plc::kSection, plc::kState, 0, 1}), plc::kArrived);
+  EXPECT_NEAR(Axis(4).machine_position, 25, 0.003);
+  EXPECT_NEAR(Axis(0).machine_position, 0, 1e-6);
+  std::ifstream file(dir_ / "plc/M01/LOG/NCSAMP.BIN", std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(raw.size(), 1250u + 1024 * 8);
+  std::int64_t at_300ms = 0;  // record 337 is 300 ms in: 3,000 mm/min at 10 mm a turn
+  std::memcpy(&at_300ms, raw.data() + 1250 + 8 * 337, 8);
+  EXPECT_NEAR(at_300ms, 30000, 300);
+}
+
+// A program sets a common variable, which starts a run armed on it; common
+// variables and PLC devices are items from power-on, so the NC's data
+// requests reach them.
+TEST_F(Program, AProgramsCommonVariableStartsARunArmedOnIt) {
+  namespace smp = ncsim::sampling;
+  EXPECT_TRUE(model_->Item({ncsim::kCommonVariableSection, 500, 0, 0}).has_value());
+  EXPECT_FALSE(model_->Item({ncsim::kCommonVariableSection, 300, 0, 0}).has_value());
+  EXPECT_TRUE(model_->Item({ncsim::kPlcDeviceSection, 0xC12, 1, 0}).has_value());
+  auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
+  set(12, 0), set(13, 1), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, 1)), set(20, 0);
+  set(105, smp::kCommonVariable), set(22, smp::kImmediate), set(106, 500), set(108, 3);
+  set(12, 1);
+  Write("O1005", "#500=3.\nG04 P100\nM30\n");
+  Start("O1005");
+  model_->Advance(16);
+  EXPECT_DOUBLE_EQ(model_->Item({ncsim::kCommonVariableSection, 500, 0, 0})->real, 3);
+  EXPECT_EQ(Int({smp::kSection, smp::Subsection(110), 0, 0}), smp::kSampling);
+  for (const char* bad : {"#300=1\n", "#500=\n", "#5.5=1\n"}) {
+    SCOPED_TRACE(bad);
+    Write("O1006", bad);
+    Start("O1006");
+    RunToEnd();
+    EXPECT_EQ(Run(run::kState), run::kAlarmed);
+  }
 }
 
 }  // namespace

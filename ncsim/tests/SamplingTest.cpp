@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
+#include "demo_machine.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "platform/numbers.h"
-#include "demo_machine.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ void Configure(ncsim::Model& model, std::int64_t period, std::int64_t start_kind
   Set(model, 13, period);
   Set(model, 14, static_cast<std::int64_t>(kSignals.size()));
   for (std::size_t k = 0; k < kSignals.size(); ++k) Set(model, 18, smp::Address(kSignals[k], 1), static_cast<int>(k));
-  Set(model, 20, 0);  // 1,024 records
+  Set(model, 20, 2);  // 3 x 1,024 items: 1,024 records of the three channels
   Set(model, 105, start_kind);
   Set(model, 22, end_kind);
 }
@@ -91,6 +92,63 @@ print(items, first // channels + 1, last // channels + 1, period, channels, ' '.
   EXPECT_EQ(r.output, "3072 1 1024 2 3 0x1001101 0x1002001 0x1000301 1024 0\n");
 }
 
+// The addresses the engine composes, a group base plus the serial axis:
+// 0x1000000 position command, 0x1010000 droop, 0x1030000 torque command,
+// 0x1040000 speed command.
+TEST(Sampling, TheEnginesGroupAddressesSampleTheirSignals) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 4), Set(model, 20, 0);
+  const std::uint32_t words[] = {0x1000001, 0x1010001, 0x1030001, 0x1040001};
+  for (int k = 0; k < 4; ++k) Set(model, 18, words[k], k);
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  ncsim::AxisSignals last;
+  Move(model, 200, [&](const ncsim::AxisSignals& s) { last = s; });
+  Set(model, 12, 9);  // end by hand
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_EQ(raw.size(), 1250u + 200 * 4 * 8);
+  std::int64_t v[4];
+  std::memcpy(v, raw.data() + raw.size() - 32, 32);
+  EXPECT_EQ(v[0], smp::NcUnits(smp::kPositionCommand, last));
+  EXPECT_EQ(v[1], smp::NcUnits(smp::kDroop, last));
+  EXPECT_EQ(v[2], smp::NcUnits(smp::kTorqueCommand, last));
+  EXPECT_EQ(v[3], smp::NcUnits(smp::kSpeedCommand, last));
+  EXPECT_NE(v[3], 0);
+}
+
+// Selector channels, 0x4000000 + serial axis: item 81 of the axis chooses
+// the drive's output group, two 32-bit signals or one 64-bit signal.
+TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 2), Set(model, 20, 0);
+  Set(model, 18, 0x4000001, 0), Set(model, 18, 0x4000002, 1);
+  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4970));  // X
+  model.SetItem({smp::kSection, smp::Subsection(81), 1, 2}, ncsim::ItemValue::Integer(3, 5380));  // Y
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  ncsim::AxisSignals x, y;
+  for (int t = 0; t < 100; ++t) {
+    model.WithMotion([](ncsim::Motion& m) {
+      for (std::size_t a : {0u, 1u}) m.axis(a).SetPositionCommand(m.axis(a).target() + 1000.0 / 540000);
+    });
+    model.Advance(1);
+    model.WithMotion([&](ncsim::Motion& m) { x = m.axis(0).signals(), y = m.axis(1).signals(); });
+  }
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_EQ(raw.size(), 1250u + 100 * 2 * 8);
+  std::int32_t words[2];
+  std::int64_t position = 0;
+  std::memcpy(words, raw.data() + raw.size() - 16, 8);
+  std::memcpy(&position, raw.data() + raw.size() - 8, 8);
+  EXPECT_EQ(words[0], smp::NcUnits(smp::kSpeedFeedback, x));
+  EXPECT_EQ(words[1], smp::NcUnits(smp::kCurrentFeedback, x));
+  EXPECT_EQ(position, smp::NcUnits(smp::kPositionFeedback, y));
+  EXPECT_GT(words[0], 1000);  // X speeds up
+}
+
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   auto run = [](std::uint64_t seed, const kyrtest::TempDir& dir) {
     ncsim::Model model(Demo(), dir / "fs", seed);
@@ -107,8 +165,12 @@ TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   EXPECT_NE(first, run(6, c));
 }
 
-// Every start trigger kind: armed until its condition, sampling after it.
+// Every start trigger kind, plain or extended: armed until its condition,
+// sampling after it.
 TEST(Sampling, EachTriggerKindStartsARun) {
+  auto text = [](ncsim::Model& m, int item, const char* t) {
+    m.SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text(t, true));
+  };
   struct Case {
     const char* name;
     std::int64_t kind;
@@ -116,14 +178,44 @@ TEST(Sampling, EachTriggerKindStartsARun) {
   };
   const std::vector<Case> cases = {
       {"program block", smp::kProgramBlock, [](auto& m) { Set(m, 108, 40); },
-       [](auto& m) { m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40)); }},
+       [](auto& m) {
+         m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));
+       }},
       {"PLC device", smp::kPlcDevice,
-       [](auto& m) { m.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("M120", true)); },
-       [](auto& m) { m.SetItem({ncsim::kPlcDeviceSection, 120, 3, 0}, ncsim::ItemValue::Integer(3, 1)); }},
+       [](auto& m) {
+         m.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("M120", true));
+       },
+       [](auto& m) {
+         m.SetItem({ncsim::kPlcDeviceSection, 120, 3, 0}, ncsim::ItemValue::Integer(3, 1));
+       }},
       {"common variable", smp::kCommonVariable, [](auto& m) { Set(m, 106, 500), Set(m, 108, 7); },
-       [](auto& m) { m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7)); }},
+       [](auto& m) {
+         m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7));
+       }},
       // The first channel (X speed feedback) rising through 50 r/min: X starts moving.
       {"value", smp::kValue, [](auto& m) { Set(m, 108, 5000); }, [](auto&) {}},
+      // The extended kinds in item 141 with their texts in 142; whichever of
+      // the plain and the extended kind was written last holds.
+      {"extended program block of system 2", smp::kImmediate,
+       [&](auto& m) { Set(m, 141, smp::kProgramBlock), text(m, 142, "$2$N40"); },
+       [](auto& m) {
+         m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));  // system 1: not it
+         m.Advance(50);
+         EXPECT_EQ(Get(m, 110), smp::kArmed);
+         m.SetItem({ncsim::kBlockSection, 1, 2, 0}, ncsim::ItemValue::Integer(3, 40));
+       }},
+      {"extended value 0x1388", smp::kImmediate, [&](auto& m) { Set(m, 141, smp::kValue), text(m, 142, "1388"); },
+       [](auto&) {}},
+      {"extended common variable set to anything", smp::kImmediate,
+       [&](auto& m) { Set(m, 141, smp::kCommonVariable), text(m, 142, "500"), Set(m, 108, 0); },
+       [](auto& m) {
+         m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2));
+       }},
+      {"plain written after extended", smp::kImmediate,
+       [&](auto& m) { Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12"); },
+       [](auto& m) {
+         m.SetItem({ncsim::kPlcDeviceSection, 0xC12, 1, 0}, ncsim::ItemValue::Integer(3, 1));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,6 +275,31 @@ TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
   EXPECT_EQ(text.find_first_not_of("0123456789-,\n"), std::string::npos);
   EXPECT_EQ(text.substr(0, text.find('\n')).find_first_of(",") != std::string::npos, true);
   EXPECT_FALSE(std::filesystem::exists(dir / "fs/M01/LOG/NCSAMP.BIN"));
+}
+
+// While the sampling-file switch (item 103 bit 0) is set, the file being
+// read stays as it is; the NC writes the new run's file once it is clear.
+TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  const auto file = dir / "fs/M01/LOG/NCSAMP.BIN";
+  auto run = [&](std::uint64_t ticks) {
+    Configure(model, 1, smp::kImmediate);
+    Set(model, 12, 1);
+    Move(model, ticks, [](const auto&) {});
+  };
+  run(1100);
+  const auto first = ReadFile(file);
+  ASSERT_FALSE(first.empty());
+  model.SetItem({126, 307, 0, 0}, ncsim::ItemValue::Integer(3, 1));
+  run(1100);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(ReadFile(file), first);
+  model.SetItem({126, 307, 0, 0}, ncsim::ItemValue::Integer(3, 0));
+  model.Advance(1);
+  const auto second = ReadFile(file);
+  EXPECT_EQ(second.size(), first.size());
+  EXPECT_NE(second, first);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vecto
   const auto timeout = line.Integer("timeout", 600, 1, 86400);
   if (!period || !blocks || !timeout) return cli::kExitUsage;
   if (channels.empty() || channels.size() > 8) return line.UsageError("give 1 to 8 channels as AXIS:SIGNAL");
+  if (*blocks * static_cast<long long>(channels.size()) > 1280)
+    return line.UsageError("the NC's buffer holds 1,280 blocks of 1,024 values: --blocks x channels is at most 1280");
   std::vector<std::uint32_t> words;
   for (const auto& c : channels) {
     const auto colon = c.find(':');
@@ -98,7 +100,8 @@ int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vecto
   if (rc >= 0) rc = set(14, static_cast<std::int64_t>(words.size()));
   for (std::size_t k = 0; k < words.size() && rc >= 0; ++k)
     rc = set(18, static_cast<std::int32_t>(words[k]), static_cast<int>(k));
-  if (rc >= 0) rc = set(20, *blocks - 1);
+  // The NC's buffer counts 1,024-value blocks over all channels.
+  if (rc >= 0) rc = set(20, *blocks * static_cast<std::int64_t>(words.size()) - 1);
   if (rc >= 0) rc = set(105, smp::kImmediate);
   if (rc >= 0) rc = set(22, smp::kImmediate);
   if (rc >= 0) rc = set(12, 1);

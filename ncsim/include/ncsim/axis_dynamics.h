@@ -83,6 +83,7 @@ class AxisDynamics {
 
   // The modes of the mechanics as built (Hz), for checks.
   double ModeHz(int n) const { return n == 0 ? mode_hz_[0] : mode_hz_[1]; }
+  const Mechanics& mechanics() const { return m_; }
 
  private:
   struct Biquad {

@@ -24,6 +24,7 @@ struct SpindleDescription {
   std::string name;
   std::string drive, motor, detector, drive_version;
   std::map<int, std::int32_t> spindle_parameters;  // SP number -> value
+  std::map<std::string, double> mechanics;         // for the spindle dynamics
 };
 
 struct SystemDescription {

@@ -4,16 +4,24 @@
 // (P ms or X s), G90/G91, F (mm/min) with linear acceleration and
 // deceleration over the NC's time constant, S and M03/M04/M05/M19, M02/M30,
 // M98 P<n> [L<repeats>] subprogram calls returning with M99, N sequence
-// numbers, ( ) comments. A block it cannot interpret stops the program with
-// an alarm. It runs one position-loop period per `Step`.
+// numbers, ( ) comments, common variables set by "#n = value" blocks, the
+// synchronous tapping cycles G84 (right hand),
+// G74 and G84.1 (left hand) with R, the depth on the plane's third axis,
+// G98/G99 and G80. A block it cannot interpret stops the program with an
+// alarm. It runs one position-loop period per `Step`.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ncsim {
+
+// The NC's common variables: #100-#199 and #500-#999.
+bool IsCommonVariable(int number);
 
 class Interpreter {
  public:
@@ -36,6 +44,23 @@ class Interpreter {
   int spindle_mode() const { return spindle_mode_; }  // 3 cw, 4 ccw, 5 stopped, 19 oriented
   std::uint64_t periods() const { return periods_; }
 
+  // While a tapping cycle runs: the tapping axis, its R level, the pitch
+  // (mm per turn: F / S), the hand (+1 the spindle turns forward into the
+  // hole) and the sign of the way into the hole; `stroke` while the axis
+  // cuts (into the hole or out of it), when the spindle must follow it.
+  struct Tapping {
+    int axis = -1;
+    double origin = 0, pitch = 1;
+    int hand = 1, depth_sign = -1;
+    bool stroke = false;
+  };
+  std::optional<Tapping> tapping() const;
+  // Whether the spindle is at rest: a tapping cycle waits for it at R
+  // before its first stroke, as the NC waits for the spindle's zero speed.
+  void SetSpindleAtRest(bool at_rest) { spindle_at_rest_ = at_rest; }
+  // The common variables the program set since the last call, in order.
+  std::vector<std::pair<int, double>> TakeVariableWrites() { return std::exchange(variable_writes_, {}); }
+
  private:
   struct Frame {
     std::vector<std::string> lines;
@@ -43,13 +68,17 @@ class Interpreter {
     int repeats = 1;
   };
   struct Segment {
-    enum Kind { kNone, kLine, kArc, kDwell } kind = kNone;
+    enum Kind { kNone, kLine, kArc, kDwell, kWaitSpindle } kind = kNone;
     std::vector<double> from, to;
     double length = 0, feed = 0, done = 0, speed = 0;
     int p = 0, q = 0;               // plane axes of an arc
     double cp = 0, cq = 0, radius = 0, start_angle = 0, sweep = 0;
     double dwell_left = 0;          // s
+    bool cycle = false, stroke = false;  // a segment of a tapping cycle; its cutting stroke
+    double accel_time = -1;              // s; < 0: the NC's time constant
   };
+  static Segment Line(const std::vector<double>& from, const std::vector<double>& to, double feed);
+  bool TappingCycle(const std::map<char, double>& w);
   bool NextSegment();              // false when the program ended or stopped
   bool Execute(const std::string& line);
   void Fail(const std::string& why);
@@ -69,6 +98,13 @@ class Interpreter {
   std::int64_t block_ = 0;
   std::string alarm_;
   std::uint64_t periods_ = 0;
+  std::vector<Segment> pending_;  // the further segments of a tapping cycle
+  int cycle_ = 0;                 // 84 or 74 while a tapping cycle is modal
+  double cycle_r_ = 0, cycle_z_ = 0;
+  bool cycle_r_set_ = false, cycle_z_set_ = false, return_initial_ = true;
+  Tapping tap_;
+  bool spindle_at_rest_ = true;
+  std::vector<std::pair<int, double>> variable_writes_;
 };
 
 }  // namespace ncsim

@@ -31,6 +31,9 @@ inline constexpr Row kMotorType{59, 39};         // text
 inline constexpr Row kDetectorType{59, 40};      // text
 inline constexpr Row kDriveVersion{59, 41};      // text
 inline constexpr Row kServoParameter{40, 0};     // int16, subsection base + SV number - 1
+inline constexpr Row kDriveGeneration{59, 86};   // int16: 0 generation D, 2 generation B
+inline constexpr Row kConversionNumber{59, 10};  // int16 (item 10): below 100 not yet computed
+inline constexpr Row kEncoderPulses{59, 246};    // int16 pair (items 246, 247): pulses per revolution
 // Per spindle (system 0, axis = spindle number over all systems).
 inline constexpr Row kSpindleName{127, 1};       // text
 inline constexpr Row kSpindleDrive{127, 2};      // text

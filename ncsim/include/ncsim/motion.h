@@ -6,15 +6,20 @@
 //
 // Sampling items (engine item number -> section 74, subsection 200 + 16 n +
 // channel; item 14 is 74.3): 12 command (1 start or arm, 0 reset, 9 end by
-// hand), 13 period in ticks, 14 channel count, 18 + k channel address, 20
-// buffer length ((value + 1) x 1,024 records), 22 end and 105 start trigger
-// kind, 106 common variable number, 107 PLC device text, 108 trigger value,
+// hand), 13 period in ticks, 14 channel count, 18 + k channel address (101 +
+// k those of a second axis in a run of packed drive samples), 20 buffer
+// length ((value + 1) x 1,024 items over all channels), 22 end and 105 start
+// trigger kind, 39 drive sample period (2^(value - 1) ticks), 69 the drive
+// sampling word of an axis (its system and axis number), 106 common
+// variable number, 107 PLC device text, 108 trigger value,
 // 140 pre-trigger records, 36 data present, 109 items sampled, 110 state
 // (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "ncsim/file_system.h"
 #include "ncsim/interpreter.h"
 #include "ncsim/m_sequence.h"
+#include "ncsim/nc_state_items.h"
 #include "ncsim/spindle_dynamics.h"
 
 namespace ncsim {
@@ -34,8 +40,8 @@ namespace sampling {
 inline constexpr std::int32_t kSection = 74;
 // The (section 74) subsection of engine item `item`, channel `k`.
 constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 200 + 16 * item + k; }
-// Trigger kinds.
-inline constexpr std::int64_t kImmediate = 0, kProgramBlock = 1, kPlcDevice = 2, kCommonVariable = 3, kValue = 4;
+// Trigger kinds, as the NC numbers them (items 105 and 22).
+inline constexpr std::int64_t kImmediate = 0, kCommonVariable = 1, kPlcDevice = 2, kProgramBlock = 6, kValue = 7;
 // States (item 110).
 inline constexpr std::int64_t kIdle = 0, kArmed = 1, kSampling = 2, kFinished = 3;
 // Channel address words: group base + (signal code << 8) + serial axis.
@@ -77,6 +83,8 @@ inline constexpr std::int64_t kWrite = 641, kRead = 513;
 inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
 }  // namespace drive
 
+class PlcAxis;
+
 class Motion {
  public:
   Motion(const MachineDescription& description, std::uint64_t seed);
@@ -95,15 +103,29 @@ class Motion {
   // between two ticks are all carried out, in order.
   void Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items);
 
-  std::size_t axis_count() const { return axes_.size(); }
+  std::size_t axis_count() const { return axes_.size(); }  // part systems' axes, then PLC axes
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
   std::size_t spindle_count() const { return spindles_.size(); }
   SpindleDynamics& spindle(std::size_t index) { return *spindles_[index]; }
 
  private:
   struct Sampler;
+  void AddAxis(const AxisDescription& axis, std::uint64_t seed);
+  bool start_extended_ = false, end_extended_ = false;  // the extended trigger items were written last
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
+  void ConversionNumbers(std::map<ItemKey, ItemValue>& items) const;
+  // The sampling engine (sampling_engine.cpp): the commands written since the
+  // last tick, then this tick's record, triggers and the end of a run.
+  void SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs);
+  void SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
+  static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+  // The record of this tick, if one is taken: the NC's own channels every
+  // period, or the drives' packed samples once eight are gathered.
+  std::optional<std::vector<std::int64_t>> NcRecord();
+  std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
+  // The system and axis number (both from 1) of a serial index.
+  std::pair<std::int32_t, std::int32_t> SystemAxisOf(std::size_t serial_index) const;
 
   std::vector<std::unique_ptr<AxisDynamics>> axes_;
   std::unique_ptr<Sampler> sampler_;
@@ -114,7 +136,13 @@ class Motion {
   std::vector<std::map<int, std::uint16_t>> registers_;  // per serial axis
   std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
   void DriveRegisters(std::map<ItemKey, ItemValue>& items);
-  void StartInjection(bool on);
+  void StartInjection(bool on, const std::map<ItemKey, ItemValue>& items);
+  std::vector<int> generation_;                             // per serial axis: 0 D, 2 B
+  std::vector<std::pair<double, std::int64_t>> injection_;  // per serial axis while injecting: gain, point
+  struct CommandB {
+    std::int64_t gain = 0, point = 0;
+  };
+  std::vector<CommandB> command_b_;  // per serial axis of generation B
   void Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::map<std::int32_t, std::string>& selected);
   struct System {
     std::size_t first = 0;  // serial index of its first axis
@@ -122,10 +150,17 @@ class Motion {
     std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first
     int spindle_mode = 5;
     double spindle_speed = 0;
+    bool tapping = false, tap_base_set = false;  // the first spindle follows a tapping cycle
+    double tap_base = 0, tap_prev = 0;           // its angle at the first stroke, its last command (degrees)
   };
+  void Tapping(System& sys, const std::vector<double>& targets);
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
+  std::unique_ptr<ncstate::NcState> nc_state_;
+  bool emergency_ = false, interlocked_ = false;  // as the NC last looked
+  std::size_t part_axes_ = 0;                     // axes of the part systems; the PLC axes follow
+  std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
 };
 
 }  // namespace ncsim

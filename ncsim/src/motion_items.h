@@ -1,0 +1,103 @@
+#pragma once
+// What the machine in motion's parts share inside the library: reading and
+// writing its items, and the sampling engine's state.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "ncsim/model.h"
+#include "ncsim/motion.h"
+
+namespace ncsim::motionitems {
+
+using namespace sampling;
+inline constexpr std::size_t kHeaderBytes = 1250;
+inline constexpr int kMaxChannels = 8;
+inline constexpr std::int64_t kMaxBufferBlocks = 1280;  // 1,310,720 items
+inline constexpr std::uint64_t kConversionTicks =
+    900;  // the drives have their conversion numbers 100 ms after power-on
+// Item 103, the NC information word whose bit 0 is the sampling-file switch.
+inline constexpr struct { std::int32_t section, subsection; } kFileSwitch{126, 307};
+inline constexpr double kRapidFeed = 10000;        // mm/min
+inline constexpr double kAccelerationTime = 0.05;  // s to the feed
+
+inline std::int64_t IntegerItem(const std::map<ItemKey, ItemValue>& items, int section, int subsection, int system = 0,
+                                int axis = 0) {
+  const auto it = items.find(ItemKey{section, subsection, system, axis});
+  if (it == items.end()) return 0;
+  return it->second.type == 5 ? static_cast<std::int64_t>(std::llround(it->second.real)) : it->second.integer;
+}
+
+inline std::int64_t Get(const std::map<ItemKey, ItemValue>& items, int item, int k = 0) {
+  return IntegerItem(items, kSection, Subsection(item, k));
+}
+
+inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t value) {
+  items[ItemKey{kSection, Subsection(item), 0, 0}] = ItemValue::Integer(3, value);
+}
+
+// The drive output groups of the selector channels: 4970 speed feedback
+// (low 32 bits) with the current feedback (high 32 bits), 5380 the position
+// feedback, 5381 the machine-end position (low) with the droop (high), 4960
+// the position command.
+inline constexpr std::uint32_t kSelectorBase = 0x4000000;
+inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
+  auto pair = [](std::int64_t low, std::int64_t high) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (static_cast<std::uint64_t>(low) & 0xFFFFFFFFu));
+  };
+  switch (selector) {
+    case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
+    case 5380: return NcUnits(kPositionFeedback, v);
+    case 5381: return pair(NcUnits(kMachinePosition, v), NcUnits(kDroop, v));
+    case 4960: return NcUnits(kPositionCommand, v);
+    default: return 0;
+  }
+}
+
+inline void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A start or end trigger: its kind and what it waits for.
+struct Trigger {
+  std::int64_t kind = kImmediate;
+  std::int64_t variable = 0, value = 0;  // common variable number; the block number or value compared
+  int system = 1;                        // of a program block
+  int plc_letter = 0, plc_number = -1;
+};
+
+}  // namespace ncsim::motionitems
+
+namespace ncsim {
+
+struct Motion::Sampler {
+  struct Channel {
+    sampling::Signal signal = sampling::kPositionFeedback;
+    int axis = -1;                    // serial index; -1: no such axis (samples 0)
+    int spindle = -1;                 // spindle index for a spindle channel
+    int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
+    std::uint32_t word = 0;           // the channel's address word
+    bool generation_b = false;        // a signal of a generation B drive, in its byte order
+    std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
+  };
+  bool drive = false;                                                  // an M-sequence run: the drive's packed samples
+  int drive_samples = 0;                                               // samples of the record being gathered
+  std::map<int, std::array<std::array<std::int16_t, 8>, 2>> gathered;  // per serial index, per drive signal
+  std::int64_t state = sampling::kIdle;
+  std::int64_t period = 1, pre = 0;
+  motionitems::Trigger start, end;
+  std::vector<Channel> channels;
+  std::size_t capacity = 0;                       // records
+  std::deque<std::vector<std::int64_t>> ring;     // pre-trigger records while armed
+  std::vector<std::int64_t> data;                 // records x channels
+  std::optional<std::vector<std::uint8_t>> held;  // a binary file the NC holds back while item 103 bit 0 is set
+  std::int64_t last_probe = 0;
+  bool probe_set = false;
+};
+
+}  // namespace ncsim

@@ -1,0 +1,319 @@
+// The NC's sampling engine: runs configured through the sampling items,
+// records of the NC's channels or of the drives' packed samples, triggers,
+// and the sampling file when a run ends.
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "motion_items.h"
+#include "ncsim/drive_registers_b.h"
+#include "ncsim/drive_sampling.h"
+
+namespace ncsim {
+namespace sampling {
+
+std::int64_t NcUnits(Signal s, const AxisSignals& v) {
+  auto r = [](double x) { return static_cast<std::int64_t>(std::llround(x)); };
+  switch (s) {
+    case kPositionCommand:
+      return r(v.position_command * 1e4);
+    case kPositionFeedback:
+      return r(v.position_feedback * 1e4);
+    case kMachinePosition:
+      return r(v.machine_position * 1e4);
+    case kDroop:
+      return r(v.droop * 1e4);
+    case kSpeedCommand:
+      return r(v.speed_command * 100);
+    case kSpeedFeedback:
+      return r(v.speed_feedback * 100);
+    case kTorqueCommand:
+      return r(v.torque_command * 100);
+    case kCurrentFeedback:
+      return r(v.current_feedback * 100);
+    case kInjected:
+      return r(v.injected * 100);
+  }
+  return 0;
+}
+
+}  // namespace sampling
+
+namespace {
+
+using namespace motionitems;
+
+// The start or end trigger of a run from the plain items (105 or 22, 106,
+// 107, 108) or the extended ones (141 or 143 with the text of 142 or 144).
+Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool extended) {
+  auto text_of = [&](int item) {
+    const auto it = items.find(ItemKey{kSection, Subsection(item), 0, 0});
+    return it == items.end() ? std::string() : it->second.text;
+  };
+  Trigger t;
+  t.kind = Get(items, extended ? (end ? 143 : 141) : (end ? 22 : 105));
+  t.variable = Get(items, 106), t.value = Get(items, 108);
+  std::string text = text_of(107);
+  if (extended) {
+    text = text_of(end ? 144 : 142);
+    if (t.kind == kCommonVariable) t.variable = std::strtoll(text.c_str(), nullptr, 10);
+    if (t.kind == kValue) t.value = std::strtoll(text.c_str(), nullptr, 16);
+    if (t.kind == kProgramBlock && text.size() > 2 && text[0] == '$') {
+      // "$s$" and the block: its sequence number in system s.
+      const auto close = text.find('$', 1);
+      t.system = std::atoi(text.c_str() + 1);
+      std::string block = close == std::string::npos ? std::string() : text.substr(close + 1);
+      if (!block.empty() && (block[0] == 'N' || block[0] == 'n')) block.erase(0, 1);
+      t.value = block.empty() ? -1 : std::strtoll(block.c_str(), nullptr, 10);
+    }
+  }
+  static const std::string kLetters = "XYMD";
+  if (t.kind == kPlcDevice && text.size() > 1 && kLetters.find(text[0]) != std::string::npos) {
+    t.plc_letter = static_cast<int>(kLetters.find(text[0])) + 1;
+    // X and Y devices are numbered in hexadecimal, M and D in decimal.
+    t.plc_number = static_cast<int>(std::strtol(text.c_str() + 1, nullptr, text[0] == 'X' || text[0] == 'Y' ? 16 : 10));
+  }
+  return t;
+}
+
+}  // namespace
+
+void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs) {
+  Sampler& s = *sampler_;
+  for (const std::int64_t command : std::exchange(commands_, {})) {
+    if (command == 0) {
+      auto held = std::move(s.held);  // a file held back stays for when the switch clears
+      s = Sampler{};
+      s.held = std::move(held);
+      StartInjection(false, items);
+      Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
+    } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
+      const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
+      s.channels.clear();
+      // A run of the drive's packed samples takes channels 4-7 (the second
+      // axis) from item 101.
+      const bool drive = drivesampling::IsDriveWord(static_cast<std::uint32_t>(Get(items, 18, 0)));
+      for (int k = 0; k < count; ++k) {
+        const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
+        Sampler::Channel c;
+        c.word = word;
+        if ((word & 0xFF000000u) == kSelectorBase) {
+          // The drive output group that item 81 of the axis's system and axis selects.
+          const int serial = static_cast<int>(word & 0xFFFF);
+          if (serial >= 1 && serial <= static_cast<int>(axes_.size())) {
+            const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
+            c.axis = serial - 1, c.selector = IntegerItem(items, kSection, Subsection(81), system, number);
+          }
+          s.channels.push_back(c);
+          continue;
+        }
+        if ((word >> 24) == 0) {  // a channel of a generation B drive
+          const int serial = static_cast<int>(word & 0xFF);
+          const auto signal = driveb::SignalOf(word);
+          if (serial >= 1 && serial <= static_cast<int>(axes_.size()) && signal &&
+              generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration)
+            c.axis = serial - 1, c.signal = *signal, c.generation_b = true;
+          s.channels.push_back(c);
+          continue;
+        }
+        if (drivesampling::IsDriveWord(word)) {
+          const int serial = drivesampling::AxisOf(word);
+          if (serial >= 1 && serial <= static_cast<int>(axes_.size())) c.axis = serial - 1;
+          c.drive_signal = drivesampling::SignalOf(word), c.half = std::min(drivesampling::HalfOf(word), 1);
+          s.channels.push_back(c);
+          continue;
+        }
+        c.signal = static_cast<Signal>((word >> 8) & 0xFF);
+        const int serial = static_cast<int>(word & 0xFF);
+        const std::uint32_t base = word & 0xFFFF0000u;
+        if (c.signal == 0) {
+          // The engine's own addresses: a group base plus the serial axis.
+          static const std::map<std::uint32_t, Signal> kGroups = {{kServoBase, kPositionCommand},
+                                                                  {kSpindleBase, kDroop},
+                                                                  {0x1030000, kTorqueCommand},
+                                                                  {0x1040000, kSpeedCommand}};
+          const auto group = kGroups.find(base);
+          if (group != kGroups.end() && serial >= 1 && serial <= static_cast<int>(axes_.size()))
+            c.signal = group->second, c.axis = serial - 1;
+        } else if (base == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size())) {
+          c.axis = serial - 1;
+        } else if (base == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size())) {
+          c.spindle = serial - 1;
+        }
+        s.channels.push_back(c);
+      }
+      s.drive = drive, s.drive_samples = 0, s.gathered.clear();
+      s.period = std::max<std::int64_t>(1, Get(items, 13));
+      // The buffer holds (item 20 + 1) x 1,024 items, one value of one channel each.
+      s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) *
+                   1024 / s.channels.size();
+      // The plain kinds or the extended ones, whichever were written last.
+      s.start = ReadTrigger(items, false, start_extended_), s.end = ReadTrigger(items, true, end_extended_);
+      s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
+      s.data.clear(), s.ring.clear(), s.probe_set = false;
+      s.state = s.start.kind == kImmediate ? kSampling : kArmed;
+      StartInjection(true, items);
+      Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
+      Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
+    } else if (command == 9 && (s.state == kArmed || s.state == kSampling)) {
+      s.state = kFinished;
+    }
+  }
+  if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0)
+    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
+  if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0)
+    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
+}
+
+void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
+  Sampler& s = *sampler_;
+  std::optional<std::vector<std::int64_t>> taken;
+  if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord();
+  if (taken) {
+    std::vector<std::int64_t>& record = *taken;
+    auto fires = [&](const Trigger& t) {
+      switch (t.kind) {
+        case kProgramBlock:
+          return IntegerItem(items, kBlockSection, run::kBlock, t.system) == t.value;
+        case kPlcDevice:
+          return t.plc_number >= 0 && IntegerItem(items, kPlcDeviceSection, t.plc_number, t.plc_letter) != 0;
+        case kCommonVariable: {
+          // The variable set: to the trigger value, or to anything but 0 when that is 0.
+          const auto v = IntegerItem(items, kCommonVariableSection, static_cast<int>(t.variable));
+          return t.value == 0 ? v != 0 : v == t.value;
+        }
+        case kValue: {
+          // A rising crossing of the trigger value by the first channel.
+          const bool crossed = s.probe_set && s.last_probe < t.value && record[0] >= t.value;
+          s.last_probe = record[0], s.probe_set = true;
+          return crossed;
+        }
+        default:
+          return false;
+      }
+    };
+    if (s.state == kArmed) {
+      s.ring.push_back(record);
+      if (static_cast<std::int64_t>(s.ring.size()) > s.pre + 1) s.ring.pop_front();
+      if (fires(s.start)) {
+        s.state = kSampling;
+        s.probe_set = false;
+        for (const auto& r : s.ring) s.data.insert(s.data.end(), r.begin(), r.end());
+        s.ring.clear();
+      }
+    } else {
+      s.data.insert(s.data.end(), record.begin(), record.end());
+      if (s.end.kind != kImmediate && fires(s.end)) s.state = kFinished;
+    }
+    if (s.data.size() >= s.capacity * s.channels.size()) s.state = kFinished;
+    Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+    Put(items, 110, s.state);
+    if (s.state == kFinished) FinishRun(items, fs, family);
+  } else if (s.state == kFinished && Get(items, 110) != kFinished) {
+    FinishRun(items, fs, family);  // ended by hand
+  }
+}
+
+std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
+  const Sampler& s = *sampler_;
+  if ((tick_ - 1) % static_cast<std::uint64_t>(s.period) != 0) return std::nullopt;
+  std::vector<std::int64_t> record;
+  for (const auto& c : s.channels) {
+    if (c.spindle >= 0) {
+      const auto& v = spindles_[c.spindle]->signals();
+      const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
+                       : c.signal == kSpeedCommand   ? v.speed_command * 100
+                       : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
+                       : c.signal == kTorqueCommand  ? v.torque * 100
+                       : c.signal == kDroop          ? v.tapping_error * 1e4  // 0.0001 degree
+                                                     : 0;
+      record.push_back(static_cast<std::int64_t>(std::llround(x)));
+    } else {
+      if (c.selector != 0) {
+        record.push_back(SelectorItem(c.selector, axes_[c.axis]->signals()));
+        continue;
+      }
+      const std::int64_t v = c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals());
+      record.push_back(c.generation_b ? driveb::StoredItem(v) : v);
+    }
+  }
+  return record;
+}
+
+std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<ItemKey, ItemValue>& items) {
+  Sampler& s = *sampler_;
+  // Item 39 = s + 1: a sample every 2^s drive cycles; 0: the drives do not sample.
+  const auto exponent = Get(items, 39) - 1;
+  if (exponent < 0 || (tick_ - 1) % (1ull << std::min<std::int64_t>(exponent, 16)) != 0) return std::nullopt;
+  for (const auto& c : s.channels) {
+    if (c.axis < 0 || s.gathered.count(c.axis)) continue;
+    s.gathered[c.axis] = {};
+  }
+  for (auto& [axis, samples] : s.gathered) {
+    // A drive samples while its sampling word (item 69 of its system and axis) is set.
+    const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(axis));
+    if (IntegerItem(items, kSection, Subsection(69), system, number) == 0) continue;
+    const auto& a = *axes_[static_cast<std::size_t>(axis)];
+    for (int k = 0; k < 2; ++k)
+      samples[k][static_cast<std::size_t>(s.drive_samples)] = drivesampling::Sample(
+          registers_[static_cast<std::size_t>(axis)], k, a.signals(), a.mechanics().encoder_pulses, a.parameters().pit);
+  }
+  if (++s.drive_samples < 8) return std::nullopt;
+  s.drive_samples = 0;
+  std::vector<std::int64_t> record;
+  for (const auto& c : s.channels) {
+    const auto it = c.axis < 0 || c.drive_signal < 0 ? s.gathered.end() : s.gathered.find(c.axis);
+    record.push_back(it == s.gathered.end()
+                         ? 0
+                         : static_cast<std::int64_t>(drivesampling::Pack(it->second[c.drive_signal], c.half)));
+  }
+  for (auto& [axis, samples] : s.gathered) samples = {};
+  return record;
+}
+
+void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
+  Sampler& s = *sampler_;
+  const std::size_t channels = s.channels.size();
+  const std::size_t records = channels ? s.data.size() / channels : 0;
+  if (family == "YQ30") {
+    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.CSV")) {
+      std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+      for (std::size_t r = 0; r < records; ++r)
+        for (std::size_t c = 0; c < channels; ++c) out << s.data[r * channels + c] << (c + 1 == channels ? '\n' : ',');
+    }
+  } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
+    std::vector<std::uint8_t> bytes(kHeaderBytes + s.data.size() * 8, 0);
+    const auto items_total = static_cast<std::uint64_t>(records * channels);
+    PutLe(bytes, 56, items_total, 4);                                           // items in the file
+    PutLe(bytes, 60, 0, 4);                                                     // first item
+    PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
+    // The period in ticks: of the records, or of the drive's samples.
+    const auto period = s.drive ? 1ull << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
+    PutLe(bytes, 68, static_cast<std::uint64_t>(period), 4);
+    PutLe(bytes, 82, channels, 2);  // channels
+    for (std::size_t c = 0; c < channels; ++c) PutLe(bytes, 100 + 4 * c, s.channels[c].word, 4);
+    PutLe(bytes, 196, 0, 4);
+    for (std::size_t i = 0; i < s.data.size(); ++i)
+      PutLe(bytes, kHeaderBytes + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
+    // While the engine reads the file (item 103 bit 0, the sampling-file
+    // switch) the NC keeps it and writes the new one once the bit is clear.
+    if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1)
+      s.held = std::move(bytes);
+    else
+      WriteFile(*path, bytes);
+  }
+  s.state = kFinished;
+  StartInjection(false, items);
+  Put(items, 110, kFinished);
+  Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+  Put(items, 36, static_cast<std::int64_t>(records));
+}
+
+}  // namespace ncsim
