@@ -17,6 +17,7 @@
 
 #include "AdjustRecords.h"
 #include "CurveRecords.h"
+#include "EngineGraphInfo.h"
 #include "KYR2VIEWStgDataFile.h"
 #include "MeasureRecords.h"
 #include "NcSysRecords.h"
@@ -394,6 +395,91 @@ class CKYR2ViewOneTimeAdjustData {
   // text; a pair only for the driven axis of a synchronous pair of the NC.
   void SetBackForthDefaultData(_stChannelSetting* block);
 
+  // ---- Imported data sets (ImportedDataSets.cpp, ImportLookups.cpp) ----
+  // Keys are chosen by the caller (0, 1, 2, ... in import order); the
+  // record in the map owns the set's sampled data and source text.
+  void SetImportDataToMap(int key, _stCompareNodeData& set);
+  // Places the set's channels after the last checked channel and appends
+  // its curves (at most 32 time, 16 random-track, 16 random-error curves).
+  void AddDataImportSettings(const _stCompareNodeData& set);
+  void AddDataImportSettings();
+  void AddDataImportCurveSettings(const _stCompareNodeData& set, int firstChannel);
+  int SetDataImportCurveSettings(_stCompareNodeData& set);
+  int SetTimeDataImportCurveSettings(const QList<_stChannelSetting>& channels, _stAllChCurveSettings& time);
+  int SetRandomDataImportCurveSettings(const QList<_stChannelSetting>& channels, _stAllChCurveSettings& track,
+                                       _stAllChCurveSettings& error);
+  int IsMaxDataCount(int count) const;
+  int GetCheckedChannelCount() const;
+  int GetMaxCheckedChannelNo() const;
+  int IsHasExternalData() const;
+  int IsSampleDataNode(int compareIndex) const;
+  void DeleteImportData();
+  void DeleteImportChannel();
+  void DeleteImportCurveSetting(QList<_stSingleCurveSetting>& curves, int curveType);
+  static void CopyHoldCurverSetting(_stSingleCurveSetting& target, const _stSingleCurveSetting& source,
+                                    int curveType);
+  static int IsPositionCurve(const QString& unit);
+  int GetImportDataCurveType(int channel) const;
+  // Lookups over the node's own sets and those of its compared nodes.
+  int GetSamplingType(int channel, const _stNodeMsg* source) const;
+  int GetSamplingType(int curve, int curveType) const;
+  int GetImportIndex(int channel, const _stNodeMsg* source) const;
+  int GetImportIndex(int curve, int curveType) const;
+  _stCompareNodeData* GetImportData(int importIndex, const int* compareIndex);
+  double GetImportPeriodms(int channel, const _stNodeMsg* source);
+  double GetImportPeriodms(int curve, int curveType);
+  double GetImportPeriodmsByIndex(int importIndex, const int* compareIndex);
+  int GetImportCurveDataInfo(char*& data, unsigned long& length, int importIndex, const int* compareIndex);
+  int IsSameNodeData(int channelA, int channelB) const;
+  void GetImportAttributeInfo(QList<double>& periods) const;
+  int GetImportCount(const int* compareIndex) const;
+  int GetImportChannelSettingCount() const;
+  int GetImportChannelSettingCount(int importIndex) const;
+  int GetCompareImportChannelSettingCount(int compareIndex) const;
+  int GetCompareImportCount() const;
+  _stCompareNodeData* GetCompareNodeData(int compareIndex, int importIndex);
+  int GetCompareCurveCount(int compareIndex, int importIndex, int curveType);
+  double GetSamplingPriodS(const QList<double>* periods, int compareIndex, int importIndex);
+  double GetUserSamplingPeriodms(int compareIndex) const;
+  int IsCompareNodeUserSamplingPeriod(int compareIndex) const;
+
+  // ---- Stored form of imported data (ImportStorage.cpp) ----
+  static QString BuildExternalUISettingData(const _stDataImportSettings& settings);
+  int OpenImportData(_Node* map);
+  int OpenImportDataNode(int key, _Node* setStorage);
+  static int IsValidNode(const QString& name, const QString& prefix);
+  void OutPutExtrnalCurveData();
+
+  // ---- NC sampling import (NcSampImport.cpp) ----
+  int InitNCSamplingAdjustData();
+  int IsNCSAMPImportData() const { return m_nNodeExtendInfo == 2 ? 1 : 0; }
+  static void GetNCSAMPCurveType(int dataKind, const QString& dataCode, int& curveType, QString& nameText);
+  static int GetNCSAMPCondition(int ncCondition);
+
+  // ---- Engine results and nodes from engine graph information
+  // (EngineResults.cpp, EngineGraphNodes.cpp) ----
+  int SetAtsFileData(const QString& path);
+  int ReadAllData(const QString& path, unsigned long blockSize, QList<char*>& chunks);
+  void AtsDataOutPut(const QList<char*>& chunks);
+  int SetAtsDataToOnetime(_stAtsIniInfo* info, int nodeType);
+  int InitAtsAdjustData(_stAtsIniInfo* info);
+  int SetAtsCurveSetting(_stAtsIniInfo* info, int nodeType);
+  int SetAtsCurveSettings(_stAtsIniInfo* info, unsigned flags);
+  _stCheckDataInfo* GetAtsChannelSetting(_stAtsIniInfo* info) const;
+  int SetAtsChannelSetting(_stAtsIniInfo* info);
+  int SetAtsTimeCurveSetting(_stAtsIniInfo* info);
+  int SetAtsCircleCurveSetting(_stAtsIniInfo* info);
+  int SetAtsRandomPathCurveSetting(_stAtsIniInfo* info);
+  int SetAtsRandomErrCurveSetting(_stAtsIniInfo* info);
+  int SetAtsAnnexOneTime(CKYR2ViewOneTimeAdjustData* first, CKYR2ViewOneTimeAdjustData* second, int nodeType);
+  int SetAtsAnnexCurveSetting(CKYR2ViewOneTimeAdjustData* first, CKYR2ViewOneTimeAdjustData* second);
+  // The circle-adjustment channels and one time curve per channel, titled
+  // by the engine result's title when one is given; saves with flag 1.
+  void SetTimeDefaultCurveSettingsByAdjustCircle(const _stAtsIniInfo* info, int save);
+  double GetAtsYDivValue(int curve);
+  int IsAtsCircleNode(int curve);
+  QString GetAtsCircleAxisName(int first, int curve);
+
  protected:
   // Storage frame.
   int SaveAdjustCommonInfo(_Node* kindStorage, _Node** nodeStorage, int curveFlag);
@@ -498,6 +584,16 @@ class CKYR2ViewOneTimeAdjustData {
   // Circle blocks.
   int SetCircleAdjustedAxisParamPoint(_stCircleAdjustedParamData* first, _stCircleAdjustedParamData* second);
   _stTimeSeriesParam* GetTimeComParamSTPvalue() const;
+
+  // Stored form of imported data (ImportStorage.cpp).
+  int SaveExternalNodeData(_Node* nodeStorage);
+  int SaveExternalCurveSettingInfo(_Node* setStorage, const _stCompareNodeData& set);
+  int SaveExternalCommanInfo(_Node* setStorage, const _stCompareNodeData& set);
+  int BuildExternalCurveSettingData(const _stCompareNodeData& set, QStringList& items);
+  int GetImportCurveSetting(_Node* curveStorage, _stCompareNodeData& set);
+  int GetOneCurveSetting(const QString& text, _stCompareNodeData& set);
+  void GetSingleCurveSetting(int curveType, const QString& text, _stSingleCurveSetting& curve);
+  static void* GetImportCurveSettingPData(const QString& name, _stCompareNodeData& set, int& kind);
 
  private:
   template <typename Object>

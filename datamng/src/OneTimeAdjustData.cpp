@@ -314,7 +314,10 @@ void CKYR2ViewOneTimeAdjustData::ReleaseImportData(QList<int>& keys, QMap<int, _
     FreeNodeBlock(record.SampledData);
     record.SampledData = nullptr;
     record.SampledDataLength = 0;
+    FreeNodeBlock(record.SourceData);
+    record.SourceData = nullptr;
   }
+  map.clear();
 }
 
 void CKYR2ViewOneTimeAdjustData::ReleaseATSData() {

@@ -43,6 +43,8 @@ _stCompareNodeData OwnCopy(const _stCompareNodeData& source, bool keepSampledDat
   _stCompareNodeData copy = source;
   copy.SampledData = keepSampledData ? CopyBlock(source.SampledData, source.SampledDataLength) : nullptr;
   if (!copy.SampledData) copy.SampledDataLength = 0;
+  copy.SourceData = source.SourceData ? CopyBlock(source.SourceData, static_cast<std::int64_t>(std::strlen(source.SourceData)))
+                                      : nullptr;
   for (auto it = copy.ImportedNodes.begin(); it != copy.ImportedNodes.end(); ++it) {
     it.value() = OwnCopy(source.ImportedNodes.value(it.key()), true);
   }
