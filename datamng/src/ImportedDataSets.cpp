@@ -67,11 +67,13 @@ void CKYR2ViewOneTimeAdjustData::AddDataImportSettings(const _stCompareNodeData&
   QList<_stChannelSetting>& channels = m_pMeasureCommonData->ChannelSettings;
   const int checked = GetCheckedChannelCount();
   const int lastChecked = GetMaxCheckedChannelNo();
-  int slot = lastChecked;
+  // The unchecked slots after the last checked channel are taken first.
+  qsizetype slot = lastChecked;
+  const qsizetype end = channels.size();
   for (const _stChannelSetting& source : set.ChannelSettings) {
     _stChannelSetting channel = source;
     channel.NCChannelNo += checked;
-    if (slot < channels.size()) channels[slot++] = channel;
+    if (slot < end) channels[slot++] = channel;
     else channels.append(channel);
   }
   AddDataImportCurveSettings(set, lastChecked);
