@@ -6,6 +6,7 @@
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
+#include "EngineChunks.h"
 #include "NodeLogFiles.h"
 
 #include <QFile>
@@ -55,85 +56,98 @@ int OrdinalOf(const char* chunk) {
 
 }  // namespace
 
+namespace datamng {
+
+int CutEngineFile(std::FILE* file, std::int64_t length, QList<char*>& chunks) {
+  QList<char*> made;
+  const auto fail = [&made]() {
+    for (char* block : made) CKYR2ViewOneTimeAdjustData::FreeNodeBlock(block);
+    return 0;
+  };
+  int ordinal = 0;
+  for (std::int64_t offset = 0; offset < length;) {
+    const std::int64_t n = std::min(kMaxChunkData, length - offset);
+    char* block = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(n + kHeaderSize);
+    if (!block) return fail();
+    made.append(block);
+    WriteHeader(block, ++ordinal);
+    std::int64_t in = 0;
+    while (in < n) {
+      const std::size_t got = std::fread(block + kHeaderSize + in, 1, static_cast<std::size_t>(n - in), file);
+      if (got == 0) break;
+      in += static_cast<std::int64_t>(got);
+    }
+    // A file that shrank while it was read is not the file that was
+    // measured: the read fails instead of keeping a cut copy.
+    if (in < n) return fail();
+    offset += n;
+  }
+  chunks.append(made);
+  return 1;
+}
+
+int ReadEngineChunks(std::FILE* file, std::int64_t length, unsigned long blockSize, QList<char*>& chunks) {
+  // A block must hold its header, one full request and its zero byte.
+  if (blockSize < kReadRequest + kHeaderSize + 2 || blockSize > static_cast<unsigned long>(kMaxChunkData)) return 0;
+  if (length <= 0) return 1;
+  QList<char*> made;
+  const auto L = static_cast<std::int64_t>(blockSize);
+  int ordinal = 1;
+  char* block = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(L);  // L + 1 bytes
+  if (!block) return 0;
+  WriteHeader(block, ordinal);
+  std::int64_t fill = kHeaderSize;
+  std::int64_t total = 0;
+  std::size_t r = std::fread(block + fill, 1, kReadRequest, file);
+  while (r > 0) {
+    fill += static_cast<std::int64_t>(r);
+    total += static_cast<std::int64_t>(r);
+    if (fill + static_cast<std::int64_t>(kReadRequest) + 1 >= L || total >= length) {
+      made.append(block);
+      block = nullptr;
+      if (total >= length) break;
+      block = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(L - 1);  // L bytes
+      if (!block) {
+        for (char* done : made) CKYR2ViewOneTimeAdjustData::FreeNodeBlock(done);
+        return 0;
+      }
+      WriteHeader(block, ++ordinal);
+      fill = kHeaderSize;
+    }
+    r = std::fread(block + fill, 1, kReadRequest, file);
+  }
+  if (block) {
+    // The file ended before its length was read (it shrank): the bytes read
+    // into the open block are kept, so no read tail is lost.
+    if (fill > kHeaderSize) made.append(block);
+    else CKYR2ViewOneTimeAdjustData::FreeNodeBlock(block);
+  }
+  chunks.append(made);
+  return 1;
+}
+
+}  // namespace datamng
+
 int CKYR2ViewOneTimeAdjustData::SetAtsFileData(const QString& path) {
   if (!QFileInfo(path).isReadable()) return 0;
   ReleaseATSData();
   FilePtr file = OpenForReading(path);
   if (!file) return 0;
   const std::int64_t length = FileLength(file.get());
-  if (length <= 0) return 0;
-  std::int64_t offset = 0;
-  int ordinal = 0;
-  while (offset < length) {
-    const std::int64_t n = std::min(kMaxChunkData, length - offset);
-    char* block = AllocateNodeBlock(n + kHeaderSize);
-    if (!block) {
-      ReleaseATSData();
-      return 0;
-    }
-    WriteHeader(block, ++ordinal);
-    std::int64_t in = 0;
-    while (in < n) {
-      const std::size_t got = std::fread(block + kHeaderSize + in, 1, static_cast<std::size_t>(n - in), file.get());
-      if (got == 0) break;
-      in += static_cast<std::int64_t>(got);
-    }
-    m_arrAtsChunkList.append(block);
-    // A file that shrank while it was read is not the file that was
-    // measured: the read fails instead of keeping a cut copy.
-    if (in < n) {
-      ReleaseATSData();
-      return 0;
-    }
-    offset += n;
-  }
+  if (length <= 0 || !datamng::CutEngineFile(file.get(), length, m_arrAtsChunkList)) return 0;
   SetDataStatus(kStatusEngineData, 1, 0);
   return 1;
 }
 
 int CKYR2ViewOneTimeAdjustData::ReadAllData(const QString& path, unsigned long blockSize, QList<char*>& chunks) {
-  // A block must hold its header, one full request and its zero byte.
-  if (blockSize < kReadRequest + kHeaderSize + 2 || blockSize > static_cast<unsigned long>(kMaxChunkData)) return 0;
   FilePtr file = OpenForReading(path);
   if (!file) return 0;
   const std::int64_t length = FileLength(file.get());
   if (length < 0) return 0;
-  if (length == 0) return 1;
-  const qsizetype before = chunks.size();
-  const auto failAllocation = [&]() {
-    while (chunks.size() > before) FreeNodeBlock(chunks.takeLast());
-    if (&chunks == &m_arrAtsChunkList) ReleaseATSData();
-    return 0;
-  };
-  const auto L = static_cast<std::int64_t>(blockSize);
-  int ordinal = 1;
-  char* block = AllocateNodeBlock(L);  // L + 1 bytes
-  if (!block) return 0;
-  WriteHeader(block, ordinal);
-  std::int64_t fill = kHeaderSize;
-  std::int64_t total = 0;
-  std::size_t r = std::fread(block + fill, 1, kReadRequest, file.get());
-  while (r > 0) {
-    fill += static_cast<std::int64_t>(r);
-    total += static_cast<std::int64_t>(r);
-    if (fill + static_cast<std::int64_t>(kReadRequest) + 1 >= L || total >= length) {
-      chunks.append(block);
-      block = nullptr;
-      if (total >= length) break;
-      block = AllocateNodeBlock(L - 1);  // L bytes
-      if (!block) return failAllocation();
-      WriteHeader(block, ++ordinal);
-      fill = kHeaderSize;
-    }
-    r = std::fread(block + fill, 1, kReadRequest, file.get());
-  }
-  if (block) {
-    // The file ended before its length was read (it shrank): the bytes read
-    // into the open block are kept, so no read tail is lost.
-    if (fill > kHeaderSize) chunks.append(block);
-    else FreeNodeBlock(block);
-  }
-  return 1;
+  if (datamng::ReadEngineChunks(file.get(), length, blockSize, chunks)) return 1;
+  // A block that cannot be made leaves the node without engine data.
+  if (&chunks == &m_arrAtsChunkList) ReleaseATSData();
+  return 0;
 }
 
 void CKYR2ViewOneTimeAdjustData::AtsDataOutPut(const QList<char*>& chunks) {

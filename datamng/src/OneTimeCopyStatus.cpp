@@ -134,6 +134,7 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
   for (auto it = source->m_mapCompare.constBegin(); it != source->m_mapCompare.constEnd(); ++it) {
     if (m_mapCompare.contains(it.key())) {
       _stCompareNodeData& old = m_mapCompare[it.key()];
+      FreeNodeBlock(old.SourceData);
       ReleaseImportData(old.ImportValues, old.ImportedNodes);
     }
     m_mapCompare.insert(it.key(), OwnCopy(it.value(), false));
@@ -182,6 +183,7 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
         // Only the replaced record's block; the other records stay.
         _stCompareNodeData& old = m_mapImport[it.key()];
         FreeNodeBlock(old.SampledData);
+        FreeNodeBlock(old.SourceData);
         ReleaseImportData(old.ImportValues, old.ImportedNodes);
       }
       m_mapImport.insert(it.key(), OwnCopy(it.value(), true));

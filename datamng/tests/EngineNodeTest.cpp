@@ -1,6 +1,7 @@
 // Engine results kept in a data node (chunks, their streams and the log)
 // and nodes built from engine graph information, annex nodes included.
 
+#include "EngineChunks.h"
 #include "KYR2ViewDataMng.h"
 #include "NodeFixtures.h"
 #include "ProjectFixtures.h"
@@ -101,6 +102,25 @@ TEST(EngineResults, ChunkSizesOfBothCutters) {
   EXPECT_EQ(node->ReadAllData(QString::fromStdString(empty), 0x13FFFFB, none), 1);
   EXPECT_TRUE(none.isEmpty());
   EXPECT_EQ(node->ReadAllData(QString::fromStdString((dir / "missing").string()), 0x13FFFFB, none), 0);
+}
+
+// A file that ends before the length taken at its opening (it shrank
+// while it was read): the chunked read keeps what it read, the whole-chunk
+// cut fails; neither reports a cut file as whole and complete.
+TEST(EngineResults, AFileThatShrinksWhileItIsRead) {
+  kyrtest::TempDir dir;
+  const std::string path = WriteResultFile(dir, "r.ats", 3 * 1048576 + 7);
+  const std::int64_t claimed = 5 * 1048576;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  QList<char*> chunks;
+  EXPECT_EQ(datamng::ReadEngineChunks(file, claimed, 0x13FFFFB, chunks), 1);
+  EXPECT_EQ(ChunkDataSizes(chunks), (std::vector<std::size_t>{3 * 1048576 + 7}));
+  Release(chunks);
+  std::rewind(file);
+  EXPECT_EQ(datamng::CutEngineFile(file, claimed, chunks), 0);
+  EXPECT_TRUE(chunks.isEmpty());
+  std::fclose(file);
 }
 
 TEST(EngineResults, ChunksRoundTripThroughTheProjectFile) {
