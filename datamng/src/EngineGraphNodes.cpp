@@ -255,11 +255,13 @@ int CKYR2ViewOneTimeAdjustData::SetAtsTimeCurveSetting(_stAtsIniInfo* info) {
   return 1;
 }
 
-int CKYR2ViewOneTimeAdjustData::SetAtsCircleCurveSetting(_stAtsIniInfo* info) {
-  if (!info) return 0;
-  m_RandomTrackCurveSettings.Reset();
-  const _stCheckDataInfo* block = GetAtsChannelSetting(info);
-  const _stDrawDataInfo& draw = info->CircleDraw;
+namespace {
+
+// One curve per slot of a draw block whose two channels are both set (and,
+// with a check block, both described), numbered from 0 in slot order.
+template <typename Fill>
+void AppendPairCurves(const _stDrawDataInfo& draw, const _stCheckDataInfo* block, _stAllChCurveSettings& set,
+                      Fill fill) {
   int k = 0;
   for (int n = 0; n < kAtsCurveSlots; ++n) {
     if (draw.Data1[n] < 1 || draw.Data2[n] < 1) continue;
@@ -270,37 +272,36 @@ int CKYR2ViewOneTimeAdjustData::SetAtsCircleCurveSetting(_stAtsIniInfo* info) {
     curve.ChannelNo1 = draw.Data1[n] - 1;
     curve.ChannelNo2 = draw.Data2[n] - 1;
     curve.CurveIsShow = draw.Show[n];
-    GiveDefaultColours(curve, k);
-    curve.ProtrusionMeasurement = Wtof(info->CircleAngle);
-    curve.CurveArcRadius = info->CircleRadius;
-    curve.CurveSpeed = info->FeedSpeed;
-    m_RandomTrackCurveSettings.Curves.append(curve);
+    fill(curve);
+    set.Curves.append(curve);
     ++k;
   }
+}
+
+}  // namespace
+
+int CKYR2ViewOneTimeAdjustData::SetAtsCircleCurveSetting(_stAtsIniInfo* info) {
+  if (!info) return 0;
+  m_RandomTrackCurveSettings.Reset();
+  AppendPairCurves(info->CircleDraw, GetAtsChannelSetting(info), m_RandomTrackCurveSettings,
+                   [info](_stSingleCurveSetting& curve) {
+                     GiveDefaultColours(curve, curve.No);
+                     curve.ProtrusionMeasurement = Wtof(info->CircleAngle);
+                     curve.CurveArcRadius = info->CircleRadius;
+                     curve.CurveSpeed = info->FeedSpeed;
+                   });
   return 1;
 }
 
 int CKYR2ViewOneTimeAdjustData::SetAtsRandomPathCurveSetting(_stAtsIniInfo* info) {
   if (!info) return 0;
   m_RandomTrackCurveSettings.Reset();
-  const _stCheckDataInfo* block = GetAtsChannelSetting(info);
-  const _stDrawDataInfo& draw = info->RandomPathDraw;
-  int k = 0;
-  for (int n = 0; n < kAtsCurveSlots; ++n) {
-    if (draw.Data1[n] < 1 || draw.Data2[n] < 1) continue;
-    if (block && (ChannelIndexOf(*block, draw.Data1[n]) < 0 || ChannelIndexOf(*block, draw.Data2[n]) < 0)) continue;
-    _stSingleCurveSetting curve;
-    curve.Reset();
-    curve.No = k;
-    curve.ChannelNo1 = draw.Data1[n] - 1;
-    curve.ChannelNo2 = draw.Data2[n] - 1;
-    curve.CurveIsShow = draw.Show[n];
-    curve.DealType = kDealRandomPath;
-    curve.CurveAux2 = 2;
-    GiveDefaultColours(curve, k);
-    m_RandomTrackCurveSettings.Curves.append(curve);
-    ++k;
-  }
+  AppendPairCurves(info->RandomPathDraw, GetAtsChannelSetting(info), m_RandomTrackCurveSettings,
+                   [](_stSingleCurveSetting& curve) {
+                     curve.DealType = kDealRandomPath;
+                     curve.CurveAux2 = 2;
+                     GiveDefaultColours(curve, curve.No);
+                   });
   return 1;
 }
 

@@ -67,11 +67,11 @@ namespace {
 // The channel and source of curve n of a set; false when there is none.
 // A calculated reference names a time curve, of the compared node of the
 // curve's source in a compare node, else of the node itself.
-bool ResolveCurve(const QList<_stSingleCurveSetting>* curves, int index, const _stAllChCurveSettings& ownTime,
+bool ResolveCurve(const _stAllChCurveSettings* set, int index, const _stAllChCurveSettings& ownTime,
                   const QList<int>& compareKeys, const QMap<int, _stCompareNodeData>& compareMap, int& channel,
                   _stNodeMsg& source) {
-  if (!curves || index < 0 || index >= curves->size()) return false;
-  const _stSingleCurveSetting& curve = (*curves)[index];
+  if (!set || index < 0 || index >= set->Curves.size()) return false;
+  const _stSingleCurveSetting& curve = set->Curves[index];
   source = curve.SrcNodeMsg;
   channel = curve.ChannelNo1;
   if (channel >= 0 && (channel & kCalculated) != 0) {
@@ -89,13 +89,10 @@ bool ResolveCurve(const QList<_stSingleCurveSetting>* curves, int index, const _
 }  // namespace
 
 int CKYR2ViewOneTimeAdjustData::GetSamplingType(int curve, int curveType) const {
-  auto* self = const_cast<CKYR2ViewOneTimeAdjustData*>(this);
-  const _stAllChCurveSettings* set = curveType == CURVE_CIRCLE ? self->GetCurveSettings(CURVE_RANDOM_TRACK)
-                                                               : self->GetCurveSettings(curveType);
   int channel = -1;
   _stNodeMsg source;
-  if (!set || !ResolveCurve(&set->Curves, curve, m_TimeCurveSettings, m_arrCompareKeyList, m_mapCompare, channel,
-                            source)) {
+  if (!ResolveCurve(const_cast<CKYR2ViewOneTimeAdjustData*>(this)->GetCurveSettings(curveType), curve,
+                    m_TimeCurveSettings, m_arrCompareKeyList, m_mapCompare, channel, source)) {
     return 0;
   }
   return GetSamplingType(channel, &source);
@@ -123,13 +120,10 @@ int CKYR2ViewOneTimeAdjustData::GetImportIndex(int channel, const _stNodeMsg* so
 }
 
 int CKYR2ViewOneTimeAdjustData::GetImportIndex(int curve, int curveType) const {
-  auto* self = const_cast<CKYR2ViewOneTimeAdjustData*>(this);
-  const _stAllChCurveSettings* set = curveType == CURVE_CIRCLE ? self->GetCurveSettings(CURVE_RANDOM_TRACK)
-                                                               : self->GetCurveSettings(curveType);
   int channel = -1;
   _stNodeMsg source;
-  if (!set || !ResolveCurve(&set->Curves, curve, m_TimeCurveSettings, m_arrCompareKeyList, m_mapCompare, channel,
-                            source)) {
+  if (!ResolveCurve(const_cast<CKYR2ViewOneTimeAdjustData*>(this)->GetCurveSettings(curveType), curve,
+                    m_TimeCurveSettings, m_arrCompareKeyList, m_mapCompare, channel, source)) {
     return -1;
   }
   return GetImportIndex(channel, &source);
@@ -162,12 +156,10 @@ double CKYR2ViewOneTimeAdjustData::GetImportPeriodms(int channel, const _stNodeM
 }
 
 double CKYR2ViewOneTimeAdjustData::GetImportPeriodms(int curve, int curveType) {
-  const _stAllChCurveSettings* set =
-      curveType == CURVE_CIRCLE ? GetCurveSettings(CURVE_RANDOM_TRACK) : GetCurveSettings(curveType);
   int channel = -1;
   _stNodeMsg source;
-  if (!set || !ResolveCurve(&set->Curves, curve, m_TimeCurveSettings, m_arrCompareKeyList, m_mapCompare, channel,
-                            source)) {
+  if (!ResolveCurve(GetCurveSettings(curveType), curve, m_TimeCurveSettings, m_arrCompareKeyList, m_mapCompare,
+                    channel, source)) {
     return 0.0;
   }
   const int index = GetImportIndex(channel, &source);

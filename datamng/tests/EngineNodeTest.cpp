@@ -22,29 +22,9 @@ using nodetest::NodeFile;
 using projecttest::MakeNc;
 using projecttest::ProgramFolder;
 
-class EngineNode : public CKYR2ViewOneTimeAdjustData {
- public:
-  using CKYR2ViewOneTimeAdjustData::CKYR2ViewOneTimeAdjustData;
-  using CKYR2ViewOneTimeAdjustData::MakeKindStorage;
-  using CKYR2ViewOneTimeAdjustData::SaveAtsInfo;
+using Node = nodetest::StorageNode;
 
-  _Node* Storage() {
-    CKYR2VIEWStgDataFile& file = *GetProjectFileOperateObject();
-    _Node* kind = MakeKindStorage();
-    _Node* node = file.GetChild(QString::fromLatin1(kAdjustTime), kind);
-    if (!node) file.CreateChild(QString::fromLatin1(kAdjustTime), 1, kind, &node);
-    return node;
-  }
-};
-
-std::unique_ptr<EngineNode> MakeNode(NodeFile& f, int type) {
-  auto node = std::make_unique<EngineNode>(&f.nc_);
-  node->SetProjectFileOperateObject(&f.file());
-  node->SetBuffer(f.buffer());
-  node->SetOpenDataMap(NodeKindCodeTable);
-  node->SetOnetimeBasicInfo(1, type, QString::fromLatin1(nodetest::kDisplayName), nullptr);
-  return node;
-}
+std::unique_ptr<Node> MakeNode(NodeFile& f, int type) { return nodetest::MakeStorageNode(f, type, false); }
 
 // A text file of `size` bytes of digits (no zero byte).
 std::string WriteResultFile(const kyrtest::TempDir& dir, const std::string& name, std::int64_t size) {

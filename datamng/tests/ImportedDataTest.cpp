@@ -13,34 +13,9 @@ namespace {
 using nodetest::kAdjustTime;
 using nodetest::NodeFile;
 
-class ImportNode : public CKYR2ViewOneTimeAdjustData {
- public:
-  using CKYR2ViewOneTimeAdjustData::CKYR2ViewOneTimeAdjustData;
-  using CKYR2ViewOneTimeAdjustData::FindNodeStorage;
-  using CKYR2ViewOneTimeAdjustData::MakeKindStorage;
-  using CKYR2ViewOneTimeAdjustData::OpenNCSAMPFileSrcData;
-  using CKYR2ViewOneTimeAdjustData::SaveExternalNodeDataToDisk;
-  using CKYR2ViewOneTimeAdjustData::SaveNCSAMPFileSrcData;
+using Node = nodetest::StorageNode;
 
-  // The node's storage, made when missing.
-  _Node* Storage() {
-    CKYR2VIEWStgDataFile& file = *GetProjectFileOperateObject();
-    _Node* kind = MakeKindStorage();
-    _Node* node = file.GetChild(QString::fromLatin1(kAdjustTime), kind);
-    if (!node) file.CreateChild(QString::fromLatin1(kAdjustTime), 1, kind, &node);
-    return node;
-  }
-};
-
-std::unique_ptr<ImportNode> MakeNode(NodeFile& f, int type) {
-  auto node = std::make_unique<ImportNode>(&f.nc_);
-  node->SetProjectFileOperateObject(&f.file());
-  node->SetBuffer(f.buffer());
-  node->SetOpenDataMap(NodeKindCodeTable);
-  node->SetOnetimeBasicInfo(1, type, QString::fromLatin1(nodetest::kDisplayName), nullptr);
-  EXPECT_EQ(node->CreateAdjustDataObject(type), 1);
-  return node;
-}
+std::unique_ptr<Node> MakeNode(NodeFile& f, int type) { return nodetest::MakeStorageNode(f, type, true); }
 
 _stChannelSetting Channel(int check, const char* axis, const char* unit, int sampleType, int ncNo = -1) {
   _stChannelSetting c;
@@ -62,7 +37,7 @@ char* Block(const char* text) {
 }
 
 // A set of the given units, channel numbers 0.., with its own curves built.
-_stCompareNodeData MakeSet(ImportNode& node, const std::vector<const char*>& units, const char* data = "1,2\n") {
+_stCompareNodeData MakeSet(Node& node, const std::vector<const char*>& units, const char* data = "1,2\n") {
   _stCompareNodeData set;
   for (std::size_t i = 0; i < units.size(); ++i) {
     set.ChannelSettings.append(Channel(1, "X", units[i], 2, static_cast<int>(i)));
