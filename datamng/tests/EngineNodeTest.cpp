@@ -172,6 +172,32 @@ TEST(EngineResults, LogHoldsTheChunksInOrderUpToTheFirstMissingOrdinal) {
   Release(chunks);
 }
 
+TEST(EngineResults, ImportedSetsAreLoggedWhenConfigured) {
+  kyrtest::TempDir dir;
+  NodeFile f;
+  auto node = MakeNode(f, kNodeForthSpeed);
+  _stCompareNodeData set;
+  set.SampledData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(3);
+  std::memcpy(set.SampledData, "1,2", 3);
+  node->SetImportDataToMap(0, set);
+  {
+    ConfigWindow off({{"LOG/IMPORTDATA_LOG", "0"}, {"LOG/LogOutput", (dir / "kyr.log").string()}});
+    node->OutPutExtrnalCurveData();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  {
+    ConfigWindow on({{"LOG/IMPORTDATA_LOG", "1"}, {"LOG/LogOutput", (dir / "kyr.log").string()}});
+    node->OutPutExtrnalCurveData();
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+    EXPECT_EQ(kyrtest::ReadText(entry.path()), "1,2");
+  }
+  ASSERT_EQ(names.size(), 1u);  // no source text, no source log
+  EXPECT_EQ(names[0].rfind("IMPORT_Data_No1 ", 0), 0u);
+}
+
 // ---- Nodes from engine graph information ------------------------------------------
 
 _stAtsIniInfo TimeInfo() {

@@ -2,7 +2,9 @@
 // removal, lookups, the stored "ExternalNodeDataMap" tree, and the NC
 // sampling import tables and source stream.
 
+#include "KYR2ViewDataMng.h"
 #include "NodeFixtures.h"
+#include "ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,54 @@ TEST(ImportedData, ACraftedHugeChannelNumberIsRefusedAtOnce) {
   }
   EXPECT_EQ(node->OpenImportData(map), 0);
   EXPECT_TRUE(node->GetImportMap().isEmpty());
+}
+
+// The same crafted set in a project: the node's data does not open, and
+// the project itself still does.
+TEST(ImportedData, ACraftedProjectNodeWithAHugeChannelNumberDoesNotOpen) {
+  projecttest::ProgramFolder folder;
+  const QString path = folder.File("crafted.kyr");
+  QString time;
+  {
+    CKYR2ViewDataMng mng;
+    ASSERT_EQ(mng.NewProject(path, projecttest::MakeNc({3})), 1);
+    CKYR2ViewProjectData* project = mng.GetProjectDataPointer(1);
+    auto* node = new CKYR2ViewOneTimeAdjustData(project->GetNcSysInfo());
+    project->SetFilePtrAndDataMap(node);
+    node->SetBuffer(reinterpret_cast<char*>(mng.GetTempBuffer()));
+    node->SetOnetimeBasicInfo(1, kNodeVGN, QStringLiteral("X_001(210304102030)"), nullptr);
+    nodetest::FillVGN(*node);
+    node->SetSampledData("a,b\n1,2\n", 8);
+    project->AddOneTimeObject(node);
+    time = node->GetAdjustTime();
+    ASSERT_EQ(mng.SaveProject(1), 1);
+    project->WaitNcBasicInfoSaved();
+  }
+  {
+    CKYR2VIEWStgDataFile file;
+    ASSERT_EQ(file.Open(path), 0u);
+    _Node* parent = file.GetChild(time, file.GetChild(QStringLiteral("VGN"), nullptr));
+    ASSERT_NE(parent, nullptr);
+    for (const char* name : {"ExternalNodeDataMap", "ExternalNodeNo1"}) {
+      _Node* child = nullptr;
+      ASSERT_EQ(file.CreateChild(QString::fromLatin1(name), 1, parent, &child), 0u);
+      parent = child;
+    }
+    _Node* stream = nullptr;
+    ASSERT_EQ(file.CreateChild(QStringLiteral("channelSettingList999999999"), 2, parent, &stream), 0u);
+    const std::string text = std::string("Check:1,SysNo:1") + '\0';
+    file.Write(stream, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    file.SetDataCommit();
+    file.Close();
+  }
+  CKYR2ViewDataMng mng;
+  std::uint32_t result = 0;
+  const int id = mng.OpenProject(path, &result);
+  ASSERT_GT(id, 0);
+  CKYR2ViewProjectData* project = mng.GetProjectDataPointer(id);
+  ASSERT_EQ(project->GetOneTimeCount(), 1);
+  EXPECT_EQ(project->OpenNodeData(project->GetOneTimeAt(0)->GetNodeID()), 0);
+  EXPECT_TRUE(project->GetOneTimeAt(0)->GetImportMap().isEmpty());
 }
 
 TEST(ImportedData, ImportSettingsText) {
