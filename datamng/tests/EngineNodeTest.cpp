@@ -306,6 +306,59 @@ TEST(EngineGraphNodes, ArbitraryPathAndErrorCurvesAndTheProjectsCreators) {
   EXPECT_EQ(sampled->GetNodeExtendInfo(), 1);
 }
 
+TEST(EngineGraphNodes, CircleNodesAndTheirAxisNames) {
+  kyrtest::TempDir dir;
+  NodeFile f;
+  f.nc_.NCType = QStringLiteral("ROZ");
+  auto circle = MakeNode(f, kNodeMeasureCircle);
+  circle->SetAtsFilePath(QString::fromStdString(WriteResultFile(dir, "r.ats", 10)));
+  _stAtsIniInfo info;
+  info.HLabel = QStringLiteral("X");
+  info.VLabel = QStringLiteral("Y");
+  info.CircleRadius = QStringLiteral("10");
+  info.FeedSpeed = QStringLiteral("1000");
+  info.CircleAngle = QStringLiteral("45");
+  info.CircleCheck.ChannelNum = 2;
+  info.CircleDraw.Data1[0] = 1;
+  info.CircleDraw.Data2[0] = 2;
+  info.CircleDraw.Data1[1] = 1;  // no second channel: no circle curve
+  ASSERT_EQ(circle->SetAtsDataToOnetime(&info, kNodeMeasureCircle), 1);
+  ASSERT_EQ(circle->GetCurveCount(CURVE_RANDOM_TRACK), 1);
+  const _stSingleCurveSetting* curve = circle->GetCurveSetting(0, CURVE_RANDOM_TRACK);
+  EXPECT_DOUBLE_EQ(curve->ProtrusionMeasurement, 45.0);
+  EXPECT_EQ(curve->CurveArcRadius, QStringLiteral("10"));
+  EXPECT_EQ(circle->IsAtsCircleNode(0), 1);
+  EXPECT_EQ(circle->GetAtsCircleAxisName(1, 0), QStringLiteral("X"));
+  EXPECT_EQ(circle->GetAtsCircleAxisName(0, 0), QStringLiteral("Y"));
+
+  // A circle compare node asks the record of the compared node behind a curve.
+  auto compare = MakeNode(f, kNodeCompareCircle);
+  _stSingleCurveSetting compared;
+  compared.SrcNodeMsg = _stNodeMsg{7, 5, 1};
+  compare->GetCurveSettings(CURVE_RANDOM_TRACK)->Curves = {compared, compared};
+  compare->GetCurveSettings(CURVE_RANDOM_TRACK)->Curves[1].SrcNodeMsg.DataID = 8;
+  const int key = ChangeNodeInfoToKey(compared.SrcNodeMsg);
+  const int other = ChangeNodeInfoToKey(_stNodeMsg{8, 5, 1});
+  compare->GetCompareKeyList() = {key, other};
+  compare->GetCompareMap()[key].Reserve3 = QStringLiteral("X1") + QChar(0x0006) + QStringLiteral("Y1");
+  compare->GetCompareMap()[other].Reserve3 = QStringLiteral("no mark");
+  EXPECT_EQ(compare->IsAtsCircleNode(0), 1);
+  EXPECT_EQ(compare->GetAtsCircleAxisName(1, 0), QStringLiteral("X1"));
+  EXPECT_EQ(compare->GetAtsCircleAxisName(0, 0), QStringLiteral("Y1"));
+  EXPECT_EQ(compare->GetAtsCircleAxisName(1, 1), QString());
+  EXPECT_EQ(compare->IsAtsCircleNode(2), 0);
+
+  // A lost-motion result: its circle angle rounded into the protrusion scale.
+  auto lmc = MakeNode(f, kNodeLMC);
+  lmc->SetAtsFilePath(circle->GetAtsFilePath());
+  info.CircleAngle = QStringLiteral("30.25");
+  info.TitleName = QStringLiteral("LM");
+  ASSERT_EQ(lmc->SetAtsDataToOnetime(&info, kNodeLMC), 1);
+  EXPECT_EQ(lmc->GetCurveScaleSetting().RoundProtrusion, QStringLiteral("30.3"));
+  EXPECT_EQ(lmc->GetCurveTitle(CURVE_TIME), QStringLiteral("LM"));
+  EXPECT_EQ(lmc->GetUserSelectCurveType(), 0);
+}
+
 TEST(EngineGraphNodes, AnnexNodes) {
   NodeFile f;
   const auto lmc = [&](const char* lower, const char* upper, const char* h) {
