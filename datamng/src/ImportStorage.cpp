@@ -20,6 +20,7 @@ namespace {
 CZWDebugger* Log() { return CZWDebugger::InitInstance(0, QString()); }
 
 const QString kMapName = QStringLiteral("ExternalNodeDataMap");
+const QString kMapNewName = QStringLiteral("ExternalNodeDataMapNew");
 const QString kKeyName = QStringLiteral("ExternalNodeKey");
 const QString kSetPrefix = QStringLiteral("ExternalNodeNo");
 const QString kCurveStorage = QStringLiteral("ExternalNodeCurveSetting");
@@ -79,10 +80,13 @@ int CKYR2ViewOneTimeAdjustData::SaveExternalNodeDataToDisk(_Node* nodeStorage) {
   }
   // Sets removed since an earlier save lose their stored tree, or the next
   // open would bring them back.
-  if (GetDataStatus(kStatusImportData) != 0 && m_pProjectFileOperateObject &&
-      m_pProjectFileOperateObject->GetChild(kMapName, nodeStorage) &&
-      m_pProjectFileOperateObject->Delete(kMapName, nodeStorage) != 0) {
-    return 0;
+  if (GetDataStatus(kStatusImportData) != 0 && m_pProjectFileOperateObject) {
+    for (const QString& name : {kMapName, kMapNewName}) {
+      if (m_pProjectFileOperateObject->GetChild(name, nodeStorage) &&
+          m_pProjectFileOperateObject->Delete(name, nodeStorage) != 0) {
+        return 0;
+      }
+    }
   }
   SetDataStatus(kStatusImportData, 0, 0);
   return 1;
@@ -91,20 +95,28 @@ int CKYR2ViewOneTimeAdjustData::SaveExternalNodeDataToDisk(_Node* nodeStorage) {
 int CKYR2ViewOneTimeAdjustData::SaveExternalNodeData(_Node* nodeStorage) {
   if (!nodeStorage || !m_pProjectFileOperateObject) return 0;
   CKYR2VIEWStgDataFile& file = *m_pProjectFileOperateObject;
-  // The tree is written whole: a set stored earlier under a number that is
-  // no longer used would otherwise be read back.
-  if (file.GetChild(kMapName, nodeStorage) && file.Delete(kMapName, nodeStorage) != 0) return 0;
+  // The tree is written whole under a new name first (a set stored earlier
+  // under a number no longer used would otherwise be read back); the old
+  // tree goes only after that, so a failed save leaves it in place.
+  if (file.GetChild(kMapNewName, nodeStorage) && file.Delete(kMapNewName, nodeStorage) != 0) return 0;
   _Node* map = nullptr;
-  if (file.CreateChild(kMapName, 1, nodeStorage, &map) != 0 || !map) return 0;
+  if (file.CreateChild(kMapNewName, 1, nodeStorage, &map) != 0 || !map) return 0;
+  const auto fail = [&]() {
+    file.Delete(kMapNewName, nodeStorage);
+    return 0;
+  };
   QStringList keys;
   for (int key : std::as_const(m_arrImportKeyList)) keys.append(QString::number(key));
-  if (!SaveDataToDisk(kKeyName, map, keys.join(u','))) return 0;
+  if (!SaveDataToDisk(kKeyName, map, keys.join(u','))) return fail();
   for (qsizetype p = 0; p < m_arrImportKeyList.size(); ++p) {
     _Node* set = nullptr;
-    if (file.CreateChild(kSetPrefix + QString::number(p + 1), 1, map, &set) != 0 || !set) return 0;
+    if (file.CreateChild(kSetPrefix + QString::number(p + 1), 1, map, &set) != 0 || !set) return fail();
     const _stCompareNodeData record = m_mapImport.value(m_arrImportKeyList[p]);
-    if (!SaveExternalCurveSettingInfo(set, record) || !SaveExternalCommanInfo(set, record)) return 0;
+    if (!SaveExternalCurveSettingInfo(set, record) || !SaveExternalCommanInfo(set, record)) return fail();
   }
+  if (file.GetChild(kMapName, nodeStorage) && file.Delete(kMapName, nodeStorage) != 0) return fail();
+  // Should the rename fail, the reader takes the new tree by its first name.
+  if (file.Rename(kMapNewName, kMapName, nodeStorage) != 0) return 0;
   SetDataStatus(kStatusImportData, 0, 0);
   return 1;
 }

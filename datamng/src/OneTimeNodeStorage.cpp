@@ -538,7 +538,7 @@ int CKYR2ViewOneTimeAdjustData::IsReadeNodeData(const QString& name) {
                                       QStringLiteral("NodeType"),          QStringLiteral("AdjustAxisName"),
                                       QStringLiteral("NodeSerialNumber"),  QStringLiteral("CurveComment"),
                                       QStringLiteral("ExternalNodeDataMap"), QStringLiteral("NCSAMPFileSrcData"),
-                                      QStringLiteral("CurveSettingNew")};
+                                      QStringLiteral("CurveSettingNew"), QStringLiteral("ExternalNodeDataMapNew")};
   if (kCommon.contains(name) || IsAtsNode(name)) return 0;
   return 1;
 }
@@ -650,7 +650,9 @@ int CKYR2ViewOneTimeAdjustData::GetSaveNodeCommonInfo(const QString& kindName) {
   if (!OpenCommonData(node)) return 0;
   if (!SetChannelSetting()) return 0;
   if (IsHasCurveSettings() && !OpenCurveSettingData(node)) return 0;
-  if (_Node* imported = file.GetChild(QStringLiteral("ExternalNodeDataMap"), node)) {
+  _Node* imported = file.GetChild(QStringLiteral("ExternalNodeDataMap"), node);
+  if (!imported) imported = file.GetChild(QStringLiteral("ExternalNodeDataMapNew"), node);  // a rename that failed
+  if (imported) {
     if (!OpenImportData(imported)) return 0;
   }
   AdjustCurveSettingUnitData();

@@ -227,6 +227,31 @@ TEST(ImportedData, SetsAreStoredReopenedAndRemovedFromTheFile) {
   EXPECT_EQ(f.Stream(map + "ExternalNodeKey"), "<missing>");
 }
 
+TEST(ImportedData, ASaveThatFailsHalfWayKeepsTheStoredSets) {
+  NodeFile f;
+  auto node = MakeNode(f, kNodeForthSpeed);
+  _stCompareNodeData set = MakeSet(*node, {"[mm]", "[mm]"});
+  node->SetImportDataToMap(0, set);
+  ASSERT_EQ(node->SaveExternalNodeDataToDisk(node->Storage()), 1);
+  const QString base = QStringLiteral("ForthSpeed/%1/").arg(QString::fromLatin1(kAdjustTime));
+  const QString reserve = base + "ExternalNodeDataMap/ExternalNodeNo1/Reserve1";
+  ASSERT_EQ(f.Stream(reserve), std::string("10") + '\0');
+
+  node->GetImportMap()[0].Reserve1 = QStringLiteral("20");
+  node->SetDataStatus(kStatusImportData, 1, 0);
+  for (int writes : {0, 3, 6}) {
+    node->writesLeft = writes;
+    EXPECT_EQ(node->SaveExternalNodeDataToDisk(node->Storage()), 0) << writes;
+    EXPECT_EQ(node->GetDataStatus(kStatusImportData), 1);
+    EXPECT_EQ(f.Stream(reserve), std::string("10") + '\0') << writes;
+    EXPECT_EQ(f.Stream(base + "ExternalNodeDataMapNew"), "<missing>") << writes;
+  }
+  node->writesLeft = -1;
+  ASSERT_EQ(node->SaveExternalNodeDataToDisk(node->Storage()), 1);
+  EXPECT_EQ(f.Stream(reserve), std::string("20") + '\0');
+  EXPECT_EQ(f.Stream(base + "ExternalNodeDataMapNew"), "<missing>");
+}
+
 TEST(ImportedData, ACraftedHugeChannelNumberIsRefusedAtOnce) {
   NodeFile f;
   auto node = MakeNode(f, kNodeForthSpeed);

@@ -102,12 +102,22 @@ class StorageNode : public CKYR2ViewOneTimeAdjustData {
   using CKYR2ViewOneTimeAdjustData::SaveExternalNodeDataToDisk;
   using CKYR2ViewOneTimeAdjustData::SaveNCSAMPFileSrcData;
 
+  // With a count of 0 or more, the text write after that many writes fails.
+  int writesLeft = -1;
+
   _Node* Storage() {
     CKYR2VIEWStgDataFile& file = *GetProjectFileOperateObject();
     _Node* kind = MakeKindStorage();
     _Node* node = file.GetChild(QString::fromLatin1(kAdjustTime), kind);
     if (!node) file.CreateChild(QString::fromLatin1(kAdjustTime), 1, kind, &node);
     return node;
+  }
+
+ protected:
+  int WriteNodeStream(_Node* stream, const QByteArray& bytes) override {
+    if (writesLeft == 0) return 0;
+    if (writesLeft > 0) --writesLeft;
+    return CKYR2ViewOneTimeAdjustData::WriteNodeStream(stream, bytes);
   }
 };
 
