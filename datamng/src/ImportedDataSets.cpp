@@ -56,6 +56,9 @@ void CKYR2ViewOneTimeAdjustData::SetImportDataToMap(int key, _stCompareNodeData&
   set.SampledData = nullptr;
   set.SampledDataLength = 0;
   set.SourceData = nullptr;
+  // The node's imported data is to be saved again (the project's changed
+  // flag is the caller's to raise).
+  SetDataStatus(kStatusImportData, 1, 0);
   if (!m_TimeCurveSettings.Curves.isEmpty() &&
       std::fabs(m_TimeCurveSettings.Curves[0].Ydiv) < std::numeric_limits<double>::epsilon()) {
     for (_stSingleCurveSetting& curve : m_TimeCurveSettings.Curves) curve.YOffRate = 0.0;
@@ -231,6 +234,8 @@ void CKYR2ViewOneTimeAdjustData::DeleteImportData() {
   ReleaseImportData(m_arrImportKeyList, m_mapImport);
   m_arrImportKeyList.clear();
   m_mapImport.clear();
+  // The next save takes the stored sets away, or they would come back.
+  SetDataStatus(kStatusImportData, 1, 0);
 }
 
 void CKYR2ViewOneTimeAdjustData::DeleteImportChannel() {

@@ -221,8 +221,9 @@ TEST(ImportedData, SetsAreStoredReopenedAndRemovedFromTheFile) {
   EXPECT_EQ(opened->GetImportMap()[1].SampledDataLength, 0);
 
   // Every set removed: the next save takes the stored tree away.
+  opened->SetDataStatus(kStatusImportData, 0, 0);
   opened->DeleteImportData();
-  opened->SetDataStatus(kStatusImportData, 1, 0);
+  EXPECT_EQ(opened->GetDataStatus(kStatusImportData), 1);
   ASSERT_EQ(opened->SaveExternalNodeDataToDisk(opened->Storage()), 1);
   EXPECT_EQ(f.Stream(map + "ExternalNodeKey"), "<missing>");
 }
