@@ -32,9 +32,10 @@ const QString kChannelPrefix = QStringLiteral("channelSettingList");
 const QString kNodeInfo = QStringLiteral("ExternalNodeInfo");
 const QString kSeparator = QStringLiteral("@@");
 
-// A set holds no more channels than a measurement samples; a stored channel
-// number beyond that is damage and is never grown into.
-constexpr int kMaxSetChannels = kMaxStoredChannels;
+// A set holds one channel per column of its imported file, of which at
+// most 32 are checked; a stored channel number beyond this bound is damage
+// and is never grown into.
+constexpr int kMaxSetChannels = 1024;
 
 int Wtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
 
@@ -228,7 +229,11 @@ int CKYR2ViewOneTimeAdjustData::OpenImportData(_Node* map) {
     if (name == kKeyName) {
       QStringList parts;
       SplitString(GetCurrentNodeData(map, name), QStringLiteral(","), parts);
-      for (const QString& part : parts) m_arrImportKeyList.append(Wtoi(part));
+      // Each key once: a key listed twice would be counted and saved twice.
+      for (const QString& part : parts) {
+        const int key = Wtoi(part);
+        if (!m_arrImportKeyList.contains(key)) m_arrImportKeyList.append(key);
+      }
     } else if (IsValidNode(name, kSetPrefix)) {
       const int number = NumberAfter(name, kSetPrefix);
       if (number < 1) return 0;
@@ -330,7 +335,7 @@ int CKYR2ViewOneTimeAdjustData::GetImportCurveSetting(_Node* curveStorage, _stCo
   QStringList names;
   if (m_pProjectFileOperateObject->GetChildList(curveStorage, names) != 0) return 0;
   // Curve rows by their number, whatever order the container lists them in.
-  QMap<int, QString> rows;
+  QMultiMap<int, QString> rows;
   for (const QString& name : names) {
     if (IsValidNode(name, kAllCurveSettings)) rows.insert(NumberAfter(name, kAllCurveSettings), name);
     else if (name == kReverseSettings) {
