@@ -124,6 +124,79 @@ TEST(ImportedData, ASetTakesTheFreeSlotsAfterTheLastCheckedChannelAndIsFoundAgai
   EXPECT_EQ(channels.size(), 10);  // channels keep their places
 }
 
+// A compare node holding two compared nodes; the first carries two
+// imported sets of its own, the second has no sampled data.
+TEST(ImportedData, LookupsOverTheSetsOfComparedNodes) {
+  NodeFile f;
+  auto node = MakeNode(f, kNodeCompareTime);
+  const _stNodeMsg first{1, 4, 1};
+  const _stNodeMsg second{2, 4, 1};
+  const int key1 = ChangeNodeInfoToKey(first);
+  const int key2 = ChangeNodeInfoToKey(second);
+  node->GetCompareKeyList() = {key1, key2};
+  _stCompareNodeData& record = node->GetCompareMap()[key1];
+  static char sampled[] = "1,2\n";
+  record.SampledData = sampled;  // borrowed from the compared node
+  record.SamplingPeriod = 1.5;
+  record.HasSamplingPeriod = 1;
+  record.ImportValues = {0, 1};
+  record.ImportedNodes[0].ChannelSettings = {Channel(1, "X", "[mm]", 2), Channel(1, "Y", "[mm]", 2)};
+  record.ImportedNodes[0].SamplingPeriod = 4.0;
+  record.ImportedNodes[1].ChannelSettings = {Channel(1, "Z", "[mm]", 2)};
+  record.ImportedNodes[1].SamplingPeriod = 8.0;
+  node->GetCompareMap()[key2].ImportValues = {0};
+  node->GetCompareMap()[key2].ImportedNodes[0].ChannelSettings = {Channel(1, "X", "[mm]", 2)};
+
+  // The node's channels: the first compared node's own channel, then its
+  // three imported channels, each naming its place in that node.
+  QList<_stChannelSetting>& channels = node->GetAdjMeasureCommonInfoPtr()->ChannelSettings;
+  for (int i = 0; i < 4; ++i) {
+    _stChannelSetting c = Channel(1, "X", "[mm]", i == 0 ? 1 : 2);
+    c.SrcNodeMsg = first;
+    c.SrcChannelIndex = i;
+    channels.append(c);
+  }
+  EXPECT_EQ(node->GetSamplingType(0, &first), 1);
+  EXPECT_EQ(node->GetSamplingType(2, &first), 2);
+  EXPECT_EQ(node->GetSamplingType(2, static_cast<const _stNodeMsg*>(nullptr)), 0);
+  EXPECT_EQ(node->GetImportIndex(1, &first), 0);
+  EXPECT_EQ(node->GetImportIndex(2, &first), 0);
+  EXPECT_EQ(node->GetImportIndex(3, &first), 1);
+  EXPECT_DOUBLE_EQ(node->GetImportPeriodms(3, &first), 8.0);
+
+  EXPECT_EQ(node->GetCompareImportCount(), 2 + 2);  // the second has no sampled data
+  EXPECT_EQ(node->GetCompareImportChannelSettingCount(0), 3);
+  EXPECT_EQ(node->GetCompareImportChannelSettingCount(1), 1);
+  EXPECT_EQ(node->GetCompareNodeData(0, -1), &record);
+  EXPECT_EQ(node->GetCompareNodeData(0, 1), &record.ImportedNodes[1]);
+  EXPECT_EQ(node->GetCompareNodeData(1, -1), nullptr);
+  EXPECT_EQ(node->GetCompareNodeData(0, 2), nullptr);
+  const int compare1 = 1;
+  EXPECT_EQ(node->GetImportData(0, &compare1), nullptr);
+  EXPECT_EQ(node->IsSampleDataNode(0), 0);  // its record lists no channel yet
+  record.ChannelSettings = {Channel(0, "X", "[mm]", 2), Channel(1, "X", "[mm]", 1)};
+  EXPECT_EQ(node->IsSampleDataNode(0), 1);  // the first checked channel is NC-sampled
+  EXPECT_EQ(node->IsSampleDataNode(2), 0);
+  EXPECT_DOUBLE_EQ(node->GetUserSamplingPeriodms(0), 1.5);
+  EXPECT_EQ(node->IsCompareNodeUserSamplingPeriod(0), 1);
+  // Periods in list order: node 0, its two sets, node 1 (no period), its set.
+  EXPECT_DOUBLE_EQ(node->GetSamplingPriodS(nullptr, 0, -1), 0.0015);
+  EXPECT_DOUBLE_EQ(node->GetSamplingPriodS(nullptr, 0, 1), 0.008);
+  EXPECT_DOUBLE_EQ(node->GetSamplingPriodS(nullptr, 1, -1), 0.0035);
+  const QList<double> given{0.1, 0.2, 0.3, 0.4, 0.5};
+  EXPECT_DOUBLE_EQ(node->GetSamplingPriodS(&given, 1, 0), 0.5);
+
+  _stSingleCurveSetting curve;
+  curve.ChannelNo1 = 3;
+  curve.SrcNodeMsg = first;
+  record.TimeSettings.Curves = {curve, curve};
+  record.TimeSettings.Curves[1].ChannelNo1 = 0;
+  node->GetCompareMap()[key1].ImportedNodes[1].TimeSettings.Curves = {curve};
+  EXPECT_EQ(node->GetCompareCurveCount(0, -1, CURVE_TIME), 1);  // the own channel only
+  EXPECT_EQ(node->GetCompareCurveCount(0, 1, CURVE_TIME), 1);
+  record.SampledData = nullptr;
+}
+
 TEST(ImportedData, LimitsOfCurvesAndCheckedChannels) {
   NodeFile f;
   auto node = MakeNode(f, kNodeForthSpeed);
