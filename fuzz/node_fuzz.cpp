@@ -8,7 +8,9 @@
 // type: 0 velocity loop gain, 1 frequency response, then the other stored
 // types in order, counted round), then records separated by the two bytes FF FE; each
 // record is a stream name, a 0 byte and the stream's bytes. A name starting
-// with "M/" goes under "MeasureCommonData". Read with the zip flag, a
+// with "M/" goes under "MeasureCommonData"; "K/" under "ExternalNodeDataMap",
+// "E/" under its "ExternalNodeNo1" and "C/" under that set's
+// "ExternalNodeCurveSetting" (the imported sets). Read with the zip flag, a
 // stream's first four bytes are the decoded length; it is held to 64 KiB,
 // since the decoder turns garbage into as many bytes as that length asks
 // for, which is slow rather than wrong.
@@ -45,6 +47,9 @@ bool WriteNode(CKYR2VIEWStgDataFile& stg, const QString& kindName, std::string_v
       stg.CreateChild(QStringLiteral("MeasureCommonData"), 1, node, &common) != 0) {
     return false;
   }
+  _Node* map = nullptr;
+  _Node* set = nullptr;
+  _Node* curves = nullptr;
   std::size_t count = 0;
   while (!records.empty() && count++ < kMaxRecords) {
     const std::size_t end = records.find("\xFF\xFE");
@@ -57,6 +62,16 @@ bool WriteNode(CKYR2VIEWStgDataFile& stg, const QString& kindName, std::string_v
     if (name.startsWith(QLatin1String("M/"))) {
       name = name.mid(2);
       parent = common;
+    } else if (name.size() > 2 && name[1] == u'/' && QStringLiteral("KEC").contains(name[0])) {
+      // The imported sets' tree, made on first use.
+      if (!map && stg.CreateChild(QStringLiteral("ExternalNodeDataMap"), 1, node, &map) != 0) return false;
+      if (name[0] != u'K' && !set && stg.CreateChild(QStringLiteral("ExternalNodeNo1"), 1, map, &set) != 0) return false;
+      if (name[0] == u'C' && !curves &&
+          stg.CreateChild(QStringLiteral("ExternalNodeCurveSetting"), 1, set, &curves) != 0) {
+        return false;
+      }
+      parent = name[0] == u'K' ? map : name[0] == u'E' ? set : curves;
+      name = name.mid(2);
     }
     if (name.isEmpty()) continue;
     _Node* stream = nullptr;

@@ -19,6 +19,7 @@
 #include "CompareRecords.h"
 #include "CurveRecords.h"
 #include "KindParamBlocks.h"
+#include "EngineGraphInfo.h"
 #include "KYR2VIEWStgDataFile.h"
 #include "MeasureRecords.h"
 #include "NcSysRecords.h"
@@ -570,10 +571,6 @@ class CKYR2ViewOneTimeAdjustData {
   // Reads "NodeExtendInfo" under the node's storage; 1 also when it is absent.
   int OpenOtherBasicInfo(_Node* node);
   // The program bytes are the common record's AuxBuffer (a node block) and AuxCount.
-  // 1 when the node (index -1) or compared node `index` holds NC-sampled data.
-  int IsSampleDataNode(int index) const;
-  // Sampling period in s of the node (index -1) or compared node `index`.
-  double GetSamplingPriodS(int index, int importSet) const;
   // Channel roles.
   static void GetOvershootChannelInfo(QMap<int, int>* map, const QList<_stChannelSetting>& channels);
   static int GetSpeedCommandChannelNo(const QList<_stChannelSetting>& channels, const _stChannelSetting& channel);
@@ -595,6 +592,90 @@ class CKYR2ViewOneTimeAdjustData {
   // Re-fitting a measurement to the project's NC.
   int ModifyMeasureSetting();
   void AddOptionorbitAxisName(QStringList* list) const;
+  // ---- Imported data sets (ImportedDataSets.cpp, ImportLookups.cpp) ----
+  // Keys are chosen by the caller (0, 1, 2, ... in import order); the
+  // record in the map owns the set's sampled data and source text.
+  void SetImportDataToMap(int key, _stCompareNodeData& set);
+  // Places the set's channels after the last checked channel and appends
+  // its curves (at most 32 time, 16 random-track, 16 random-error curves).
+  void AddDataImportSettings(const _stCompareNodeData& set);
+  void AddDataImportSettings();
+  void AddDataImportCurveSettings(const _stCompareNodeData& set, int firstChannel);
+  int SetDataImportCurveSettings(_stCompareNodeData& set);
+  int SetTimeDataImportCurveSettings(const QList<_stChannelSetting>& channels, _stAllChCurveSettings& time);
+  int SetRandomDataImportCurveSettings(const QList<_stChannelSetting>& channels, _stAllChCurveSettings& track,
+                                       _stAllChCurveSettings& error);
+  int IsMaxDataCount(int count) const;
+  int GetCheckedChannelCount() const;
+  int GetMaxCheckedChannelNo() const;
+  int IsHasExternalData() const;
+  int IsSampleDataNode(int compareIndex) const;
+  void DeleteImportData();
+  void DeleteImportChannel();
+  void DeleteImportCurveSetting(QList<_stSingleCurveSetting>& curves, int curveType);
+  static void CopyHoldCurverSetting(_stSingleCurveSetting& target, const _stSingleCurveSetting& source,
+                                    int curveType);
+  static int IsPositionCurve(const QString& unit);
+  int GetImportDataCurveType(int channel) const;
+  // Lookups over the node's own sets and those of its compared nodes.
+  int GetSamplingType(int channel, const _stNodeMsg* source) const;
+  int GetSamplingType(int curve, int curveType) const;
+  int GetImportIndex(int channel, const _stNodeMsg* source) const;
+  int GetImportIndex(int curve, int curveType) const;
+  _stCompareNodeData* GetImportData(int importIndex, const int* compareIndex);
+  double GetImportPeriodms(int channel, const _stNodeMsg* source);
+  double GetImportPeriodms(int curve, int curveType);
+  double GetImportPeriodmsByIndex(int importIndex, const int* compareIndex);
+  int GetImportCurveDataInfo(char*& data, unsigned long& length, int importIndex, const int* compareIndex);
+  int IsSameNodeData(int channelA, int channelB) const;
+  void GetImportAttributeInfo(QList<double>& periods) const;
+  int GetImportCount(const int* compareIndex) const;
+  int GetImportChannelSettingCount() const;
+  int GetImportChannelSettingCount(int importIndex) const;
+  int GetCompareImportChannelSettingCount(int compareIndex) const;
+  int GetCompareImportCount() const;
+  _stCompareNodeData* GetCompareNodeData(int compareIndex, int importIndex);
+  int GetCompareCurveCount(int compareIndex, int importIndex, int curveType);
+  double GetSamplingPriodS(const QList<double>* periods, int compareIndex, int importIndex) const;
+  double GetUserSamplingPeriodms(int compareIndex) const;
+  int IsCompareNodeUserSamplingPeriod(int compareIndex) const;
+
+  // ---- Stored form of imported data (ImportStorage.cpp) ----
+  static QString BuildExternalUISettingData(const _stDataImportSettings& settings);
+  int OpenImportData(_Node* map);
+  int OpenImportDataNode(int key, _Node* setStorage);
+  static int IsValidNode(const QString& name, const QString& prefix);
+  void OutPutExtrnalCurveData();
+
+  // ---- NC sampling import (NcSampImport.cpp) ----
+  int InitNCSamplingAdjustData();
+  int IsNCSAMPImportData() const { return m_nNodeExtendInfo == 2 ? 1 : 0; }
+  static void GetNCSAMPCurveType(int dataKind, const QString& dataCode, int& curveType, QString& nameText);
+  static int GetNCSAMPCondition(int ncCondition);
+
+  // ---- Engine results and nodes from engine graph information
+  // (EngineResults.cpp, EngineGraphNodes.cpp) ----
+  int SetAtsFileData(const QString& path);
+  int ReadAllData(const QString& path, unsigned long blockSize, QList<char*>& chunks);
+  void AtsDataOutPut(const QList<char*>& chunks);
+  int SetAtsDataToOnetime(_stAtsIniInfo* info, int nodeType);
+  int InitAtsAdjustData(_stAtsIniInfo* info);
+  int SetAtsCurveSetting(_stAtsIniInfo* info, int nodeType);
+  int SetAtsCurveSettings(_stAtsIniInfo* info, unsigned flags);
+  _stCheckDataInfo* GetAtsChannelSetting(_stAtsIniInfo* info) const;
+  int SetAtsChannelSetting(_stAtsIniInfo* info);
+  int SetAtsTimeCurveSetting(_stAtsIniInfo* info);
+  int SetAtsCircleCurveSetting(_stAtsIniInfo* info);
+  int SetAtsRandomPathCurveSetting(_stAtsIniInfo* info);
+  int SetAtsRandomErrCurveSetting(_stAtsIniInfo* info);
+  int SetAtsAnnexOneTime(CKYR2ViewOneTimeAdjustData* first, CKYR2ViewOneTimeAdjustData* second, int nodeType);
+  int SetAtsAnnexCurveSetting(CKYR2ViewOneTimeAdjustData* first, CKYR2ViewOneTimeAdjustData* second);
+  // The circle-adjustment channels and one time curve per channel, titled
+  // by the engine result's title when one is given; saves with flag 1.
+  void SetTimeDefaultCurveSettingsByAdjustCircle(const _stAtsIniInfo* info, int save);
+  double GetAtsYDivValue(int curve);
+  int IsAtsCircleNode(int curve);
+  QString GetAtsCircleAxisName(int first, int curve);
 
  protected:
   // Storage frame.
@@ -670,6 +751,8 @@ class CKYR2ViewOneTimeAdjustData {
   int ReadCurveSettingStorage(_Node* storage);
   void ComPatiThemeColor();
   void ComPatiPreCurveSetting();
+  // Extend info 0 ordinary, 1 NC-sampled, 2 NC sampling import.
+  void SetNodeExtendInfo(int info) { m_nNodeExtendInfo = info; }
   // The one stream write of the node; tests replace it to fail a save half-way.
   virtual int WriteNodeStream(_Node* stream, const QByteArray& bytes);
 
@@ -802,6 +885,15 @@ class CKYR2ViewOneTimeAdjustData {
   const _stCompareNodeData* CompareRecordAt(int index, int* key = nullptr) const;
   // Points the measurement data and every record at its slice of the buffer.
   void RepointCompareSlices();
+  // Stored form of imported data (ImportStorage.cpp).
+  int SaveExternalNodeData(_Node* nodeStorage);
+  int SaveExternalCurveSettingInfo(_Node* setStorage, const _stCompareNodeData& set);
+  int SaveExternalCommanInfo(_Node* setStorage, const _stCompareNodeData& set);
+  int BuildExternalCurveSettingData(const _stCompareNodeData& set, QStringList& items);
+  int GetImportCurveSetting(_Node* curveStorage, _stCompareNodeData& set);
+  int GetOneCurveSetting(const QString& text, _stCompareNodeData& set);
+  void GetSingleCurveSetting(int curveType, const QString& text, _stSingleCurveSetting& curve);
+  static void* GetImportCurveSettingPData(const QString& name, _stCompareNodeData& set, int& kind);
 
  private:
   template <typename Object>

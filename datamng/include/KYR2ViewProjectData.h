@@ -47,6 +47,7 @@
 class CKYR2IniDataFile;
 class CKYR2ViewOneTimeAdjustData;
 struct _stDirveMotorData;
+struct _stAtsIniInfo;
 
 // Data-status id of the ALL.PRM node n: kStatusAllPrmBase + n.
 inline constexpr int kStatusAllPrmBase = 0x10001001;
@@ -172,6 +173,14 @@ class CKYR2ViewProjectData {
   QString BuildFileFailMessage(const QString& path) const;
   void SetFileFailMessage(const QString& path) const;
   CKYR2ViewOneTimeAdjustData* CreateOneTimeAdjustData(const _stNodeMsg& msg);
+  // Nodes made from imports (ProjectImportNodes.cpp), bound to this
+  // project's file but not in its node list: the caller owns them. Null on
+  // failure. CreateNCSAMPOnetime needs the project's NC information.
+  std::unique_ptr<CKYR2ViewOneTimeAdjustData> CreateNCSAMPOnetime();
+  std::unique_ptr<CKYR2ViewOneTimeAdjustData> CreateAtsOnetime(_stAtsIniInfo* info, int nodeType,
+                                                               const QString& resultPath);
+  std::unique_ptr<CKYR2ViewOneTimeAdjustData> SetAtsAnnexOneTime(CKYR2ViewOneTimeAdjustData* first,
+                                                                 CKYR2ViewOneTimeAdjustData* second, int nodeType);
   int CopyNodeData(CKYR2ViewProjectData* source, const _stNodeMsg& msg, int& nextId, int& functionKind,
                    QString& displayText);
   CKYR2ViewOneTimeAdjustData* CreateCompareOneTimeAdjustDataPtr(int functionKind);

@@ -282,6 +282,9 @@ struct _stCompareNodeData {
   int CompareAux3 = 0;
   int UnitInput = -1;
   int UnitDisplay = -1;
+  // An imported set's source text (its import settings and the imported
+  // file), a raw block like the sampled data; borrowed, never freed here.
+  char* SourceData = nullptr;
 
   void Reset() { *this = _stCompareNodeData(); }
 };

@@ -813,19 +813,7 @@ void CKYR2ViewOneTimeAdjustData::SetDefaultCurveSettings(int value) {
       SetTorqueDefaultCurveSettings();
       break;
     case kNodeLMC: {
-      // The circle-adjustment time curves: its channels, one curve each.
-      (void)value;
-      if (!m_pMeasureCommonData) break;
-      SetAdjustCircleSamplingDefaultSetting();
-      m_TimeCurveSettings.Reset();
-      m_TimeCurveSettings.CurveTitle = GetNodeName(1);
-      for (qsizetype n = 0; n < m_pMeasureCommonData->ChannelSettings.size(); ++n) {
-        _stSingleCurveSetting curve;
-        curve.No = curve.ChannelNo1 = static_cast<int>(n);
-        curve.CurveIsShow = 1;
-        GiveDefaultColours(curve, curve.No);
-        m_TimeCurveSettings.Curves.append(curve);
-      }
+      SetTimeDefaultCurveSettingsByAdjustCircle(nullptr, value);
       SetRandomDefaultCurveSettings(CURVE_RANDOM_TRACK);
       break;
     }

@@ -315,7 +315,10 @@ void CKYR2ViewOneTimeAdjustData::ReleaseImportData(QList<int>& keys, QMap<int, _
     FreeNodeBlock(record.SampledData);
     record.SampledData = nullptr;
     record.SampledDataLength = 0;
+    FreeNodeBlock(record.SourceData);
+    record.SourceData = nullptr;
   }
+  map.clear();
 }
 
 void CKYR2ViewOneTimeAdjustData::ReleaseATSData() {
@@ -350,7 +353,11 @@ void CKYR2ViewOneTimeAdjustData::ReleaseAdjustDataObject() {
   m_pOptionOrgData.reset();
   m_pVGNFRSCommonParam = nullptr;
   for (int key : std::as_const(m_arrCompareKeyList)) m_mapCompare[key];
-  for (_stCompareNodeData& record : m_mapCompare) ReleaseImportData(record.ImportValues, record.ImportedNodes);
+  for (_stCompareNodeData& record : m_mapCompare) {
+    ReleaseImportData(record.ImportValues, record.ImportedNodes);
+    FreeNodeBlock(record.SourceData);  // a compare record's own source text (its sampled data is borrowed)
+    record.SourceData = nullptr;
+  }
   m_mapCompare.clear();
   ReleaseATSData();
   ReleaseImportData(m_arrImportKeyList, m_mapImport);

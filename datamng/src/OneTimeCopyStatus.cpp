@@ -43,6 +43,8 @@ _stCompareNodeData OwnCopy(const _stCompareNodeData& source, bool keepSampledDat
   _stCompareNodeData copy = source;
   copy.SampledData = keepSampledData ? CopyBlock(source.SampledData, source.SampledDataLength) : nullptr;
   if (!copy.SampledData) copy.SampledDataLength = 0;
+  copy.SourceData = source.SourceData ? CopyBlock(source.SourceData, static_cast<std::int64_t>(std::strlen(source.SourceData)))
+                                      : nullptr;
   for (auto it = copy.ImportedNodes.begin(); it != copy.ImportedNodes.end(); ++it) {
     it.value() = OwnCopy(source.ImportedNodes.value(it.key()), true);
   }
@@ -132,6 +134,7 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
   for (auto it = source->m_mapCompare.constBegin(); it != source->m_mapCompare.constEnd(); ++it) {
     if (m_mapCompare.contains(it.key())) {
       _stCompareNodeData& old = m_mapCompare[it.key()];
+      FreeNodeBlock(old.SourceData);
       ReleaseImportData(old.ImportValues, old.ImportedNodes);
     }
     m_mapCompare.insert(it.key(), OwnCopy(it.value(), false));
@@ -180,6 +183,7 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
         // Only the replaced record's block; the other records stay.
         _stCompareNodeData& old = m_mapImport[it.key()];
         FreeNodeBlock(old.SampledData);
+        FreeNodeBlock(old.SourceData);
         ReleaseImportData(old.ImportValues, old.ImportedNodes);
       }
       m_mapImport.insert(it.key(), OwnCopy(it.value(), true));

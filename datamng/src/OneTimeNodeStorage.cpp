@@ -513,14 +513,6 @@ int CKYR2ViewOneTimeAdjustData::SaveSampleSettingInfo(_Node* commonStorage) {
   return 1;
 }
 
-int CKYR2ViewOneTimeAdjustData::SaveExternalNodeDataToDisk(_Node* nodeStorage) {
-  if (!nodeStorage) return 0;
-  // Imported data sets are written by the import layer; a node without
-  // them has nothing to store.
-  SetDataStatus(kStatusImportData, 0, 0);
-  return 1;
-}
-
 int CKYR2ViewOneTimeAdjustData::SaveNCSAMPFileSrcData(_Node* nodeStorage) {
   if (!nodeStorage) return 0;
   if (m_nNodeExtendInfo == 2 && GetDataStatus(kStatusNcSampSource) != 0 && m_pNCSAMPSrcData &&
@@ -554,7 +546,7 @@ int CKYR2ViewOneTimeAdjustData::IsReadeNodeData(const QString& name) {
                                       QStringLiteral("NodeType"),          QStringLiteral("AdjustAxisName"),
                                       QStringLiteral("NodeSerialNumber"),  QStringLiteral("CurveComment"),
                                       QStringLiteral("ExternalNodeDataMap"), QStringLiteral("NCSAMPFileSrcData"),
-                                      QStringLiteral("CurveSettingNew")};
+                                      QStringLiteral("CurveSettingNew"), QStringLiteral("ExternalNodeDataMapNew")};
   if (kCommon.contains(name) || IsAtsNode(name)) return 0;
   return 1;
 }
@@ -678,6 +670,11 @@ int CKYR2ViewOneTimeAdjustData::GetSaveNodeCommonInfo(const QString& kindName) {
   if (!OpenCommonData(node)) return 0;
   if (!SetChannelSetting()) return 0;
   if (IsHasCurveSettings() && !OpenCurveSettingData(node)) return 0;
+  _Node* imported = file.GetChild(QStringLiteral("ExternalNodeDataMap"), node);
+  if (!imported) imported = file.GetChild(QStringLiteral("ExternalNodeDataMapNew"), node);  // a rename that failed
+  if (imported) {
+    if (!OpenImportData(imported)) return 0;
+  }
   AdjustCurveSettingUnitData();
   return 1;
 }
@@ -688,7 +685,11 @@ int CKYR2ViewOneTimeAdjustData::OpenNCSAMPFileSrcData(_Node* stream) {
   char* block = AllocateNodeBlock(size);
   if (!block) return 0;
   std::uint32_t length = 0;
-  m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length);
+  // A source text that does not read fails the open instead of coming back empty.
+  if (m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
+    FreeNodeBlock(block);
+    return 0;
+  }
   m_pNCSAMPSrcData = block;
   return 1;
 }
@@ -747,14 +748,16 @@ int CKYR2ViewOneTimeAdjustData::SetChannelSetting() {
 }
 
 int CKYR2ViewOneTimeAdjustData::GetImportSrcData(_Node* stream, _stCompareNodeData& record) {
-  if (!stream || record.SampledData || !m_pProjectFileOperateObject) return 0;
+  if (!stream || record.SourceData || !m_pProjectFileOperateObject) return 0;
   const std::uint32_t size = m_pProjectFileOperateObject->GetContentLength(stream);
   char* block = AllocateNodeBlock(size);
   if (!block) return 0;
   std::uint32_t length = 0;
-  m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length);
-  record.SampledData = block;
-  record.SampledDataLength = static_cast<int>(length);
+  if (m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
+    FreeNodeBlock(block);
+    return 0;
+  }
+  record.SourceData = block;
   return 1;
 }
 
@@ -864,4 +867,5 @@ void CKYR2ViewOneTimeAdjustData::GetATSData() {
     }
     m_arrAtsChunkList.append(block);
   }
+  AtsDataOutPut(m_arrAtsChunkList);
 }

@@ -26,6 +26,7 @@ class Node : public CKYR2ViewOneTimeAdjustData {
   using CKYR2ViewOneTimeAdjustData::IsSpAxisNoMate;
   using CKYR2ViewOneTimeAdjustData::SetGraphicOperation;
   using CKYR2ViewOneTimeAdjustData::SetMCPPeriod;
+  using CKYR2ViewOneTimeAdjustData::SetNodeExtendInfo;
   _stMeasurementCommonData& Common() { return *GetAdjMeasureCommonInfoPtr(); }
 };
 

@@ -90,6 +90,49 @@ class NodeFile {
   CKYR2VIEWStgDataFile file_;
 };
 
+// A node whose storage members the import and engine tests call directly,
+// with its node storage made on demand.
+class StorageNode : public CKYR2ViewOneTimeAdjustData {
+ public:
+  using CKYR2ViewOneTimeAdjustData::CKYR2ViewOneTimeAdjustData;
+  using CKYR2ViewOneTimeAdjustData::FindNodeStorage;
+  using CKYR2ViewOneTimeAdjustData::MakeKindStorage;
+  using CKYR2ViewOneTimeAdjustData::OpenNCSAMPFileSrcData;
+  using CKYR2ViewOneTimeAdjustData::SaveAtsInfo;
+  using CKYR2ViewOneTimeAdjustData::SaveExternalNodeDataToDisk;
+  using CKYR2ViewOneTimeAdjustData::SaveNCSAMPFileSrcData;
+
+  // With a count of 0 or more, the text write after that many writes fails.
+  int writesLeft = -1;
+
+  _Node* Storage() {
+    CKYR2VIEWStgDataFile& file = *GetProjectFileOperateObject();
+    _Node* kind = MakeKindStorage();
+    _Node* node = file.GetChild(QString::fromLatin1(kAdjustTime), kind);
+    if (!node) file.CreateChild(QString::fromLatin1(kAdjustTime), 1, kind, &node);
+    return node;
+  }
+
+ protected:
+  int WriteNodeStream(_Node* stream, const QByteArray& bytes) override {
+    if (writesLeft == 0) return 0;
+    if (writesLeft > 0) --writesLeft;
+    return CKYR2ViewOneTimeAdjustData::WriteNodeStream(stream, bytes);
+  }
+};
+
+// A StorageNode of the type bound to the file, with its adjustment object
+// when `create` is set.
+inline std::unique_ptr<StorageNode> MakeStorageNode(NodeFile& f, int nodeType, bool create) {
+  auto node = std::make_unique<StorageNode>(&f.nc_);
+  node->SetProjectFileOperateObject(&f.file());
+  node->SetBuffer(f.buffer());
+  node->SetOpenDataMap(NodeKindCodeTable);
+  node->SetOnetimeBasicInfo(1, nodeType, QString::fromLatin1(kDisplayName), nullptr);
+  if (create) node->CreateAdjustDataObject(nodeType);
+  return node;
+}
+
 // A VGN node of axis X in part system 1 with some adjusted values.
 inline void FillVGN(CKYR2ViewOneTimeAdjustData& node) {
   auto* vgn = static_cast<_stVGNAxisInfo*>(node.GetAdjustDataObject());

@@ -240,14 +240,14 @@ TEST(SamplingConditions, ConditionTexts) {
 TEST(SamplingConditions, TriggerInformationAndPretriggerAreas) {
   _stNcSysInfo nc;
   auto node = MakeTimeNode(&nc, 1, 2, 100);
-  for (_stChannelSetting& channel : node->Common().ChannelSettings) channel.SampleType = 2;  // imported only
+  // An ordinary node holds no NC-sampled data: no trigger position.
   node->SetTriggerInfo(100, 20, 1000, -1);
   int position = -1, pretrigger = -1, count = -1;
   node->GetTriggerInfo(position, pretrigger, count, -1);
   EXPECT_EQ(position, 0);
   EXPECT_EQ(pretrigger, 0);
   EXPECT_EQ(count, 1000);
-  for (_stChannelSetting& channel : node->Common().ChannelSettings) channel.SampleType = 1;
+  node->SetNodeExtendInfo(1);  // NC-sampled
   struct Case {
     int position, pretrigger, mode, shown;
   } cases[] = {{1, 0, 0, 0}, {2, 0, 0, 1}, {2, 0, 1, 0}, {0, 1, 1, 1}, {0, 1, 2, 1}, {0, 1000, 1, 0}, {1000, 0, 2, 0}};

@@ -186,7 +186,7 @@ void CKYR2ViewOneTimeAdjustData::GetNodeTimeDataOffsetInfo(_stNodeTimeDataOffset
   info.Name = record->NodeName;
   info.TimeOffset = record->TimeOffset;
   info.SamplingTime = record->SamplingTime;
-  info.SamplingPeriod = GetSamplingPriodS(index, importSet);
+  info.SamplingPeriod = GetSamplingPriodS(nullptr, index, importSet);
 }
 
 void CKYR2ViewOneTimeAdjustData::SetNodeTimeDataOffsetInfo(const _stNodeTimeDataOffsetInfo& info, int index,

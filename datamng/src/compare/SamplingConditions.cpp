@@ -94,47 +94,6 @@ QString CKYR2ViewOneTimeAdjustData::GetSamplingConditionChannelSetting(unsigned 
   return text;
 }
 
-int CKYR2ViewOneTimeAdjustData::IsSampleDataNode(int index) const {
-  const QList<_stChannelSetting>* channels = nullptr;
-  int length = 0;
-  if (index == -1 || m_arrCompareKeyList.isEmpty()) {
-    if (!m_pMeasureCommonData) return 0;
-    channels = &m_pMeasureCommonData->ChannelSettings;
-    length = m_pMeasureCommonData->SampledData ? m_pMeasureCommonData->SampledDataLength : 0;
-  } else {
-    const _stCompareNodeData* record = CompareRecordAt(index);
-    if (!record) return 0;
-    channels = &record->ChannelSettings;
-    length = record->SampledData ? record->SampledDataLength : 0;
-  }
-  if (length <= 0) return 0;
-  // Sampled by the NC: a channel in use that was not imported.
-  for (const _stChannelSetting& channel : *channels) {
-    if (channel.Check && channel.SampleType != 2) return 1;
-  }
-  return 0;
-}
-
-double CKYR2ViewOneTimeAdjustData::GetSamplingPriodS(int index, int importSet) const {
-  const _stCompareNodeData* record = nullptr;
-  if (index >= 0) {
-    record = CompareRecordAt(index);
-    if (record && importSet >= 0) {
-      if (importSet >= record->ImportValues.size()) return 0.0;
-      auto it = record->ImportedNodes.constFind(record->ImportValues[importSet]);
-      return it == record->ImportedNodes.constEnd() ? 0.0 : it->SamplingPeriod / 1000.0;
-    }
-  }
-  if (record) {
-    if (record->HasSamplingPeriod == 1) return record->SamplingPeriod / 1000.0;
-    return GetOneNodeSamplingCycle(record->ModeType, record->MCPPeriod, record->SamplingInterval, 0);
-  }
-  if (!m_pMeasureCommonData) return 0.0;
-  const _stMeasurementCommonData& c = *m_pMeasureCommonData;
-  if (m_nNodeExtendInfo == 2) return c.UserSamplingPeriod / 1000.0;
-  return GetOneNodeSamplingCycle(c.ModeType, c.InSamplingCycle, c.MCPInterval, 0);
-}
-
 void CKYR2ViewOneTimeAdjustData::SetTriggerInfo(int position, int pretrigger, int count, int index) {
   if (m_arrCompareKeyList.isEmpty()) {
     const bool sampled = IsSampleDataNode(-1);
@@ -199,7 +158,7 @@ void CKYR2ViewOneTimeAdjustData::GetPretriggerDelayInfo(int curveNo, _stPretrigg
     GetTriggerInfo(position, pretrigger, count, node);
     GetNodeCurveIndex(node, -1, curves, CURVE_TIME);
   }
-  info.dSamplingPeriod = GetSamplingPriodS(node, -1);
+  info.dSamplingPeriod = GetSamplingPriodS(nullptr, node, -1);
   info.nTriggerPos = position;
   info.nPretriggerCount = pretrigger;
   info.nDataCount = count;
