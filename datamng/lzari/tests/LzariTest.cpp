@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lzari_baseline.h"
+#include "lzari_1989.h"
 
 namespace {
 
@@ -209,13 +209,13 @@ TEST(LzariRoundTrip, Table) {
   }
 }
 
-TEST(LzariRoundTrip, SameOutputAsTextbookCoder) {
+TEST(LzariRoundTrip, SameBytesAsThe1989Program) {
   const Bytes inputs[] = {SamplingText(300000, 4), HeldLines(200000), RandomBytes(20000, 12),
                           Repeat(FromText("abc"), 7000), Bytes(5000, ' ')};
   for (const auto& input : inputs) {
     const Bytes stream = Compress(input);
-    EXPECT_EQ(stream, lzaribench::BaselineCompress(input.data(), input.size())) << input.size();
-    EXPECT_EQ(lzaribench::BaselineDecompress(stream.data(), stream.size()), input) << input.size();
+    EXPECT_EQ(stream, lzari1989::Compress(input.data(), input.size())) << input.size();
+    EXPECT_EQ(lzari1989::Decompress(stream.data(), stream.size()), input) << input.size();
   }
 }
 

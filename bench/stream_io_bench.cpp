@@ -1,0 +1,124 @@
+// stgtool put and cat of a 100 MiB stream against plain file I/O of the
+// same bytes, whole processes in the same run, in interleaved rounds:
+// `stgtool put FILE S < data` (a new file each round) against
+// `dd bs=1M conv=fdatasync`, and `stgtool cat FILE S > out` against
+// `cat data > out`. Files in a private temporary folder. It prints the
+// medians over the rounds of stgtool's time over the plain tool's; it
+// reports and does not judge.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "median_reporter.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr size_t kStreamSize = size_t{100} << 20;
+
+struct Files {
+  std::filesystem::path folder, data, stored, out;
+};
+
+bool Run(const std::vector<std::string>& args, const std::filesystem::path& in, const std::filesystem::path& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const Files& TheFiles() {
+  static const Files files = [] {
+    char pattern[] = "/tmp/stream_io_bench.XXXXXX";
+    Files f;
+    f.folder = mkdtemp(pattern);
+    f.data = f.folder / "data";
+    f.stored = f.folder / "stored.kyr";
+    f.out = f.folder / "out";
+    // Sampled values as bytes: not all zero, so no layer can skip them.
+    std::vector<uint8_t> block(1 << 20);
+    std::mt19937 random(29);
+    for (auto& b : block) b = static_cast<uint8_t>(random());
+    FILE* file = std::fopen(f.data.c_str(), "wb");
+    for (size_t done = 0; file != nullptr && done < kStreamSize; done += block.size()) {
+      if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) break;
+      block[done % block.size()] ^= 0x5A;
+    }
+    if (file == nullptr || std::fclose(file) != 0 || !Run({KYR_STGTOOL, "put", f.stored.string(), "S"}, f.data, {})) {
+      std::fprintf(stderr, "cannot make the files in %s\n", f.folder.c_str());
+      std::exit(1);
+    }
+    return f;
+  }();
+  return files;
+}
+
+void RunProcess(benchmark::State& state, const std::vector<std::string>& args, const std::filesystem::path& in,
+                const std::filesystem::path& out, const std::filesystem::path& remove_first = {}) {
+  for (auto _ : state) {
+    if (!remove_first.empty()) {
+      state.PauseTiming();
+      std::error_code ignored;
+      std::filesystem::remove(remove_first, ignored);
+      state.ResumeTiming();
+    }
+    if (!Run(args, in, out)) state.SkipWithError("the program failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreamSize));
+}
+
+void BM_StgtoolPut(benchmark::State& state) {
+  const Files& f = TheFiles();
+  const auto target = f.folder / "put.kyr";
+  RunProcess(state, {KYR_STGTOOL, "put", target.string(), "Node/Data"}, f.data, {}, target);
+}
+void BM_DdPut(benchmark::State& state) {
+  const Files& f = TheFiles();
+  const auto target = f.folder / "dd.out";
+  RunProcess(state, {"dd", "if=" + f.data.string(), "of=" + target.string(), "bs=1M", "conv=fdatasync", "status=none"},
+             {}, {}, target);
+}
+void BM_StgtoolCat(benchmark::State& state) {
+  const Files& f = TheFiles();
+  RunProcess(state, {KYR_STGTOOL, "cat", f.stored.string(), "S"}, {}, f.out);
+}
+void BM_Cat(benchmark::State& state) {
+  const Files& f = TheFiles();
+  RunProcess(state, {"cat", f.data.string()}, {}, f.out);
+}
+
+BENCHMARK(BM_StgtoolPut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_DdPut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_StgtoolCat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(7);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchsupport::MedianReporter reporter;
+  if (!benchsupport::RunInRounds(argc, argv, &reporter, [] { TheFiles(); })) return 1;
+  reporter.PrintRatio("put of 100 MiB: stgtool put / dd conv=fdatasync", "BM_StgtoolPut", "BM_DdPut");
+  reporter.PrintRatio("cat of 100 MiB: stgtool cat / cat", "BM_StgtoolCat", "BM_Cat");
+  std::error_code ignored;
+  std::filesystem::remove_all(TheFiles().folder, ignored);
+  return 0;
+}
