@@ -155,8 +155,10 @@ class LZARI {
   uint16_t sym_cum_[kSymbols + 1];
   uint16_t position_cum_[kRingSize + 1];
   // Where the decoder's position search starts: entry b + 1 is the first
-  // position index of the targets 32 b to 32 b + 31 (entry 0 is N).
-  static constexpr int kPositionBuckets = 1024;  // 32 * 1024 > position_cum_[0]
+  // position index of the targets 4 b to 4 b + 3 (entry 0 is N), so that
+  // at most a few entries are left to search.
+  static constexpr int kPositionBucketShift = 2;
+  static constexpr int kPositionBuckets = 8192;  // 4 * 8192 > position_cum_[0]
   uint16_t position_bucket_[kPositionBuckets + 1];
 
   detail::OutputBuffer output_;

@@ -148,6 +148,20 @@ struct Interval {
     last = low + range * cum_high / total - 1;
     low += range * cum_low / total;
   }
+  // The same, dividing by total through its reciprocal (see Reciprocal).
+  void Narrow(uint32_t cum_high, uint32_t cum_low, uint64_t reciprocal) {
+    const uint32_t range = last - low + 1;
+    last = low + Divide(range * cum_high, reciprocal) - 1;
+    low += Divide(range * cum_low, reciprocal);
+  }
+
+  // a / d for every 32-bit a, as the high half of a * ceil(2^64 / d)
+  // (Lemire, Kaser and Kurz, 2019): a multiplication in place of a
+  // division on the decoder's path from one symbol to the next.
+  static uint64_t Reciprocal(uint32_t d) { return UINT64_MAX / d + 1; }  // d >= 2
+  static uint32_t Divide(uint32_t a, uint64_t reciprocal) {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(a) * reciprocal) >> 64);
+  }
 };
 
 class ArithEncoder {
@@ -327,7 +341,8 @@ class ArithDecoder {
   }
 
   // Narrows as the encoder did and reads the bits that settled.
-  [[gnu::always_inline]] void Decode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+  // total is given as its Interval::Reciprocal.
+  [[gnu::always_inline]] void Decode(uint32_t cum_high, uint32_t cum_low, uint64_t total) {
     interval_.Narrow(cum_high, cum_low, total);
     const int settled = interval_.SettledBits();
     interval_.low = Interval::Shift(interval_.low, settled, 0);
@@ -525,7 +540,7 @@ void LZARI::StartPositionSearch() {
   int i = N;
   position_bucket_[0] = static_cast<uint16_t>(N);
   for (int b = 0; b < kPositionBuckets; ++b) {
-    const int last_target = 32 * b + 31;
+    const int last_target = ((b + 1) << kPositionBucketShift) - 1;
     while (i > 1 && position_cum_[i - 1] <= last_target) --i;
     position_bucket_[b + 1] = static_cast<uint16_t>(i);
   }
@@ -534,7 +549,7 @@ void LZARI::StartPositionSearch() {
 // The position whose part of the table holds x: a search over the few
 // entries that x's bucket leaves open.
 int LZARI::SearchPosition(uint32_t x) const {
-  const auto b = static_cast<int>(std::min<uint32_t>(x >> 5, kPositionBuckets - 1));
+  const auto b = static_cast<int>(std::min<uint32_t>(x >> kPositionBucketShift, kPositionBuckets - 1));
   const int first = position_bucket_[b + 1];
   const int last = position_bucket_[b];
   return SearchCum(position_cum_, first, last - first + 1, x) - 1;
@@ -578,8 +593,10 @@ void LZARI::InsertNode(int r) {
   if (ContinueFullMatch(r)) return;
   const uint8_t* key = &ring_[r];
   child_[r][kLeft] = child_[r][kRight] = kNil;
-  // Best match so far as (length << 12) | (N - 1 - distance): the larger
-  // value is the longer match, and among equal lengths the nearer one.
+  // Best match so far as ((length - 1) << 12) | (N - 1 - distance): the
+  // larger value is the longer match, and among equal lengths the nearer
+  // one. Matches of kThreshold bytes or less take part too: they are coded
+  // as single bytes all the same, so they change nothing.
   uint32_t best = 0;
   int p = N + 1 + key[0];
   int side = kRight;
@@ -588,6 +605,8 @@ void LZARI::InsertNode(int r) {
   size_t q = child_[p][kRight];
   const uint64_t key_word = LoadWord(key + 1);
   const uint64_t key_order = Order(key_word);
+  // N - 1 - distance = (q - r - 1) mod N = (q + ~r) mod N.
+  const size_t near = ~static_cast<size_t>(r);
   while (q != kNil) {
     // Both links of q are read with its bytes, and the compare only picks
     // one of them, so a step down costs one round of loads.
@@ -596,18 +615,30 @@ void LZARI::InsertNode(int r) {
     const size_t left = links & 0xFFFF;  // child[0] is the low half
     const size_t right = links >> 16;
     const uint64_t word = LoadWord(ring_ + 1 + q);
-    int i;
-    bool greater;
-    if (word != key_word) {
-      i = 1 + FirstDifference(key_word, word);
-      greater = key_order > Order(word);
-    } else {
-      i = MatchTail(key, ring_ + q, &greater);
-    }
-    const auto distance = static_cast<uint32_t>(r - static_cast<int>(q)) & (N - 1);
-    const uint32_t candidate = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
-    best = i > kThreshold && candidate > best ? candidate : best;
     p = static_cast<int>(q);
+    if (word != key_word) [[likely]] {
+      // The strings differ within bytes 1 to 8: the match is 1 to 8 bytes,
+      // its length - 1 the number of equal low bytes. Every instruction
+      // here is paid on every step of every walk.
+      const auto equal_bits = static_cast<uint32_t>(std::countr_zero(word ^ key_word)) & 0x38;
+      const auto candidate = static_cast<uint32_t>((equal_bits << 9) | ((q + near) & (N - 1)));
+      best = candidate > best ? candidate : best;
+      // A branch, not a conditional move: the walks mostly keep their
+      // direction, and a predicted step need not wait for the compare.
+      if (key_order > Order(word)) {
+        asm volatile("");
+        side = kRight;
+        q = right;
+      } else {
+        side = kLeft;
+        q = left;
+      }
+      continue;
+    }
+    bool greater;
+    const int i = MatchTail(key, ring_ + q, &greater);
+    const auto candidate = static_cast<uint32_t>((static_cast<size_t>(i - 1) << 12) | ((q + near) & (N - 1)));
+    best = candidate > best ? candidate : best;
     side = greater ? kRight : kLeft;
     if (i >= F) break;
     q = greater ? right : left;
@@ -649,8 +680,8 @@ void LZARI::TakePlace(int p, int r) {
 }
 
 void LZARI::SetMatch(uint32_t best) {
-  match_length_ = static_cast<int>(best >> 12);
-  if (best != 0) match_position_ = N - 1 - static_cast<int>(best & (N - 1));
+  match_length_ = static_cast<int>(best >> 12) + 1;
+  match_position_ = N - 1 - static_cast<int>(best & (N - 1));
 }
 
 // Points the link of dad that leads to node p at q instead.
@@ -861,6 +892,7 @@ LzariError LZARI::DecodeText(BitReader& bits, uint64_t text_size, detail::Decode
   StartPositionSearch();
   uint8_t* out = window.out;
   uint64_t left = text_size;
+  const uint64_t position_total = Interval::Reciprocal(position_cum_[0]);
   const auto truncated = [&bits] { return bits.Failed() ? LzariError::kReadFailed : LzariError::kTruncated; };
   while (left > 0) {
     if (out >= window.flush_at) {
@@ -870,7 +902,7 @@ LzariError LZARI::DecodeText(BitReader& bits, uint64_t text_size, detail::Decode
     }
     if (bits.PastEnd() > kMaxReadAhead) return truncated();
     const int sym = SearchSymbol(sym_cum_, coder.Target(sym_cum_[0]));
-    coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
+    coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], Interval::Reciprocal(sym_cum_[0]));
     const int c = sym_to_char_[sym];
     UpdateModel(sym);
     if (c < 256) {
@@ -879,7 +911,7 @@ LzariError LZARI::DecodeText(BitReader& bits, uint64_t text_size, detail::Decode
       continue;
     }
     const int position = SearchPosition(coder.Target(position_cum_[0]));
-    coder.Decode(position_cum_[position], position_cum_[position + 1], position_cum_[0]);
+    coder.Decode(position_cum_[position], position_cum_[position + 1], position_total);
     // The history lies right before out, so a match is a copy from
     // position + 1 bytes back. A damaged stream may end in a match longer
     // than what is left; the output stops at the stored length.
