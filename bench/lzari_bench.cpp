@@ -5,15 +5,14 @@
 //    5 MiB sampling-text corpus;
 //  - whole processes on a 12 MiB sampling text in a file: `lzari c` and
 //    `lzari d` (standard input and output redirected to files) against
-//    `lzari-1989 e` and `d` (file names, as the program took them).
+//    `lzari-1989 e` and `d` (file names, as the program took them), timed
+//    by each process's CPU time (user + system), with the ratio of their
+//    wall times printed too.
 // After the runs it prints each speed-up (the median over the rounds of the
 // program's time over ours); it reports and does not judge, so that a
 // loaded machine cannot fail it.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,8 +26,7 @@
 #include "Lzari.h"
 #include "lzari_1989.h"
 #include "median_reporter.h"
-
-extern char** environ;
+#include "whole_process.h"
 
 namespace {
 
@@ -135,45 +133,21 @@ const Files& TheFiles() {
   return files;
 }
 
-// Runs a program to its end, standard input and output from and to files
-// when given; true when it exited 0.
-bool Run(const std::vector<std::string>& args, const std::filesystem::path& in, const std::filesystem::path& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void RunProcess(benchmark::State& state, const std::vector<std::string>& args, const std::filesystem::path& in,
-                const std::filesystem::path& out) {
-  for (auto _ : state) {
-    if (!Run(args, in, out)) state.SkipWithError("the program failed");
-  }
-}
-
 void BM_ToolCompress(benchmark::State& state) {
   const Files& f = TheFiles();
-  RunProcess(state, {KYR_LZARI_TOOL, "c"}, f.text, f.out);
+  benchsupport::TimeProcessCpu(state, "BM_ToolCompress", {KYR_LZARI_TOOL, "c"}, f.text, f.out);
 }
 void BM_1989Compress(benchmark::State& state) {
   const Files& f = TheFiles();
-  RunProcess(state, {KYR_LZARI_1989, "e", f.text.string(), f.out.string()}, {}, {});
+  benchsupport::TimeProcessCpu(state, "BM_1989Compress", {KYR_LZARI_1989, "e", f.text.string(), f.out.string()}, {}, {});
 }
 void BM_ToolDecompress(benchmark::State& state) {
   const Files& f = TheFiles();
-  RunProcess(state, {KYR_LZARI_TOOL, "d"}, f.packed, f.out);
+  benchsupport::TimeProcessCpu(state, "BM_ToolDecompress", {KYR_LZARI_TOOL, "d"}, f.packed, f.out);
 }
 void BM_1989Decompress(benchmark::State& state) {
   const Files& f = TheFiles();
-  RunProcess(state, {KYR_LZARI_1989, "d", f.packed.string(), f.out.string()}, {}, {});
+  benchsupport::TimeProcessCpu(state, "BM_1989Decompress", {KYR_LZARI_1989, "d", f.packed.string(), f.out.string()}, {}, {});
 }
 
 // Repeated and run in shuffled order, so that a change in the machine's
@@ -182,10 +156,10 @@ BENCHMARK(BM_CompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repe
 BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
-BENCHMARK(BM_ToolCompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(6);
-BENCHMARK(BM_1989Compress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(6);
-BENCHMARK(BM_ToolDecompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(6);
-BENCHMARK(BM_1989Decompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_ToolCompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
+BENCHMARK(BM_1989Compress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
+BENCHMARK(BM_ToolDecompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
+BENCHMARK(BM_1989Decompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
 
 }  // namespace
 
@@ -202,9 +176,12 @@ int main(int argc, char** argv) {
                       "BM_CompressLibrary");
   reporter.PrintRatio("decompress speed-up, memory: 1989 program / library", "BM_DecompressBaseline",
                       "BM_DecompressLibrary");
-  reporter.PrintRatio("compress speed-up, process: lzari-1989 e / lzari c", "BM_1989Compress", "BM_ToolCompress");
-  reporter.PrintRatio("decompress speed-up, process: lzari-1989 d / lzari d", "BM_1989Decompress",
+  reporter.PrintRatio("compress speed-up, process CPU time: lzari-1989 e / lzari c", "BM_1989Compress",
+                      "BM_ToolCompress");
+  reporter.PrintRatio("decompress speed-up, process CPU time: lzari-1989 d / lzari d", "BM_1989Decompress",
                       "BM_ToolDecompress");
+  benchsupport::PrintWallRatio("compress speed-up, process wall time", "BM_1989Compress", "BM_ToolCompress");
+  benchsupport::PrintWallRatio("decompress speed-up, process wall time", "BM_1989Decompress", "BM_ToolDecompress");
   std::error_code ignored;
   std::filesystem::remove_all(TheFiles().folder, ignored);
   return 0;

@@ -7,9 +7,6 @@
 // reports and does not judge.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,8 +17,7 @@
 #include <vector>
 
 #include "median_reporter.h"
-
-extern char** environ;
+#include "whole_process.h"
 
 namespace {
 
@@ -30,21 +26,6 @@ constexpr size_t kStreamSize = size_t{100} << 20;
 struct Files {
   std::filesystem::path folder, data, stored, out;
 };
-
-bool Run(const std::vector<std::string>& args, const std::filesystem::path& in, const std::filesystem::path& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 const Files& TheFiles() {
   static const Files files = [] {
@@ -63,7 +44,7 @@ const Files& TheFiles() {
       if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) break;
       block[done % block.size()] ^= 0x5A;
     }
-    if (file == nullptr || std::fclose(file) != 0 || !Run({KYR_STGTOOL, "put", f.stored.string(), "S"}, f.data, {})) {
+    if (file == nullptr || std::fclose(file) != 0 || !benchsupport::RunToEnd({KYR_STGTOOL, "put", f.stored.string(), "S"}, f.data, {})) {
       std::fprintf(stderr, "cannot make the files in %s\n", f.folder.c_str());
       std::exit(1);
     }
@@ -74,15 +55,7 @@ const Files& TheFiles() {
 
 void RunProcess(benchmark::State& state, const std::vector<std::string>& args, const std::filesystem::path& in,
                 const std::filesystem::path& out, const std::filesystem::path& remove_first = {}) {
-  for (auto _ : state) {
-    if (!remove_first.empty()) {
-      state.PauseTiming();
-      std::error_code ignored;
-      std::filesystem::remove(remove_first, ignored);
-      state.ResumeTiming();
-    }
-    if (!Run(args, in, out)) state.SkipWithError("the program failed");
-  }
+  benchsupport::TimeProcess(state, args, in, out, remove_first);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreamSize));
 }
 

@@ -11,10 +11,13 @@
 
 #include "Lzari.h"
 #include "lzari_1989.h"
+#include "lzari_test_data.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using lzaritest::Bytes;
+using lzaritest::RandomBytes;
+using lzaritest::SamplingText;
 using datamng::LZARI;
 using datamng::LzariError;
 
@@ -54,29 +57,6 @@ class CollectSink final : public datamng::LzariSink {
  private:
   size_t fail_after_;
 };
-
-Bytes SamplingText(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string text;
-  double position = 12.0;
-  while (text.size() < count) {
-    char line[64];
-    position += static_cast<double>(random() % 200) / 100000.0;
-    std::snprintf(line, sizeof line, "%12.6f,%11.6f,%6u\r\n", position,
-                  static_cast<double>(static_cast<int>(random() % 4000) - 2000) / 1e6,
-                  static_cast<unsigned>(random() % 3000));
-    text += line;
-  }
-  text.resize(count);
-  return Bytes(text.begin(), text.end());
-}
-
-Bytes RandomBytes(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(count);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
 
 Bytes MemoryCompress(const Bytes& input) {
   LZARI coder;
