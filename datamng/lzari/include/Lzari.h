@@ -9,7 +9,8 @@
 // until the next call, Reset or the coder's end; or streaming in blocks
 // (CompressStream, DecompressStream) from an LzariSource to an LzariSink,
 // in bounded memory whatever the length. Both give the same bytes. The
-// working tables live inside the object (about 42 KiB); the stream blocks
+// working tables live inside the object (about 41 KiB; the decoder shares a
+// 64 KiB table of positions, made on first use); the stream blocks
 // (about 200 KiB) are allocated on the first streaming call.
 
 #include <cstddef>
@@ -123,8 +124,6 @@ class LZARI {
   const uint8_t* Fail(LzariError error, size_t* length);
   void StartModel();
   void UpdateModel(int sym);
-  void StartPositionSearch();
-  int SearchPosition(uint32_t x) const;
   void InitTree();
   void InsertNode(int r);
   bool ContinueFullMatch(int r);
@@ -154,12 +153,6 @@ class LZARI {
   uint16_t sym_freq_[kSymbols + 1];
   uint16_t sym_cum_[kSymbols + 1];
   uint16_t position_cum_[kRingSize + 1];
-  // Where the decoder's position search starts: entry b + 1 is the first
-  // position index of the targets 4 b to 4 b + 3 (entry 0 is N), so that
-  // at most a few entries are left to search.
-  static constexpr int kPositionBucketShift = 2;
-  static constexpr int kPositionBuckets = 8192;  // 4 * 8192 > position_cum_[0]
-  uint16_t position_bucket_[kPositionBuckets + 1];
 
   detail::OutputBuffer output_;
   // Streaming: the input block, the output block and the decoder's window

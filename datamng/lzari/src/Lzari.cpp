@@ -373,6 +373,26 @@ int SearchCum(const uint16_t* table, int first, int n, uint32_t x) {
   return static_cast<int>(base - table);
 }
 
+// Adds 1 to table[0] to table[count - 1] (count >= 1). The front entries
+// 1 to 16 are changed as the two words SearchSymbol loads, so that its
+// loads of the next symbol take the stored words straight from the store
+// (a load that spans several narrower stores waits for them to retire).
+void IncrementCum(uint16_t* table, int count) {
+  ++table[0];
+#ifdef __SSE2__
+  const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(count));
+  for (int at = 1; at <= 9; at += 8) {
+    __m128i* words = reinterpret_cast<__m128i*>(table + at);
+    const __m128i index = _mm_add_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<int16_t>(at)));
+    // Lanes below count are all ones (-1): subtracting them adds 1.
+    _mm_storeu_si128(words, _mm_sub_epi16(_mm_loadu_si128(words), _mm_cmpgt_epi16(limit, index)));
+  }
+  for (int k = 17; k < count; ++k) ++table[k];
+#else
+  for (int k = 1; k < count; ++k) ++table[k];
+#endif
+}
+
 // The symbol table keeps frequent symbols at the front, so most searches
 // end within the first 16 entries. Those are counted at once (how many are
 // larger than x: the table decreases, so that count places x); the rest of
@@ -505,6 +525,36 @@ void StartHistory(uint8_t* history) {
 
 }  // namespace
 
+namespace {
+
+// The position of every target the position table can give (the table's
+// total is below 2^15), the same as a binary search over it would find:
+// one load in place of a search on the decoder's path. Made on first use
+// and shared; the table never changes.
+constexpr uint32_t kPositionTargets = 32768;
+
+const uint16_t* PositionOf() {
+  struct Table {
+    uint16_t of[kPositionTargets];
+    Table() {
+      uint16_t cum[N + 1];
+      cum[N] = 0;
+      for (int i = N; i >= 1; --i) cum[i - 1] = static_cast<uint16_t>(cum[i] + 10000 / (i + 200));
+      // Target x belongs to position p when cum[p + 1] <= x < cum[p]; every
+      // target from cum[1] up belongs to position 0.
+      int p = N - 1;
+      for (uint32_t x = 0; x < kPositionTargets; ++x) {
+        while (p > 0 && cum[p] <= x) --p;
+        of[x] = static_cast<uint16_t>(p);
+      }
+    }
+  };
+  static const Table table;
+  return table.of;
+}
+
+}  // namespace
+
 LZARI::LZARI() = default;
 
 LZARI::~LZARI() { Reset(); }
@@ -536,25 +586,6 @@ void LZARI::StartModel() {
     position_cum_[i - 1] = static_cast<uint16_t>(position_cum_[i] + 10000 / (i + 200));
 }
 
-void LZARI::StartPositionSearch() {
-  int i = N;
-  position_bucket_[0] = static_cast<uint16_t>(N);
-  for (int b = 0; b < kPositionBuckets; ++b) {
-    const int last_target = ((b + 1) << kPositionBucketShift) - 1;
-    while (i > 1 && position_cum_[i - 1] <= last_target) --i;
-    position_bucket_[b + 1] = static_cast<uint16_t>(i);
-  }
-}
-
-// The position whose part of the table holds x: a search over the few
-// entries that x's bucket leaves open.
-int LZARI::SearchPosition(uint32_t x) const {
-  const auto b = static_cast<int>(std::min<uint32_t>(x >> kPositionBucketShift, kPositionBuckets - 1));
-  const int first = position_bucket_[b + 1];
-  const int last = position_bucket_[b];
-  return SearchCum(position_cum_, first, last - first + 1, x) - 1;
-}
-
 void LZARI::UpdateModel(int sym) {
   if (sym_cum_[0] >= kMaxCum) {
     uint16_t c = 0;
@@ -578,7 +609,7 @@ void LZARI::UpdateModel(int sym) {
     char_to_sym_[ch_sym] = static_cast<uint16_t>(i);
   }
   ++sym_freq_[i];
-  for (int k = 0; k < i; ++k) ++sym_cum_[k];
+  IncrementCum(sym_cum_, i);
 }
 
 void LZARI::InitTree() {
@@ -889,7 +920,7 @@ LzariError LZARI::DecompressStream(LzariSource& source, LzariSink& sink, uint64_
 LzariError LZARI::DecodeText(BitReader& bits, uint64_t text_size, detail::DecodeWindow& window) {
   ArithDecoder coder(bits);
   StartModel();
-  StartPositionSearch();
+  const uint16_t* const position_of = PositionOf();
   uint8_t* out = window.out;
   uint64_t left = text_size;
   const uint64_t position_total = Interval::Reciprocal(position_cum_[0]);
@@ -910,7 +941,7 @@ LzariError LZARI::DecodeText(BitReader& bits, uint64_t text_size, detail::Decode
       --left;
       continue;
     }
-    const int position = SearchPosition(coder.Target(position_cum_[0]));
+    const int position = position_of[std::min<uint32_t>(coder.Target(position_cum_[0]), kPositionTargets - 1)];
     coder.Decode(position_cum_[position], position_cum_[position + 1], position_total);
     // The history lies right before out, so a match is a copy from
     // position + 1 bytes back. A damaged stream may end in a match longer
