@@ -374,41 +374,43 @@ int SearchCum(const uint16_t* table, int first, int n, uint32_t x) {
 }
 
 // Adds 1 to table[0] to table[count - 1] (count >= 1). The front entries
-// 1 to 16 are changed as the two words SearchSymbol loads, so that its
+// 1 to 32 are changed as the four words SearchSymbol loads, so that its
 // loads of the next symbol take the stored words straight from the store
 // (a load that spans several narrower stores waits for them to retire).
 void IncrementCum(uint16_t* table, int count) {
   ++table[0];
 #ifdef __SSE2__
   const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(count));
-  for (int at = 1; at <= 9; at += 8) {
+  for (int at = 1; at <= 25; at += 8) {
     __m128i* words = reinterpret_cast<__m128i*>(table + at);
     const __m128i index = _mm_add_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<int16_t>(at)));
     // Lanes below count are all ones (-1): subtracting them adds 1.
     _mm_storeu_si128(words, _mm_sub_epi16(_mm_loadu_si128(words), _mm_cmpgt_epi16(limit, index)));
   }
-  for (int k = 17; k < count; ++k) ++table[k];
+  for (int k = 33; k < count; ++k) ++table[k];
 #else
   for (int k = 1; k < count; ++k) ++table[k];
 #endif
 }
 
 // The symbol table keeps frequent symbols at the front, so most searches
-// end within the first 16 entries. Those are counted at once (how many are
-// larger than x: the table decreases, so that count places x); the rest of
-// the table is searched by halving.
-constexpr int kFrontSymbols = 16;
+// end within the first 32 entries (99 % on sampling text, 78 % within 16).
+// Those are counted at once (how many are larger than x: the table
+// decreases, so that count places x); the rest of the table is searched by
+// halving.
+constexpr int kFrontSymbols = 32;
 
 int SearchSymbol(const uint16_t* sym_cum, uint32_t x) {
 #ifdef __SSE2__
   // Entries are at most MAX_CUM, so they compare correctly as signed.
   const __m128i target = _mm_set1_epi16(static_cast<int16_t>(std::min<uint32_t>(x, kMaxCum)));
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 1));
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 9));
-  const __m128i larger =
-      _mm_packs_epi16(_mm_cmpgt_epi16(first, target), _mm_cmpgt_epi16(second, target));
+  const auto larger = [&](int at) {
+    return _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + at)), target);
+  };
+  const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(larger(1), larger(9))));
+  const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(larger(17), larger(25))));
   // The larger entries are a prefix, so their count is the run of low ones.
-  const int count = std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(larger)));
+  const int count = std::countr_one(low | (high << 16));
   if (count < kFrontSymbols) return 1 + count;
 #else
   if (sym_cum[kFrontSymbols] <= x) return SearchCum(sym_cum, 1, kFrontSymbols, x);

@@ -230,6 +230,19 @@ TEST(Tools, FailedPutLeavesTheFileAsItWas) {
   const ToolRun fresh = RunTool(dir, "stgtool", {"put", (dir / "new.kyr").string(), "X/"}, input);
   EXPECT_EQ(fresh.exit, 1);
   EXPECT_FALSE(fs::exists(dir / "new.kyr"));
+  // Standard input that fails once the put has begun (a folder cannot be
+  // read): no commit, the file as it was, a new file removed again.
+  for (const char* option : {"", "--lzari"}) {
+    std::vector<std::string> args = {"put", file.string(), "A/C"};
+    if (*option) args.push_back(option);
+    const ToolRun unreadable = RunTool(dir, "stgtool", args, dir.path().string());
+    EXPECT_EQ(unreadable.exit, 1) << option;
+    EXPECT_NE(unreadable.err.find("cannot read standard input: Is a directory"), std::string::npos) << unreadable.err;
+    EXPECT_EQ(Bytes(file), before) << option;
+    args[1] = (dir / "new.kyr").string();
+    EXPECT_EQ(RunTool(dir, "stgtool", args, dir.path().string()).exit, 1) << option;
+    EXPECT_FALSE(fs::exists(dir / "new.kyr")) << option;
+  }
 }
 
 // The log demo reports a log it could not write; a good one it fills.
