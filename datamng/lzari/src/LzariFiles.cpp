@@ -37,7 +37,13 @@ int LzariFileSource::MeasureOrSpool(uint64_t* length) {
   }
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
-  const int spool = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int spool = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (spool < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: a named one, removed at once.
+    std::string name = std::string(folder) + "/lzari.XXXXXX";
+    spool = mkostemp(name.data(), O_CLOEXEC);
+    if (spool >= 0) unlink(name.c_str());
+  }
   if (spool < 0) return error_ = errno;
   spool_ = spool;
   constexpr size_t kChunk = size_t{1} << 16;
