@@ -1,39 +1,52 @@
-// LZARI speed: the library against the textbook bit-at-a-time coder on a
-// 5 MiB sampling-text corpus, both measured in the same run, in interleaved
-// rounds. After the runs it prints the speed-up of each direction (the
-// median over the rounds of baseline time over library time); it reports
-// and does not judge, so that a loaded machine cannot fail it.
+// LZARI speed against the 1989 program (lzari_1989.cpp, a faithful port
+// built with the library's compiler and -O2), all measured in the same run,
+// in interleaved rounds:
+//  - the library on memory against the program on memory streams, on a
+//    5 MiB sampling-text corpus;
+//  - whole processes on a 12 MiB sampling text in a file: `lzari c` and
+//    `lzari d` (standard input and output redirected to files) against
+//    `lzari-1989 e` and `d` (file names, as the program took them), timed
+//    by each process's CPU time (user + system), with the ratio of their
+//    wall times printed too.
+// After the runs it prints each speed-up (the median over the rounds of the
+// program's time over ours); it reports and does not judge, so that a
+// loaded machine cannot fail it.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Lzari.h"
-#include "lzari_baseline.h"
+#include "lzari_1989.h"
 #include "median_reporter.h"
+#include "whole_process.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kCorpusSize = size_t{5} << 20;
+constexpr size_t kFileCorpusSize = size_t{12} << 20;
 
 // Sampled axis data: a position that creeps, holds still for a while and
 // moves again, a small following error and an integer column, one line per
 // sample as "   12.345678,  -0.001234,  1234\r\n".
-Bytes MakeCorpus() {
+Bytes MakeCorpus(size_t size) {
   std::mt19937 random(20240601);
   std::string text;
-  text.reserve(kCorpusSize + 64);
+  text.reserve(size + 64);
   double position = 12.345678;
   double step = 0.0;
   int hold = 0;
   int counter = 1234;
-  while (text.size() < kCorpusSize) {
+  while (text.size() < size) {
     if (hold-- <= 0) {
       hold = static_cast<int>(random() % 400);
       step = (random() % 3 == 0) ? 0.0 : static_cast<double>(random() % 2000) / 1e6;
@@ -45,17 +58,17 @@ Bytes MakeCorpus() {
     std::snprintf(line, sizeof line, "%12.6f,%11.6f,%6d\r\n", position, error, counter);
     text += line;
   }
-  text.resize(kCorpusSize);
+  text.resize(size);
   return Bytes(text.begin(), text.end());
 }
 
 const Bytes& Corpus() {
-  static const Bytes corpus = MakeCorpus();
+  static const Bytes corpus = MakeCorpus(kCorpusSize);
   return corpus;
 }
 
 const Bytes& CompressedCorpus() {
-  static const Bytes stream = lzaribench::BaselineCompress(Corpus().data(), Corpus().size());
+  static const Bytes stream = lzari1989::Compress(Corpus().data(), Corpus().size());
   return stream;
 }
 
@@ -71,7 +84,7 @@ void BM_CompressLibrary(benchmark::State& state) {
 
 void BM_CompressBaseline(benchmark::State& state) {
   const Bytes& input = Corpus();
-  for (auto _ : state) benchmark::DoNotOptimize(lzaribench::BaselineCompress(input.data(), input.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(lzari1989::Compress(input.data(), input.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
@@ -88,8 +101,53 @@ void BM_DecompressLibrary(benchmark::State& state) {
 void BM_DecompressBaseline(benchmark::State& state) {
   const Bytes& stream = CompressedCorpus();
   for (auto _ : state)
-    benchmark::DoNotOptimize(lzaribench::BaselineDecompress(stream.data(), stream.size()));
+    benchmark::DoNotOptimize(lzari1989::Decompress(stream.data(), stream.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));
+}
+
+// Whole processes: the files live in a private temporary folder.
+struct Files {
+  std::filesystem::path folder, text, packed, out;
+};
+
+const Files& TheFiles() {
+  static const Files files = [] {
+    char pattern[] = "/tmp/lzari_bench.XXXXXX";
+    Files f;
+    f.folder = mkdtemp(pattern);
+    f.text = f.folder / "text.txt";
+    f.packed = f.folder / "text.lzari";
+    f.out = f.folder / "out";
+    const Bytes text = MakeCorpus(kFileCorpusSize);
+    const Bytes packed = lzari1989::Compress(text.data(), text.size());
+    for (const auto& [path, bytes] : {std::pair{f.text, &text}, std::pair{f.packed, &packed}}) {
+      FILE* file = std::fopen(path.c_str(), "wb");
+      if (file == nullptr || std::fwrite(bytes->data(), 1, bytes->size(), file) != bytes->size() ||
+          std::fclose(file) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+      }
+    }
+    return f;
+  }();
+  return files;
+}
+
+void BM_ToolCompress(benchmark::State& state) {
+  const Files& f = TheFiles();
+  benchsupport::TimeProcessCpu(state, "BM_ToolCompress", {KYR_LZARI_TOOL, "c"}, f.text, f.out);
+}
+void BM_1989Compress(benchmark::State& state) {
+  const Files& f = TheFiles();
+  benchsupport::TimeProcessCpu(state, "BM_1989Compress", {KYR_LZARI_1989, "e", f.text.string(), f.out.string()}, {}, {});
+}
+void BM_ToolDecompress(benchmark::State& state) {
+  const Files& f = TheFiles();
+  benchsupport::TimeProcessCpu(state, "BM_ToolDecompress", {KYR_LZARI_TOOL, "d"}, f.packed, f.out);
+}
+void BM_1989Decompress(benchmark::State& state) {
+  const Files& f = TheFiles();
+  benchsupport::TimeProcessCpu(state, "BM_1989Decompress", {KYR_LZARI_1989, "d", f.packed.string(), f.out.string()}, {}, {});
 }
 
 // Repeated and run in shuffled order, so that a change in the machine's
@@ -98,18 +156,33 @@ BENCHMARK(BM_CompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repe
 BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_ToolCompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
+BENCHMARK(BM_1989Compress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
+BENCHMARK(BM_ToolDecompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
+BENCHMARK(BM_1989Decompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchsupport::MedianReporter reporter;
   const auto describe = [] {
+    TheFiles();
     const Bytes& stream = CompressedCorpus();
     std::printf("corpus %zu bytes, compressed %zu bytes (ratio %.3f)\n", Corpus().size(), stream.size(),
                 static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()));
   };
   if (!benchsupport::RunInRounds(argc, argv, &reporter, describe)) return 1;
-  reporter.PrintRatio("compress speed-up: textbook coder / library", "BM_CompressBaseline", "BM_CompressLibrary");
-  reporter.PrintRatio("decompress speed-up: textbook coder / library", "BM_DecompressBaseline", "BM_DecompressLibrary");
+  reporter.PrintRatio("compress speed-up, memory: 1989 program / library", "BM_CompressBaseline",
+                      "BM_CompressLibrary");
+  reporter.PrintRatio("decompress speed-up, memory: 1989 program / library", "BM_DecompressBaseline",
+                      "BM_DecompressLibrary");
+  reporter.PrintRatio("compress speed-up, process CPU time: lzari-1989 e / lzari c", "BM_1989Compress",
+                      "BM_ToolCompress");
+  reporter.PrintRatio("decompress speed-up, process CPU time: lzari-1989 d / lzari d", "BM_1989Decompress",
+                      "BM_ToolDecompress");
+  benchsupport::PrintWallRatio("compress speed-up, process wall time", "BM_1989Compress", "BM_ToolCompress");
+  benchsupport::PrintWallRatio("decompress speed-up, process wall time", "BM_1989Decompress", "BM_ToolDecompress");
+  std::error_code ignored;
+  std::filesystem::remove_all(TheFiles().folder, ignored);
   return 0;
 }

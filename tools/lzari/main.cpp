@@ -1,39 +1,31 @@
 // lzari c | lzari d [--limit N]: compresses or decompresses standard input
-// to standard output in the LZARI stream format. Exit 0 done, 1 the data
-// cannot be coded (a stream that is damaged, cut short or over the limit),
-// 2 a wrong command line.
+// to standard output in the LZARI stream format, streaming in blocks. Exit
+// 0 done, 1 the data cannot be coded (a stream that is damaged, cut short or
+// over the limit) or read or written, 2 a wrong command line.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "Lzari.h"
+#include "LzariFiles.h"
 #include "cli/command_line.h"
 
 namespace {
-
-constexpr size_t kMaxInput = UINT32_MAX;  // a stream's length field is 32 bits
-
-// Reads all of standard input; an errno value on failure (EFBIG when too large).
-int ReadAll(std::FILE* in, std::vector<uint8_t>* data) {
-  uint8_t chunk[1 << 16];
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, in);
-    if (got > kMaxInput - data->size()) return EFBIG;
-    data->insert(data->end(), chunk, chunk + got);
-    if (got < sizeof chunk) return std::ferror(in) ? (errno ? errno : EIO) : 0;
-  }
-}
 
 const char* Reason(datamng::LzariError error) {
   switch (error) {
     case datamng::LzariError::kShortInput: return "too short for an LZARI stream (no length)";
     case datamng::LzariError::kOverLimit: return "the stored length is larger than the limit";
     case datamng::LzariError::kTruncated: return "damaged: the stream ends before its stored length is decoded";
-    case datamng::LzariError::kTooLarge: return "too large for an LZARI stream";
+    case datamng::LzariError::kTooLarge: return "too large for an LZARI stream (4 GiB at most)";
     case datamng::LzariError::kNoMemory: return "not enough memory";
+    case datamng::LzariError::kLengthMismatch: return "it changed its length while it was read";
+    case datamng::LzariError::kReadFailed:
+    case datamng::LzariError::kWriteFailed:
     case datamng::LzariError::kNone: break;
   }
   return "cannot be coded";
@@ -43,8 +35,9 @@ const char* Reason(datamng::LzariError error) {
 
 int main(int argc, char** argv) {
   cli::CommandLine line({"lzari", "lzari c\nlzari d [--limit N]",
-                         "c compresses standard input to standard output, d decompresses it."},
-                        {{"limit", "N", "largest decoded length d accepts (default 64 MiB)"}});
+                         "c compresses standard input to standard output, d decompresses it;\n"
+                         "both stream in blocks, whatever the length."},
+                        {{"limit", "N", "largest decoded length d accepts (default 4294967295, the most a stream holds)"}});
   if (auto exit = line.Parse(argc, argv)) return *exit;
   const auto& args = line.Positionals();
   if (args.size() != 1 || (args[0] != "c" && args[0] != "d")) {
@@ -53,23 +46,39 @@ int main(int argc, char** argv) {
   }
   const bool compress = args[0] == "c";
   if (compress && line.Has("limit")) return line.UsageError("option '--limit' is for d only");
-  const auto limit = line.Integer("limit", static_cast<long long>(datamng::LZARI::kDefaultLimit), 0,
-                                  static_cast<long long>(kMaxInput));
+  const auto limit = line.Integer("limit", UINT32_MAX, 0, UINT32_MAX);
   if (!limit) return cli::kExitUsage;
 
-  std::vector<uint8_t> input;
-  if (const int error = ReadAll(stdin, &input)) {
-    return line.Failure("cannot read standard input: " + cli::SystemErrorText(error));
-  }
+  datamng::LzariFileSource in(STDIN_FILENO);
+  datamng::LzariFileSink out(STDOUT_FILENO);
+  // A decode that fails leaves a regular output file as it found it; into a
+  // pipe, the blocks decoded before the damage have gone out.
+  const off_t out_start = lseek(STDOUT_FILENO, 0, SEEK_CUR);
   datamng::LZARI coder;
-  size_t length = 0;
-  const uint8_t* output = compress ? coder.Compress(input.data(), input.size(), &length)
-                                   : coder.Decompress(input.data(), input.size(), &length,
-                                                      static_cast<size_t>(*limit));
-  if (output == nullptr) return line.Failure(std::string("standard input: ") + Reason(coder.LastError()));
-  if (!compress) --length;  // the library appends one 0 byte
-  if (std::fwrite(output, 1, length, stdout) != length || std::fflush(stdout) != 0) {
-    return line.Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+  datamng::LzariError error;
+  if (compress) {
+    // The length comes first: a regular file's is known; anything else is
+    // copied into an unnamed temporary file first.
+    uint64_t length = 0;
+    if (const int failure = in.MeasureOrSpool(&length)) {
+      return line.Failure("cannot read standard input: " + cli::SystemErrorText(failure));
+    }
+    error = coder.CompressStream(in, length, out);
+  } else {
+    error = coder.DecompressStream(in, out, static_cast<uint64_t>(*limit));
+    if (error != datamng::LzariError::kNone && out_start >= 0) {
+      struct stat st;
+      if (fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(STDOUT_FILENO, out_start) != 0) {
+        // Nothing more to do: the failure below is reported either way.
+      }
+    }
   }
-  return cli::kExitOk;
+  switch (error) {
+    case datamng::LzariError::kNone: return cli::kExitOk;
+    case datamng::LzariError::kReadFailed:
+      return line.Failure("cannot read standard input: " + cli::SystemErrorText(in.Error()));
+    case datamng::LzariError::kWriteFailed:
+      return line.Failure("cannot write standard output: " + cli::SystemErrorText(out.Error()));
+    default: return line.Failure(std::string("standard input: ") + Reason(error));
+  }
 }

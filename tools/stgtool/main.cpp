@@ -6,14 +6,18 @@
 
 #include <platform/storage/storage.h>
 #include "Lzari.h"
+#include "LzariFiles.h"
 #include "cli/command_line.h"
 #include "platform/text.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,26 +95,47 @@ int List(const std::string& file) {
   return 0;
 }
 
-// Project streams are written and read whole; the LZARI forms need the whole stream.
-constexpr std::size_t kMaxWholeStream = std::size_t{1} << 30;
+// Streams go through in blocks of this size, never whole.
+constexpr std::uint32_t kBlock = std::uint32_t{1} << 20;
 
-HRESULT ReadWhole(Stream& stream, std::vector<std::uint8_t>* bytes) {
-  std::vector<std::uint8_t> buffer(1 << 20);
-  for (;;) {
+// A stream of the file as an LZARI source, and as a sink.
+class StreamSource final : public datamng::LzariSource {
+ public:
+  explicit StreamSource(Stream& stream) : stream_(stream) {}
+  std::ptrdiff_t Read(std::uint8_t* data, std::size_t size) override {
     std::uint32_t got = 0;
-    if (HRESULT hr = stream.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &got); Failed(hr)) return hr;
-    if (got == 0) return S_OK;
-    if (bytes->size() + got > kMaxWholeStream) return STG_E_MEDIUMFULL;
-    bytes->insert(bytes->end(), buffer.begin(), buffer.begin() + got);
+    hr_ = stream_.Read(data, static_cast<std::uint32_t>(std::min<std::size_t>(size, kBlock)), &got);
+    return Failed(hr_) ? -1 : static_cast<std::ptrdiff_t>(got);
   }
-}
+  HRESULT Result() const { return hr_; }
 
-int WriteOut(const std::uint8_t* data, std::size_t size) {
-  if ((size > 0 && std::fwrite(data, 1, size, stdout) != size) || std::fflush(stdout) != 0) {
-    return Line().Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+ private:
+  Stream& stream_;
+  HRESULT hr_ = S_OK;
+};
+
+class StreamSink final : public datamng::LzariSink {
+ public:
+  explicit StreamSink(Stream& stream) : stream_(stream) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    while (size > 0) {
+      const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(size, kBlock));
+      std::uint32_t written = 0;
+      hr_ = stream_.Write(data, chunk, &written);
+      if (Failed(hr_)) return false;
+      data += written;
+      size -= written;
+    }
+    return true;
   }
-  return 0;
-}
+  HRESULT Result() const { return hr_; }
+
+ private:
+  Stream& stream_;
+  HRESULT hr_ = S_OK;
+};
+
+int WriteFailure(int error) { return Line().Failure("cannot write standard output: " + cli::SystemErrorText(error)); }
 
 int Cat(const std::string& file, const std::string& path, bool lzari) {
   std::shared_ptr<Storage> root;
@@ -121,36 +146,36 @@ int Cat(const std::string& file, const std::string& path, bool lzari) {
   HRESULT hr = OpenParent(root, parts, Walk::kRead, &parent);
   if (Succeeded(hr)) hr = parent->OpenStream(parts.back(), STGM_READ | STGM_SHARE_EXCLUSIVE, &stream);
   if (Failed(hr)) return Fail("open", path, hr);
-  std::vector<std::uint8_t> bytes;
-  if (hr = ReadWhole(*stream, &bytes); Failed(hr)) return Fail("read", path, hr);
-  if (!lzari) return WriteOut(bytes.data(), bytes.size());
-  datamng::LZARI coder;
-  std::size_t length = 0;
-  const std::uint8_t* decoded = coder.Decompress(bytes.data(), bytes.size(), &length);
-  if (!decoded) {
-    return Line().Failure("cannot decode " + path + ": " +
-                          (coder.LastError() == datamng::LzariError::kTruncated
-                               ? std::string("the LZARI stream ends before its stored length")
-                               : cli::StorageErrorText(static_cast<std::uint32_t>(STG_E_DOCFILECORRUPT))));
+  StreamSource source(*stream);
+  datamng::LzariFileSink out(STDOUT_FILENO);
+  if (!lzari) {
+    std::vector<std::uint8_t> block(kBlock);
+    for (;;) {
+      const std::ptrdiff_t got = source.Read(block.data(), block.size());
+      if (got < 0) return Fail("read", path, source.Result());
+      if (got == 0) return 0;
+      if (!out.Write(block.data(), static_cast<std::size_t>(got))) return WriteFailure(out.Error());
+    }
   }
-  return WriteOut(decoded, length - 1);  // without the 0 byte the decoder appends
+  datamng::LZARI coder;
+  switch (coder.DecompressStream(source, out)) {
+    case datamng::LzariError::kNone: return 0;
+    case datamng::LzariError::kReadFailed: return Fail("read", path, source.Result());
+    case datamng::LzariError::kWriteFailed: return WriteFailure(out.Error());
+    case datamng::LzariError::kNoMemory: return Line().Failure("cannot decode " + path + ": not enough memory");
+    case datamng::LzariError::kTruncated:
+      return Line().Failure("cannot decode " + path + ": the LZARI stream ends before its stored length");
+    default:
+      return Line().Failure("cannot decode " + path + ": " +
+                            cli::StorageErrorText(static_cast<std::uint32_t>(STG_E_DOCFILECORRUPT)));
+  }
 }
 
-HRESULT OpenForWriting(const std::string& file, std::shared_ptr<Storage>* root) {
+HRESULT OpenForWriting(const std::string& file, std::shared_ptr<Storage>* root, bool* created = nullptr) {
   HRESULT hr = StgOpenStorage(file, kWriteMode, root);
+  if (created) *created = hr == STG_E_FILENOTFOUND;
   if (hr == STG_E_FILENOTFOUND) hr = StgCreateDocfile(file, kWriteMode, root);
   return hr;
-}
-
-HRESULT WriteAll(Stream& stream, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::size_t>(size, 1 << 20));
-    std::uint32_t written = 0;
-    if (HRESULT hr = stream.Write(data, chunk, &written); Failed(hr)) return hr;
-    data += written;
-    size -= written;
-  }
-  return S_OK;
 }
 
 // Why a put to PATH cannot be made, checked before anything is created, or
@@ -194,34 +219,74 @@ std::string CheckPutPath(const std::string& file, const std::vector<std::string>
   return "";
 }
 
-int Put(const std::string& file, const std::string& path, bool lzari) {
-  std::vector<std::uint8_t> input;
-  std::vector<std::uint8_t> buffer(1 << 16);
-  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0;) {
-    if (input.size() + got > kMaxWholeStream) return Line().Failure("standard input is larger than 1 GiB");
-    input.insert(input.end(), buffer.begin(), buffer.begin() + got);
+// A put that fails once it has begun writing ends the process without a
+// commit: the file keeps its last committed state (the engine's crash
+// safety), the sectors written since are cut off again, and a file this put
+// created is removed.
+[[noreturn]] void AbandonPut(const std::string& file, bool created, std::uintmax_t size, const std::string& why) {
+  std::fprintf(stderr, "stgtool: %s\n", why.c_str());
+  std::error_code ignored;
+  if (created) {
+    std::filesystem::remove(file, ignored);
+  } else {
+    std::filesystem::resize_file(file, size, ignored);
   }
-  if (std::ferror(stdin)) return Line().Failure("cannot read standard input: " + cli::SystemErrorText(errno));
-  datamng::LZARI coder;
-  const std::uint8_t* data = input.data();
-  std::size_t size = input.size();
-  if (lzari) {
-    data = coder.Compress(input.data(), input.size(), &size);
-    if (!data) return Line().Failure("cannot encode standard input: too large for an LZARI stream");
-  }
+  std::fflush(nullptr);
+  std::_Exit(cli::kExitFailure);
+}
 
+int Put(const std::string& file, const std::string& path, bool lzari) {
   std::vector<std::string> parts = SplitPath(path);
   if (const std::string why = CheckPutPath(file, parts); !why.empty()) {
     return Line().Failure("cannot put " + path + " in " + file + ": " + why);
   }
+  datamng::LzariFileSource in(STDIN_FILENO);
+  uint64_t length = 0;
+  if (lzari) {
+    // The LZARI form begins with the length: known for a file, else stdin
+    // is copied to a temporary file first.
+    if (const int error = in.MeasureOrSpool(&length)) {
+      return Line().Failure("cannot read standard input: " + cli::SystemErrorText(error));
+    }
+    if (length > UINT32_MAX) return Line().Failure("cannot encode standard input: too large for an LZARI stream");
+  }
   std::shared_ptr<Storage> root;
-  if (HRESULT hr = OpenForWriting(file, &root); Failed(hr)) return Fail("open", file, hr);
+  bool created = false;
+  if (HRESULT hr = OpenForWriting(file, &root, &created); Failed(hr)) return Fail("open", file, hr);
+  std::error_code ignored;
+  const std::uintmax_t old_size = created ? 0 : std::filesystem::file_size(file, ignored);
   std::shared_ptr<Storage> parent;
   std::shared_ptr<Stream> stream;
   HRESULT hr = OpenParent(root, parts, Walk::kCreate, &parent);
   if (Succeeded(hr)) hr = parent->CreateStream(parts.back(), kWriteMode | STGM_CREATE, &stream);
-  if (Failed(hr)) return Fail("create", path, hr);
-  if (hr = WriteAll(*stream, data, size); Failed(hr)) return Fail("write", path, hr);
+  if (Failed(hr)) {
+    AbandonPut(file, created, old_size, "cannot create " + path + ": " + cli::StorageErrorText(static_cast<std::uint32_t>(hr)));
+  }
+  StreamSink out(*stream);
+  const auto write_failed = [&] {
+    AbandonPut(file, created, old_size,
+               "cannot write " + path + ": " + cli::StorageErrorText(static_cast<std::uint32_t>(out.Result())));
+  };
+  const auto read_failed = [&] {
+    AbandonPut(file, created, old_size, "cannot read standard input: " + cli::SystemErrorText(in.Error()));
+  };
+  if (lzari) {
+    datamng::LZARI coder;
+    switch (coder.CompressStream(in, length, out)) {
+      case datamng::LzariError::kNone: break;
+      case datamng::LzariError::kWriteFailed: write_failed(); break;
+      case datamng::LzariError::kReadFailed: read_failed(); break;
+      default: AbandonPut(file, created, old_size, "cannot encode standard input: it changed while it was read");
+    }
+  } else {
+    std::vector<std::uint8_t> block(kBlock);
+    for (;;) {
+      const std::ptrdiff_t got = in.Read(block.data(), block.size());
+      if (got < 0) read_failed();
+      if (got == 0) break;
+      if (!out.Write(block.data(), static_cast<std::size_t>(got))) write_failed();
+    }
+  }
   stream.reset();
   parent.reset();
   if (hr = root->Commit(STGC_OVERWRITE); Failed(hr)) return Fail("commit", file, hr);

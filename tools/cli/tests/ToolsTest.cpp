@@ -159,6 +159,46 @@ TEST(Tools, LzariRefusesATruncatedStream) {
   EXPECT_NE(cut.err.find("damaged: the stream ends before its stored length"), std::string::npos) << cut.err;
 }
 
+// lzari and stgtool stream in blocks: inputs of several blocks from a file
+// and through a pipe give the same bytes, and a decode that fails after
+// blocks went out leaves a regular output file empty.
+TEST(Tools, LzariAndStgtoolStreamThroughFilesAndPipes) {
+  kyrtest::TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += std::to_string(12000 + i % 977) + ".5," + std::to_string(i) + "\r\n";
+  kyrtest::WriteText(dir / "plain.txt", text);
+  const auto piped = [&](const std::string& tool, const std::string& args, const fs::path& out) {
+    const std::string command = "cat " + Quoted((dir / "plain.txt").string()) + " | " +
+                                Quoted((kyrtest::ProgramDir() / tool).string()) + " " + args + " >" + Quoted(out.string());
+    return kyrtest::RunProcess({"/bin/sh", "-c", command}).exit_code;
+  };
+  const ToolRun packed = RunTool(dir, "lzari", {"c"}, (dir / "plain.txt").string());
+  ASSERT_EQ(packed.exit, 0) << packed.err;
+  ASSERT_EQ(piped("lzari", "c", dir / "piped.lzari"), 0);
+  EXPECT_TRUE(Bytes(dir / "piped.lzari") == packed.out) << "a pipe is measured through a temporary file";
+  kyrtest::WriteText(dir / "x.lzari", packed.out);
+  const ToolRun whole = RunTool(dir, "lzari", {"d"}, (dir / "x.lzari").string());
+  EXPECT_EQ(whole.exit, 0) << whole.err;
+  EXPECT_TRUE(whole.out == text);
+  kyrtest::WriteText(dir / "cut.lzari", packed.out.substr(0, packed.out.size() * 3 / 4));
+  const ToolRun cut = RunTool(dir, "lzari", {"d"}, (dir / "cut.lzari").string());
+  EXPECT_EQ(cut.exit, 1);
+  EXPECT_EQ(cut.out.size(), 0u) << "the blocks written before the damage are taken back";
+
+  const std::string file = (dir / "s.kyr").string();
+  ASSERT_EQ(piped("stgtool", "put " + Quoted(file) + " Packed --lzari", dir / "none"), 0);
+  const ToolRun unpacked = RunTool(dir, "stgtool", {"cat", file, "Packed", "--lzari"});
+  EXPECT_EQ(unpacked.exit, 0) << unpacked.err;
+  EXPECT_TRUE(unpacked.out == text);
+  std::string big;
+  while (big.size() < (size_t{5} << 19)) big += text;  // more than two blocks of 1 MiB
+  kyrtest::WriteText(dir / "big.txt", big);
+  ASSERT_EQ(RunTool(dir, "stgtool", {"put", file, "Dir/Raw"}, (dir / "big.txt").string()).exit, 0);
+  const ToolRun raw = RunTool(dir, "stgtool", {"cat", file, "Dir/Raw"});
+  EXPECT_EQ(raw.exit, 0) << raw.err;
+  EXPECT_TRUE(raw.out == big);
+}
+
 // A put that fails changes nothing: the file stays byte-identical, and a
 // file that did not exist is not made.
 TEST(Tools, FailedPutLeavesTheFileAsItWas) {
@@ -190,6 +230,19 @@ TEST(Tools, FailedPutLeavesTheFileAsItWas) {
   const ToolRun fresh = RunTool(dir, "stgtool", {"put", (dir / "new.kyr").string(), "X/"}, input);
   EXPECT_EQ(fresh.exit, 1);
   EXPECT_FALSE(fs::exists(dir / "new.kyr"));
+  // Standard input that fails once the put has begun (a folder cannot be
+  // read): no commit, the file as it was, a new file removed again.
+  for (const char* option : {"", "--lzari"}) {
+    std::vector<std::string> args = {"put", file.string(), "A/C"};
+    if (*option) args.push_back(option);
+    const ToolRun unreadable = RunTool(dir, "stgtool", args, dir.path().string());
+    EXPECT_EQ(unreadable.exit, 1) << option;
+    EXPECT_NE(unreadable.err.find("cannot read standard input: Is a directory"), std::string::npos) << unreadable.err;
+    EXPECT_EQ(Bytes(file), before) << option;
+    args[1] = (dir / "new.kyr").string();
+    EXPECT_EQ(RunTool(dir, "stgtool", args, dir.path().string()).exit, 1) << option;
+    EXPECT_FALSE(fs::exists(dir / "new.kyr")) << option;
+  }
 }
 
 // The log demo reports a log it could not write; a good one it fills.

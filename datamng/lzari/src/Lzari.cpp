@@ -60,10 +60,36 @@ int MatchTail(const uint8_t* key, const uint8_t* other, bool* greater) {
   return F;
 }
 
-// Bits into bytes, most significant bit first, in a growable buffer.
+}  // namespace
+
+namespace detail {
+
+// Where the encoder's bytes go: a block that is handed on (or grown) when full.
+struct ByteOutput {
+  uint8_t* data = nullptr;
+  size_t pos = 0;
+  size_t capacity = 0;
+  bool failed = false;
+
+  virtual ~ByteOutput() = default;
+  void Put(uint8_t byte) {
+    if (pos == capacity) MakeRoom();
+    data[pos++] = byte;
+  }
+  // Makes room for at least one byte (pos < capacity afterwards).
+  virtual void MakeRoom() = 0;
+  // Hands on what is left at the end; false when any write failed.
+  virtual bool Finish() = 0;
+};
+
+}  // namespace detail
+
+namespace {
+
+// Bits into bytes, most significant bit first, into the output's block.
 class BitWriter {
  public:
-  BitWriter(detail::OutputBuffer& out, size_t pos) : out_(out), pos_(pos) {}
+  explicit BitWriter(detail::ByteOutput& out) : out_(out) {}
 
   // Appends the low count bits of bits (count <= 32).
   void Put(uint32_t bits, int count) {
@@ -71,7 +97,7 @@ class BitWriter {
     pending_ += count;
     while (pending_ >= 8) {
       pending_ -= 8;
-      Emit(static_cast<uint8_t>(acc_ >> pending_));
+      out_.Put(static_cast<uint8_t>(acc_ >> pending_));
     }
   }
 
@@ -85,19 +111,9 @@ class BitWriter {
   }
 
   // Bits left short of a byte are dropped, as the original did.
-  size_t Size() const { return pos_; }
 
  private:
-  void Emit(uint8_t byte) {
-    if (pos_ == out_.capacity) {
-      out_.size = pos_;
-      out_.Grow();
-    }
-    out_.data[pos_++] = byte;
-  }
-
-  detail::OutputBuffer& out_;
-  size_t pos_;
+  detail::ByteOutput& out_;
   uint64_t acc_ = 0;
   int pending_ = 0;
 };
@@ -131,6 +147,20 @@ struct Interval {
     const uint32_t range = last - low + 1;
     last = low + range * cum_high / total - 1;
     low += range * cum_low / total;
+  }
+  // The same, dividing by total through its reciprocal (see Reciprocal).
+  void Narrow(uint32_t cum_high, uint32_t cum_low, uint64_t reciprocal) {
+    const uint32_t range = last - low + 1;
+    last = low + Divide(range * cum_high, reciprocal) - 1;
+    low += Divide(range * cum_low, reciprocal);
+  }
+
+  // a / d for every 32-bit a, as the high half of a * ceil(2^64 / d)
+  // (Lemire, Kaser and Kurz, 2019): a multiplication in place of a
+  // division on the decoder's path from one symbol to the next.
+  static uint64_t Reciprocal(uint32_t d) { return UINT64_MAX / d + 1; }  // d >= 2
+  static uint32_t Divide(uint32_t a, uint64_t reciprocal) {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(a) * reciprocal) >> 64);
   }
 };
 
@@ -177,10 +207,25 @@ class ArithEncoder {
   uint32_t shifts_ = 0;
 };
 
+}  // namespace
+
+namespace detail {
+
 // Bits out of bytes, most significant bit first; past the end they read 0.
+// The bytes are one buffer, or blocks read from a source one after another.
 class BitReader {
  public:
-  BitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size), size_bits_(uint64_t{size} * 8) {}
+  BitReader(const uint8_t* data, size_t size)
+      : data_(data), end_(data + size), delivered_bits_(uint64_t{size} * 8) {}
+  BitReader(LzariSource& source, uint8_t* block, size_t block_size)
+      : data_(block), end_(block), source_(&source), block_(block), block_size_(block_size) {}
+
+  // The next whole byte, before any bit is taken; -1 at the end.
+  int Byte() {
+    if (data_ == end_ && !NextBlock()) return -1;
+    taken_ += 8;
+    return *data_++;
+  }
 
   // The next count bits (count <= 17) as a number.
   uint32_t Get(int count) {
@@ -193,24 +238,91 @@ class BitReader {
   }
 
   // Bits taken beyond the end of the data (the zeros read there).
-  uint64_t PastEnd() const { return taken_ > size_bits_ ? taken_ - size_bits_ : 0; }
+  uint64_t PastEnd() const { return taken_ > delivered_bits_ ? taken_ - delivered_bits_ : 0; }
+
+  // The source reported a failure (its data ended there).
+  bool Failed() const { return failed_; }
 
  private:
   void Refill() {
-    while (left_ <= 56 && data_ != end_) {
+    while (left_ <= 56) {
+      if (data_ == end_ && !NextBlock()) {
+        left_ = 64;  // the rest of the window is zero bits
+        return;
+      }
       word_ |= uint64_t{*data_++} << (56 - left_);
       left_ += 8;
     }
-    if (data_ == end_) left_ = 64;  // the rest of the window is zero bits
+  }
+
+  bool NextBlock() {
+    if (source_ == nullptr) return false;
+    const ptrdiff_t got = source_->Read(block_, block_size_);
+    if (got <= 0) {
+      failed_ = got < 0;
+      source_ = nullptr;  // the end stays the end
+      return false;
+    }
+    data_ = block_;
+    end_ = block_ + got;
+    delivered_bits_ += static_cast<uint64_t>(got) * 8;
+    return true;
   }
 
   const uint8_t* data_;
   const uint8_t* end_;
-  uint64_t size_bits_;
+  LzariSource* source_ = nullptr;
+  uint8_t* block_ = nullptr;
+  size_t block_size_ = 0;
+  uint64_t delivered_bits_ = 0;
   uint64_t taken_ = 0;
   uint64_t word_ = 0;
   int left_ = 0;
+  bool failed_ = false;
 };
+
+// The encoder's input: one buffer, or blocks of at most the stated length
+// read from a source.
+struct ByteInput {
+  const uint8_t* next = nullptr;
+  const uint8_t* end = nullptr;
+  LzariSource* source = nullptr;
+  uint8_t* block = nullptr;
+  size_t block_size = 0;
+  uint64_t remaining = 0;  // bytes the source still owes
+  bool failed = false;
+
+  // Called when next == end: true when another block is there.
+  bool Refill() {
+    if (source == nullptr || remaining == 0) return false;
+    const ptrdiff_t got = source->Read(block, static_cast<size_t>(std::min<uint64_t>(block_size, remaining)));
+    if (got <= 0) {
+      failed = got < 0;
+      source = nullptr;
+      return false;
+    }
+    next = block;
+    end = block + got;
+    remaining -= static_cast<uint64_t>(got);
+    return true;
+  }
+};
+
+// Where the decoder writes: out[-4096, 0) is the ring's history, and when
+// out reaches flush_at the decoded bytes are handed on (the history kept).
+struct DecodeWindow {
+  uint8_t* out = nullptr;
+  uint8_t* flush_at = nullptr;
+
+  virtual ~DecodeWindow() = default;
+  virtual bool Flush() = 0;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::BitReader;
 
 // The decoder holds 17 bits ahead of what the encoder has settled, and the
 // encoder's last step writes at least 2 bits (the pending step and the final
@@ -229,7 +341,8 @@ class ArithDecoder {
   }
 
   // Narrows as the encoder did and reads the bits that settled.
-  [[gnu::always_inline]] void Decode(uint32_t cum_high, uint32_t cum_low, uint32_t total) {
+  // total is given as its Interval::Reciprocal.
+  [[gnu::always_inline]] void Decode(uint32_t cum_high, uint32_t cum_low, uint64_t total) {
     interval_.Narrow(cum_high, cum_low, total);
     const int settled = interval_.SettledBits();
     interval_.low = Interval::Shift(interval_.low, settled, 0);
@@ -260,22 +373,44 @@ int SearchCum(const uint16_t* table, int first, int n, uint32_t x) {
   return static_cast<int>(base - table);
 }
 
+// Adds 1 to table[0] to table[count - 1] (count >= 1). The front entries
+// 1 to 32 are changed as the four words SearchSymbol loads, so that its
+// loads of the next symbol take the stored words straight from the store
+// (a load that spans several narrower stores waits for them to retire).
+void IncrementCum(uint16_t* table, int count) {
+  ++table[0];
+#ifdef __SSE2__
+  const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(count));
+  for (int at = 1; at <= 25; at += 8) {
+    __m128i* words = reinterpret_cast<__m128i*>(table + at);
+    const __m128i index = _mm_add_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<int16_t>(at)));
+    // Lanes below count are all ones (-1): subtracting them adds 1.
+    _mm_storeu_si128(words, _mm_sub_epi16(_mm_loadu_si128(words), _mm_cmpgt_epi16(limit, index)));
+  }
+  for (int k = 33; k < count; ++k) ++table[k];
+#else
+  for (int k = 1; k < count; ++k) ++table[k];
+#endif
+}
+
 // The symbol table keeps frequent symbols at the front, so most searches
-// end within the first 16 entries. Those are counted at once (how many are
-// larger than x: the table decreases, so that count places x); the rest of
-// the table is searched by halving.
-constexpr int kFrontSymbols = 16;
+// end within the first 32 entries (99 % on sampling text, 78 % within 16).
+// Those are counted at once (how many are larger than x: the table
+// decreases, so that count places x); the rest of the table is searched by
+// halving.
+constexpr int kFrontSymbols = 32;
 
 int SearchSymbol(const uint16_t* sym_cum, uint32_t x) {
 #ifdef __SSE2__
   // Entries are at most MAX_CUM, so they compare correctly as signed.
   const __m128i target = _mm_set1_epi16(static_cast<int16_t>(std::min<uint32_t>(x, kMaxCum)));
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 1));
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + 9));
-  const __m128i larger =
-      _mm_packs_epi16(_mm_cmpgt_epi16(first, target), _mm_cmpgt_epi16(second, target));
+  const auto larger = [&](int at) {
+    return _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sym_cum + at)), target);
+  };
+  const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(larger(1), larger(9))));
+  const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(larger(17), larger(25))));
   // The larger entries are a prefix, so their count is the run of low ones.
-  const int count = std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(larger)));
+  const int count = std::countr_one(low | (high << 16));
   if (count < kFrontSymbols) return 1 + count;
 #else
   if (sym_cum[kFrontSymbols] <= x) return SearchCum(sym_cum, 1, kFrontSymbols, x);
@@ -306,7 +441,121 @@ void OutputBuffer::Free() {
   capacity = 0;
 }
 
+namespace {
+
+// Compress: the code goes into the coder's buffer, grown as needed.
+struct MemoryOutput final : ByteOutput {
+  explicit MemoryOutput(OutputBuffer& buffer) : buffer_(buffer) {
+    data = buffer.data.get();
+    capacity = buffer.capacity;
+  }
+  void MakeRoom() override {
+    buffer_.size = pos;
+    buffer_.Grow();
+    data = buffer_.data.get();
+    capacity = buffer_.capacity;
+  }
+  bool Finish() override {
+    buffer_.size = pos;
+    return true;
+  }
+
+  OutputBuffer& buffer_;
+};
+
+// CompressStream: full blocks go to the sink.
+struct SinkOutput final : ByteOutput {
+  SinkOutput(LzariSink& sink, uint8_t* block, size_t size) : sink_(sink) {
+    data = block;
+    capacity = size;
+  }
+  void MakeRoom() override {
+    if (!failed && !sink_.Write(data, pos)) failed = true;
+    pos = 0;  // after a failure the rest is dropped
+  }
+  bool Finish() override {
+    if (pos > 0) MakeRoom();
+    return !failed;
+  }
+
+  LzariSink& sink_;
+};
+
+// Decompress: the whole text in one buffer behind the history; never full.
+struct MemoryWindow final : DecodeWindow {
+  bool Flush() override { return true; }
+};
+
+// DecompressStream: a block of decoded bytes at a time goes to the sink, and
+// the last 4 KiB stay as the history of the next.
+struct SinkWindow final : DecodeWindow {
+  SinkWindow(LzariSink& sink, uint8_t* window, size_t block) : sink_(sink), start_(window + LZARI::kRingSize) {
+    out = start_;
+    flush_at = start_ + block;
+  }
+  bool Flush() override {
+    if (out > start_ && !sink_.Write(start_, static_cast<size_t>(out - start_))) return false;
+    std::memmove(start_ - LZARI::kRingSize, out - LZARI::kRingSize, LZARI::kRingSize);
+    out = start_;
+    return true;
+  }
+
+  LzariSink& sink_;
+  uint8_t* const start_;
+};
+
+}  // namespace
 }  // namespace detail
+
+namespace {
+
+// Stream blocks: input, output, and the decoder's window (history, block,
+// and room for a match's last word written whole).
+constexpr size_t kBlock = size_t{64} << 10;
+constexpr size_t kWindowSlack = 128;
+constexpr size_t kInputBlock = 0;
+constexpr size_t kOutputBlock = kBlock;
+constexpr size_t kWindow = 2 * kBlock;
+constexpr size_t kBlocksSize = kWindow + N + kBlock + kWindowSlack;
+
+// The ring as the coding starts, laid out as the history before the first
+// decoded byte: 60 zeros (the ring's tail, N - F to N - 1), then N - F spaces.
+void StartHistory(uint8_t* history) {
+  std::memset(history, 0, F);
+  std::memset(history + F, ' ', kStart);
+}
+
+}  // namespace
+
+namespace {
+
+// The position of every target the position table can give (the table's
+// total is below 2^15), the same as a binary search over it would find:
+// one load in place of a search on the decoder's path. Made on first use
+// and shared; the table never changes.
+constexpr uint32_t kPositionTargets = 32768;
+
+const uint16_t* PositionOf() {
+  struct Table {
+    uint16_t of[kPositionTargets];
+    Table() {
+      uint16_t cum[N + 1];
+      cum[N] = 0;
+      for (int i = N; i >= 1; --i) cum[i - 1] = static_cast<uint16_t>(cum[i] + 10000 / (i + 200));
+      // Target x belongs to position p when cum[p + 1] <= x < cum[p]; every
+      // target from cum[1] up belongs to position 0.
+      int p = N - 1;
+      for (uint32_t x = 0; x < kPositionTargets; ++x) {
+        while (p > 0 && cum[p] <= x) --p;
+        of[x] = static_cast<uint16_t>(p);
+      }
+    }
+  };
+  static const Table table;
+  return table.of;
+}
+
+}  // namespace
 
 LZARI::LZARI() = default;
 
@@ -339,25 +588,6 @@ void LZARI::StartModel() {
     position_cum_[i - 1] = static_cast<uint16_t>(position_cum_[i] + 10000 / (i + 200));
 }
 
-void LZARI::StartPositionSearch() {
-  int i = N;
-  position_bucket_[0] = static_cast<uint16_t>(N);
-  for (int b = 0; b < kPositionBuckets; ++b) {
-    const int last_target = 32 * b + 31;
-    while (i > 1 && position_cum_[i - 1] <= last_target) --i;
-    position_bucket_[b + 1] = static_cast<uint16_t>(i);
-  }
-}
-
-// The position whose part of the table holds x: a search over the few
-// entries that x's bucket leaves open.
-int LZARI::SearchPosition(uint32_t x) const {
-  const auto b = static_cast<int>(std::min<uint32_t>(x >> 5, kPositionBuckets - 1));
-  const int first = position_bucket_[b + 1];
-  const int last = position_bucket_[b];
-  return SearchCum(position_cum_, first, last - first + 1, x) - 1;
-}
-
 void LZARI::UpdateModel(int sym) {
   if (sym_cum_[0] >= kMaxCum) {
     uint16_t c = 0;
@@ -381,7 +611,7 @@ void LZARI::UpdateModel(int sym) {
     char_to_sym_[ch_sym] = static_cast<uint16_t>(i);
   }
   ++sym_freq_[i];
-  for (int k = 0; k < i; ++k) ++sym_cum_[k];
+  IncrementCum(sym_cum_, i);
 }
 
 void LZARI::InitTree() {
@@ -396,8 +626,10 @@ void LZARI::InsertNode(int r) {
   if (ContinueFullMatch(r)) return;
   const uint8_t* key = &ring_[r];
   child_[r][kLeft] = child_[r][kRight] = kNil;
-  // Best match so far as (length << 12) | (N - 1 - distance): the larger
-  // value is the longer match, and among equal lengths the nearer one.
+  // Best match so far as ((length - 1) << 12) | (N - 1 - distance): the
+  // larger value is the longer match, and among equal lengths the nearer
+  // one. Matches of kThreshold bytes or less take part too: they are coded
+  // as single bytes all the same, so they change nothing.
   uint32_t best = 0;
   int p = N + 1 + key[0];
   int side = kRight;
@@ -406,6 +638,8 @@ void LZARI::InsertNode(int r) {
   size_t q = child_[p][kRight];
   const uint64_t key_word = LoadWord(key + 1);
   const uint64_t key_order = Order(key_word);
+  // N - 1 - distance = (q - r - 1) mod N = (q + ~r) mod N.
+  const size_t near = ~static_cast<size_t>(r);
   while (q != kNil) {
     // Both links of q are read with its bytes, and the compare only picks
     // one of them, so a step down costs one round of loads.
@@ -414,18 +648,30 @@ void LZARI::InsertNode(int r) {
     const size_t left = links & 0xFFFF;  // child[0] is the low half
     const size_t right = links >> 16;
     const uint64_t word = LoadWord(ring_ + 1 + q);
-    int i;
-    bool greater;
-    if (word != key_word) {
-      i = 1 + FirstDifference(key_word, word);
-      greater = key_order > Order(word);
-    } else {
-      i = MatchTail(key, ring_ + q, &greater);
-    }
-    const auto distance = static_cast<uint32_t>(r - static_cast<int>(q)) & (N - 1);
-    const uint32_t candidate = (static_cast<uint32_t>(i) << 12) | (N - 1 - distance);
-    best = i > kThreshold && candidate > best ? candidate : best;
     p = static_cast<int>(q);
+    if (word != key_word) [[likely]] {
+      // The strings differ within bytes 1 to 8: the match is 1 to 8 bytes,
+      // its length - 1 the number of equal low bytes. Every instruction
+      // here is paid on every step of every walk.
+      const auto equal_bits = static_cast<uint32_t>(std::countr_zero(word ^ key_word)) & 0x38;
+      const auto candidate = static_cast<uint32_t>((equal_bits << 9) | ((q + near) & (N - 1)));
+      best = candidate > best ? candidate : best;
+      // A branch, not a conditional move: the walks mostly keep their
+      // direction, and a predicted step need not wait for the compare.
+      if (key_order > Order(word)) {
+        asm volatile("");
+        side = kRight;
+        q = right;
+      } else {
+        side = kLeft;
+        q = left;
+      }
+      continue;
+    }
+    bool greater;
+    const int i = MatchTail(key, ring_ + q, &greater);
+    const auto candidate = static_cast<uint32_t>((static_cast<size_t>(i - 1) << 12) | ((q + near) & (N - 1)));
+    best = candidate > best ? candidate : best;
     side = greater ? kRight : kLeft;
     if (i >= F) break;
     q = greater ? right : left;
@@ -467,8 +713,8 @@ void LZARI::TakePlace(int p, int r) {
 }
 
 void LZARI::SetMatch(uint32_t best) {
-  match_length_ = static_cast<int>(best >> 12);
-  if (best != 0) match_position_ = N - 1 - static_cast<int>(best & (N - 1));
+  match_length_ = static_cast<int>(best >> 12) + 1;
+  match_position_ = N - 1 - static_cast<int>(best & (N - 1));
 }
 
 // Points the link of dad that leads to node p at q instead.
@@ -505,6 +751,10 @@ void LZARI::DeleteNode(int p) {
   dad_[p] = kNil;
 }
 
+void LZARI::AllocateBlocks() {
+  if (!blocks_) blocks_ = std::make_unique_for_overwrite<uint8_t[]>(kBlocksSize);
+}
+
 // Unlike the published program, nothing here prints progress or totals:
 // a library writes nothing to standard output.
 const uint8_t* LZARI::Compress(const uint8_t* input, size_t count, size_t* length) {
@@ -512,9 +762,11 @@ const uint8_t* LZARI::Compress(const uint8_t* input, size_t count, size_t* lengt
   try {
     // Sized for typical text in one go; grows by doubling if ever needed.
     output_.Allocate(4 + count / 2 + 64);
-    for (int i = 0; i < 4; ++i) output_.data[i] = static_cast<uint8_t>(count >> (8 * i));
-    output_.size = 4;
-    if (count > 0) EncodeText(input, count);
+    detail::ByteInput in;
+    in.next = input;
+    in.end = input + count;
+    detail::MemoryOutput out(output_);
+    if (const LzariError error = Encode(in, count, out); error != LzariError::kNone) return Fail(error, length);
   } catch (const std::bad_alloc&) {
     return Fail(LzariError::kNoMemory, length);
   }
@@ -523,8 +775,44 @@ const uint8_t* LZARI::Compress(const uint8_t* input, size_t count, size_t* lengt
   return output_.data.get();
 }
 
-void LZARI::EncodeText(const uint8_t* input, size_t count) {
-  BitWriter bits(output_, 4);
+LzariError LZARI::CompressStream(LzariSource& source, uint64_t length, LzariSink& sink) {
+  output_.Free();
+  error_ = LzariError::kNone;
+  if (length > UINT32_MAX) return error_ = LzariError::kTooLarge;
+  try {
+    AllocateBlocks();
+  } catch (const std::bad_alloc&) {
+    return error_ = LzariError::kNoMemory;
+  }
+  detail::ByteInput in;
+  in.source = &source;
+  in.block = blocks_.get() + kInputBlock;
+  in.block_size = kBlock;
+  in.remaining = length;
+  detail::SinkOutput out(sink, blocks_.get() + kOutputBlock, kBlock);
+  error_ = Encode(in, length, out);
+  if (error_ == LzariError::kNone) {
+    // The source must end where its length said.
+    uint8_t probe;
+    const ptrdiff_t more = source.Read(&probe, 1);
+    if (more != 0) error_ = more < 0 ? LzariError::kReadFailed : LzariError::kLengthMismatch;
+  }
+  return error_;
+}
+
+LzariError LZARI::Encode(detail::ByteInput& in, uint64_t length, detail::ByteOutput& out) {
+  for (int i = 0; i < 4; ++i) out.Put(static_cast<uint8_t>(length >> (8 * i)));
+  if (length > 0) {
+    if (in.next == in.end && !in.Refill()) return in.failed ? LzariError::kReadFailed : LzariError::kLengthMismatch;
+    EncodeText(in, out);
+  }
+  if (in.failed) return LzariError::kReadFailed;
+  if (!out.Finish()) return LzariError::kWriteFailed;
+  return in.next != in.end || in.remaining != 0 ? LzariError::kLengthMismatch : LzariError::kNone;
+}
+
+void LZARI::EncodeText(detail::ByteInput& in, detail::ByteOutput& out) {
+  BitWriter bits(out);
   ArithEncoder coder(bits);
   StartModel();
   InitTree();
@@ -533,11 +821,8 @@ void LZARI::EncodeText(const uint8_t* input, size_t count) {
   // tail takes part in tree compares, so it is cleared for equal output.
   std::memset(ring_, ' ', kStart);
   std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
-  const uint8_t* next = input;
-  const uint8_t* const end = input + count;
-  int len = static_cast<int>(std::min<size_t>(F, count));
-  std::memcpy(ring_ + kStart, next, static_cast<size_t>(len));
-  next += len;
+  int len = 0;
+  while (len < F && (in.next != in.end || in.Refill())) ring_[kStart + len++] = *in.next++;
   int s = 0;
   int r = kStart;
   for (int i = 1; i <= F; ++i) InsertNode(r - i);
@@ -558,9 +843,9 @@ void LZARI::EncodeText(const uint8_t* input, size_t count) {
     }
     const int last_match_length = match_length_;
     int i = 0;
-    for (; i < last_match_length && next != end; ++i) {
+    for (; i < last_match_length && (in.next != in.end || (!out.failed && in.Refill())); ++i) {
       DeleteNode(s);
-      const uint8_t c = *next++;
+      const uint8_t c = *in.next++;
       ring_[s] = c;
       if (s < F - 1) ring_[s + N] = c;
       s = (s + 1) & (N - 1);
@@ -575,7 +860,6 @@ void LZARI::EncodeText(const uint8_t* input, size_t count) {
     }
   } while (len > 0);
   coder.Finish();
-  output_.size = bits.Size();
 }
 
 const uint8_t* LZARI::Decompress(const uint8_t* input, size_t count, size_t* length,
@@ -588,57 +872,97 @@ const uint8_t* LZARI::Decompress(const uint8_t* input, size_t count, size_t* len
   // what the caller can hold.
   if (text_size > limit) return Fail(LzariError::kOverLimit, length);
   try {
-    output_.Allocate(text_size + 1);
+    output_.Allocate(N + text_size + kWindowSlack);
   } catch (const std::bad_alloc&) {
     return Fail(LzariError::kNoMemory, length);
   }
-  output_.size = text_size + 1;
-  output_.data[text_size] = 0;
-  if (text_size > 0 && !DecodeText(input + 4, count - 4, text_size)) {
-    return Fail(LzariError::kTruncated, length);
+  uint8_t* text = output_.data.get() + N;
+  StartHistory(output_.data.get());
+  detail::MemoryWindow window;
+  window.out = text;
+  window.flush_at = text + text_size + 1;  // never reached
+  BitReader bits(input + 4, count - 4);
+  if (text_size > 0) {
+    if (const LzariError error = DecodeText(bits, text_size, window); error != LzariError::kNone) {
+      return Fail(error, length);
+    }
   }
+  text[text_size] = 0;
+  output_.size = N + text_size + 1;
   error_ = LzariError::kNone;
-  *length = output_.size;
-  return output_.data.get();
+  *length = text_size + 1;
+  return text;
 }
 
-bool LZARI::DecodeText(const uint8_t* input, size_t count, size_t text_size) {
-  BitReader bits(input, count);
+LzariError LZARI::DecompressStream(LzariSource& source, LzariSink& sink, uint64_t limit, uint64_t* length) {
+  output_.Free();
+  if (length) *length = 0;
+  try {
+    AllocateBlocks();
+  } catch (const std::bad_alloc&) {
+    return error_ = LzariError::kNoMemory;
+  }
+  BitReader bits(source, blocks_.get() + kInputBlock, kBlock);
+  uint64_t text_size = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int byte = bits.Byte();
+    if (byte < 0) return error_ = bits.Failed() ? LzariError::kReadFailed : LzariError::kShortInput;
+    text_size |= uint64_t(byte) << (8 * i);
+  }
+  if (length) *length = text_size;
+  if (text_size > limit) return error_ = LzariError::kOverLimit;
+  uint8_t* const history = blocks_.get() + kWindow;
+  StartHistory(history);
+  detail::SinkWindow window(sink, history, kBlock);
+  error_ = text_size > 0 ? DecodeText(bits, text_size, window) : LzariError::kNone;
+  if (error_ == LzariError::kNone && !window.Flush()) error_ = LzariError::kWriteFailed;
+  return error_;
+}
+
+LzariError LZARI::DecodeText(BitReader& bits, uint64_t text_size, detail::DecodeWindow& window) {
   ArithDecoder coder(bits);
   StartModel();
-  StartPositionSearch();
-  std::memset(ring_, ' ', kStart);
-  std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
-  uint8_t* out = output_.data.get();
-  size_t produced = 0;
-  int r = kStart;
-  while (produced < text_size) {
-    if (bits.PastEnd() > kMaxReadAhead) return false;
+  const uint16_t* const position_of = PositionOf();
+  uint8_t* out = window.out;
+  uint64_t left = text_size;
+  const uint64_t position_total = Interval::Reciprocal(position_cum_[0]);
+  const auto truncated = [&bits] { return bits.Failed() ? LzariError::kReadFailed : LzariError::kTruncated; };
+  while (left > 0) {
+    if (out >= window.flush_at) {
+      window.out = out;
+      if (!window.Flush()) return LzariError::kWriteFailed;
+      out = window.out;
+    }
+    if (bits.PastEnd() > kMaxReadAhead) return truncated();
     const int sym = SearchSymbol(sym_cum_, coder.Target(sym_cum_[0]));
-    coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
+    coder.Decode(sym_cum_[sym - 1], sym_cum_[sym], Interval::Reciprocal(sym_cum_[0]));
     const int c = sym_to_char_[sym];
     UpdateModel(sym);
     if (c < 256) {
-      out[produced++] = static_cast<uint8_t>(c);
-      ring_[r] = static_cast<uint8_t>(c);
-      r = (r + 1) & (N - 1);
+      *out++ = static_cast<uint8_t>(c);
+      --left;
       continue;
     }
-    const int position = SearchPosition(coder.Target(position_cum_[0]));
-    coder.Decode(position_cum_[position], position_cum_[position + 1], position_cum_[0]);
-    const int from = (r - position - 1) & (N - 1);
-    // A damaged stream may end in a match longer than what is left; the
-    // output stops at the stored length (the original wrote past it).
-    const int copy = static_cast<int>(
-        std::min<size_t>(static_cast<size_t>(c - 255 + kThreshold), text_size - produced));
-    for (int k = 0; k < copy; ++k) {
-      const uint8_t byte = ring_[(from + k) & (N - 1)];
-      out[produced++] = byte;
-      ring_[r] = byte;
-      r = (r + 1) & (N - 1);
+    const int position = position_of[std::min<uint32_t>(coder.Target(position_cum_[0]), kPositionTargets - 1)];
+    coder.Decode(position_cum_[position], position_cum_[position + 1], position_total);
+    // The history lies right before out, so a match is a copy from
+    // position + 1 bytes back. A damaged stream may end in a match longer
+    // than what is left; the output stops at the stored length.
+    const size_t distance = static_cast<size_t>(position) + 1;
+    const auto copy = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(c - 255 + kThreshold), left));
+    const uint8_t* from = out - distance;
+    if (distance >= 8) {
+      // Whole words: each reads only bytes written before it. The last may
+      // write up to 7 bytes past the match, into room the window keeps.
+      for (size_t k = 0; k < copy; k += 8) std::memcpy(out + k, from + k, 8);
+    } else {
+      for (size_t k = 0; k < copy; ++k) out[k] = from[k];
     }
+    out += copy;
+    left -= copy;
   }
-  return bits.PastEnd() <= kMaxReadAhead;
+  window.out = out;
+  return bits.PastEnd() <= kMaxReadAhead ? LzariError::kNone : truncated();
 }
 
 }  // namespace datamng

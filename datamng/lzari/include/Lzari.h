@@ -1,12 +1,17 @@
 #pragma once
 // LZARI: LZSS string matching over a 4 KiB ring (binary search trees) with
 // an adaptive arithmetic coder, the 1989 algorithm with its bit stream
-// unchanged, on memory buffers. Compressed form: the uncompressed length as
-// 4 bytes little-endian, then the code bits, most significant bit first.
+// unchanged. Compressed form: the uncompressed length as 4 bytes
+// little-endian, then the code bits, most significant bit first.
 //
-// A coder owns its output; the pointer a call returns stays valid until the
-// next Compress, Decompress or Reset, or the coder's end. All working tables
-// live inside the object (about 42 KiB); the output is its only allocation.
+// Two ways to use a coder: on memory buffers (Compress, Decompress), where
+// the coder owns its output and the pointer a call returns stays valid
+// until the next call, Reset or the coder's end; or streaming in blocks
+// (CompressStream, DecompressStream) from an LzariSource to an LzariSink,
+// in bounded memory whatever the length. Both give the same bytes. The
+// working tables live inside the object (about 41 KiB; the decoder shares a
+// 64 KiB table of positions, made on first use); the stream blocks
+// (about 200 KiB) are allocated on the first streaming call.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +26,34 @@ enum class LzariError {
   kTruncated,   // Decompress: the code bits end before the stored length is decoded
   kTooLarge,    // Compress: more bytes than a 4-byte length can hold
   kNoMemory,    // the output buffer could not be allocated
+  kReadFailed,  // streaming: the source reported a failure
+  kWriteFailed, // streaming: the sink reported a failure
+  kLengthMismatch,  // CompressStream: the source held more or fewer bytes than the stated length
+};
+
+// Where a streaming coder takes its bytes from.
+class LzariSource {
+ public:
+  virtual ~LzariSource() = default;
+  // Fills up to size bytes; returns how many (0 only at the end), or -1 on
+  // a failure.
+  virtual ptrdiff_t Read(uint8_t* data, size_t size) = 0;
+};
+
+// Where a streaming coder puts its bytes; blocks arrive in order.
+class LzariSink {
+ public:
+  virtual ~LzariSink() = default;
+  // Takes all size bytes; false on a failure.
+  virtual bool Write(const uint8_t* data, size_t size) = 0;
 };
 
 namespace detail {
+
+class BitReader;
+struct ByteInput;
+struct ByteOutput;
+struct DecodeWindow;
 
 // Bytes owned by a coder. Allocated without clearing: every byte handed out
 // is written first. Allocate and Grow throw std::bad_alloc, which the coder
@@ -67,6 +97,21 @@ class LZARI {
   const uint8_t* Decompress(const uint8_t* input, size_t count, size_t* length,
                             size_t limit = kDefaultLimit);
 
+  // Streaming compression of exactly length bytes from in (the length comes
+  // first in the stream, so the caller states it: a file's size). Fails
+  // with kTooLarge above 4 GiB - 1, kLengthMismatch when in ends early or
+  // holds more, kReadFailed or kWriteFailed; what went to out before a
+  // failure is no valid stream.
+  LzariError CompressStream(LzariSource& in, uint64_t length, LzariSink& out);
+
+  // Streaming decompression: the decoded bytes (no trailing 0) go to out
+  // in blocks; *length (when given) receives the stored length. Fails as
+  // Decompress does (kShortInput, kOverLimit, kTruncated), or with
+  // kReadFailed or kWriteFailed; the blocks written before a failure were
+  // decoded from the part of the stream before it.
+  LzariError DecompressStream(LzariSource& in, LzariSink& out, uint64_t limit = UINT32_MAX,
+                              uint64_t* length = nullptr);
+
   // Frees the output; every call starts from a clean coder anyway.
   void Reset();
 
@@ -79,8 +124,6 @@ class LZARI {
   const uint8_t* Fail(LzariError error, size_t* length);
   void StartModel();
   void UpdateModel(int sym);
-  void StartPositionSearch();
-  int SearchPosition(uint32_t x) const;
   void InitTree();
   void InsertNode(int r);
   bool ContinueFullMatch(int r);
@@ -88,8 +131,10 @@ class LZARI {
   void DeleteNode(int p);
   void ReplaceChild(int dad, int p, int q);
   void SetMatch(uint32_t best);
-  void EncodeText(const uint8_t* input, size_t count);
-  bool DecodeText(const uint8_t* input, size_t count, size_t text_size);
+  void AllocateBlocks();
+  LzariError Encode(detail::ByteInput& in, uint64_t length, detail::ByteOutput& out);
+  void EncodeText(detail::ByteInput& in, detail::ByteOutput& out);
+  LzariError DecodeText(detail::BitReader& bits, uint64_t text_size, detail::DecodeWindow& window);
 
   // Ring buffer; the first F - 1 bytes are mirrored behind N - 1 so that a
   // match may run past the end; 8 more bytes let compares read whole words.
@@ -108,12 +153,11 @@ class LZARI {
   uint16_t sym_freq_[kSymbols + 1];
   uint16_t sym_cum_[kSymbols + 1];
   uint16_t position_cum_[kRingSize + 1];
-  // Where the decoder's position search starts: entry b + 1 is the first
-  // position index of the targets 32 b to 32 b + 31 (entry 0 is N).
-  static constexpr int kPositionBuckets = 1024;  // 32 * 1024 > position_cum_[0]
-  uint16_t position_bucket_[kPositionBuckets + 1];
 
   detail::OutputBuffer output_;
+  // Streaming: the input block, the output block and the decoder's window
+  // (the ring's 4 KiB of history, then a block of decoded bytes).
+  std::unique_ptr<uint8_t[]> blocks_;
   LzariError error_ = LzariError::kNone;
 };
 

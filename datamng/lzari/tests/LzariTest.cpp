@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "lzari_baseline.h"
+#include "lzari_1989.h"
+#include "lzari_test_data.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using lzaritest::Bytes;
+using lzaritest::RandomBytes;
+using lzaritest::SamplingText;
 using datamng::LZARI;
 using datamng::LzariError;
 
@@ -45,34 +48,10 @@ Bytes FromHex(const std::string& hex) {
   return bytes;
 }
 
-Bytes RandomBytes(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(count);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 Bytes Repeat(const Bytes& block, size_t times) {
   Bytes bytes;
   for (size_t i = 0; i < times; ++i) bytes.insert(bytes.end(), block.begin(), block.end());
   return bytes;
-}
-
-// Sampling-data text as the project streams hold it: columns of numbers.
-Bytes SamplingText(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string text;
-  double position = 12.0;
-  while (text.size() < count) {
-    char line[64];
-    position += static_cast<double>(random() % 200) / 100000.0;
-    std::snprintf(line, sizeof line, "%12.6f,%11.6f,%6u\r\n", position,
-                  static_cast<double>(static_cast<int>(random() % 4000) - 2000) / 1e6,
-                  static_cast<unsigned>(random() % 3000));
-    text += line;
-  }
-  text.resize(count);
-  return FromText(text);
 }
 
 // A machine at rest: each line repeats many times, with a counter that
@@ -209,13 +188,13 @@ TEST(LzariRoundTrip, Table) {
   }
 }
 
-TEST(LzariRoundTrip, SameOutputAsTextbookCoder) {
+TEST(LzariRoundTrip, SameBytesAsThe1989Program) {
   const Bytes inputs[] = {SamplingText(300000, 4), HeldLines(200000), RandomBytes(20000, 12),
                           Repeat(FromText("abc"), 7000), Bytes(5000, ' ')};
   for (const auto& input : inputs) {
     const Bytes stream = Compress(input);
-    EXPECT_EQ(stream, lzaribench::BaselineCompress(input.data(), input.size())) << input.size();
-    EXPECT_EQ(lzaribench::BaselineDecompress(stream.data(), stream.size()), input) << input.size();
+    EXPECT_EQ(stream, lzari1989::Compress(input.data(), input.size())) << input.size();
+    EXPECT_EQ(lzari1989::Decompress(stream.data(), stream.size()), input) << input.size();
   }
 }
 
