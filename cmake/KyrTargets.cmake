@@ -13,10 +13,11 @@
 #     (with QtCore for tests marked QT or linking a library that uses Qt),
 #     built once by kyr_test_pch / kyr_test_pch_qt, so that a cold build
 #     parses those headers twice instead of once per test source. Test code
-#     itself compiles with -O1 -g1 in the optimised builds (the libraries
-#     under test keep their flags): half the compile time of -O2 -g, with
-#     line numbers kept for backtraces. Under the asan preset each test runs
-#     with UBSAN_OPTIONS=halt_on_error=1.
+#     itself compiles with -Og -g1 in the optimised builds (the libraries
+#     under test keep their flags): less than half the compile time of
+#     -O2 -g and a fifth less than -O1, with the flow analysis behind the
+#     uninitialised-use warnings kept and line numbers for backtraces. Under
+#     the asan preset each test runs with UBSAN_OPTIONS=halt_on_error=1.
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -42,7 +43,7 @@ function(kyr_deliverable name kind)
   endif()
 endfunction()
 
-set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
+set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-Og>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
 
 # The precompiled headers the tests reuse: executables, so that their code
 # model (-fPIE) and flags match the test executables'.
@@ -123,12 +124,48 @@ function(kyr_fuzz name)
 endfunction()
 
 #   kyr_bench(<name> SOURCES ... [LIBS ...])
-#     A Google Benchmark program, built into build/bench.
+#     A Google Benchmark program, built into build/bench by the default
+#     build, but not by kyr_test_build (`make test`): no test runs one.
 function(kyr_bench name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY KYR_BENCH_TARGETS ${name})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} benchmark::benchmark)
+endfunction()
+
+#   kyr_test_build_target()
+#     Called once at the end of the top-level CMakeLists: the target
+#     kyr_test_build, which `make test` builds, depends on every target of
+#     the default build except the benchmarks, so that the tests find every
+#     program and library they run while a cold `make test` compiles no
+#     benchmark. New folders and targets are taken in without a change here.
+function(kyr_collect_build_targets out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  get_property(benches GLOBAL PROPERTY KYR_BENCH_TARGETS)
+  set(found "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT excluded AND NOT target IN_LIST benches)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  foreach(subdir IN LISTS subdirs)
+    get_property(excluded DIRECTORY ${subdir} PROPERTY EXCLUDE_FROM_ALL)
+    if(NOT excluded)
+      kyr_collect_build_targets(below ${subdir})
+      list(APPEND found ${below})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(kyr_test_build_target)
+  kyr_collect_build_targets(targets ${CMAKE_SOURCE_DIR})
+  add_custom_target(kyr_test_build)
+  add_dependencies(kyr_test_build ${targets})
 endfunction()
