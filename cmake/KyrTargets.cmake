@@ -2,7 +2,13 @@
 #
 #   kyr_deliverable(<name> SHARED|MODULE|PROGRAM SOURCES ... [LIBS ...] [QT])
 #     A library, plug-in or program of the suite, built into the program
-#     folder (build/bin) under its own name with RPATH $ORIGIN.
+#     folder (build/bin) under its own name with RPATH $ORIGIN. One marked QT
+#     or linking Qt compiles against the precompiled QtCore header of
+#     kyr_qt_pch (QString, QStringList, QList, QByteArray, QMap and a few
+#     standard headers), parsed once instead of once per source: those
+#     headers cost more than a second in every source that includes them.
+#     Its own flags stay as they are; a source must still include what it
+#     uses, as if there were no precompiled header.
 #
 #   kyr_test(<name> LABEL <label> SOURCES ... [LIBS ...] [QT])
 #     A GoogleTest executable (build/tests), each test case discovered into
@@ -18,6 +24,15 @@
 #     -O2 -g and a fifth less than -O1, with the flow analysis behind the
 #     uninitialised-use warnings kept and line numbers for backtraces. Under
 #     the asan preset each test runs with UBSAN_OPTIONS=halt_on_error=1.
+
+# The precompiled header the Qt libraries and programs reuse. An object
+# library without definitions of its own, so that its header is valid for
+# every library's and program's flags (-fPIC, as Qt asks of both).
+add_library(kyr_qt_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/qt_pch_holder.cpp)
+target_link_libraries(kyr_qt_pch PRIVATE Qt6::Core)
+target_precompile_headers(kyr_qt_pch PRIVATE
+  <QByteArray> <QList> <QMap> <QString> <QStringList>
+  <algorithm> <cstdint> <cstring> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -41,6 +56,30 @@ function(kyr_deliverable name kind)
   if(arg_LIBS)
     target_link_libraries(${name} PUBLIC ${arg_LIBS})
   endif()
+  kyr_compiles_with_qt(qt "${arg_QT}" ${arg_LIBS})
+  if(qt)
+    target_precompile_headers(${name} REUSE_FROM kyr_qt_pch)
+  endif()
+endfunction()
+
+# True in `out` when the target is marked QT or one of its libraries brings
+# QtCore's headers and definitions with it (Qt itself, or a library that
+# links Qt publicly), which the precompiled QtCore header needs.
+function(kyr_compiles_with_qt out marked)
+  set(uses ${marked})
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::")
+      set(uses TRUE)
+    elseif(TARGET ${lib})
+      get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
+      foreach(item IN LISTS linked)
+        if(item MATCHES "^Qt6::")
+          set(uses TRUE)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${uses} PARENT_SCOPE)
 endfunction()
 
 set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-Og>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
