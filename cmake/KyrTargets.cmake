@@ -56,24 +56,30 @@ function(kyr_deliverable name kind)
   if(arg_LIBS)
     target_link_libraries(${name} PUBLIC ${arg_LIBS})
   endif()
-  kyr_compiles_with_qt(qt "${arg_QT}" ${arg_LIBS})
+  kyr_uses_qt(qt "${arg_QT}" PUBLIC ${arg_LIBS})
   if(qt)
     target_precompile_headers(${name} REUSE_FROM kyr_qt_pch)
   endif()
 endfunction()
 
-# True in `out` when the target is marked QT or one of its libraries brings
-# QtCore's headers and definitions with it (Qt itself, or a library that
-# links Qt publicly), which the precompiled QtCore header needs.
-function(kyr_compiles_with_qt out marked)
+# True in `out` when the target is marked QT or one of its libraries is Qt
+# or links Qt: with PUBLIC only a library whose users get QtCore's headers and
+# definitions with it (what the precompiled QtCore header needs), with ANY
+# also one that links Qt privately.
+function(kyr_uses_qt out marked scope)
   set(uses ${marked})
   foreach(lib IN LISTS ARGN)
     if(lib MATCHES "^Qt6::")
       set(uses TRUE)
     elseif(TARGET ${lib})
       get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
+      if(scope STREQUAL "ANY")
+        get_target_property(own ${lib} LINK_LIBRARIES)
+        list(APPEND linked ${own})
+      endif()
       foreach(item IN LISTS linked)
-        if(item MATCHES "^Qt6::")
+        # $<LINK_ONLY:Qt6::...> of a static library gives its users no Qt headers.
+        if(item MATCHES "^Qt6::" OR (scope STREQUAL "ANY" AND item MATCHES "Qt6::"))
           set(uses TRUE)
         endif()
       endforeach()
@@ -101,22 +107,6 @@ target_compile_options(kyr_test_pch_qt PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
 target_precompile_headers(kyr_test_pch_qt PRIVATE ${KYR_TEST_PCH_HEADERS}
   <QByteArray> <QList> <QMap> <QString> <QStringList>)
 
-# True in `out` when the test is marked QT or one of its libraries links Qt.
-function(kyr_test_uses_qt out marked)
-  set(uses ${marked})
-  foreach(lib IN LISTS ARGN)
-    if(lib MATCHES "^Qt6::")
-      set(uses TRUE)
-    elseif(TARGET ${lib})
-      get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
-      get_target_property(own ${lib} LINK_LIBRARIES)
-      if("${linked};${own}" MATCHES "Qt6::")
-        set(uses TRUE)
-      endif()
-    endif()
-  endforeach()
-  set(${out} ${uses} PARENT_SCOPE)
-endfunction()
 # Built with UndefinedBehaviorSanitizer (the asan preset), a test stops at
 # the first report, so that undefined behaviour fails it as a memory error does.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
@@ -137,7 +127,7 @@ function(kyr_test name)
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kyrtestsupport GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
-  kyr_test_uses_qt(qt "${arg_QT}" ${arg_LIBS})
+  kyr_uses_qt(qt "${arg_QT}" ANY ${arg_LIBS})
   if(qt)
     target_link_libraries(${name} PRIVATE Qt6::Core)
     target_precompile_headers(${name} REUSE_FROM kyr_test_pch_qt)
