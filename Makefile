@@ -1,12 +1,13 @@
 # The two commands of the suite:
 #   make run   installs what is missing, builds, and runs the suite (headless
 #              under Xvfb when there is no display, or with HEADLESS=1)
-#   make test  installs what is missing, builds, and runs every test
+#   make test  installs what is missing, builds what the tests need (all but
+#              the benchmarks), and runs every test
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 HEADLESS ?=
 
-.PHONY: run test deps build
+.PHONY: run test deps build build-tests
 
 deps:
 	@scripts/install-deps.sh
@@ -15,8 +16,12 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
+build-tests: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target kyr_test_build
+
 run: build
 	@HEADLESS=$(HEADLESS) scripts/run.sh
 
-test: build
+test: build-tests
 	@scripts/test.sh -j $(JOBS)

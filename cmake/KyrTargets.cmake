@@ -2,7 +2,13 @@
 #
 #   kyr_deliverable(<name> SHARED|MODULE|PROGRAM SOURCES ... [LIBS ...] [QT])
 #     A library, plug-in or program of the suite, built into the program
-#     folder (build/bin) under its own name with RPATH $ORIGIN.
+#     folder (build/bin) under its own name with RPATH $ORIGIN. One marked QT
+#     or linking Qt compiles against the precompiled QtCore header of
+#     kyr_qt_pch (QString, QStringList, QList, QByteArray, QMap and a few
+#     standard headers), parsed once instead of once per source: those
+#     headers cost more than a second in every source that includes them.
+#     Its own flags stay as they are; a source must still include what it
+#     uses, as if there were no precompiled header.
 #
 #   kyr_test(<name> LABEL <label> SOURCES ... [LIBS ...] [QT])
 #     A GoogleTest executable (build/tests), each test case discovered into
@@ -13,10 +19,20 @@
 #     (with QtCore for tests marked QT or linking a library that uses Qt),
 #     built once by kyr_test_pch / kyr_test_pch_qt, so that a cold build
 #     parses those headers twice instead of once per test source. Test code
-#     itself compiles with -O1 -g1 in the optimised builds (the libraries
-#     under test keep their flags): half the compile time of -O2 -g, with
-#     line numbers kept for backtraces. Under the asan preset each test runs
-#     with UBSAN_OPTIONS=halt_on_error=1.
+#     itself compiles with -Og -g1 in the optimised builds (the libraries
+#     under test keep their flags): less than half the compile time of
+#     -O2 -g and a fifth less than -O1, with the flow analysis behind the
+#     uninitialised-use warnings kept and line numbers for backtraces. Under
+#     the asan preset each test runs with UBSAN_OPTIONS=halt_on_error=1.
+
+# The precompiled header the Qt libraries and programs reuse. An object
+# library without definitions of its own, so that its header is valid for
+# every library's and program's flags (-fPIC, as Qt asks of both).
+add_library(kyr_qt_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/qt_pch_holder.cpp)
+target_link_libraries(kyr_qt_pch PRIVATE Qt6::Core)
+target_precompile_headers(kyr_qt_pch PRIVATE
+  <QByteArray> <QList> <QMap> <QString> <QStringList>
+  <algorithm> <cstdint> <cstring> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
 
 function(kyr_deliverable name kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;LIBS;INCLUDES")
@@ -40,9 +56,39 @@ function(kyr_deliverable name kind)
   if(arg_LIBS)
     target_link_libraries(${name} PUBLIC ${arg_LIBS})
   endif()
+  kyr_uses_qt(qt "${arg_QT}" PUBLIC ${arg_LIBS})
+  if(qt)
+    target_precompile_headers(${name} REUSE_FROM kyr_qt_pch)
+  endif()
 endfunction()
 
-set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
+# True in `out` when the target is marked QT or one of its libraries is Qt
+# or links Qt: with PUBLIC only a library whose users get QtCore's headers and
+# definitions with it (what the precompiled QtCore header needs), with ANY
+# also one that links Qt privately.
+function(kyr_uses_qt out marked scope)
+  set(uses ${marked})
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::")
+      set(uses TRUE)
+    elseif(TARGET ${lib})
+      get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
+      if(scope STREQUAL "ANY")
+        get_target_property(own ${lib} LINK_LIBRARIES)
+        list(APPEND linked ${own})
+      endif()
+      foreach(item IN LISTS linked)
+        # $<LINK_ONLY:Qt6::...> of a static library gives its users no Qt headers.
+        if(item MATCHES "^Qt6::" OR (scope STREQUAL "ANY" AND item MATCHES "Qt6::"))
+          set(uses TRUE)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
+set(KYR_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-Og>" "$<$<CONFIG:RelWithDebInfo,Release>:-g1>")
 
 # The precompiled headers the tests reuse: executables, so that their code
 # model (-fPIE) and flags match the test executables'.
@@ -61,22 +107,6 @@ target_compile_options(kyr_test_pch_qt PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
 target_precompile_headers(kyr_test_pch_qt PRIVATE ${KYR_TEST_PCH_HEADERS}
   <QByteArray> <QList> <QMap> <QString> <QStringList>)
 
-# True in `out` when the test is marked QT or one of its libraries links Qt.
-function(kyr_test_uses_qt out marked)
-  set(uses ${marked})
-  foreach(lib IN LISTS ARGN)
-    if(lib MATCHES "^Qt6::")
-      set(uses TRUE)
-    elseif(TARGET ${lib})
-      get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
-      get_target_property(own ${lib} LINK_LIBRARIES)
-      if("${linked};${own}" MATCHES "Qt6::")
-        set(uses TRUE)
-      endif()
-    endif()
-  endforeach()
-  set(${out} ${uses} PARENT_SCOPE)
-endfunction()
 # Built with UndefinedBehaviorSanitizer (the asan preset), a test stops at
 # the first report, so that undefined behaviour fails it as a memory error does.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
@@ -97,7 +127,7 @@ function(kyr_test name)
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kyrtestsupport GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
-  kyr_test_uses_qt(qt "${arg_QT}" ${arg_LIBS})
+  kyr_uses_qt(qt "${arg_QT}" ANY ${arg_LIBS})
   if(qt)
     target_link_libraries(${name} PRIVATE Qt6::Core)
     target_precompile_headers(${name} REUSE_FROM kyr_test_pch_qt)
@@ -123,12 +153,48 @@ function(kyr_fuzz name)
 endfunction()
 
 #   kyr_bench(<name> SOURCES ... [LIBS ...])
-#     A Google Benchmark program, built into build/bench.
+#     A Google Benchmark program, built into build/bench by the default
+#     build, but not by kyr_test_build (`make test`): no test runs one.
 function(kyr_bench name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY KYR_BENCH_TARGETS ${name})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_libraries(${name} PRIVATE ${arg_LIBS} benchmark::benchmark)
+endfunction()
+
+#   kyr_test_build_target()
+#     Called once at the end of the top-level CMakeLists: the target
+#     kyr_test_build, which `make test` builds, depends on every target of
+#     the default build except the benchmarks, so that the tests find every
+#     program and library they run while a cold `make test` compiles no
+#     benchmark. New folders and targets are taken in without a change here.
+function(kyr_collect_build_targets out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  get_property(benches GLOBAL PROPERTY KYR_BENCH_TARGETS)
+  set(found "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT excluded AND NOT target IN_LIST benches)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  foreach(subdir IN LISTS subdirs)
+    get_property(excluded DIRECTORY ${subdir} PROPERTY EXCLUDE_FROM_ALL)
+    if(NOT excluded)
+      kyr_collect_build_targets(below ${subdir})
+      list(APPEND found ${below})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(kyr_test_build_target)
+  kyr_collect_build_targets(targets ${CMAKE_SOURCE_DIR})
+  add_custom_target(kyr_test_build)
+  add_dependencies(kyr_test_build ${targets})
 endfunction()

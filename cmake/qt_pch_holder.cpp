@@ -1,0 +1,2 @@
+// The object library that owns the precompiled QtCore header the suite's Qt
+// libraries and programs reuse (cmake/KyrTargets.cmake); never linked.
