@@ -652,6 +652,9 @@ class CKYR2ViewOneTimeAdjustData {
   int IsNCSAMPImportData() const { return m_nNodeExtendInfo == 2 ? 1 : 0; }
   static void GetNCSAMPCurveType(int dataKind, const QString& dataCode, int& curveType, QString& nameText);
   static int GetNCSAMPCondition(int ncCondition);
+  // Appends sampling length, sampling period, start and end condition (the
+  // node attribute dialog's four texts); the list is not emptied first.
+  void GetSampleAttributeInfo(QStringList& list) const;
 
   // ---- Engine results and nodes from engine graph information
   // (EngineResults.cpp, EngineGraphNodes.cpp) ----

@@ -99,3 +99,10 @@ int CKYR2ViewOneTimeAdjustData::GetNCSAMPCondition(int ncCondition) {
   }
   return -1;
 }
+
+void CKYR2ViewOneTimeAdjustData::GetSampleAttributeInfo(QStringList& list) const {
+  list.append(GetNCSampleTime(1));
+  list.append(GetNCSampleCycle(1));
+  list.append(GetNCSampleCondition(0));
+  list.append(GetNCSampleCondition(1));
+}

@@ -174,6 +174,12 @@ TEST(SamplingHeader, TimeAndPeriodFromTheHeaderLines) {
   EXPECT_EQ(node->GetSamplingConditionPeriod(), QStringLiteral("0.8ms"));
   node->Common().SampCond = 99;
   EXPECT_EQ(node->GetSampleSettingInfo(), FillFields(Lang(17629), {node->GetNCSampleTime(0), node->GetNCSampleCycle(0), "-"}));
+  // The attribute dialog's four texts go after what the list holds.
+  QStringList attributes{QStringLiteral("kept")};
+  node->GetSampleAttributeInfo(attributes);
+  EXPECT_EQ(attributes, QStringList({QStringLiteral("kept"), node->GetNCSampleTime(1), node->GetNCSampleCycle(1),
+                                     node->GetNCSampleCondition(0), node->GetNCSampleCondition(1)}));
+  EXPECT_EQ(attributes[1], QStringLiteral("1.8"));
 }
 
 TEST(SamplingCycles, AdjustSamplingCarriesTheCycleTextOverToTheCurrentNc) {
