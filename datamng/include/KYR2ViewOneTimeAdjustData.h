@@ -415,6 +415,8 @@ class CKYR2ViewOneTimeAdjustData {
   // The name of a curve: its own name, or one made of its channels' texts
   // and its processing.
   QString GetCalcDataName(int index, int curveType);
+  // The name of time curve `index` of compared node `node` (compare mode).
+  QString GetCalcDataName(int index, const _stNodeMsg& node);
   static QString GetDealTypeDataName(const QString& t1, const QString& t2, const QString& t3, int dealType);
   static QString GetNCSAMPCurveStr(const _stChannelSetting* channel);
   // The default channels of a back-and-forth node from its record's axis
@@ -756,6 +758,8 @@ class CKYR2ViewOneTimeAdjustData {
   void ComPatiPreCurveSetting();
   // Extend info 0 ordinary, 1 NC-sampled, 2 NC sampling import.
   void SetNodeExtendInfo(int info) { m_nNodeExtendInfo = info; }
+  // A compared time curve's name from the channels of its source.
+  QString CompareCurveName(const _stSingleCurveSetting& curve, const _stNodeMsg& source);
   // The one stream write of the node; tests replace it to fail a save half-way.
   virtual int WriteNodeStream(_Node* stream, const QByteArray& bytes);
 

@@ -293,6 +293,11 @@ TEST(CompareNames, ReservedChannelsAndDealTypes) {
   compare->GetCurveSettings(CURVE_TIME)->Curves[0].DealType = 0x7FFFFFFF;
   compare->GetCurveSettings(CURVE_TIME)->Curves[0].CurveName = QStringLiteral("Own");
   EXPECT_EQ(compare->GetTimeCompareCurveName(0), QStringLiteral("Own"));
+  // Compare mode names the compared node's own time curve the same way.
+  EXPECT_EQ(compare->GetCalcDataName(1, Msg(1)), compare->GetTimeCompareCurveName(1));
+  EXPECT_TRUE(compare->GetCalcDataName(1, Msg(1)).startsWith(QStringLiteral("(*)")));
+  EXPECT_TRUE(compare->GetCalcDataName(1, Msg(2)).isEmpty()) << "not compared";
+  EXPECT_TRUE(compare->GetCalcDataName(99, Msg(1)).isEmpty());
 
   struct Case {
     const char* t1;

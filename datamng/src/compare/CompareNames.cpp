@@ -60,13 +60,22 @@ QString CKYR2ViewOneTimeAdjustData::GetCompareDataStr(int curveNo, int dataChann
 QString CKYR2ViewOneTimeAdjustData::GetTimeCompareCurveName(int curveNo) {
   if (curveNo < 0 || curveNo >= m_TimeCurveSettings.Curves.size()) return {};
   const _stSingleCurveSetting curve = m_TimeCurveSettings.Curves[curveNo];
+  return CompareCurveName(curve, curve.SrcNodeMsg);
+}
+
+QString CKYR2ViewOneTimeAdjustData::GetCalcDataName(int index, const _stNodeMsg& node) {
+  const _stSingleCurveSetting* curve = GetCompareTimeCurveSetting(node, index);
+  return curve ? CompareCurveName(*curve, node) : QString();
+}
+
+QString CKYR2ViewOneTimeAdjustData::CompareCurveName(const _stSingleCurveSetting& curve, const _stNodeMsg& source) {
   if (curve.DealType == kCurveNamedByItself || curve.IsCurveNameEdit == 1) return curve.CurveName;
   QString texts[3];
   for (int slot = 0; slot < 3; ++slot) {
-    const _stChannelSetting* channel = GetCompareChannelSetting(curve.SrcNodeMsg, DataChannel(curve, slot));
+    const _stChannelSetting* channel = GetCompareChannelSetting(source, DataChannel(curve, slot));
     if (channel) texts[slot] = GetOneDataStr(channel, 1);
   }
-  if (IsCompareChannelReserved(curve.SrcNodeMsg, curve.ChannelNo1)) texts[0] = kReservedMark + texts[0];
+  if (IsCompareChannelReserved(source, curve.ChannelNo1)) texts[0] = kReservedMark + texts[0];
   return GetDealTypeDataName(texts[0], texts[1], texts[2], curve.DealType);
 }
 
@@ -74,11 +83,7 @@ QString CKYR2ViewOneTimeAdjustData::GetAxisCurveName(const _stNodeMsg& node, int
   const _stSingleCurveSetting* curve = GetCurveSetting(curveNo, CURVE_RANDOM_TRACK);
   if (!curve || dataChannel < 0 || dataChannel > 2) return {};
   const int number = DataChannel(*curve, dataChannel);
-  if (number >= 0 && (number & kCalculatedData)) {
-    // Calculated data: the time curve it names, by its own name.
-    const _stSingleCurveSetting* time = GetCompareTimeCurveSetting(node, number ^ kCalculatedData);
-    return time ? time->CurveName : QString();
-  }
+  if (number >= 0 && (number & kCalculatedData)) return GetCalcDataName(number ^ kCalculatedData, node);
   return GetCompareChannelName(number, node);
 }
 
