@@ -253,6 +253,8 @@ class CKYR2ViewOneTimeAdjustData {
   int GetChannelNo(int check, int systemNo, const QString& axisName, int curveType) const;
   int GetNCChannelNo(int index) const;
   QString GetCureveUnit(int index) const;
+  // The channel's curve type; an imported channel's comes from its unit.
+  int GetCurveType(int index) const;
   void SetCurveUnit(int ncChannelNo, const QString& unit);
 
   // Scale views of the stored curve settings.

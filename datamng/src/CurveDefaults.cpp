@@ -240,6 +240,12 @@ int CKYR2ViewOneTimeAdjustData::GetNCChannelNo(int index) const {
   return m_pMeasureCommonData->ChannelSettings[index].NCChannelNo;
 }
 
+int CKYR2ViewOneTimeAdjustData::GetCurveType(int index) const {
+  if (!m_pMeasureCommonData || index < 0 || index >= m_pMeasureCommonData->ChannelSettings.size()) return -1;
+  if (GetSamplingType(index, static_cast<const _stNodeMsg*>(nullptr)) == 2) return GetImportDataCurveType(index);
+  return m_pMeasureCommonData->ChannelSettings[index].CuverType;
+}
+
 QString CKYR2ViewOneTimeAdjustData::GetCureveUnit(int index) const {
   if (!m_pMeasureCommonData || index < 0 || index >= m_pMeasureCommonData->ChannelSettings.size()) return {};
   return m_pMeasureCommonData->ChannelSettings[index].SampleUnit;

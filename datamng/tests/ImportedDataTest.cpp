@@ -104,6 +104,10 @@ TEST(ImportedData, ASetTakesTheFreeSlotsAfterTheLastCheckedChannelAndIsFoundAgai
   EXPECT_EQ(node->GetImportCount(nullptr), 1);
   EXPECT_EQ(node->GetImportChannelSettingCount(), 5);
   EXPECT_EQ(node->GetImportDataCurveType(7), 13511);
+  // An imported channel's curve type is that of its unit; the node's own keep theirs.
+  EXPECT_EQ(node->GetCurveType(7), 13511);
+  EXPECT_EQ(node->GetCurveType(0), node->GetChannelSetting(0)->CuverType);
+  EXPECT_EQ(node->GetCurveType(99), -1);
   EXPECT_EQ(node->IsHasExternalData(), 1);
   char* data = nullptr;
   unsigned long length = 99;
