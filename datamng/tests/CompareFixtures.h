@@ -3,13 +3,12 @@
 // (no project file) with channels, curves and sampled data of a chosen size,
 // a compare node, and a fake main window on the window-message router.
 
+#include "FakeMainWindow.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "SamplingMessages.h"
 
 #include <QCoreApplication>
-#include <QObject>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,23 +74,6 @@ inline std::unique_ptr<Node> MakeCompareNode(_stNcSysInfo* nc, int nodeType = kN
   return node;
 }
 
-// A main window registered on a QObject of the test's thread; every
-// message it gets goes to `handler`.
-class FakeMainWindow {
- public:
-  static constexpr platform::WindowId kId = 0x4712;
-  explicit FakeMainWindow(std::function<std::intptr_t(platform::Message&)> handler) : handler_(std::move(handler)) {
-    platform::RegisterReceiver(kId, &object_, [this](platform::Message& m) { return handler_(m); });
-    platform::SetMainWindow(kId);
-  }
-  ~FakeMainWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kId);
-  }
-
- private:
-  std::function<std::intptr_t(platform::Message&)> handler_;
-  QObject object_;
-};
+using windowtest::FakeMainWindow;
 
 }  // namespace comparetest

@@ -4,13 +4,13 @@
 // curve, the torque set and the back-and-forth channels of a synchronous
 // pair.
 
+#include "FakeMainWindow.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "MainWindowMessages.h"
 
 #include <lang/language_resource.h>
 
 #include <QCoreApplication>
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -70,25 +70,7 @@ _stNcSysInfo MakeNc() {
   return nc;
 }
 
-// A main window that answers the unit request with its units.
-class UnitWindow {
- public:
-  explicit UnitWindow(_stUnitInfo units) : units_(units) {
-    platform::RegisterReceiver(kWindow, &object_, [this](platform::Message& m) -> std::intptr_t {
-      return m.number == WM_GET_UNIT_INFO ? datamng::AnswerUnitInfo(m, units_) : 0;
-    });
-    platform::SetMainWindow(kWindow);
-  }
-  ~UnitWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kWindow);
-  }
-
- private:
-  static constexpr platform::WindowId kWindow = 0x4712;
-  _stUnitInfo units_;
-  QObject object_;
-};
+using windowtest::UnitWindow;
 
 int argc = 1;
 char name[] = "datamng_tests";
