@@ -5,6 +5,7 @@
 
 #include "FakeMainWindow.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "NodeFixtures.h"
 #include "SamplingMessages.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,7 @@ inline std::string SampledBytes(int size, char mark) {
   return data;
 }
 
-inline _stChannelSetting Channel(int system, const char* axis, int curveType) {
-  _stChannelSetting c;
-  c.Check = 1;
-  c.SysNo = system;
-  c.AxisName = QString::fromLatin1(axis);
-  c.CuverType = curveType;
-  return c;
-}
+using nodetest::Channel;
 
 // A time node (106) with `channels` channels, one time curve per channel
 // and sampled data of `size` bytes; named "X<id>_<id>".

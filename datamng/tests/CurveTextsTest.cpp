@@ -7,6 +7,7 @@
 #include "FakeMainWindow.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "MainWindowMessages.h"
+#include "NodeFixtures.h"
 
 #include <lang/language_resource.h>
 
@@ -31,14 +32,7 @@ class TextNode : public CKYR2ViewOneTimeAdjustData {
   QList<_stChannelSetting>& Channels() { return GetAdjMeasureCommonInfoPtr()->ChannelSettings; }
 };
 
-_stChannelSetting Channel(int system, const char* axis, int curveType) {
-  _stChannelSetting c;
-  c.Check = 1;
-  c.SysNo = system;
-  c.AxisName = QString::fromLatin1(axis);
-  c.CuverType = curveType;
-  return c;
-}
+using nodetest::Channel;
 
 _stSingleCurveSetting TwoChannelCurve(int first, int second, int dealType) {
   _stSingleCurveSetting c;
