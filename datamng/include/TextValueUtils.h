@@ -47,6 +47,10 @@ QString GetSplitItem(const QString& text, const QString& separator, int index);
 int GetSeparatedFieldA(std::string_view text, int field, std::string_view separator, std::string& out);
 
 // Number texts.
+// The value of a text as the C runtime's _wtoi and _wtof read it
+// (platform::wtoi, platform::wtof).
+int TextWtoi(const QString& text);
+double TextWtof(const QString& text);
 QString FormatParamBits(int digitCount, int value);
 QString NormalizeZeroText(QString& text);
 int RoundTextToOneDecimal(QString& text);

@@ -32,8 +32,6 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 // must not make the reader allocate without bound.
 constexpr int kMaxColourEntries = 64;
 
-int Wtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
-double Wtof(const QString& text) { return platform::wtof(reinterpret_cast<const char16_t*>(text.utf16())); }
 QString F17(double value) { return QString::fromStdString(platform::FormatC("%.17f", value)); }
 
 QString TagOf(int curveType) {
@@ -54,7 +52,7 @@ int ColourEntryOf(const QString& key, const QString& name) {
   for (QChar c : rest) {
     if (!c.isDigit()) return -1;
   }
-  const int number = Wtoi(rest);
+  const int number = TextWtoi(rest);
   return number < kMaxColourEntries ? number : -1;
 }
 
@@ -184,7 +182,7 @@ void* CKYR2ViewOneTimeAdjustData::GetCurveSettingPValue(_stAllChCurveSettings* s
     return &set->GridColor[entry];
   }
   if (key.startsWith(kAllCurveSettings) && key.size() > kAllCurveSettings.size()) {
-    const int n = Wtoi(key.mid(kAllCurveSettings.size()));
+    const int n = TextWtoi(key.mid(kAllCurveSettings.size()));
     if (n < 1 || n > set->Curves.size()) return nullptr;
     return &set->Curves[n - 1];
   }
@@ -332,8 +330,8 @@ void CKYR2ViewOneTimeAdjustData::SetScaleFormData(void* setting, const QString& 
   QStringList values;
   if (!ParseValue(text, values, 0, nullptr, QString(), kComma) || values.size() < 5) return;
   auto* s = static_cast<_stCurveRandomCoorSetting*>(setting);
-  s->Mode = Wtoi(values[0]);
-  for (int i = 0; i < 4; ++i) s->Values[i] = Wtof(values[i + 1]);
+  s->Mode = TextWtoi(values[0]);
+  for (int i = 0; i < 4; ++i) s->Values[i] = TextWtof(values[i + 1]);
 }
 
 // ---- Writing ------------------------------------------------------------------
@@ -534,14 +532,14 @@ int CKYR2ViewOneTimeAdjustData::SetCurveRoundCoordinateSetting(_stCurveScaleSett
   if (curves.isEmpty()) return 0;
   _stSingleCurveSetting& first = curves.first();
   first.AutoScaling = setting.RoundAutoScaling;
-  first.Xdiv = first.Ydiv = Wtof(setting.RoundDiv);
-  first.Rcompesation = Wtoi(setting.RoundRcompesation);
+  first.Xdiv = first.Ydiv = TextWtof(setting.RoundDiv);
+  first.Rcompesation = TextWtoi(setting.RoundRcompesation);
   for (qsizetype i = 0; i < curves.size(); ++i) {
     const int at = static_cast<int>(i);
-    curves[i].ProtrusionMeasurement = Wtof(GetSplitItem(setting.RoundProtrusion, kSeparator, at));
-    curves[i].AutoCenterCoordinate = Wtoi(GetSplitItem(setting.RoundAutoCenter, kSeparator, at));
-    curves[i].XcenterCoordinate = Wtof(GetSplitItem(setting.RoundXCenter, kSeparator, at));
-    curves[i].YcenterCoordinate = Wtof(GetSplitItem(setting.RoundYCenter, kSeparator, at));
+    curves[i].ProtrusionMeasurement = TextWtof(GetSplitItem(setting.RoundProtrusion, kSeparator, at));
+    curves[i].AutoCenterCoordinate = TextWtoi(GetSplitItem(setting.RoundAutoCenter, kSeparator, at));
+    curves[i].XcenterCoordinate = TextWtof(GetSplitItem(setting.RoundXCenter, kSeparator, at));
+    curves[i].YcenterCoordinate = TextWtof(GetSplitItem(setting.RoundYCenter, kSeparator, at));
   }
   // A circle compare node passes the scale on to its compared nodes.
   UpdateRoundScaleToCompareMap();

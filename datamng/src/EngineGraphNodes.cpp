@@ -10,7 +10,6 @@
 
 #include <lang/language_resource.h>
 #include <platform/message_router.h>
-#include <platform/numbers.h>
 
 namespace {
 
@@ -28,7 +27,6 @@ constexpr int kTapForward = 16837;
 
 bool IsGearDeal(int deal) { return deal == 18953 || deal == 18954 || deal == 17722; }
 
-double Wtof(const QString& text) { return platform::wtof(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 QString LangText(int id) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(id))); }
 
@@ -226,7 +224,7 @@ int CKYR2ViewOneTimeAdjustData::SetAtsTimeCurveSetting(_stAtsIniInfo* info) {
     curve.ChannelNo2 = second;
     curve.CurveIsShow = draw.Show[n];
     curve.DealType = draw.DealType[n];
-    curve.Ydiv = Wtof(info->VDivValue[n]);
+    curve.Ydiv = TextWtof(info->VDivValue[n]);
     curve.Scale.clear();
     if (IsGearDeal(curve.DealType)) {
       curve.Scale = GearValueOf(*block, first) + u':' + GearValueOf(*block, second);
@@ -286,7 +284,7 @@ int CKYR2ViewOneTimeAdjustData::SetAtsCircleCurveSetting(_stAtsIniInfo* info) {
   AppendPairCurves(info->CircleDraw, GetAtsChannelSetting(info), m_RandomTrackCurveSettings,
                    [info](_stSingleCurveSetting& curve) {
                      GiveDefaultColours(curve, curve.No);
-                     curve.ProtrusionMeasurement = Wtof(info->CircleAngle);
+                     curve.ProtrusionMeasurement = TextWtof(info->CircleAngle);
                      curve.CurveArcRadius = info->CircleRadius;
                      curve.CurveSpeed = info->FeedSpeed;
                    });

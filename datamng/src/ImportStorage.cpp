@@ -37,7 +37,6 @@ const QString kSeparator = QStringLiteral("@@");
 // and is never grown into.
 constexpr int kMaxSetChannels = 1024;
 
-int Wtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 QString Real(double value) { return QString::fromStdString(platform::FormatC("%.17f", value)); }
 
@@ -231,7 +230,7 @@ int CKYR2ViewOneTimeAdjustData::OpenImportData(_Node* map) {
       SplitString(GetCurrentNodeData(map, name), QStringLiteral(","), parts);
       // Each key once: a key listed twice would be counted and saved twice.
       for (const QString& part : parts) {
-        const int key = Wtoi(part);
+        const int key = TextWtoi(part);
         if (!m_arrImportKeyList.contains(key)) m_arrImportKeyList.append(key);
       }
     } else if (IsValidNode(name, kSetPrefix)) {

@@ -24,8 +24,6 @@ const QString kChannelSettingList = QStringLiteral("channelSettingList");
 const QString kComma = QStringLiteral(",");
 const QString kColon = QStringLiteral(":");
 
-int Wtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
-double Wtof(const QString& text) { return platform::wtof(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 // One sampling-setting key: its field in the common record and its kind.
 struct SampleKey {
@@ -115,7 +113,7 @@ std::optional<int> ChannelNumberOf(const QString& key) {
   const qsizetype at = key.indexOf(kChannelSettingList);
   const QString rest = key.mid(at + kChannelSettingList.size());
   if (rest.isEmpty()) return std::nullopt;
-  return Wtoi(rest);
+  return TextWtoi(rest);
 }
 
 }  // namespace
@@ -166,10 +164,10 @@ void CKYR2ViewOneTimeAdjustData::SetData(void* field, int kind, const QString& t
   if (!field) return;
   switch (kind) {
     case kValueInt:
-    case kValueColour: *static_cast<int*>(field) = Wtoi(text); break;
+    case kValueColour: *static_cast<int*>(field) = TextWtoi(text); break;
     case kValueText: *static_cast<QString*>(field) = text; break;
-    case kValueFlag: *static_cast<int*>(field) = Wtoi(text) != 0 ? 1 : 0; break;
-    case kValueDouble: *static_cast<double*>(field) = Wtof(text); break;
+    case kValueFlag: *static_cast<int*>(field) = TextWtoi(text) != 0 ? 1 : 0; break;
+    case kValueDouble: *static_cast<double*>(field) = TextWtof(text); break;
     case kValueChannel: SetChannelInfo(field, text); break;
     case kValueCurveSettingSet: SetStSingleCurveSettingData(field, text); break;
     case kValueFlagArray: SetCArrayData(field, text, kValueFlag); break;
@@ -308,7 +306,7 @@ void CKYR2ViewOneTimeAdjustData::SetTorqueSettingData(void* settings, const QStr
   graph->TorqueAxisName = values[0];
   graph->TorqueDirverName = values[1];
   graph->TorqueMotorName = values[2];
-  graph->TorqueVerDataType = Wtoi(values[3]);
+  graph->TorqueVerDataType = TextWtoi(values[3]);
 }
 
 // ---- Writing -----------------------------------------------------------
@@ -852,7 +850,7 @@ void CKYR2ViewOneTimeAdjustData::GetATSData() {
   m_pProjectFileOperateObject->GetChildList(node, names);
   QMap<int, QString> chunks;  // by number, whatever order the container lists them in
   for (const QString& name : names) {
-    if (IsAtsNode(name)) chunks.insert(Wtoi(name.mid(11)), name);
+    if (IsAtsNode(name)) chunks.insert(TextWtoi(name.mid(11)), name);
   }
   for (const QString& name : std::as_const(chunks)) {
     _Node* stream = m_pProjectFileOperateObject->GetChild(name, node);

@@ -24,12 +24,11 @@ bool StartsWith(const QString& text, const char16_t* prefix) {
   return text.startsWith(QStringView(prefix));
 }
 
-// The decimal value of a text as the C runtime's _wtof reads it.
-double ValueOfText(const QString& text) {
-  return platform::wtof(reinterpret_cast<const char16_t*>(text.utf16()));
-}
-
 }  // namespace
+
+int TextWtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
+
+double TextWtof(const QString& text) { return platform::wtof(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 int CompareAsUTF8(const char16_t* pattern, const char16_t* text) {
   if (pattern == nullptr || text == nullptr) return 0;
@@ -144,12 +143,12 @@ QString FormatParamBits(int digitCount, int value) {
 }
 
 QString NormalizeZeroText(QString& text) {
-  if (std::fabs(ValueOfText(text)) < 1.1920928955078125e-7) text = QStringLiteral("0");
+  if (std::fabs(TextWtof(text)) < 1.1920928955078125e-7) text = QStringLiteral("0");
   return text;
 }
 
 int RoundTextToOneDecimal(QString& text) {
-  const double value = ValueOfText(text);
+  const double value = TextWtof(text);
   const double rounded = value < 0 ? value - 0.05 : value + 0.05;
   QString formatted = QString::fromLatin1(platform::FormatC("%.7f", rounded).c_str());
   const qsizetype point = formatted.indexOf(u'.');

@@ -3,13 +3,13 @@
 // (no project file) with channels, curves and sampled data of a chosen size,
 // a compare node, and a fake main window on the window-message router.
 
+#include "FakeMainWindow.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "NodeFixtures.h"
 #include "SamplingMessages.h"
 
 #include <QCoreApplication>
-#include <QObject>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,14 +38,7 @@ inline std::string SampledBytes(int size, char mark) {
   return data;
 }
 
-inline _stChannelSetting Channel(int system, const char* axis, int curveType) {
-  _stChannelSetting c;
-  c.Check = 1;
-  c.SysNo = system;
-  c.AxisName = QString::fromLatin1(axis);
-  c.CuverType = curveType;
-  return c;
-}
+using nodetest::Channel;
 
 // A time node (106) with `channels` channels, one time curve per channel
 // and sampled data of `size` bytes; named "X<id>_<id>".
@@ -75,23 +68,6 @@ inline std::unique_ptr<Node> MakeCompareNode(_stNcSysInfo* nc, int nodeType = kN
   return node;
 }
 
-// A main window registered on a QObject of the test's thread; every
-// message it gets goes to `handler`.
-class FakeMainWindow {
- public:
-  static constexpr platform::WindowId kId = 0x4712;
-  explicit FakeMainWindow(std::function<std::intptr_t(platform::Message&)> handler) : handler_(std::move(handler)) {
-    platform::RegisterReceiver(kId, &object_, [this](platform::Message& m) { return handler_(m); });
-    platform::SetMainWindow(kId);
-  }
-  ~FakeMainWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kId);
-  }
-
- private:
-  std::function<std::intptr_t(platform::Message&)> handler_;
-  QObject object_;
-};
+using windowtest::FakeMainWindow;
 
 }  // namespace comparetest

@@ -4,13 +4,14 @@
 // curve, the torque set and the back-and-forth channels of a synchronous
 // pair.
 
+#include "FakeMainWindow.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "MainWindowMessages.h"
+#include "NodeFixtures.h"
 
 #include <lang/language_resource.h>
 
 #include <QCoreApplication>
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,7 @@ class TextNode : public CKYR2ViewOneTimeAdjustData {
   QList<_stChannelSetting>& Channels() { return GetAdjMeasureCommonInfoPtr()->ChannelSettings; }
 };
 
-_stChannelSetting Channel(int system, const char* axis, int curveType) {
-  _stChannelSetting c;
-  c.Check = 1;
-  c.SysNo = system;
-  c.AxisName = QString::fromLatin1(axis);
-  c.CuverType = curveType;
-  return c;
-}
+using nodetest::Channel;
 
 _stSingleCurveSetting TwoChannelCurve(int first, int second, int dealType) {
   _stSingleCurveSetting c;
@@ -70,25 +64,7 @@ _stNcSysInfo MakeNc() {
   return nc;
 }
 
-// A main window that answers the unit request with its units.
-class UnitWindow {
- public:
-  explicit UnitWindow(_stUnitInfo units) : units_(units) {
-    platform::RegisterReceiver(kWindow, &object_, [this](platform::Message& m) -> std::intptr_t {
-      return m.number == WM_GET_UNIT_INFO ? datamng::AnswerUnitInfo(m, units_) : 0;
-    });
-    platform::SetMainWindow(kWindow);
-  }
-  ~UnitWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kWindow);
-  }
-
- private:
-  static constexpr platform::WindowId kWindow = 0x4712;
-  _stUnitInfo units_;
-  QObject object_;
-};
+using windowtest::UnitWindow;
 
 int argc = 1;
 char name[] = "datamng_tests";

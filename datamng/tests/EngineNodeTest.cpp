@@ -2,6 +2,7 @@
 // and nodes built from engine graph information, annex nodes included.
 
 #include "EngineChunks.h"
+#include "FakeMainWindow.h"
 #include "KYR2ViewDataMng.h"
 #include "NodeFixtures.h"
 #include "ProjectFixtures.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QObject>
 
 #include <cstring>
 #include <fstream>
@@ -127,26 +127,18 @@ TEST(EngineResults, ChunksRoundTripThroughTheProjectFile) {
 // A main window that answers configuration requests from a table.
 class ConfigWindow {
  public:
-  explicit ConfigWindow(std::map<std::string, std::string> values) : values_(std::move(values)) {
-    platform::RegisterReceiver(kId, &object_, [this](platform::Message& m) -> std::intptr_t {
-      if (m.number != 0x522 || !m.wParam || !m.lParam) return 0;
-      const auto& request = *reinterpret_cast<const QStringList*>(m.wParam);
-      const QString value = QString::fromStdString(values_[(request[0] + u'/' + request[1]).toStdString()]);
-      auto* out = reinterpret_cast<char16_t*>(m.lParam);
-      std::memcpy(out, value.utf16(), sizeof(char16_t) * static_cast<std::size_t>(std::min<qsizetype>(value.size(), 259)));
-      return 1;
-    });
-    platform::SetMainWindow(kId);
-  }
-  ~ConfigWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kId);
-  }
+  explicit ConfigWindow(std::map<std::string, std::string> values) : values_(std::move(values)) {}
 
  private:
-  static constexpr platform::WindowId kId = 0x4712;
-  QObject object_;
   std::map<std::string, std::string> values_;
+  windowtest::FakeMainWindow window_{[this](platform::Message& m) -> std::intptr_t {
+    if (m.number != 0x522 || !m.wParam || !m.lParam) return 0;
+    const auto& request = *reinterpret_cast<const QStringList*>(m.wParam);
+    const QString value = QString::fromStdString(values_[(request[0] + u'/' + request[1]).toStdString()]);
+    auto* out = reinterpret_cast<char16_t*>(m.lParam);
+    std::memcpy(out, value.utf16(), sizeof(char16_t) * static_cast<std::size_t>(std::min<qsizetype>(value.size(), 259)));
+    return 1;
+  }};
 };
 
 TEST(EngineResults, LogHoldsTheChunksInOrderUpToTheFirstMissingOrdinal) {

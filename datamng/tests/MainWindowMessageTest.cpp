@@ -1,13 +1,13 @@
 // The two main-window messages of the data model, with a fake main window:
 // a receiver registered on a QObject of the test's thread.
 
+#include "FakeMainWindow.h"
 #include "KYR2ViewDataMng.h"
 #include "MainWindowMessages.h"
 
 #include "ProjectFixtures.h"
 
 #include <QCoreApplication>
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,9 @@ namespace {
 using projecttest::MakeNc;
 using projecttest::ProgramFolder;
 
-constexpr platform::WindowId kMainWindow = 0x4711;
-
-class FakeMainWindow {
+// A main window that records every message and answers the unit request.
+class RecordingWindow {
  public:
-  FakeMainWindow() {
-    platform::RegisterReceiver(kMainWindow, &object_, [this](platform::Message& m) -> std::intptr_t {
-      received_.push_back({m.number, m.wParam});
-      if (m.number == WM_GET_UNIT_INFO) return datamng::AnswerUnitInfo(m, units_);
-      return 1;
-    });
-    platform::SetMainWindow(kMainWindow);
-  }
-  ~FakeMainWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kMainWindow);
-  }
   struct Received {
     std::uint32_t number;
     std::uintptr_t wParam;
@@ -44,7 +31,11 @@ class FakeMainWindow {
   _stUnitInfo units_{1, 0};
 
  private:
-  QObject object_;
+  windowtest::FakeMainWindow window_{[this](platform::Message& m) -> std::intptr_t {
+    received_.push_back({m.number, m.wParam});
+    if (m.number == WM_GET_UNIT_INFO) return datamng::AnswerUnitInfo(m, units_);
+    return 1;
+  }};
 };
 
 int argc = 1;
@@ -54,7 +45,7 @@ char* argv[] = {name, nullptr};
 TEST(MainWindowMessages, WorkerNoticeReachesTheMainWindowWithoutBlockingAWaitingOwner) {
   QCoreApplication app(argc, argv);
   ProgramFolder folder;
-  FakeMainWindow window;
+  RecordingWindow window;
   CKYR2ViewDataMng mng;
   const int id = mng.NewProject(folder.File("p.kyr"), MakeNc({3, 2}));
   ASSERT_EQ(id, 1);
@@ -82,7 +73,7 @@ TEST(MainWindowMessages, UnitInfo) {
   EXPECT_EQ(none.InputUnit, -1) << "no main window";
   EXPECT_EQ(none.DisplayUnit, -1);
 
-  FakeMainWindow window;
+  RecordingWindow window;
   _stUnitInfo units = datamng::RequestUnitInfo();
   EXPECT_EQ(units.InputUnit, 1);
   EXPECT_EQ(units.DisplayUnit, 0);

@@ -30,6 +30,16 @@ class TestNode : public CKYR2ViewOneTimeAdjustData {
   using CKYR2ViewOneTimeAdjustData::SetChannelSetting;
 };
 
+// A checked channel of a part system (-1: no system) on an axis.
+inline _stChannelSetting Channel(int system, const char* axis, int curveType) {
+  _stChannelSetting c;
+  c.Check = 1;
+  c.SysNo = system;
+  c.AxisName = QString::fromLatin1(axis);
+  c.CuverType = curveType;
+  return c;
+}
+
 inline constexpr const char* kDisplayName = "X_001(11-03-04 12:34:56)";
 inline constexpr const char* kAdjustTime = "110304123456";
 

@@ -42,14 +42,7 @@ std::unique_ptr<InfoNode> MakeInfoNode(_stNcSysInfo* nc, int type) {
   return node;
 }
 
-_stChannelSetting Channel(int system, const char* axis, int curveType) {
-  _stChannelSetting c;
-  c.Check = 1;
-  c.SysNo = system;
-  c.AxisName = QString::fromLatin1(axis);
-  c.CuverType = curveType;
-  return c;
-}
+using nodetest::Channel;
 
 TEST(WildcardMatch, StarAndQuestionMarkOverTheWholeText) {
   struct Case {

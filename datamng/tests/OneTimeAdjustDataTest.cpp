@@ -1,6 +1,7 @@
 // The data node's identity, names, type tables, adjustment objects, release
 // and copies, save statuses, adjust time and units.
 
+#include "FakeMainWindow.h"
 #include "NodeFixtures.h"
 
 #include "MainWindowMessages.h"
@@ -8,7 +9,6 @@
 #include <platform/clock.h>
 
 #include <QCoreApplication>
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -380,26 +380,7 @@ TEST(NodeDeepCopy, StorageLinksAndStatusesWithTheIdentityGroup) {
 
 // ---- Units ---------------------------------------------------------------
 
-constexpr platform::WindowId kMainWindow = 0x4712;
-
-// A main window on the test's thread that answers with the given units.
-class UnitWindow {
- public:
-  explicit UnitWindow(_stUnitInfo units) : units_(units) {
-    platform::RegisterReceiver(kMainWindow, &object_, [this](platform::Message& m) -> std::intptr_t {
-      return m.number == WM_GET_UNIT_INFO ? datamng::AnswerUnitInfo(m, units_) : 0;
-    });
-    platform::SetMainWindow(kMainWindow);
-  }
-  ~UnitWindow() {
-    platform::ClearMainWindow();
-    platform::UnregisterReceiver(kMainWindow);
-  }
-  _stUnitInfo units_;
-
- private:
-  QObject object_;
-};
+using windowtest::UnitWindow;
 
 int argc = 1;
 char argv0[] = "datamng_tests";

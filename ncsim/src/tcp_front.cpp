@@ -150,52 +150,30 @@ bool TcpFront::Listen(int* listener, std::uint16_t port, std::uint16_t* bound, s
 }
 
 bool TcpFront::Start(std::uint16_t port, std::string* error) {
-  if (pipe2(wake_, O_CLOEXEC) != 0) {
-    *error = "cannot make a pipe: " + std::string(std::strerror(errno));
-    return false;
-  }
   // The cyclic service takes the next port: with port 0, free pairs are
   // tried until one is found.
   for (int attempt = 0; attempt < 64; ++attempt) {
+    int listener = -1;
+    int cyclic_listener = -1;
     std::uint16_t cyclic = 0;
-    if (!Listen(&listener_, port, &port_, error)) break;
-    if (port_ < 65535 && Listen(&cyclic_listener_, static_cast<std::uint16_t>(port_ + 1), &cyclic, error)) {
-      acceptor_ = std::thread([this] { AcceptLoop(); });
-      return true;
+    if (!Listen(&listener, port, &port_, error)) break;
+    if (port_ < 65535 && Listen(&cyclic_listener, static_cast<std::uint16_t>(port_ + 1), &cyclic, error)) {
+      // Listener 0 takes requests, listener 1 the cyclic service.
+      const auto admit = [this](int fd, std::size_t which) {
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (which == 0) {  // connections of the request port
+          std::lock_guard lock(mutex_);
+          ++accepted_;
+        }
+      };
+      return server_.Start({listener, cyclic_listener}, admit,
+                           [this](int fd, std::size_t which) { Serve(fd, which == 1); }, error);
     }
-    close(listener_);
-    listener_ = -1;
+    close(listener);
     if (port != 0) break;
   }
-  close(wake_[0]);
-  close(wake_[1]);
-  wake_[0] = wake_[1] = -1;
   return false;
-}
-
-void TcpFront::AcceptLoop() {
-  for (;;) {
-    pollfd p[3] = {{listener_, POLLIN, 0}, {cyclic_listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (poll(p, 3, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (stopping_ || p[2].revents) return;
-    const bool cyclic = p[0].revents == 0 && p[1].revents != 0;
-    const int fd = accept4(cyclic ? cyclic_listener_ : listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    std::lock_guard lock(mutex_);
-    if (stopping_ || open_.size() >= kMaxConnections) {
-      close(fd);
-      if (stopping_) return;
-      continue;
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (!cyclic) ++accepted_;  // connections of the request port
-    open_.push_back(fd);
-    std::thread([this, fd, cyclic] { Serve(fd, cyclic); }).detach();
-  }
 }
 
 void TcpFront::Serve(int fd, bool cyclic) {
@@ -203,11 +181,11 @@ void TcpFront::Serve(int fd, bool cyclic) {
   bool reset = false;
   TcpFiles::Peer files;
   CyclicPeer cyclic_peer;
-  while (!stopping_) {
-    if (!ReadAll(fd, wake_[0], frame, 2)) break;
+  while (!server_.stopping()) {
+    if (!ReadAll(fd, server_.wake_fd(), frame, 2)) break;
     const std::size_t total = static_cast<std::size_t>(GetU16(frame)) + 2;
     if (total < 4 || total > sizeof frame) break;  // no request of ours: drop the connection
-    if (!ReadAll(fd, wake_[0], frame + 2, total - 2)) break;
+    if (!ReadAll(fd, server_.wake_fd(), frame + 2, total - 2)) break;
     const std::uint16_t command = GetU16(frame + 2);
     if (cyclic) {
       const Bytes reply = AnswerCyclic(std::span(frame, total), cyclic_peer);
@@ -252,31 +230,9 @@ void TcpFront::Serve(int fd, bool cyclic) {
   }
   files_.Drop(files);
   DropCyclic(cyclic_peer);
-  std::lock_guard lock(mutex_);
-  open_.erase(std::find(open_.begin(), open_.end(), fd));
-  close(fd);
-  idle_.notify_all();
 }
 
-void TcpFront::Stop() {
-  if (listener_ < 0) return;
-  stopping_ = true;
-  if (write(wake_[1], "x", 1) < 0) {
-  }
-  if (acceptor_.joinable()) acceptor_.join();
-  {
-    std::unique_lock lock(mutex_);
-    for (int fd : open_) shutdown(fd, SHUT_RDWR);
-    idle_.wait(lock, [this] { return open_.empty(); });
-  }
-  close(listener_);
-  listener_ = -1;
-  close(cyclic_listener_);
-  cyclic_listener_ = -1;
-  close(wake_[0]);
-  close(wake_[1]);
-  wake_[0] = wake_[1] = -1;
-}
+void TcpFront::Stop() { server_.Stop(); }
 
 void TcpFront::AddFault(const TcpFault& fault) {
   std::lock_guard lock(mutex_);

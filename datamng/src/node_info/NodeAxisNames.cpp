@@ -7,13 +7,10 @@
 
 #include "TextValueUtils.h"
 
-#include <platform/numbers.h>
-
 #include <algorithm>
 
 namespace {
 
-int Wtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 // The axes of part system s (from 0): as many as its count, never more than its list.
 qsizetype SystemAxisCount(const _stNcSysInfo& nc, int s) {
@@ -25,7 +22,7 @@ qsizetype SystemAxisCount(const _stNcSysInfo& nc, int s) {
 int SystemOfText(const QString& text, qsizetype dollar, qsizetype dash) {
   const QString system = text.mid(dollar + 1, dash - dollar - 1);
   const int digits = FindFirstNonDigit(system, 0);
-  return Wtoi(digits < 0 ? system : system.left(digits));
+  return TextWtoi(digits < 0 ? system : system.left(digits));
 }
 
 }  // namespace
@@ -117,7 +114,7 @@ int CKYR2ViewOneTimeAdjustData::ParseAxisInfo(const QString& text, int& system, 
     axisName = text;
     const QString prefix = text.contains(u'S') ? QStringLiteral("S") : QStringLiteral("PLC");
     const qsizetype at = text.indexOf(prefix);
-    axis = at < 0 ? 0 : Wtoi(text.mid(at + prefix.size()));
+    axis = at < 0 ? 0 : TextWtoi(text.mid(at + prefix.size()));
     return axis > 0 ? 1 : 0;
   }
   const qsizetype dash = text.indexOf(u'-', dollar);

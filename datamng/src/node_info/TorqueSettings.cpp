@@ -5,9 +5,8 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 
 #include "DriveMotorTable.h"
+#include "TextValueUtils.h"
 #include "WildcardMatch.h"
-
-#include <platform/numbers.h>
 
 namespace {
 
@@ -28,7 +27,6 @@ QString ChannelAxisText(const _stChannelSetting& channel) {
   return QStringLiteral("$%1%2-%3").arg(channel.SysNo).arg(channel.ChannelText, channel.AxisName);
 }
 
-int Wtoi(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
 
 }  // namespace
 
@@ -95,7 +93,7 @@ int CKYR2ViewOneTimeAdjustData::IsTorqueCurveParamValid(const QString& axisName)
   if (HasChannelOfType(common, axisName, 13495) || HasChannelOfType(common, axisName, 13493)) return 1;
   _stCommonParam values;
   GetAxisCommonParam(axisName, values);
-  return Wtoi(values.Param2201) >= 1 && Wtoi(values.Param2202) >= 1 && Wtoi(values.Param2218) >= 1 ? 1 : 0;
+  return TextWtoi(values.Param2201) >= 1 && TextWtoi(values.Param2202) >= 1 && TextWtoi(values.Param2218) >= 1 ? 1 : 0;
 }
 
 void CKYR2ViewOneTimeAdjustData::GetTorqueAxisName(QStringList& names, int checkParams) {

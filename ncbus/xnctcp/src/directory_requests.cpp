@@ -206,14 +206,9 @@ Listing* StateOf(bool relay, std::uint32_t handle, bool create, std::int32_t* rc
     if (!g_pc_listing) g_pc_listing = std::make_unique<Listing>(0);
     return g_pc_listing.get();
   }
-  const auto machine = FindMachine(handle);
-  if (!machine || machine->kind != kKindTcp) {
-    *rc = kPathInvalid;
-    return nullptr;
-  }
-  TcpSession* s = SessionOf(handle);
-  if (!s) {
-    *rc = kNoSession;
+  TcpSession* s = nullptr;
+  if (const std::int32_t code = RequestSession(handle, kPathInvalid, kPathInvalid, &s); code != 0) {
+    *rc = code;
     return nullptr;
   }
   if (!s->listing && create) s->listing = std::make_unique<Listing>(handle);

@@ -12,6 +12,15 @@ constexpr int kMaxRepeats = 4;
 
 }  // namespace
 
+std::int32_t RequestSession(std::uint32_t number, std::int32_t not_in_table, std::int32_t not_tcp,
+                            TcpSession** session) {
+  const auto machine = FindMachine(number);
+  if (!machine) return not_in_table;
+  if (machine->kind != kKindTcp) return not_tcp;
+  *session = SessionOf(number);
+  return *session ? 0 : kNoSession;
+}
+
 std::int32_t RelayExchange(NcRelay* relay, const std::uint8_t* frame, std::uint8_t* reply, std::size_t n) {
   if (!relay || !relay->ops) return kRelayMissing;
   const std::size_t length = GetU16(frame);

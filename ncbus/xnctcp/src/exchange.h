@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "internal.h"
 
@@ -42,5 +43,53 @@ class Link {
 // The relay exchange: 6 zero bytes and the frame without its last two
 // bytes out, 6 header bytes and `n` reply bytes in.
 std::int32_t RelayExchange(NcRelay* relay, const std::uint8_t* frame, std::uint8_t* reply, std::size_t n);
+
+// The request session of machine `number` for a request no relay carries:
+// 0 with *session set; `not_in_table` for a number not in the table,
+// `not_tcp` for a machine of another kind, kNoSession when none can be made.
+std::int32_t RequestSession(std::uint32_t number, std::int32_t not_in_table, std::int32_t not_tcp,
+                            TcpSession** session);
+
+// The codes a request export answers with when it cannot reach the machine.
+struct Codes {
+  std::int32_t not_in_table;
+  std::int32_t not_tcp;
+  std::int32_t accepted_negative = 0;  // a negative status that still carries a reply
+};
+
+// Answers a read from the session's cyclic cache when it can (nothing: a
+// request is needed).
+using Shortcut = std::optional<std::int32_t> (*)(TcpSession&, void*);
+
+// Runs one request for the machine of `address` (its top byte) while the
+// caller holds its mutex: `build` writes the frame into a zeroed buffer,
+// `handle` reads the reply once its status was found not negative (or
+// accepted).
+template <class Build, class Handle>
+std::int32_t RunHeld(NcRelay* relay, std::uint32_t address, const Codes& codes, std::size_t relay_reply, Build build,
+                     Handle handle, Shortcut shortcut = nullptr, void* shortcut_context = nullptr) {
+  TcpSession* session = nullptr;
+  if (!relay) {
+    if (const std::int32_t rc = RequestSession(address >> 24, codes.not_in_table, codes.not_tcp, &session); rc != 0)
+      return rc;
+    if (shortcut)
+      if (const auto served = shortcut(*session, shortcut_context)) return *served;
+  }
+  Link link(relay, session);
+  if (const std::int32_t rc = build(link.Frame()); rc != 0) return rc;
+  Reply r{};
+  if (const std::int32_t rc = link.Exchange(relay_reply, &r); rc != 0) return rc;
+  if (r.status < 0 && (codes.accepted_negative == 0 || r.status != codes.accepted_negative)) return r.status;
+  return handle(r);
+}
+
+// RunHeld under the machine mutex, taken here.
+template <class Build, class Handle>
+std::int32_t Run(NcRelay* relay, std::uint32_t address, const Codes& codes, std::size_t relay_reply, Build build,
+                 Handle handle, Shortcut shortcut = nullptr, void* shortcut_context = nullptr) {
+  MachineLock lock(address >> 24);
+  if (!lock.owned()) return kTransportFailed;
+  return RunHeld(relay, address, codes, relay_reply, build, handle, shortcut, shortcut_context);
+}
 
 }  // namespace xnctcp

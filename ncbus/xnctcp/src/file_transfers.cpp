@@ -345,11 +345,9 @@ std::int32_t xncDeleteFile(NcRelay* relay, const char* path) {
     return fs::remove(p->local, ec) && !ec ? 0 : Code(0x80030202u);
   }
   TcpSession* session = nullptr;
-  if (!relay) {
-    const auto machine = FindMachine(p->machine);
-    if (!machine || machine->kind != kKindTcp) return Code(0x8003029bu);
-    if (!(session = SessionOf(p->machine))) return kNoSession;
-  }
+  if (!relay)
+    if (const std::int32_t rc = RequestSession(p->machine, Code(0x8003029bu), Code(0x8003029bu), &session); rc != 0)
+      return rc;
   Link link(relay, session);
   std::uint8_t* f = link.Frame();
   BeginFrame(f, kLenDeleteFile, kCmdDeleteFile);
@@ -376,12 +374,9 @@ std::int32_t xncGetDiskFree(NcRelay* relay, const char* path) {
     return free > 2147483647ull ? 2147483647 : static_cast<std::int32_t>(free);
   }
   TcpSession* session = nullptr;
-  if (!relay) {
-    const auto machine = FindMachine(p->machine);
-    if (!machine) return Code(0x8003069bu);
-    if (machine->kind != kKindTcp) return Code(0x80030691u);
-    if (!(session = SessionOf(p->machine))) return kNoSession;
-  }
+  if (!relay)
+    if (const std::int32_t rc = RequestSession(p->machine, Code(0x8003069bu), Code(0x80030691u), &session); rc != 0)
+      return rc;
   Link link(relay, session);
   std::uint8_t* f = link.Frame();
   BeginFrame(f, kLenGetDiskFree, kCmdGetDiskFree);
@@ -401,11 +396,9 @@ std::int32_t kvoCopyFileEx(NcRelay* relay, const char* source, const char* desti
   MachineLock lock(nc_side);
   if (!lock.owned()) return kTransportFailed;
   TcpSession* session = nullptr;
-  if (!relay && nc_side != 0) {
-    const auto machine = FindMachine(nc_side);
-    if (!machine || machine->kind != kKindTcp) return kCopyPathInvalid;
-    if (!(session = SessionOf(nc_side))) return kNoSession;
-  }
+  if (!relay && nc_side != 0)
+    if (const std::int32_t rc = RequestSession(nc_side, kCopyPathInvalid, kCopyPathInvalid, &session); rc != 0)
+      return rc;
   Link link(relay, session);
   return Transfer(link, *from, *to, mode);
 }

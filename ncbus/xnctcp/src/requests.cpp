@@ -13,41 +13,6 @@
 namespace xnctcp {
 namespace {
 
-struct Codes {
-  std::int32_t not_in_table;
-  std::int32_t not_tcp;
-  std::int32_t accepted_negative = 0;  // a negative status that still carries a reply
-};
-
-// Answers a read from the session's cyclic cache when it can (nothing: a
-// request is needed).
-using Shortcut = std::optional<std::int32_t> (*)(TcpSession&, void*);
-
-// Runs one request: `build` writes the frame into a zeroed buffer, `handle`
-// reads the reply once its status was found not negative (or accepted).
-template <class Build, class Handle>
-std::int32_t Run(NcRelay* relay, std::uint32_t address, const Codes& codes, std::size_t relay_reply, Build build,
-                 Handle handle, Shortcut shortcut = nullptr, void* shortcut_context = nullptr) {
-  MachineLock lock(address >> 24);
-  if (!lock.owned()) return kTransportFailed;
-  TcpSession* session = nullptr;
-  if (!relay) {
-    const auto machine = FindMachine(address >> 24);
-    if (!machine) return codes.not_in_table;
-    if (machine->kind != kKindTcp) return codes.not_tcp;
-    session = SessionOf(address >> 24);
-    if (!session) return kNoSession;
-    if (shortcut)
-      if (const auto served = shortcut(*session, shortcut_context)) return *served;
-  }
-  Link link(relay, session);
-  if (const std::int32_t rc = build(link.Frame()); rc != 0) return rc;
-  Reply r{};
-  if (const std::int32_t rc = link.Exchange(relay_reply, &r); rc != 0) return rc;
-  if (r.status < 0 && (codes.accepted_negative == 0 || r.status != codes.accepted_negative)) return r.status;
-  return handle(r);
-}
-
 void PutAddressFields(std::uint8_t* f, std::uint32_t address, std::int32_t section, std::int32_t subsection) {
   PutI32(f + kDataSection, section);
   PutI32(f + kDataSubsection, subsection);

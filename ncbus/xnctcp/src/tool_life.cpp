@@ -24,36 +24,25 @@ struct Request {
 };
 
 // Sends the frame `fill` completes after the system number and `args`;
-// `take` reads a reply whose status is not negative.
+// `take` reads a reply whose status is not negative. Without `locked` the
+// caller holds the machine mutex.
 template <class Fill, class Take>
 std::int32_t ToolLife(NcRelay* relay, std::uint32_t address, const Request& q, std::initializer_list<std::int32_t> args,
                       Fill fill, Take take, bool locked = true) {
-  std::optional<MachineLock> lock;
-  if (locked) {
-    lock.emplace(address >> 24);
-    if (!lock->owned()) return kTransportFailed;
-  }
-  TcpSession* session = nullptr;
-  if (!relay) {
-    const auto machine = FindMachine(address >> 24);
-    if (!machine) return kNotInTable;
-    if (machine->kind != kKindTcp) return q.not_tcp;
-    if (!(session = SessionOf(address >> 24))) return kNoSession;
-  }
-  Link link(relay, session);
-  std::uint8_t* f = link.Frame();
-  BeginFrame(f, q.length, q.command);
-  PutI32(f + kTlfSystem, static_cast<std::int32_t>((address >> 8) & 0xff));
-  std::size_t at = kTlfA;
-  for (std::int32_t v : args) {
-    PutI32(f + at, v);
-    at += 4;
-  }
-  fill(f);
-  Reply r{};
-  if (const std::int32_t rc = link.Exchange(q.relay_reply, &r); rc != 0) return rc;
-  if (r.status < 0) return r.status;
-  return take(r);
+  const Codes codes{kNotInTable, q.not_tcp};
+  const auto build = [&](std::uint8_t* f) -> std::int32_t {
+    BeginFrame(f, q.length, q.command);
+    PutI32(f + kTlfSystem, static_cast<std::int32_t>((address >> 8) & 0xff));
+    std::size_t at = kTlfA;
+    for (std::int32_t v : args) {
+      PutI32(f + at, v);
+      at += 4;
+    }
+    fill(f);
+    return 0;
+  };
+  return locked ? Run(relay, address, codes, q.relay_reply, build, take)
+                : RunHeld(relay, address, codes, q.relay_reply, build, take);
 }
 
 void Nothing(std::uint8_t*) {}

@@ -9,16 +9,14 @@
 // control reaches a kyr-ncsim process as control commands on the port.
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ncsim/connection_server.h"
 #include "ncsim/model.h"
 #include "ncsim/tcp_cyclic.h"
 #include "ncsim/tcp_files.h"
@@ -91,7 +89,6 @@ class TcpFront {
 
  private:
   bool Listen(int* listener, std::uint16_t port, std::uint16_t* bound, std::string* error);
-  void AcceptLoop();
   void Serve(int fd, bool cyclic);
   void DropCyclic(CyclicPeer& peer);
   std::vector<std::uint8_t> AlarmDiagnosis(const std::uint8_t* f);
@@ -103,14 +100,7 @@ class TcpFront {
 
   Model& model_;
   std::uint16_t port_ = 0;
-  int listener_ = -1;
-  int cyclic_listener_ = -1;
-  int wake_[2] = {-1, -1};
-  std::atomic<bool> stopping_{false};
-  std::thread acceptor_;
   mutable std::mutex mutex_;
-  std::condition_variable idle_;
-  std::vector<int> open_;
   std::vector<TcpFault> faults_;
   std::map<std::uint16_t, std::uint64_t> counts_;
   std::uint64_t accepted_ = 0;
@@ -122,6 +112,7 @@ class TcpFront {
   std::uint64_t cyclic_releases_ = 0;
   std::uint16_t next_cyclic_handle_ = 1;
   std::array<std::int32_t, 4> trigger_config_{};
+  ConnectionServer server_{kMaxConnections};  // last: stopped before the state its connections use
 };
 
 }  // namespace ncsim

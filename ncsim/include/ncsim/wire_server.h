@@ -5,15 +5,10 @@
 // once). Only the user who started it can connect (the socket lives in a
 // private folder).
 
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "ncsim/connection_server.h"
 #include "ncsim/model.h"
 
 namespace ncsim {
@@ -22,7 +17,7 @@ class WireServer {
  public:
   static constexpr std::size_t kMaxConnections = 64;
 
-  explicit WireServer(Model& model) : model_(model) {}
+  explicit WireServer(Model& model) : model_(model), server_(kMaxConnections) {}
   ~WireServer();
   WireServer(const WireServer&) = delete;
   WireServer& operator=(const WireServer&) = delete;
@@ -35,18 +30,11 @@ class WireServer {
   const std::filesystem::path& socket() const { return socket_; }
 
  private:
-  void AcceptLoop();
   void Serve(int fd);
 
   Model& model_;
   std::filesystem::path socket_;
-  int listener_ = -1;
-  int wake_[2] = {-1, -1};
-  std::atomic<bool> stopping_{false};
-  std::thread acceptor_;
-  std::mutex mutex_;
-  std::condition_variable idle_;
-  std::vector<int> connections_;  // open connections, each served by a detached thread
+  ConnectionServer server_;
 };
 
 }  // namespace ncsim
