@@ -112,9 +112,8 @@ struct Files {
 
 const Files& TheFiles() {
   static const Files files = [] {
-    char pattern[] = "/tmp/lzari_bench.XXXXXX";
     Files f;
-    f.folder = mkdtemp(pattern);
+    f.folder = benchsupport::MakeScratchFolder("lzari_bench");
     f.text = f.folder / "text.txt";
     f.packed = f.folder / "text.lzari";
     f.out = f.folder / "out";

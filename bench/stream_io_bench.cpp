@@ -29,9 +29,8 @@ struct Files {
 
 const Files& TheFiles() {
   static const Files files = [] {
-    char pattern[] = "/tmp/stream_io_bench.XXXXXX";
     Files f;
-    f.folder = mkdtemp(pattern);
+    f.folder = benchsupport::MakeScratchFolder("stream_io_bench");
     f.data = f.folder / "data";
     f.stored = f.folder / "stored.kyr";
     f.out = f.folder / "out";

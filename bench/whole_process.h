@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -107,6 +108,17 @@ inline void PrintWallRatio(const char* label, const std::string& measured, const
   const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
   std::printf("  %-58s %10.3f   (%s / %s, wall time, median of %zu rounds)\n", label, median, measured.c_str(),
               baseline.c_str(), n);
+}
+
+// A fresh folder below /tmp for a benchmark's files ("/tmp/NAME.XXXXXX"); a
+// benchmark that cannot make one says so and exits 1.
+inline std::filesystem::path MakeScratchFolder(const std::string& name) {
+  std::string pattern = "/tmp/" + name + ".XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror(("cannot make a folder " + pattern).c_str());
+    std::exit(1);
+  }
+  return pattern;
 }
 
 }  // namespace benchsupport
