@@ -265,8 +265,13 @@ std::int32_t kvowinMessageBox(std::uint32_t, const char* text, std::uint32_t, st
 
 void* kvowinGetModuleFunction(const char* module, const char* function) {
   if (!module || !function) return nullptr;
-  // The module stays loaded, as a module that was fetched from stays in use.
-  platform::HMODULE handle = platform::LoadLibrary(module);
+  // A module fetched from stays loaded while the process runs, as its
+  // functions stay in use; one load a module name, not one a call.
+  static std::mutex lock;
+  static std::map<std::string, platform::HMODULE> loaded;
+  std::lock_guard<std::mutex> hold(lock);
+  platform::HMODULE& handle = loaded[module];
+  if (!handle) handle = platform::LoadLibrary(module);
   return handle ? platform::GetProcAddress(handle, function) : nullptr;
 }
 
