@@ -86,19 +86,35 @@ bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, 
   return true;
 }
 
+// Reads a key "a.b", "a.b@c" or "a.b@c.d" of decimal numbers (digits only,
+// each at most 2^31 - 1); the number of fields read (2, 3 or 4), 0 for a key
+// of any other form.
+int ReadDottedKey(const std::string& key, std::uint32_t (&out)[4]) {
+  std::size_t at = 0;
+  const auto number = [&key, &at](std::uint32_t& value) {
+    const std::size_t start = at;
+    std::uint64_t v = 0;
+    while (at < key.size() && key[at] >= '0' && key[at] <= '9' && v <= 0x7fffffff) v = v * 10 + (key[at++] - '0');
+    value = static_cast<std::uint32_t>(v);
+    return at > start && v <= 0x7fffffff && (at == key.size() || key[at] < '0' || key[at] > '9');
+  };
+  const auto next = [&key, &at](char c) { return at < key.size() && key[at] == c ? (++at, true) : false; };
+  if (!number(out[0]) || !next('.') || !number(out[1])) return 0;
+  if (at == key.size()) return 2;
+  if (!next('@') || !number(out[2])) return 0;
+  if (at == key.size()) return 3;
+  if (!next('.') || !number(out[3])) return 0;
+  return at == key.size() ? 4 : 0;
+}
+
 // [ToolLife] group.tool[@system] = value,value,... (at most 16 values of at
 // most 16 characters each).
 bool ReadToolLife(const platform::ProfileDocument& doc, MachineDescription& m, std::string* error) {
   for (const auto& key : doc.KeyNames("ToolLife")) {
     const std::string value = doc.Value("ToolLife", key).value_or("");
-    unsigned group = 0, tool = 0, system = 1;
-    int used = 0, used_system = 0;
-    int fields = std::sscanf(key.c_str(), "%u.%u%n", &group, &tool, &used);
-    if (fields == 2 && key[static_cast<std::size_t>(used)] == '@') {
-      fields = std::sscanf(key.c_str() + used, "@%u%n", &system, &used_system) == 1 ? 3 : 0;
-      used += used_system;
-    }
-    if (fields >= 2 && static_cast<std::size_t>(used) != key.size()) fields = 0;
+    std::uint32_t n[4] = {0, 0, 1, 0};
+    const int fields = ReadDottedKey(key, n);
+    const std::uint32_t group = n[0], tool = n[1], system = n[2];
     ToolLifeEntry e;
     std::istringstream in(value);
     for (std::string part; std::getline(in, part, ',');) e.values.push_back(part);
@@ -195,12 +211,12 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
   for (const auto& key : doc.KeyNames("Items")) {
     RawItem item;
     const std::string value = doc.Value("Items", key).value_or("");
-    unsigned section = 0, subsection = 0, system = 0, axis = 0;
-    char tail = 0;
-    const int fields = std::sscanf(key.c_str(), "%u.%u@%u.%u%c", &section, &subsection, &system, &axis, &tail);
+    std::uint32_t n[4] = {0, 0, 0, 0};
+    const int fields = ReadDottedKey(key, n);
+    const std::uint32_t section = n[0], subsection = n[1], system = n[2], axis = n[3];
     const auto colon = value.find(':');
     const auto type = colon == std::string::npos ? std::nullopt : TypeOfName(value.substr(0, colon));
-    if ((fields != 2 && fields != 3 && fields != 4) || !type || system > 255 || axis > 16) {
+    if (fields == 0 || !type || system > 255 || axis > 16) {
       *error = "[Items]: \"" + key + " = " + value + "\" is not section.subsection[@system[.axis]] = type:value";
       return std::nullopt;
     }

@@ -44,6 +44,25 @@ TEST(MachineDescription, RefusedWithAReason) {
     EXPECT_FALSE(ncsim::ParseDescription(c.text, &error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+  // Item keys are read whole: no trailing text, signs, blanks or overflow.
+  for (const char* bad : {"1.2.3", "-1.2", "1.-2", "1.2@", "1.2@3.", "1.2@3.4.5", "1.2x", "1.2@3x", "2147483648.1",
+                          "1.99999999999", "1..2", ".1"}) {
+    std::string error;
+    const std::string text = std::string("[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Items]\n") + bad + "=int32:4\n";
+    EXPECT_FALSE(ncsim::ParseDescription(text, &error)) << bad;
+    EXPECT_NE(error.find("[Items]"), std::string::npos) << error;
+  }
+  {
+    std::string error;
+    const auto m = ncsim::ParseDescription(
+        "[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Items]\n7.8=int32:1\n7.9@2=int32:2\n7.10@2.3=int32:3\n", &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->items.size(), 3u);
+    EXPECT_EQ(m->items[2].section, 7);
+    EXPECT_EQ(m->items[2].subsection, 10);
+    EXPECT_EQ(m->items[2].system, 2);
+    EXPECT_EQ(m->items[2].axis, 3);
+  }
   std::string error;
   EXPECT_FALSE(ncsim::LoadDescription("/nonexistent/machine.ini", &error));
   EXPECT_NE(error.find("/nonexistent/machine.ini"), std::string::npos);
