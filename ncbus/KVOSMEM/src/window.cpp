@@ -88,6 +88,12 @@ void Window::Peek(const Ring& ring, void* out, std::uint32_t n) const {
   const std::uint8_t* data = base_ + ring.offset + 8;
   std::uint32_t at = Load(ring.offset + 6) * 2u;
   const std::uint32_t end = ring.words * 2u;
+  // The index is read again here: a peer that broke it since the check gives
+  // zeros, never a copy from outside the ring.
+  if (at >= end || n > end) {
+    std::memset(out, 0, n);
+    return;
+  }
   while (n > 0) {
     const std::uint32_t part = std::min(n, end - at);
     std::memcpy(to, data + at, part);
@@ -110,6 +116,7 @@ void Window::Put(const Ring& ring, const void* data, std::uint32_t n) {
   const std::uint32_t w = Load(ring.offset + 4);
   std::uint32_t at = w * 2u;
   const std::uint32_t end = ring.words * 2u;
+  if (at >= end || n > end) return;  // broken since the check: nothing is written
   std::uint32_t left = n;
   while (left > 0) {
     const std::uint32_t part = std::min(left, end - at);
