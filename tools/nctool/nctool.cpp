@@ -287,8 +287,8 @@ int main(int argc, char** argv) {
        "of \"M01:\\PRG\\USER\\\" and starts it; sample runs a sampling (signals pcmd, pfb, mpos, droop, vcmd,\n"
        "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN; columns prints such a file. The NC\n"
        "is the one kvocfg.ini configures, or the simulated NC of --ncwire. YQ30 machines (kvocfg.ini Model=YQ30,\n"
-       "or --xnctcp) are reached through xnctcp (info, read and write). NC codes are printed as 0x%08X. discover\n"
-       "lists the controllers that answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim\n"
+       "or --xnctcp) are reached through xnctcp (info, read, write, ls, put and get). NC codes are printed\n"
+       "as 0x%08X. discover lists the controllers that answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim\n"
        "answers), or with --broadcast on every local network, as the connection dialog does."},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"xnctcp", "ADDRESS:PORT", "the TCP front of a YQ30 NC (kyr-ncsim prints \"xnctcp 127.0.0.1:PORT\")"},
