@@ -168,7 +168,7 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
                       ItemValue::Integer(2, pulses >> 16, false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
-  for (const int item : {141, 143})
+  for (const int item : {116, 117, 118, 141, 143, 282, 283, 284, 285, 286, 287})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
   for (const int item : {142, 144})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));

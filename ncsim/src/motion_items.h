@@ -69,22 +69,26 @@ struct Trigger {
   std::int64_t variable = 0, value = 0;  // common variable number; the block number or value compared
   int system = 1;                        // of a program block
   int plc_letter = 0, plc_number = -1;
+  std::uint32_t address = 0, mask = 0;  // the address kinds: the channel word and the mask of the value
 };
 
 }  // namespace ncsim::motionitems
 
 namespace ncsim {
 
+// One NC channel of a run: what its address word names.
+struct SamplerChannel {
+  sampling::Signal signal = sampling::kPositionFeedback;
+  int axis = -1;                    // serial index; -1: no such axis (samples 0)
+  int spindle = -1;                 // spindle index for a spindle channel
+  int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
+  std::uint32_t word = 0;           // the channel's address word
+  bool generation_b = false;        // a signal of a generation B drive, in its byte order
+  std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
+};
+
 struct Motion::Sampler {
-  struct Channel {
-    sampling::Signal signal = sampling::kPositionFeedback;
-    int axis = -1;                    // serial index; -1: no such axis (samples 0)
-    int spindle = -1;                 // spindle index for a spindle channel
-    int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
-    std::uint32_t word = 0;           // the channel's address word
-    bool generation_b = false;        // a signal of a generation B drive, in its byte order
-    std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
-  };
+  using Channel = SamplerChannel;
   bool drive = false;                                                  // an M-sequence run: the drive's packed samples
   int drive_samples = 0;                                               // samples of the record being gathered
   std::map<int, std::array<std::array<std::int16_t, 8>, 2>> gathered;  // per serial index, per drive signal
@@ -98,6 +102,7 @@ struct Motion::Sampler {
   std::optional<std::vector<std::uint8_t>> held;  // a binary file the NC holds back while item 103 bit 0 is set
   std::int64_t last_probe = 0;
   bool probe_set = false;
+  Channel start_address, end_address;  // the channels of address triggers
 };
 
 }  // namespace ncsim

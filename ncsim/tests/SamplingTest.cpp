@@ -211,6 +211,20 @@ TEST(Sampling, EachTriggerKindStartsARun) {
        [](auto& m) {
          m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2));
        }},
+      // Address triples (address word, mask, value) on X's position command,
+      // which leaves 0 when X starts moving: 3 equal under the mask, 4 not equal.
+      {"address equal", smp::kAddressEqual,
+       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, 0xFFFFFF00), Set(m, 118, 0x100); },
+       [](auto&) {}},
+      {"address not equal", smp::kAddressNotEqual,
+       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, -1), Set(m, 118, 0); },
+       [](auto&) {}},
+      {"extended address equal", smp::kImmediate,
+       [](auto& m) {
+         Set(m, 141, smp::kAddressEqual), Set(m, 282, smp::Address(smp::kPositionCommand, 1));
+         Set(m, 283, 0xFFFFFF00), Set(m, 284, 0x100);
+       },
+       [](auto&) {}},
       {"plain written after extended", smp::kImmediate,
        [&](auto& m) { Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12"); },
        [](auto& m) {
@@ -256,6 +270,18 @@ TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   EXPECT_EQ(Get(model, 110), smp::kFinished);
   EXPECT_EQ(Get(model, 36), 0);
   EXPECT_EQ(ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN").size(), 1250u);
+
+  // The extended end trigger's own triple (285-287): X leaving its position.
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 143, smp::kAddressNotEqual), Set(model, 285, smp::Address(smp::kPositionCommand, 1));
+  Set(model, 286, -1), Set(model, 287, 0);
+  Set(model, 12, 1);
+  model.Advance(200);
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+  Move(model, 20, [](const auto&) {});  // the command steps every interpolation cycle (8 ticks)
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_GT(Get(model, 36), 200);
+  EXPECT_LE(Get(model, 36), 209);
 }
 
 TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
