@@ -22,6 +22,12 @@ using namespace motionitems;
 Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     : sampler_(std::make_unique<Sampler>()),
       nc_state_(std::make_unique<ncstate::NcState>(description.family, static_cast<int>(description.systems.size()))) {
+  family_ = description.family;
+  for (const auto& system : description.systems) {
+    axis_names_.systems.emplace_back();
+    for (const auto& axis : system.axes) axis_names_.systems.back().push_back(axis.name);
+  }
+  axis_names_.plc_axes = static_cast<int>(description.plc_axes.size());
   std::uint64_t n = 0;
   for (const auto& system : description.systems) {
     std::vector<char> letters;
@@ -173,6 +179,7 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (const int item : {142, 144})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
+  channels::Declare(items, family_);
   for (const auto& plc : plc_axes_) plc->Declare(items);
   // Common variables and PLC devices, read and written like any item (a
   // program sets common variables, the PLC its trigger inputs).
@@ -200,6 +207,7 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
   for (auto& plc : plc_axes_) plc->Written(key, value);
+  channels::Written(key, items, Subsection(24));
   if (key.section == kSection && key.system == 0 && key.axis == 0) {
     if (key.subsection == Subsection(105)) start_extended_ = false;
     if (key.subsection == Subsection(141)) start_extended_ = true;

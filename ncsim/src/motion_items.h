@@ -85,6 +85,7 @@ struct SamplerChannel {
   std::uint32_t word = 0;           // the channel's address word
   bool generation_b = false;        // a signal of a generation B drive, in its byte order
   std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
+  int plc_letter = 0, plc_number = -1, plc_bytes = 0;  // a PLC device channel (channel_setup.h)
 };
 
 struct Motion::Sampler {

@@ -129,7 +129,40 @@ SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, Ite
   return c;
 }
 
-std::int64_t Motion::NcValue(const SamplerChannel& c) const {
+SamplerChannel Motion::ChannelOf(const channels::Described& d, std::uint32_t word) const {
+  SamplerChannel c;
+  c.word = word;
+  if (d.kind == channels::Described::kPlc) {
+    c.plc_letter = d.plc_letter, c.plc_number = d.plc_number, c.plc_bytes = d.plc_bytes;
+  } else if (d.kind == channels::Described::kIndex && d.serial_axis >= 1 &&
+             d.serial_axis <= static_cast<int>(axes_.size())) {
+    // The NC's signal bytes of an index code.
+    static const std::map<int, Signal> kIndexSignals = {
+        {0x00, kTorqueCommand},   {0x01, kCurrentFeedback}, {0x02, kSpeedCommand},  {0x03, kSpeedFeedback},
+        {0x04, kPositionFeedback}, {0x05, kPositionCommand}, {0x06, kInjected},      {0xD0, kPositionCommand},
+        {0xD1, kPositionFeedback}, {0xD2, kDroop},           {0xD3, kMachinePosition}, {0xE0, kSpeedFeedback},
+        {0xE1, kSpeedCommand},    {0xE2, kDroop},           {0xF0, kCurrentFeedback}, {0xF1, kTorqueCommand},
+        {0xF2, kInjected}};
+    const auto signal = kIndexSignals.find(d.signal);
+    if (signal != kIndexSignals.end()) c.signal = signal->second, c.axis = d.serial_axis - 1;
+  } else if (d.kind == channels::Described::kIndex && d.spindle >= 1 &&
+             d.spindle <= static_cast<int>(spindles_.size())) {
+    // A spindle's index codes: 0 its position, 1 its speed.
+    c.spindle = d.spindle - 1, c.signal = d.signal == 1 ? kSpeedFeedback : kPositionFeedback;
+  }
+  return c;  // an API text: the NC's own computed values are not modelled and sample 0
+}
+
+std::int64_t Motion::NcValue(const SamplerChannel& c, const std::map<ItemKey, ItemValue>& items) const {
+  if (c.plc_bytes > 0) {
+    if (c.plc_number < 0) return 0;
+    const auto v = IntegerItem(items, kPlcDeviceSection, c.plc_number, c.plc_letter);
+    if (c.plc_bytes == 1) return v != 0 ? 1 : 0;
+    if (c.plc_bytes == 2) return static_cast<std::uint16_t>(v);
+    // A double word: the device and the next one as its high word.
+    const auto high = IntegerItem(items, kPlcDeviceSection, c.plc_number + 1, c.plc_letter);
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) | static_cast<std::uint16_t>(v));
+  }
   if (c.spindle >= 0) {
     const auto& v = spindles_[static_cast<std::size_t>(c.spindle)]->signals();
     const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
@@ -164,7 +197,8 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       const bool drive = drivesampling::IsDriveWord(static_cast<std::uint32_t>(Get(items, 18, 0)));
       for (int k = 0; k < count; ++k) {
         const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
-        s.channels.push_back(ChannelOf(word, items));
+        const auto described = drive ? std::nullopt : channels::Of(items, k, axis_names_);
+        s.channels.push_back(described ? ChannelOf(*described, word) : ChannelOf(word, items));
       }
       s.drive = drive, s.drive_samples = 0, s.gathered.clear();
       s.period = std::max<std::int64_t>(1, Get(items, 13));
@@ -191,7 +225,7 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
 void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
   Sampler& s = *sampler_;
   std::optional<std::vector<std::int64_t>> taken;
-  if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord();
+  if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord(items);
   if (taken) {
     std::vector<std::int64_t>& record = *taken;
     auto fires = [&](const Trigger& t) {
@@ -215,7 +249,7 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
         case kAddressNotEqual: {
           // The low 32 bits of the address word's signal under the mask.
           const auto& channel = &t == &s.start ? s.start_address : s.end_address;
-          const auto v = static_cast<std::uint32_t>(NcValue(channel)) & t.mask;
+          const auto v = static_cast<std::uint32_t>(NcValue(channel, items)) & t.mask;
           return (v == (static_cast<std::uint32_t>(t.value) & t.mask)) == (t.kind == kAddressEqual);
         }
         default:
@@ -244,11 +278,11 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
   }
 }
 
-std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
+std::optional<std::vector<std::int64_t>> Motion::NcRecord(const std::map<ItemKey, ItemValue>& items) {
   const Sampler& s = *sampler_;
   if ((tick_ - 1) % static_cast<std::uint64_t>(s.period) != 0) return std::nullopt;
   std::vector<std::int64_t> record;
-  for (const auto& c : s.channels) record.push_back(NcValue(c));
+  for (const auto& c : s.channels) record.push_back(NcValue(c, items));
   return record;
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ncsim/axis_dynamics.h"
+#include "ncsim/channel_setup.h"
 #include "ncsim/description.h"
 #include "ncsim/file_system.h"
 #include "ncsim/interpreter.h"
@@ -127,10 +128,12 @@ class Motion {
   static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
   // period, or the drives' packed samples once eight are gathered.
-  std::optional<std::vector<std::int64_t>> NcRecord();
-  // The NC channel an address word names (item 18 + k) and its value now.
+  std::optional<std::vector<std::int64_t>> NcRecord(const std::map<ItemKey, ItemValue>& items);
+  // The NC channel an address word names (item 18 + k) or a description
+  // (channel_setup.h), and its value now.
   SamplerChannel ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const;
-  std::int64_t NcValue(const SamplerChannel& c) const;
+  SamplerChannel ChannelOf(const channels::Described& d, std::uint32_t word) const;
+  std::int64_t NcValue(const SamplerChannel& c, const std::map<ItemKey, ItemValue>& items) const;
   std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
   // The system and axis number (both from 1) of a serial index.
   std::pair<std::int32_t, std::int32_t> SystemAxisOf(std::size_t serial_index) const;
@@ -169,6 +172,8 @@ class Motion {
   bool emergency_ = false, interlocked_ = false;  // as the NC last looked
   std::size_t part_axes_ = 0;                     // axes of the part systems; the PLC axes follow
   std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
+  std::string family_;
+  channels::AxisNames axis_names_;  // to resolve the axis texts of described channels
 };
 
 }  // namespace ncsim
