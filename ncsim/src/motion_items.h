@@ -2,6 +2,7 @@
 // What the machine in motion's parts share inside the library: reading and
 // writing its items, and the sampling engine's state.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -44,12 +45,30 @@ inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t valu
 // The drive output groups of the selector channels: 4970 speed feedback
 // (low 32 bits) with the current feedback (high 32 bits), 5380 the position
 // feedback, 5381 the machine-end position (low) with the droop (high), 4960
-// the position command.
+// the position command, 4990 the voltage commands.
 inline constexpr std::uint32_t kSelectorBase = 0x4000000;
+// The motor's voltage commands in 0.1 V, saturated at 16 bits: q axis the
+// back EMF (200 V at 3,000 r/min) and the winding's drop (0.2 V per % of
+// rated current), d axis the inductance's share against the speed
+// (-0.5 V per % of rated current at 3,000 r/min).
+inline std::pair<std::int16_t, std::int16_t> Voltages(const AxisSignals& v) {
+  auto tenths = [](double volts) {
+    return static_cast<std::int16_t>(std::clamp<long long>(std::llround(volts * 10), -32768, 32767));
+  };
+  const double speed = v.speed_feedback / 3000;
+  return {tenths(200 * speed + 0.2 * v.current_feedback), tenths(-0.5 * speed * v.current_feedback)};
+}
 inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
   auto pair = [](std::int64_t low, std::int64_t high) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (static_cast<std::uint64_t>(low) & 0xFFFFFFFFu));
   };
+  if (selector == 4990) {
+    // The voltage group: q (bits 0-15) and d (16-31) twice, the drive's two
+    // computations of the record's cycle (both the record's here).
+    const auto [q, d] = Voltages(v);
+    const std::int64_t half = static_cast<std::uint16_t>(q) | (static_cast<std::int64_t>(static_cast<std::uint16_t>(d)) << 16);
+    return pair(half, half);
+  }
   switch (selector) {
     case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
     case 5380: return NcUnits(kPositionFeedback, v);

@@ -149,6 +149,31 @@ TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
   EXPECT_GT(words[0], 1000);  // X speeds up
 }
 
+// The voltage group (selector 4990): the q and d voltage commands in
+// 0.1 V, bits 0-15 and 16-31, the same pair again in bits 32-63.
+TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltages) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 1), Set(model, 20, 0);
+  Set(model, 18, 0x4000001, 0);
+  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4990));
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  ncsim::AxisSignals x;
+  Move(model, 300, [&](const ncsim::AxisSignals& s) { x = s; });
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_EQ(raw.size(), 1250u + 300 * 8);
+  std::int16_t v[4];
+  std::memcpy(v, raw.data() + raw.size() - 8, 8);
+  const double speed = x.speed_feedback / 3000;
+  EXPECT_NEAR(v[0], 10 * (200 * speed + 0.2 * x.current_feedback), 0.51);
+  EXPECT_NEAR(v[1], -10 * 0.5 * speed * x.current_feedback, 0.51);
+  EXPECT_EQ(v[2], v[0]);
+  EXPECT_EQ(v[3], v[1]);
+  EXPECT_GT(v[0], 10);  // X moves at 1,000 mm/min
+}
+
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   auto run = [](std::uint64_t seed, const kyrtest::TempDir& dir) {
     ncsim::Model model(Demo(), dir / "fs", seed);
