@@ -486,6 +486,7 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     ItemValue value = it->second;
     const std::int64_t used = TakeItem(at, room, wire, value);
     if (used < 0) return static_cast<std::int32_t>(used);
+    if (const std::int32_t refused = motion_->Refuses(key, value)) return refused;
     at += used;
     room -= static_cast<std::size_t>(used);
     changes.emplace_back(key, value);

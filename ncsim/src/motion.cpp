@@ -13,6 +13,7 @@
 #include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
+#include "ncsim/nc_codes.h"
 #include "ncsim/plc_axis.h"
 
 namespace ncsim {
@@ -198,6 +199,14 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
       items.try_emplace(ItemKey{kBlockSection, item, system, 0}, ItemValue::Integer(3, 0));
     items.try_emplace(ItemKey{kBlockSection, run::kAlarm, system, 0}, ItemValue::Text(""));
   }
+}
+
+std::int32_t Motion::Refuses(const ItemKey& key, const ItemValue& value) const {
+  if (key == ItemKey{kSection, Subsection(106), 0, 0}) {
+    const auto n = value.type == 5 ? static_cast<std::int64_t>(std::llround(value.real)) : value.integer;
+    if (n != 0 && !IsCommonVariable(static_cast<int>(std::clamp<std::int64_t>(n, -1, 100000)))) return kDataWriteValue;
+  }
+  return 0;
 }
 
 void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items) {

@@ -109,6 +109,11 @@ class Motion {
   // between two ticks are all carried out, in order.
   void Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items);
 
+  // 0 when a data request may write `value` to `key`, else the NC's code:
+  // the trigger's common variable (item 106) takes only a number of a
+  // common variable (or 0, none).
+  std::int32_t Refuses(const ItemKey& key, const ItemValue& value) const;
+
   std::size_t axis_count() const { return axes_.size(); }  // part systems' axes, then PLC axes
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
   std::size_t spindle_count() const { return spindles_.size(); }
