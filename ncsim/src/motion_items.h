@@ -58,17 +58,17 @@ inline std::pair<std::int16_t, std::int16_t> Voltages(const AxisSignals& v) {
   const double speed = v.speed_feedback / 3000;
   return {tenths(200 * speed + 0.2 * v.current_feedback), tenths(-0.5 * speed * v.current_feedback)};
 }
+inline constexpr std::int64_t kVoltageGroup = 4990;
+// The q voltage (bits 0-15) and the d voltage (16-31) as one word.
+inline std::uint32_t VoltageWord(const AxisSignals& v) {
+  const auto [q, d] = Voltages(v);
+  return static_cast<std::uint16_t>(q) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(d)) << 16);
+}
 inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
   auto pair = [](std::int64_t low, std::int64_t high) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (static_cast<std::uint64_t>(low) & 0xFFFFFFFFu));
   };
-  if (selector == 4990) {
-    // The voltage group: q (bits 0-15) and d (16-31) twice, the drive's two
-    // computations of the record's cycle (both the record's here).
-    const auto [q, d] = Voltages(v);
-    const std::int64_t half = static_cast<std::uint16_t>(q) | (static_cast<std::int64_t>(static_cast<std::uint16_t>(d)) << 16);
-    return pair(half, half);
-  }
+  if (selector == kVoltageGroup) return pair(VoltageWord(v), VoltageWord(v));  // see NcRecord
   switch (selector) {
     case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
     case 5380: return NcUnits(kPositionFeedback, v);
@@ -105,6 +105,7 @@ struct SamplerChannel {
   bool generation_b = false;        // a signal of a generation B drive, in its byte order
   std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
   int plc_letter = 0, plc_number = -1, plc_bytes = 0;  // a PLC device channel (channel_setup.h)
+  std::optional<std::uint32_t> earlier;               // the voltage group's word half a record earlier
 };
 
 struct Motion::Sampler {

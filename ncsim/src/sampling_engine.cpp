@@ -279,10 +279,25 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
 }
 
 std::optional<std::vector<std::int64_t>> Motion::NcRecord(const std::map<ItemKey, ItemValue>& items) {
-  const Sampler& s = *sampler_;
-  if ((tick_ - 1) % static_cast<std::uint64_t>(s.period) != 0) return std::nullopt;
+  Sampler& s = *sampler_;
+  const auto period = static_cast<std::uint64_t>(s.period), phase = (tick_ - 1) % period;
+  auto voltages = [&](const Sampler::Channel& c) { return c.selector == kVoltageGroup && c.axis >= 0; };
+  if (period >= 2 && phase == period / 2)
+    for (auto& c : s.channels)
+      if (voltages(c)) c.earlier = VoltageWord(axes_[static_cast<std::size_t>(c.axis)]->signals());
+  if (phase != 0) return std::nullopt;
   std::vector<std::int64_t> record;
-  for (const auto& c : s.channels) record.push_back(NcValue(c, items));
+  for (auto& c : s.channels) {
+    if (!voltages(c)) {
+      record.push_back(NcValue(c, items));
+      continue;
+    }
+    // The drive computes its voltages twice a record: half a record earlier
+    // (bits 0-31; the record's own values on the first record or at a
+    // period of one tick) and now (bits 32-63).
+    const std::uint32_t now = VoltageWord(axes_[static_cast<std::size_t>(c.axis)]->signals());
+    record.push_back(static_cast<std::int64_t>((static_cast<std::uint64_t>(now) << 32) | std::exchange(c.earlier, std::nullopt).value_or(now)));
+  }
   return record;
 }
 

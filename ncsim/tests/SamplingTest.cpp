@@ -150,28 +150,38 @@ TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
 }
 
 // The voltage group (selector 4990): the q and d voltage commands in
-// 0.1 V, bits 0-15 and 16-31, the same pair again in bits 32-63.
-TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltages) {
-  kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
-  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 1), Set(model, 20, 0);
-  Set(model, 18, 0x4000001, 0);
-  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4990));
-  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
-  ncsim::AxisSignals x;
-  Move(model, 300, [&](const ncsim::AxisSignals& s) { x = s; });
-  Set(model, 12, 9);
-  model.Advance(1);
-  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
-  ASSERT_EQ(raw.size(), 1250u + 300 * 8);
-  std::int16_t v[4];
-  std::memcpy(v, raw.data() + raw.size() - 8, 8);
-  const double speed = x.speed_feedback / 3000;
-  EXPECT_NEAR(v[0], 10 * (200 * speed + 0.2 * x.current_feedback), 0.51);
-  EXPECT_NEAR(v[1], -10 * 0.5 * speed * x.current_feedback, 0.51);
-  EXPECT_EQ(v[2], v[0]);
-  EXPECT_EQ(v[3], v[1]);
-  EXPECT_GT(v[0], 10);  // X moves at 1,000 mm/min
+// 0.1 V, bits 0-15 and 16-31, half a record before the record's tick; the
+// pair at the record's tick in bits 32-63.
+TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltagesTwiceARecord) {
+  auto q = [](const ncsim::AxisSignals& x) { return 10 * (200 * x.speed_feedback / 3000 + 0.2 * x.current_feedback); };
+  auto d = [](const ncsim::AxisSignals& x) { return -10 * 0.5 * x.speed_feedback / 3000 * x.current_feedback; };
+  for (const std::int64_t period : {1, 4}) {
+    SCOPED_TRACE(period);
+    kyrtest::TempDir dir;
+    ncsim::Model model(Demo(), dir / "fs");
+    Set(model, 12, 0), Set(model, 13, period), Set(model, 14, 1), Set(model, 20, 0);
+    Set(model, 18, 0x4000001, 0);
+    model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4990));
+    Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+    std::vector<ncsim::AxisSignals> x;  // of ticks 1, 2, ...: records at ticks 1, 1 + period, ...
+    Move(model, 300, [&](const ncsim::AxisSignals& s) { x.push_back(s); });
+    Set(model, 12, 9);
+    model.Advance(1);
+    const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+    const std::size_t records = (300 + period - 1) / period;
+    ASSERT_EQ(raw.size(), 1250u + records * 8);
+    std::int16_t v[4];
+    std::memcpy(v, raw.data() + raw.size() - 8, 8);
+    const std::size_t now = (records - 1) * period, earlier = period == 1 ? now : now - period / 2;
+    EXPECT_NEAR(v[0], q(x[earlier]), 0.51);
+    EXPECT_NEAR(v[1], d(x[earlier]), 0.51);
+    EXPECT_NEAR(v[2], q(x[now]), 0.51);
+    EXPECT_NEAR(v[3], d(x[now]), 0.51);
+    EXPECT_GT(v[2], 10);  // X moves at 1,000 mm/min
+    if (period > 1) {
+      EXPECT_NE(v[0], v[2]);
+    }
+  }
 }
 
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
