@@ -4,17 +4,19 @@
 // tick under the model's lock; it reads servo parameters and sampling
 // commands from the items and writes counters, state and the sampling file.
 //
-// Sampling items (engine item number -> section 74, subsection 10000 + 16 n
-// + channel, clear of the NC's own rows in section 74; item 14 is 74.3): 12 command (1 start or arm, 0 reset, 9 end by
-// hand), 13 period in ticks, 14 channel count, 18 + k channel address (101 +
-// k those of a second axis in a run of packed drive samples), 20 buffer
-// length ((value + 1) x 1,024 items over all channels), 22 end and 105 start
-// trigger kind, 39 drive sample period (2^(value - 1) ticks), 69 the drive
-// sampling word of an axis (its system and axis number), 106 common
-// variable number, 107 PLC device text, 108 trigger value, 116-118 and
-// 282-287 address triples,
-// 140 pre-trigger records, 36 data present, 109 items sampled, 110 state
-// (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
+// Sampling items (engine item number -> section 74, subsection 10000 +
+// 16 n + channel, clear of the NC's own rows in section 74; item 14 is
+// 74.3): 12 command (1 start or arm, 0 reset, 9 end by hand), 13 period in
+// ticks, 14 channel count, 18 + k channel address (101 + k those of a
+// second axis in a run of packed drive samples), 20 buffer length ((value
+// + 1) x 1,024 items over all channels), 24 + k the clear word of channel
+// k (written 0 it empties the channel's description, channel_setup.h), 22
+// end and 105 start trigger kind, 39 drive sample period (2^(value - 1)
+// ticks), 69 the drive sampling word of an axis (its system and axis
+// number), 106 common variable number, 107 PLC device text, 108 trigger
+// value, 116-118 and 282-287 address triples, 140 pre-trigger records, 36
+// data present, 109 items sampled, 110 state (0 idle, 1 armed, 2 sampling,
+// 3 finished), 111 items of the run.
 
 #include <cstdint>
 #include <filesystem>
