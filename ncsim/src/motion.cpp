@@ -141,7 +141,8 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (const int item : {12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 32, 33, 36, 39, 105, 106, 108, 109, 110, 111, 140})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, item == 13 ? 1 : 0));
   for (int k = 0; k < kMaxChannels; ++k)
-    for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
+    for (const int item : {17, 18, 24})  // item 17 of the ZK families is their described channel row (channel_setup.h)
+      if (item != 17 || family_ == "YQ30") items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
   for (int k = 0; k < 4; ++k) items.try_emplace(ItemKey{kSection, Subsection(101, k), 0, 0}, ItemValue::Integer(3, 0));
   // The channel words may also be written with the system and axis of their
   // channel; the NC keeps one word a channel (Written copies it).
