@@ -88,6 +88,8 @@ Bytes ImageOf(const ItemValue& v) {
 // the answer's length word is the text's length with its end mark, and only
 // what fits the room is written. Returns the bytes used or a negative code.
 std::int64_t PutItem(const ItemValue& value, std::int32_t wire, std::uint8_t* slot, std::size_t room) {
+  if (value.type == 16 && value.number_view && ScalarSize(wire) != 0)
+    return PutItem(ItemValue::Integer(3, value.integer), wire, slot, room);
   const Bytes image = ImageOf(value);
   if (const std::size_t size = ScalarSize(wire); size != 0) {
     if (room < size) return kDataBadRequest;
@@ -138,7 +140,11 @@ std::int64_t TakeItem(const std::uint8_t* slot, std::size_t room, std::int32_t w
   if (used > room) return kDataBadRequest;
   Bytes image(slot, slot + used);
   if (wire == 20) image.push_back(0);  // the text ends inside the image
-  if (value.type == 16) {
+  if (value.type == 16 && value.number_view && !IsTextWire(wire) && wire != 20) {
+    std::int32_t v = 0;
+    if (ncvalue::ConvertValue(wire, image, 3, &v) != ncvalue::kOk) return kDataWriteType;
+    value.integer = v, value.text = platform::FormatC("%X", static_cast<unsigned>(v));
+  } else if (value.type == 16) {
     char text[kMaxItemText + 1] = {};
     ncvalue::TextValue out{static_cast<std::int32_t>(sizeof text), text};
     if (ncvalue::ConvertValue(wire, image, 16, &out) != ncvalue::kOk) return kDataWriteType;
@@ -480,13 +486,14 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     ItemValue value = it->second;
     const std::int64_t used = TakeItem(at, room, wire, value);
     if (used < 0) return static_cast<std::int32_t>(used);
+    if (const std::int32_t refused = motion_->Refuses(key, value)) return refused;
     at += used;
     room -= static_cast<std::size_t>(used);
     changes.emplace_back(key, value);
   }
   for (auto& [key, value] : changes) {
+    items_[key] = value;
     motion_->Written(key, value, items_);
-    items_[key] = std::move(value);
   }
   ++item_writes_;
   modal_->Refresh();

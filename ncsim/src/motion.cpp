@@ -13,6 +13,7 @@
 #include "ncsim/drive_sampling.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/model.h"
+#include "ncsim/nc_codes.h"
 #include "ncsim/plc_axis.h"
 
 namespace ncsim {
@@ -22,6 +23,12 @@ using namespace motionitems;
 Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     : sampler_(std::make_unique<Sampler>()),
       nc_state_(std::make_unique<ncstate::NcState>(description.family, static_cast<int>(description.systems.size()))) {
+  family_ = description.family;
+  for (const auto& system : description.systems) {
+    axis_names_.systems.emplace_back();
+    for (const auto& axis : system.axes) axis_names_.systems.back().push_back(axis.name);
+  }
+  axis_names_.plc_axes = static_cast<int>(description.plc_axes.size());
   std::uint64_t n = 0;
   for (const auto& system : description.systems) {
     std::vector<char> letters;
@@ -134,7 +141,8 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   for (const int item : {12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 32, 33, 36, 39, 105, 106, 108, 109, 110, 111, 140})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, item == 13 ? 1 : 0));
   for (int k = 0; k < kMaxChannels; ++k)
-    for (const int item : {17, 18, 24}) items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
+    for (const int item : {17, 18, 24})  // item 17 of the ZK families is their described channel row (channel_setup.h)
+      if (item != 17 || family_ == "YQ30") items.try_emplace(ItemKey{kSection, Subsection(item, k), 0, 0}, ItemValue::Integer(3, 0));
   for (int k = 0; k < 4; ++k) items.try_emplace(ItemKey{kSection, Subsection(101, k), 0, 0}, ItemValue::Integer(3, 0));
   // The channel words may also be written with the system and axis of their
   // channel; the NC keeps one word a channel (Written copies it).
@@ -168,11 +176,12 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
                       ItemValue::Integer(2, pulses >> 16, false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
-  for (const int item : {141, 143})
+  for (const int item : {116, 117, 118, 141, 143, 282, 283, 284, 285, 286, 287})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
   for (const int item : {142, 144})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Text("", true));
   nc_state_->Declare(items);
+  channels::Declare(items, family_);
   for (const auto& plc : plc_axes_) plc->Declare(items);
   // Common variables and PLC devices, read and written like any item (a
   // program sets common variables, the PLC its trigger inputs).
@@ -193,6 +202,14 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   }
 }
 
+std::int32_t Motion::Refuses(const ItemKey& key, const ItemValue& value) const {
+  if (key == ItemKey{kSection, Subsection(106), 0, 0}) {
+    const auto n = value.type == 5 ? static_cast<std::int64_t>(std::llround(value.real)) : value.integer;
+    if (n != 0 && !IsCommonVariable(static_cast<int>(std::clamp<std::int64_t>(n, -1, 100000)))) return kDataWriteValue;
+  }
+  return 0;
+}
+
 void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items) {
   if (key.section == kBlockSection && key.subsection == run::kCycleStart && key.axis == 0) {
     cycle_starts_.emplace_back(key.system, value.integer);
@@ -200,6 +217,7 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
   for (auto& plc : plc_axes_) plc->Written(key, value);
+  channels::Written(key, items, Subsection(24));
   if (key.section == kSection && key.system == 0 && key.axis == 0) {
     if (key.subsection == Subsection(105)) start_extended_ = false;
     if (key.subsection == Subsection(141)) start_extended_ = true;

@@ -2,6 +2,7 @@
 // What the machine in motion's parts share inside the library: reading and
 // writing its items, and the sampling engine's state.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -44,12 +45,30 @@ inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t valu
 // The drive output groups of the selector channels: 4970 speed feedback
 // (low 32 bits) with the current feedback (high 32 bits), 5380 the position
 // feedback, 5381 the machine-end position (low) with the droop (high), 4960
-// the position command.
+// the position command, 4990 the voltage commands.
 inline constexpr std::uint32_t kSelectorBase = 0x4000000;
+// The motor's voltage commands in 0.1 V, saturated at 16 bits: q axis the
+// back EMF (200 V at 3,000 r/min) and the winding's drop (0.2 V per % of
+// rated current), d axis the inductance's share against the speed
+// (-0.5 V per % of rated current at 3,000 r/min).
+inline std::pair<std::int16_t, std::int16_t> Voltages(const AxisSignals& v) {
+  auto tenths = [](double volts) {
+    return static_cast<std::int16_t>(std::clamp<long long>(std::llround(volts * 10), -32768, 32767));
+  };
+  const double speed = v.speed_feedback / 3000;
+  return {tenths(200 * speed + 0.2 * v.current_feedback), tenths(-0.5 * speed * v.current_feedback)};
+}
+inline constexpr std::int64_t kVoltageGroup = 4990;
+// The q voltage (bits 0-15) and the d voltage (16-31) as one word.
+inline std::uint32_t VoltageWord(const AxisSignals& v) {
+  const auto [q, d] = Voltages(v);
+  return static_cast<std::uint16_t>(q) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(d)) << 16);
+}
 inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
   auto pair = [](std::int64_t low, std::int64_t high) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (static_cast<std::uint64_t>(low) & 0xFFFFFFFFu));
   };
+  if (selector == kVoltageGroup) return pair(VoltageWord(v), VoltageWord(v));  // see NcRecord
   switch (selector) {
     case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
     case 5380: return NcUnits(kPositionFeedback, v);
@@ -69,22 +88,28 @@ struct Trigger {
   std::int64_t variable = 0, value = 0;  // common variable number; the block number or value compared
   int system = 1;                        // of a program block
   int plc_letter = 0, plc_number = -1;
+  std::uint32_t address = 0, mask = 0;  // the address kinds: the channel word and the mask of the value
 };
 
 }  // namespace ncsim::motionitems
 
 namespace ncsim {
 
+// One NC channel of a run: what its address word names.
+struct SamplerChannel {
+  sampling::Signal signal = sampling::kPositionFeedback;
+  int axis = -1;                    // serial index; -1: no such axis (samples 0)
+  int spindle = -1;                 // spindle index for a spindle channel
+  int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
+  std::uint32_t word = 0;           // the channel's address word
+  bool generation_b = false;        // a signal of a generation B drive, in its byte order
+  std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
+  int plc_letter = 0, plc_number = -1, plc_bytes = 0;  // a PLC device channel (channel_setup.h)
+  std::optional<std::uint32_t> earlier;               // the voltage group's word half a record earlier
+};
+
 struct Motion::Sampler {
-  struct Channel {
-    sampling::Signal signal = sampling::kPositionFeedback;
-    int axis = -1;                    // serial index; -1: no such axis (samples 0)
-    int spindle = -1;                 // spindle index for a spindle channel
-    int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
-    std::uint32_t word = 0;           // the channel's address word
-    bool generation_b = false;        // a signal of a generation B drive, in its byte order
-    std::int64_t selector = 0;        // a drive output group of item 81 (0x4000000 + serial axis)
-  };
+  using Channel = SamplerChannel;
   bool drive = false;                                                  // an M-sequence run: the drive's packed samples
   int drive_samples = 0;                                               // samples of the record being gathered
   std::map<int, std::array<std::array<std::int16_t, 8>, 2>> gathered;  // per serial index, per drive signal
@@ -98,6 +123,7 @@ struct Motion::Sampler {
   std::optional<std::vector<std::uint8_t>> held;  // a binary file the NC holds back while item 103 bit 0 is set
   std::int64_t last_probe = 0;
   bool probe_set = false;
+  Channel start_address, end_address;  // the channels of address triggers
 };
 
 }  // namespace ncsim

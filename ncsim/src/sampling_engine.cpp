@@ -46,7 +46,8 @@ namespace {
 using namespace motionitems;
 
 // The start or end trigger of a run from the plain items (105 or 22, 106,
-// 107, 108) or the extended ones (141 or 143 with the text of 142 or 144).
+// 107, 108, the address triple 116-118) or the extended ones (141 or 143
+// with the text of 142 or 144, or the triple 282-284 or 285-287).
 Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool extended) {
   auto text_of = [&](int item) {
     const auto it = items.find(ItemKey{kSection, Subsection(item), 0, 0});
@@ -69,6 +70,11 @@ Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool ex
       t.value = block.empty() ? -1 : std::strtoll(block.c_str(), nullptr, 10);
     }
   }
+  if (t.kind == kAddressEqual || t.kind == kAddressNotEqual) {
+    const int first = extended ? (end ? 285 : 282) : 116;
+    t.address = static_cast<std::uint32_t>(Get(items, first)), t.mask = static_cast<std::uint32_t>(Get(items, first + 1));
+    t.value = static_cast<std::uint32_t>(Get(items, first + 2));
+  }
   static const std::string kLetters = "XYMD";
   if (t.kind == kPlcDevice && text.size() > 1 && kLetters.find(text[0]) != std::string::npos) {
     t.plc_letter = static_cast<int>(kLetters.find(text[0])) + 1;
@@ -79,6 +85,100 @@ Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool ex
 }
 
 }  // namespace
+
+SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const {
+  SamplerChannel c;
+  c.word = word;
+  const int axes = static_cast<int>(axes_.size());
+  if ((word & 0xFF000000u) == kSelectorBase) {
+    // The drive output group that item 81 of the axis's system and axis selects.
+    const int serial = static_cast<int>(word & 0xFFFF);
+    if (serial >= 1 && serial <= axes) {
+      const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
+      c.axis = serial - 1, c.selector = IntegerItem(items, kSection, Subsection(81), system, number);
+    }
+    return c;
+  }
+  if ((word >> 24) == 0) {  // a channel of a generation B drive
+    const int serial = static_cast<int>(word & 0xFF);
+    const auto signal = driveb::SignalOf(word);
+    if (serial >= 1 && serial <= axes && signal && generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration)
+      c.axis = serial - 1, c.signal = *signal, c.generation_b = true;
+    return c;
+  }
+  if (drivesampling::IsDriveWord(word)) {
+    const int serial = drivesampling::AxisOf(word);
+    if (serial >= 1 && serial <= axes) c.axis = serial - 1;
+    c.drive_signal = drivesampling::SignalOf(word), c.half = std::min(drivesampling::HalfOf(word), 1);
+    return c;
+  }
+  c.signal = static_cast<Signal>((word >> 8) & 0xFF);
+  const int serial = static_cast<int>(word & 0xFF);
+  const std::uint32_t base = word & 0xFFFF0000u;
+  if (c.signal == 0) {
+    // The engine's own addresses: a group base plus the serial axis.
+    static const std::map<std::uint32_t, Signal> kGroups = {
+        {kServoBase, kPositionCommand}, {kSpindleBase, kDroop}, {0x1030000, kTorqueCommand}, {0x1040000, kSpeedCommand}};
+    const auto group = kGroups.find(base);
+    if (group != kGroups.end() && serial >= 1 && serial <= axes) c.signal = group->second, c.axis = serial - 1;
+  } else if (base == kServoBase && serial >= 1 && serial <= axes) {
+    c.axis = serial - 1;
+  } else if (base == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size())) {
+    c.spindle = serial - 1;
+  }
+  return c;
+}
+
+SamplerChannel Motion::ChannelOf(const channels::Described& d, std::uint32_t word) const {
+  SamplerChannel c;
+  c.word = word;
+  if (d.kind == channels::Described::kPlc) {
+    c.plc_letter = d.plc_letter, c.plc_number = d.plc_number, c.plc_bytes = d.plc_bytes;
+  } else if (d.kind == channels::Described::kIndex && d.serial_axis >= 1 &&
+             d.serial_axis <= static_cast<int>(axes_.size())) {
+    // The NC's signal bytes of an index code.
+    static const std::map<int, Signal> kIndexSignals = {
+        {0x00, kTorqueCommand},   {0x01, kCurrentFeedback}, {0x02, kSpeedCommand},  {0x03, kSpeedFeedback},
+        {0x04, kPositionFeedback}, {0x05, kPositionCommand}, {0x06, kInjected},      {0xD0, kPositionCommand},
+        {0xD1, kPositionFeedback}, {0xD2, kDroop},           {0xD3, kMachinePosition}, {0xE0, kSpeedFeedback},
+        {0xE1, kSpeedCommand},    {0xE2, kDroop},           {0xF0, kCurrentFeedback}, {0xF1, kTorqueCommand},
+        {0xF2, kInjected}};
+    const auto signal = kIndexSignals.find(d.signal);
+    if (signal != kIndexSignals.end()) c.signal = signal->second, c.axis = d.serial_axis - 1;
+  } else if (d.kind == channels::Described::kIndex && d.spindle >= 1 &&
+             d.spindle <= static_cast<int>(spindles_.size())) {
+    // A spindle's index codes: 0 its position, 1 its speed.
+    c.spindle = d.spindle - 1, c.signal = d.signal == 1 ? kSpeedFeedback : kPositionFeedback;
+  }
+  return c;  // an API text: the NC's own computed values are not modelled and sample 0
+}
+
+std::int64_t Motion::NcValue(const SamplerChannel& c, const std::map<ItemKey, ItemValue>& items) const {
+  if (c.plc_bytes > 0) {
+    if (c.plc_number < 0) return 0;
+    const auto v = IntegerItem(items, kPlcDeviceSection, c.plc_number, c.plc_letter);
+    if (c.plc_bytes == 1) return v != 0 ? 1 : 0;
+    if (c.plc_bytes == 2) return static_cast<std::uint16_t>(v);
+    // A double word: the device and the next one as its high word.
+    const auto high = IntegerItem(items, kPlcDeviceSection, c.plc_number + 1, c.plc_letter);
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) | static_cast<std::uint16_t>(v));
+  }
+  if (c.spindle >= 0) {
+    const auto& v = spindles_[static_cast<std::size_t>(c.spindle)]->signals();
+    const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
+                     : c.signal == kSpeedCommand   ? v.speed_command * 100
+                     : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
+                     : c.signal == kTorqueCommand  ? v.torque * 100
+                     : c.signal == kDroop          ? v.tapping_error * 1e4  // 0.0001 degree
+                                                   : 0;
+    return static_cast<std::int64_t>(std::llround(x));
+  }
+  if (c.axis < 0) return 0;
+  const auto& signals = axes_[static_cast<std::size_t>(c.axis)]->signals();
+  if (c.selector != 0) return SelectorItem(c.selector, signals);
+  const std::int64_t v = NcUnits(c.signal, signals);
+  return c.generation_b ? driveb::StoredItem(v) : v;
+}
 
 void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs) {
   Sampler& s = *sampler_;
@@ -97,52 +197,8 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       const bool drive = drivesampling::IsDriveWord(static_cast<std::uint32_t>(Get(items, 18, 0)));
       for (int k = 0; k < count; ++k) {
         const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
-        Sampler::Channel c;
-        c.word = word;
-        if ((word & 0xFF000000u) == kSelectorBase) {
-          // The drive output group that item 81 of the axis's system and axis selects.
-          const int serial = static_cast<int>(word & 0xFFFF);
-          if (serial >= 1 && serial <= static_cast<int>(axes_.size())) {
-            const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
-            c.axis = serial - 1, c.selector = IntegerItem(items, kSection, Subsection(81), system, number);
-          }
-          s.channels.push_back(c);
-          continue;
-        }
-        if ((word >> 24) == 0) {  // a channel of a generation B drive
-          const int serial = static_cast<int>(word & 0xFF);
-          const auto signal = driveb::SignalOf(word);
-          if (serial >= 1 && serial <= static_cast<int>(axes_.size()) && signal &&
-              generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration)
-            c.axis = serial - 1, c.signal = *signal, c.generation_b = true;
-          s.channels.push_back(c);
-          continue;
-        }
-        if (drivesampling::IsDriveWord(word)) {
-          const int serial = drivesampling::AxisOf(word);
-          if (serial >= 1 && serial <= static_cast<int>(axes_.size())) c.axis = serial - 1;
-          c.drive_signal = drivesampling::SignalOf(word), c.half = std::min(drivesampling::HalfOf(word), 1);
-          s.channels.push_back(c);
-          continue;
-        }
-        c.signal = static_cast<Signal>((word >> 8) & 0xFF);
-        const int serial = static_cast<int>(word & 0xFF);
-        const std::uint32_t base = word & 0xFFFF0000u;
-        if (c.signal == 0) {
-          // The engine's own addresses: a group base plus the serial axis.
-          static const std::map<std::uint32_t, Signal> kGroups = {{kServoBase, kPositionCommand},
-                                                                  {kSpindleBase, kDroop},
-                                                                  {0x1030000, kTorqueCommand},
-                                                                  {0x1040000, kSpeedCommand}};
-          const auto group = kGroups.find(base);
-          if (group != kGroups.end() && serial >= 1 && serial <= static_cast<int>(axes_.size()))
-            c.signal = group->second, c.axis = serial - 1;
-        } else if (base == kServoBase && serial >= 1 && serial <= static_cast<int>(axes_.size())) {
-          c.axis = serial - 1;
-        } else if (base == kSpindleBase && serial >= 1 && serial <= static_cast<int>(spindles_.size())) {
-          c.spindle = serial - 1;
-        }
-        s.channels.push_back(c);
+        const auto described = drive ? std::nullopt : channels::Of(items, k, axis_names_);
+        s.channels.push_back(described ? ChannelOf(*described, word) : ChannelOf(word, items));
       }
       s.drive = drive, s.drive_samples = 0, s.gathered.clear();
       s.period = std::max<std::int64_t>(1, Get(items, 13));
@@ -151,6 +207,7 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
                    1024 / s.channels.size();
       // The plain kinds or the extended ones, whichever were written last.
       s.start = ReadTrigger(items, false, start_extended_), s.end = ReadTrigger(items, true, end_extended_);
+      s.start_address = ChannelOf(s.start.address, items), s.end_address = ChannelOf(s.end.address, items);
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
       s.data.clear(), s.ring.clear(), s.probe_set = false;
       s.state = s.start.kind == kImmediate ? kSampling : kArmed;
@@ -163,14 +220,12 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
   }
   if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0)
     if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
-  if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0)
-    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
 }
 
 void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
   Sampler& s = *sampler_;
   std::optional<std::vector<std::int64_t>> taken;
-  if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord();
+  if (s.state == kArmed || s.state == kSampling) taken = s.drive ? DriveRecord(items) : NcRecord(items);
   if (taken) {
     std::vector<std::int64_t>& record = *taken;
     auto fires = [&](const Trigger& t) {
@@ -189,6 +244,13 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
           const bool crossed = s.probe_set && s.last_probe < t.value && record[0] >= t.value;
           s.last_probe = record[0], s.probe_set = true;
           return crossed;
+        }
+        case kAddressEqual:
+        case kAddressNotEqual: {
+          // The low 32 bits of the address word's signal under the mask.
+          const auto& channel = &t == &s.start ? s.start_address : s.end_address;
+          const auto v = static_cast<std::uint32_t>(NcValue(channel, items)) & t.mask;
+          return (v == (static_cast<std::uint32_t>(t.value) & t.mask)) == (t.kind == kAddressEqual);
         }
         default:
           return false;
@@ -216,28 +278,25 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
   }
 }
 
-std::optional<std::vector<std::int64_t>> Motion::NcRecord() {
-  const Sampler& s = *sampler_;
-  if ((tick_ - 1) % static_cast<std::uint64_t>(s.period) != 0) return std::nullopt;
+std::optional<std::vector<std::int64_t>> Motion::NcRecord(const std::map<ItemKey, ItemValue>& items) {
+  Sampler& s = *sampler_;
+  const auto period = static_cast<std::uint64_t>(s.period), phase = (tick_ - 1) % period;
+  auto voltages = [&](const Sampler::Channel& c) { return c.selector == kVoltageGroup && c.axis >= 0; };
+  if (period >= 2 && phase == period / 2)
+    for (auto& c : s.channels)
+      if (voltages(c)) c.earlier = VoltageWord(axes_[static_cast<std::size_t>(c.axis)]->signals());
+  if (phase != 0) return std::nullopt;
   std::vector<std::int64_t> record;
-  for (const auto& c : s.channels) {
-    if (c.spindle >= 0) {
-      const auto& v = spindles_[c.spindle]->signals();
-      const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
-                       : c.signal == kSpeedCommand   ? v.speed_command * 100
-                       : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
-                       : c.signal == kTorqueCommand  ? v.torque * 100
-                       : c.signal == kDroop          ? v.tapping_error * 1e4  // 0.0001 degree
-                                                     : 0;
-      record.push_back(static_cast<std::int64_t>(std::llround(x)));
-    } else {
-      if (c.selector != 0) {
-        record.push_back(SelectorItem(c.selector, axes_[c.axis]->signals()));
-        continue;
-      }
-      const std::int64_t v = c.axis < 0 ? 0 : NcUnits(c.signal, axes_[c.axis]->signals());
-      record.push_back(c.generation_b ? driveb::StoredItem(v) : v);
+  for (auto& c : s.channels) {
+    if (!voltages(c)) {
+      record.push_back(NcValue(c, items));
+      continue;
     }
+    // The drive computes its voltages twice a record: half a record earlier
+    // (bits 0-31; the record's own values on the first record or at a
+    // period of one tick) and now (bits 32-63).
+    const std::uint32_t now = VoltageWord(axes_[static_cast<std::size_t>(c.axis)]->signals());
+    record.push_back(static_cast<std::int64_t>((static_cast<std::uint64_t>(now) << 32) | std::exchange(c.earlier, std::nullopt).value_or(now)));
   }
   return record;
 }

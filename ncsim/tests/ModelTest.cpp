@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ncsim/item_layout.h"
+#include "ncsim/motion.h"
 #include "ncsim/nc_codes.h"
 #include "testsupport/test_support.h"
 
@@ -82,6 +83,25 @@ TEST_F(Model, WritesCheckTheItem) {
   EXPECT_EQ(a.result, ncsim::kDataWriteRefused);
   a = Send(model_, DataRequest(514, 0x01000000, {9999, 1}, 0, 3, std::vector<std::uint8_t>(4)));
   EXPECT_EQ(a.result, ncsim::kDataWriteSection);
+}
+
+// The trigger's common variable (item 106) takes only numbers of common
+// variables, so that the engine can ask whether a variable exists.
+TEST_F(Model, TheTriggersCommonVariableTakesOnlyCommonVariables) {
+  const ncsim::layout::Row item106{ncsim::sampling::kSection, ncsim::sampling::Subsection(106)};
+  const struct {
+    std::uint32_t number;
+    std::int32_t result;
+  } cases[] = {{100, 0}, {199, 0}, {500, 0}, {999, 0}, {0, 0},
+               {200, ncsim::kDataWriteValue}, {499, ncsim::kDataWriteValue}, {1000, ncsim::kDataWriteValue},
+               {99, ncsim::kDataWriteValue}, {0xFFFFFFFF, ncsim::kDataWriteValue}};
+  for (const auto& c : cases) {
+    model_.SetItem({item106.section, item106.subsection, 0, 0}, ncsim::ItemValue::Integer(3, 777));
+    std::vector<std::uint8_t> value(4);
+    WriteU32(value.data(), c.number);
+    EXPECT_EQ(Send(model_, DataRequest(514, 0x01000000, item106, 0, 3, value)).result, c.result) << c.number;
+    EXPECT_EQ(model_.Item({item106.section, item106.subsection, 0, 0})->integer, c.result == 0 ? c.number : 777);
+  }
 }
 
 TEST_F(Model, FaultsAndCounters) {

@@ -149,6 +149,41 @@ TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
   EXPECT_GT(words[0], 1000);  // X speeds up
 }
 
+// The voltage group (selector 4990): the q and d voltage commands in
+// 0.1 V, bits 0-15 and 16-31, half a record before the record's tick; the
+// pair at the record's tick in bits 32-63.
+TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltagesTwiceARecord) {
+  auto q = [](const ncsim::AxisSignals& x) { return 10 * (200 * x.speed_feedback / 3000 + 0.2 * x.current_feedback); };
+  auto d = [](const ncsim::AxisSignals& x) { return -10 * 0.5 * x.speed_feedback / 3000 * x.current_feedback; };
+  for (const std::int64_t period : {1, 4}) {
+    SCOPED_TRACE(period);
+    kyrtest::TempDir dir;
+    ncsim::Model model(Demo(), dir / "fs");
+    Set(model, 12, 0), Set(model, 13, period), Set(model, 14, 1), Set(model, 20, 0);
+    Set(model, 18, 0x4000001, 0);
+    model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4990));
+    Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+    std::vector<ncsim::AxisSignals> x;  // of ticks 1, 2, ...: records at ticks 1, 1 + period, ...
+    Move(model, 300, [&](const ncsim::AxisSignals& s) { x.push_back(s); });
+    Set(model, 12, 9);
+    model.Advance(1);
+    const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+    const std::size_t records = (300 + period - 1) / period;
+    ASSERT_EQ(raw.size(), 1250u + records * 8);
+    std::int16_t v[4];
+    std::memcpy(v, raw.data() + raw.size() - 8, 8);
+    const std::size_t now = (records - 1) * period, earlier = period == 1 ? now : now - period / 2;
+    EXPECT_NEAR(v[0], q(x[earlier]), 0.51);
+    EXPECT_NEAR(v[1], d(x[earlier]), 0.51);
+    EXPECT_NEAR(v[2], q(x[now]), 0.51);
+    EXPECT_NEAR(v[3], d(x[now]), 0.51);
+    EXPECT_GT(v[2], 10);  // X moves at 1,000 mm/min
+    if (period > 1) {
+      EXPECT_NE(v[0], v[2]);
+    }
+  }
+}
+
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   auto run = [](std::uint64_t seed, const kyrtest::TempDir& dir) {
     ncsim::Model model(Demo(), dir / "fs", seed);
@@ -211,6 +246,20 @@ TEST(Sampling, EachTriggerKindStartsARun) {
        [](auto& m) {
          m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(2));
        }},
+      // Address triples (address word, mask, value) on X's position command,
+      // which leaves 0 when X starts moving: 3 equal under the mask, 4 not equal.
+      {"address equal", smp::kAddressEqual,
+       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, 0xFFFFFF00), Set(m, 118, 0x100); },
+       [](auto&) {}},
+      {"address not equal", smp::kAddressNotEqual,
+       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, -1), Set(m, 118, 0); },
+       [](auto&) {}},
+      {"extended address equal", smp::kImmediate,
+       [](auto& m) {
+         Set(m, 141, smp::kAddressEqual), Set(m, 282, smp::Address(smp::kPositionCommand, 1));
+         Set(m, 283, 0xFFFFFF00), Set(m, 284, 0x100);
+       },
+       [](auto&) {}},
       {"plain written after extended", smp::kImmediate,
        [&](auto& m) { Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12"); },
        [](auto& m) {
@@ -256,6 +305,18 @@ TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   EXPECT_EQ(Get(model, 110), smp::kFinished);
   EXPECT_EQ(Get(model, 36), 0);
   EXPECT_EQ(ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN").size(), 1250u);
+
+  // The extended end trigger's own triple (285-287): X leaving its position.
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 143, smp::kAddressNotEqual), Set(model, 285, smp::Address(smp::kPositionCommand, 1));
+  Set(model, 286, -1), Set(model, 287, 0);
+  Set(model, 12, 1);
+  model.Advance(200);
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+  Move(model, 20, [](const auto&) {});  // the command steps every interpolation cycle (8 ticks)
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_GT(Get(model, 36), 200);
+  EXPECT_LE(Get(model, 36), 209);
 }
 
 TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {

@@ -42,6 +42,10 @@ struct ItemValue {
   double real = 0;
   std::string text;
   bool writable = true;
+  // A text item that also reads as a number (`integer`), as some NC rows
+  // share one address between a text and its number; written as a number,
+  // it keeps it and shows it as its hexadecimal text.
+  bool number_view = false;
 
   static ItemValue Integer(std::int32_t type, std::int64_t v, bool writable = true) {
     return ItemValue{type, v, 0, {}, writable};

@@ -4,16 +4,19 @@
 // tick under the model's lock; it reads servo parameters and sampling
 // commands from the items and writes counters, state and the sampling file.
 //
-// Sampling items (engine item number -> section 74, subsection 200 + 16 n +
-// channel; item 14 is 74.3): 12 command (1 start or arm, 0 reset, 9 end by
-// hand), 13 period in ticks, 14 channel count, 18 + k channel address (101 +
-// k those of a second axis in a run of packed drive samples), 20 buffer
-// length ((value + 1) x 1,024 items over all channels), 22 end and 105 start
-// trigger kind, 39 drive sample period (2^(value - 1) ticks), 69 the drive
-// sampling word of an axis (its system and axis number), 106 common
-// variable number, 107 PLC device text, 108 trigger value,
-// 140 pre-trigger records, 36 data present, 109 items sampled, 110 state
-// (0 idle, 1 armed, 2 sampling, 3 finished), 111 items of the run.
+// Sampling items (engine item number -> section 74, subsection 10000 +
+// 16 n + channel, clear of the NC's own rows in section 74; item 14 is
+// 74.3): 12 command (1 start or arm, 0 reset, 9 end by hand), 13 period in
+// ticks, 14 channel count, 18 + k channel address (101 + k those of a
+// second axis in a run of packed drive samples), 20 buffer length ((value
+// + 1) x 1,024 items over all channels), 24 + k the clear word of channel
+// k (written 0 it empties the channel's description, channel_setup.h), 22
+// end and 105 start trigger kind, 39 drive sample period (2^(value - 1)
+// ticks), 69 the drive sampling word of an axis (its system and axis
+// number), 106 common variable number, 107 PLC device text, 108 trigger
+// value, 116-118 and 282-287 address triples, 140 pre-trigger records, 36
+// data present, 109 items sampled, 110 state (0 idle, 1 armed, 2 sampling,
+// 3 finished), 111 items of the run.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "ncsim/axis_dynamics.h"
+#include "ncsim/channel_setup.h"
 #include "ncsim/description.h"
 #include "ncsim/file_system.h"
 #include "ncsim/interpreter.h"
@@ -39,9 +43,12 @@ struct ItemValue;
 namespace sampling {
 inline constexpr std::int32_t kSection = 74;
 // The (section 74) subsection of engine item `item`, channel `k`.
-constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 200 + 16 * item + k; }
-// Trigger kinds, as the NC numbers them (items 105 and 22).
-inline constexpr std::int64_t kImmediate = 0, kCommonVariable = 1, kPlcDevice = 2, kProgramBlock = 6, kValue = 7;
+constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 10000 + 16 * item + k; }
+// Trigger kinds, as the NC numbers them (items 105 and 22). The address
+// kinds compare the signal of an address word under a mask (items 116-118,
+// extended 282-284 and 285-287): 3 equal to the value, 4 not equal.
+inline constexpr std::int64_t kImmediate = 0, kCommonVariable = 1, kPlcDevice = 2, kAddressEqual = 3,
+                              kAddressNotEqual = 4, kProgramBlock = 6, kValue = 7;
 // States (item 110).
 inline constexpr std::int64_t kIdle = 0, kArmed = 1, kSampling = 2, kFinished = 3;
 // Channel address words: group base + (signal code << 8) + serial axis.
@@ -84,6 +91,7 @@ inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial
 }  // namespace drive
 
 class PlcAxis;
+struct SamplerChannel;
 
 class Motion {
  public:
@@ -102,6 +110,11 @@ class Motion {
   // Told of every item write, so that commands written one after another
   // between two ticks are all carried out, in order.
   void Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items);
+
+  // 0 when a data request may write `value` to `key`, else the NC's code:
+  // the trigger's common variable (item 106) takes only a number of a
+  // common variable (or 0, none).
+  std::int32_t Refuses(const ItemKey& key, const ItemValue& value) const;
 
   std::size_t axis_count() const { return axes_.size(); }  // part systems' axes, then PLC axes
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
@@ -122,7 +135,12 @@ class Motion {
   static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
   // period, or the drives' packed samples once eight are gathered.
-  std::optional<std::vector<std::int64_t>> NcRecord();
+  std::optional<std::vector<std::int64_t>> NcRecord(const std::map<ItemKey, ItemValue>& items);
+  // The NC channel an address word names (item 18 + k) or a description
+  // (channel_setup.h), and its value now.
+  SamplerChannel ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const;
+  SamplerChannel ChannelOf(const channels::Described& d, std::uint32_t word) const;
+  std::int64_t NcValue(const SamplerChannel& c, const std::map<ItemKey, ItemValue>& items) const;
   std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
   // The system and axis number (both from 1) of a serial index.
   std::pair<std::int32_t, std::int32_t> SystemAxisOf(std::size_t serial_index) const;
@@ -161,6 +179,8 @@ class Motion {
   bool emergency_ = false, interlocked_ = false;  // as the NC last looked
   std::size_t part_axes_ = 0;                     // axes of the part systems; the PLC axes follow
   std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
+  std::string family_;
+  channels::AxisNames axis_names_;  // to resolve the axis texts of described channels
 };
 
 }  // namespace ncsim

@@ -16,6 +16,7 @@ inline constexpr std::int32_t kDataWriteSection = Code(0x80040291);   // no such
 inline constexpr std::int32_t kDataWriteType = Code(0x80040297);      // value not writable in that type
 inline constexpr std::int32_t kDataWriteRefused = Code(0x8004029e);   // read-only item
 inline constexpr std::int32_t kDataBadRequest = Code(0x80040296);     // record or block of the wrong size
+inline constexpr std::int32_t kDataWriteValue = Code(0x8004029a);     // a value the item does not take
 
 // Programs.
 inline constexpr std::int32_t kProgramNotFound = Code(0x80051001);
