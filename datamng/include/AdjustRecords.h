@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The two-axis header of two-axis kinds.
 struct _stMeaDouAxisComInfo {
   int SystemNo1 = -1;
@@ -350,3 +352,10 @@ inline void CopyPLCAxisData(const _stPLCAxisData& s, _stPLCAxisData& d) { CopyAd
 inline void CopyCuttingG01Info(const _stCuttingG01Info& s, _stCuttingG01Info& d) { CopyAdjustObject(s, d); }
 inline void CopyMeasureTapData(const _stMeasureTapData& s, _stMeasureTapData& d) { CopyAdjustObject(s, d); }
 inline void CopyOptionOrgData(const _stOptionOrgData& s, _stOptionOrgData& d) { CopyAdjustObject(s, d); }
+
+// A node's copy of one adjustment object: only when both nodes hold one.
+template <typename Object>
+void CopyWhenBoth(const std::unique_ptr<Object>& source, std::unique_ptr<Object>& target,
+                  void (*copy)(const Object&, Object&)) {
+  if (source && target) copy(*source, *target);
+}

@@ -402,6 +402,9 @@ class CKYR2ViewOneTimeAdjustData {
   // null when the size is negative or too large; freed by FreeNodeBlock.
   static char* AllocateNodeBlock(std::int64_t size);
   static void FreeNodeBlock(char* block);
+  // A stream's whole content in a new node block (zero byte after it) and
+  // its length; null when the block cannot be made or the stream not read.
+  static char* ReadNodeBlock(CKYR2VIEWStgDataFile& file, _Node* stream, std::uint32_t& length);
 
   // Display texts of channels and curves (CurveTexts.cpp). Curve types and
   // deal types are numbers of language strings; a unit selector of 0 takes

@@ -258,14 +258,9 @@ int CKYR2ViewOneTimeAdjustData::OpenImportDataNode(int key, _Node* setStorage) {
     if (!child) return fail();
     if (name == kCurveData) {
       if (set.SampledData) continue;
-      const std::uint32_t size = file.GetContentLength(child);
-      char* block = AllocateNodeBlock(size);
-      if (!block) return fail();
       std::uint32_t length = 0;
-      if (file.Read(child, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
-        FreeNodeBlock(block);
-        return fail();
-      }
+      char* block = ReadNodeBlock(file, child, length);
+      if (!block) return fail();
       set.SampledData = block;
       set.SampledDataLength = static_cast<int>(length);
     } else if (name == kCurveStorage) {

@@ -48,6 +48,20 @@ char* CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(std::int64_t size) {
 
 void CKYR2ViewOneTimeAdjustData::FreeNodeBlock(char* block) { delete[] block; }
 
+char* CKYR2ViewOneTimeAdjustData::ReadNodeBlock(CKYR2VIEWStgDataFile& file, _Node* stream, std::uint32_t& length) {
+  length = 0;
+  if (!stream) return nullptr;
+  const std::uint32_t size = file.GetContentLength(stream);
+  char* block = AllocateNodeBlock(size);
+  if (!block) return nullptr;
+  if (file.Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
+    FreeNodeBlock(block);
+    length = 0;
+    return nullptr;
+  }
+  return block;
+}
+
 CKYR2ViewOneTimeAdjustData::CKYR2ViewOneTimeAdjustData(_stNcSysInfo* ncSysInfo) : m_pNcSysInfo(ncSysInfo) {
   for (int id : kInitialStatusIds) m_mapDataStatus.insert(id, 2);
 }
@@ -436,12 +450,6 @@ void CKYR2ViewOneTimeAdjustData::VerifyData(_stAllChCurveSettings* settings) {
     settings->AreaSelStart = 0.0;
     settings->AreaSelEnd = 0.0;
   }
-}
-
-template <typename Object>
-static void CopyWhenBoth(const std::unique_ptr<Object>& source, std::unique_ptr<Object>& target,
-                         void (*copy)(const Object&, Object&)) {
-  if (source && target) copy(*source, *target);
 }
 
 void CKYR2ViewOneTimeAdjustData::Copy(const CKYR2ViewOneTimeAdjustData* source) {

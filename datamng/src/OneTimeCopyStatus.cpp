@@ -90,23 +90,20 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
   char* ownData = m_pMeasureCommonData ? m_pMeasureCommonData->SampledData : nullptr;
   const int ownLength = m_pMeasureCommonData ? m_pMeasureCommonData->SampledDataLength : 0;
   if (has(1)) {
-    auto copy = [](const auto& from, auto& to, auto fn) {
-      if (from && to) fn(*from, *to);
-    };
-    copy(source->m_pMeasureCircleData, m_pMeasureCircleData, CopyMeasureCircleData);
-    copy(source->m_pCircleFlatInfo, m_pCircleFlatInfo, CopyCircleFlatInfo);
-    copy(source->m_pFreRespondData, m_pFreRespondData, CopyFreRespondData);
-    copy(source->m_pVGNAxisInfo, m_pVGNAxisInfo, CopyVGNAxisInfo);
-    copy(source->m_pForthSpeedData, m_pForthSpeedData, CopyForthSpeedData);
-    copy(source->m_pALLTAxisInfo, m_pALLTAxisInfo, CopyALLTAxisInfo);
-    copy(source->m_pSPMeasurePosData, m_pSPMeasurePosData, CopySPMeasurePosData);
-    copy(source->m_pSPMeasureSpeedData, m_pSPMeasureSpeedData, CopySPMeasureSpeedData);
-    copy(source->m_pSPAxisCAxisData, m_pSPAxisCAxisData, CopySPAxisCAxisData);
-    copy(source->m_pSPAxisSynInfo, m_pSPAxisSynInfo, CopySPAxisSynInfo);
-    copy(source->m_pPLCAxisData, m_pPLCAxisData, CopyPLCAxisData);
-    copy(source->m_pCuttingG01Info, m_pCuttingG01Info, CopyCuttingG01Info);
-    copy(source->m_pMeasureTapData, m_pMeasureTapData, CopyMeasureTapData);
-    copy(source->m_pOptionOrgData, m_pOptionOrgData, CopyOptionOrgData);
+    CopyWhenBoth(source->m_pMeasureCircleData, m_pMeasureCircleData, CopyMeasureCircleData);
+    CopyWhenBoth(source->m_pCircleFlatInfo, m_pCircleFlatInfo, CopyCircleFlatInfo);
+    CopyWhenBoth(source->m_pFreRespondData, m_pFreRespondData, CopyFreRespondData);
+    CopyWhenBoth(source->m_pVGNAxisInfo, m_pVGNAxisInfo, CopyVGNAxisInfo);
+    CopyWhenBoth(source->m_pForthSpeedData, m_pForthSpeedData, CopyForthSpeedData);
+    CopyWhenBoth(source->m_pALLTAxisInfo, m_pALLTAxisInfo, CopyALLTAxisInfo);
+    CopyWhenBoth(source->m_pSPMeasurePosData, m_pSPMeasurePosData, CopySPMeasurePosData);
+    CopyWhenBoth(source->m_pSPMeasureSpeedData, m_pSPMeasureSpeedData, CopySPMeasureSpeedData);
+    CopyWhenBoth(source->m_pSPAxisCAxisData, m_pSPAxisCAxisData, CopySPAxisCAxisData);
+    CopyWhenBoth(source->m_pSPAxisSynInfo, m_pSPAxisSynInfo, CopySPAxisSynInfo);
+    CopyWhenBoth(source->m_pPLCAxisData, m_pPLCAxisData, CopyPLCAxisData);
+    CopyWhenBoth(source->m_pCuttingG01Info, m_pCuttingG01Info, CopyCuttingG01Info);
+    CopyWhenBoth(source->m_pMeasureTapData, m_pMeasureTapData, CopyMeasureTapData);
+    CopyWhenBoth(source->m_pOptionOrgData, m_pOptionOrgData, CopyOptionOrgData);
     if (m_pMeasureCommonData && source->m_pMeasureCommonData) {
       m_pMeasureCommonData->Assign(*source->m_pMeasureCommonData, 1);
     }

@@ -679,15 +679,10 @@ int CKYR2ViewOneTimeAdjustData::GetSaveNodeCommonInfo(const QString& kindName) {
 
 int CKYR2ViewOneTimeAdjustData::OpenNCSAMPFileSrcData(_Node* stream) {
   if (m_pNCSAMPSrcData) return 1;
-  const std::uint32_t size = m_pProjectFileOperateObject->GetContentLength(stream);
-  char* block = AllocateNodeBlock(size);
-  if (!block) return 0;
   std::uint32_t length = 0;
   // A source text that does not read fails the open instead of coming back empty.
-  if (m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
-    FreeNodeBlock(block);
-    return 0;
-  }
+  char* block = ReadNodeBlock(*m_pProjectFileOperateObject, stream, length);
+  if (!block) return 0;
   m_pNCSAMPSrcData = block;
   return 1;
 }
@@ -705,15 +700,9 @@ int CKYR2ViewOneTimeAdjustData::OpenCommonData(_Node* nodeStorage) {
       _Node* curve = file.GetChild(kCurveData, common);
       if (!curve) return 0;
       if (m_pMeasureCommonData->SampledData) continue;
-      const std::uint32_t size = file.GetContentLength(curve);
-      char* block = AllocateNodeBlock(size);
-      if (!block) return 0;
       std::uint32_t length = 0;
-      if (file.Read(curve, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
-        FreeNodeBlock(block);
-        return 0;
-      }
-      block[length] = 0;
+      char* block = ReadNodeBlock(file, curve, length);
+      if (!block) return 0;
       m_pMeasureCommonData->SampledData = block;
       m_pMeasureCommonData->SampledDataLength = static_cast<int>(length);
       continue;
@@ -747,14 +736,9 @@ int CKYR2ViewOneTimeAdjustData::SetChannelSetting() {
 
 int CKYR2ViewOneTimeAdjustData::GetImportSrcData(_Node* stream, _stCompareNodeData& record) {
   if (!stream || record.SourceData || !m_pProjectFileOperateObject) return 0;
-  const std::uint32_t size = m_pProjectFileOperateObject->GetContentLength(stream);
-  char* block = AllocateNodeBlock(size);
-  if (!block) return 0;
   std::uint32_t length = 0;
-  if (m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
-    FreeNodeBlock(block);
-    return 0;
-  }
+  char* block = ReadNodeBlock(*m_pProjectFileOperateObject, stream, length);
+  if (!block) return 0;
   record.SourceData = block;
   return 1;
 }
@@ -854,12 +838,9 @@ void CKYR2ViewOneTimeAdjustData::GetATSData() {
   }
   for (const QString& name : std::as_const(chunks)) {
     _Node* stream = m_pProjectFileOperateObject->GetChild(name, node);
-    const std::uint32_t size = m_pProjectFileOperateObject->GetContentLength(stream);
-    char* block = AllocateNodeBlock(size);
     std::uint32_t length = 0;
-    if (!block ||
-        m_pProjectFileOperateObject->Read(stream, reinterpret_cast<std::uint8_t*>(block), size + 1, &length) != 0) {
-      FreeNodeBlock(block);
+    char* block = ReadNodeBlock(*m_pProjectFileOperateObject, stream, length);
+    if (!block) {
       ReleaseATSData();
       return;
     }
