@@ -199,6 +199,17 @@ std::int32_t dvGetDirectoryHandle(ATS_HANDLE file, std::int32_t* out);
 std::int32_t dvSetErrCode(ATS_HANDLE file, std::int16_t code);
 std::int32_t dvGetErrCode(ATS_HANDLE file, std::int16_t* out);
 
+// Legacy ROZ file entries (any handle, resolved to its device): five wave
+// slots, each the path of a converted .ats file (at most 259 characters),
+// two file-time keys and a loaded flag. Kinds of converted data: 0 NC data
+// sampling (slot 0), 1 frequency response (slots 1, 2), 2 lost motion
+// (slots 3, 4). Slots and kinds are compared as unsigned 16-bit values.
+std::int32_t dvSetAtsFilePath(ATS_HANDLE handle, std::int32_t slot, const char* path, std::uint32_t key1,
+                              std::uint32_t key2);
+std::int32_t dvSetAtsLoadFlg(ATS_HANDLE handle, std::int32_t slot, std::int32_t flag);
+// 1 when a slot of the kind has a path and its data is loaded, else 0.
+std::uint8_t dvGetAtsSmpFileFlg(ATS_HANDLE handle, std::int32_t kind);
+
 // Names and communication kinds.
 std::int32_t dvGetCommType(ATS_HANDLE handle);
 std::int32_t dvGetCommTypeFromName(const char* name);

@@ -1,0 +1,69 @@
+#pragma once
+// TUNEIF32: the tuning engine's one road to an NC. Every export takes a
+// DEVHUB32 device or file handle first, runs the connection check (except
+// atsifNcQuit), and returns an AtsifResult: 0 success, a code below.
+
+#include <cstdint>
+
+#include "atsCommon/ats_types.h"
+
+// Results of the atsif exports.
+inline constexpr std::int32_t kAtsifOk = 0;
+inline constexpr std::int32_t kAtsifNull = 1;            // null argument or bad number
+inline constexpr std::int32_t kAtsifFailed = 2;
+inline constexpr std::int32_t kAtsifEmergencyStop = 3;
+inline constexpr std::int32_t kAtsifNoTarget = 8;        // connection target not set up
+inline constexpr std::int32_t kAtsifBadHandle = 9;       // refused by the device manager
+inline constexpr std::int32_t kAtsifBusy = 10;           // the NC lock is held
+inline constexpr std::int32_t kAtsifBadSysAx = 11;       // bad type, system or axis
+inline constexpr std::int32_t kAtsifUnknownParam = 14;
+inline constexpr std::int32_t kAtsifBadValueText = 18;
+inline constexpr std::int32_t kAtsifNotDeleted = 20;
+inline constexpr std::int32_t kAtsifReconnected = 26;    // a repeated call succeeded; the lock is gone
+inline constexpr std::int32_t kAtsifNoSpace = 27;
+inline constexpr std::int32_t kAtsifNoFreeSpaceInfo = 33;
+inline constexpr std::int32_t kAtsifSmpFileBad = 35;
+inline constexpr std::int32_t kAtsifNoSuchItem = 37;     // the item does not exist on the family
+inline constexpr std::int32_t kAtsifNoResolution = 40;
+inline constexpr std::int32_t kAtsifOffline = 44;
+inline constexpr std::int32_t kAtsifNoUnitConversion = 46;
+
+// Output forms of the information reads.
+inline constexpr std::int32_t kAtsifOutChar = 0;
+inline constexpr std::int32_t kAtsifOutShort = 1;
+inline constexpr std::int32_t kAtsifOutLong = 2;
+inline constexpr std::int32_t kAtsifOutDouble = 3;
+inline constexpr std::int32_t kAtsifOutText = 4;  // the caller's buffer holds 32 bytes
+
+extern "C" {
+
+// Connection, NC lock, log switch and communication settings.
+std::int32_t atsifNcInit(ATS_HANDLE handle);
+std::int32_t atsifNcQuit(ATS_HANDLE handle);
+std::int32_t atsifMutexLock(ATS_HANDLE handle);
+std::int32_t atsifMutexUnlock(ATS_HANDLE handle);
+std::int32_t atsifLogSetting(ATS_HANDLE handle, std::int32_t on);
+// Types: 0 device, 1 baud rate of a serial device, 2 address of a TCP
+// device ("IPv4,port"), 3 controller model. The reader returns at most 32
+// characters (its buffer holds 33).
+std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char* text);
+std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text);
+
+// NC information (kinds 0-2 and 4 so far) and spindle information (kind 0).
+std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
+                            std::int32_t form);
+std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
+                            std::int32_t form);
+// 1 when the axis is a spindle driven as an axis (a spindle C axis), else 0.
+std::int32_t atsifIsSPCAxis(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
+// 0: the spindle C axis (system, axis) became (spindle system, spindle);
+// 1: no spindle has its drive connection, both unchanged; else a code.
+std::int32_t atsifCnvSPCNoToSPNo(ATS_HANDLE handle, std::int32_t* system, std::int32_t* axis);
+
+// NC ownership of the axes (the mark in data item 80) and the measurement
+// request for an NC function.
+std::int32_t atsifOccupancyTran(ATS_HANDLE handle);
+std::int32_t atsifReleaseTran(ATS_HANDLE handle);
+std::int32_t atsifSetATSReqCNCFunc(ATS_HANDLE handle, std::int32_t request);
+
+}  // extern "C"

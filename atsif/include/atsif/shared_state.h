@@ -1,0 +1,87 @@
+#pragma once
+// The state TUNEIF32 shares through block 3 of the engine memory manager
+// (7,152 bytes), and the per-handle area AtsifData that DEVHUB32 keeps for
+// every device and file record. Both live in process memory only; the
+// operation tables hold entry numbers, never addresses, so a table filled
+// by one load of the library stays valid for the next.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace atsif {
+
+inline constexpr std::int32_t kSharedBlockNumber = 3;
+inline constexpr std::uint32_t kSharedBlockSize = 7152;
+inline constexpr int kTableCount = 5;   // ZK3, YQ30, ZK5, ZK5Y, offline
+inline constexpr int kSlotCount = 74;
+inline constexpr int kOfflineTable = 4;
+inline constexpr int kMaxSystems = 10;  // part systems + the PLC-axis and spindle systems
+inline constexpr int kMaxAxes = 16;
+inline constexpr int kMaxSpindles = 7;
+inline constexpr std::size_t kAtsifDataUsed = 8200;
+
+// NC families (the type column of the NC model table).
+inline constexpr std::int32_t kFamilyZk3 = 0;
+inline constexpr std::int32_t kFamilyYq30 = 1;
+inline constexpr std::int32_t kFamilyZk5 = 2;
+inline constexpr std::int32_t kFamilyZk5y = 3;
+
+struct Header {
+  char szConnected[48];      // connected device name, empty when none
+  std::uint32_t dwLockHolder;  // engine handle holding the NC lock, 0 free
+  std::int16_t nSystemCount;   // part systems + 2
+  std::int16_t anAxisCount[kMaxSystems];
+  std::uint8_t bPlcAvailable;      // the second-last (PLC-axis) system
+  std::uint8_t bSpindleAvailable;  // the last (spindle) system
+  std::uint8_t bApiLog;
+  std::uint8_t abReserved[3];
+};
+static_assert(sizeof(Header) == 80);
+
+// One drive record: its generation, a word set to 1 and the drive table
+// (0 none, 1 generation D, 2 generation B, 3 spindle).
+struct DriveRecord {
+  std::int16_t nGeneration;
+  std::int16_t nWord;
+  std::int32_t nTable;
+};
+static_assert(sizeof(DriveRecord) == 8);
+
+inline constexpr std::int32_t kDriveTableNone = 0;
+inline constexpr std::int32_t kDriveTableD = 1;
+inline constexpr std::int32_t kDriveTableB = 2;
+inline constexpr std::int32_t kDriveTableSpindle = 3;
+
+struct SharedState {
+  Header stHeader;
+  DriveRecord astSpindle[kMaxSpindles];
+  std::int32_t nApiModule;        // 1 while the family's NC library is loaded (kept beside the block)
+  std::uint8_t abWork[3584];      // unit conversion cache
+  DriveRecord astServo[kMaxSystems][kMaxAxes];
+  std::int32_t anTable[kTableCount][kSlotCount];  // entry numbers, 0 an empty slot
+  std::uint8_t abReserved[668];
+};
+static_assert(sizeof(SharedState) == kSharedBlockSize);
+static_assert(offsetof(SharedState, anTable) == 5004);
+
+// The per-handle area (the first 8,200 bytes of DEVHUB32's AtsifData).
+struct HandleData {
+  std::int16_t nVariant;                // catalogue variant of the next item access (0-2)
+  std::uint8_t bYqFileMode;             // YQ30 file mode of the next NC file opened
+  std::uint8_t bReserved0;
+  double adConversion[8];               // conversion factor of each sampling channel
+  std::int32_t nUnitCount;
+  // Reading the NC sampling file value by value.
+  std::int32_t nSmpChannels;            // channels of a binary file, -1 not read yet
+  std::int32_t anSmpChannelCode[8];     // NC code of each sampling channel
+  std::int32_t nSmpChannel;             // channel of the next binary value
+  std::int32_t nSmpFill;                // bytes in the read buffer
+  std::int32_t nSmpPos;                 // next unread byte
+  std::int32_t nSmpBlocks;              // blocks read
+  std::uint8_t abSmpBuffer[5000];
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128];
+};
+static_assert(sizeof(HandleData) == kAtsifDataUsed);
+static_assert(offsetof(HandleData, abSmpBuffer) == 128);
+
+}  // namespace atsif

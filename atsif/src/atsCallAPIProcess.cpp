@@ -1,0 +1,360 @@
+// The shared state block, the five operation tables and the call layer:
+// one caller per slot picks the table of the handle's family (or the
+// offline table) and calls the slot's entry; the two data slots retry once
+// and reconnect when the repetition succeeds.
+
+#include <array>
+#include <cstring>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/atsc_settings.h"
+#include "entries.h"
+#include "internal.h"
+#include "tunemm/tunemm32.h"
+
+namespace atsif {
+namespace {
+
+constexpr std::int32_t L = kEntryLater, E = kEntryEmpty, F0 = kEntryReturn0, F1 = kEntryReturn1,
+                       F44 = kEntryOffline;
+constexpr std::int32_t O(int i) { return kEntryOwn + i; }
+
+struct Template {
+  std::int32_t zk3, yq30, zk5, zk5y, offline;
+};
+
+// The entry of every slot in the tables ZK3, YQ30, ZK5, ZK5Y and offline.
+constexpr Template kTemplates[kSlotCount] = {
+    {O(0), L, O(0), O(0), F1},           // 0 NcOpLoadApi
+    {O(0), L, O(0), O(0), F0},           // 1 NcOpFreeApi
+    {O(0), L, O(1), O(2), F44},          // 2 NcOpGetData
+    {O(0), L, O(1), O(2), F0},           // 3 NcOpSetData
+    {O(0), L, O(0), O(0), F44},          // 4 NcOpIoctl
+    {L, L, L, L, F44},                   // 5 NcOpSelectExecPrg
+    {L, L, L, L, F44},                   // 6 NcOpCopyNcToLocal
+    {L, L, L, L, F44},                   // 7 NcOpCopyLocalToNc
+    {L, L, L, L, F44},                   // 8 NcOpOpenFile
+    {L, L, L, L, F44},                   // 9 NcOpReadFile
+    {L, L, L, L, F44},                   // 10 NcOpWriteFile
+    {L, L, L, L, F44},                   // 11 NcOpCloseFile
+    {L, L, L, L, F44},                   // 12 NcOpGetFreePrgNo
+    {L, L, L, L, F44},                   // 13 NcOpGetNcState
+    {L, L, L, L, F44},                   // 14 NcOpGetOpMode
+    {O(0), O(1), O(0), O(0), F44},       // 15 NcOpGetPort
+    {L, L, L, L, F44},                   // 16 NcOpOpenDir
+    {L, L, L, L, F44},                   // 17 NcOpReadDir
+    {L, L, L, L, F44},                   // 18 NcOpCloseDir
+    {L, L, L, L, F44},                   // 19 NcOpGetTrgInputDev
+    {L, L, L, L, F44},                   // 20 NcOpGetAtsCycle
+    {L, L, L, L, F44},                   // 21 NcOpGetHighCycleSmp
+    {L, L, L, L, F44},                   // 22 NcOpCreateFile
+    {L, L, L, L, F44},                   // 23 NcOpDeleteFile
+    {L, L, L, L, F44},                   // 24 NcOpFormatPlcDevice
+    {L, L, L, L, F44},                   // 25 NcOpGetSvParamAddr
+    {L, F0, L, L, F44},                  // 26 NcOpStatFile
+    {L, F0, L, L, F44},                  // 27 NcOpGetPrgComment
+    {L, L, L, L, F44},                   // 28 NcOpCnvDispAx
+    {L, L, L, L, F44},                   // 29 NcOpSetHighCycleSmp
+    {L, L, L, L, F44},                   // 30 NcOpGetUnitCnvParam
+    {F0, F0, L, L, F44},                 // 31 NcOpSmpSetupStart
+    {O(0), L, O(0), O(0), F44},          // 32 NcOpSetAtsRequest
+    {O(0), F0, O(0), O(0), F44},         // 33 NcOpSetAtsReqCncFunc
+    {L, L, L, L, F44},                   // 34 NcOpGetAxisData10
+    {L, L, L, L, F44},                   // 35 NcOpSmpSetupClear
+    {O(0), O(1), O(0), O(0), F44},       // 36 NcOpGetDriveGen
+    {L, L, L, L, F44},                   // 37 NcOpDriveDataCheck
+    {L, L, L, L, F44},                   // 38 NcOpCnvAtsParaToNcPara
+    {L, L, L, L, F44},                   // 39 NcOpCnvNcParaToAtsPara
+    {L, L, L, L, F44},                   // 40 NcOpGetParaName
+    {L, L, L, L, F44},                   // 41 NcOpGetParaDataType
+    {L, L, L, L, F44},                   // 42 NcOpGetAdjustGCode
+    {L, L, L, L, L},                     // 43 NcOpGetSupportFlag
+    {L, L, L, L, F44},                   // 44 NcOpSetChPlcDevice
+    {L, L, L, L, F44},                   // 45 NcOpSmpManualEnd
+    {L, L, L, L, F0},                    // 46 NcOpGetDiskFree
+    {L, L, L, L, F44},                   // 47 NcOpGetDoorOpenState
+    {L, L, L, L, F44},                   // 48 NcOpGetNcAlarmState
+    {L, L, L, L, F44},                   // 49 NcOpGetSmpStatus
+    {L, L, L, L, F44},                   // 50 NcOpGetTandemInfo
+    {L, L, L, L, F44},                   // 51 NcOpGetTrgDeviceName
+    {F0, F0, F1, F0, F0},                // 52 NcOpGetTrgExt
+    {L, L, L, L, F44},                   // 53 NcOpGetGcode
+    {L, F0, L, F0, F0},                  // 54 NcOpGetSupportStatus
+    {L, L, L, L, F44},                   // 55 NcOpGetNcInfoItem
+    {F0, L, F0, F0, F44},                // 56 NcOpGetSmpFile
+    {E, E, L, E, E},                     // 57 NcOpIsSystemInGroup
+    {E, E, L, E, E},                     // 58 NcOpCountSystemsInGroup
+    {E, E, L, E, E},                     // 59 NcOpGetSpFlag
+    {E, E, L, E, E},                     // 60 NcOpCalcCnvVal
+    {L, L, L, L, E},                     // 61 NcOpSetChIdx
+    {E, E, L, E, E},                     // 62 NcOpSetChApi
+    {E, E, L, E, E},                     // 63 NcOpGetSvInfoItem
+    {L, L, L, E, E},                     // 64 NcOpGetSmpData
+    {L, L, L, E, E},                     // 65 NcOpOpenSmpFile
+    {L, L, L, E, E},                     // 66 NcOpCloseSmpFile
+    {F1, F1, F1, E, E},                  // 67 NcOpChkSmpFile
+    {L, L, L, E, E},                     // 68 NcOpCountSmpRecords
+    {L, E, L, E, E},                     // 69 NcOpGetAxisText
+    {L, L, L, L, E},                     // 70 NcOpGetPrgProtect
+    {O(0), O(0), O(1), O(0), E},         // 71 NcOpChkSmpMode
+    {E, E, F1, E, E},                    // 72 NcOpGetSmpHeaderFlag
+    {O(0), E, O(0), E, E},               // 73 NcOpHasSystemAxes
+};
+
+using LoadApiFn = std::int32_t (*)();
+using DataFn = std::int32_t (*)(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                void*);
+using IoctlFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, void*, std::uint32_t);
+using PortFn = std::int32_t (*)(ATS_HANDLE, std::int32_t*);
+using RequestFn = std::int32_t (*)(ATS_HANDLE, std::int32_t, std::int32_t);
+using CncFuncFn = std::int32_t (*)(ATS_HANDLE, std::int32_t);
+using DriveGenFn = std::int32_t (*)(ATS_HANDLE, std::int32_t, std::int32_t, std::int16_t*);
+using SystemAxesFn = std::int32_t (*)(ATS_HANDLE, std::int32_t, std::int32_t);
+
+constexpr LoadApiFn kLoadApi[] = {ZkLoadApi};
+constexpr LoadApiFn kFreeApi[] = {ZkFreeApi};
+constexpr DataFn kGetData[] = {Zk3GetDataEntry, Zk5GetDataEntry, Zk5yGetDataEntry};
+constexpr DataFn kSetData[] = {Zk3SetDataEntry, Zk5SetDataEntry, Zk5ySetDataEntry};
+constexpr IoctlFn kIoctl[] = {ZkIoctlEntry};
+constexpr PortFn kGetPort[] = {ZkGetPortEntry, Yq30GetPortEntry};
+constexpr RequestFn kSetAtsRequest[] = {ZkSetAtsRequestEntry};
+constexpr CncFuncFn kSetAtsReqCncFunc[] = {ZkSetAtsReqCncFuncEntry};
+constexpr DriveGenFn kGetDriveGen[] = {ZkGetDriveGenEntry, Yq30GetDriveGenEntry};
+constexpr CncFuncFn kChkSmpMode[] = {SharedChkSmpModeEntry, Zk5ChkSmpModeEntry};
+constexpr SystemAxesFn kHasSystemAxes[] = {ZkHasSystemAxesEntry};
+
+// The block, attached when the library loads; a zeroed stand-in while the
+// memory manager refuses it, so that nothing reads through a null pointer
+// (the connection check then refuses every call with the attach result).
+SharedState g_standin;
+SharedState* g_state = nullptr;
+std::int32_t g_attach_result = kAtsifFailed;
+platform::HMODULE g_module = nullptr;
+
+void Attach() {
+  std::int32_t status = -1;
+  void* block = tmAllocBlock(kSharedBlockNumber, kSharedBlockSize, &status);
+  if (block != nullptr && status == kTmStatusOk) {
+    g_state = static_cast<SharedState*>(block);
+    g_attach_result = kAtsifOk;
+    // Filled at every load: a block that outlived an earlier load of the
+    // library must not keep tables it does not know are current.
+    FillNcOpTables(true);
+    return;
+  }
+  g_attach_result = status == 1 ? 49 : status == 2 ? 50 : kAtsifFailed;
+  ATSIF_CHECK_LOG(1);
+}
+
+__attribute__((constructor)) void AttachAtLoad() { Attach(); }
+
+// The table of a call: 0 with the index, or the caller's no-family or
+// device-error result.
+struct Choice {
+  bool ok;
+  std::int32_t index;
+  std::int32_t failure;
+};
+
+Choice ChooseTable(ATS_HANDLE handle, std::int32_t no_family, std::int32_t device_error, bool ask_device) {
+  std::int32_t family = kFamilyZk5;
+  GetNcFamily(handle, &family);
+  if (family < 0 || family > 3) return {false, 0, no_family};
+  if (!ask_device) return {true, family, 0};
+  std::int32_t error = 0;
+  const std::int32_t online = dvGetDeviceType(handle, &error);
+  if (error != 0) {
+    ATSIF_CHECK_LOG(error);
+    return {false, 0, device_error};
+  }
+  return {true, online == 1 ? family : kOfflineTable, 0};
+}
+
+// The entry of the slot in the chosen table; a generic answer is given
+// here, an own entry is looked up in its list.
+template <typename Fn, std::size_t N, typename... Args>
+std::int32_t Dispatch(std::int32_t index, int slot, const Fn (&own)[N], std::int32_t empty_result, Args... args) {
+  const std::int32_t entry = State()->anTable[index][slot];
+  switch (entry) {
+    case kEntryEmpty: return empty_result;
+    case kEntryReturn0: return 0;
+    case kEntryReturn1: return 1;
+    case kEntryOffline: return kAtsifOffline;
+    case kEntryLater: ATSIF_CHECK_LOG(slot); return kAtsifFailed;
+    default: break;
+  }
+  const std::int32_t i = entry - kEntryOwn;
+  if (i < 0 || static_cast<std::size_t>(i) >= N) {
+    ATSIF_CHECK_LOG(entry);
+    return kAtsifFailed;
+  }
+  return own[i](args...);
+}
+
+template <typename Fn, std::size_t N, typename... Args>
+std::int32_t CallSlot(ATS_HANDLE handle, int slot, const Fn (&own)[N], std::int32_t no_family,
+                      std::int32_t device_error, std::int32_t empty_result, Args... args) {
+  const Choice choice = ChooseTable(handle, no_family, device_error, true);
+  if (!choice.ok) return choice.failure;
+  return Dispatch(choice.index, slot, own, empty_result, args...);
+}
+
+// The retry rule of the two data slots.
+template <typename... Args>
+std::int32_t CallWithRetry(ATS_HANDLE handle, int slot, const DataFn (&own)[3], Args... args) {
+  const Choice choice = ChooseTable(handle, -1, kAtsifFailed, true);
+  if (!choice.ok) return choice.failure;
+  if (Dispatch(choice.index, slot, own, 0, handle, args...) == 0) return 0;
+  const std::int32_t again = Dispatch(choice.index, slot, own, 0, handle, args...);
+  if (again != 0) return again;
+  const std::int32_t result = Head().dwLockHolder != 0 ? kAtsifReconnected : kAtsifOk;
+  ResetNcState(handle);
+  const std::int32_t connected = CheckNcConnection(handle);
+  if (result == kAtsifReconnected) return result;
+  if (connected != 0) {
+    ATSIF_CHECK_LOG(connected);
+    return connected;
+  }
+  return kAtsifOk;
+}
+
+}  // namespace
+
+SharedState* State() { return g_state != nullptr ? g_state : &g_standin; }
+Header& Head() { return State()->stHeader; }
+std::int32_t AttachResult() { return g_attach_result; }
+
+HandleData* DataOf(ATS_HANDLE handle) {
+  if (handle == 0) return nullptr;
+  return static_cast<HandleData*>(dvGetAtsifData(handle));
+}
+
+platform::HMODULE ApiModule() { return g_module; }
+void SetApiModule(platform::HMODULE module) {
+  g_module = module;
+  State()->nApiModule = module != nullptr ? 1 : 0;
+}
+
+void FillNcOpTables(bool force) {
+  SharedState* s = State();
+  if (!force && s->anTable[kFamilyZk3][0] != kEntryEmpty) return;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const Template& t = kTemplates[slot];
+    s->anTable[kFamilyZk3][slot] = t.zk3;
+    s->anTable[kFamilyYq30][slot] = t.yq30;
+    s->anTable[kFamilyZk5][slot] = t.zk5;
+    s->anTable[kFamilyZk5y][slot] = t.zk5y;
+    s->anTable[kOfflineTable][slot] = t.offline;
+  }
+}
+
+std::int32_t GetNcFamily(ATS_HANDLE handle, std::int32_t* family) {
+  *family = kFamilyZk5;
+  char name[33] = {};
+  if (dvGetTypeName(handle, name, 32) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifBadHandle;
+  }
+  std::int32_t code = -1;
+  if (atscGetNcType(name, &code) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifBadHandle;
+  }
+  if (code != -1) *family = code;
+  return kAtsifOk;
+}
+
+std::int32_t GetNcSysVerType(ATS_HANDLE handle, std::int32_t* type) {
+  char text[33] = {};
+  NcTextRecord record{32, text};
+  if (CallNcOpGetData(handle, 11, 0, 1, 0, 0, &record) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return -1;
+  }
+  std::int32_t code = 0;
+  for (int i = 4; i < 8; ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      ATSIF_CHECK_LOG(1);
+      return -1;
+    }
+    code = code * 10 + (text[i] - '0');
+  }
+  std::int32_t result = -1;
+  if (atscGetNCSysVerType(code, &result) != 0 || result == -1) {
+    ATSIF_CHECK_LOG(1);
+    return -1;
+  }
+  *type = result;
+  return kAtsifOk;
+}
+
+std::int32_t CallLoadApi(std::int32_t family) {
+  if (family < 0 || family > 3) return 0;
+  return Dispatch(family, 0, kLoadApi, 0);
+}
+
+std::int32_t CallFreeApi(std::int32_t family) {
+  if (family < 0 || family > 3) return 0;
+  return Dispatch(family, 1, kFreeApi, 0);
+}
+
+std::int32_t CallNcOpGetData(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                             std::int32_t system, std::int32_t axis, void* buffer) {
+  return CallWithRetry(handle, 2, kGetData, item, offset, machine, system, axis, buffer);
+}
+
+std::int32_t CallNcOpSetData(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t system,
+                             std::int32_t axis, void* buffer) {
+  return CallWithRetry(handle, 3, kSetData, item, offset, 1, system, axis, buffer);
+}
+
+std::int32_t CallNcOpIoctl(ATS_HANDLE handle, std::int32_t function, void* record, std::uint32_t size) {
+  // Always the family's table, also for an offline device, and no handle
+  // is passed on.
+  const Choice choice = ChooseTable(handle, -1, kAtsifFailed, false);
+  if (!choice.ok) return choice.failure;
+  return Dispatch(choice.index, 4, kIoctl, 0, 1, -1, function, record, size);
+}
+
+std::int32_t CallNcOpGetPort(ATS_HANDLE handle, std::int32_t* port) {
+  return CallSlot(handle, 15, kGetPort, -1, kAtsifFailed, 0, handle, port);
+}
+
+std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t, void*, std::int32_t, std::int32_t* count) {
+  // The NC file entries come with the file operations; until then the slot
+  // answers as its table says (44 offline, 2 online).
+  const Choice choice = ChooseTable(handle, -1, kAtsifFailed, true);
+  if (!choice.ok) return choice.failure;
+  if (count != nullptr) *count = 0;
+  const LoadApiFn none[1] = {nullptr};
+  const std::int32_t entry = State()->anTable[choice.index][9];
+  if (entry >= kEntryOwn) return kAtsifFailed;
+  return Dispatch(choice.index, 9, none, 0);
+}
+
+std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word) {
+  return CallSlot(handle, 32, kSetAtsRequest, -1, kAtsifBadHandle, 0, handle, system, word);
+}
+
+std::int32_t CallNcOpSetAtsReqCncFunc(ATS_HANDLE handle, std::int32_t word) {
+  return CallSlot(handle, 33, kSetAtsReqCncFunc, -1, kAtsifBadHandle, 0, handle, word);
+}
+
+std::int32_t CallNcOpGetDriveGen(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* gen) {
+  return CallSlot(handle, 36, kGetDriveGen, -1, kAtsifBadHandle, 0, handle, system, axis, gen);
+}
+
+std::int32_t CallNcOpChkSmpMode(ATS_HANDLE handle) {
+  const Choice choice = ChooseTable(handle, 0, 0, true);
+  if (!choice.ok) return choice.failure;
+  return Dispatch(choice.index, 71, kChkSmpMode, 0, handle, 1);
+}
+
+std::int32_t CallNcOpHasSystemAxes(ATS_HANDLE handle, std::int32_t system) {
+  if (handle == 0 || system < 1 || system > 8) return 0;
+  const Choice choice = ChooseTable(handle, 0, 0, true);
+  if (!choice.ok) return choice.failure;
+  return Dispatch(choice.index, 73, kHasSystemAxes, 1, handle, system, 1);
+}
+
+}  // namespace atsif

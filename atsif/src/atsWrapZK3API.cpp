@@ -1,0 +1,131 @@
+// The ZK3 table's entries, most of them shared by ZK5 and ZK5Y: library
+// load and release, the data slots with the type check after the access,
+// the control request, the port, the tuning requests and the drive
+// generation, the sampling-file mode and the system-axes query.
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/atsc_settings.h"
+#include "entries.h"
+#include "internal.h"
+
+namespace atsif {
+
+std::int32_t ZkLoadApi() {
+  if (ApiModule() == nullptr) {
+    platform::HMODULE module = atscWrapLoadLibrary("nclink32.dll");
+    if (module == nullptr) return 0;
+    SetApiModule(module);
+  }
+  return 1;
+}
+
+std::int32_t ZkFreeApi() {
+  if (platform::HMODULE module = ApiModule()) {
+    atscWrapFreeLibrary(module);
+    SetApiModule(nullptr);
+  }
+  return 0;
+}
+
+// After a successful access: the item must have a type the entries know;
+// the value has been read or written already.
+std::int32_t CheckItemType(ATS_HANDLE h, std::int32_t item) {
+  ItemRow row{};
+  if (GetNcItemDef(h, item, &row) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  switch (row.type) {
+    case 1: case 2: case 3: case 5: case 16: case 17: case 18: return kAtsifOk;
+    default: ATSIF_CHECK_LOG(row.type); return kAtsifFailed;
+  }
+}
+
+std::int32_t Zk3GetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                             std::int32_t system, std::int32_t axis, void* buffer) {
+  const std::int32_t rc = atszk3GetData(h, item, offset, machine, system, axis, buffer);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  return CheckItemType(h, item);
+}
+
+std::int32_t Zk3SetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                             std::int32_t system, std::int32_t axis, void* buffer) {
+  const std::int32_t rc = atszk3SetData(h, item, offset, machine, system, axis, buffer);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  return CheckItemType(h, item);
+}
+
+std::int32_t ZkIoctlEntry(std::int32_t machine, std::int32_t, std::int32_t function, void* record,
+                          std::uint32_t size) {
+  if (atszk3Ioctl(machine, function, record, size) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  return kAtsifOk;
+}
+
+std::int32_t ZkGetPortEntry(ATS_HANDLE, std::int32_t* port) {
+  if (port == nullptr) return kAtsifNull;
+  *port = 683;
+  return kAtsifOk;
+}
+
+std::int32_t Yq30GetPortEntry(ATS_HANDLE, std::int32_t* port) {
+  if (port == nullptr) return kAtsifNull;
+  *port = 64758;
+  return kAtsifOk;
+}
+
+std::int32_t ZkSetAtsRequestEntry(ATS_HANDLE h, std::int32_t system, std::int32_t word) {
+  if (atszk3SetAtsRequest(h, system, word) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  return kAtsifOk;
+}
+
+std::int32_t ZkSetAtsReqCncFuncEntry(ATS_HANDLE h, std::int32_t word) {
+  if (atszk3SetAtsReqCncFunc(h, word) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  return kAtsifOk;
+}
+
+std::int32_t ZkGetDriveGenEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* gen) {
+  if (atszk3GetDriveGen(h, system, axis, gen) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  return kAtsifOk;
+}
+
+std::int32_t Yq30GetDriveGenEntry(ATS_HANDLE, std::int32_t, std::int32_t, std::int16_t* gen) {
+  if (gen == nullptr) return kAtsifNull;
+  *gen = 2;
+  return kAtsifOk;
+}
+
+std::int32_t SharedChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag) {
+  return (flag & 0xFF) == 0 && h != 0 ? 1 : 0;
+}
+
+std::int32_t Zk5ChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag) {
+  if (h == 0) return 0;
+  if ((flag & 0xFF) == 0) return 1;
+  if ((flag & 0xFF) != 1) return 0;
+  return GetPluginClass(h) == 2 ? 0 : 1;
+}
+
+std::int32_t ZkHasSystemAxesEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis) {
+  std::int32_t value = 0;
+  return atszk3GetData(h, 271, 0, 1, system, axis, &value) == 0 ? 1 : 0;
+}
+
+}  // namespace atsif

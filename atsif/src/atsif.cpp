@@ -1,0 +1,509 @@
+// The exports of TUNEIF32 built so far: connection and NC lock, the API-log
+// switch, the communication settings, the NC and spindle information the
+// connection needs, spindle C axes, NC ownership of the axes and the
+// measurement request for an NC function.
+
+#include "atsif/atsif.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/atsc_log.h"
+#include "entries.h"
+#include "internal.h"
+#include "platform/folders.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+
+using namespace atsif;
+
+namespace {
+
+// Hands a value text out in the caller's output form.
+std::int32_t HandOut(const char (&text)[32], void* out, std::int32_t form) {
+  switch (form) {
+    case kAtsifOutChar: *static_cast<char*>(out) = text[0]; return kAtsifOk;
+    case kAtsifOutShort: {
+      const auto v = static_cast<std::int16_t>(platform::MsvcAtol(text));
+      std::memcpy(out, &v, sizeof v);
+      return kAtsifOk;
+    }
+    case kAtsifOutLong: {
+      const std::int32_t v = platform::MsvcAtol(text);
+      std::memcpy(out, &v, sizeof v);
+      return kAtsifOk;
+    }
+    case kAtsifOutDouble: {
+      const double v = platform::AtofC(text);
+      std::memcpy(out, &v, sizeof v);
+      return kAtsifOk;
+    }
+    case kAtsifOutText: {
+      std::string_view view(text, strnlen(text, sizeof text));
+      const auto first = view.find_first_not_of(' ');
+      view = first == std::string_view::npos ? std::string_view() : view.substr(first);
+      const auto last = view.find_last_not_of(' ');
+      view = last == std::string_view::npos ? std::string_view() : view.substr(0, last + 1);
+      char* dest = static_cast<char*>(out);
+      std::memset(dest, 0, 32);
+      std::memcpy(dest, view.data(), view.size());
+      return kAtsifOk;
+    }
+    default: return kAtsifBadSysAx;
+  }
+}
+
+// Reads one item as its value text.
+std::int32_t ReadItemText(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
+                          char (&text)[32]) {
+  std::memset(text, 0, sizeof text);
+  ItemRow row{};
+  GetNcItemDef(handle, item, &row);
+  std::int32_t rc = 0;
+  if (row.type >= 16 && row.type <= 18) {
+    char value[33] = {};
+    NcTextRecord record{32, value};
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &record);
+    if (rc == 0) std::memcpy(text, value, strnlen(value, 31));
+  } else if (row.type == 1) {
+    char c = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &c);
+    if (rc == 0) text[0] = c;
+  } else if (row.type == 5) {
+    double v = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
+    if (rc == 0) std::snprintf(text, sizeof text, "%s", platform::FormatC("%lf", v).c_str());
+  } else if (row.type == 2) {
+    std::int16_t v = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
+    if (rc == 0) std::snprintf(text, sizeof text, "%d", v);
+  } else {
+    std::int32_t v = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
+    if (rc == 0) std::snprintf(text, sizeof text, "%ld", static_cast<long>(v));
+  }
+  return rc;
+}
+
+std::int32_t ReadLong(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
+                      std::int32_t* value) {
+  return CallNcOpGetData(handle, item, 0, 1, system, axis, value);
+}
+
+// The all-serial axis number e as (system, axis) over every system.
+void AllSerialToSysAx(std::int32_t number, std::int32_t* system, std::int32_t* axis) {
+  const Header& h = Head();
+  std::int32_t seen = 0;
+  for (std::int32_t s = 1; s <= h.nSystemCount && s <= kMaxSystems; ++s)
+    for (std::int32_t a = 1; a <= h.anAxisCount[s - 1]; ++a)
+      if (++seen >= number) {
+        *system = s;
+        *axis = a;
+        return;
+      }
+  const std::int32_t last = std::min<std::int32_t>(h.nSystemCount, kMaxSystems);
+  *system = last + 1;
+  *axis = (last >= 1 ? h.anAxisCount[last - 1] : 0) + 1;
+}
+
+std::int32_t TotalAxisCount() {
+  const Header& h = Head();
+  std::int32_t total = 0;
+  for (std::int32_t s = 1; s <= h.nSystemCount && s <= kMaxSystems; ++s) total += h.anAxisCount[s - 1];
+  return total;
+}
+
+// A drive connection text as a hexadecimal number; false when characters
+// follow the number.
+bool ParseHex(const char* text, std::int64_t* value) {
+  const char* end = nullptr;
+  *value = platform::MsvcStrtol(text, &end, 16);
+  return end != nullptr && *end == '\0';
+}
+
+// The ownership walk: mark 1 takes the axes, 0 gives them back.
+std::int32_t OwnershipWalk(ATS_HANDLE handle, std::int32_t mark) {
+  if (handle == 0) return kAtsifNull;
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) return rc;
+  std::int32_t result = kAtsifOk;
+  const Header& h = Head();
+  const std::int32_t count = h.nSystemCount;
+  for (std::int32_t s = 1; s <= count && s <= kMaxSystems; ++s) {
+    for (std::int32_t a = 1; a <= h.anAxisCount[s - 1]; ++a) {
+      SetVariantForSystem(handle, s);
+      std::int32_t without = 0;
+      if (IsAxisWithoutDrive(handle, s, a, &without) == 0 && without != 0) continue;
+      if (atsifIsSPCAxis(handle, s, a) != 0) continue;
+      if (s == count - 1 && h.bPlcAvailable == 0) continue;
+      if (s == count && h.bSpindleAvailable == 0) continue;
+      SetVariantForSystem(handle, s);
+      std::int32_t value = mark;
+      rc = CallNcOpSetData(handle, 80, 0, s >= count - 1 ? 1 : s, a, &value);
+      if (rc == 0) continue;
+      result = kAtsifFailed;
+      if (static_cast<std::uint32_t>(rc) == 0x8202000Au || static_cast<std::uint32_t>(rc) == 0x82020014u)
+        return kAtsifFailed;
+    }
+  }
+  return result;
+}
+
+bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+// An ini value of the engine's file, else of the shipped ROZ.ini beside the
+// programs, else the default.
+std::string ReadSetting(std::int32_t which, const char* section, const char* key, const char* fallback) {
+  const std::string marker = "\x01";
+  char value[64] = {};
+  platform::GetPrivateProfileString(section, key, marker.c_str(), value, sizeof value, MakeIniPath(which).c_str());
+  if (marker != value) return value;
+  if (which == 3) {
+    const std::string shipped = (platform::ProgramFolder() / "ROZ.ini").string();
+    platform::GetPrivateProfileString(section, key, fallback, value, sizeof value, shipped.c_str());
+    return value;
+  }
+  return fallback;
+}
+
+bool WriteSetting(std::int32_t which, const char* section, const char* key, const char* value) {
+  const std::filesystem::path path = MakeIniPath(which);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  return platform::WritePrivateProfileString(section, key, value, path.c_str());
+}
+
+void CopyOut(const std::string& value, char* out) {
+  std::memset(out, 0, 33);
+  std::memcpy(out, value.data(), std::min<std::size_t>(value.size(), 32));
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t atsifNcInit(ATS_HANDLE handle) {
+  ResetNcState(handle);
+  const std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) ATSIF_CHECK_LOG(rc);
+  return rc;
+}
+
+std::int32_t atsifNcQuit(ATS_HANDLE handle) {
+  ResetNcState(handle);
+  FillNcOpTables(false);
+  std::int32_t family = kFamilyZk5;
+  GetNcFamily(handle, &family);
+  if (dvGetCommType(handle) == kDvCommRoute && family >= 0 && family <= 3) {
+    std::int32_t off = 0;
+    CallNcOpIoctl(handle, 384, &off, sizeof off);
+  }
+  CallFreeApi(family);
+  return kAtsifOk;
+}
+
+std::int32_t atsifMutexLock(ATS_HANDLE handle) {
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0) return kAtsifNull;
+  if (Head().dwLockHolder != 0) return kAtsifBusy;
+  std::int32_t loaded = 0;
+  rc = IsLoadedFileMode(&loaded, handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (!loaded) {
+    std::int32_t error = 0;
+    const std::int32_t type = dvGetPluginType(handle, &error);
+    if (static_cast<std::uint32_t>(type) > 4) return kAtsifBusy;
+    bool owned = false;
+    if (type == 1 || type == 2 || type == 4) {
+      if (atsifOccupancyTran(handle) != 0) {
+        // Marks written before the failure are taken back.
+        atsifReleaseTran(handle);
+        ATSIF_CHECK_LOG(1);
+        return kAtsifFailed;
+      }
+      owned = true;
+    } else {
+      char text[32] = {};
+      rc = atsifGetNcInfo(handle, 0, 4, text, kAtsifOutText);
+      if (rc != 0) {
+        ATSIF_CHECK_LOG(rc);
+        return rc;
+      }
+    }
+    std::int32_t family = kFamilyZk5;
+    if (GetNcFamily(handle, &family) != 0) {
+      if (owned) atsifReleaseTran(handle);
+      ATSIF_CHECK_LOG(1);
+      return kAtsifFailed;
+    }
+    const bool request = type == 4 || (type == 2 && family == kFamilyZk5);
+    atsifSetATSReqCNCFunc(handle, request ? 3 : 0);
+  }
+  Head().dwLockHolder = handle;
+  return kAtsifOk;
+}
+
+std::int32_t atsifMutexUnlock(ATS_HANDLE handle) {
+  Header& h = Head();
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    h.dwLockHolder = 0;
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0) {
+    h.dwLockHolder = 0;
+    return kAtsifNull;
+  }
+  // Only the holder gives the NC back: another plug-in's unlock must not end
+  // a measurement that is running.
+  if (h.dwLockHolder != 0 && h.dwLockHolder != handle) return kAtsifOk;
+  std::int32_t loaded = 0;
+  rc = IsLoadedFileMode(&loaded, handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (loaded) {
+    h.dwLockHolder = 0;
+    return kAtsifOk;
+  }
+  std::int32_t one = 1;
+  if (atsifReleaseTran(handle) != 0 || CallNcOpSetAtsRequest(handle, 0, 0) != 0 ||
+      CallNcOpSetData(handle, 38, 0, 0, 0, &one) != 0) {
+    Head().dwLockHolder = 0;
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  atsifSetATSReqCNCFunc(handle, 2);
+  Head().dwLockHolder = 0;
+  return kAtsifOk;
+}
+
+std::int32_t atsifLogSetting(ATS_HANDLE handle, std::int32_t on) {
+  const std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0) return kAtsifNull;
+  Head().bApiLog = on == 1 ? 1 : 0;
+  return kAtsifOk;
+}
+
+std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char* text) {
+  const std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  // A line break would end the ini line and let the text add keys.
+  if (handle == 0 || text == nullptr || HasLineBreak(text)) return kAtsifNull;
+  switch (type) {
+    case 0: return WriteSetting(3, "KvoIoSetting", "Device", text) ? kAtsifOk : kAtsifFailed;
+    case 1: {
+      const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "COM1");
+      if (device.size() < 4 || device.compare(0, 3, "COM") != 0 || device[3] < '0' || device[3] > '9')
+        return kAtsifFailed;
+      return WriteSetting(2, device.c_str(), "Baudrate", text) ? kAtsifOk : kAtsifFailed;
+    }
+    case 2: {
+      const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "TCP");
+      if (device.compare(0, 3, "TCP") != 0) return kAtsifFailed;
+      return WriteSetting(3, "KvoIoSetting", device.c_str(), text) ? kAtsifOk : kAtsifFailed;
+    }
+    case 3: return WriteSetting(3, "KvoIoSetting", "Controller", text) ? kAtsifOk : kAtsifFailed;
+    default: return kAtsifBadSysAx;
+  }
+}
+
+std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text) {
+  const std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0 || text == nullptr) return kAtsifNull;
+  switch (type) {
+    case 0: {
+      const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "TCP");
+      const bool known = device.compare(0, 3, "COM") == 0 || device.compare(0, 3, "TCP") == 0 ||
+                         device.compare(0, 3, "PCI") == 0;
+      CopyOut(known ? device : "TCP", text);
+      return kAtsifOk;
+    }
+    case 1: {
+      const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "COM1");
+      if (device.size() < 4 || device.compare(0, 3, "COM") != 0 || device[3] < '0' || device[3] > '9')
+        return kAtsifFailed;
+      CopyOut(ReadSetting(2, device.c_str(), "Baudrate", "9600"), text);
+      return kAtsifOk;
+    }
+    case 2: {
+      const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "TCP");
+      if (device.compare(0, 3, "TCP") != 0 && device.compare(0, 3, "PCI") != 0) return kAtsifFailed;
+      CopyOut(ReadSetting(3, "KvoIoSetting", device.c_str(), "127.0.0.1,683"), text);
+      return kAtsifOk;
+    }
+    case 3: CopyOut(ReadSetting(3, "KvoIoSetting", "Controller", "ZK3QJX"), text); return kAtsifOk;
+    default: return kAtsifBadSysAx;
+  }
+}
+
+std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
+                            std::int32_t form) {
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0 || out == nullptr) return kAtsifNull;
+  if (CheckSysAx(system, 0) != 0) return kAtsifBadSysAx;
+  SetVariantForSystem(handle, system);
+  char text[32] = {};
+  switch (kind) {
+    case 0: rc = ReadItemText(handle, 11, 0, 0, text); break;
+    case 1:
+    case 2: {
+      std::int32_t parts = 0;
+      rc = ReadLong(handle, 1, 0, 0, &parts);
+      if (rc == 0) std::snprintf(text, sizeof text, "%ld", static_cast<long>(kind == 1 ? parts + 2 : parts));
+      break;
+    }
+    case 4: rc = ReadItemText(handle, 98, 0, 0, text); break;
+    default:
+      // The other kinds come with the NC information exports.
+      if (kind >= 3 && kind <= 13) {
+        ATSIF_CHECK_LOG(kind);
+        return kAtsifFailed;
+      }
+      return kAtsifBadSysAx;
+  }
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  return HandOut(text, out, form);
+}
+
+std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
+                            std::int32_t form) {
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0 || out == nullptr) return kAtsifNull;
+  if (CheckSysAx(Head().nSystemCount, spindle) != 0) return kAtsifBadSysAx;
+  SetVariant(handle, 2);
+  char text[32] = {};
+  switch (kind) {
+    case 0: rc = ReadItemText(handle, 91, 0, 0, text); break;
+    default:
+      if ((kind >= 1 && kind <= 9) || (kind >= 102 && kind <= 104)) {
+        ATSIF_CHECK_LOG(kind);
+        return kAtsifFailed;
+      }
+      return kAtsifBadSysAx;
+  }
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  return HandOut(text, out, form);
+}
+
+std::int32_t atsifIsSPCAxis(ATS_HANDLE handle, std::int32_t system, std::int32_t axis) {
+  if (CheckNcConnection(handle) != 0 || handle == 0) return 0;
+  if (CheckSysAx(system, axis) != 0) return 0;
+  std::int32_t parts = 0;
+  if (atsifGetNcInfo(handle, system, 2, &parts, kAtsifOutLong) != 0) return 0;
+  if (system > parts) return 0;
+  char flag[32] = {};
+  if (ReadItemText(handle, 54, system, axis, flag) != 0) return 0;
+  if (flag[0] == '0') return 0;
+  const std::int32_t variant = VariantOf(handle);
+  std::int32_t s = system, a = axis;
+  const std::int32_t rc = atsifCnvSPCNoToSPNo(handle, &s, &a);
+  SetVariant(handle, variant);
+  return rc == 0 ? 1 : 0;
+}
+
+std::int32_t atsifCnvSPCNoToSPNo(ATS_HANDLE handle, std::int32_t* system, std::int32_t* axis) {
+  atscLog(__FILE__, __LINE__, "atsifCnvSPCNoToSPNo()\n");
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0 || system == nullptr || axis == nullptr) return kAtsifNull;
+  SetVariantForSystem(handle, *system);
+  const std::int32_t plc_system = Head().nSystemCount - 1;
+  char text[32] = {};
+  rc = ReadItemText(handle, 124, *system == plc_system ? 1 : *system, *axis, text);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  std::int64_t wanted = 0;
+  if (!ParseHex(text, &wanted)) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  std::int32_t spindles = 0;
+  if (atsifGetSPInfo(handle, 0, 0, &spindles, kAtsifOutLong) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  SetVariant(handle, 2);
+  const std::int32_t first = TotalAxisCount() + 1 - spindles;
+  for (std::int32_t i = 1; i <= spindles; ++i) {
+    std::int32_t s = 0, a = 0;
+    AllSerialToSysAx(first + i - 1, &s, &a);
+    rc = ReadItemText(handle, 124, 0, i, text);
+    if (rc != 0) {
+      ATSIF_CHECK_LOG(rc);
+      return rc;
+    }
+    std::int64_t value = 0;
+    if (!ParseHex(text, &value)) {
+      ATSIF_CHECK_LOG(1);
+      return kAtsifFailed;
+    }
+    if (value == wanted) {
+      *system = s;
+      *axis = a;
+      return kAtsifOk;
+    }
+  }
+  return 1;
+}
+
+std::int32_t atsifOccupancyTran(ATS_HANDLE handle) { return OwnershipWalk(handle, 1); }
+
+std::int32_t atsifReleaseTran(ATS_HANDLE handle) { return OwnershipWalk(handle, 0); }
+
+std::int32_t atsifSetATSReqCNCFunc(ATS_HANDLE handle, std::int32_t request) {
+  std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  if (handle == 0) return kAtsifNull;
+  rc = CallNcOpSetAtsReqCncFunc(handle, request);
+  if (rc != 0) ATSIF_CHECK_LOG(rc);
+  return rc;
+}
+
+}  // extern "C"

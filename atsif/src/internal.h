@@ -1,0 +1,96 @@
+#pragma once
+// What the modules of TUNEIF32 share: the state block, the error-check log,
+// the connection check, the item catalogue and the callers of the
+// operation-table slots.
+
+#include <cstdint>
+#include <string>
+
+#include "atsCommon/ats_types.h"
+#include "atsif/atsif.h"
+#include "atsif/shared_state.h"
+#include "platform/library.h"
+
+namespace atsif {
+
+// The shared state block (attached when the library loads) and its parts.
+SharedState* State();
+Header& Head();
+// 0 when the block is attached, else the load's failure (49, 50 or 2).
+std::int32_t AttachResult();
+// The handle's own area, null for a handle DEVHUB32 does not know.
+HandleData* DataOf(ATS_HANDLE handle);
+
+// One "%s%s(%ld): ERROR_CHECK( 0x%08X )" line of the engine log.
+void LogErrorCheck(const char* file, long line, std::uint32_t code);
+#define ATSIF_CHECK_LOG(code) ::atsif::LogErrorCheck(__FILE__, __LINE__, static_cast<std::uint32_t>(code))
+
+// Connection (atsifCommon.cpp).
+std::int32_t CheckNcConnection(ATS_HANDLE handle);
+void ResetNcState(ATS_HANDLE handle);
+std::int32_t IsLoadedFileMode(std::int32_t* flag, ATS_HANDLE handle);
+std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::int32_t system);
+// "C:\KVOCNC\KYR2\" under KYR_ROOT followed by "atsifcom.ini" (2) or
+// "ROZ.ini" (3); empty for another choice.
+std::string MakeIniPath(std::int32_t which);
+
+// The family and the system/version type of a handle's NC.
+std::int32_t GetNcFamily(ATS_HANDLE handle, std::int32_t* family);
+std::int32_t GetNcSysVerType(ATS_HANDLE handle, std::int32_t* type);
+// Copies the table templates into the working tables: always with force,
+// else only while the first slot of the ZK3 table is empty.
+void FillNcOpTables(bool force);
+
+// The NC data item catalogue.
+struct ItemRow {
+  std::int32_t section;
+  std::int32_t base;       // subsection base; the caller's offset is added
+  std::int32_t type;       // 1, 2, 3, 5, 16-18; 0 a row without a type
+  std::int16_t axis_kind;  // 1: addressed by serial axis over all part systems
+};
+inline constexpr int kItemCount = 293;
+// 0 with the row, -1 for a family above 3 (or an item outside 0-292).
+std::int32_t GetNcItemDef(ATS_HANDLE handle, std::int32_t item, ItemRow* row);
+// The row itself, for tests and tools: column 0 ZK, 1 YQ30.
+const ItemRow& CatalogueRow(std::int32_t variant, std::int32_t item, int column);
+std::int32_t GetItemVariant(std::int32_t system);
+void SetVariant(ATS_HANDLE handle, std::int32_t variant);
+void SetVariantForSystem(ATS_HANDLE handle, std::int32_t system);
+std::int32_t VariantOf(ATS_HANDLE handle);
+// 0 when the system (0 or 1 to the system count) and the axis (0 or 1 to
+// the system's axis count) exist, else 11 with an error-check line.
+std::int32_t CheckSysAx(std::int32_t system, std::int32_t axis);
+
+// Callers of the operation-table slots (atsCallAPIProcess.cpp).
+std::int32_t CallNcOpGetData(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                             std::int32_t system, std::int32_t axis, void* buffer);
+std::int32_t CallNcOpSetData(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t system,
+                             std::int32_t axis, void* buffer);
+std::int32_t CallNcOpIoctl(ATS_HANDLE handle, std::int32_t function, void* record, std::uint32_t size);
+std::int32_t CallNcOpGetPort(ATS_HANDLE handle, std::int32_t* port);
+std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t length,
+                              std::int32_t* count);
+std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word);
+std::int32_t CallNcOpSetAtsReqCncFunc(ATS_HANDLE handle, std::int32_t word);
+std::int32_t CallNcOpGetDriveGen(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* gen);
+std::int32_t CallNcOpChkSmpMode(ATS_HANDLE handle);
+std::int32_t CallNcOpHasSystemAxes(ATS_HANDLE handle, std::int32_t system);
+// Slots 0 and 1 of a family's table, called by the connection check and by
+// atsifNcQuit.
+std::int32_t CallLoadApi(std::int32_t family);
+std::int32_t CallFreeApi(std::int32_t family);
+
+// The loaded NC communication library (kept beside the block: an address
+// has no place in it).
+platform::HMODULE ApiModule();
+void SetApiModule(platform::HMODULE module);
+
+// Drive tables (SrvDrv.cpp, SpDrv.cpp).
+std::int32_t SetUpServoDriveTables(ATS_HANDLE handle);
+std::int32_t SetUpSpindleDriveTables(ATS_HANDLE handle);
+
+// Shared internal operations (atsifData.cpp).
+std::int32_t IsAxisWithoutDrive(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t* flag);
+std::int32_t GetPluginClass(ATS_HANDLE handle);
+
+}  // namespace atsif

@@ -1,0 +1,104 @@
+// The NC sampling file's values, text or binary.
+#include "smp_value_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "atsCommon/atsc_settings.h"
+
+namespace atsif {
+namespace {
+
+constexpr std::int32_t kMalformed = 35;
+constexpr std::int32_t kBufferSize = static_cast<std::int32_t>(sizeof(HandleData::abSmpBuffer));
+constexpr std::size_t kMaxDigits = 250;
+
+// Makes at least one unread byte available: 1 when there is one, 0 at the
+// end of the file, -1 for a failed read.
+int Available(HandleData& d, const SmpRefill& refill) {
+  if (d.nSmpPos >= 0 && d.nSmpPos < d.nSmpFill && d.nSmpFill <= kBufferSize) return 1;
+  std::int32_t count = 0;
+  if (refill(d.abSmpBuffer, kBufferSize, &count) != 0 || count < 0 || count > kBufferSize) return -1;
+  d.nSmpFill = count;
+  d.nSmpPos = 0;
+  if (count == 0) return 0;
+  ++d.nSmpBlocks;
+  return 1;
+}
+
+std::int32_t ReadBinary(HandleData& d, const SmpRefill& refill, std::int32_t* eof, std::int32_t* eol,
+                        std::int64_t* value) {
+  if (d.nSmpChannels < 1 || d.nSmpChannels > 8) return kMalformed;
+  std::uint8_t bytes[8] = {};
+  for (int i = 0; i < 8; ++i) {
+    const int a = Available(d, refill);
+    if (a < 0) return kMalformed;
+    if (a == 0) {
+      *eof = 1;
+      return 0;
+    }
+    bytes[i] = d.abSmpBuffer[d.nSmpPos++];
+  }
+  std::uint32_t low = 0, high = 0;
+  std::memcpy(&low, bytes, 4);
+  std::memcpy(&high, bytes + 4, 4);
+  if (d.nSmpChannel < 0 || d.nSmpChannel >= d.nSmpChannels) d.nSmpChannel = 0;
+  const std::int32_t code = d.anSmpChannelCode[d.nSmpChannel];
+  if (code == 74) {
+    low &= 0xFFFF;
+    high = 0;
+  } else if (code == 75) {
+    high = 0;
+  }
+  *value = static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+  if (++d.nSmpChannel >= d.nSmpChannels) {
+    d.nSmpChannel = 0;
+    *eol = 1;
+  }
+  return 0;
+}
+
+std::int32_t ReadText(HandleData& d, const SmpRefill& refill, std::int32_t* eof, std::int32_t* eol,
+                      std::int64_t* value) {
+  std::string digits;
+  for (;;) {
+    const int a = Available(d, refill);
+    if (a < 0) return kMalformed;
+    if (a == 0) {
+      // A value the file ends in the middle of is dropped.
+      *eof = 1;
+      return 0;
+    }
+    const char c = static_cast<char>(d.abSmpBuffer[d.nSmpPos++]);
+    if (c >= '0' && c <= '9') {
+      if (digits.size() >= kMaxDigits) return kMalformed;
+      digits.push_back(c);
+    } else if (c == '+' || c == '-') {
+      if (!digits.empty()) return kMalformed;
+      digits.push_back(c);
+    } else if (c == '\r') {
+      continue;
+    } else if (c == ',' || c == '\n') {
+      // An empty value reads 0, as a decimal reader takes an empty text; a lone
+      // sign is no number.
+      if (digits == "+" || digits == "-") return kMalformed;
+      if (c == '\n') *eol = 1;
+      *value = digits.empty() ? 0 : atscWrapAtoi64(digits.c_str());
+      return 0;
+    } else {
+      return kMalformed;
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t ReadSmpValue(HandleData& data, bool binary, const SmpRefill& refill, std::int32_t* eof,
+                          std::int32_t* eol, std::int64_t* value) {
+  if (eof == nullptr || eol == nullptr || value == nullptr) return kMalformed;
+  *eof = 0;
+  *eol = 0;
+  return binary ? ReadBinary(data, refill, eof, eol, value) : ReadText(data, refill, eof, eol, value);
+}
+
+}  // namespace atsif

@@ -1,0 +1,25 @@
+#pragma once
+// Reading the NC sampling file value by value: a text file of signed
+// decimals separated by "," with lines ended by LF (CR skipped), or a binary
+// file of 8-byte values, one per channel a record. The reader's state (a
+// 5,000-byte buffer, its fill and position, the current channel) lives in
+// the handle's area; the bytes come from a refill callback.
+
+#include <cstdint>
+#include <functional>
+
+#include "atsif/shared_state.h"
+
+namespace atsif {
+
+// Fills buffer with up to size bytes; 0 with the count (0 at the end of the
+// file), or non-zero when the read failed.
+using SmpRefill = std::function<std::int32_t(std::uint8_t* buffer, std::int32_t size, std::int32_t* count)>;
+
+// The next value. Result 0 (also at the end of the file, with eof set), or
+// 35 for a malformed file or a failed read. In binary mode data.nSmpChannels
+// must already hold the channel count (1-8).
+std::int32_t ReadSmpValue(HandleData& data, bool binary, const SmpRefill& refill, std::int32_t* eof,
+                          std::int32_t* eol, std::int64_t* value);
+
+}  // namespace atsif

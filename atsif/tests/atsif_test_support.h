@@ -1,0 +1,146 @@
+#pragma once
+// A simulated NC in the test process behind NCLINK32, a device of DEVHUB32
+// for it, a private KYR_ROOT (ini files, engine log) and the requests the NC
+// saw.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/atsc_log.h"
+#include "atsif/atsif.h"
+#include "kvo/kvocfg.h"
+#include "kvo/ncwire.h"
+#include "kvo/ncwire_frame.h"
+#include "ncsim/description.h"
+#include "ncsim/model.h"
+#include "testsupport/test_support.h"
+
+namespace atsiftest {
+
+inline constexpr std::uint32_t kReqIoctl = 1, kReqGetData = 513, kReqSetData = 514;
+
+inline ncsim::MachineDescription Machine(const std::string& file) {
+  std::string error;
+  auto m = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines" / file, &error);
+  EXPECT_TRUE(m) << error;
+  return m.value_or(ncsim::MachineDescription{});
+}
+
+// A data request as the NC saw it.
+struct Seen {
+  std::uint32_t code;
+  std::uint32_t address;
+  std::int32_t section, subsection;
+  std::uint32_t mask;
+};
+
+class NcFixture : public testing::Test {
+ protected:
+  void SetUp() override { Start("zk5-layout.ini"); }
+
+  void Start(const std::string& machine, const char* type_name = "ZK500W") {
+    static const std::string space = kyrtest::UniqueName("atsif");
+    setenv("KYR_IPC_NAMESPACE", space.c_str(), 1);
+    setenv("KYR_ROOT", (dir_.path() / "root").c_str(), 1);
+    kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nWireTimeout=1000\n");
+    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
+    unsetenv("KYR_NCWIRE");
+    kvocfgReload();
+    log_ = dir_.path() / "zovora.log";
+    atscSetLogInfo(1, log_.c_str());
+    model_ = std::make_unique<ncsim::Model>(Machine(machine), dir_.path() / "fs");
+    ncwire::SetInProcessHandler([this](std::span<const std::uint8_t> frame) {
+      if (auto q = ncwire::DecodeRequest(frame)) {
+        Seen s{q->code, q->address, -1, -1, 0};
+        if ((q->code == kReqGetData || q->code == kReqSetData) && q->record.size() >= 16) {
+          s.address = Word(q->record, 0);
+          s.section = static_cast<std::int32_t>(Word(q->record, 4));
+          s.subsection = static_cast<std::int32_t>(Word(q->record, 8));
+          s.mask = Word(q->record, 12);
+        }
+        seen_.push_back(s);
+      }
+      return model_->HandleFrame(frame);
+    });
+    std::int32_t error = 0;
+    device_ = dvOpenDevice("127.0.0.1", &error);
+    ASSERT_NE(device_, 0u) << error;
+    ASSERT_EQ(dvSetTypeName(device_, type_name), 0);
+  }
+
+  void TearDown() override {
+    for (ATS_HANDLE h : closing_) dvCloseFile(h);
+    if (device_ != 0) {
+      atsifNcQuit(device_);
+      dvCloseDevice(device_);
+    }
+    for (ATS_HANDLE h : other_devices_) dvCloseDevice(h);
+    atsifNcQuit(0);
+    ncwire::SetInProcessHandler({});
+    atscSetLogInfo(0, nullptr);
+    unsetenv("KYR_KVOCFG");
+    unsetenv("KYR_ROOT");
+    kvocfgReload();
+  }
+
+  static std::uint32_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+  }
+
+  ATS_HANDLE OpenPlugin(const char* name, ATS_HANDLE device = 0) {
+    std::int32_t error = 0;
+    const ATS_HANDLE h = dvOpenFile(device != 0 ? device : device_, name, nullptr, &error);
+    EXPECT_NE(h, 0u) << error;
+    closing_.push_back(h);
+    return h;
+  }
+
+  ATS_HANDLE OpenOffline(const char* name, const char* type_name = "ZK500W") {
+    std::int32_t error = 0;
+    const ATS_HANDLE h = dvCreateVirtualDevice(name, "", &error);
+    EXPECT_NE(h, 0u) << error;
+    dvSetTypeName(h, type_name);
+    other_devices_.push_back(h);
+    return h;
+  }
+
+  std::size_t Count(std::uint32_t code) const {
+    std::size_t n = 0;
+    for (const Seen& s : seen_) n += s.code == code;
+    return n;
+  }
+
+  std::int32_t ItemValue(std::int32_t section, std::int32_t subsection, std::int32_t system, std::int32_t axis) {
+    const auto v = model_->Item(ncsim::ItemKey{section, subsection, system, axis});
+    return v ? static_cast<std::int32_t>(v->integer) : -999;
+  }
+
+  std::vector<std::string> ErrorCheckLines() const {
+    std::vector<std::string> lines;
+    std::string text = kyrtest::ReadText(log_);
+    std::size_t at = 0;
+    while ((at = text.find("ERROR_CHECK", at)) != std::string::npos) {
+      const std::size_t begin = text.rfind('\t', at) + 1;
+      lines.push_back(text.substr(begin, text.find('\n', at) - begin));
+      at += 11;
+    }
+    return lines;
+  }
+
+  kyrtest::TempDir dir_;
+  std::filesystem::path log_;
+  std::unique_ptr<ncsim::Model> model_;
+  std::vector<Seen> seen_;
+  ATS_HANDLE device_ = 0;
+  std::vector<ATS_HANDLE> closing_;
+  std::vector<ATS_HANDLE> other_devices_;
+};
+
+}  // namespace atsiftest
