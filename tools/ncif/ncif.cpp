@@ -1,0 +1,155 @@
+// ncif: the engine NC interface (TUNEIF32) driven by hand: the system
+// layout it reads when it connects, the NC lock as two plug-ins meet it, and
+// the communication settings.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/atsc_log.h"
+#include "atsCommon/atsc_settings.h"
+#include "atsif/atsif.h"
+#include "atsif/shared_state.h"
+#include "nc_models.h"
+#include "cli/command_line.h"
+#include "kvo/kvocfg.h"
+#include "tunemm/tunemm32.h"
+
+namespace {
+
+int Result(std::int32_t rc) {
+  std::printf("atsif result %d\n", rc);
+  return cli::kExitFailure;
+}
+
+// A type name of the NC model table, or a family name for its first row.
+std::optional<std::string> TypeName(const std::string& given) {
+  const struct {
+    const char* family;
+    std::int32_t code;
+  } kFamilies[] = {{"ZK3", 0}, {"YQ30", 1}, {"ZK5", 2}, {"ZK5Y", 3}};
+  for (const auto& f : kFamilies) {
+    if (given != f.family) continue;
+    for (const tunecmn::NcModel& model : tunecmn::NcModels())
+      if (model.family == f.code) return std::string(model.name);
+  }
+  for (const tunecmn::NcModel& model : tunecmn::NcModels())
+    if (given == model.name) return given;
+  return std::nullopt;
+}
+
+const atsif::Header* SharedHeader() {
+  return static_cast<const atsif::Header*>(tmGetBlock(atsif::kSharedBlockNumber));
+}
+
+int Layout(const cli::CommandLine& line, ATS_HANDLE handle) {
+  const std::int32_t rc = atsifNcInit(handle);
+  if (rc != 0) return Result(rc);
+  const atsif::Header* h = SharedHeader();
+  if (h == nullptr) return line.Failure("the engine's shared state is not there");
+  std::printf("systems %d\n", h->nSystemCount);
+  for (int s = 1; s <= h->nSystemCount && s <= atsif::kMaxSystems; ++s)
+    std::printf("system %d axes %d\n", s, h->anAxisCount[s - 1]);
+  std::printf("plc-available %d\nspindle-available %d\n", h->bPlcAvailable, h->bSpindleAvailable);
+  return cli::kExitOk;
+}
+
+// Lock by one handle, by a second one, unlock by the second, lock by it
+// again, unlock by the first: each step and its result.
+int Lock(ATS_HANDLE first, ATS_HANDLE second) {
+  const std::int32_t rc = atsifNcInit(first);
+  if (rc != 0) return Result(rc);
+  struct Step {
+    const char* name;
+    std::int32_t (*call)(ATS_HANDLE);
+    ATS_HANDLE handle;
+  };
+  const Step steps[] = {{"lock", atsifMutexLock, first},
+                        {"lock-second", atsifMutexLock, second},
+                        {"unlock-second", atsifMutexUnlock, second},
+                        {"lock-second", atsifMutexLock, second},
+                        {"unlock", atsifMutexUnlock, first}};
+  for (const Step& step : steps) std::printf("%s %d\n", step.name, step.call(step.handle));
+  return cli::kExitOk;
+}
+
+int Comm(const cli::CommandLine& line, ATS_HANDLE handle, const std::vector<std::string>& args) {
+  const auto type = cli::ParseInteger(args[2], 0, 255);
+  if (!type) return line.UsageError("TYPE must be a number 0-3");
+  if (args[1] == "get" && args.size() == 3) {
+    char text[33] = {};
+    const std::int32_t rc = atsifCommGetParam(handle, static_cast<std::int32_t>(*type), text);
+    if (rc != 0) return Result(rc);
+    std::printf("%s\n", text);
+    return cli::kExitOk;
+  }
+  if (args[1] == "set" && args.size() == 4) {
+    const std::int32_t rc = atsifCommSetParam(handle, static_cast<std::int32_t>(*type), args[3].c_str());
+    if (rc != 0) return Result(rc);
+    return cli::kExitOk;
+  }
+  return line.UsageError("comm get TYPE or comm set TYPE TEXT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::CommandLine line(
+      {"ncif",
+       "ncif [OPTIONS] layout\n"
+       "ncif [OPTIONS] lock\n"
+       "ncif [OPTIONS] comm get TYPE\n"
+       "ncif [OPTIONS] comm set TYPE TEXT",
+       "Drives the engine NC interface (TUNEIF32) over the device manager's device of --device: layout\n"
+       "connects and prints \"systems N\", \"system S axes N\" for each system (the part systems, then the\n"
+       "PLC-axis and spindle systems) and whether the two extra systems are available; lock takes the NC\n"
+       "lock with one handle, tries it with a second, unlocks with the second, tries again and unlocks with\n"
+       "the first, printing \"STEP RESULT\" (device handles without --plugin); comm reads or writes a\n"
+       "communication setting (0 device, 1 baud rate, 2 TCP address, 3 controller) in ROZ.ini and\n"
+       "atsifcom.ini under $KYR_ROOT/KYR2. A failed export prints \"atsif result N\" and exits 1.\n"
+       "Environment: KYR_NCWIRE (the simulated NC's socket, as --ncwire sets it), KYR_KVOCFG, KYR_ROOT,\n"
+       "KYR_IPC_NAMESPACE."},
+      {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
+       {"device", "NAME", "the device: an IPv4 address (default 127.0.0.1)"},
+       {"type", "NAME", "the controller type: a name of the NC model table, or ZK3, ZK5, ZK5Y, YQ30 (default ZK5)"},
+       {"plugin", "NAME", "work through file handles of this plug-in (NCDataSampling, FreqRsps, ...)"},
+       {"log", "FILE", "write the engine log to FILE"}});
+  if (auto rc = line.Parse(argc, argv)) return *rc;
+  if (const auto wire = line.Value("ncwire")) {
+    setenv("KYR_NCWIRE", wire->c_str(), 1);
+    kvocfgReload();
+  }
+  const auto& args = line.Positionals();
+  if (args.empty()) return line.UsageError("a command is required");
+  const auto type = TypeName(line.Value("type").value_or("ZK5"));
+  if (!type) return line.UsageError("--type names no controller type of the NC model table");
+  if (const auto log = line.Value("log")) {
+    if (atscSetLogInfo(1, log->c_str()) != 0) return line.Failure("cannot write the engine log " + *log);
+  }
+
+  std::int32_t error = 0;
+  const std::string name = line.Value("device").value_or("127.0.0.1");
+  const ATS_HANDLE device = dvOpenDevice(name.c_str(), &error);
+  if (device == 0) return line.Failure("cannot open the device " + name + " (device manager code " +
+                                       std::to_string(error) + ")");
+  dvSetTypeName(device, type->c_str());
+  ATS_HANDLE first = device, second = device;
+  if (const auto plugin = line.Value("plugin")) {
+    first = dvOpenFile(device, plugin->c_str(), nullptr, &error);
+    second = first != 0 ? dvOpenFile(device, plugin->c_str(), nullptr, &error) : 0;
+    if (first == 0 || second == 0) return line.Failure("cannot open the plug-in file " + *plugin);
+  }
+
+  int rc = cli::kExitUsage;
+  if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
+  else if (args[0] == "lock" && args.size() == 1) rc = Lock(first, second);
+  else if (args[0] == "comm" && args.size() >= 3) rc = Comm(line, first, args);
+  else rc = line.UsageError("unknown command or wrong number of arguments: \"" + args[0] + "\"");
+  atsifNcQuit(device);
+  dvCloseDevice(device);
+  return rc;
+}
