@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "atsCommon/atsc_settings.h"
 #include "nc_models.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -75,6 +79,37 @@ TEST(NcModels, NameBufferSize) {
   EXPECT_EQ(atscGetNCMakerCode(2011, nullptr), 4);
   (void)kind;
   (void)maker;
+}
+
+// The value of a [Machine] key of a machine description (keys are unique there).
+std::string MachineValue(const std::filesystem::path& file, const std::string& key) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  return {};
+}
+
+// The simulated NC's ZK machines name a model of their family in their
+// identity text (ModelText, characters 4-7), as the engine reads it.
+TEST(NcModels, TheSimulatedZkMachinesNameAModelOfTheirFamily) {
+  const std::map<std::string, std::int32_t> families = {{"ZK3", 0}, {"ZK5", 2}, {"ZK5Y", 3}};
+  int machines = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kyrtest::SourceDir() / "resources/machines")) {
+    if (entry.path().extension() != ".ini") continue;
+    const auto family = families.find(MachineValue(entry.path(), "Family"));
+    if (family == families.end()) continue;
+    ++machines;
+    const std::string text = MachineValue(entry.path(), "ModelText");
+    const std::string code = text.size() >= 8 ? text.substr(4, 4) : "";
+    ASSERT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << entry.path() << ": " << text;
+    ASSERT_FALSE(code.empty()) << entry.path() << ": " << text;
+    const tunecmn::NcModel* model = nullptr;
+    for (const auto& m : tunecmn::NcModels())
+      if (m.code == std::stoi(code) && !model) model = &m;
+    ASSERT_NE(model, nullptr) << entry.path() << ": " << text;
+    EXPECT_EQ(model->family, family->second) << entry.path() << ": " << text;
+  }
+  EXPECT_GE(machines, 2) << "the demo and the layout machine";
 }
 
 }  // namespace

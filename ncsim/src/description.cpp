@@ -35,6 +35,21 @@ std::optional<std::int32_t> Integer(const std::string& text) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(*d));
 }
 
+// A drive connection number as the NC shows it: 1-8 hexadecimal digits.
+std::optional<std::uint32_t> HexNumber(const std::string& text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  std::uint32_t v = 0;
+  for (const char c : text) {
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    v = v << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return v;
+}
+
 // "\n" and "\\" in file contents written on one line.
 std::string Unescape(const std::string& text) {
   std::string out;
@@ -74,6 +89,18 @@ bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, 
         return false;
       }
       axis.servo_parameters[*number] = *v;
+    } else if (key == "SpindleFlag") {
+      if (value != "0" && value != "1") {
+        *error = "section [" + section + "]: SpindleFlag must be 0 or 1";
+        return false;
+      }
+      axis.spindle_flag = value;
+    } else if (key == "Connection") {
+      axis.connection = HexNumber(value);
+      if (!axis.connection) {
+        *error = "section [" + section + "]: Connection is not a hexadecimal number of 1-8 digits";
+        return false;
+      }
     } else if (key != "Drive" && key != "Motor" && key != "Detector" && key != "DriveVersion") {
       const auto v = platform::ParseDouble(value);
       if (!v) {
@@ -181,8 +208,8 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     for (const auto& name : SplitList(doc.Value(section, "Spindles").value_or(""))) {
       AxisDescription unit;
       if (!ReadUnit(doc, "Spindle " + name, unit, error)) return std::nullopt;
-      SpindleDescription spindle{name, unit.drive, unit.motor, unit.detector, unit.drive_version,
-                                 unit.servo_parameters, unit.mechanics};
+      SpindleDescription spindle{name,          unit.drive,      unit.motor,           unit.detector,
+                                 unit.drive_version, unit.connection, unit.servo_parameters, unit.mechanics};
       system.spindles.push_back(std::move(spindle));
     }
     const std::string parameters = "NcParameters " + std::to_string(s);

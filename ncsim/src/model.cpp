@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "ncsim/item_layout.h"
@@ -167,6 +168,36 @@ std::vector<std::int32_t> AxesOfMask(std::uint32_t mask) {
   return axes;
 }
 
+// The drive connection numbers of every part-system axis, PLC axis and
+// spindle, in that order: the description's, else the next number from the
+// unit's position on that is not taken, so that only the units the
+// description pairs share one.
+std::vector<std::uint32_t> ConnectionNumbers(const MachineDescription& d) {
+  std::vector<std::optional<std::uint32_t>> given;
+  for (const auto& sys : d.systems)
+    for (const auto& axis : sys.axes) given.push_back(axis.connection);
+  for (const auto& axis : d.plc_axes) given.push_back(axis.connection);
+  for (const auto& sys : d.systems)
+    for (const auto& spindle : sys.spindles) given.push_back(spindle.connection);
+  std::set<std::uint32_t> taken;
+  for (const auto& number : given)
+    if (number) taken.insert(*number);
+  std::vector<std::uint32_t> numbers;
+  std::uint32_t next = 1;
+  for (const auto& number : given) {
+    if (number) {
+      numbers.push_back(*number);
+      continue;
+    }
+    while (taken.count(next)) ++next;
+    taken.insert(next);
+    numbers.push_back(next);
+  }
+  return numbers;
+}
+
+ItemValue HexText(std::uint32_t number) { return ItemValue::Text(platform::FormatC("%X", number)); }
+
 }  // namespace
 
 Model::Model(MachineDescription description, std::filesystem::path fs_root, std::uint64_t seed)
@@ -178,7 +209,7 @@ Model::Model(MachineDescription description, std::filesystem::path fs_root, std:
   motion_->Declare(items_);
   modal_ = std::make_unique<ModalRegistrations>(
       [this](const ItemKey& key, std::int32_t wire) -> std::optional<std::vector<std::uint8_t>> {
-        const auto it = items_.find(key);
+        const auto it = FindItem(key);
         if (it == items_.end()) return std::nullopt;
         std::vector<std::uint8_t> image(kvo::kModalValueBytes, 0);
         const std::int64_t used = PutItem(it->second, wire, image.data(), image.size());
@@ -196,12 +227,16 @@ void Model::Build() {
     items_[ItemKey{row.section, row.subsection + offset, system, axis}] = std::move(v);
   };
   const auto& d = description_;
-  put(kSystemCount, 0, 0, ItemValue::Integer(3, static_cast<std::int64_t>(d.systems.size()), false));
+  const bool yq30 = IsYq30(d.family);
+  auto count = [](std::size_t n) { return ItemValue::Integer(3, static_cast<std::int64_t>(n), false); };
+  const ItemValue unowned = ItemValue::Integer(3, 0);  // the engine's ownership mark, item 80
+  put(kSystemCount, 0, 0, count(d.systems.size()));
   put(kIdentity, 0, 0, ItemValue::Text(d.model_text));
   put(kSoftwareVersion, 0, 0, ItemValue::Text(d.software_version));
   put(kControllerType, 0, 0, ItemValue::Text(d.family));
   put(kSerialNumber, 0, 0, ItemValue::Text(d.serial));
   put(kProgramProtect, 0, 0, ItemValue::Integer(3, d.protect_programs ? 1 : 0, false));
+  if (!yq30) put(kMachineName, 0, 0, ItemValue::Text(d.name));
   // The drive texts and SV parameters of an axis by its serial number.
   auto put_drive = [&put](std::int32_t serial, const AxisDescription& axis) {
     put(kDriveType, 0, serial, ItemValue::Text(axis.drive));
@@ -214,36 +249,68 @@ void Model::Build() {
           number - 1);
     }
   };
-  std::int32_t serial = 0, spindle_number = 0;
+  const auto connections = ConnectionNumbers(d);
+  std::size_t unit = 0;  // position in `connections`
+  std::int32_t serial = 0;
+  std::size_t spindles = 0;
   for (std::size_t s = 0; s < d.systems.size(); ++s) {
     const auto system = static_cast<std::int32_t>(s + 1);
     const auto& sys = d.systems[s];
-    put(kAxisCount, system, 0, ItemValue::Integer(3, static_cast<std::int64_t>(sys.axes.size()), false));
-    put(kSpindleCount, system, 0, ItemValue::Integer(3, static_cast<std::int64_t>(sys.spindles.size()), false));
+    put(kAxisCount, system, 0, count(sys.axes.size()));
+    if (yq30) put(yq30::kSpindleCount, system, 0, count(sys.spindles.size()));
+    if (!yq30 && !sys.axes.empty()) put(kHasAxes, system, 1, ItemValue::Integer(3, 1, false));
+    spindles += sys.spindles.size();
     for (std::size_t a = 0; a < sys.axes.size(); ++a) {
       const auto& axis = sys.axes[a];
-      put(kAxisName, system, static_cast<std::int32_t>(a + 1), ItemValue::Text(axis.name));
+      const auto number = static_cast<std::int32_t>(a + 1);
+      put(kAxisName, system, number, ItemValue::Text(axis.name));
+      if (!yq30) {
+        put(kSpindleFlag, system, number, ItemValue::Text(axis.spindle_flag));
+        put(kConnection, system, number, HexText(connections[unit]));
+        put(kOwnership, system, number, unowned);
+      }
+      ++unit;
       put_drive(++serial, axis);
     }
+    for (const auto& [number, text] : sys.nc_parameters)
+      items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
+  }
+  put(yq30 ? yq30::kPlcAxisCount : kPlcAxisCount, 0, 0, count(d.plc_axes.size()));
+  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
+    const auto& axis = d.plc_axes[p];
+    const auto number = static_cast<std::int32_t>(p + 1);
+    put(kPlcAxisName, 0, number, ItemValue::Text(axis.name));
+    if (!yq30) {
+      put(kPlcDriveType, 0, number, ItemValue::Text(axis.drive));
+      put(kPlcSpindleFlag, 0, number, ItemValue::Text(axis.spindle_flag));
+      put(kPlcConnection, 0, number, HexText(connections[unit]));
+      put(kPlcOwnership, 0, number, unowned);
+    }
+    ++unit;
+    // Its drive and SV parameters under the serial number after the part systems' axes.
+    put_drive(++serial, axis);
+  }
+  if (!yq30) put(kSpindleCount, 0, 0, count(spindles));
+  std::int32_t spindle_number = 0;
+  for (const auto& sys : d.systems) {
     for (const auto& spindle : sys.spindles) {
       ++spindle_number;
       put(kSpindleName, 0, spindle_number, ItemValue::Text(spindle.name));
-      put(kSpindleDrive, 0, spindle_number, ItemValue::Text(spindle.drive));
+      if (yq30) {
+        put(yq30::kSpindleDrive, 0, spindle_number, ItemValue::Text(spindle.drive));
+      } else {
+        put(kSpindleDrive, 0, spindle_number, ItemValue::Text(spindle.drive));
+        put(kSpindleDriveVersion, 0, spindle_number, ItemValue::Text(spindle.drive_version));
+        put(kSpindleConnection, 0, spindle_number, HexText(connections[unit]));
+        put(kSpindleOwnership, 0, spindle_number, unowned);
+      }
+      ++unit;
       for (int number = 1; number <= 256; ++number) {
         const auto it = spindle.spindle_parameters.find(number);
         put(kSpindleParameter, 0, spindle_number,
             ItemValue::Integer(2, it == spindle.spindle_parameters.end() ? 0 : it->second), number - 1);
       }
     }
-    for (const auto& [number, text] : sys.nc_parameters)
-      items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
-  }
-  put(kPlcAxisCount, 0, 0, ItemValue::Integer(3, static_cast<std::int64_t>(d.plc_axes.size()), false));
-  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
-    const auto& axis = d.plc_axes[p];
-    put(kPlcAxisName, 0, static_cast<std::int32_t>(p + 1), ItemValue::Text(axis.name));
-    // Its drive and SV parameters under the serial number after the part systems' axes.
-    put_drive(++serial, axis);
   }
   for (const auto& raw : d.items) {
     ItemValue v;
@@ -253,6 +320,12 @@ void Model::Build() {
     else v.integer = static_cast<std::int64_t>(platform::ParseDouble(raw.value).value_or(0));
     items_[ItemKey{raw.section, raw.subsection, raw.system, raw.axis}] = v;
   }
+}
+
+std::map<ItemKey, ItemValue>::iterator Model::FindItem(const ItemKey& key) {
+  const auto it = items_.find(key);
+  if (it != items_.end() || key.system == 0 || layout::IsYq30(description_.family)) return it;
+  return items_.find(ItemKey{key.section, key.subsection, 0, key.axis});
 }
 
 void Model::WriteInitialFiles() {
@@ -414,7 +487,7 @@ std::int32_t Model::ReadData(ncwire::Request& q) {
   for (std::int32_t axis : axes) {
     ItemKey key = base;
     key.axis = axis;
-    const auto it = items_.find(key);
+    const auto it = FindItem(key);
     if (it == items_.end()) return kDataReadFailed;
     values.push_back(&it->second);
   }
@@ -480,9 +553,10 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
   for (std::int32_t axis : axes) {
     ItemKey key = base;
     key.axis = axis;
-    const auto it = items_.find(key);
+    const auto it = FindItem(key);
     if (it == items_.end()) return kDataWriteSection;
     if (!it->second.writable) return kDataWriteRefused;
+    key = it->first;  // the row the NC keeps, which the motion is told of
     ItemValue value = it->second;
     const std::int64_t used = TakeItem(at, room, wire, value);
     if (used < 0) return static_cast<std::int32_t>(used);

@@ -163,7 +163,8 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
       items.try_emplace(ItemKey{kSection, Subsection(item), system, number}, ItemValue::Integer(3, 0));
     items.try_emplace(ItemKey{kSection, Subsection(69, 10), system, number}, ItemValue::Integer(3, 0));
     const auto serial = static_cast<std::int32_t>(a + 1);
-    items.try_emplace(ItemKey{layout::kDriveGeneration.section, layout::kDriveGeneration.subsection, 0, serial},
+    const layout::Row generation = layout::IsYq30(family_) ? layout::yq30::kDriveGeneration : layout::kDriveGeneration;
+    items.try_emplace(ItemKey{generation.section, generation.subsection, 0, serial},
                       ItemValue::Integer(2, generation_[a], false));
     // The conversion number is not there until the drive has computed it;
     // items 246/247 give the encoder's pulses per revolution (low, high half).

@@ -25,6 +25,12 @@ std::int64_t IntegerOf(const std::map<ItemKey, ItemValue>& items, const ItemKey&
   return it == items.end() ? 0 : it->second.integer;
 }
 
+// The ZK families' tuning words: item 113, the support word (bit 0: the NC
+// takes the engine's tuning requests), and the request words the engine
+// writes, item 35 (per system) and item 120.
+const ItemKey kZkTuningSupport{74, 81, 0, 0}, kZkTuningRequest{74, 82, 0, 0};
+constexpr std::int32_t kZkSystemRequestSection = 74, kZkSystemRequestSubsection = 73;
+
 // Per-system PLC signals of the ZK families: item 243 (door of system i),
 // 244 (NC alarm) and 245 (emergency stop alarm) in section 53.
 ItemKey ZkDoor(int i) { return {53, 12977 + 320 * i, 0, 0}; }
@@ -46,11 +52,18 @@ void NcState::Declare(std::map<ItemKey, ItemValue>& items) const {
   items.try_emplace(r.door, ItemValue::Integer(2, 0));
   items.try_emplace(ItemKey{kSwitchSection, kEmergencyStop, 0, 0}, ItemValue::Integer(3, 0));
   if (yq30_) items.try_emplace(kYqDoor2, ItemValue::Integer(2, 0));
+  // A ZK NC takes tuning requests unless its description says otherwise.
+  if (!yq30_) {
+    items.try_emplace(kZkTuningSupport, ItemValue::Integer(3, 1));
+    items.try_emplace(kZkTuningRequest, ItemValue::Integer(3, 0));
+  }
   // The mode: memory (automatic) operation. A ZK machine with tuning support
-  // (item 113, 74.81, bit 0) shows it as the text "MEM" at the same address.
-  const bool mode_text = !yq30_ && (IntegerOf(items, ItemKey{74, 81, 0, 0}) & 1) != 0;
+  // shows it as the text "MEM" at the same address.
+  const bool mode_text = !yq30_ && (IntegerOf(items, kZkTuningSupport) & 1) != 0;
   for (int s = 1; s <= static_cast<int>(shown_.size()); ++s) {
     items.try_emplace(ItemKey{r.start_section, r.start_subsection, s, 0}, ItemValue::Integer(3, 0));
+    if (!yq30_)
+      items.try_emplace(ItemKey{kZkSystemRequestSection, kZkSystemRequestSubsection, s, 0}, ItemValue::Integer(3, 0));
     items.try_emplace(ItemKey{r.mode_section, r.mode_subsection, s, 0}, yq30_       ? ItemValue::Integer(2, 1, false)
                                                                         : mode_text ? ItemValue::Text("MEM")
                                                                                     : ItemValue::Integer(2, 0, false));

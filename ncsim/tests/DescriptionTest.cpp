@@ -38,6 +38,10 @@ TEST(MachineDescription, RefusedWithAReason) {
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nResonanceHz=fast\n", "ResonanceHz"},
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Items]\n1.2=int32:4\n3=int32:1\n", "[Items]"},
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q\n", "16 axes"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nSpindleFlag=yes\n", "SpindleFlag"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nConnection=0x1A\n", "Connection"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nConnection=\n", "Connection"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nSpindles=S\n[Spindle S]\nConnection=123456789\n", "Connection"},
   };
   for (const auto& c : cases) {
     std::string error;

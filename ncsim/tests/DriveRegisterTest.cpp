@@ -99,8 +99,8 @@ TEST(DriveRegisters, GenerationBTakesItsCommandWordsAndHandsItsSamplesInItsByteO
   auto description = Demo();
   description.systems[0].axes[0].mechanics["DriveGeneration"] = 2;
   ncsim::Model model(description, dir / "fs");
-  EXPECT_EQ(model.Item({59, 86, 0, 1})->integer, 2);
-  EXPECT_EQ(model.Item({59, 86, 0, 2})->integer, 0);
+  EXPECT_EQ(model.Item({200, 221, 0, 1})->integer, 2);  // item 86, the drive generation
+  EXPECT_EQ(model.Item({200, 221, 0, 2})->integer, 0);
   EXPECT_FALSE(WriteRegister(model, 1, drv::kLength, 11));
   EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 11));
   auto set = [&](int item, std::int64_t v, int k = 0, int system = 0, int axis = 0) {

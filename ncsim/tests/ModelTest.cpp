@@ -10,6 +10,7 @@
 #include "ncsim/item_layout.h"
 #include "ncsim/motion.h"
 #include "ncsim/nc_codes.h"
+#include "data_requests.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -24,25 +25,8 @@ ncsim::MachineDescription Demo() {
   return *m;
 }
 
-// A data request record with one block for its data.
-ncwire::Request DataRequest(std::uint32_t code, std::uint32_t address, ncsim::layout::Row row, std::uint32_t mask,
-                            std::uint32_t wire, std::vector<std::uint8_t> data) {
-  ncwire::Request q;
-  q.code = code;
-  q.address = address;
-  q.record.assign(24, 0);
-  const std::uint32_t words[] = {address, static_cast<std::uint32_t>(row.section),
-                                 static_cast<std::uint32_t>(row.subsection), mask, wire, 1};
-  for (int i = 0; i < 6; ++i) WriteU32(q.record.data() + 4 * i, words[i]);
-  q.blocks.push_back({20, std::move(data), false});
-  return q;
-}
-
-ncwire::Answer Send(ncsim::Model& model, const ncwire::Request& q) {
-  const auto answer = ncwire::DecodeAnswer(model.HandleFrame(ncwire::EncodeRequest(q)));
-  EXPECT_TRUE(answer);
-  return answer.value_or(ncwire::Answer{});
-}
+using ncsimtest::DataRequest;
+using ncsimtest::Send;
 
 class Model : public testing::Test {
  protected:

@@ -183,7 +183,7 @@ TEST_F(Program, TheEngineRoadStartsTheRunArmedSamplingFollowsTheTriggerInputAndT
   Write("O1000", "G91 G01 X1 F1000\nM30\n");
   Select("O1000");
   EXPECT_EQ(Text(kRunState), "RDY");
-  EXPECT_EQ(Int(kMode), 0);  // memory operation
+  EXPECT_EQ(Text(kMode), "MEM");  // memory operation, shown as a text with tuning support
   EXPECT_EQ(Int(kCycleStart), 1);
   // A run armed on system 1's trigger input device, as the M-sequence start arms it.
   auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };

@@ -31,11 +31,12 @@ class NcSimProcess : public testing::Test {
     ncwire::CloseConnections();
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
         std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine",
-                                 (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(), "--socket",
+                                 (kyrtest::SourceDir() / "resources/machines" / MachineFile()).string(), "--socket",
                                  socket_, "--fs", (dir_ / "fs").string(), "--print-endpoints"},
         "ncwire " + socket_ + "\n");
     ASSERT_TRUE(ncsim_->ok()) << "kyr-ncsim did not start";
   }
+  virtual const char* MachineFile() const { return "zk5-demo.ini"; }
   void TearDown() override {
     ncsim_.reset();
     ncwire::CloseConnections();
@@ -134,6 +135,47 @@ TEST_F(NcSimProcess, KilledNcGivesTheNoAnswerCode) {
   EXPECT_EQ(kvoGetData(0, 0x01000100, 1, 2, 0, &count, 3), ncwire::kNoAnswer) << "and so does a new connection";
   // Bounded by the configured time-out (1 s) per request, never a hang.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The machine with PLC axis P1, spindles S1 and S2 and the C axis of S2 as
+// axis 3 of system 1.
+class NcSimLayoutProcess : public NcSimProcess {
+ protected:
+  const char* MachineFile() const override { return "zk5-layout.ini"; }
+};
+
+std::string Text(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::uint32_t mask) {
+  char text[64] = {};
+  BytesItem item{sizeof text, text};
+  const std::int32_t rc = kvoGetData(0, address, section, subsection, mask, &item, 16);
+  return rc == 0 ? std::string(text) : "rc " + std::to_string(rc);
+}
+
+std::int32_t Int(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::uint32_t mask) {
+  std::int32_t v = -1;
+  const std::int32_t rc = kvoGetData(0, address, section, subsection, mask, &v, 3);
+  return rc == 0 ? v : rc;
+}
+
+TEST_F(NcSimLayoutProcess, TheEngineReadsTheLayoutAtItsRows) {
+  constexpr std::uint32_t kSystem1 = kMachine1 | 1u << 8, kSystem2 = kMachine1 | 2u << 8, kSystem3 = kMachine1 | 3u << 8;
+  EXPECT_EQ(Text(kMachine1, 67, 1, 0).substr(4, 4), "2052") << "the model code of item 11";
+  EXPECT_EQ(Text(kMachine1, 67, 5, 0), "ZK5 layout test machine");
+  EXPECT_EQ(Int(kMachine1, 2, 1, 0), 2);
+  EXPECT_EQ(Int(kSystem2, 1, 2, 0), 2);
+  EXPECT_EQ(Int(kMachine1, 2, 5, 0), 1) << "PLC axes";
+  EXPECT_EQ(Int(kMachine1, 2, 4, 0), 2) << "spindles";
+  EXPECT_EQ(Int(kMachine1, 200, 221, 1u << 3), 2) << "the generation B drive of serial axis 4";
+  EXPECT_EQ(Int(kSystem2, 37, 2, 1), 1);
+  EXPECT_EQ(Text(kMachine1, 63, 27, 0b10), "KVS-37A");
+  EXPECT_EQ(Text(kSystem1, 127, 9, 0b100), "1");
+  EXPECT_EQ(Text(kSystem1, 127, 10, 0b100), "2A");
+  EXPECT_EQ(Text(kMachine1, 97, 31, 0b10), "2A");
+  // A PLC axis row answers with the system field the engine puts there.
+  EXPECT_EQ(Text(kSystem3, 60, 38, 1), "KVD-05A");
+  std::int32_t mark = 0x3412;
+  ASSERT_EQ(kvoSetData(0, kSystem3, 200, 2199, 1, &mark, 3), 0);
+  EXPECT_EQ(Int(kMachine1, 200, 2199, 1), 0x3412);
 }
 
 std::optional<nclink::DeviceUseRow> Entry(const std::string& name) {

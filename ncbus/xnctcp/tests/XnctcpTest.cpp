@@ -216,7 +216,7 @@ TEST_F(XnctcpTest, AnOversizeReplyDoesNotCorruptTheNextOne) {
   EXPECT_EQ(ReadInt(Machine(1) | kSystem1, 1, 2, &v), 0);
   EXPECT_EQ(v, 3);
   std::int32_t spindles = -1;
-  EXPECT_EQ(ReadInt(Machine(1) | kSystem1, 1, 3, &spindles), 0);
+  EXPECT_EQ(ReadInt(Machine(1), 2, 4, &spindles), 0);  // the spindles of the whole NC
   EXPECT_EQ(spindles, 1);
   EXPECT_EQ(front_->connections(), 1u);  // the surplus was drained, the connection kept
 }

@@ -16,6 +16,8 @@ namespace ncsim {
 struct AxisDescription {
   std::string name;  // "X"
   std::string drive, motor, detector, drive_version;
+  std::string spindle_flag = "0";                // "1" for the C axis of a spindle
+  std::optional<std::uint32_t> connection;       // drive connection number; none: the model numbers it
   std::map<int, std::int32_t> servo_parameters;  // SV number -> value
   std::map<std::string, double> mechanics;       // for the axis dynamics
 };
@@ -23,6 +25,7 @@ struct AxisDescription {
 struct SpindleDescription {
   std::string name;
   std::string drive, motor, detector, drive_version;
+  std::optional<std::uint32_t> connection;         // shared with its C axis, if it has one
   std::map<int, std::int32_t> spindle_parameters;  // SP number -> value
   std::map<std::string, double> mechanics;         // for the spindle dynamics
 };

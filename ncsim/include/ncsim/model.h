@@ -110,6 +110,11 @@ class Model {
  private:
   void Build();
   void WriteInitialFiles();
+  // The item a data request or a modal registration names: its own key, else
+  // on the ZK families the row of system 0 with the same axis, since the NC
+  // ignores the system field of its NC-wide rows (the engine addresses the
+  // rows of PLC axes and spindles with system 0, 1 or its own numbering).
+  std::map<ItemKey, ItemValue>::iterator FindItem(const ItemKey& key);
   ncwire::Answer Handle(ncwire::Request& request);
   std::int32_t ReadData(ncwire::Request& q);
   std::int32_t WriteData(ncwire::Request& q);

@@ -1,8 +1,9 @@
 #pragma once
 // The NC's own state items as the engine polls them, where each family keeps
 // them: run state (item 4), mode (5), cycle start (34), the program-start
-// words (37, 38), door (242, 243) and alarm (244, 245) PLC signals, and the
-// trigger input device of each system. `Motion` tells it the run of every
+// words (37, 38), door (242, 243) and alarm (244, 245) PLC signals, the ZK
+// families' tuning support word (113) and tuning request words (35, 120), and
+// the trigger input device of each system. `Motion` tells it the run of every
 // system; it writes the family's items when something changed.
 
 #include <cstdint>
