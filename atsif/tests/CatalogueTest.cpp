@@ -64,6 +64,7 @@ TEST_F(Access, AnItemTheFamilyLacksIsRefusedWithoutTheNc) {
 
 TEST_F(Access, ASerialAxisItemGoesOutAsTheSerialAxis) {
   ASSERT_EQ(atsifNcInit(device_), 0);
+  atsif::SetVariantForSystem(device_, 2);
   seen_.clear();
   std::int32_t rc = -1;
   Text(7, 2, 1, &rc);

@@ -246,11 +246,11 @@ TEST_F(Frame, CommunicationSettings) {
   EXPECT_STREQ(text, "127.0.0.1,683");
   ASSERT_EQ(atsifCommGetParam(device_, 0, text), 0);
   EXPECT_STREQ(text, "TCP");
-  EXPECT_EQ(atsifCommSetParam(device_, 1, "19200"), kAtsifFailed);  // not a serial device
   EXPECT_EQ(atsifCommSetParam(device_, 0, "TCP\nController=X"), kAtsifNull);
   EXPECT_EQ(atsifCommSetParam(device_, 3, "ZK5\rX"), kAtsifNull);
   EXPECT_EQ(atsifCommSetParam(device_, 9, "x"), kAtsifBadSysAx);
   ASSERT_EQ(atsifCommSetParam(device_, 0, "TCP1"), 0);
+  EXPECT_EQ(atsifCommSetParam(device_, 1, "19200"), kAtsifFailed);  // not a serial device
   ASSERT_EQ(atsifCommSetParam(device_, 2, "10.0.0.7,683"), 0);
   ASSERT_EQ(atsifCommSetParam(device_, 3, "ZK5QJX"), 0);
   ASSERT_EQ(atsifCommGetParam(device_, 2, text), 0);

@@ -1,7 +1,7 @@
 #pragma once
 // A simulated NC in the test process behind NCLINK32, a device of DEVHUB32
 // for it, a private KYR_ROOT (ini files, engine log) and the requests the NC
-// saw.
+// saw. A test that loads TUNEIF32 itself defines ATSIF_TEST_LOADS_LIBRARY.
 
 #include <gtest/gtest.h>
 
@@ -76,11 +76,12 @@ class NcFixture : public testing::Test {
   void TearDown() override {
     for (ATS_HANDLE h : closing_) dvCloseFile(h);
     if (device_ != 0) {
+#ifndef ATSIF_TEST_LOADS_LIBRARY
       atsifNcQuit(device_);
+#endif
       dvCloseDevice(device_);
     }
     for (ATS_HANDLE h : other_devices_) dvCloseDevice(h);
-    atsifNcQuit(0);
     ncwire::SetInProcessHandler({});
     atscSetLogInfo(0, nullptr);
     unsetenv("KYR_KVOCFG");

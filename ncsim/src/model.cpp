@@ -271,6 +271,8 @@ void Model::Build() {
       }
       ++unit;
       put_drive(++serial, axis);
+      // The ZK5 family reads the flag by serial axis (its item 267).
+      if (!yq30) put(kSpindleFlag, 0, serial, ItemValue::Text(axis.spindle_flag));
     }
     for (const auto& [number, text] : sys.nc_parameters)
       items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);

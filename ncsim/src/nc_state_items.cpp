@@ -27,7 +27,7 @@ std::int64_t IntegerOf(const std::map<ItemKey, ItemValue>& items, const ItemKey&
 
 // The ZK families' tuning words: item 113, the support word (bit 0: the NC
 // takes the engine's tuning requests), and the request words the engine
-// writes, item 35 (per system) and item 120.
+// writes, item 35 (of the NC and per system) and item 120.
 const ItemKey kZkTuningSupport{74, 81, 0, 0}, kZkTuningRequest{74, 82, 0, 0};
 constexpr std::int32_t kZkSystemRequestSection = 74, kZkSystemRequestSubsection = 73;
 
@@ -56,6 +56,9 @@ void NcState::Declare(std::map<ItemKey, ItemValue>& items) const {
   if (!yq30_) {
     items.try_emplace(kZkTuningSupport, ItemValue::Integer(3, 1));
     items.try_emplace(kZkTuningRequest, ItemValue::Integer(3, 0));
+    // The engine clears the request word of the NC as a whole (system 0)
+    // when it gives the NC back.
+    items.try_emplace(ItemKey{kZkSystemRequestSection, kZkSystemRequestSubsection, 0, 0}, ItemValue::Integer(3, 0));
   }
   // The mode: memory (automatic) operation. A ZK machine with tuning support
   // shows it as the text "MEM" at the same address.
