@@ -93,6 +93,12 @@ int EngineLog::Write(const std::string& text) {
   return WriteLocked(text);
 }
 
+int EngineLog::SkipResult() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (settings_.path.size() >= kLogPathLimit) return 6;
+  return settings_.output ? -1 : 0;
+}
+
 int EngineLog::WriteLocked(const std::string& text) {
   if (settings_.path.size() >= kLogPathLimit) return 6;
   if (!settings_.output) return 0;

@@ -34,6 +34,9 @@ class EngineLog {
   // Starts with these settings, as Initialize would after reading them.
   void Start(const LogSettings& settings);
   int Write(const std::string& text);
+  // The result of a write that would append nothing (6 or 0), or -1 when a
+  // write would append: callers skip formatting a text nobody reads.
+  int SkipResult();
   int Trim();
   int SetInfo(int on, const char* path);
   int GetInfo(char* buffer, std::int32_t size, std::int32_t* error);

@@ -23,6 +23,7 @@ extern "C" int atscInitialize() { return TheEngineLog().Initialize(tunecmn::RozI
 
 extern "C" int atscLog(const char* /*file*/, std::int32_t /*line*/, const char* format, ...) {
   if (format == nullptr) return 4;
+  if (const int skip = TheEngineLog().SkipResult(); skip >= 0) return skip;
   va_list args;
   va_start(args, format);
   std::string text = platform::VFormatC(format, args);

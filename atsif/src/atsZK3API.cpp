@@ -44,32 +44,52 @@ std::int32_t SerialAxis(std::int32_t system, std::int32_t axis) {
   return serial;
 }
 
-// The value part of a trace line, by the item's type.
-std::string ValueText(std::int32_t type, const void* buffer, bool valid) {
-  if (buffer == nullptr) return {};
-  switch (type) {
-    case 1: return platform::FormatC("%c", valid ? *static_cast<const char*>(buffer) : ' ');
-    case 2: {
-      std::int16_t v = 0;
-      if (valid) std::memcpy(&v, buffer, sizeof v);
-      return platform::FormatC("%d(0x%08X)", v, static_cast<unsigned>(v));
-    }
+// The trace line of an item access, the value formatted by its type (only
+// when the engine log takes the line).
+void LogItemTrace(const char* name, const char* label, std::int32_t rc, std::int32_t system, std::int32_t axis,
+                  const ItemRow& row, std::int32_t subsection, const void* buffer, bool valid) {
+  const unsigned code = static_cast<unsigned>(rc);
+  if (buffer == nullptr) {
+    atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d)\n", code, name, system, axis,
+            row.section, subsection);
+    return;
+  }
+  switch (row.type) {
+    case 1:
+      atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d, %s:%c)\n", code, name,
+              system, axis, row.section, subsection, label, valid ? *static_cast<const char*>(buffer) : ' ');
+      return;
+    case 2:
     case 3: {
       std::int32_t v = 0;
-      if (valid) std::memcpy(&v, buffer, sizeof v);
-      return platform::FormatC("%d(0x%08X)", v, static_cast<unsigned>(v));
+      if (valid && row.type == 2) {
+        std::int16_t s = 0;
+        std::memcpy(&s, buffer, sizeof s);
+        v = s;
+      } else if (valid) {
+        std::memcpy(&v, buffer, sizeof v);
+      }
+      atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d, %s:%d(0x%08X))\n", code,
+              name, system, axis, row.section, subsection, label, v, static_cast<unsigned>(v));
+      return;
     }
     case 5: {
       double v = 0;
       if (valid) std::memcpy(&v, buffer, sizeof v);
-      return platform::FormatC("%lf", v);
+      atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d, %s:%lf)\n", code, name,
+              system, axis, row.section, subsection, label, v);
+      return;
     }
     case 16: case 17: case 18: {
       const auto* record = static_cast<const NcTextRecord*>(buffer);
-      if (!valid || record->text == nullptr || record->length <= 0) return {};
-      return std::string(record->text, strnlen(record->text, static_cast<std::size_t>(record->length)));
+      int length = 0;
+      if (valid && record->text != nullptr && record->length > 0)
+        length = static_cast<int>(strnlen(record->text, static_cast<std::size_t>(record->length)));
+      atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d, %s:%.*s)\n", code, name,
+              system, axis, row.section, subsection, label, length, length > 0 ? record->text : "");
+      return;
     }
-    default: return {};
+    default: atscLog(__FILE__, __LINE__, "0x%08X = %s", code, name); return;
   }
 }
 
@@ -103,19 +123,9 @@ std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_
   }
   const std::int32_t subsection = row.base + offset;
   const std::int32_t rc = fn(0, Address(machine, system), row.section, subsection, AxisMask(axis), buffer, row.type);
-  const unsigned code = static_cast<unsigned>(rc);
-  if (buffer == nullptr) {
-    atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d)\n", code, name, system, axis,
-            row.section, subsection);
-  } else if (row.type == 1 || row.type == 2 || row.type == 3 || row.type == 5 || row.type >= 16) {
-    const std::string value = ValueText(row.type, buffer, rc == 0 || write);
-    atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:%d, SSect:%d, %s:%s)\n", code, name, system,
-            axis, row.section, subsection, label, value.c_str());
-  } else {
-    atscLog(__FILE__, __LINE__, "0x%08X = %s", code, name);
-  }
+  LogItemTrace(name, label, rc, system, axis, row, subsection, buffer, rc == 0 || write);
   if (rc == 0) return kAtsifOk;
-  const std::uint32_t low = code & 0xFF;
+  const std::uint32_t low = static_cast<std::uint32_t>(rc) & 0xFF;
   if (!write && low == 0x9D) return 19;
   if (!write && low == 0x9F) return 17;
   if (write && low == 0x9B) return 16;
