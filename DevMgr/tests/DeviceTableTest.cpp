@@ -291,3 +291,38 @@ TEST_F(DeviceTable, DeviceListInSlotOrder) {
 }
 
 }  // namespace
+
+TEST_F(DeviceTable, RozEntriesTellWhichConvertedDataIsLoaded) {
+  std::int32_t error = 0;
+  const ATS_HANDLE device = dvCreateVirtualDevice("offline", "", &error);
+  ASSERT_NE(device, 0u);
+  const ATS_HANDLE file = dvOpenFile(device, "FreqRsps", nullptr, &error);
+  ASSERT_NE(file, 0u);
+  for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(dvGetAtsSmpFileFlg(device, kind), 0) << kind;
+  // A path without the loaded flag is not loaded data.
+  ASSERT_EQ(dvSetAtsFilePath(device, 2, "/data/freq.ats", 7, 8), 0);
+  EXPECT_EQ(dvGetAtsSmpFileFlg(device, 1), 0);
+  ASSERT_EQ(dvSetAtsLoadFlg(file, 2, 1), 0);  // any handle of the device
+  EXPECT_EQ(dvGetAtsSmpFileFlg(file, 1), 1);  // slot 2 loaded, slot 1 free
+  EXPECT_EQ(dvGetAtsSmpFileFlg(device, 0), 0);
+  EXPECT_EQ(dvGetAtsSmpFileFlg(device, 2), 0);
+  // A new path leaves the flag as it is.
+  ASSERT_EQ(dvSetAtsFilePath(device, 2, std::string(400, 'p').c_str(), 1, 2), 0);
+  EXPECT_EQ(dvGetAtsSmpFileFlg(device, 1), 1);
+
+  struct Refused {
+    std::int32_t slot, flag, code;
+  };
+  for (const Refused& r : {Refused{5, 1, kDvErrArgument}, Refused{-1, 1, kDvErrArgument}, Refused{0, 2, kDvErrArgument},
+                           Refused{0, -1, kDvErrArgument}})
+    EXPECT_EQ(dvSetAtsLoadFlg(device, r.slot, r.flag), r.code) << r.slot << " " << r.flag;
+  EXPECT_EQ(dvSetAtsFilePath(device, 5, "x", 0, 0), kDvErrArgument);
+  EXPECT_EQ(dvSetAtsFilePath(device, 0, nullptr, 0, 0), kDvErrArgument);
+  EXPECT_EQ(dvSetAtsFilePath(0, 0, "x", 0, 0), kDvErrHandle);
+  EXPECT_EQ(dvGetAtsSmpFileFlg(device, 3), 0);
+  EXPECT_EQ(dvGetAtsSmpFileFlg(0x81FF0001u, 1), 0);
+  // Closing the device clears its entries.
+  ASSERT_EQ(dvCloseDevice(device), 0);
+  const ATS_HANDLE again = dvCreateVirtualDevice("offline", "", &error);
+  EXPECT_EQ(dvGetAtsSmpFileFlg(again, 1), 0);
+}
