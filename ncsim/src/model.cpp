@@ -265,14 +265,15 @@ void Model::Build() {
       const auto number = static_cast<std::int32_t>(a + 1);
       put(kAxisName, system, number, ItemValue::Text(axis.name));
       if (!yq30) {
-        put(kSpindleFlag, system, number, ItemValue::Text(axis.spindle_flag));
+        // The ZK5 family keeps the flag by serial axis (the engine reads its
+        // item 267 there), ZK3 and ZK5Y per system and axis.
+        if (d.family != "ZK5") put(kSpindleFlag, system, number, ItemValue::Text(axis.spindle_flag));
         put(kConnection, system, number, HexText(connections[unit]));
         put(kOwnership, system, number, unowned);
       }
       ++unit;
       put_drive(++serial, axis);
-      // The ZK5 family reads the flag by serial axis (its item 267).
-      if (!yq30) put(kSpindleFlag, 0, serial, ItemValue::Text(axis.spindle_flag));
+      if (d.family == "ZK5") put(kSpindleFlag, 0, serial, ItemValue::Text(axis.spindle_flag));
     }
     for (const auto& [number, text] : sys.nc_parameters)
       items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);

@@ -81,8 +81,8 @@ const TextCase kDemoTexts[] = {
     {"item 7, serial axis 4", {59, 38}, 0, 4, "KVD-10A"},
     {"item 90, spindle 1", {63, 27}, 0, 1, "KVS-55A"},
     {"item 95, spindle 1", {63, 29}, 0, 1, "KVS-C0210"},
-    {"item 54, system 1 axis 3", {127, 9}, 1, 3, "0"},
-    {"item 54, system 2 axis 1", {127, 9}, 2, 1, "0"},
+    {"item 54 (ZK5: by serial axis), serial axis 3", {127, 9}, 0, 3, "0"},
+    {"item 54 (ZK5: by serial axis), serial axis 4", {127, 9}, 0, 4, "0"},
     {"item 124, system 1 axis 1", {127, 10}, 1, 1, "1"},
     {"item 124, system 1 axis 3", {127, 10}, 1, 3, "3"},
     {"item 124, system 2 axis 1", {127, 10}, 2, 1, "4"},
@@ -115,9 +115,9 @@ const TextCase kLayoutTexts[] = {
     {"item 7, PLC axis 1", {60, 38}, 0, 1, "KVD-05A"},
     {"item 90, spindle 2", {63, 27}, 0, 2, "KVS-37A"},
     {"item 95, spindle 2", {63, 29}, 0, 2, "KVS-C0220"},
-    {"item 54, system 1 axis 1", {127, 9}, 1, 1, "0"},
-    {"item 54, system 1 axis 3 (C axis)", {127, 9}, 1, 3, "1"},
-    {"item 54, system 2 axis 2", {127, 9}, 2, 2, "0"},
+    {"item 54 (ZK5: by serial axis), serial axis 1", {127, 9}, 0, 1, "0"},
+    {"item 54 (ZK5: by serial axis), serial axis 3 (C axis)", {127, 9}, 0, 3, "1"},
+    {"item 54 (ZK5: by serial axis), serial axis 5", {127, 9}, 0, 5, "0"},
     {"item 54, PLC axis 1", {130, 9}, 0, 1, "0"},
     {"item 124, system 1 axis 3 (C axis)", {127, 10}, 1, 3, "2A"},
     {"item 124, spindle 2", {97, 31}, 0, 2, "2A"},
@@ -208,7 +208,6 @@ TEST(LayoutItems, NcWideRowsAnswerWhateverSystemTheAddressCarries) {
   } missing[] = {
       {"item 0 of system 3", {1, 2}, 3, 0},
       {"item 271 of system 3", {37, 2}, 3, 1},
-      {"item 54 of system 3 axis 1", {127, 9}, 3, 1},
       {"item 80 of PLC axis 2", {200, 2199}, 1, 2},
   };
   for (const auto& m : missing) {
