@@ -153,6 +153,19 @@ std::int32_t OwnershipWalk(ATS_HANDLE handle, std::int32_t mark) {
   return result;
 }
 
+// The connection check every export begins with; its failure is returned
+// with an error-check line.
+std::int32_t Connect(ATS_HANDLE handle) {
+  const std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) ATSIF_CHECK_LOG(rc);
+  return rc;
+}
+
+// "COM" and a digit: a serial device, whose baud rate atsifcom.ini keeps.
+bool IsSerialDevice(const std::string& device) {
+  return device.size() >= 4 && device.compare(0, 3, "COM") == 0 && device[3] >= '0' && device[3] <= '9';
+}
+
 bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
 
 // An ini value of the engine's file, else of the shipped ROZ.ini beside the
@@ -207,11 +220,8 @@ std::int32_t atsifNcQuit(ATS_HANDLE handle) {
 }
 
 std::int32_t atsifMutexLock(ATS_HANDLE handle) {
-  std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  std::int32_t rc = Connect(handle);
+  if (rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   if (Head().dwLockHolder != 0) return kAtsifBusy;
   std::int32_t loaded = 0;
@@ -292,30 +302,21 @@ std::int32_t atsifMutexUnlock(ATS_HANDLE handle) {
 }
 
 std::int32_t atsifLogSetting(ATS_HANDLE handle, std::int32_t on) {
-  const std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   Head().bApiLog = on == 1 ? 1 : 0;
   return kAtsifOk;
 }
 
 std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char* text) {
-  const std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
   // A line break would end the ini line and let the text add keys.
   if (handle == 0 || text == nullptr || HasLineBreak(text)) return kAtsifNull;
   switch (type) {
     case 0: return WriteSetting(3, "KvoIoSetting", "Device", text) ? kAtsifOk : kAtsifFailed;
     case 1: {
       const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "COM1");
-      if (device.size() < 4 || device.compare(0, 3, "COM") != 0 || device[3] < '0' || device[3] > '9')
-        return kAtsifFailed;
+      if (!IsSerialDevice(device)) return kAtsifFailed;
       return WriteSetting(2, device.c_str(), "Baudrate", text) ? kAtsifOk : kAtsifFailed;
     }
     case 2: {
@@ -329,11 +330,7 @@ std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char*
 }
 
 std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text) {
-  const std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
   if (handle == 0 || text == nullptr) return kAtsifNull;
   switch (type) {
     case 0: {
@@ -345,8 +342,7 @@ std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text)
     }
     case 1: {
       const std::string device = ReadSetting(3, "KvoIoSetting", "Device", "COM1");
-      if (device.size() < 4 || device.compare(0, 3, "COM") != 0 || device[3] < '0' || device[3] > '9')
-        return kAtsifFailed;
+      if (!IsSerialDevice(device)) return kAtsifFailed;
       CopyOut(ReadSetting(2, device.c_str(), "Baudrate", "9600"), text);
       return kAtsifOk;
     }
@@ -363,11 +359,8 @@ std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text)
 
 std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
                             std::int32_t form) {
-  std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  std::int32_t rc = Connect(handle);
+  if (rc != 0) return rc;
   if (handle == 0 || out == nullptr) return kAtsifNull;
   if (CheckSysAx(system, 0) != 0) return kAtsifBadSysAx;
   SetVariantForSystem(handle, system);
@@ -399,11 +392,8 @@ std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t
 
 std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
                             std::int32_t form) {
-  std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  std::int32_t rc = Connect(handle);
+  if (rc != 0) return rc;
   if (handle == 0 || out == nullptr) return kAtsifNull;
   if (CheckSysAx(Head().nSystemCount, spindle) != 0) return kAtsifBadSysAx;
   SetVariant(handle, 2);
@@ -442,11 +432,8 @@ std::int32_t atsifIsSPCAxis(ATS_HANDLE handle, std::int32_t system, std::int32_t
 
 std::int32_t atsifCnvSPCNoToSPNo(ATS_HANDLE handle, std::int32_t* system, std::int32_t* axis) {
   atscLog(__FILE__, __LINE__, "atsifCnvSPCNoToSPNo()\n");
-  std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  std::int32_t rc = Connect(handle);
+  if (rc != 0) return rc;
   if (handle == 0 || system == nullptr || axis == nullptr) return kAtsifNull;
   SetVariantForSystem(handle, *system);
   const std::int32_t plc_system = Head().nSystemCount - 1;
@@ -495,11 +482,8 @@ std::int32_t atsifOccupancyTran(ATS_HANDLE handle) { return OwnershipWalk(handle
 std::int32_t atsifReleaseTran(ATS_HANDLE handle) { return OwnershipWalk(handle, 0); }
 
 std::int32_t atsifSetATSReqCNCFunc(ATS_HANDLE handle, std::int32_t request) {
-  std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
+  std::int32_t rc = Connect(handle);
+  if (rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   rc = CallNcOpSetAtsReqCncFunc(handle, request);
   if (rc != 0) ATSIF_CHECK_LOG(rc);
