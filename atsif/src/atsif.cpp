@@ -118,11 +118,12 @@ std::int32_t TotalAxisCount() {
 }
 
 // A drive connection text as a hexadecimal number; false when characters
-// follow the number.
+// follow the number or there is no number at all (an empty text is no
+// connection, never connection 0: two units without one are no pair).
 bool ParseHex(const char* text, std::int64_t* value) {
   const char* end = nullptr;
   *value = platform::MsvcStrtol(text, &end, 16);
-  return end != nullptr && *end == '\0';
+  return end != nullptr && end != text && *end == '\0';
 }
 
 // The ownership walk: mark 1 takes the axes, 0 gives them back.

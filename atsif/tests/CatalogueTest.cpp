@@ -106,6 +106,22 @@ TEST_F(Access, SpindleCAxes) {
   EXPECT_EQ(axis, 1);
 }
 
+TEST_F(Access, AnEmptyConnectionTextIsNoConnection) {
+  // Axis X and spindle 1 without a drive connection number: no pair.
+  for (const ncsim::ItemKey& key : {ncsim::ItemKey{127, 10, 1, 1}, ncsim::ItemKey{97, 31, 0, 1}}) {
+    ncsim::ItemValue v = *model_->Item(key);
+    v.text.clear();
+    model_->SetItem(key, v);
+  }
+  ASSERT_EQ(atsifNcInit(device_), 0);
+  std::int32_t system = 1, axis = 1;
+  EXPECT_EQ(atsifCnvSPCNoToSPNo(device_, &system, &axis), kAtsifFailed);
+  EXPECT_EQ(system, 1);
+  EXPECT_EQ(axis, 1);
+  system = 1, axis = 3;  // the C axis's own number still finds spindle 2
+  EXPECT_EQ(atsifCnvSPCNoToSPNo(device_, &system, &axis), kAtsifFailed);  // spindle 1 holds no number
+}
+
 TEST_F(Access, Zk5yWritesReachTheVariantsItems) {
   ASSERT_EQ(dvSetTypeName(device_, "ZK5VY"), 0);
   ASSERT_EQ(atsifNcInit(device_), 0);
