@@ -25,42 +25,18 @@
 
 #include "Lzari.h"
 #include "lzari_1989.h"
+#include "lzari_test_data.h"
 #include "median_reporter.h"
 #include "whole_process.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using lzaritest::Bytes;
 
 constexpr size_t kCorpusSize = size_t{5} << 20;
 constexpr size_t kFileCorpusSize = size_t{12} << 20;
 
-// Sampled axis data: a position that creeps, holds still for a while and
-// moves again, a small following error and an integer column, one line per
-// sample as "   12.345678,  -0.001234,  1234\r\n".
-Bytes MakeCorpus(size_t size) {
-  std::mt19937 random(20240601);
-  std::string text;
-  text.reserve(size + 64);
-  double position = 12.345678;
-  double step = 0.0;
-  int hold = 0;
-  int counter = 1234;
-  while (text.size() < size) {
-    if (hold-- <= 0) {
-      hold = static_cast<int>(random() % 400);
-      step = (random() % 3 == 0) ? 0.0 : static_cast<double>(random() % 2000) / 1e6;
-    }
-    position += step;
-    const double error = step == 0.0 ? 0.0 : static_cast<double>(static_cast<int>(random() % 2001) - 1000) / 1e6;
-    if (random() % 8 == 0) ++counter;
-    char line[64];
-    std::snprintf(line, sizeof line, "%12.6f,%11.6f,%6d\r\n", position, error, counter);
-    text += line;
-  }
-  text.resize(size);
-  return Bytes(text.begin(), text.end());
-}
+Bytes MakeCorpus(size_t size) { return lzaritest::AxisSamples(size); }
 
 const Bytes& Corpus() {
   static const Bytes corpus = MakeCorpus(kCorpusSize);
