@@ -1,6 +1,6 @@
 // LZARI speed against the 1989 program (lzari_1989.cpp, a faithful port
 // built with the library's compiler and -O2), all measured in the same run,
-// in interleaved rounds:
+// in interleaved rounds (the streams decoded are the program's):
 //  - the library on memory against the program on memory streams, on a
 //    5 MiB sampling-text corpus;
 //  - whole processes on a 12 MiB sampling text in a file: `lzari c` and
@@ -143,8 +143,12 @@ int main(int argc, char** argv) {
   const auto describe = [] {
     TheFiles();
     const Bytes& stream = CompressedCorpus();
-    std::printf("corpus %zu bytes, compressed %zu bytes (ratio %.3f)\n", Corpus().size(), stream.size(),
-                static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()));
+    datamng::LZARI coder;
+    size_t ours = 0;
+    coder.Compress(Corpus().data(), Corpus().size(), &ours);
+    std::printf("corpus %zu bytes, compressed by the 1989 program %zu bytes (ratio %.3f), by the library %zu (%.3f)\n",
+                Corpus().size(), stream.size(), static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()),
+                ours, static_cast<double>(ours) / static_cast<double>(Corpus().size()));
   };
   if (!benchsupport::RunInRounds(argc, argv, &reporter, describe)) return 1;
   reporter.PrintRatio("compress speed-up, memory: 1989 program / library", "BM_CompressBaseline",
