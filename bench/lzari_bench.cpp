@@ -2,7 +2,8 @@
 // built with the library's compiler and -O2), all measured in the same run,
 // in interleaved rounds (the streams decoded are the program's):
 //  - the library on memory against the program on memory streams, on a
-//    5 MiB sampling-text corpus;
+//    5 MiB sampling-text corpus, and compressing 1 MiB of two letters at
+//    random, the hardest input for the library's hash chains;
 //  - whole processes on a 12 MiB sampling text in a file: `lzari c` and
 //    `lzari d` (standard input and output redirected to files) against
 //    `lzari-1989 e` and `d` (file names, as the program took them), timed
@@ -62,6 +63,29 @@ void BM_CompressBaseline(benchmark::State& state) {
   const Bytes& input = Corpus();
   for (auto _ : state) benchmark::DoNotOptimize(lzari1989::Compress(input.data(), input.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+// The hash chains' hardest input: two byte values at random, so every
+// chain holds an eighth of the ring and most strings agree on many bytes.
+const Bytes& TwoLetters() {
+  static const Bytes text = [] {
+    Bytes bytes = lzaritest::RandomBytes(size_t{1} << 20, 99);
+    for (auto& b : bytes) b = (b & 1) ? 'a' : 'b';
+    return bytes;
+  }();
+  return text;
+}
+
+void BM_CompressTwoLettersLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    datamng::LZARI coder;
+    size_t length = 0;
+    benchmark::DoNotOptimize(coder.Compress(TwoLetters().data(), TwoLetters().size(), &length));
+  }
+}
+
+void BM_CompressTwoLettersBaseline(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(lzari1989::Compress(TwoLetters().data(), TwoLetters().size()));
 }
 
 void BM_DecompressLibrary(benchmark::State& state) {
@@ -129,6 +153,8 @@ void BM_1989Decompress(benchmark::State& state) {
 // load during the run does not fall on one side of a comparison.
 BENCHMARK(BM_CompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_CompressTwoLettersLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_CompressTwoLettersBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_ToolCompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
@@ -153,6 +179,8 @@ int main(int argc, char** argv) {
   if (!benchsupport::RunInRounds(argc, argv, &reporter, describe)) return 1;
   reporter.PrintRatio("compress speed-up, memory: 1989 program / library", "BM_CompressBaseline",
                       "BM_CompressLibrary");
+  reporter.PrintRatio("compress speed-up, memory, two letters at random: 1989 program / library",
+                      "BM_CompressTwoLettersBaseline", "BM_CompressTwoLettersLibrary");
   reporter.PrintRatio("decompress speed-up, memory: 1989 program / library", "BM_DecompressBaseline",
                       "BM_DecompressLibrary");
   reporter.PrintRatio("compress speed-up, process CPU time: lzari-1989 e / lzari c", "BM_1989Compress",
