@@ -320,7 +320,7 @@ struct MatchFinder {
   static constexpr int32_t kNone = INT32_MIN / 2;  // no string of the hash within reach
   // Strings looked at per search, newest first: on text the walks end far
   // sooner, and the bound keeps inputs of two or three byte values (chains
-  // of hundreds of strings) faster than the tree walk (bench/README.md).
+  // of hundreds of strings) faster than the 1989 tree walk (bench/README.md).
   static constexpr int kMaxChain = 256;
   // A match of 3 bytes from farther back codes longer, on text, than its
   // bytes as literals: its position alone takes 10 to 14 bits.
@@ -371,6 +371,8 @@ struct MatchFinder {
     return at;
   }
 
+  // Reads text behind end until the window is full or the text ends (with
+  // stop, after a failed write, nothing more is read).
   void Fill(ByteInput& in, bool stop) {
     while (!stop && end < kCapacity && (in.next != in.end || in.Refill())) {
       const size_t n = std::min(static_cast<size_t>(kCapacity - end), static_cast<size_t>(in.end - in.next));
