@@ -10,7 +10,8 @@
 // unsigned long, 4 bytes on the machines of its time); the progress and
 // totals it printed to standard output are left out; errors are returned
 // instead of ending the process; every global is reset at the start of a
-// run so that one process can run it more than once.
+// run so that one process can run it more than once; the decoder's ring
+// behind the spaces may be filled with another byte than zero.
 
 #include "lzari_1989.h"
 
@@ -489,12 +490,13 @@ int Encode(FILE* in, FILE* out)
   return ferror(infile) || write_error || fflush(outfile) != 0 ? 1 : 0;
 }
 
-int Decode(FILE* in, FILE* out)
+int Decode(FILE* in, FILE* out, unsigned char tail)
 {
   int i, j, k, r, c;
   unsigned long int count;
 
   ResetGlobals(in, out);
+  std::memset(text_buf + N - F, tail, sizeof text_buf - (N - F));
   unsigned char bytes[4];
   if (fread(bytes, 1, 4, infile) < 4) return 1; /* read size of text */
   for (int b = 0; b < 4; b++) textsize |= static_cast<unsigned long>(bytes[b]) << (8 * b);

@@ -15,11 +15,13 @@ namespace lzari1989 {
 // 0 done, 1 a read or write failed. Not reentrant (the program's globals).
 int Encode(FILE* in, FILE* out);
 // Decodes in to out. 0 done, 1 fewer than 4 bytes or a write failed.
-int Decode(FILE* in, FILE* out);
+// tail fills the ring behind the spaces, which the program's globals leave
+// zero: a stream that decodes the same with any tail never reads it.
+int Decode(FILE* in, FILE* out, unsigned char tail = 0);
 
 // The same on memory, through memory streams: the program's getc and putc
 // stay in the loops.
 std::vector<uint8_t> Compress(const uint8_t* input, size_t count);
-std::vector<uint8_t> Decompress(const uint8_t* input, size_t count);
+std::vector<uint8_t> Decompress(const uint8_t* input, size_t count, unsigned char tail = 0);
 
 }  // namespace lzari1989

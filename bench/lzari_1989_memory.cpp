@@ -11,11 +11,10 @@ namespace {
 using Run = int (*)(FILE*, FILE*);
 
 std::vector<uint8_t> OnMemory(Run run, const uint8_t* input, size_t count) {
-  static const uint8_t kEmpty = 0;
-  // fmemopen refuses a size of 0; an empty input is one byte of which none is read.
-  FILE* in = fmemopen(const_cast<uint8_t*>(count ? input : &kEmpty), count ? count : 1, "rb");
+  // fmemopen refuses a size of 0, so an empty input is an empty temporary
+  // file (the encoder takes its length from the end).
+  FILE* in = count ? fmemopen(const_cast<uint8_t*>(input), count, "rb") : std::tmpfile();
   if (in == nullptr) return {};
-  if (count == 0) std::fgetc(in);
   char* data = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&data, &size);
@@ -35,6 +34,10 @@ std::vector<uint8_t> OnMemory(Run run, const uint8_t* input, size_t count) {
 
 std::vector<uint8_t> Compress(const uint8_t* input, size_t count) { return OnMemory(Encode, input, count); }
 
-std::vector<uint8_t> Decompress(const uint8_t* input, size_t count) { return OnMemory(Decode, input, count); }
+std::vector<uint8_t> Decompress(const uint8_t* input, size_t count, unsigned char tail) {
+  static unsigned char ring_tail;  // the program is not reentrant either
+  ring_tail = tail;
+  return OnMemory([](FILE* in, FILE* out) { return Decode(in, out, ring_tail); }, input, count);
+}
 
 }  // namespace lzari1989

@@ -1,8 +1,9 @@
 // LZARI speed against the 1989 program (lzari_1989.cpp, a faithful port
 // built with the library's compiler and -O2), all measured in the same run,
-// in interleaved rounds:
+// in interleaved rounds (the streams decoded are the program's):
 //  - the library on memory against the program on memory streams, on a
-//    5 MiB sampling-text corpus;
+//    5 MiB sampling-text corpus, and compressing 1 MiB of two letters at
+//    random, the hardest input for the library's hash chains;
 //  - whole processes on a 12 MiB sampling text in a file: `lzari c` and
 //    `lzari d` (standard input and output redirected to files) against
 //    `lzari-1989 e` and `d` (file names, as the program took them), timed
@@ -25,42 +26,18 @@
 
 #include "Lzari.h"
 #include "lzari_1989.h"
+#include "lzari_test_data.h"
 #include "median_reporter.h"
 #include "whole_process.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using lzaritest::Bytes;
 
 constexpr size_t kCorpusSize = size_t{5} << 20;
 constexpr size_t kFileCorpusSize = size_t{12} << 20;
 
-// Sampled axis data: a position that creeps, holds still for a while and
-// moves again, a small following error and an integer column, one line per
-// sample as "   12.345678,  -0.001234,  1234\r\n".
-Bytes MakeCorpus(size_t size) {
-  std::mt19937 random(20240601);
-  std::string text;
-  text.reserve(size + 64);
-  double position = 12.345678;
-  double step = 0.0;
-  int hold = 0;
-  int counter = 1234;
-  while (text.size() < size) {
-    if (hold-- <= 0) {
-      hold = static_cast<int>(random() % 400);
-      step = (random() % 3 == 0) ? 0.0 : static_cast<double>(random() % 2000) / 1e6;
-    }
-    position += step;
-    const double error = step == 0.0 ? 0.0 : static_cast<double>(static_cast<int>(random() % 2001) - 1000) / 1e6;
-    if (random() % 8 == 0) ++counter;
-    char line[64];
-    std::snprintf(line, sizeof line, "%12.6f,%11.6f,%6d\r\n", position, error, counter);
-    text += line;
-  }
-  text.resize(size);
-  return Bytes(text.begin(), text.end());
-}
+Bytes MakeCorpus(size_t size) { return lzaritest::AxisSamples(size); }
 
 const Bytes& Corpus() {
   static const Bytes corpus = MakeCorpus(kCorpusSize);
@@ -86,6 +63,29 @@ void BM_CompressBaseline(benchmark::State& state) {
   const Bytes& input = Corpus();
   for (auto _ : state) benchmark::DoNotOptimize(lzari1989::Compress(input.data(), input.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+// The hash chains' hardest input: two byte values at random, so every
+// chain holds an eighth of the ring and most strings agree on many bytes.
+const Bytes& TwoLetters() {
+  static const Bytes text = [] {
+    Bytes bytes = lzaritest::RandomBytes(size_t{1} << 20, 99);
+    for (auto& b : bytes) b = (b & 1) ? 'a' : 'b';
+    return bytes;
+  }();
+  return text;
+}
+
+void BM_CompressTwoLettersLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    datamng::LZARI coder;
+    size_t length = 0;
+    benchmark::DoNotOptimize(coder.Compress(TwoLetters().data(), TwoLetters().size(), &length));
+  }
+}
+
+void BM_CompressTwoLettersBaseline(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(lzari1989::Compress(TwoLetters().data(), TwoLetters().size()));
 }
 
 void BM_DecompressLibrary(benchmark::State& state) {
@@ -153,6 +153,8 @@ void BM_1989Decompress(benchmark::State& state) {
 // load during the run does not fall on one side of a comparison.
 BENCHMARK(BM_CompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_CompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_CompressTwoLettersLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+BENCHMARK(BM_CompressTwoLettersBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressLibrary)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_DecompressBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 BENCHMARK(BM_ToolCompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Repetitions(6);
@@ -167,12 +169,18 @@ int main(int argc, char** argv) {
   const auto describe = [] {
     TheFiles();
     const Bytes& stream = CompressedCorpus();
-    std::printf("corpus %zu bytes, compressed %zu bytes (ratio %.3f)\n", Corpus().size(), stream.size(),
-                static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()));
+    datamng::LZARI coder;
+    size_t ours = 0;
+    coder.Compress(Corpus().data(), Corpus().size(), &ours);
+    std::printf("corpus %zu bytes, compressed by the 1989 program %zu bytes (ratio %.3f), by the library %zu (%.3f)\n",
+                Corpus().size(), stream.size(), static_cast<double>(stream.size()) / static_cast<double>(Corpus().size()),
+                ours, static_cast<double>(ours) / static_cast<double>(Corpus().size()));
   };
   if (!benchsupport::RunInRounds(argc, argv, &reporter, describe)) return 1;
   reporter.PrintRatio("compress speed-up, memory: 1989 program / library", "BM_CompressBaseline",
                       "BM_CompressLibrary");
+  reporter.PrintRatio("compress speed-up, memory, two letters at random: 1989 program / library",
+                      "BM_CompressTwoLettersBaseline", "BM_CompressTwoLettersLibrary");
   reporter.PrintRatio("decompress speed-up, memory: 1989 program / library", "BM_DecompressBaseline",
                       "BM_DecompressLibrary");
   reporter.PrintRatio("compress speed-up, process CPU time: lzari-1989 e / lzari c", "BM_1989Compress",

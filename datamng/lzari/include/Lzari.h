@@ -1,17 +1,22 @@
 #pragma once
-// LZARI: LZSS string matching over a 4 KiB ring (binary search trees) with
-// an adaptive arithmetic coder, the 1989 algorithm with its bit stream
-// unchanged. Compressed form: the uncompressed length as 4 bytes
-// little-endian, then the code bits, most significant bit first.
+// LZARI: LZSS string matching over a 4 KiB ring with an adaptive
+// arithmetic coder, the 1989 algorithm with its bit stream unchanged: the
+// 1989 program decodes every stream this coder writes, and this coder every
+// stream of the program. The encoder finds its matches through hash chains
+// (the longest within the ring, the nearest of those), not the program's
+// trees, so its bytes differ from the program's; its code is no longer.
+// Compressed form: the uncompressed length as 4 bytes little-endian, then
+// the code bits, most significant bit first.
 //
 // Two ways to use a coder: on memory buffers (Compress, Decompress), where
 // the coder owns its output and the pointer a call returns stays valid
 // until the next call, Reset or the coder's end; or streaming in blocks
 // (CompressStream, DecompressStream) from an LzariSource to an LzariSink,
 // in bounded memory whatever the length. Both give the same bytes. The
-// working tables live inside the object (about 41 KiB; the decoder shares a
-// 64 KiB table of positions, made on first use); the stream blocks
-// (about 200 KiB) are allocated on the first streaming call.
+// model's tables live inside the object (about 10 KiB; the decoder shares a
+// 64 KiB table of positions, made on first use); the encoder's window and
+// hash chains (about 340 KiB) are allocated on the first compression, the
+// stream blocks (about 200 KiB) on the first streaming call.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +59,7 @@ class BitReader;
 struct ByteInput;
 struct ByteOutput;
 struct DecodeWindow;
+struct MatchFinder;
 
 // Bytes owned by a coder. Allocated without clearing: every byte handed out
 // is written first. Allocate and Grow throw std::bad_alloc, which the coder
@@ -119,34 +125,13 @@ class LZARI {
   LzariError LastError() const { return error_; }
 
  private:
-  static constexpr int kNil = kRingSize;  // empty link in the search trees
-
   const uint8_t* Fail(LzariError error, size_t* length);
   void StartModel();
   void UpdateModel(int sym);
-  void InitTree();
-  void InsertNode(int r);
-  bool ContinueFullMatch(int r);
-  void TakePlace(int p, int r);
-  void DeleteNode(int p);
-  void ReplaceChild(int dad, int p, int q);
-  void SetMatch(uint32_t best);
   void AllocateBlocks();
   LzariError Encode(detail::ByteInput& in, uint64_t length, detail::ByteOutput& out);
   void EncodeText(detail::ByteInput& in, detail::ByteOutput& out);
   LzariError DecodeText(detail::BitReader& bits, uint64_t text_size, detail::DecodeWindow& window);
-
-  // Ring buffer; the first F - 1 bytes are mirrored behind N - 1 so that a
-  // match may run past the end; 8 more bytes let compares read whole words.
-  uint8_t ring_[kRingSize + kMaxMatch - 1 + 8];
-  // Search trees over the ring positions, then 256 roots, one per first
-  // byte. child_[p][0] is the left (smaller) child, [1] the right: a step
-  // down picks its side by index, without a branch. The parents are kept
-  // apart so that the links walked by every insertion stay in the L1 cache.
-  uint16_t child_[kRingSize + 257][2];
-  uint16_t dad_[kRingSize + 257];
-  int match_position_ = 0;
-  int match_length_ = 0;
 
   uint16_t char_to_sym_[kSymbols];
   uint16_t sym_to_char_[kSymbols + 1];
@@ -155,6 +140,9 @@ class LZARI {
   uint16_t position_cum_[kRingSize + 1];
 
   detail::OutputBuffer output_;
+  // The encoder's window of the text with its hash chains (made on the
+  // first compression, kept for the next).
+  std::unique_ptr<detail::MatchFinder> finder_;
   // Streaming: the input block, the output block and the decoder's window
   // (the ring's 4 KiB of history, then a block of decoded bytes).
   std::unique_ptr<uint8_t[]> blocks_;

@@ -33,31 +33,20 @@ uint64_t LoadWord(const uint8_t* p) {
   return word;
 }
 
-constexpr int kLeft = 0;
-constexpr int kRight = 1;
+uint16_t LoadPair(const uint8_t* p) {
+  uint16_t pair;
+  std::memcpy(&pair, p, sizeof pair);
+  return pair;
+}
 
-// Words are compared 8 bytes at a time. Loaded little-endian, the first
-// differing byte is the lowest set one of their difference; byte-swapped,
-// the words order as their bytes do.
-uint64_t Order(uint64_t word) { return __builtin_bswap64(word); }
-
-int FirstDifference(uint64_t a, uint64_t b) { return std::countr_zero(a ^ b) / 8; }
-
-// Length of the common prefix of key and other when their bytes 1 to 8
-// agree, counted on up to F, and the side of other the key belongs on
-// (greater: on its right).
-int MatchTail(const uint8_t* key, const uint8_t* other, bool* greater) {
-  for (int i = 9; i < F; i += 8) {
-    const uint64_t a = LoadWord(key + i);
-    const uint64_t b = LoadWord(other + i);
-    if (a == b) continue;
-    const int at = i + FirstDifference(a, b);
-    if (at >= F) break;
-    *greater = Order(a) > Order(b);
-    return at;
+// Number of equal leading bytes of a and b, counted up to limit (at most
+// F); both may be read 8 bytes past limit.
+int MatchLength(const uint8_t* a, const uint8_t* b, int limit) {
+  for (int i = 0; i < limit; i += 8) {
+    const uint64_t x = LoadWord(a + i) ^ LoadWord(b + i);
+    if (x != 0) return std::min(limit, i + std::countr_zero(x) / 8);
   }
-  *greater = false;  // a full match ends the search, the side no longer matters
-  return F;
+  return limit;
 }
 
 }  // namespace
@@ -316,6 +305,122 @@ struct DecodeWindow {
 
   virtual ~DecodeWindow() = default;
   virtual bool Flush() = 0;
+};
+
+// The encoder's match search. The text lies in a window behind the 4036
+// spaces the ring starts with, so that a match is a string compare at any
+// distance; strings of 3 bytes are found through hash chains, newest first.
+// Every match it gives is compared byte by byte against the text before it
+// (a decoder copies from there one byte after another, so a match may run
+// into its own bytes), reaches back at most N - 1 bytes and never into the
+// ring's tail behind the spaces, which the 1989 program leaves zero but a
+// coder need not clear.
+struct MatchFinder {
+  static constexpr int kHashBits = 14;
+  static constexpr int32_t kNone = INT32_MIN / 2;  // no string of the hash within reach
+  // Strings looked at per search, newest first: on text the walks end far
+  // sooner, and the bound keeps inputs of two or three byte values (chains
+  // of hundreds of strings) faster than the 1989 tree walk (bench/README.md).
+  static constexpr int kMaxChain = 256;
+  // A match of 3 bytes from farther back codes longer, on text, than its
+  // bytes as literals: its position alone takes 10 to 14 bits.
+  static constexpr int kFarthestShort = 64;
+  // The window slides forward in whole rings, so chain[p % N] stays the
+  // entry of the same string, keeping at least N - 1 bytes behind.
+  static constexpr int kBlock = 256 << 10;
+  static constexpr int kLookahead = F + 8;  // refilled when fewer lie ahead, so that every string has its 3 bytes
+  static constexpr int kCapacity = 2 * N + kLookahead + kBlock;
+  static constexpr int kSlack = 64;  // compares and hashes read whole words past the end
+
+  int32_t head[1 << kHashBits];  // newest window offset of each hash, or kNone
+  uint16_t chain[N];             // from the string at p (index p % N) back to the previous one of its hash; 0: none in reach
+  int end = 0;                   // window offset behind the last byte of text
+  bool ended = false;            // no more text
+  uint8_t text[kCapacity + kSlack];
+
+  static uint32_t Hash(const uint8_t* p) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return ((word & 0xFFFFFF) * 0x9E3779B1u) >> (32 - kHashBits);
+  }
+
+  // The spaces, the first block of text and the strings of the spaces that
+  // can take part in a match (those farther back are the same 60 spaces);
+  // returns the offset where the coding starts.
+  int Start(ByteInput& in) {
+    std::fill(std::begin(head), std::end(head), kNone);
+    std::memset(text, ' ', kStart);
+    end = kStart;
+    ended = false;
+    Fill(in, false);
+    InsertUpTo(kStart - F, kStart);
+    return kStart;
+  }
+
+  // Moves the window on (keeping N - 1 bytes before at) and reads more
+  // text; returns where at now lies.
+  int Refill(ByteInput& in, int at, bool stop) {
+    const int shift = at >= N - 1 ? (at - (N - 1)) / N * N : 0;
+    if (shift > 0) {
+      std::memmove(text, text + shift, static_cast<size_t>(end - shift));
+      end -= shift;
+      at -= shift;
+      for (int32_t& offset : head) offset = offset >= shift ? offset - shift : kNone;
+    }
+    Fill(in, stop);
+    return at;
+  }
+
+  // Reads text behind end until the window is full or the text ends (with
+  // stop, after a failed write, nothing more is read).
+  void Fill(ByteInput& in, bool stop) {
+    while (!stop && end < kCapacity && (in.next != in.end || in.Refill())) {
+      const size_t n = std::min(static_cast<size_t>(kCapacity - end), static_cast<size_t>(in.end - in.next));
+      std::memcpy(text + end, in.next, n);
+      in.next += n;
+      end += static_cast<int>(n);
+    }
+    ended = stop || end < kCapacity;
+    std::memset(text + end, 0, kSlack);
+  }
+
+  // Enters the strings at offsets from to to - 1 that have their 3 bytes.
+  void InsertUpTo(int from, int to) {
+    to = std::min(to, end - 2);
+    for (int p = from; p < to; ++p) {
+      int32_t& newest = head[Hash(text + p)];
+      const int32_t back = p - newest;
+      chain[p & (N - 1)] = static_cast<uint16_t>(back < N ? back : 0);
+      newest = p;
+    }
+  }
+
+  // The longest match for the string at `at`, cut to limit, the nearest
+  // among equally long ones (a nearer position codes shorter); its length
+  // (kThreshold or less when none pays) and *distance.
+  int Find(int at, int limit, int* distance) const {
+    const uint8_t* key = text + at;
+    int best = kThreshold;
+    if (limit <= best) return best;
+    const int reach = std::min(N - 1, at);
+    int back = at - head[Hash(key)];
+    for (int depth = kMaxChain; back <= reach && depth > 0; --depth) {
+      const uint8_t* other = key - back;
+      // Only a longer match counts: its bytes best - 1 and best must agree.
+      if (LoadPair(other + best - 1) == LoadPair(key + best - 1)) {
+        const int length = MatchLength(key, other, limit);
+        if (length > best) {
+          best = length;
+          *distance = back;
+          if (length == limit) break;
+        }
+      }
+      const int step = chain[(at - back) & (N - 1)];
+      if (step == 0) break;
+      back += step;
+    }
+    return best == kThreshold + 1 && *distance > kFarthestShort ? kThreshold : best;
+  }
 };
 
 }  // namespace detail
@@ -614,143 +719,6 @@ void LZARI::UpdateModel(int sym) {
   IncrementCum(sym_cum_, i);
 }
 
-void LZARI::InitTree() {
-  for (int i = N + 1; i <= N + 256; ++i) child_[i][kRight] = kNil;
-  for (int i = 0; i < N; ++i) dad_[i] = kNil;
-}
-
-// Inserts the string at r into the tree of its first byte and leaves the
-// longest match (nearest among equal lengths) in match_length_ and
-// match_position_ (a distance). A full match of F replaces the old node.
-void LZARI::InsertNode(int r) {
-  if (ContinueFullMatch(r)) return;
-  const uint8_t* key = &ring_[r];
-  child_[r][kLeft] = child_[r][kRight] = kNil;
-  // Best match so far as ((length - 1) << 12) | (N - 1 - distance): the
-  // larger value is the longer match, and among equal lengths the nearer
-  // one. Matches of kThreshold bytes or less take part too: they are coded
-  // as single bytes all the same, so they change nothing.
-  uint32_t best = 0;
-  int p = N + 1 + key[0];
-  int side = kRight;
-  // Node indices are unsigned and wide so that they address the tables
-  // without conversions on the path from one node to the next.
-  size_t q = child_[p][kRight];
-  const uint64_t key_word = LoadWord(key + 1);
-  const uint64_t key_order = Order(key_word);
-  // N - 1 - distance = (q - r - 1) mod N = (q + ~r) mod N.
-  const size_t near = ~static_cast<size_t>(r);
-  while (q != kNil) {
-    // Both links of q are read with its bytes, and the compare only picks
-    // one of them, so a step down costs one round of loads.
-    uint32_t links;
-    std::memcpy(&links, child_[q], sizeof links);
-    const size_t left = links & 0xFFFF;  // child[0] is the low half
-    const size_t right = links >> 16;
-    const uint64_t word = LoadWord(ring_ + 1 + q);
-    p = static_cast<int>(q);
-    if (word != key_word) [[likely]] {
-      // The strings differ within bytes 1 to 8: the match is 1 to 8 bytes,
-      // its length - 1 the number of equal low bytes. Every instruction
-      // here is paid on every step of every walk.
-      const auto equal_bits = static_cast<uint32_t>(std::countr_zero(word ^ key_word)) & 0x38;
-      const auto candidate = static_cast<uint32_t>((equal_bits << 9) | ((q + near) & (N - 1)));
-      best = candidate > best ? candidate : best;
-      // A branch, not a conditional move: the walks mostly keep their
-      // direction, and a predicted step need not wait for the compare.
-      if (key_order > Order(word)) {
-        asm volatile("");
-        side = kRight;
-        q = right;
-      } else {
-        side = kLeft;
-        q = left;
-      }
-      continue;
-    }
-    bool greater;
-    const int i = MatchTail(key, ring_ + q, &greater);
-    const auto candidate = static_cast<uint32_t>((static_cast<size_t>(i - 1) << 12) | ((q + near) & (N - 1)));
-    best = candidate > best ? candidate : best;
-    side = greater ? kRight : kLeft;
-    if (i >= F) break;
-    q = greater ? right : left;
-  }
-  SetMatch(best);
-  if (q == kNil) {
-    child_[p][side] = static_cast<uint16_t>(r);
-    dad_[r] = static_cast<uint16_t>(p);
-    return;
-  }
-  TakePlace(static_cast<int>(q), r);
-}
-
-// Repeated text gives runs of full matches at one distance. Strings of
-// equal F bytes are kept in the trees only once, so when the string at
-// that distance is still there and equal, the walk would end at it with
-// the same match: it is taken directly.
-bool LZARI::ContinueFullMatch(int r) {
-  if (match_length_ != F) return false;
-  const int p = (r - match_position_) & (N - 1);
-  if (dad_[p] == kNil) return false;
-  for (int at = 0; at < F; at += 8) {
-    const int i = std::min(at, F - 8);  // the last word overlaps the one before
-    if (LoadWord(ring_ + r + i) != LoadWord(ring_ + p + i)) return false;
-  }
-  TakePlace(p, r);
-  return true;
-}
-
-// Node r, holding the same F bytes as p, takes its place; p leaves the tree.
-void LZARI::TakePlace(int p, int r) {
-  child_[r][kLeft] = child_[p][kLeft];
-  child_[r][kRight] = child_[p][kRight];
-  dad_[r] = dad_[p];
-  dad_[child_[p][kLeft]] = static_cast<uint16_t>(r);
-  dad_[child_[p][kRight]] = static_cast<uint16_t>(r);
-  ReplaceChild(dad_[p], p, r);
-  dad_[p] = kNil;
-}
-
-void LZARI::SetMatch(uint32_t best) {
-  match_length_ = static_cast<int>(best >> 12) + 1;
-  match_position_ = N - 1 - static_cast<int>(best & (N - 1));
-}
-
-// Points the link of dad that leads to node p at q instead.
-void LZARI::ReplaceChild(int dad, int p, int q) {
-  const int side = child_[dad][kRight] == p ? kRight : kLeft;
-  child_[dad][side] = static_cast<uint16_t>(q);
-}
-
-void LZARI::DeleteNode(int p) {
-  if (dad_[p] == kNil) return;
-  const int left = child_[p][kLeft];
-  const int right = child_[p][kRight];
-  int q;
-  if (right == kNil) {
-    q = left;
-  } else if (left == kNil) {
-    q = right;
-  } else {
-    // Replace p by its in-order predecessor, the rightmost node on its left.
-    q = left;
-    if (child_[q][kRight] != kNil) {
-      do q = child_[q][kRight];
-      while (child_[q][kRight] != kNil);
-      child_[dad_[q]][kRight] = child_[q][kLeft];
-      dad_[child_[q][kLeft]] = dad_[q];
-      child_[q][kLeft] = static_cast<uint16_t>(left);
-      dad_[left] = static_cast<uint16_t>(q);
-    }
-    child_[q][kRight] = static_cast<uint16_t>(right);
-    dad_[right] = static_cast<uint16_t>(q);
-  }
-  dad_[q] = dad_[p];
-  ReplaceChild(dad_[p], p, q);
-  dad_[p] = kNil;
-}
-
 void LZARI::AllocateBlocks() {
   if (!blocks_) blocks_ = std::make_unique_for_overwrite<uint8_t[]>(kBlocksSize);
 }
@@ -815,50 +783,28 @@ void LZARI::EncodeText(detail::ByteInput& in, detail::ByteOutput& out) {
   BitWriter bits(out);
   ArithEncoder coder(bits);
   StartModel();
-  InitTree();
-  match_length_ = 0;
-  // The published program starts with a zeroed ring behind the spaces; the
-  // tail takes part in tree compares, so it is cleared for equal output.
-  std::memset(ring_, ' ', kStart);
-  std::memset(ring_ + kStart, 0, sizeof ring_ - kStart);
-  int len = 0;
-  while (len < F && (in.next != in.end || in.Refill())) ring_[kStart + len++] = *in.next++;
-  int s = 0;
-  int r = kStart;
-  for (int i = 1; i <= F; ++i) InsertNode(r - i);
-  InsertNode(r);
-  do {
-    match_length_ = std::min(match_length_, len);
-    if (match_length_ <= kThreshold) {
-      match_length_ = 1;
-      const int sym = char_to_sym_[ring_[r]];
+  if (!finder_) finder_ = std::make_unique_for_overwrite<detail::MatchFinder>();
+  detail::MatchFinder& finder = *finder_;
+  int at = finder.Start(in);
+  while (at < finder.end) {
+    if (finder.end - at < detail::MatchFinder::kLookahead && !finder.ended) at = finder.Refill(in, at, out.failed);
+    int distance = 0;
+    int length = finder.Find(at, std::min(F, finder.end - at), &distance);
+    if (length <= kThreshold) {
+      length = 1;
+      const int sym = char_to_sym_[finder.text[at]];
       coder.Encode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
       UpdateModel(sym);
     } else {
-      const int sym = char_to_sym_[255 - kThreshold + match_length_];
+      const int sym = char_to_sym_[255 - kThreshold + length];
       coder.Encode(sym_cum_[sym - 1], sym_cum_[sym], sym_cum_[0]);
       UpdateModel(sym);
-      const int position = match_position_ - 1;
+      const int position = distance - 1;
       coder.Encode(position_cum_[position], position_cum_[position + 1], position_cum_[0]);
     }
-    const int last_match_length = match_length_;
-    int i = 0;
-    for (; i < last_match_length && (in.next != in.end || (!out.failed && in.Refill())); ++i) {
-      DeleteNode(s);
-      const uint8_t c = *in.next++;
-      ring_[s] = c;
-      if (s < F - 1) ring_[s + N] = c;
-      s = (s + 1) & (N - 1);
-      r = (r + 1) & (N - 1);
-      InsertNode(r);
-    }
-    for (; i < last_match_length; ++i) {  // input used up: drain the look-ahead
-      DeleteNode(s);
-      s = (s + 1) & (N - 1);
-      r = (r + 1) & (N - 1);
-      if (--len) InsertNode(r);
-    }
-  } while (len > 0);
+    finder.InsertUpTo(at, at + length);
+    at += length;
+  }
   coder.Finish();
 }
 

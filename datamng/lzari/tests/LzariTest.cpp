@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -12,7 +13,9 @@
 
 namespace {
 
+using lzaritest::AxisSamples;
 using lzaritest::Bytes;
+using lzaritest::IniText;
 using lzaritest::RandomBytes;
 using lzaritest::SamplingText;
 using datamng::LZARI;
@@ -33,6 +36,13 @@ Bytes Decompress(const Bytes& stream, size_t limit = LZARI::kDefaultLimit) {
   const uint8_t* out = coder.Decompress(stream.data(), stream.size(), &length, limit);
   return out ? Bytes(out, out + length) : Bytes{};
 }
+
+// The 1989 program's decoder with its ring's tail, behind the initial
+// spaces, filled with 0xA5 in place of the zeros its globals start with:
+// another decoder need not clear it, so no stream may read it.
+Bytes Decompress1989(const Bytes& stream) { return lzari1989::Decompress(stream.data(), stream.size(), 0xA5); }
+
+Bytes Compress1989(const Bytes& input) { return lzari1989::Compress(input.data(), input.size()); }
 
 Bytes WithZero(Bytes bytes) {
   bytes.push_back(0);
@@ -115,7 +125,8 @@ TEST(LzariFormat, SizeFollowsContent) {
 }
 
 // Made with the published 1989 program compiled unchanged on x86_64 (file
-// in, file out); its 8-byte unsigned long length was cut to 4 bytes.
+// in, file out); its 8-byte unsigned long length was cut to 4 bytes. The
+// port gives the same bytes, and the library decodes them.
 struct VectorCase { std::string input; const char* hex; };
 const VectorCase kPublishedVectors[] = {
     {"aaaaaa", "06 00 00 00 B0 3F 10 C0"},
@@ -128,17 +139,27 @@ const VectorCase kPublishedVectors[] = {
      "C1 22 00"},
 };
 
-TEST(LzariFormat, MatchesThePublishedProgram) {
+TEST(LzariFormat, ThePublishedProgramsStreamsDecode) {
   for (const auto& c : kPublishedVectors) {
     const Bytes input = FromText(c.input);
     const Bytes expected = FromHex(c.hex);
-    EXPECT_EQ(Compress(input), expected) << c.input;
+    EXPECT_EQ(Compress1989(input), expected) << c.input;
     EXPECT_EQ(Decompress(expected), WithZero(input)) << c.input;
   }
   // Longer than the ring: compared by size and FNV-1a hash of the stream.
-  const Bytes mixed = Compress(MixedText());
+  const Bytes mixed = Compress1989(MixedText());
   EXPECT_EQ(mixed.size(), 9615u);
   EXPECT_EQ(Fnv1a(mixed), 0x0fe04c42639a1c90ULL);
+  EXPECT_EQ(Decompress(mixed), WithZero(MixedText()));
+}
+
+// Both decoders read the library's stream, and the library reads the 1989
+// program's.
+void ExpectEveryDecoderReadsBoth(const Bytes& input, const std::string& name) {
+  const Bytes stream = Compress(input);
+  EXPECT_EQ(Decompress(stream), WithZero(input)) << name;
+  EXPECT_EQ(Decompress1989(stream), input) << name << ": the 1989 decoder";
+  EXPECT_EQ(Decompress(Compress1989(input)), WithZero(input)) << name << ": the 1989 encoder's stream";
 }
 
 TEST(LzariDecompress, InputShorterThanLengthFails) {
@@ -168,6 +189,9 @@ std::vector<RoundTripCase> RoundTripCases() {
       {"text larger than the ring", SamplingText(100 * 1024, 2)},
       {"run of one byte", Bytes(10000, 'x')},
       {"run of zeros", Bytes(20000, 0)},
+      // The decoder's ring as it starts, from the position coding starts at:
+      // a match that reached into the tail behind the spaces would fit it.
+      {"zeros then spaces", Repeat([] { Bytes b(60, 0); b.resize(4096, ' '); return b; }(), 3)},
       {"short period overlaps itself", Repeat(FromText("ab"), 5000)},
       {"match of exactly 60", Repeat(block60, 4)},
       {"match of 61", Repeat(block61, 4)},
@@ -182,19 +206,36 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 TEST(LzariRoundTrip, Table) {
-  for (const auto& c : RoundTripCases()) {
-    const Bytes stream = Compress(c.input);
-    EXPECT_EQ(Decompress(stream), WithZero(c.input)) << c.name;
-  }
+  for (const auto& c : RoundTripCases()) ExpectEveryDecoderReadsBoth(c.input, c.name);
 }
 
-TEST(LzariRoundTrip, SameBytesAsThe1989Program) {
-  const Bytes inputs[] = {SamplingText(300000, 4), HeldLines(200000), RandomBytes(20000, 12),
-                          Repeat(FromText("abc"), 7000), Bytes(5000, ' ')};
-  for (const auto& input : inputs) {
-    const Bytes stream = Compress(input);
-    EXPECT_EQ(stream, lzari1989::Compress(input.data(), input.size())) << input.size();
-    EXPECT_EQ(lzari1989::Decompress(stream.data(), stream.size()), input) << input.size();
+// The encoder chooses its matches (the longest within the ring, the nearest
+// of those), not the 1989 program's tree: its code is at most 0.5 % longer
+// than the program's on each corpus, and never takes more room in a project
+// file, where a compressed stream keeps the larger of the text's and the
+// code's length. Texts of several megabytes cross the encoder's window.
+struct SizeCase { const char* name; Bytes input; };
+
+TEST(LzariRoundTrip, SizesAgainstThe1989Program) {
+  const SizeCase cases[] = {
+      {"axis samples, 4 MiB", AxisSamples(size_t{4} << 20)},
+      {"sampling text, 2 MiB", SamplingText(size_t{2} << 20, 4)},
+      {"held lines, 1 MiB", HeldLines(size_t{1} << 20)},
+      {"ini text, 256 KiB", IniText(256 << 10, 5)},
+      {"mixed", MixedText()},
+      {"random bytes, 1 MiB", RandomBytes(size_t{1} << 20, 1)},
+  };
+  std::printf("%-24s %10s %10s %10s %8s\n", "corpus", "bytes", "1989", "library", "ratio");
+  for (const auto& c : cases) {
+    const Bytes ours = Compress(c.input);
+    const Bytes theirs = Compress1989(c.input);
+    const double ratio = static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
+    std::printf("%-24s %10zu %10zu %10zu %8.4f\n", c.name, c.input.size(), theirs.size(), ours.size(), ratio);
+    EXPECT_LE(ratio, 1.005) << c.name;
+    EXPECT_LE(std::max(ours.size(), c.input.size()), std::max(theirs.size(), c.input.size())) << c.name;
+    EXPECT_EQ(Decompress1989(ours), c.input) << c.name;
+    EXPECT_EQ(Decompress(ours), WithZero(c.input)) << c.name;
+    EXPECT_EQ(Decompress(theirs), WithZero(c.input)) << c.name;
   }
 }
 
@@ -262,13 +303,17 @@ TEST(LzariDecompress, StreamEndingBeforeItsLengthIsRefused) {
   EXPECT_EQ(coder.LastError(), LzariError::kTruncated);
 }
 
-// Every whole stream decodes: the end check leaves room for the decoder's
-// read-ahead whatever the length and content.
+// Every whole stream decodes, by both decoders: the end check leaves room
+// for the decoder's read-ahead whatever the length and content, and the
+// first matches reach back into the initial spaces correctly.
 TEST(LzariDecompress, EveryWholeStreamDecodes) {
-  for (size_t size = 1; size <= 600; ++size) {
+  for (size_t size = 0; size <= 600; ++size) {
     for (const Bytes& input : {RandomBytes(size, static_cast<uint32_t>(size)), SamplingText(size, 7),
-                               Bytes(size, static_cast<uint8_t>(size))}) {
-      ASSERT_EQ(Decompress(Compress(input)), WithZero(input)) << size;
+                               Bytes(size, static_cast<uint8_t>(size)), Bytes(size, ' ')}) {
+      const Bytes stream = Compress(input);
+      ASSERT_EQ(Decompress(stream), WithZero(input)) << size;
+      ASSERT_EQ(Decompress1989(stream), input) << size << ": the 1989 decoder";
+      ASSERT_EQ(Decompress(Compress1989(input)), WithZero(input)) << size << ": the 1989 encoder's stream";
     }
   }
 }
