@@ -168,35 +168,170 @@ std::vector<std::int32_t> AxesOfMask(std::uint32_t mask) {
   return axes;
 }
 
-// The drive connection numbers of every part-system axis, PLC axis and
-// spindle, in that order: the description's, else the next number from the
-// unit's position on that is not taken, so that only the units the
-// description pairs share one.
-std::vector<std::uint32_t> ConnectionNumbers(const MachineDescription& d) {
-  std::vector<std::optional<std::uint32_t>> given;
-  for (const auto& sys : d.systems)
-    for (const auto& axis : sys.axes) given.push_back(axis.connection);
-  for (const auto& axis : d.plc_axes) given.push_back(axis.connection);
-  for (const auto& sys : d.systems)
-    for (const auto& spindle : sys.spindles) given.push_back(spindle.connection);
-  std::set<std::uint32_t> taken;
-  for (const auto& number : given)
-    if (number) taken.insert(*number);
-  std::vector<std::uint32_t> numbers;
-  std::uint32_t next = 1;
-  for (const auto& number : given) {
-    if (number) {
-      numbers.push_back(*number);
-      continue;
-    }
-    while (taken.count(next)) ++next;
-    taken.insert(next);
-    numbers.push_back(next);
-  }
-  return numbers;
+using Items = std::map<ItemKey, ItemValue>;
+
+void Put(Items& items, layout::Row row, std::int32_t system, std::int32_t axis, ItemValue v,
+         std::int32_t offset = 0) {
+  items[ItemKey{row.section, row.subsection + offset, system, axis}] = std::move(v);
 }
 
+ItemValue Count(std::size_t n) { return ItemValue::Integer(3, static_cast<std::int64_t>(n), false); }
 ItemValue HexText(std::uint32_t number) { return ItemValue::Text(platform::FormatC("%X", number)); }
+// The engine's ownership mark (item 80): nobody's at power-on.
+ItemValue Unowned() { return ItemValue::Integer(3, 0); }
+
+// The drive connection numbers of the part systems' axes (by serial number),
+// the PLC axes and the spindles: the description's, else the next number
+// from 1 that is not taken, so that only the units the description pairs
+// (a spindle and its C axis) share one.
+struct Connections {
+  std::vector<std::uint32_t> axes, plc_axes, spindles;
+};
+
+Connections ConnectionNumbers(const MachineDescription& d) {
+  std::set<std::uint32_t> taken;
+  auto note = [&taken](const std::optional<std::uint32_t>& number) {
+    if (number) taken.insert(*number);
+  };
+  for (const auto& sys : d.systems) {
+    for (const auto& axis : sys.axes) note(axis.connection);
+    for (const auto& spindle : sys.spindles) note(spindle.connection);
+  }
+  for (const auto& axis : d.plc_axes) note(axis.connection);
+  std::uint32_t next = 1;
+  auto number = [&](const std::optional<std::uint32_t>& given) {
+    if (given) return *given;
+    while (taken.count(next)) ++next;
+    taken.insert(next);
+    return next;
+  };
+  Connections c;
+  for (const auto& sys : d.systems)
+    for (const auto& axis : sys.axes) c.axes.push_back(number(axis.connection));
+  for (const auto& axis : d.plc_axes) c.plc_axes.push_back(number(axis.connection));
+  for (const auto& sys : d.systems)
+    for (const auto& spindle : sys.spindles) c.spindles.push_back(number(spindle.connection));
+  return c;
+}
+
+// The NC as a whole: identity texts and counts.
+void PutNc(Items& items, const MachineDescription& d) {
+  using namespace layout;
+  const bool yq30 = IsYq30(d.family);
+  std::size_t spindles = 0;
+  for (const auto& sys : d.systems) spindles += sys.spindles.size();
+  Put(items, kSystemCount, 0, 0, Count(d.systems.size()));
+  Put(items, yq30 ? yq30::kPlcAxisCount : kPlcAxisCount, 0, 0, Count(d.plc_axes.size()));
+  if (!yq30) Put(items, kSpindleCount, 0, 0, Count(spindles));
+  Put(items, kIdentity, 0, 0, ItemValue::Text(d.model_text));
+  Put(items, kSoftwareVersion, 0, 0, ItemValue::Text(d.software_version));
+  Put(items, kControllerType, 0, 0, ItemValue::Text(d.family));
+  Put(items, kSerialNumber, 0, 0, ItemValue::Text(d.serial));
+  if (!yq30) Put(items, kMachineName, 0, 0, ItemValue::Text(d.name));
+  Put(items, kProgramProtect, 0, 0, ItemValue::Integer(3, d.protect_programs ? 1 : 0, false));
+}
+
+// The drive texts and SV parameters of an axis by its serial number.
+void PutDrive(Items& items, std::int32_t serial, const AxisDescription& axis) {
+  using namespace layout;
+  Put(items, kDriveType, 0, serial, ItemValue::Text(axis.drive));
+  Put(items, kMotorType, 0, serial, ItemValue::Text(axis.motor));
+  Put(items, kDetectorType, 0, serial, ItemValue::Text(axis.detector));
+  Put(items, kDriveVersion, 0, serial, ItemValue::Text(axis.drive_version));
+  for (int number = 1; number <= 256; ++number) {
+    const auto it = axis.servo_parameters.find(number);
+    Put(items, kServoParameter, 0, serial, ItemValue::Integer(2, it == axis.servo_parameters.end() ? 0 : it->second),
+        number - 1);
+  }
+}
+
+// Each part system: its counts, NC parameters and axes.
+void PutSystems(Items& items, const MachineDescription& d, const std::vector<std::uint32_t>& connections) {
+  using namespace layout;
+  const bool yq30 = IsYq30(d.family);
+  std::int32_t serial = 0;
+  for (std::size_t s = 0; s < d.systems.size(); ++s) {
+    const auto system = static_cast<std::int32_t>(s + 1);
+    const auto& sys = d.systems[s];
+    Put(items, kAxisCount, system, 0, Count(sys.axes.size()));
+    if (yq30) Put(items, yq30::kSpindleCount, system, 0, Count(sys.spindles.size()));
+    if (!yq30 && !sys.axes.empty()) Put(items, kHasAxes, system, 1, ItemValue::Integer(3, 1, false));
+    for (std::size_t a = 0; a < sys.axes.size(); ++a) {
+      const auto& axis = sys.axes[a];
+      const auto number = static_cast<std::int32_t>(a + 1);
+      Put(items, kAxisName, system, number, ItemValue::Text(axis.name));
+      if (!yq30) {
+        // The ZK5 family keeps the flag by serial axis (the engine reads its
+        // item 267 there), ZK3 and ZK5Y per system and axis.
+        if (d.family == "ZK5") Put(items, kSpindleFlag, 0, serial + 1, ItemValue::Text(axis.spindle_flag));
+        else Put(items, kSpindleFlag, system, number, ItemValue::Text(axis.spindle_flag));
+        Put(items, kConnection, system, number, HexText(connections[static_cast<std::size_t>(serial)]));
+        Put(items, kOwnership, system, number, Unowned());
+      }
+      PutDrive(items, ++serial, axis);
+    }
+    for (const auto& [number, text] : sys.nc_parameters)
+      items[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
+  }
+}
+
+// The PLC axes, their drives and SV parameters under the serial numbers
+// after the part systems' axes.
+void PutPlcAxes(Items& items, const MachineDescription& d, const std::vector<std::uint32_t>& connections,
+                std::int32_t part_axes) {
+  using namespace layout;
+  const bool yq30 = IsYq30(d.family);
+  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
+    const auto& axis = d.plc_axes[p];
+    const auto number = static_cast<std::int32_t>(p + 1);
+    Put(items, kPlcAxisName, 0, number, ItemValue::Text(axis.name));
+    if (!yq30) {
+      Put(items, kPlcDriveType, 0, number, ItemValue::Text(axis.drive));
+      Put(items, kPlcSpindleFlag, 0, number, ItemValue::Text(axis.spindle_flag));
+      Put(items, kPlcConnection, 0, number, HexText(connections[p]));
+      Put(items, kPlcOwnership, 0, number, Unowned());
+    }
+    PutDrive(items, part_axes + number, axis);
+  }
+}
+
+// The spindles, numbered over the NC.
+void PutSpindles(Items& items, const MachineDescription& d, const std::vector<std::uint32_t>& connections) {
+  using namespace layout;
+  const bool yq30 = IsYq30(d.family);
+  std::int32_t number = 0;
+  for (const auto& sys : d.systems) {
+    for (const auto& spindle : sys.spindles) {
+      const auto index = static_cast<std::size_t>(number++);
+      Put(items, kSpindleName, 0, number, ItemValue::Text(spindle.name));
+      if (yq30) {
+        Put(items, yq30::kSpindleDrive, 0, number, ItemValue::Text(spindle.drive));
+      } else {
+        Put(items, kSpindleDrive, 0, number, ItemValue::Text(spindle.drive));
+        Put(items, kSpindleDriveVersion, 0, number, ItemValue::Text(spindle.drive_version));
+        Put(items, kSpindleConnection, 0, number, HexText(connections[index]));
+        Put(items, kSpindleOwnership, 0, number, Unowned());
+      }
+      for (int sp = 1; sp <= 256; ++sp) {
+        const auto it = spindle.spindle_parameters.find(sp);
+        Put(items, kSpindleParameter, 0, number,
+            ItemValue::Integer(2, it == spindle.spindle_parameters.end() ? 0 : it->second), sp - 1);
+      }
+    }
+  }
+}
+
+// The items the description gives directly; they take the place of any other.
+void PutDescribedItems(Items& items, const MachineDescription& d) {
+  for (const auto& raw : d.items) {
+    ItemValue v;
+    v.type = raw.type;
+    if (raw.type == 16) v.text = raw.value;
+    else if (raw.type == 5) v.real = platform::ParseDouble(raw.value).value_or(0);
+    else v.integer = static_cast<std::int64_t>(platform::ParseDouble(raw.value).value_or(0));
+    items[ItemKey{raw.section, raw.subsection, raw.system, raw.axis}] = v;
+  }
+}
 
 }  // namespace
 
@@ -222,107 +357,13 @@ Model::Model(MachineDescription description, std::filesystem::path fs_root, std:
 Model::~Model() = default;
 
 void Model::Build() {
-  using namespace layout;
-  auto put = [this](Row row, std::int32_t system, std::int32_t axis, ItemValue v, std::int32_t offset = 0) {
-    items_[ItemKey{row.section, row.subsection + offset, system, axis}] = std::move(v);
-  };
   const auto& d = description_;
-  const bool yq30 = IsYq30(d.family);
-  auto count = [](std::size_t n) { return ItemValue::Integer(3, static_cast<std::int64_t>(n), false); };
-  const ItemValue unowned = ItemValue::Integer(3, 0);  // the engine's ownership mark, item 80
-  put(kSystemCount, 0, 0, count(d.systems.size()));
-  put(kIdentity, 0, 0, ItemValue::Text(d.model_text));
-  put(kSoftwareVersion, 0, 0, ItemValue::Text(d.software_version));
-  put(kControllerType, 0, 0, ItemValue::Text(d.family));
-  put(kSerialNumber, 0, 0, ItemValue::Text(d.serial));
-  put(kProgramProtect, 0, 0, ItemValue::Integer(3, d.protect_programs ? 1 : 0, false));
-  if (!yq30) put(kMachineName, 0, 0, ItemValue::Text(d.name));
-  // The drive texts and SV parameters of an axis by its serial number.
-  auto put_drive = [&put](std::int32_t serial, const AxisDescription& axis) {
-    put(kDriveType, 0, serial, ItemValue::Text(axis.drive));
-    put(kMotorType, 0, serial, ItemValue::Text(axis.motor));
-    put(kDetectorType, 0, serial, ItemValue::Text(axis.detector));
-    put(kDriveVersion, 0, serial, ItemValue::Text(axis.drive_version));
-    for (int number = 1; number <= 256; ++number) {
-      const auto it = axis.servo_parameters.find(number);
-      put(kServoParameter, 0, serial, ItemValue::Integer(2, it == axis.servo_parameters.end() ? 0 : it->second),
-          number - 1);
-    }
-  };
-  const auto connections = ConnectionNumbers(d);
-  std::size_t unit = 0;  // position in `connections`
-  std::int32_t serial = 0;
-  std::size_t spindles = 0;
-  for (std::size_t s = 0; s < d.systems.size(); ++s) {
-    const auto system = static_cast<std::int32_t>(s + 1);
-    const auto& sys = d.systems[s];
-    put(kAxisCount, system, 0, count(sys.axes.size()));
-    if (yq30) put(yq30::kSpindleCount, system, 0, count(sys.spindles.size()));
-    if (!yq30 && !sys.axes.empty()) put(kHasAxes, system, 1, ItemValue::Integer(3, 1, false));
-    spindles += sys.spindles.size();
-    for (std::size_t a = 0; a < sys.axes.size(); ++a) {
-      const auto& axis = sys.axes[a];
-      const auto number = static_cast<std::int32_t>(a + 1);
-      put(kAxisName, system, number, ItemValue::Text(axis.name));
-      if (!yq30) {
-        // The ZK5 family keeps the flag by serial axis (the engine reads its
-        // item 267 there), ZK3 and ZK5Y per system and axis.
-        if (d.family != "ZK5") put(kSpindleFlag, system, number, ItemValue::Text(axis.spindle_flag));
-        put(kConnection, system, number, HexText(connections[unit]));
-        put(kOwnership, system, number, unowned);
-      }
-      ++unit;
-      put_drive(++serial, axis);
-      if (d.family == "ZK5") put(kSpindleFlag, 0, serial, ItemValue::Text(axis.spindle_flag));
-    }
-    for (const auto& [number, text] : sys.nc_parameters)
-      items_[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
-  }
-  put(yq30 ? yq30::kPlcAxisCount : kPlcAxisCount, 0, 0, count(d.plc_axes.size()));
-  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
-    const auto& axis = d.plc_axes[p];
-    const auto number = static_cast<std::int32_t>(p + 1);
-    put(kPlcAxisName, 0, number, ItemValue::Text(axis.name));
-    if (!yq30) {
-      put(kPlcDriveType, 0, number, ItemValue::Text(axis.drive));
-      put(kPlcSpindleFlag, 0, number, ItemValue::Text(axis.spindle_flag));
-      put(kPlcConnection, 0, number, HexText(connections[unit]));
-      put(kPlcOwnership, 0, number, unowned);
-    }
-    ++unit;
-    // Its drive and SV parameters under the serial number after the part systems' axes.
-    put_drive(++serial, axis);
-  }
-  if (!yq30) put(kSpindleCount, 0, 0, count(spindles));
-  std::int32_t spindle_number = 0;
-  for (const auto& sys : d.systems) {
-    for (const auto& spindle : sys.spindles) {
-      ++spindle_number;
-      put(kSpindleName, 0, spindle_number, ItemValue::Text(spindle.name));
-      if (yq30) {
-        put(yq30::kSpindleDrive, 0, spindle_number, ItemValue::Text(spindle.drive));
-      } else {
-        put(kSpindleDrive, 0, spindle_number, ItemValue::Text(spindle.drive));
-        put(kSpindleDriveVersion, 0, spindle_number, ItemValue::Text(spindle.drive_version));
-        put(kSpindleConnection, 0, spindle_number, HexText(connections[unit]));
-        put(kSpindleOwnership, 0, spindle_number, unowned);
-      }
-      ++unit;
-      for (int number = 1; number <= 256; ++number) {
-        const auto it = spindle.spindle_parameters.find(number);
-        put(kSpindleParameter, 0, spindle_number,
-            ItemValue::Integer(2, it == spindle.spindle_parameters.end() ? 0 : it->second), number - 1);
-      }
-    }
-  }
-  for (const auto& raw : d.items) {
-    ItemValue v;
-    v.type = raw.type;
-    if (raw.type == 16) v.text = raw.value;
-    else if (raw.type == 5) v.real = platform::ParseDouble(raw.value).value_or(0);
-    else v.integer = static_cast<std::int64_t>(platform::ParseDouble(raw.value).value_or(0));
-    items_[ItemKey{raw.section, raw.subsection, raw.system, raw.axis}] = v;
-  }
+  const Connections connections = ConnectionNumbers(d);
+  PutNc(items_, d);
+  PutSystems(items_, d, connections.axes);
+  PutPlcAxes(items_, d, connections.plc_axes, static_cast<std::int32_t>(connections.axes.size()));
+  PutSpindles(items_, d, connections.spindles);
+  PutDescribedItems(items_, d);
 }
 
 std::map<ItemKey, ItemValue>::iterator Model::FindItem(const ItemKey& key) {
