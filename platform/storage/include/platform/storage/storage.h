@@ -108,4 +108,11 @@ HRESULT StgCreateDocfile(const std::filesystem::path& path, std::uint32_t mode,
 HRESULT StgOpenStorage(const std::filesystem::path& path, std::uint32_t mode,
                        std::shared_ptr<Storage>* root);
 
+// Copies the closed compound file `source` to `target`, which must not exist
+// (STG_E_FILEALREADYEXISTS): the bytes go to a temporary file in the
+// target's folder, which is synced, renamed to the target and followed by a
+// sync of the folder. A cut at any moment leaves no target or a complete
+// one; a failure leaves neither the target nor the temporary file.
+HRESULT StgCopyDocfile(const std::filesystem::path& source, const std::filesystem::path& target);
+
 }  // namespace platform::storage
