@@ -185,6 +185,12 @@ namespace {
 
 using detail::FileIo;
 
+// Making or renaming the copy: a full or failing disk is a write failure.
+HRESULT CopyError(int error, const std::filesystem::path& path) {
+  if (error == EIO || error == ENOSPC || error == EDQUOT) return WriteError(error);
+  return OpenError(error, path);
+}
+
 // A new file beside the target, named after it, that no one else has made.
 HRESULT MakeTemporary(const std::filesystem::path& target, std::filesystem::path* path, std::unique_ptr<File>* file) {
   static std::atomic<unsigned> counter{0};
@@ -193,7 +199,7 @@ HRESULT MakeTemporary(const std::filesystem::path& target, std::filesystem::path
     *path = target.parent_path() / (stem + std::to_string(counter++) + ".tmp");
     int error = CurrentFileSystem().Open(*path, OpenMode::kCreateNew, file);
     if (error == 0) return S_OK;
-    if (error != EEXIST) return OpenError(error, *path);
+    if (error != EEXIST) return CopyError(error, *path);
   }
   return STG_E_ACCESSDENIED;
 }
@@ -230,7 +236,7 @@ HRESULT StgCopyDocfile(const std::filesystem::path& source, const std::filesyste
     to.reset();
     if (Succeeded(hr)) {
       int error = files.Rename(temporary, target);
-      if (error != 0) hr = error == EEXIST ? STG_E_FILEALREADYEXISTS : OpenError(error, target);
+      if (error != 0) hr = CopyError(error, target);
     }
     if (Failed(hr)) {
       files.Remove(temporary);
