@@ -69,8 +69,8 @@ class CompoundFile {
   HRESULT SetStreamSize(std::uint32_t id, std::uint64_t size);
 
   HRESULT Commit(std::uint32_t flags);
-  // Commits when writable, reverts every handle and releases the file.
-  HRESULT Close();
+  // Commits when writable (unless told not to), reverts every handle and releases the file.
+  HRESULT Close(bool commit = true);
 
  private:
   CompoundFile() = default;

@@ -260,9 +260,9 @@ HRESULT CompoundFile::GiveBackTail() {
   return io_.Truncate(SectorOffset(count));
 }
 
-HRESULT CompoundFile::Close() {
+HRESULT CompoundFile::Close(bool commit) {
   if (closed_) return S_OK;
-  HRESULT hr = writable_ ? Commit(STGC_DEFAULT) : S_OK;
+  HRESULT hr = writable_ && commit ? Commit(STGC_DEFAULT) : S_OK;
   for (auto& [id, handle] : open_) {
     if (auto element = handle.lock()) element->reverted = true;
   }

@@ -577,3 +577,27 @@ TEST(FullDisk, CopyRefusesAnExistingTargetAndAnOpenSource) {
   EXPECT_FALSE(std::filesystem::exists(folder / "other.kyr"));
   EXPECT_EQ(StgCopyDocfile(folder / "missing.kyr", folder / "other.kyr"), STG_E_FILENOTFOUND);
 }
+
+// Revert on the root closes without a commit: what was written since the
+// last commit never becomes the file's state.
+TEST(FullDisk, RevertClosesTheFileAtItsLastCommit) {
+  kyrtest::TempDir folder;
+  const auto file = folder / "revert.kyr";
+  WriteTree(file, FullDiskBase());
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(StgOpenStorage(file, kRw, &root), S_OK);
+  Tree changed = FullDiskBase();
+  ASSERT_TRUE(ChangeForFullDisk(*root, &changed));
+  std::shared_ptr<Storage> store;
+  ASSERT_EQ(root->OpenStorage("Store", kRw, &store), S_OK);
+  EXPECT_EQ(store->Revert(), STG_E_INVALIDFUNCTION);
+  EXPECT_EQ(root->Revert(), S_OK);
+  std::unique_ptr<EnumStatStg> list;
+  EXPECT_EQ(store->EnumElements(&list), STG_E_REVERTED);
+  EXPECT_EQ(root->Commit(STGC_DEFAULT), STG_E_REVERTED);
+  root.reset();
+  store.reset();
+  Tree tree;
+  ASSERT_EQ(ReadTreeFile(file, &tree), S_OK);
+  EXPECT_TRUE(SameTree(tree, FullDiskBase()));
+}

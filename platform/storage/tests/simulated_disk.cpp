@@ -232,10 +232,18 @@ void SimulatedDisk::Apply(const Change& change, std::string* bytes) {
 }
 
 std::vector<std::string> SimulatedDisk::WriteSurvivors(std::uint32_t seed, const std::filesystem::path& into) const {
-  std::lock_guard lock(mutex_);
   std::mt19937 random(seed);
+  return WriteCut(&random, into);
+}
+
+std::vector<std::string> SimulatedDisk::WriteSynced(const std::filesystem::path& into) const {
+  return WriteCut(nullptr, into);
+}
+
+std::vector<std::string> SimulatedDisk::WriteCut(std::mt19937* random, const std::filesystem::path& into) const {
+  std::lock_guard lock(mutex_);
   std::map<std::string, std::uint64_t> entries = syncedEntries_;
-  std::size_t kept = std::uniform_int_distribution<std::size_t>(0, pendingEntries_.size())(random);
+  std::size_t kept = random ? std::uniform_int_distribution<std::size_t>(0, pendingEntries_.size())(*random) : 0;
   for (std::size_t i = 0; i < kept; ++i) {
     const Entry& entry = pendingEntries_[i];
     if (entry.kind == Entry::kCreate) entries[entry.name] = entry.inode;
@@ -252,12 +260,12 @@ std::vector<std::string> SimulatedDisk::WriteSurvivors(std::uint32_t seed, const
     if (found == contents_.end()) continue;
     const Content& content = *found->second;
     std::string bytes = content.synced;
-    std::vector<std::size_t> order(content.pending.size());
+    std::vector<std::size_t> order(random ? content.pending.size() : 0);
     std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), random);
+    if (random) std::shuffle(order.begin(), order.end(), *random);
     for (std::size_t index : order) {
       const Change& change = content.pending[index];
-      int fate = std::uniform_int_distribution<int>(0, 2)(random);  // 0 kept, 1 dropped, 2 torn
+      int fate = std::uniform_int_distribution<int>(0, 2)(*random);  // 0 kept, 1 dropped, 2 torn
       if (fate == 1 || (fate == 2 && change.truncate)) continue;
       if (fate == 0 || change.truncate) {
         Apply(change, &bytes);
@@ -266,7 +274,7 @@ std::vector<std::string> SimulatedDisk::WriteSurvivors(std::uint32_t seed, const
       // A torn write: the first sectors it touches arrive, the rest do not.
       std::uint64_t first = change.offset / kSector;
       std::uint64_t last = (change.offset + change.bytes.size() - 1) / kSector;
-      std::uint64_t arrive = std::uniform_int_distribution<std::uint64_t>(0, last - first)(random);
+      std::uint64_t arrive = std::uniform_int_distribution<std::uint64_t>(0, last - first)(*random);
       std::uint64_t end = std::min<std::uint64_t>((first + arrive) * kSector, change.offset + change.bytes.size());
       if (end <= change.offset) continue;
       Apply({false, change.offset, change.bytes.substr(0, static_cast<std::size_t>(end - change.offset))}, &bytes);

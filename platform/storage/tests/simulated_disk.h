@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class SimulatedDisk final : public platform::storage::FileSystem {
   // arrives) and each truncation kept or dropped, in any order. The seed
   // picks every choice. Returns the names written.
   std::vector<std::string> WriteSurvivors(std::uint32_t seed, const std::filesystem::path& into) const;
+  // The same with every later change lost: only what was synced.
+  std::vector<std::string> WriteSynced(const std::filesystem::path& into) const;
 
   // FileSystem.
   int Open(const std::filesystem::path& path, platform::storage::OpenMode mode,
@@ -86,6 +89,8 @@ class SimulatedDisk final : public platform::storage::FileSystem {
   std::shared_ptr<Content> ContentOf(platform::storage::File& real);
   bool InFolder(const std::filesystem::path& path) const;
   static void Apply(const Change& change, std::string* bytes);
+  // What a cut leaves; without a random source, nothing unsynced.
+  std::vector<std::string> WriteCut(std::mt19937* random, const std::filesystem::path& into) const;
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;

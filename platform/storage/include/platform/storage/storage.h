@@ -62,6 +62,10 @@ class Storage {
   // STGC_CONSOLIDATE a file that is more than half free is compacted.
   HRESULT Commit(std::uint32_t flags);
   HRESULT Stat(StatStg* out, std::uint32_t statFlag);
+  // On the root: closes the file without a commit, so that it stays as the
+  // last commit left it, whatever was written since; every handle of the
+  // file then answers STG_E_REVERTED. Below the root: STG_E_INVALIDFUNCTION.
+  HRESULT Revert();
 
   HRESULT CreateStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream>* out);
   HRESULT OpenStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream>* out);
