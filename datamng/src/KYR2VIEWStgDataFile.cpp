@@ -472,11 +472,20 @@ std::uint32_t CKYR2VIEWStgDataFile::ReleaseCommits(bool commit) {
   if (m_nCommitHold > 0) return 0;
   const bool consolidate = m_bConsolidateHeld;
   m_bConsolidateHeld = false;
+  // A whole save may commit what an earlier failed one left written.
+  m_bUncommittedFailure = false;
   return CommitRoot(consolidate ? STGC_CONSOLIDATE : STGC_OVERWRITE);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::CommitRoot(std::uint32_t flags) {
   if (!m_pRoot || !m_pRoot->pStg || m_bReadOnly) return 0;
+  // After a failed write or save only a whole save may commit: any other
+  // commit (a delete, the NC-basic-information worker) would make the
+  // failed save's half-written parts the file's state.
+  if (m_bUncommittedFailure) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::SetDataCommit()->Unsaved Failure");
+    return kStgFail;
+  }
   const HRESULT hr = m_pRoot->pStg->Commit(flags);
   if (Failed(hr)) {
     m_bUncommittedFailure = true;
