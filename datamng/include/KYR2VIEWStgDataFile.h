@@ -64,7 +64,9 @@ class CKYR2VIEWStgDataFile {
   // whole tree; the file and its mode stay as they are, and every change
   // through this container fails.
   std::uint32_t OpenReadOnly(const QString& path);
-  // Releases the whole tree without a commit of its own.
+  // Releases the whole tree without a commit of its own. After a failed
+  // write or commit that no commit has followed, the file is closed without
+  // any, so that it stays as the last commit left it.
   void Close();
 
   // Creates a storage (kind 1) or stream (kind 2) under the parent (null:
@@ -94,8 +96,17 @@ class CKYR2VIEWStgDataFile {
   // Writes the whole stream: sized to length first, then the data (or its
   // LZARI form under the zip rule) from offset 0.
   std::uint32_t Write(_Node* node, const std::uint8_t* data, std::uint32_t length);
-  // Commits the file (STGC_OVERWRITE); nothing when no file is open.
-  void SetDataCommit();
+  // Commits the file (STGC_OVERWRITE): 0, or -1 with a log line; 0 and
+  // nothing done when no file is open. While commits are held, only noted.
+  std::uint32_t SetDataCommit();
+  // A save in progress: the commits asked for meanwhile (SetDataCommit, the
+  // consolidation after a Delete, also from the NC-basic-information
+  // worker) wait, so that the save reaches the file as one commit.
+  void HoldCommits();
+  // Ends the hold. With `commit`, makes the one commit (STGC_CONSOLIDATE
+  // when a Delete asked for it): 0 or -1. Without, the changes stay
+  // uncommitted for a later commit.
+  std::uint32_t ReleaseCommits(bool commit);
   void SetZipFlag(int flag);
   int GetZipFlag() const;
 
@@ -126,6 +137,7 @@ class CKYR2VIEWStgDataFile {
   void Append(_Node* parent, std::unique_ptr<_Node> child);
   std::unique_ptr<_Node> Unlink(_Node* parent, _Node* child);
   std::uint32_t DeleteLocked(const QString& name, _Node* parent);
+  std::uint32_t CommitRoot(std::uint32_t flags);
   std::uint32_t DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,
                            std::uint32_t* length);
 
@@ -133,5 +145,8 @@ class CKYR2VIEWStgDataFile {
   int m_nDeleteDepth = 0;
   int m_nZipFlag = 0;
   bool m_bReadOnly = false;
+  int m_nCommitHold = 0;               // saves in progress
+  bool m_bConsolidateHeld = false;     // a Delete asked for a consolidating commit
+  bool m_bUncommittedFailure = false;  // a write or commit failed since the last commit
   mutable std::recursive_mutex m_csLock;
 };

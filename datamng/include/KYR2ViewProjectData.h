@@ -287,6 +287,9 @@ class CKYR2ViewProjectData {
   int m_nLastDataID = 0;
   int m_nMaxNodeID = 0;
   std::atomic<int> m_nSaveState{2};
+  // A save failed after writing some of its parts: they wait in the file for
+  // the commit of a later save, and the project counts as unsaved.
+  std::atomic<bool> m_bCommitPending{false};
   _stDirveMotorData* m_pDirveMotorData = nullptr;  // borrowed
   std::thread m_ncInfoWorker;
   std::atomic<bool> m_bNcInfoWorkerDone{true};

@@ -59,7 +59,15 @@ CKYR2VIEWStgDataFile::~CKYR2VIEWStgDataFile() {
   ReleaseTree();
 }
 
-void CKYR2VIEWStgDataFile::ReleaseTree() { m_pRoot.reset(); }
+void CKYR2VIEWStgDataFile::ReleaseTree() {
+  // Closing the root would commit; after a failure that would make a half
+  // written save the file's state.
+  if (m_pRoot && m_pRoot->pStg && m_bUncommittedFailure) m_pRoot->pStg->Revert();
+  m_pRoot.reset();
+  m_bUncommittedFailure = false;
+  m_nCommitHold = 0;
+  m_bConsolidateHeld = false;
+}
 
 bool CKYR2VIEWStgDataFile::IsOpened() const {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
@@ -292,7 +300,13 @@ std::uint32_t CKYR2VIEWStgDataFile::DeleteLocked(const QString& name, _Node* par
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Delete()->DestroyElement()");
     return kStgFail;
   }
-  if (m_nDeleteDepth == 1) node->pStg->Commit(STGC_CONSOLIDATE);
+  if (m_nDeleteDepth == 1) {
+    if (m_nCommitHold > 0) {
+      m_bConsolidateHeld = true;
+    } else {
+      CommitRoot(STGC_CONSOLIDATE);
+    }
+  }
   Delete(Unlink(node, found));
   return 0;
 }
@@ -409,6 +423,7 @@ std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data,
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->pNode->pStm->SetSize()");
     Log()->Write("NodeName:%s,iLen:%d,NodeData:%s", Utf8(node->strName).c_str(), static_cast<int>(length),
                  datamng::EscapedPrefix(data, length, kLoggedDataBytes).c_str());
+    m_bUncommittedFailure = true;
     return kStgFail;
   }
   if (length == 0) return 0;
@@ -424,19 +439,61 @@ std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data,
     if (!code || size > UINT32_MAX ||
         Failed(node->pStm->Write(code, static_cast<std::uint32_t>(size), &written))) {
       Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->Zip->pNode->pStm->Write()");
+      m_bUncommittedFailure = true;
       return kStgFail;
     }
   } else if (Failed(node->pStm->Write(data, length, &written))) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->NotZip->pNode->pStm->Write()");
+    m_bUncommittedFailure = true;
     return kStgFail;
   }
   node->iDataLen = written;
   return 0;
 }
 
-void CKYR2VIEWStgDataFile::SetDataCommit() {
+std::uint32_t CKYR2VIEWStgDataFile::SetDataCommit() {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  if (m_pRoot && m_pRoot->pStg && !m_bReadOnly) m_pRoot->pStg->Commit(STGC_OVERWRITE);
+  if (m_nCommitHold > 0) return 0;
+  return CommitRoot(STGC_OVERWRITE);
+}
+
+void CKYR2VIEWStgDataFile::HoldCommits() {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  ++m_nCommitHold;
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::ReleaseCommits(bool commit) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  if (m_nCommitHold > 0) --m_nCommitHold;
+  if (!commit) {
+    m_bUncommittedFailure = true;
+    return 0;
+  }
+  if (m_nCommitHold > 0) return 0;
+  const bool consolidate = m_bConsolidateHeld;
+  m_bConsolidateHeld = false;
+  // A whole save may commit what an earlier failed one left written.
+  m_bUncommittedFailure = false;
+  return CommitRoot(consolidate ? STGC_CONSOLIDATE : STGC_OVERWRITE);
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::CommitRoot(std::uint32_t flags) {
+  if (!m_pRoot || !m_pRoot->pStg || m_bReadOnly) return 0;
+  // After a failed write or save only a whole save may commit: any other
+  // commit (a delete, the NC-basic-information worker) would make the
+  // failed save's half-written parts the file's state.
+  if (m_bUncommittedFailure) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::SetDataCommit()->Unsaved Failure");
+    return kStgFail;
+  }
+  const HRESULT hr = m_pRoot->pStg->Commit(flags);
+  if (Failed(hr)) {
+    m_bUncommittedFailure = true;
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::SetDataCommit()->Commit() 0x%08X", static_cast<unsigned>(hr));
+    return kStgFail;
+  }
+  m_bUncommittedFailure = false;
+  return 0;
 }
 
 int CKYR2VIEWStgDataFile::IsReadOnly(const QString& path) {

@@ -8,8 +8,9 @@
 #include "MainWindowMessages.h"
 #include "ZWDebugger.h"
 
+#include <platform/storage/storage.h>
+
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -188,10 +189,15 @@ int CKYR2ViewProjectData::OpenRootElement(const QString& name) {
   }
 }
 
+// The whole save reaches the file as one commit at its end: a power cut or
+// a failure on the way leaves the file as the last save left it.
 int CKYR2ViewProjectData::SaveProject() {
   int idle = 2;
   if (!m_nSaveState.compare_exchange_strong(idle, 1)) return 1;
+  m_stgFile.HoldCommits();
   auto fail = [this] {
+    m_stgFile.ReleaseCommits(false);
+    m_bCommitPending = true;
     m_nSaveState = 2;
     return 0;
   };
@@ -213,7 +219,13 @@ int CKYR2ViewProjectData::SaveProject() {
   if (!SaveAllAdjustedInfo(0)) return fail();
   const int result = DataChangeSaveVersion();
   SetDataChangeStatus(0);
-  m_stgFile.SetDataCommit();
+  if (m_stgFile.ReleaseCommits(true) != 0) {
+    Log()->Write("FAILED: CKYR2ViewProjectData::SaveProject()->SetDataCommit()");
+    m_bCommitPending = true;
+    m_nSaveState = 2;
+    return 0;
+  }
+  m_bCommitPending = false;
   m_nSaveState = 2;
   return result;
 }
@@ -223,10 +235,10 @@ int CKYR2ViewProjectData::SaveAsProject(const QString& newPath) {
   if (CKYR2VIEWStgDataFile::IsFileExist(newPath)) return 0;
   if (!SaveProject()) return 0;
   CloseFile();
-  std::error_code error;
-  const bool copied = std::filesystem::copy_file(FsPath(m_strFilePath), FsPath(newPath),
-                                                 std::filesystem::copy_options::none, error);
-  if (copied) {
+  // The copy appears at the new path whole or not at all, and a failed one
+  // leaves nothing there.
+  const platform::storage::HRESULT hr = platform::storage::StgCopyDocfile(FsPath(m_strFilePath), FsPath(newPath));
+  if (platform::storage::Succeeded(hr)) {
     if (CKYR2VIEWStgDataFile::IsReadOnly(newPath)) CKYR2VIEWStgDataFile::SetWritable(newPath);
     if (m_stgFile.Open(newPath) == 0) {
       m_stgFile.SetZipFlag(m_nZipFlag);
@@ -234,7 +246,7 @@ int CKYR2ViewProjectData::SaveAsProject(const QString& newPath) {
       return 1;
     }
   } else {
-    Log()->Write("FAILED: CKYR2ViewProjectData::SaveAsProject()->copy %s", error.message().c_str());
+    Log()->Write("FAILED: CKYR2ViewProjectData::SaveAsProject()->StgCopyDocfile() 0x%08X", static_cast<unsigned>(hr));
   }
   m_stgFile.Open(m_strFilePath);
   m_stgFile.SetZipFlag(m_nZipFlag);
@@ -243,6 +255,7 @@ int CKYR2ViewProjectData::SaveAsProject(const QString& newPath) {
 
 int CKYR2ViewProjectData::CloseProject() {
   WaitNcBasicInfoSaved();
+  if (m_bCommitPending) return 1;
   std::lock_guard<std::mutex> lock(m_statusLock);
   for (int status : std::as_const(m_mapDataStatus)) {
     if (status != 0) return 1;

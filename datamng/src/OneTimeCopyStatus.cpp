@@ -235,7 +235,7 @@ int CKYR2ViewOneTimeAdjustData::SaveNodeInfo(const QString& path, int id, const 
   if (name.isEmpty()) return 0;
   if (GetDataStatus(id) == 0) return 1;
   if (!SaveDataToDisk(name, storage, value)) return 0;
-  m_pProjectFileOperateObject->SetDataCommit();
+  if (m_pProjectFileOperateObject->SetDataCommit() != 0) return 0;
   SetDataStatus(id, 0, 1);
   return 1;
 }

@@ -91,7 +91,7 @@ int CKYR2ViewProjectData::SaveDataToDisk(const QString& name, _Node* parent, con
                       static_cast<std::uint32_t>(bytes.size())) != 0) {
     return 0;
   }
-  if (commit) m_stgFile.SetDataCommit();
+  if (commit && m_stgFile.SetDataCommit() != 0) return 0;
   return 1;
 }
 
@@ -104,7 +104,7 @@ int CKYR2ViewProjectData::SaveAdjustedInfo(const QStringList& list, _Node* paren
     result = SaveDataToDisk(item.left(amp), parent, item.mid(amp + 1), 0);
     if (!result) return 0;
   }
-  m_stgFile.SetDataCommit();
+  if (m_stgFile.SetDataCommit() != 0) return 0;
   return result;
 }
 

@@ -129,8 +129,7 @@ int CKYR2ViewProjectData::SaveZipFlag() {
                       static_cast<std::uint32_t>(text.size())) != 0) {
     return 0;
   }
-  m_stgFile.SetDataCommit();
-  return 1;
+  return m_stgFile.SetDataCommit() == 0 ? 1 : 0;
 }
 
 int CKYR2ViewProjectData::GetSavedZipFlag() {

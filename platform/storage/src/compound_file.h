@@ -69,8 +69,8 @@ class CompoundFile {
   HRESULT SetStreamSize(std::uint32_t id, std::uint64_t size);
 
   HRESULT Commit(std::uint32_t flags);
-  // Commits when writable, reverts every handle and releases the file.
-  HRESULT Close();
+  // Commits when writable (unless told not to), reverts every handle and releases the file.
+  HRESULT Close(bool commit = true);
 
  private:
   CompoundFile() = default;
@@ -143,6 +143,7 @@ class CompoundFile {
   HRESULT WriteMetadata();
   HRESULT WriteHeader();
   void FinishCommit();
+  void KeepBothStates();
   HRESULT GiveBackTail();
 
   std::mutex mutex_;
@@ -150,6 +151,7 @@ class CompoundFile {
   bool writable_ = false;
   bool closed_ = false;
   bool modified_ = false;
+  bool writesInDoubt_ = false;  // a sync failed: unsynced writes may be lost, nothing more is committed
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   bool registered_ = false;

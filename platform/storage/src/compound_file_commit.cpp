@@ -52,17 +52,38 @@ HRESULT CompoundFile::Commit(std::uint32_t flags) {
 }
 
 HRESULT CompoundFile::CommitChanges() {
+  if (writesInDoubt_) return STG_E_WRITEFAULT;
   if (!modified_) return S_OK;
   for (std::uint32_t storage : treeDirty_) RebuildTree(storage);
   treeDirty_.clear();
   if (HRESULT hr = RelocateMetadata(); Failed(hr)) return hr;
   if (HRESULT hr = RelocateFatAndDifat(); Failed(hr)) return hr;
   if (HRESULT hr = WriteMetadata(); Failed(hr)) return hr;
-  if (HRESULT hr = io_.Sync(); Failed(hr)) return hr;
-  if (HRESULT hr = WriteHeader(); Failed(hr)) return hr;
-  if (HRESULT hr = io_.Sync(); Failed(hr)) return hr;
+  if (HRESULT hr = io_.Sync(); Failed(hr)) {
+    // Bytes written since the last sync may be lost without a trace, and
+    // stream data lives only on the disk: no header may ever point at them.
+    writesInDoubt_ = true;
+    return hr;
+  }
+  HRESULT hr = WriteHeader();
+  if (Succeeded(hr)) hr = io_.Sync();
+  if (Failed(hr)) {
+    KeepBothStates();
+    return hr;
+  }
   FinishCommit();
   return S_OK;
+}
+
+// A header write that failed may still have reached the disk, so the file
+// holds the last commit or this one. Every sector either uses stays
+// untouched until a later commit succeeds: this one's sectors count as
+// committed, and the sectors it freed stay pending.
+void CompoundFile::KeepBothStates() {
+  committed_.resize(sectorCount_, false);
+  for (std::uint32_t sector : touched_) {
+    if (sector < sectorCount_ && fat_[sector] != kFreeSect) committed_[sector] = true;
+  }
 }
 
 // Consolidation: when more than half of the file is free, the sectors above
@@ -239,9 +260,9 @@ HRESULT CompoundFile::GiveBackTail() {
   return io_.Truncate(SectorOffset(count));
 }
 
-HRESULT CompoundFile::Close() {
+HRESULT CompoundFile::Close(bool commit) {
   if (closed_) return S_OK;
-  HRESULT hr = writable_ ? Commit(STGC_DEFAULT) : S_OK;
+  HRESULT hr = writable_ && commit ? Commit(STGC_DEFAULT) : S_OK;
   for (auto& [id, handle] : open_) {
     if (auto element = handle.lock()) element->reverted = true;
   }

@@ -9,14 +9,16 @@
 
 #include <platform/storage/storage.h>
 
+#include <platform/storage/file_system.h>
+
+#include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
 #include <set>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform::storage {
 
@@ -52,6 +54,7 @@ namespace {
 
 using detail::CompoundFile;
 using detail::FileIo;
+using detail::WriteError;
 
 HRESULT OpenError(int error, const std::filesystem::path& path) {
   switch (error) {
@@ -69,6 +72,9 @@ HRESULT OpenError(int error, const std::filesystem::path& path) {
     case EMFILE:
     case ENFILE:
       return STG_E_INSUFFICIENTMEMORY;
+    case ENOSPC:
+    case EDQUOT:
+      return STG_E_MEDIUMFULL;
     default:
       return STG_E_ACCESSDENIED;  // EACCES, EPERM, EROFS, EISDIR and the like
   }
@@ -91,21 +97,28 @@ struct LockedFile {
   void Release() { registered = false; }
 };
 
-HRESULT OpenLocked(const std::filesystem::path& path, int flags, bool exclusive, LockedFile* file) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return OpenError(errno, path);
-  file->io = FileIo(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
-  file->device = static_cast<std::uint64_t>(st.st_dev);
-  file->inode = static_cast<std::uint64_t>(st.st_ino);
+HRESULT OpenLocked(const std::filesystem::path& path, OpenMode mode, bool exclusive, LockedFile* file) {
+  std::unique_ptr<File> opened;
+  if (int error = CurrentFileSystem().Open(path, mode, &opened); error != 0) return OpenError(error, path);
+  File& handle = *opened;
+  file->io = FileIo(std::move(opened));
+  FileIdentity identity;
+  if (handle.Identity(&identity) != 0 || !identity.regular) return STG_E_ACCESSDENIED;
+  file->device = identity.device;
+  file->inode = identity.inode;
   if (!detail::RegisterOpenFile(file->device, file->inode)) return STG_E_SHAREVIOLATION;
   file->registered = true;
-  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION;
+  if (int error = handle.Lock(exclusive); error != 0) {
+    return error == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION;
   }
   return S_OK;
+}
+
+// The folder of a file made or renamed is synced, so that its entry, not
+// only its bytes, survives a power cut.
+HRESULT SyncFolderOf(const std::filesystem::path& path) {
+  int error = CurrentFileSystem().SyncFolder(path.parent_path());
+  return error == 0 ? S_OK : detail::WriteError(error);
 }
 
 HRESULT MakeRoot(std::unique_ptr<CompoundFile> engine, LockedFile* locked, std::uint32_t mode,
@@ -135,10 +148,11 @@ HRESULT StgCreateDocfile(const std::filesystem::path& path, std::uint32_t mode, 
   if ((mode & 0x70) != STGM_SHARE_EXCLUSIVE) return STG_E_INVALIDFLAG;
   return detail::Guarded([&]() -> HRESULT {
     LockedFile locked;
-    int flags = O_RDWR | O_CREAT | ((mode & STGM_CREATE) ? 0 : O_EXCL);
-    if (HRESULT hr = OpenLocked(path, flags, true, &locked); Failed(hr)) return hr;
+    OpenMode open = (mode & STGM_CREATE) ? OpenMode::kCreate : OpenMode::kCreateNew;
+    if (HRESULT hr = OpenLocked(path, open, true, &locked); Failed(hr)) return hr;
     std::unique_ptr<CompoundFile> engine;
     if (HRESULT hr = CompoundFile::CreateNew(std::move(locked.io), &engine); Failed(hr)) return hr;
+    if (HRESULT hr = SyncFolderOf(path); Failed(hr)) return hr;
     return MakeRoot(std::move(engine), &locked, mode, root);
   });
 }
@@ -155,10 +169,86 @@ HRESULT StgOpenStorage(const std::filesystem::path& path, std::uint32_t mode, st
   bool exclusive = writable || share == STGM_SHARE_EXCLUSIVE || share == STGM_SHARE_DENY_READ;
   return detail::Guarded([&]() -> HRESULT {
     LockedFile locked;
-    if (HRESULT hr = OpenLocked(path, writable ? O_RDWR : O_RDONLY, exclusive, &locked); Failed(hr)) return hr;
+    OpenMode open = writable ? OpenMode::kReadWrite : OpenMode::kRead;
+    if (HRESULT hr = OpenLocked(path, open, exclusive, &locked); Failed(hr)) return hr;
     std::unique_ptr<CompoundFile> engine;
     if (HRESULT hr = CompoundFile::Load(std::move(locked.io), writable, &engine); Failed(hr)) return hr;
     return MakeRoot(std::move(engine), &locked, mode, root);
+  });
+}
+
+}  // namespace platform::storage
+
+namespace platform::storage {
+
+namespace {
+
+using detail::FileIo;
+
+// Making or renaming the copy: a full or failing disk is a write failure.
+HRESULT CopyError(int error, const std::filesystem::path& path) {
+  if (error == EIO || error == ENOSPC || error == EDQUOT) return WriteError(error);
+  return OpenError(error, path);
+}
+
+// A new file beside the target, named after it, that no one else has made.
+HRESULT MakeTemporary(const std::filesystem::path& target, std::filesystem::path* path, std::unique_ptr<File>* file) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *path = target.parent_path() / (stem + std::to_string(counter++) + ".tmp");
+    int error = CurrentFileSystem().Open(*path, OpenMode::kCreateNew, file);
+    if (error == 0) return S_OK;
+    if (error != EEXIST) return CopyError(error, *path);
+  }
+  return STG_E_ACCESSDENIED;
+}
+
+HRESULT CopyBytes(File& from, File& to) {
+  std::vector<unsigned char> buffer(1 << 20);
+  for (std::uint64_t offset = 0;;) {
+    std::size_t got = 0;
+    if (from.ReadAt(offset, buffer.data(), buffer.size(), &got) != 0) return STG_E_READFAULT;
+    if (got == 0) return S_OK;
+    if (int error = to.WriteAt(offset, buffer.data(), got); error != 0) return WriteError(error);
+    offset += got;
+  }
+}
+
+}  // namespace
+
+HRESULT StgCopyDocfile(const std::filesystem::path& source, const std::filesystem::path& target) {
+  if (source.empty() || target.empty()) return STG_E_INVALIDNAME;
+  return detail::Guarded([&]() -> HRESULT {
+    FileSystem& files = CurrentFileSystem();
+    LockedFile from;
+    if (HRESULT hr = OpenLocked(source, OpenMode::kRead, false, &from); Failed(hr)) return hr;
+    std::unique_ptr<File> existing;
+    if (files.Open(target, OpenMode::kRead, &existing) == 0) return STG_E_FILEALREADYEXISTS;
+    std::filesystem::path temporary;
+    std::unique_ptr<File> to;
+    if (HRESULT hr = MakeTemporary(target, &temporary, &to); Failed(hr)) return hr;
+    HRESULT hr = CopyBytes(*from.io.file(), *to);
+    if (Succeeded(hr)) {
+      int error = to->Sync();
+      if (error != 0) hr = WriteError(error);
+    }
+    to.reset();
+    if (Succeeded(hr)) {
+      int error = files.Rename(temporary, target);
+      if (error != 0) hr = CopyError(error, target);
+    }
+    if (Failed(hr)) {
+      files.Remove(temporary);
+      return hr;
+    }
+    if (int error = files.SyncFolder(target.parent_path()); error != 0) {
+      // The new name may not last; nothing is left that claims to be a copy.
+      files.Remove(target);
+      files.SyncFolder(target.parent_path());
+      return WriteError(error);
+    }
+    return S_OK;
   });
 }
 

@@ -153,6 +153,15 @@ HRESULT Storage::Commit(std::uint32_t flags) {
   });
 }
 
+HRESULT Storage::Revert() {
+  if (!root_) return STG_E_INVALIDFUNCTION;
+  return detail::Guarded([&]() -> HRESULT {
+    std::lock_guard lock(file_->mutex());
+    if (HRESULT hr = CheckLive(*file_, *element_); Failed(hr)) return hr;
+    return file_->Close(false);
+  });
+}
+
 HRESULT Storage::Stat(StatStg* out, std::uint32_t statFlag) {
   if (out == nullptr) return STG_E_INVALIDPOINTER;
   return detail::Guarded([&]() -> HRESULT {

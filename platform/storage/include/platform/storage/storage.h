@@ -62,6 +62,10 @@ class Storage {
   // STGC_CONSOLIDATE a file that is more than half free is compacted.
   HRESULT Commit(std::uint32_t flags);
   HRESULT Stat(StatStg* out, std::uint32_t statFlag);
+  // On the root: closes the file without a commit, so that it stays as the
+  // last commit left it, whatever was written since; every handle of the
+  // file then answers STG_E_REVERTED. Below the root: STG_E_INVALIDFUNCTION.
+  HRESULT Revert();
 
   HRESULT CreateStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream>* out);
   HRESULT OpenStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream>* out);
@@ -107,5 +111,12 @@ HRESULT StgCreateDocfile(const std::filesystem::path& path, std::uint32_t mode,
 // opens share with other readers unless STGM_SHARE_EXCLUSIVE is given.
 HRESULT StgOpenStorage(const std::filesystem::path& path, std::uint32_t mode,
                        std::shared_ptr<Storage>* root);
+
+// Copies the closed compound file `source` to `target`, which must not exist
+// (STG_E_FILEALREADYEXISTS): the bytes go to a temporary file in the
+// target's folder, which is synced, renamed to the target and followed by a
+// sync of the folder. A cut at any moment leaves no target or a complete
+// one; a failure leaves neither the target nor the temporary file.
+HRESULT StgCopyDocfile(const std::filesystem::path& source, const std::filesystem::path& target);
 
 }  // namespace platform::storage
