@@ -38,6 +38,10 @@ TEST(MachineDescription, RefusedWithAReason) {
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nResonanceHz=fast\n", "ResonanceHz"},
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Items]\n1.2=int32:4\n3=int32:1\n", "[Items]"},
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q\n", "16 axes"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[PlcAxes]\nAxes=A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q\n", "16 axes"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\nSpindles=A,B,C,D,E,F,G,H\n[System2]\nAxes=Y\n"
+       "Spindles=I,J,K,L,M,N,O,P,Q\n",
+       "16 spindles"},
   };
   for (const auto& c : cases) {
     std::string error;
