@@ -2,18 +2,27 @@
 // would send them on the socket, and again as a relay's reply to each
 // request whose reply is interpreted. No reply may be stored beyond the
 // reply buffer, run into the next one, or be read outside what arrived.
+// Whole transfers take the bytes as a sequence of replies (each a u16
+// length and that many bytes): a get, a put, a collection and a listing
+// either succeed with what a sound NC would have given or fail and leave
+// no PC file behind.
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "ncvalue/nc_value.h"
+#include "platform/folders.h"
+#include "xnctcp/file_frames.h"
 #include "xnctcp/cyclic_frames.h"
 #include "xnctcp/frames.h"
 #include "xnctcp/tcp_connection.h"
@@ -105,11 +114,77 @@ void ListsAndTheCyclicArea(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// A relay that answers each exchange with the next reply of a sequence
+// (none left: the relay fails) and counts the exchanges.
+struct SequenceRelay {
+  NcRelay base;
+  std::vector<std::vector<std::uint8_t>> replies;
+  std::size_t next = 0;
+
+  static std::int32_t Transfer(NcRelay* relay, std::int32_t, const std::uint8_t*, std::int32_t capacity,
+                               std::int32_t* received, std::uint8_t* receive, std::int32_t*) {
+    auto* r = reinterpret_cast<SequenceRelay*>(relay);
+    if (r->next >= r->replies.size()) return 1;
+    const auto& reply = r->replies[r->next++];
+    std::memset(receive, 0, static_cast<std::size_t>(capacity));
+    std::memcpy(receive + 6, reply.data(), std::min<std::size_t>(reply.size(), capacity - 6));
+    *received = capacity;
+    return 0;
+  }
+  static inline const NcRelayOps kSequenceOps{{}, Transfer, Prepare};
+};
+
+std::vector<std::vector<std::uint8_t>> Sequence(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::vector<std::uint8_t>> replies;
+  for (std::size_t at = 0; at + 2 <= size && replies.size() < 64;) {
+    const std::size_t n = std::min<std::size_t>(xnctcp::GetU16(data + at), size - at - 2);
+    replies.emplace_back(data + at + 2, data + at + 2 + n);
+    at += 2 + n;
+  }
+  return replies;
+}
+
+void WholeTransfers(const std::uint8_t* data, std::size_t size) {
+  namespace fs = std::filesystem;
+  static const fs::path folder = platform::PrivateTempFolder();
+  static const fs::path source = [] {
+    const fs::path p = folder / "put.bin";
+    std::ofstream(p, std::ios::binary) << std::string(2000, 'p');
+    return p;
+  }();
+  const fs::path target = folder / "got.bin";
+  const auto replies = Sequence(data, size);
+  for (const char* from : {"M01:\\PRG\\A.PRG", "M01:\\PRG\\*.*"}) {
+    SequenceRelay relay{{&SequenceRelay::kSequenceOps}, replies};
+    std::error_code ec;
+    fs::remove(target, ec);
+    const std::int32_t rc = xncCopyFile(&relay.base, from, target.c_str());
+    // A failure leaves nothing; a success holds at most the bytes of the
+    // blocks that arrived (a block is taken once, never twice).
+    const bool exists = fs::exists(target, ec);
+    if (rc != 0 && exists) std::abort();
+    if (rc == 0 && (!exists || fs::file_size(target, ec) > 1 + relay.next * xnctcp::kBlockBytes)) std::abort();
+  }
+  // A put succeeds only when every block went out: the opening and three
+  // blocks (750, 750 and the last 500).
+  SequenceRelay put{{&SequenceRelay::kSequenceOps}, replies};
+  if (xncCopyFile(&put.base, source.c_str(), "M01:\\PRG\\B.PRG") == 0 && put.next != 4) std::abort();
+  SequenceRelay listing{{&SequenceRelay::kSequenceOps}, replies};
+  const std::int32_t h = xncOpenDirectory(&listing.base, "M01:\\PRG\\", 7);
+  if (h >= 0) {
+    char line[300];
+    for (int i = 0; i < 100000 && xncReadDirectory(1, h, line, sizeof line) > 0; ++i) {
+    }
+    xncCloseDirectory(1, h);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   OverTheSocket(data, size);
   ThroughARelay(data, size);
   ListsAndTheCyclicArea(data, size);
+  WholeTransfers(data, size);
   return 0;
 }

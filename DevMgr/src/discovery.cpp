@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -25,6 +26,18 @@ constexpr int kWaitMs = 100;
 // slowly or never closes cannot hold discovery.
 constexpr auto kReplyDeadline = std::chrono::milliseconds(500);
 constexpr int kPasses = 3;
+// A pass ends after this long even while peers keep connecting, and one
+// call takes at most this many connections, so that no peer holds it.
+constexpr auto kPassDeadline = std::chrono::milliseconds(1000);
+constexpr int kMaxConnections = 1024;
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until `deadline`, at most `most`; 0 when it has passed.
+int MillisecondsLeft(Clock::time_point deadline, int most) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, most));
+}
 
 struct ControllerRecord {
   char szIP[16];
@@ -130,15 +143,15 @@ bool SendCommand(const char* word, const std::optional<std::uint32_t>& address,
   return sent;
 }
 
-// Reads one reply: until the peer closes, an error, 256 bytes or the deadline.
-std::optional<std::vector<std::uint8_t>> ReadReply(int fd) {
-  const auto deadline = std::chrono::steady_clock::now() + kReplyDeadline;
+// Reads one reply: until the peer closes, an error, 256 bytes or the
+// deadline (500 ms from the connection, or the end of the pass).
+std::optional<std::vector<std::uint8_t>> ReadReply(int fd, Clock::time_point pass_end) {
+  const auto deadline = std::min(Clock::now() + kReplyDeadline, pass_end);
   std::vector<std::uint8_t> reply;
   std::uint8_t buffer[kReplyLimit];
   while (reply.size() < kReplyLimit) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !WaitReadable(fd, static_cast<int>(std::min<long long>(left.count(), kWaitMs))))
-      return std::nullopt;
+    const int left = MillisecondsLeft(deadline, kWaitMs);
+    if (left == 0 || !WaitReadable(fd, left)) return std::nullopt;
     const ssize_t n = recv(fd, buffer, kReplyLimit - reply.size(), 0);
     if (n < 0) return std::nullopt;
     if (n == 0) return reply;
@@ -174,14 +187,23 @@ void TakeReply(const std::vector<std::uint8_t>& bytes, std::uint32_t peer) {
   SetField(r.szSerial, sizeof(r.szSerial), reply->serial.c_str());
 }
 
-// One pass: connections until none comes within the wait.
-void CollectReplies(int listener) {
-  while (WaitReadable(listener, kWaitMs)) {
+// Whether this call may take no more: the list is full or the call has
+// taken its connections.
+bool Saturated(int connections) { return g_cursor.count >= kMaxControllers || connections >= kMaxConnections; }
+
+// One pass: connections until none comes within the wait, the pass
+// deadline passes or the call is saturated; *connections counts them.
+void CollectReplies(int listener, int* connections) {
+  const auto pass_end = Clock::now() + kPassDeadline;
+  while (!Saturated(*connections)) {
+    const int left = MillisecondsLeft(pass_end, kWaitMs);
+    if (left == 0 || !WaitReadable(listener, left)) return;
     sockaddr_in peer{};
     socklen_t size = sizeof(peer);
     Socket c(accept4(listener, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC));
     if (!c.ok()) continue;
-    const auto bytes = ReadReply(c.fd());
+    ++*connections;
+    const auto bytes = ReadReply(c.fd(), pass_end);
     shutdown(c.fd(), SHUT_RDWR);
     if (bytes) TakeReply(*bytes, ntohl(peer.sin_addr.s_addr));
   }
@@ -228,9 +250,10 @@ int Discover(const std::optional<std::uint32_t>& address) {
   // socket lives for the passes and no longer.
   Socket listener(ListenForReplies(ports.reply));
   if (!listener.ok()) return 0;
-  for (int pass = 0; pass < kPasses; ++pass) {
+  int connections = 0;
+  for (int pass = 0; pass < kPasses && !Saturated(connections); ++pass) {
     if (!SendCommand(kQueryAddress, address, broadcast, ports.query)) break;
-    CollectReplies(listener.fd());
+    CollectReplies(listener.fd(), &connections);
   }
   return g_cursor.count;
 }

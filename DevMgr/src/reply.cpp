@@ -26,7 +26,9 @@ std::optional<ControllerReply> ParseReply(std::span<const std::uint8_t> reply) {
   if (reply.size() >= kReplyLimit) return std::nullopt;
   // The reply as it lies in a zeroed 256-byte buffer.
   char buffer[kReplyLimit] = {};
-  std::memcpy(buffer, reply.data(), reply.size());
+  // An empty reply may have no bytes at all behind it (a peer that closed
+  // without sending): nothing is copied from it.
+  if (!reply.empty()) std::memcpy(buffer, reply.data(), reply.size());
   ControllerReply out;
   // Fields may fill their width without a NUL: each is read with its bound,
   // so the IP text never runs into the version, nor the version into the serial.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -193,6 +194,52 @@ TEST_F(Discovery, ListStopsAt256) {
   ASSERT_EQ(records.size(), 256u);
   EXPECT_EQ(records.front(), "127.0.1.1\tZK500VW\tZK5-2051K000-D0\tS0\t");
   EXPECT_EQ(records.back(), "127.0.2.56\tZK500VW\tZK5-2051K000-D0\tS255\t");
+}
+
+// A peer that connects to the reply port again and again, each time with
+// the same reply, `pause_ms` apart, until it is stopped.
+class Flood {
+ public:
+  Flood(std::uint16_t port, std::string reply, int pause_ms) {
+    thread_ = std::thread([=, this] {
+      while (!stop_) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) {
+          ++connections_;
+          [[maybe_unused]] auto n = send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+      }
+    });
+  }
+  ~Flood() {
+    stop_ = true;
+    thread_.join();
+  }
+  int connections() const { return connections_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+TEST_F(Discovery, APeerThatKeepsConnectingCannotHoldIt) {
+  // Every 20 ms (always within the 100 ms a pass waits for the next
+  // connection) and without any pause (the connection bound of a call).
+  for (const int pause_ms : {20, 0}) {
+    SCOPED_TRACE(pause_ms);
+    FakeController controller({});
+    Use(controller);
+    Flood flood(reply_port_, Reply(80, "127.0.0.1", kVersion, "KV5-000001"), pause_ms);
+    EXPECT_EQ(DiscoverLoopback(), (std::vector<std::string>{"127.0.0.1\tZK500VW\tZK5-2051K000-D0\tKV5-000001\t"}));
+    EXPECT_GT(flood.connections(), 0);
+  }
 }
 
 TEST_F(Discovery, SmallBufferKeepsTheList) {

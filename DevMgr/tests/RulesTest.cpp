@@ -101,6 +101,9 @@ TEST(DiscoveryReply, Lengths) {
   EXPECT_TRUE(ParseReply(Reply(255, "127.0.0.1", "ZK5-2051K000-D0", "KV5-1")));
   EXPECT_FALSE(ParseReply(Reply(256, "127.0.0.1", "ZK5-2051K000-D0", "KV5-1")));
   EXPECT_FALSE(ParseReply(Reply(300, "127.0.0.1", "ZK5-2051K000-D0", "KV5-1")));
+  // A peer that closed without a byte: no bytes behind the reply at all
+  // (the sanitizer build catches a copy from them).
+  EXPECT_FALSE(ParseReply(std::span<const std::uint8_t>()));
   // 40 bytes: the IP text and the start of the version; the rest reads as zeros.
   auto short_reply = Reply(80, "10.0.0.2", "ZK5-2051K000-D0", "KV5-1");
   short_reply.resize(40);

@@ -20,6 +20,7 @@
 
 #include <platform/storage/storage.h>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,11 @@ struct _Node {
   std::unique_ptr<_Node> pNext;   // next sibling (owned)
   std::unique_ptr<_Node> pChild;  // first child (owned)
   _Node* pLastChild = nullptr;    // last child, so that appending is O(1)
+  // The children by name (the first of each exact name) and their count by
+  // case-folded name, so that a lookup or the existence test of a create
+  // never walks the siblings: a node of 100,000 children opens in linear time.
+  QHash<QString, _Node*> childByName;
+  QHash<QString, int> childFoldedCount;
   std::unique_ptr<platform::storage::EnumStatStg> pEnum;  // lister of the children
 };
 

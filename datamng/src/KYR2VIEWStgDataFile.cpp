@@ -32,6 +32,23 @@ std::filesystem::path PathOf(const QString& path) { return std::filesystem::path
 
 bool IsReservedName(const QString& name) { return name.size() == 1 && name.at(0) == QChar(1); }
 
+// The key under which names that compare equal without letter case meet:
+// each code point folded as QString::compare(Qt::CaseInsensitive) folds it.
+QString FoldedName(const QString& name) {
+  QString folded;
+  folded.reserve(name.size());
+  for (const char32_t c : name.toUcs4()) {
+    const char32_t f = QChar::toCaseFolded(c);
+    if (QChar::requiresSurrogates(f)) {
+      folded.append(QChar(QChar::highSurrogate(f)));
+      folded.append(QChar(QChar::lowSurrogate(f)));
+    } else {
+      folded.append(QChar(static_cast<char16_t>(f)));
+    }
+  }
+  return folded;
+}
+
 // The RAII form of the nesting counter of Delete.
 class DepthGuard {
  public:
@@ -129,6 +146,10 @@ void CKYR2VIEWStgDataFile::Append(_Node* parent, std::unique_ptr<_Node> child) {
     parent->pChild = std::move(child);
   }
   parent->pLastChild = raw;
+  // A name twice (only a crafted file holds that) keeps its first node, the
+  // one a walk along the siblings finds.
+  if (!parent->childByName.contains(raw->strName)) parent->childByName.insert(raw->strName, raw);
+  ++parent->childFoldedCount[FoldedName(raw->strName)];
 }
 
 std::unique_ptr<_Node> CKYR2VIEWStgDataFile::Unlink(_Node* parent, _Node* child) {
@@ -138,10 +159,26 @@ std::unique_ptr<_Node> CKYR2VIEWStgDataFile::Unlink(_Node* parent, _Node* child)
   if (owner) owner->pPrev = child->pPrev;
   if (parent->pLastChild == child) parent->pLastChild = child->pPrev;
   taken->pPrev = nullptr;
+  const QString folded = FoldedName(child->strName);
+  const int left = --parent->childFoldedCount[folded];
+  if (left <= 0) parent->childFoldedCount.remove(folded);
+  if (parent->childByName.value(child->strName) == child) {
+    parent->childByName.remove(child->strName);
+    // Another sibling of the same name can exist only beside one of the
+    // same folded name.
+    if (left > 0)
+      for (_Node* other = parent->pChild.get(); other; other = other->pNext.get())
+        if (other->strName == child->strName) {
+          parent->childByName.insert(other->strName, other);
+          break;
+        }
+  }
   return taken;
 }
 
 void CKYR2VIEWStgDataFile::ReleaseChildren(_Node* node) {
+  node->childByName.clear();
+  node->childFoldedCount.clear();
   node->pChild.reset();
   node->pLastChild = nullptr;
 }
@@ -171,10 +208,7 @@ int CKYR2VIEWStgDataFile::IsExist(const QString& name, _Node* parent) {
   _Node* node = ParentOrRoot(parent);
   if (!node) return 1;
   // The storage compares names without letter case, so the tree does too.
-  for (_Node* child = node->pChild.get(); child; child = child->pNext.get()) {
-    if (child->strName.compare(name, Qt::CaseInsensitive) == 0) return 1;
-  }
-  return 0;
+  return node->childFoldedCount.contains(FoldedName(name)) ? 1 : 0;
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
@@ -257,10 +291,7 @@ _Node* CKYR2VIEWStgDataFile::GetChild(const QString& name, _Node* parent) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::GetChild()->Input Invalid");
     return nullptr;
   }
-  for (_Node* child = ParentOrRoot(parent)->pChild.get(); child; child = child->pNext.get()) {
-    if (child->strName == name) return child;
-  }
-  return nullptr;
+  return ParentOrRoot(parent)->childByName.value(name, nullptr);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::GetChildList(_Node* node, QStringList& names) {
@@ -283,10 +314,7 @@ std::uint32_t CKYR2VIEWStgDataFile::DeleteLocked(const QString& name, _Node* par
     return kStgFail;
   }
   _Node* node = ParentOrRoot(parent);
-  _Node* found = nullptr;
-  for (_Node* child = node->pChild.get(); child && !found; child = child->pNext.get()) {
-    if (child->strName == name) found = child;
-  }
+  _Node* found = node->childByName.value(name, nullptr);
   if (!found) return 0;
   QStringList names;
   GetChildList(found, names);

@@ -7,6 +7,7 @@
 #include "NodeKindTables.h"
 #include "ZWDebugger.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -112,10 +113,13 @@ QString CKYR2ViewProjectData::GetNodeData(const QString& name, _Node* parent) {
   if (name.isEmpty() || !m_pProjectBuffer) return QString();
   _Node* node = m_stgFile.GetChild(name, parent);
   if (!node) return QString();
-  std::memset(m_pProjectBuffer, 0, kProjectBufferSize);
+  // Read ends the data with a 0 byte, so the buffer needs no clearing
+  // before; a failed read leaves nothing behind of what it got as far as it
+  // may have written (clearing all 5 MiB per stream made opening slow).
   std::uint32_t length = 0;
   if (m_stgFile.Read(node, m_pProjectBuffer, kProjectBufferSize, &length) != 0) {
-    std::memset(m_pProjectBuffer, 0, kProjectBufferSize);
+    const std::uint64_t used = std::uint64_t{m_stgFile.GetContentLength(node)} + 1;
+    std::memset(m_pProjectBuffer, 0, static_cast<std::size_t>(std::min<std::uint64_t>(used, kProjectBufferSize)));
     return QString();
   }
   const char* text = reinterpret_cast<const char*>(m_pProjectBuffer);

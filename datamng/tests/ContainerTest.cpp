@@ -333,6 +333,52 @@ TEST_F(Container, DeleteRemovesTheSubtreeFromTreeAndFile) {
   EXPECT_EQ(Children(), QStringList{"Keep"});
 }
 
+TEST_F(Container, LookupsByNameFollowEveryChangeOfTheTree) {
+  // Many siblings, names that differ only in letter case (also beyond
+  // ASCII), then deletes, re-creates, a rename and a reopen: each lookup
+  // must give exactly the node a walk of the siblings would give.
+  _Node* parent = Make("P", 1);
+  constexpr int kCount = 3000;
+  std::vector<_Node*> nodes;
+  for (int i = 0; i < kCount; ++i) nodes.push_back(Make(QString("N%1").arg(i), 2, parent));
+  _Node* umlaut = Make(QString::fromUtf8("Ärger"), 2, parent);
+  _Node* out = umlaut;
+  for (const char* taken : {"n0", "N2999", "\xC3\xA4RGER"}) {
+    EXPECT_EQ(stg_.CreateChild(QString::fromUtf8(taken), 2, parent, &out), 0u) << taken;
+    EXPECT_EQ(out, umlaut) << "nothing made for " << taken;
+  }
+  EXPECT_EQ(Children(parent).size(), kCount + 1);
+  for (int i = 0; i < kCount; i += 97) EXPECT_EQ(stg_.GetChild(QString("N%1").arg(i), parent), nodes[i]) << i;
+  EXPECT_EQ(stg_.GetChild("n1", parent), nullptr) << "lookups stay exact";
+  EXPECT_EQ(stg_.GetChild(QString::fromUtf8("ärger"), parent), nullptr);
+
+  ASSERT_EQ(stg_.Delete("N1", parent), 0u);
+  EXPECT_EQ(stg_.GetChild("N1", parent), nullptr);
+  _Node* again = Make("n1", 2, parent);  // the name is free again, in any case
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(stg_.GetChild("n1", parent), again);
+  ASSERT_EQ(stg_.Rename("N2", "Renamed", parent), 0u);
+  EXPECT_EQ(stg_.GetChild("N2", parent), nullptr);
+  _Node* renamed = stg_.GetChild("Renamed", parent);
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(stg_.CreateChild("RENAMED", 2, parent, &out), 0u);
+  EXPECT_EQ(out, umlaut) << "the renamed name is taken";
+
+  stg_.SetDataCommit();
+  stg_.Close();
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  _Node* reopened = stg_.GetChild("P", nullptr);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(Children(reopened).size(), kCount + 1);
+  for (const char* name : {"N0", "n1", "Renamed", "N2999"}) {
+    _Node* found = stg_.GetChild(name, reopened);
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(found->strName, QString(name));
+  }
+  EXPECT_EQ(stg_.GetChild("N1", reopened), nullptr);
+  EXPECT_NE(stg_.GetChild(QString::fromUtf8("Ärger"), reopened), nullptr);
+}
+
 TEST_F(Container, RenameOntoAnExistingNameChangesNothing) {
   _Node* parent = Make("P", 1);
   _Node* a = Make("A", 2, parent);

@@ -14,6 +14,10 @@ namespace {
 // Limits of what the model holds: a description beyond them is refused.
 constexpr std::size_t kMaxSystems = 8;
 constexpr std::size_t kMaxAxesPerSystem = 16;
+// The PLC-axis system and the spindle system hold at most 16 axes each, as
+// every other system: the engine's drive tables have 16 axes per system.
+constexpr std::size_t kMaxPlcAxes = 16;
+constexpr std::size_t kMaxSpindles = 16;
 constexpr std::uintmax_t kMaxDescriptionBytes = 4u << 20;
 
 std::vector<std::string> SplitList(const std::string& text) {
@@ -188,6 +192,7 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
   }
   m.protect_programs = doc.Value("Machine", "Protect").value_or("0") == "1";
 
+  std::size_t spindles = 0;
   for (std::size_t s = 1; doc.HasSection("System" + std::to_string(s)); ++s) {
     if (s > kMaxSystems) {
       *error = "more than " + std::to_string(kMaxSystems) + " systems";
@@ -212,6 +217,11 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
                                  unit.drive_version, unit.connection, unit.servo_parameters, unit.mechanics};
       system.spindles.push_back(std::move(spindle));
     }
+    spindles += system.spindles.size();
+    if (spindles > kMaxSpindles) {
+      *error = "more than " + std::to_string(kMaxSpindles) + " spindles";
+      return std::nullopt;
+    }
     const std::string parameters = "NcParameters " + std::to_string(s);
     for (const auto& key : doc.KeyNames(parameters)) {
       const auto number = Integer(key);
@@ -232,6 +242,10 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     axis.name = name;
     if (!ReadUnit(doc, "PlcAxis " + name, axis, error)) return std::nullopt;
     m.plc_axes.push_back(std::move(axis));
+    if (m.plc_axes.size() > kMaxPlcAxes) {
+      *error = "[PlcAxes] has more than " + std::to_string(kMaxPlcAxes) + " axes";
+      return std::nullopt;
+    }
   }
 
   // [Items] section.subsection[@system[.axis]] = type:value

@@ -172,8 +172,10 @@ int main(int argc, char** argv) {
       std::thread motion([&] {
         platform::SystemClock clock;
         ncsim::ClockDriver driver(model, clock);
+        // Steps of at most 100 ms of simulated time, so that a stop signal
+        // is answered soon whatever the machine costs to move.
         while (running) {
-          driver.Step();
+          driver.Step(900);
           clock.Sleep(2);
         }
       });

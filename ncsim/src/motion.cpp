@@ -267,16 +267,19 @@ void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {
 }
 
 void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
+  // One walk over the servo parameter section fills every axis's table.
+  std::vector<std::array<std::int16_t, 256>> tables(axes_.size());
+  auto it = items.lower_bound(ItemKey{layout::kServoParameter.section, 0, 0, 0});
+  for (; it != items.end() && it->first.section == layout::kServoParameter.section; ++it) {
+    const ItemKey& key = it->first;
+    if (key.system != 0 || key.axis < 1 || static_cast<std::size_t>(key.axis) > axes_.size()) continue;
+    const int index = key.subsection - layout::kServoParameter.subsection;
+    if (index >= 0 && index < 256)
+      tables[static_cast<std::size_t>(key.axis - 1)][static_cast<std::size_t>(index)] =
+          static_cast<std::int16_t>(it->second.integer);
+  }
   for (std::size_t a = 0; a < axes_.size(); ++a) {
-    std::array<std::int16_t, 256> table{};
-    const auto serial = static_cast<std::int32_t>(a + 1);
-    auto it = items.lower_bound(ItemKey{layout::kServoParameter.section, 0, 0, serial});
-    for (; it != items.end() && it->first.section == layout::kServoParameter.section; ++it) {
-      if (it->first.system != 0 || it->first.axis != serial) continue;
-      const int index = it->first.subsection - layout::kServoParameter.subsection;
-      if (index >= 0 && index < 256) table[index] = static_cast<std::int16_t>(it->second.integer);
-    }
-    const auto p = ServoParameters::FromTable(table);
+    const auto p = ServoParameters::FromTable(tables[a]);
     if (std::memcmp(&p, &axes_[a]->parameters(), sizeof p) != 0) axes_[a]->SetParameters(p);
   }
   for (std::size_t n = 0; n < spindles_.size(); ++n) {

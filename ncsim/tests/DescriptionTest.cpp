@@ -42,6 +42,10 @@ TEST(MachineDescription, RefusedWithAReason) {
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nConnection=0x1A\n", "Connection"},
       {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[Axis X]\nConnection=\n", "Connection"},
       {"[Machine]\nFamily=ZK5\n[System1]\nSpindles=S\n[Spindle S]\nConnection=123456789\n", "Connection"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[PlcAxes]\nAxes=A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q\n", "16 axes"},
+      {"[Machine]\nFamily=ZK5\n[System1]\nAxes=X\nSpindles=A,B,C,D,E,F,G,H\n[System2]\nAxes=Y\n"
+       "Spindles=I,J,K,L,M,N,O,P,Q\n",
+       "16 spindles"},
   };
   for (const auto& c : cases) {
     std::string error;

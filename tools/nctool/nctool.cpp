@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/escape.h"
+#include "info.h"
 #include "discover.h"
 #include "kvo/kvocfg.h"
 #include "kvo/ncwire_frame.h"
@@ -99,7 +101,7 @@ int ReadItem(const Context& c, std::int32_t section, std::int32_t subsection, st
         std::printf("%s\n", platform::FormatC("%.17g", v).c_str());
         break;
       }
-      default: std::printf("%s\n", std::string(texts[i].data(), strnlen(texts[i].data(), 256)).c_str());
+      default: std::printf("%s\n", cli::EscapedText(std::string(texts[i].data(), strnlen(texts[i].data(), 256))).c_str());
     }
   }
   return cli::kExitOk;
@@ -130,35 +132,31 @@ int WriteItem(const Context& c, std::int32_t section, std::int32_t subsection, s
 
 int Info(const Context& c) {
   namespace l = ncsim::layout;
-  auto text = [&](l::Row row, std::uint32_t address, std::uint32_t mask, std::string* out) {
+  auto text = [&c](l::Row row, std::uint32_t address, std::uint32_t mask, std::string* out) {
     char buffer[256] = {};
     BytesItem item{sizeof buffer, buffer};
     const std::int32_t rc = kvoGetData(0, address, row.section, row.subsection, mask, &item, 16);
     *out = buffer;
     return rc;
   };
-  std::string version, family;
-  std::int32_t rc = text(l::kSoftwareVersion, c.FileAddress(), 0, &version);
-  if (rc >= 0) rc = text(l::kControllerType, c.FileAddress(), 0, &family);
-  std::int32_t systems = 0;
-  if (rc >= 0) rc = kvoGetData(0, c.FileAddress(), l::kSystemCount.section, l::kSystemCount.subsection, 0, &systems, 3);
-  if (rc < 0) return c.line.Failure(CodeText(rc));
-  std::printf("family %s\nsoftware version %s\n", family.c_str(), version.c_str());
-  for (std::int32_t s = 1; s <= std::min(systems, 8); ++s) {
-    const std::uint32_t address = c.FileAddress() | static_cast<std::uint32_t>(s) << 8;
-    std::int32_t axes = 0;
-    rc = kvoGetData(0, address, l::kAxisCount.section, l::kAxisCount.subsection, 0, &axes, 3);
-    if (rc < 0) return c.line.Failure(CodeText(rc));
-    std::string names;
-    for (std::int32_t a = 1; a <= std::min(axes, 16); ++a) {
-      std::string name;
-      rc = text(l::kAxisName, address, 1u << (a - 1), &name);
-      if (rc < 0) return c.line.Failure(CodeText(rc));
-      names += (a > 1 ? "," : "") + name;
-    }
-    std::printf("system %d axes %s\n", s, names.c_str());
-  }
-  return cli::kExitOk;
+  auto system = [&c](std::int32_t s) { return c.FileAddress() | static_cast<std::uint32_t>(s) << 8; };
+  nctool::InfoReads reads;
+  reads.identity = [&](std::string* family, std::string* version) {
+    const std::int32_t rc = text(l::kSoftwareVersion, c.FileAddress(), 0, version);
+    return rc < 0 ? rc : text(l::kControllerType, c.FileAddress(), 0, family);
+  };
+  reads.systems = [&c](std::int32_t* n) {
+    return kvoGetData(0, c.FileAddress(), l::kSystemCount.section, l::kSystemCount.subsection, 0, n, 3);
+  };
+  reads.axes = [system](std::int32_t s, std::int32_t* n) {
+    return kvoGetData(0, system(s), l::kAxisCount.section, l::kAxisCount.subsection, 0, n, 3);
+  };
+  reads.axis_name = [&](std::int32_t s, std::int32_t a, std::string* name) {
+    return text(l::kAxisName, system(s), 1u << (a - 1), name);
+  };
+  reads.failed = [](std::int32_t rc) { return rc < 0; };
+  reads.code_text = CodeText;
+  return nctool::PrintInfo(c.line, reads);
 }
 
 int List(const Context& c, const std::string& folder) {
@@ -178,9 +176,9 @@ int List(const Context& c, const std::string& folder) {
     const std::string path = base + name;
     if (kvoFSStatFile(0, c.FileAddress(), path.c_str(), &stat) >= 0)
       std::printf("%10u %04u-%02u-%02u %02u:%02u:%02u %s%s\n", stat.size, stat.year, stat.month, stat.day, stat.hour,
-                  stat.minute, stat.second, name, stat.attributes & 0x10 ? "\\" : "");
+                  stat.minute, stat.second, cli::EscapedText(name).c_str(), stat.attributes & 0x10 ? "\\" : "");
     else
-      std::printf("%10s %19s %s\n", "?", "", name);
+      std::printf("%10s %19s %s\n", "?", "", cli::EscapedText(name).c_str());
   }
   kvoFSCloseDirectory(0, c.FileAddress(), dir);
   if (rc < 0) return c.line.Failure(folder + ": " + CodeText(rc));

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <cstring>
 
+#include "cli/escape.h"
+#include "info.h"
 #include "kvo/kvocfg.h"
 #include "ncsim/item_layout.h"
 #include "ncvalue/nc_value.h"
@@ -17,6 +19,11 @@ namespace {
 std::string CodeText(std::int32_t rc) {
   if (rc == xnctcp::kTransportFailed)
     return platform::FormatC("the NC did not answer over TCP (0x%08X)", static_cast<unsigned>(rc));
+  if (rc == xnctcp::kOperationDeadline)
+    return platform::FormatC("the NC was too slow: the transfer ran past its deadline (0x%08X)", static_cast<unsigned>(rc));
+  if (rc == xnctcp::kTransferTooLarge)
+    return platform::FormatC("the NC never ended the transfer: stopped at its byte bound (0x%08X)",
+                             static_cast<unsigned>(rc));
   return platform::FormatC("the NC library answered 0x%08X", static_cast<unsigned>(rc));
 }
 
@@ -46,28 +53,24 @@ std::int32_t ReadText(std::uint32_t address, ncsim::layout::Row row, std::string
 int Info(const cli::CommandLine& line, std::uint32_t machine) {
   namespace l = ncsim::layout;
   const std::uint32_t nc = machine << 24;
-  std::string version, family;
-  std::int32_t rc = ReadText(nc, l::kSoftwareVersion, &version);
-  if (rc == 0) rc = ReadText(nc, l::kControllerType, &family);
-  std::int32_t systems = 0;
-  if (rc == 0) rc = xncReadData(nullptr, nc, l::kSystemCount.section, l::kSystemCount.subsection, &systems, 3);
-  if (rc != 0) return line.Failure(CodeText(rc));
-  std::printf("family %s\nsoftware version %s\n", family.c_str(), version.c_str());
-  for (std::int32_t s = 1; s <= std::min(systems, 8); ++s) {
-    const std::uint32_t address = nc | static_cast<std::uint32_t>(s) << 8;
-    std::int32_t axes = 0;
-    rc = xncReadData(nullptr, address, l::kAxisCount.section, l::kAxisCount.subsection, &axes, 3);
-    if (rc != 0) return line.Failure(CodeText(rc));
-    std::string names;
-    for (std::int32_t a = 1; a <= std::min(axes, 16); ++a) {
-      std::string name;
-      rc = ReadText(address | static_cast<std::uint32_t>(a), l::kAxisName, &name);
-      if (rc != 0) return line.Failure(CodeText(rc));
-      names += (a > 1 ? "," : "") + name;
-    }
-    std::printf("system %d axes %s\n", s, names.c_str());
-  }
-  return cli::kExitOk;
+  auto system = [nc](std::int32_t s) { return nc | static_cast<std::uint32_t>(s) << 8; };
+  InfoReads reads;
+  reads.identity = [nc](std::string* family, std::string* version) {
+    std::int32_t rc = ReadText(nc, l::kSoftwareVersion, version);
+    return rc == 0 ? ReadText(nc, l::kControllerType, family) : rc;
+  };
+  reads.systems = [nc](std::int32_t* n) {
+    return xncReadData(nullptr, nc, l::kSystemCount.section, l::kSystemCount.subsection, n, 3);
+  };
+  reads.axes = [system](std::int32_t s, std::int32_t* n) {
+    return xncReadData(nullptr, system(s), l::kAxisCount.section, l::kAxisCount.subsection, n, 3);
+  };
+  reads.axis_name = [system](std::int32_t s, std::int32_t a, std::string* name) {
+    return ReadText(system(s) | static_cast<std::uint32_t>(a), l::kAxisName, name);
+  };
+  reads.failed = [](std::int32_t rc) { return rc != 0; };
+  reads.code_text = CodeText;
+  return PrintInfo(line, reads);
 }
 
 std::optional<std::int32_t> TypeOf(const std::string& name) {
@@ -120,7 +123,7 @@ int Item(const cli::CommandLine& line, std::uint32_t address, const std::vector<
         std::printf("%s\n", platform::FormatC("%.17g", v).c_str());
         break;
       }
-      default: std::printf("%s\n", text);
+      default: std::printf("%s\n", cli::EscapedText(text).c_str());
     }
     return cli::kExitOk;
   }
@@ -172,7 +175,8 @@ int List(const cli::CommandLine& line, std::uint32_t machine, const std::string&
       at = tab == std::string::npos ? text.size() : tab + 1;
     }
     std::replace(field[2].begin(), field[2].begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(field[2].size(), 10)), '/', '-');
-    std::printf("%10s %19s %s%s\n", field[1].c_str(), field[2].c_str(), field[0].c_str(), field[3] == "DIR" ? "\\" : "");
+    std::printf("%10s %19s %s%s\n", cli::EscapedText(field[1]).c_str(), cli::EscapedText(field[2]).c_str(),
+                cli::EscapedText(field[0]).c_str(), field[3] == "DIR" ? "\\" : "");
   }
   xncCloseDirectory(0, handle);
   if (n < 0) return line.Failure(folder + ": " + CodeText(n));

@@ -9,6 +9,7 @@
 
 #include "KYR2ViewDataMng.h"
 #include "cli/command_line.h"
+#include "cli/escape.h"
 #include "platform/folders.h"
 
 #include <QString>
@@ -66,38 +67,10 @@ int Fail(const std::string& what, const QString& file, const std::string& reason
   return Line().Failure("cannot " + what + " " + Utf8(file) + ": " + reason);
 }
 
-// Length of the valid UTF-8 sequence at text[i], or 0.
-std::size_t Utf8Sequence(const std::string& text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t n = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (n == 0 || i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
-
 // Stored bytes for the terminal: control characters, bytes that are no
 // UTF-8 and backslashes escaped; at most `limit` bytes, then "...".
 std::string EscapedBytes(const std::string& text, std::size_t limit = std::string::npos) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i >= limit) return out + "...";
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (text[i] == '\\') {
-      out += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += text[i];
-    } else if (const std::size_t n = byte >= 0x80 ? Utf8Sequence(text, i) : 0; n > 0) {
-      out += text.substr(i, n);
-      i += n - 1;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    }
-  }
-  return out;
+  return cli::EscapedText(text, limit);
 }
 
 std::string Escaped(const QString& text) { return EscapedBytes(Utf8(text)); }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/numbers.h"
@@ -222,11 +223,25 @@ std::int32_t WriteInteger(std::int32_t type, std::int64_t value, void* destinati
   }
 }
 
-std::int64_t TruncateDouble(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-  if (value <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(value);
+// The range of values an integer type (or the 32-bit integer behind a
+// decimal, hexadecimal or binary text) holds.
+std::pair<double, double> RangeOf(std::int32_t type) {
+  switch (type) {
+    case kInt8: return {-128.0, 127.0};
+    case kInt16: return {-32768.0, 32767.0};
+    default: return {-2147483648.0, 2147483647.0};
+  }
+}
+
+// The double truncated towards zero, or nothing when it is NaN or its
+// integer part lies outside the requested type: an NC value that does not
+// fit is a conversion error, never a wrapped or saturated number.
+std::optional<std::int64_t> TruncateDouble(double value, std::int32_t type) {
+  if (std::isnan(value)) return std::nullopt;
+  const double whole = std::trunc(value);
+  const auto [low, high] = RangeOf(type);
+  if (whole < low || whole > high) return std::nullopt;
+  return static_cast<std::int64_t>(whole);
 }
 
 // The double a formatted text stands for: the integer part plus the
@@ -339,7 +354,11 @@ std::int32_t ConvertValue(std::int32_t source_type, std::span<const std::uint8_t
   if (IsIntegerType(requested_type) || (requested_type >= kDecimalText && requested_type <= kBinaryText)) {
     std::int64_t value;
     if (integer) value = *integer;
-    else if (real) value = TruncateDouble(*real);
+    else if (real) {
+      const auto truncated = TruncateDouble(*real, requested_type);
+      if (!truncated) return kNotConvertible;
+      value = *truncated;
+    }
     else if (formatted) value = IntegerOfDigits(DecimalDigits{formatted->negative, formatted->integer, ""});
     else return kNotConvertible;
     return WriteInteger(requested_type, value, destination);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,6 +82,14 @@ std::string Convert(const ConvertCase& c, std::int32_t* result) {
 const ConvertCase kConvertCases[] = {
     {"double to int32 truncates", kDouble, ImageOfDouble(12.5), {kInt32}, kOk, "12"},
     {"negative double to int32 truncates", kDouble, ImageOfDouble(-12.5), {kInt32}, kOk, "-12"},
+    {"double at the int32 bounds", kDouble, ImageOfDouble(-2147483648.9), {kInt32}, kOk, "-2147483648"},
+    {"double of 1e300 to int32 does not convert", kDouble, ImageOfDouble(1e300), {kInt32}, kNotConvertible, ""},
+    {"double past int32 does not convert", kDouble, ImageOfDouble(2147483648.0), {kInt32}, kNotConvertible, ""},
+    {"NaN to int32 does not convert", kDouble, ImageOfDouble(std::numeric_limits<double>::quiet_NaN()), {kInt32}, kNotConvertible, ""},
+    {"double past int16 does not convert", kDouble, ImageOfDouble(32768.0), {kInt16}, kNotConvertible, ""},
+    {"double past int8 does not convert", kDouble, ImageOfDouble(-129.0), {kInt8}, kNotConvertible, ""},
+    {"double of 1e300 to decimal text does not convert", kDouble, ImageOfDouble(1e300), {kDecimalText}, kNotConvertible,
+     ""},
     {"double to text is refused", kDouble, ImageOfDouble(12.5), {kText}, kNotConvertible, ""},
     {"double to formatted", kDouble, ImageOfDouble(12.5), {kFormatted, 3, 2, kFillZeros}, kOk, "  12.50"},
     {"double to formatted, blanks", kDouble, ImageOfDouble(12.5), {kFormatted, 3, 2, 0}, kOk, "  12.5 "},

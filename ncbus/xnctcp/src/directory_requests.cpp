@@ -2,8 +2,10 @@
 // xncReadDirectory, xncCloseDirectory and kvoReadDirectoryAll.
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -93,31 +95,46 @@ std::int32_t LinesOf(const Reply& r, std::int32_t flags, std::string* text) {
   return text->size() > kBlockTextBytes ? kTextTooLong : 0;
 }
 
+// The most a listing of the NC may write: kMaxListingBytes and the limits'
+// byte bound, or half the free space of the private folder when that is less.
+std::size_t ListingBound(const fs::path& file) {
+  const std::uint64_t cap = std::min<std::uint64_t>(kMaxListingBytes, CurrentTransferLimits().max_bytes);
+  struct statvfs v{};
+  if (statvfs(file.parent_path().c_str(), &v) != 0) return static_cast<std::size_t>(cap);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(cap, static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize / 2));
+}
+
 std::int32_t NcListing(Link& link, Listing& l, const FilePath& path, std::int32_t flags) {
   if (l.reading) return kAlreadyOpen;
+  link.BeginOperation();
   std::uint8_t* f = link.Frame();
   BeginFrame(f, kLenOpenDir, kCmdOpenDir);
   std::memcpy(f + kFilePath, path.text.c_str(), path.text.size());
   Reply r{};
   if (const std::int32_t rc = link.Exchange(36, &r); rc != 0) return rc;
   if (r.status < 0) return r.status;
+  // The NC's listing lives on the connection that opened it.
+  link.HoldConnection();
   l.flags = flags;
   std::ofstream out;
   if (const std::int32_t rc = CreateFile(l, &out); rc != 0) return rc;
+  const std::size_t bound = ListingBound(l.file);
   for (std::size_t written = 0, blocks = 0;; ++blocks) {
     if (blocks >= kMaxListingBlocks) return Failed(l, out, kTextTooLong);
     f = link.Frame();
     BeginFrame(f, kLenReadDir, kCmdReadDir);
     PutI32(f + kDirFlags, l.flags);
     f[kDirPattern] = '*';
-    if (const std::int32_t rc = link.Exchange(kDirReplyBytes, &r); rc != 0)
-      return Failed(l, out, rc == kTransportFailed ? kTransportFailed : rc);
+    if (const std::int32_t rc = link.Exchange(kDirReplyBytes, &r); rc != 0) return Failed(l, out, rc);
     if (r.status == kDirRefused) return Failed(l, out, kNcRefused);
     if (r.status < 0) return Failed(l, out, r.status);
+    // A status the listing does not define is no "more".
+    if (r.status != kDirMore && r.status != kDirLast) return Failed(l, out, kTransportFailed);
     std::string text;
     if (const std::int32_t rc = LinesOf(r, l.flags, &text); rc != 0) return Failed(l, out, rc);
-    if ((written += text.size()) > kMaxListingBytes) return Failed(l, out, kTextTooLong);
+    if ((written += text.size()) > bound) return Failed(l, out, kTextTooLong);
     if (!out.write(text.data(), static_cast<std::streamsize>(text.size()))) return Failed(l, out, kWriteFailed);
+    link.Count(static_cast<std::size_t>(r.size));
     if (r.status == kDirLast) break;
   }
   out.close();

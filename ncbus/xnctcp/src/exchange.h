@@ -23,19 +23,40 @@ class Link {
  public:
   // Exactly one of the two is used: the relay when it is given.
   Link(NcRelay* relay, TcpSession* session) : relay_(relay), session_(session) {}
+  // The connection may be rebuilt again by the next request.
+  ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
 
   // A zeroed frame buffer of kRequestBufferBytes to build the request in.
   std::uint8_t* Frame();
   // Sends the frame and receives its reply; `relay_reply` is the number of
-  // reply bytes a relay is asked for. 0, kTransportFailed or a relay code.
-  // A reply too short for its status fails with kTransportFailed.
+  // reply bytes a relay is asked for. 0, kTransportFailed, a relay code or
+  // kOperationDeadline. A reply too short for its status, or one over TCP
+  // whose command is not the request's, fails with kTransportFailed.
   std::int32_t Exchange(std::size_t relay_reply, Reply* reply);
+
+  // Starts the whole-operation deadline of a listing or transfer: its
+  // exchanges together may take the limits' allowance plus the larger of
+  // `known_bytes` and the bytes counted so far at the limits' rate.
+  void BeginOperation(std::uint64_t known_bytes = 0);
+  void Count(std::uint64_t bytes) { counted_ += bytes; }
+  // From now on the exchanges stay on the connection that carries the
+  // transfer: one that would need a new connection fails.
+  void HoldConnection();
 
   bool relayed() const { return relay_ != nullptr; }
 
  private:
+  // Milliseconds left of the operation (negative: none runs).
+  std::int64_t Left() const;
+
   NcRelay* relay_;
   TcpSession* session_;
+  std::optional<std::uint64_t> operation_start_;
+  TransferLimits limits_;
+  std::uint64_t known_ = 0, counted_ = 0;
+  bool held_ = false;
   std::array<std::uint8_t, kRequestBufferBytes> frame_{};
   std::array<std::uint8_t, kRequestBufferBytes> reply_{};
 };

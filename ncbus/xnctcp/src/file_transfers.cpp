@@ -5,7 +5,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -38,8 +40,6 @@ constexpr std::int32_t kNoDrive = Code(0x800304a8u);
 // blocks than they count is refused instead of sent with numbers that wrap.
 constexpr std::int64_t kMaxPutBlocks = 32767;
 constexpr std::uint32_t kMaxGetBlocks = 65535;
-// A collection the NC never ends stops after this many blocks (750 MB).
-constexpr std::uint32_t kMaxCollectBlocks = 1000000;
 
 // A PC file written by a transfer; deleted unless the transfer completes.
 class PcTarget {
@@ -98,6 +98,24 @@ std::optional<fs::path> PcDestination(const FilePath& destination, const std::st
   return destination.local / name;
 }
 
+// The most a copy from the NC may write to `file`: `cap` and the limits'
+// byte bound, or half the free space of its volume when that is less, so
+// that an NC that never ends a transfer cannot fill the disk.
+std::uint64_t ByteBound(const fs::path& file, std::uint64_t cap) {
+  cap = std::min<std::uint64_t>(cap, CurrentTransferLimits().max_bytes);
+  struct statvfs v{};
+  if (statvfs(file.parent_path().c_str(), &v) != 0) return cap;
+  return std::min<std::uint64_t>(cap, static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize / 2);
+}
+
+// The outcome of an opening reply: 0 go on, the NC's negative status, or
+// kCopyFailed for any other status (a transfer that ends before its first
+// block is no transfer).
+std::int32_t OpeningStatus(const Reply& r) {
+  if (r.status == 0) return 0;
+  return r.status < 0 ? r.status : kCopyFailed;
+}
+
 std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination) {
   if (!destination.empty() && destination.back() == '\\') destination += LastComponent(source.text);
   if (destination.size() >= kPathBytes) return kCopyPathInvalid;
@@ -118,13 +136,15 @@ std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination)
   if (size < 0 || lseek(fd, 0, SEEK_SET) != 0) return kReadFailed;
   if (static_cast<std::int64_t>(size) / static_cast<std::int64_t>(block) + 1 > kMaxPutBlocks) return kCopyFailed;
 
+  link.BeginOperation(static_cast<std::uint64_t>(size));
   std::uint8_t* f = link.Frame();
   BeginFrame(f, kLenPutOpen, kCmdFileTransfer);
   PutU16(f + kTransferKind, kTransferPut);
   std::memcpy(f + kPutPath, destination.data(), destination.size());
   Reply r{};
   if (const std::int32_t rc = link.Exchange(40, &r); rc != 0) return rc;
-  if (r.status != 0) return r.status;
+  if (const std::int32_t rc = OpeningStatus(r); rc != 0) return rc;
+  link.HoldConnection();
   for (std::int32_t number = 1;; ++number) {
     std::uint8_t data[kBlockBytes];
     std::size_t got = 0;
@@ -143,9 +163,12 @@ std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination)
     PutU16(f + kPutCount, static_cast<std::uint16_t>(got));
     std::memcpy(f + kPutData, data, got);
     if (const std::int32_t rc = link.Exchange(40, &r); rc != 0) return rc;
-    if (r.status == kTransferDone) return 0;
-    if (r.status != kTransferMore) return r.status;
+    if (r.status < 0) return r.status;
+    if (r.status != kTransferMore && r.status != kTransferDone) return kCopyFailed;
+    // Only the last block may be answered "finished": the NC that ends the
+    // transfer earlier has not taken every byte.
     if (last) return 0;
+    if (r.status == kTransferDone) return kCopyFailed;
   }
 }
 
@@ -181,18 +204,31 @@ void Abort(Link& link, std::uint16_t kind, std::uint16_t block, std::uint16_t b,
   link.Exchange(40, &ignored);
 }
 
+// The bytes of a block reply as the NC's answer to block `number` of a
+// get: its status must be "more" or "last" and it must carry that block
+// number (a repeated or skipped block is never taken for the next one).
+std::optional<std::pair<const std::uint8_t*, std::size_t>> NextBlock(const Reply& r, std::uint16_t number) {
+  if (r.status != kTransferMore && r.status != kTransferDone) return std::nullopt;
+  if (r.size < kReplyGetData || GetU16(r.bytes + kGetBlock) != number) return std::nullopt;
+  return BlockData(r);
+}
+
 std::int32_t NcToPc(Link& link, const std::string& source, const fs::path& destination, std::int32_t mode) {
   PcTarget target;
   if (const std::int32_t rc = target.Create(destination, kPcFileExists); rc != 0) return rc;
+  const std::uint64_t bound = ByteBound(destination, std::uint64_t{kMaxGetBlocks} * kBlockBytes);
   const std::uint16_t kind = source.size() > 5 && source.substr(5) == "SRAM.BIN" ? kTransferMemory : kTransferGet;
+  link.BeginOperation();
   GetFrame(link.Frame(), kind, 0, 0, mode, source);
   Reply r{};
   if (const std::int32_t rc = link.Exchange(40, &r); rc != 0) return rc;
-  if (r.status != 0) return r.status;
+  if (const std::int32_t rc = OpeningStatus(r); rc != 0) return rc;
+  link.HoldConnection();
+  std::uint64_t written = 0;
   for (std::uint32_t block = 1;; ++block) {
     if (block > kMaxGetBlocks) {
       Abort(link, kind, static_cast<std::uint16_t>(block - 1), 0, mode, source);
-      return kCopyFailed;
+      return kTransferTooLarge;
     }
     const auto number = static_cast<std::uint16_t>(block);
     GetFrame(link.Frame(), kind, number, 0, mode, source);
@@ -203,14 +239,25 @@ std::int32_t NcToPc(Link& link, const std::string& source, const fs::path& desti
       Abort(link, kind, number, 0, mode, source);
       return refused;
     }
-    const auto data = BlockData(r);
+    const auto data = NextBlock(r, number);
     const bool done = r.status == kTransferDone;
+    if (data && (written += data->second) > bound) {
+      Abort(link, kind, number, 0, mode, source);
+      return kTransferTooLarge;
+    }
     if (!data || !target.Write(data->first, data->second)) {
       Abort(link, kind, number, 0, mode, source);
       return kCopyFailed;
     }
+    link.Count(data->second);
     if (done) return target.Keep() ? 0 : kCopyFailed;
   }
+}
+
+// Whether (a, b) is the position that follows (from_a, from_b) in a
+// collection: the next block of the same program or the first of the next.
+bool FollowsInCollection(std::uint16_t a, std::uint16_t b, std::uint16_t from_a, std::uint16_t from_b) {
+  return (a == from_a && b == from_b + 1u) || (a == from_a + 1u && b == 0);
 }
 
 std::int32_t Collect(Link& link, const std::string& source, const FilePath& destination, std::int32_t mode) {
@@ -219,31 +266,45 @@ std::int32_t Collect(Link& link, const std::string& source, const FilePath& dest
   const std::string folder = source.substr(0, source.find("*.*"));
   PcTarget target;
   if (const std::int32_t rc = target.Create(destination.local, kDestinationExists); rc != 0) return rc;
+  const std::uint64_t bound = ByteBound(destination.local, UINT64_MAX);
+  link.BeginOperation();
   std::uint16_t a = 0, b = 0;
-  for (std::uint32_t blocks = 0;; ++blocks) {
-    if (blocks >= kMaxCollectBlocks) {
-      Abort(link, kTransferCollect, a, b, mode, folder);
-      return kCopyFailed;
-    }
+  std::uint64_t written = 0;
+  for (bool first = true;; first = false) {
     std::uint8_t* f = link.Frame();
     GetFrame(f, kTransferCollect, a, 0, mode, folder);
     PutU16(f + kGetContinuationB, b);
     Reply r{};
     if (const std::int32_t rc = link.Exchange(kBlockBytes + kReplyGetData + 2, &r); rc != 0) return rc;
     if (r.status < 0) return r.status;
+    // The first reply opens the collection on this connection.
+    if (first) link.HoldConnection();
     const auto data = BlockData(r);
+    const bool known = r.status == kTransferMore || r.status == kTransferDone;
     std::size_t n = data ? data->second : 0;
     if (data && n > 0 && data->first[n - 1] == '%') --n;
-    if (!data || !target.Write(data->first, n)) {
+    if (data && (written += n) > bound) {
+      Abort(link, kTransferCollect, a, b, mode, folder);
+      return kTransferTooLarge;
+    }
+    if (!known || !data || !target.Write(data->first, n)) {
       Abort(link, kTransferCollect, a, b, mode, folder);
       return kCopyFailed;
     }
-    a = GetU16(r.bytes + kGetBlock);
-    b = GetU16(r.bytes + kGetContinuationB);
+    link.Count(n);
     if (r.status == kTransferDone) {
       const std::uint8_t end = '%';
       return target.Write(&end, 1) && target.Keep() ? 0 : kCopyFailed;
     }
+    // A collection that goes on must move on: a position repeated or
+    // skipped is a fault of the NC, never a reason to go round again.
+    const std::uint16_t next_a = GetU16(r.bytes + kGetBlock), next_b = GetU16(r.bytes + kGetContinuationB);
+    if (!FollowsInCollection(next_a, next_b, a, b)) {
+      Abort(link, kTransferCollect, a, b, mode, folder);
+      return kCopyFailed;
+    }
+    a = next_a;
+    b = next_b;
   }
 }
 

@@ -44,6 +44,7 @@ struct Table {
   bool loaded = false;
   std::vector<Entry> entries;
   std::uint32_t master = 0;
+  TransferLimits limits;
 };
 
 Table& Machines() {
@@ -116,6 +117,14 @@ void LoadLocked(Table& t) {
     const std::int32_t n = LeadingNumber(master.substr(7));
     if (n >= 1 && n <= 255) t.master = static_cast<std::uint32_t>(n);
   }
+  const auto limit = [&file](const char* key, std::uint32_t fallback) {
+    const std::int32_t v = LeadingNumber(Value(file, "Transfer", key, 16));
+    return v > 0 ? static_cast<std::uint32_t>(v) : fallback;
+  };
+  const TransferLimits defaults;
+  t.limits.allowance_ms = limit("AllowanceMs", defaults.allowance_ms);
+  t.limits.bytes_per_second = limit("MinimumRate", defaults.bytes_per_second);
+  t.limits.max_bytes = limit("MaxBytes", defaults.max_bytes);
   t.loaded = true;
 }
 
@@ -227,6 +236,12 @@ void ReloadMachineTable() {
   Table& t = Machines();
   std::lock_guard lock(t.mutex);
   LoadLocked(t);
+}
+
+TransferLimits CurrentTransferLimits() {
+  Table& t = Loaded();
+  std::lock_guard lock(t.mutex);
+  return t.limits;
 }
 
 MachineLock::MachineLock(std::uint32_t number) : number_(number) {

@@ -56,6 +56,7 @@ void TcpConnection::Adopt(int fd) {
 
 std::int32_t TcpConnection::Transact(int wait_limit_ms) {
   if (last_activity_ && Now() - *last_activity_ > kIdleCloseMs) Close();
+  if (!reconnect_ && state_ == kNoSocket) return kErrReceive;
   std::int32_t rc = 0;
   while (rc == 0) {
     switch (state_) {
@@ -88,6 +89,10 @@ std::int32_t TcpConnection::Transact(int wait_limit_ms) {
   }
   if (rc == 2) {  // reset by the peer: reconnect and send again
     Close();
+    if (!reconnect_) {
+      last_activity_.reset();
+      return kErrReceive;
+    }
     return 1;
   }
   last_activity_ = Now();

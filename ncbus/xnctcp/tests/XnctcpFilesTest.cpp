@@ -124,6 +124,7 @@ TEST_F(XnctcpFiles, ATransferCutMidWayLeavesNoPartialPcFile) {
   }
   // Over TCP a count must also lie within the bytes that arrived.
   Bytes block = Reply(300, 0);
+  PutU16(block.data() + kGetBlock, 1);
   PutU16(block.data() + kReplyGetCount, 700);
   ScriptedPeer peer({Reply(40, 0), block, Reply(40, 0)});
   ASSERT_EQ(RegisterTcp(3, peer.port()), 0);

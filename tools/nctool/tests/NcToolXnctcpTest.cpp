@@ -13,11 +13,13 @@
 #include <thread>
 
 #include "ncsim/description.h"
+#include "ncsim/item_layout.h"
 #include "ncsim/model.h"
 #include "ncsim/tcp_front.h"
 #include "platform/ipc_codes.h"
 #include "platform/named_mutex.h"
 #include "testsupport/test_support.h"
+#include "scripted_peer.h"
 #include "xnctcp/frames.h"
 
 extern char** environ;
@@ -161,6 +163,56 @@ TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
   EXPECT_EQ(tool.Line(), "3");
   EXPECT_EQ(tool.Wait(), 0);
   EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
+}
+
+// An NC that reports the layout and texts the case gives: nctool info
+// refuses a layout outside the NC's limits and prints texts escaped.
+TEST(NcToolXnctcp, InfoRefusesAnImpossibleLayoutAndEscapesTheNcsTexts) {
+  namespace l = ncsim::layout;
+  struct Case {
+    std::int32_t systems, axes;
+    std::string version, axis;
+    int exit_code;
+    std::string shown;  // in the output (exit 0) or the reason (exit 1)
+  };
+  const Case cases[] = {
+      {1, 2, "C1-TEST", "X", 0, "family YQ30\nsoftware version C1-TEST\nsystem 1 axes X,X\n"},
+      {1, 1, "C1\x1b]0;owned\x07", "X\x1b[2J", 0, "software version C1\\x1B]0;owned\\x07\nsystem 1 axes X\\x1B[2J\n"},
+      {2147483647, 1, "C1", "X", 1, "2147483647 systems"},
+      {-5, 1, "C1", "X", 1, "-5 systems"},
+      {1, 100000, "C1", "X", 1, "100000 axes in system 1"},
+      {1, -1, "C1", "X", 1, "-1 axes in system 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-info").c_str(), 1);
+    xnctcptest::AnsweringPeer nc([&c](const xnctcptest::Bytes& request, int) {
+      const std::int32_t section = xnctcp::GetI32(request.data() + xnctcp::kDataSection - 2);
+      const std::int32_t subsection = xnctcp::GetI32(request.data() + xnctcp::kDataSubsection - 2);
+      auto text = [](const std::string& t) {
+        xnctcptest::Bytes r = xnctcptest::Reply(xnctcp::kReplyDataImage + 4 + t.size(), 0);
+        xnctcp::PutI32(r.data() + xnctcp::kReplyDataType, 16);
+        xnctcp::PutI32(r.data() + xnctcp::kReplyDataImage, static_cast<std::int32_t>(t.size()));
+        std::memcpy(r.data() + xnctcp::kReplyDataImage + 4, t.data(), t.size());
+        return r;
+      };
+      auto number = [](std::int32_t v) {
+        xnctcptest::Bytes r = xnctcptest::Reply(xnctcp::kReplyDataImage + 4, 0);
+        xnctcp::PutI32(r.data() + xnctcp::kReplyDataType, 3);
+        xnctcp::PutI32(r.data() + xnctcp::kReplyDataImage, v);
+        return r;
+      };
+      if (section == l::kSoftwareVersion.section && subsection == l::kSoftwareVersion.subsection) return text(c.version);
+      if (section == l::kControllerType.section && subsection == l::kControllerType.subsection) return text("YQ30");
+      if (section == l::kSystemCount.section && subsection == l::kSystemCount.subsection) return number(c.systems);
+      if (section == l::kAxisCount.section && subsection == l::kAxisCount.subsection) return number(c.axes);
+      return text(c.axis);
+    });
+    const auto run = kyrtest::RunProcess(
+        {KYR_NCTOOL_PROGRAM, "--xnctcp=127.0.0.1:" + std::to_string(nc.port()), "info"});
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+    EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace

@@ -61,6 +61,12 @@ class TcpConnection {
   State state() const { return state_; }
   std::uint32_t timeout_ms() const { return timeout_ms_; }
   void set_timeout_ms(std::uint32_t ms) { timeout_ms_ = ms; }
+  // With reconnecting off, Transact never opens a new connection: a socket
+  // that is gone, closed for idleness or reset by the peer fails with
+  // kErrReceive. A transfer turns it off after its opening, since the NC
+  // knows the transfer only on the connection that opened it.
+  void set_reconnect(bool allowed) { reconnect_ = allowed; }
+  bool reconnect() const { return reconnect_; }
   const char* address() const { return address_.data(); }
   std::uint16_t port() const { return port_; }
   // Reply words 8, 12, 14, 16, 18 and 20 of the last complete reply.
@@ -82,6 +88,7 @@ class TcpConnection {
   int retry_ = 0;                  // -1 after every successful connect
   bool connect_pending_ = false;   // a non-blocking connect is under way
   bool fresh_ = false;             // no reply completed on this socket yet
+  bool reconnect_ = true;
   std::array<char, 16> address_{};
   std::uint16_t port_;
   std::optional<std::uint64_t> wait_start_;

@@ -11,6 +11,11 @@
 //                        requests go to port + 2, its cyclic channel to + 3
 //   [MasterNC]
 //   DeviceNum=Machine1   the master NC
+//   [Transfer]           the whole-operation deadline of listings and copies:
+//   AllowanceMs=30000    this long, plus the time the operation's bytes
+//   MinimumRate=1000     take at this many bytes per second; and the most
+//   MaxBytes=134217728   a copy from the NC or a listing writes (never more
+//                        than half the free space of the volume it goes to)
 //
 // Requests to one machine are serialised across threads and processes by
 // the named mutex "MUTEX_%02x" of its number. Results: 0 or positive for
@@ -153,10 +158,25 @@ inline constexpr std::int32_t kRelayMissing = Code(0x82040001u);
 inline constexpr std::int32_t kRelayFailed = Code(0x82040000u);
 inline constexpr std::int32_t kDriveListBad = Code(0x80030701u);
 inline constexpr std::int32_t kNoMasterNc = Code(0x82030001u);
+// A listing or copy that ran past its whole-operation deadline, and a copy
+// from the NC that ran past its byte bound (the NC never ended it).
+inline constexpr std::int32_t kOperationDeadline = Code(0x82020040u);
+inline constexpr std::int32_t kTransferTooLarge = Code(0x82020041u);
 
 inline constexpr std::int32_t kMaxToolLifeList = 100;
 
 // Reads "kvocfg.ini" again: the entries are replaced, open sessions stay.
 void ReloadMachineTable();
+
+// The whole-operation deadline of listings and copies (allowance_ms plus
+// the operation's bytes at bytes_per_second) and their byte bound.
+struct TransferLimits {
+  std::uint32_t allowance_ms = 30000;
+  std::uint32_t bytes_per_second = 1000;
+  std::uint32_t max_bytes = 128u << 20;
+};
+// The limits of kvocfg.ini [Transfer] (defaults where a key is missing or
+// not positive).
+TransferLimits CurrentTransferLimits();
 
 }  // namespace xnctcp
