@@ -21,8 +21,6 @@ constexpr int kTurnPeriods = 64;             // position-loop periods a stopped 
 
 double RadPerSecToRpm(double w) { return w * 60 / kTwoPi; }
 
-double Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-
 }  // namespace
 
 ServoParameters ServoParameters::FromTable(const std::array<std::int16_t, 256>& sv) {
@@ -139,6 +137,7 @@ void AxisDynamics::Derive() {
   const double presliding_rad = std::max(0.01, m_.presliding_um) / 1000 / mm_per_rad_;
   bristle_k_ = coulomb_ > 0 ? coulomb_ / presliding_rad : 0;
   bristle_c_ = 2 * m_.presliding_damping * std::sqrt(bristle_k_ * (jm_ + jl_ + j3_));
+  bristle_rate_ = coulomb_ > 0 ? bristle_k_ / coulomb_ : 0;
   comp_mm_ = (m_.backlash_comp_um < 0 ? m_.backlash_um : m_.backlash_comp_um) / 1000 / 2;
   // Velocity loop: the gain scaled by the inertia the drive is told (JL).
   const double j_told = jm_ * std::max(100.0, p_.jl) / 100;
@@ -243,6 +242,8 @@ void AxisDynamics::Tick(bool position_loop) {
 
 void AxisDynamics::StepMechanics(double torque_nm) {
   const double h = kTickSeconds / kSubSteps;
+  // The bristle's rate of settling at the load's speed, taken once a tick.
+  const double settle = 1 / (1 + h * bristle_rate_ * std::abs(wl_));
   for (int i = 0; i < kSubSteps; ++i) {
     const double f1 = k1_ * (thm_ - thl_) + c1_ * (wm_ - wl_);
     const double f3 = k3_ * (thm_ - th3_) + c3_ * (wm_ - w3_);
@@ -251,16 +252,12 @@ void AxisDynamics::StepMechanics(double torque_nm) {
     // Friction on the load: a bristle that holds a stuck load elastically
     // within the pre-sliding distance and slides at the Coulomb level beyond
     // it, damped at small speeds, plus viscous friction.
-    const double slide = bristle_k_ > 0 ? bristle_k_ * std::abs(wl_) / coulomb_ : 0;
-    const double bristle_speed = wl_ - slide * bristle_;
+    const double bristle_speed = wl_ - bristle_rate_ * std::abs(wl_) * bristle_;
     const double friction = bristle_k_ * bristle_ + bristle_c_ * bristle_speed + viscous_ * wl_;
     wl_ += h * (f1 - friction) / jl_;
-    if (bristle_k_ > 0 && wl_ != 0) {
-      // The bristle's deflection moves towards its sliding value; solved
-      // exactly over the sub-step, as rapid traverse makes it stiff.
-      const double sliding = Sign(wl_) * coulomb_ / bristle_k_;
-      bristle_ = sliding + (bristle_ - sliding) * std::exp(-bristle_k_ * std::abs(wl_) * h / coulomb_);
-    }
+    // The bristle's deflection follows the load towards its sliding value;
+    // implicit in the sub-step, as rapid traverse makes it stiff.
+    bristle_ = (bristle_ + h * wl_) * settle;
     thm_ += h * wm_;
     th3_ += h * w3_;
     thl_ += h * wl_;

@@ -107,7 +107,7 @@ TEST(AxisDynamics, ThreeTimesTheVelocityGainOscillatesWithoutNotchesAndSettlesWi
   const Case kCases[] = {
       {"default", 1, 0, 0, true},                          // measured 0.029 r/min
       {"3 x VGN1", 3, 0, 0, false},                        // measured 50 r/min
-      {"3 x VGN1, 620 Hz", 3, 620, 0, true},               // measured 0.028 r/min (2.3 dB of margin left)
+      {"3 x VGN1, 620 Hz", 3, 620, 0, true},               // measured 0.022 r/min (2.3 dB of margin left)
       {"3 x VGN1, 620 and 1,450 Hz", 3, 620, 1450, true},  // measured 0.022 r/min
   };
   const auto d = DemoAxis("X");
@@ -168,7 +168,7 @@ double CircleGlitch(double lmc) {
 }
 
 // The demo's friction and backlash leave quadrant glitches of about 2.5 µm;
-// LMC at twice the friction (6 %) lowers them by about 70 % (measured 71 %).
+// LMC at twice the friction (6 %) lowers them by about 70 % (measured 70 %).
 // The bound of 65 % is one that half that compensation (3 %: 52 %) and
 // twice it (12 %: the glitch grows) both fail, so that the test holds the
 // model to a compensation of the right strength, not to any.

@@ -106,7 +106,7 @@ Margins MeasureMargins(double gain_factor, int fhz1, int fhz2) {
 // with notches on both modes still 3 dB. The model's margins beside each.
 TEST(VelocityLoop, MarginsEstimatedFromAnMSequenceRun) {
   KYR_REQUIRE_PYTHON("numpy");
-  const auto standard = MeasureMargins(1, 0, 0);  // measured 8.0 dB, 71 degrees
+  const auto standard = MeasureMargins(1, 0, 0);  // measured 7.9 dB, 71 degrees
   EXPECT_GE(standard.gain_db, 6.0);
   EXPECT_GE(standard.phase_deg, 45.0);
   const auto notched = MeasureMargins(3, 620, 1450);  // measured 6.5 dB
@@ -152,7 +152,7 @@ print('%.2f' % (100 * x[0] / jm))
                                      std::to_string(rated_torque)});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   const double jl = std::stod(r.output);
-  EXPECT_NEAR(jl, 300, 300 * 0.02) << r.output;  // SV037 of X; measured 301.1
+  EXPECT_NEAR(jl, 300, 300 * 0.02) << r.output;  // SV037 of X; measured 298.1
   std::printf("estimated JL %.2f %%\n", jl);
 }
 

@@ -102,7 +102,9 @@ class AxisDynamics {
   ServoParameters p_;
   // Derived from mechanics and parameters.
   double jm_ = 0, jl_ = 0, j3_ = 0, k1_ = 0, c1_ = 0, k3_ = 0, c3_ = 0, gap_ = 0, coulomb_ = 0, viscous_ = 0;
-  double bristle_k_ = 0, bristle_c_ = 0;  // pre-sliding stiffness (N m/rad) and damping of the friction
+  // Pre-sliding stiffness (N m/rad) and damping of the friction, and the
+  // stiffness over the Coulomb level (1/rad: how fast the bristle settles).
+  double bristle_k_ = 0, bristle_c_ = 0, bristle_rate_ = 0;
   double mm_per_rad_ = 0, kp_ = 0, ki_ = 0, current_alpha_ = 0, comp_mm_ = 0, quantum_ = 0;
   double mode_hz_[2] = {0, 0};
   Biquad notch1_, notch2_;
