@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
        "serves without the discovery answer and says so. --seed seeds the machine's measurement noise (default 1):\n"
        "the same description, programs and seed give the same samples. --speed runs simulated time FACTOR times\n"
        "the wall clock (default 1), or with max as fast as the model computes, each request served between two\n"
-       "steps of the model; time stamps, counters and sampling periods are all in simulated time."},
+       "steps of the model; counters, sampling periods and the machine's motion are all in simulated time."},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},

@@ -350,15 +350,23 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
 
 void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   // Written beside and renamed over the old file once closed: a reader sees
-  // the previous file or the whole new one, never a part.
+  // the previous file or the whole new one, never a part. When it cannot be
+  // written, no file stays that a reader could take for this run's.
   auto partial = path;
   partial += ".partial";
+  bool written = false;
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    written = static_cast<bool>(out);
   }
   std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
+  if (written) std::filesystem::rename(partial, path, ec);
+  if (!written || ec) {
+    std::filesystem::remove(partial, ec);
+    std::filesystem::remove(path, ec);
+  }
 }
 
 void Motion::ShowFinished(std::map<ItemKey, ItemValue>& items) const {

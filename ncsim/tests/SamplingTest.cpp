@@ -397,3 +397,24 @@ TEST(Sampling, AStartIsSeenAtOnceAndTheEndOnlyWithItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run whose file cannot be written leaves no file behind that a reader
+// could take for its own (the previous run's is removed).
+TEST(Sampling, ARunWhoseFileCannotBeWrittenLeavesNoOldFile) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  const auto file = dir / "fs/M01/LOG/NCSAMP.BIN";
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  Move(model, 1100, [](const auto&) {});
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::filesystem::create_directory(dir / "fs/M01/LOG/NCSAMP.BIN.partial");  // in the way of the new file
+  Set(model, 12, 1);
+  Move(model, 1100, [](const auto&) {});
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
