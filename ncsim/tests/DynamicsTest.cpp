@@ -1,7 +1,9 @@
 // The axis in motion: its modes, a raised velocity gain that oscillates
 // unless notches sit on the modes, a circle whose quadrant glitches
-// lost-motion compensation of the right strength lowers. (The transfer estimate from an M-sequence
-// run is in DriveRegisterTest, through the sampling file.)
+// lost-motion compensation of the right strength lowers. (The transfer
+// estimate from an M-sequence run is in DriveRegisterTest, the velocity
+// loop's margins and the inertia estimate in VelocityLoopTest, through the
+// sampling file.)
 
 #include "ncsim/axis_dynamics.h"
 

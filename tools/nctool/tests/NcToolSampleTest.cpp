@@ -133,6 +133,33 @@ TEST_F(NcToolSample, ATriggerThatNeverComesTimesOut) {
   EXPECT_EQ(Run("nc", {"read", "74", "11760"}).output, "0\n");  // item 110: idle again
 }
 
+// A run armed on a PLC device or a common variable starts when it is set,
+// and its file is that run's.
+TEST_F(NcToolSample, ADeviceOrVariableTriggerStartsTheRunWhenItIsSet) {
+  const auto nc = Serve("nc", "max");
+  const struct {
+    const char* trigger;
+    std::vector<std::string> set;  // nctool write of the event
+  } kCases[] = {{"--trigger=device:M120", {"write", "1100", "120", "1", "--system=3"}},
+                {"--trigger=variable:#120=5", {"write", "1200", "120", "5", "--type=double"}}};
+  for (const auto& c : kCases) {
+    kyrtest::ProcessResult sample;
+    std::thread sampler([&] { sample = Run("nc", {"sample", "2:vfb", "3:pfb", c.trigger, "--timeout=60"}); });
+    bool armed = false;
+    for (int i = 0; i < 2000 && !armed; ++i) {
+      armed = Run("nc", {"read", "74", "11760"}).output == "1\n";
+      if (!armed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(armed) << c.trigger;
+    EXPECT_EQ(Run("nc", c.set).exit_code, 0) << c.trigger;
+    sampler.join();
+    EXPECT_EQ(sample.exit_code, 0) << c.trigger << ": " << sample.output;
+    const auto file = ReadHeader(File("nc"));
+    ASSERT_TRUE(file) << c.trigger;
+    EXPECT_EQ(file->words, (std::vector<std::uint32_t>{0x1001102, 0x1000303})) << c.trigger;
+  }
+}
+
 // A sampling armed for a block of a program starts when the program gets
 // there; the same program and seed give the same file at the wall clock's
 // pace and as fast as the model computes.
