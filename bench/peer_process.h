@@ -41,10 +41,12 @@ inline bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
 
 // Starts kyr-ncsim with the demo machine of the source tree on a socket in
 // `folder` (its file system beside it); the process id, or -1.
+// `extra` arguments follow (such as "--speed", "max").
 inline pid_t StartNcsim(const char* program, const char* source_dir, const std::filesystem::path& folder,
-                        const std::string& socket) {
+                        const std::string& socket, const std::vector<std::string>& extra = {}) {
   const std::string machine = std::string(source_dir) + "/resources/machines/zk5-demo.ini";
   std::vector<std::string> argv = {program, "--machine", machine, "--socket", socket, "--fs", (folder / "fs").string()};
+  argv.insert(argv.end(), extra.begin(), extra.end());
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);

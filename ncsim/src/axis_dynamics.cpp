@@ -9,17 +9,17 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kSubSteps = 8;                 // mechanics steps per tick: the 1,450 Hz mode needs them
-constexpr double kVelocityGainScale = 4.0;   // velocity-loop bandwidth in rad/s per unit of VGN1
+// Velocity-loop bandwidth in rad/s per unit of VGN1: with it the demo's
+// default gains keep 7 dB of gain margin, and three times VGN1 goes unstable
+// at the first mode's upper flank unless notches sit on both modes.
+constexpr double kVelocityGainScale = 3.2;
 constexpr double kIntegralScale = 0.05;      // integral corner in rad/s per unit of VIA
 constexpr double kNotchDamping = 0.3;        // fixed notch width
 constexpr double kNotchDepth = 0.1;          // -20 dB
-constexpr double kStickBand = 1e-4;          // rad/s at the load
 constexpr double kTurnBand = 1.0 / 60;       // mm/s: a speed command beyond it has a direction
 constexpr int kTurnPeriods = 64;             // position-loop periods a stopped command still counts as moving
 
 double RadPerSecToRpm(double w) { return w * 60 / kTwoPi; }
-
-double Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 }  // namespace
 
@@ -45,6 +45,8 @@ Mechanics Mechanics::FromDescription(const std::map<std::string, double>& keys) 
   take("MotorInertia", m.motor_inertia);
   take("RatedTorque", m.rated_torque);
   take("FrictionPercent", m.friction_percent);
+  take("PreSlidingUm", m.presliding_um);
+  take("PreSlidingDamping", m.presliding_damping);
   take("ViscousPercentPerKrpm", m.viscous_percent_per_krpm);
   take("BacklashUm", m.backlash_um);
   take("BacklashCompUm", m.backlash_comp_um);
@@ -79,14 +81,15 @@ double AxisDynamics::Biquad::Step(double x) {
 
 AxisDynamics::AxisDynamics(const Mechanics& mechanics, const ServoParameters& parameters, std::uint64_t seed)
     : m_(mechanics), p_(parameters), rng_(seed * 0x9E3779B97F4A7C15ull + 1) {
-  // The mechanics: load inertia from the JL of the description's own drive
-  // setting (JL = 100 (Jm + Jl) / Jm), motor-load spring and a small third
-  // inertia on the motor for the second mode. Springs are chosen so that the
+  // The mechanics: the JL of the description's own drive setting is the
+  // whole load beyond the motor (JL = 100 (Jm + Jl + J3) / Jm), so that an
+  // inertia estimate finds what the drive is told; the small third inertia
+  // on the motor carries the second mode. Springs are chosen so that the
   // coupled system has exactly the two mode frequencies.
   jm_ = m_.motor_inertia;
-  jl_ = jm_ * std::max(0.0, p_.jl / 100 - 1);
-  if (jl_ <= 0) jl_ = jm_ * 1e-3;
   j3_ = jm_ * m_.second_inertia_ratio;
+  jl_ = jm_ * std::max(0.0, p_.jl / 100 - 1) - j3_;
+  if (jl_ <= jm_ * 1e-3) jl_ = jm_ * 1e-3;
   const double w1 = kTwoPi * m_.resonance_hz, w2 = kTwoPi * m_.second_resonance_hz;
   const double sum = w1 * w1 + w2 * w2, product = w1 * w1 * w2 * w2;
   const double a = 1 / jm_ + 1 / jl_, b = 1 / jm_ + 1 / j3_;
@@ -129,6 +132,12 @@ void AxisDynamics::Derive() {
   gap_ = m_.backlash_um / 1000 / mm_per_rad_ / 2;
   coulomb_ = m_.friction_percent / 100 * m_.rated_torque;
   viscous_ = m_.viscous_percent_per_krpm / 100 * m_.rated_torque / (1000 * kTwoPi / 60);
+  // The bristle reaches the Coulomb level over the pre-sliding distance (at
+  // the table); its damping is a share of critical on the whole inertia.
+  const double presliding_rad = std::max(0.01, m_.presliding_um) / 1000 / mm_per_rad_;
+  bristle_k_ = coulomb_ > 0 ? coulomb_ / presliding_rad : 0;
+  bristle_c_ = 2 * m_.presliding_damping * std::sqrt(bristle_k_ * (jm_ + jl_ + j3_));
+  bristle_rate_ = coulomb_ > 0 ? bristle_k_ / coulomb_ : 0;
   comp_mm_ = (m_.backlash_comp_um < 0 ? m_.backlash_um : m_.backlash_comp_um) / 1000 / 2;
   // Velocity loop: the gain scaled by the inertia the drive is told (JL).
   const double j_told = jm_ * std::max(100.0, p_.jl) / 100;
@@ -146,7 +155,7 @@ void AxisDynamics::Derive() {
 
 void AxisDynamics::Home(double mm) {
   thm_ = thl_ = th3_ = table_ = mm / mm_per_rad_;
-  wm_ = wl_ = w3_ = 0;
+  wm_ = wl_ = w3_ = bristle_ = 0;
   target_mm_ = last_cmd_mm_ = mm;
   enc_prev_ = quantum_ > 0 ? std::floor(thm_ / quantum_) * quantum_ : thm_;
   speed_cmd_ = integral_ = current_ = applied_ = speed_filtered_ = 0;
@@ -233,20 +242,22 @@ void AxisDynamics::Tick(bool position_loop) {
 
 void AxisDynamics::StepMechanics(double torque_nm) {
   const double h = kTickSeconds / kSubSteps;
+  // The bristle's rate of settling at the load's speed, taken once a tick.
+  const double settle = 1 / (1 + h * bristle_rate_ * std::abs(wl_));
   for (int i = 0; i < kSubSteps; ++i) {
     const double f1 = k1_ * (thm_ - thl_) + c1_ * (wm_ - wl_);
     const double f3 = k3_ * (thm_ - th3_) + c3_ * (wm_ - w3_);
     wm_ += h * (torque_nm - f1 - f3) / jm_;
     if (j3_ > 0) w3_ += h * f3 / j3_;
-    // Load with Coulomb friction, sticking inside the band.
-    if (std::abs(wl_) < kStickBand && std::abs(f1) <= coulomb_) {
-      wl_ = 0;
-    } else {
-      const double friction = std::abs(wl_) < kStickBand ? coulomb_ * Sign(f1) : coulomb_ * Sign(wl_) + viscous_ * wl_;
-      const double before = wl_;
-      wl_ += h * (f1 - friction) / jl_;
-      if (before != 0 && Sign(before) != Sign(wl_)) wl_ = 0;
-    }
+    // Friction on the load: a bristle that holds a stuck load elastically
+    // within the pre-sliding distance and slides at the Coulomb level beyond
+    // it, damped at small speeds, plus viscous friction.
+    const double bristle_speed = wl_ - bristle_rate_ * std::abs(wl_) * bristle_;
+    const double friction = bristle_k_ * bristle_ + bristle_c_ * bristle_speed + viscous_ * wl_;
+    wl_ += h * (f1 - friction) / jl_;
+    // The bristle's deflection follows the load towards its sliding value;
+    // implicit in the sub-step, as rapid traverse makes it stiff.
+    bristle_ = (bristle_ + h * wl_) * settle;
     thm_ += h * wm_;
     th3_ += h * w3_;
     thl_ += h * wl_;

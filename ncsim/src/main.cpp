@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,7 @@ bool StartDiscovery(const cli::CommandLine& line, ncsim::DiscoveryResponder& dis
 int main(int argc, char** argv) {
   cli::CommandLine line(
       {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--discovery-port PORT]\n"
-       "          [--discovery-reply-port PORT] [--seed N] [--print-endpoints]",
+       "          [--discovery-reply-port PORT] [--seed N] [--speed FACTOR|max] [--print-endpoints]",
        "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
        "listens on UDP 127.0.0.1 only and answers only this machine; its ports default to KYR_DISCOVERY_QUERY_PORT\n"
        "and KYR_DISCOVERY_REPLY_PORT, else 43815 and 43816. When the default query port is taken, kyr-ncsim\n"
        "serves without the discovery answer and says so. --seed seeds the machine's measurement noise (default 1):\n"
-       "the same description, programs and seed give the same samples."},
+       "the same description, programs and seed give the same samples. --speed runs simulated time FACTOR times\n"
+       "the wall clock (default 1), or with max as fast as the model computes, each request served between two\n"
+       "steps of the model; counters, sampling periods and the machine's motion are all in simulated time."},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
        {"discovery-port", "PORT", "UDP port of the discovery answer on 127.0.0.1 (0: a free port)"},
        {"discovery-reply-port", "PORT", "TCP port the discovery answers are sent to"},
        {"seed", "N", "seed of the measurement noise, 0 or more (default 1)"},
+       {"speed", "FACTOR", "simulated seconds per second of wall time, 0.01-1000, or max (default 1)"},
        {"print-endpoints", "", "print one line per front once it is ready"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
@@ -101,6 +105,17 @@ int main(int argc, char** argv) {
 
   const auto seed = line.Integer("seed", 1, 0, std::numeric_limits<long long>::max());
   if (!seed) return cli::kExitUsage;
+
+  // 0 stands for max: as fast as the model computes.
+  double speed = 1;
+  if (const auto text = line.Value("speed"); text && *text != "max") {
+    const auto factor = cli::ParseNumber(*text);
+    if (!factor || !(*factor >= 0.01 && *factor <= 1000))
+      return line.UsageError("--speed wants a factor 0.01-1000 or max, not \"" + *text + "\"");
+    speed = *factor;
+  } else if (text) {
+    speed = 0;
+  }
 
   std::string error;
   auto description = ncsim::LoadDescription(*machine, &error);
@@ -167,15 +182,20 @@ int main(int argc, char** argv) {
         if (discovery.port() != 0) std::printf("discovery 127.0.0.1:%u\n", static_cast<unsigned>(discovery.port()));
         std::fflush(stdout);
       }
-      // The machine moves at wall-clock pace until a stop signal.
+      // The machine moves at the chosen pace until a stop signal.
       std::atomic<bool> running{true};
       std::thread motion([&] {
+        if (speed == 0) {
+          ncsim::FreeRunner runner(model);
+          while (running) runner.Step();
+          return;
+        }
         platform::SystemClock clock;
-        ncsim::ClockDriver driver(model, clock);
-        // Steps of at most 100 ms of simulated time, so that a stop signal
-        // is answered soon whatever the machine costs to move.
+        ncsim::ClockDriver driver(model, clock, speed);
+        // Steps of at most 100 ms of wall time's worth of simulated time, so
+        // that a stop signal is answered soon whatever the machine costs to move.
         while (running) {
-          driver.Step(900);
+          driver.Step(static_cast<std::uint64_t>(900 * std::max(1.0, speed)));
           clock.Sleep(2);
         }
       });

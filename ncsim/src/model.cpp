@@ -17,6 +17,23 @@
 namespace ncsim {
 namespace {
 
+// The model's lock as a request or a control call takes it, counted as
+// waiting until it has it (Model::RequestsWaiting).
+class RequestLock {
+ public:
+  RequestLock(std::mutex& mutex, std::atomic<int>& waiting) : mutex_(mutex) {
+    waiting.fetch_add(1, std::memory_order_relaxed);
+    mutex_.lock();
+    waiting.fetch_sub(1, std::memory_order_relaxed);
+  }
+  ~RequestLock() { mutex_.unlock(); }
+  RequestLock(const RequestLock&) = delete;
+  RequestLock& operator=(const RequestLock&) = delete;
+
+ private:
+  std::mutex& mutex_;
+};
+
 using ncwire::ReadU32;
 using ncwire::WriteU32;
 using Bytes = std::vector<std::uint8_t>;
@@ -384,35 +401,35 @@ void Model::WriteInitialFiles() {
 }
 
 void Model::AddFault(const Fault& fault) {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   faults_.push_back(fault);
 }
 
 void Model::ClearFaults() {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   faults_.clear();
 }
 
 std::uint64_t Model::RequestCount(std::uint32_t code) const {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   const auto it = counters_.find(code);
   return it == counters_.end() ? 0 : it->second;
 }
 
 void Model::ResetCounters() {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   counters_.clear();
 }
 
 std::optional<ItemValue> Model::Item(const ItemKey& key) const {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   const auto it = items_.find(key);
   if (it == items_.end()) return std::nullopt;
   return it->second;
 }
 
 void Model::SetItem(const ItemKey& key, const ItemValue& value) {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   items_[key] = value;
   ++item_writes_;
   motion_->Written(key, value, items_);
@@ -420,17 +437,17 @@ void Model::SetItem(const ItemKey& key, const ItemValue& value) {
 }
 
 bool Model::PublishModalData(const std::string& area_name) {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   return modal_->Publish(area_name);
 }
 
 std::size_t Model::ModalRegistrationCount() const {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   return modal_->count();
 }
 
 std::string Model::SelectedProgram(std::int32_t system) const {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   const auto it = selected_.find(system);
   return it == selected_.end() ? std::string() : it->second;
 }
@@ -443,12 +460,12 @@ void Model::Advance(std::uint64_t ticks) {
 }
 
 void Model::WithMotion(const std::function<void(Motion&)>& fn) {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   fn(*motion_);
 }
 
 std::uint64_t Model::ticks() const {
-  std::lock_guard lock(mutex_);
+  const RequestLock lock(mutex_, waiting_);
   return ticks_;
 }
 
@@ -459,7 +476,7 @@ std::vector<std::uint8_t> Model::HandleFrame(std::span<const std::uint8_t> frame
   std::uint32_t delay_ms = 0;
   ncwire::Answer answer;
   {
-    std::lock_guard lock(mutex_);
+    const RequestLock lock(mutex_, waiting_);
     ++counters_[request->code];
     if (const Fault* fault = MatchFault(*request)) {
       const Fault f = *fault;

@@ -251,8 +251,10 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
   }
   if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
     register_requests_.push_back(key.axis);
-  if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0)
+  if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0) {
     commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
+    ShowCommandedState(items);
+  }
 }
 
 void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {

@@ -121,6 +121,7 @@ struct Motion::Sampler {
   std::deque<std::vector<std::int64_t>> ring;     // pre-trigger records while armed
   std::vector<std::int64_t> data;                 // records x channels
   std::optional<std::vector<std::uint8_t>> held;  // a binary file the NC holds back while item 103 bit 0 is set
+  bool closed = false;  // the run's end is written (or held back)
   std::int64_t last_probe = 0;
   bool probe_set = false;
   Channel start_address, end_address;  // the channels of address triggers

@@ -209,7 +209,7 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       s.start = ReadTrigger(items, false, start_extended_), s.end = ReadTrigger(items, true, end_extended_);
       s.start_address = ChannelOf(s.start.address, items), s.end_address = ChannelOf(s.end.address, items);
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
-      s.data.clear(), s.ring.clear(), s.probe_set = false;
+      s.data.clear(), s.ring.clear(), s.probe_set = false, s.closed = false;
       s.state = s.start.kind == kImmediate ? kSampling : kArmed;
       StartInjection(true, items);
       Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
@@ -218,8 +218,24 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       s.state = kFinished;
     }
   }
-  if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0)
+  if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0) {
     if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
+    // The run is finished now that its file is there (unless reset meanwhile).
+    if (s.state == kFinished) ShowFinished(items);
+  }
+}
+
+void Motion::ShowCommandedState(std::map<ItemKey, ItemValue>& items) const {
+  std::int64_t state = sampler_->state;
+  bool changed = false;
+  for (const std::int64_t command : commands_) {
+    if (command == 0) {
+      state = kIdle, changed = true;
+    } else if (command == 1 && state != kArmed && state != kSampling) {
+      state = ReadTrigger(items, false, start_extended_).kind == kImmediate ? kSampling : kArmed, changed = true;
+    }
+  }
+  if (changed) Put(items, 110, state), Put(items, 109, 0), Put(items, 36, 0);
 }
 
 void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
@@ -271,9 +287,9 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     }
     if (s.data.size() >= s.capacity * s.channels.size()) s.state = kFinished;
     Put(items, 109, static_cast<std::int64_t>(s.data.size()));
-    Put(items, 110, s.state);
     if (s.state == kFinished) FinishRun(items, fs, family);
-  } else if (s.state == kFinished && Get(items, 110) != kFinished) {
+    else Put(items, 110, s.state);
+  } else if (s.state == kFinished && !s.closed) {
     FinishRun(items, fs, family);  // ended by hand
   }
 }
@@ -333,8 +349,32 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
 }
 
 void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // Written beside and renamed over the old file once closed: a reader sees
+  // the previous file or the whole new one, never a part. When it cannot be
+  // written, no file stays that a reader could take for this run's.
+  auto partial = path;
+  partial += ".partial";
+  bool written = false;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    written = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (written) std::filesystem::rename(partial, path, ec);
+  if (!written || ec) {
+    std::filesystem::remove(partial, ec);
+    std::filesystem::remove(path, ec);
+  }
+}
+
+void Motion::ShowFinished(std::map<ItemKey, ItemValue>& items) const {
+  const Sampler& s = *sampler_;
+  const std::size_t channels = s.channels.size();
+  Put(items, 110, kFinished);
+  Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+  Put(items, 36, static_cast<std::int64_t>(channels ? s.data.size() / channels : 0));
 }
 
 void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
@@ -343,9 +383,11 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
   const std::size_t records = channels ? s.data.size() / channels : 0;
   if (family == "YQ30") {
     if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.CSV")) {
-      std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+      std::string text;
       for (std::size_t r = 0; r < records; ++r)
-        for (std::size_t c = 0; c < channels; ++c) out << s.data[r * channels + c] << (c + 1 == channels ? '\n' : ',');
+        for (std::size_t c = 0; c < channels; ++c)
+          text += std::to_string(s.data[r * channels + c]) + (c + 1 == channels ? '\n' : ',');
+      WriteFile(*path, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
   } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
     std::vector<std::uint8_t> bytes(kHeaderBytes + s.data.size() * 8, 0);
@@ -369,10 +411,11 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
       WriteFile(*path, bytes);
   }
   s.state = kFinished;
+  s.closed = true;
   StartInjection(false, items);
-  Put(items, 110, kFinished);
-  Put(items, 109, static_cast<std::int64_t>(s.data.size()));
-  Put(items, 36, static_cast<std::int64_t>(records));
+  // A file held back is not there yet: the run shows as sampling until it is.
+  if (s.held) Put(items, 110, kSampling), Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+  else ShowFinished(items);
 }
 
 }  // namespace ncsim

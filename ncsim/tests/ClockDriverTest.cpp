@@ -27,4 +27,21 @@ TEST(ClockDriver, AdvancesTheModelByTheClock) {
   EXPECT_EQ(model.ticks(), 45u + 9000 + 9);
 }
 
+// At a speed factor simulated time runs that many times the clock's, and
+// the stall it drops is counted in simulated ticks.
+TEST(ClockDriver, ASpeedFactorScalesSimulatedTime) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(ncsimtest::Demo(), dir / "fs");
+  platform::ManualClock clock({}, 1000);
+  ncsim::ClockDriver fast(model, clock, 20);
+  clock.Advance(std::chrono::milliseconds(5));
+  EXPECT_EQ(fast.Step(), 900u);
+  clock.Advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(fast.Step(), 180u);
+  ncsim::ClockDriver slow(model, clock, 0.5);
+  clock.Advance(std::chrono::milliseconds(4));
+  EXPECT_EQ(slow.Step(), 18u);
+  EXPECT_EQ(model.ticks(), 900u + 180 + 18);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The axis in motion: its modes, a raised velocity gain that oscillates
-// unless a notch sits on the resonance, a circle whose quadrant glitches
-// lost-motion compensation lowers. (The transfer estimate from an M-sequence
-// run is in DriveRegisterTest, through the sampling file.)
+// unless notches sit on the modes, a circle whose quadrant glitches
+// lost-motion compensation of the right strength lowers. (The transfer
+// estimate from an M-sequence run is in DriveRegisterTest, the velocity
+// loop's margins and the inertia estimate in VelocityLoopTest, through the
+// sampling file.)
 
 #include "ncsim/axis_dynamics.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <set>
 
@@ -77,41 +80,47 @@ TEST(AxisDynamics, ModesAreTheDescriptionsResonances) {
   EXPECT_NEAR(axis.ModeHz(1), 1450, 0.5);
 }
 
-struct Swing {
-  double range = 0;      // r/min, largest minus smallest speed in the last 0.1 s
-  double frequency = 0;  // Hz, from the crossings of the mean in that window
-};
-
-// The speed of X at rest after a short knock on the torque command.
-Swing Knock(const ncsim::AxisDescription& d, const ncsim::ServoParameters& p, std::uint64_t ticks) {
+// The rms of X's speed error (r/min) over the last half second of two at
+// rest after a small step at its speed command (0.5 r/min).
+double SpeedErrorRms(const ncsim::AxisDescription& d, const ncsim::ServoParameters& p) {
   auto axis = Axis(d, p);
-  std::vector<double> speed;
-  RunAxis(axis, ticks, 0, [&](std::uint64_t t, const ncsim::AxisSignals& s) {
-    axis.SetInjection(ncsim::Injection::kTorqueCommand, t < 9 ? 5.0 : 0.0);
-    speed.push_back(s.speed_feedback);
+  constexpr std::uint64_t kTicks = 18000, kTail = 4500;
+  double sum = 0;
+  RunAxis(axis, kTicks, 0, [&](std::uint64_t t, const ncsim::AxisSignals& s) {
+    axis.SetInjection(ncsim::Injection::kSpeedCommand, 0.5);
+    const double e = s.speed_command - s.speed_feedback;
+    if (t >= kTicks - kTail) sum += e * e;
   });
-  const std::vector<double> tail(speed.end() - 900, speed.end());
-  const auto [lo, hi] = std::minmax_element(tail.begin(), tail.end());
-  double mean = 0;
-  for (double v : tail) mean += v / tail.size();
-  int crossings = 0;
-  for (std::size_t i = 1; i < tail.size(); ++i) crossings += (tail[i - 1] - mean) * (tail[i] - mean) < 0;
-  return {*hi - *lo, crossings / 2.0 / (tail.size() * ncsim::kTickSeconds)};
+  return std::sqrt(sum / kTail);
 }
 
-TEST(AxisDynamics, HighVelocityGainOscillatesWithoutANotchAndNotWithOne) {
+// The velocity loop of X at its default gain settles; at three times VGN1
+// it oscillates at the first mode's upper flank unless notches sit on both
+// modes (the second has too little margin at that gain). The bound of a
+// settled loop is ten times below that of an oscillating one; the rms of
+// the demo model beside each.
+TEST(AxisDynamics, ThreeTimesTheVelocityGainOscillatesWithoutNotchesAndSettlesWithThem) {
+  constexpr double kOscillates = 5.0;  // r/min
+  struct Case {
+    const char* name;
+    double gain, fhz1, fhz2;
+    bool settles;
+  };
+  const Case kCases[] = {
+      {"default", 1, 0, 0, true},                          // measured 0.029 r/min
+      {"3 x VGN1", 3, 0, 0, false},                        // measured 50 r/min
+      {"3 x VGN1, 620 Hz", 3, 620, 0, true},               // measured 0.022 r/min (2.3 dB of margin left)
+      {"3 x VGN1, 620 and 1,450 Hz", 3, 620, 1450, true},  // measured 0.022 r/min
+  };
   const auto d = DemoAxis("X");
-  auto p = Parameters(d);
-  const Swing calm = Knock(d, p, 18000);
-  EXPECT_LT(calm.range, 1.0);  // the default gain settles to the encoder's resolution
-  p.vgn1 = 3 * p.vgn1;
-  const Swing bare = Knock(d, p, 18000);
-  EXPECT_GT(bare.range, 50.0);
-  EXPECT_GT(bare.frequency, 450);
-  EXPECT_LT(bare.frequency, 800);
-  p.fhz1 = 620;
-  const Swing notched = Knock(d, p, 18000);
-  EXPECT_LT(notched.range, 2.0);
+  for (const auto& c : kCases) {
+    auto p = Parameters(d);
+    p.vgn1 *= c.gain, p.fhz1 = c.fhz1, p.fhz2 = c.fhz2;
+    const double rms = SpeedErrorRms(d, p);
+    if (c.settles) EXPECT_LT(rms, kOscillates / 10) << c.name;
+    else EXPECT_GT(rms, kOscillates) << c.name;
+    std::printf("%s: speed error rms %.4f r/min\n", c.name, rms);
+  }
 }
 
 TEST(AxisDynamics, ParameterWriteActsAtTheNextTick) {
@@ -160,11 +169,24 @@ double CircleGlitch(double lmc) {
   return glitch * 1000;
 }
 
-TEST(AxisDynamics, CircleShowsQuadrantGlitchesThatLostMotionCompensationHalves) {
+// The demo's friction and backlash leave quadrant glitches of about 2.5 µm;
+// LMC at twice the friction (6 %) lowers them by about 70 % (measured 70 %).
+// The bound of 65 % is one that half that compensation (3 %: 52 %) and
+// twice it (12 %: the glitch grows) both fail, so that the test holds the
+// model to a compensation of the right strength, not to any.
+TEST(AxisDynamics, LostMotionCompensationOfTheRightStrengthLowersTheQuadrantGlitches) {
   const double bare = CircleGlitch(0);
-  EXPECT_GT(bare, 1.0);  // µm: friction and backlash at the quadrants
-  // Twice the friction of the demo axis turns the torque at once.
-  EXPECT_LE(CircleGlitch(6), bare / 2);
+  EXPECT_GT(bare, 2.0);  // µm: friction and backlash at the quadrants
+  EXPECT_LT(bare, 3.0);
+  constexpr double kLowered = 0.65;
+  const struct {
+    double lmc;
+    bool lowers;
+  } kCases[] = {{3, false}, {6, true}, {12, false}};
+  for (const auto& c : kCases) {
+    const double improvement = 1 - CircleGlitch(c.lmc) / bare;
+    EXPECT_EQ(improvement > kLowered, c.lowers) << "LMC " << c.lmc << " %: lowered by " << 100 * improvement << " %";
+  }
   // Far too much compensation is worse than none.
   EXPECT_GT(CircleGlitch(20), bare);
 }

@@ -1,5 +1,5 @@
-// kyr-ncsim's command line: the seed of the measurement noise; its stop
-// signal on the largest machine a description may give.
+// kyr-ncsim's command line: the seed of the measurement noise, the speed of
+// simulated time; its stop signal on the largest machine a description may give.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -84,6 +84,23 @@ TEST(NcsimProgram, AStopSignalEndsItOnTheLargestMachine) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(NcsimProgram, ASpeedFactorOrMaxServesAnythingElseIsAUsageError) {
+  for (const char* good : {"max", "20", "0.5"}) {
+    auto args = Serve("1");
+    args.insert(args.end() - 1, {"--speed", good});
+    kyrtest::BackgroundProcess nc(args, "ncwire ");
+    EXPECT_TRUE(nc.ok()) << good;
+  }
+  for (const char* bad : {"0", "fast", "2000", "-1", ""}) {
+    SCOPED_TRACE(bad);
+    auto args = Serve("1");
+    args.insert(args.end() - 1, {"--speed", bad});
+    const auto run = kyrtest::RunProcess(args);
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find("--speed"), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace

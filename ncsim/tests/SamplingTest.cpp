@@ -339,7 +339,8 @@ TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
 }
 
 // While the sampling-file switch (item 103 bit 0) is set, the file being
-// read stays as it is; the NC writes the new run's file once it is clear.
+// read stays as it is; the NC writes the new run's file once it is clear,
+// and only then reports the run finished.
 TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
   kyrtest::TempDir dir;
   ncsim::Model model(Demo(), dir / "fs");
@@ -354,13 +355,66 @@ TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
   ASSERT_FALSE(first.empty());
   model.SetItem({126, 307, 0, 0}, ncsim::ItemValue::Integer(3, 1));
   run(1100);
-  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+  EXPECT_EQ(Get(model, 36), 0);
   EXPECT_EQ(ReadFile(file), first);
   model.SetItem({126, 307, 0, 0}, ncsim::ItemValue::Integer(3, 0));
   model.Advance(1);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_EQ(Get(model, 36), 1024);
   const auto second = ReadFile(file);
   EXPECT_EQ(second.size(), first.size());
   EXPECT_NE(second, first);
+}
+
+// A start takes effect for the reads that follow it, before the next tick:
+// a reader polling for the end never sees the previous run's "finished". A
+// reset shows idle at once, a start of a run already going changes nothing.
+TEST(Sampling, AStartIsSeenAtOnceAndTheEndOnlyWithItsFile) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  Move(model, 1100, [](const auto&) {});
+  ASSERT_EQ(Get(model, 110), smp::kFinished);
+  const auto first = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  Set(model, 12, 1);  // a new run of the same set-up, no tick in between
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+  EXPECT_EQ(Get(model, 36), 0);
+  Set(model, 12, 1);
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+  Set(model, 12, 0);
+  EXPECT_EQ(Get(model, 110), smp::kIdle);
+  Set(model, 105, smp::kCommonVariable);
+  Set(model, 12, 1);
+  EXPECT_EQ(Get(model, 110), smp::kArmed);
+  Set(model, 12, 9);  // ended by hand: finished once the file is written, at the next tick
+  EXPECT_EQ(Get(model, 110), smp::kArmed);
+  model.Advance(1);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_NE(ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN"), first);
+  EXPECT_FALSE(std::filesystem::exists(dir / "fs/M01/LOG/NCSAMP.BIN.partial"));
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose file cannot be written leaves no file behind that a reader
+// could take for its own (the previous run's is removed).
+TEST(Sampling, ARunWhoseFileCannotBeWrittenLeavesNoOldFile) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  const auto file = dir / "fs/M01/LOG/NCSAMP.BIN";
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  Move(model, 1100, [](const auto&) {});
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::filesystem::create_directory(dir / "fs/M01/LOG/NCSAMP.BIN.partial");  // in the way of the new file
+  Set(model, 12, 1);
+  Move(model, 1100, [](const auto&) {});
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

@@ -283,7 +283,10 @@ int main(int argc, char** argv) {
        "write one NC data item (of --axis or of several --axes at once), list an NC folder (\"M01:\\PRG\\USER\\\"),\n"
        "put a file onto the NC and get one from it, and show the device-use table. run selects a program\n"
        "of \"M01:\\PRG\\USER\\\" and starts it; sample runs a sampling (signals pcmd, pfb, mpos, droop, vcmd,\n"
-       "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN; columns prints such a file. The NC\n"
+       "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN and waits for its end; its start\n"
+       "--trigger is the NC's start (immediate), block N of system 1 running (program:N), a PLC device set\n"
+       "(device:M120, X1F), a common variable set to VALUE or to anything but 0 (variable:#100[=VALUE]) or the\n"
+       "first channel rising through VALUE in its NC units (value:VALUE); columns prints such a file. The NC\n"
        "is the one kvocfg.ini configures, or the simulated NC of --ncwire. YQ30 machines (kvocfg.ini Model=YQ30,\n"
        "or --xnctcp) are reached through xnctcp (info, read, write, ls, put and get). NC codes are printed\n"
        "as 0x%08X. discover lists the controllers that answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim\n"
@@ -298,6 +301,7 @@ int main(int argc, char** argv) {
        {"period", "TICKS", "sampling period in ticks of 1/9 ms (default 1)"},
        {"blocks", "N", "sampling buffer of N x 1,024 records (default 1)"},
        {"timeout", "SECONDS", "how long run and sample wait (default 600)"},
+       {"trigger", "KIND", "sample's start: immediate (default), program:N, device:DEVICE, variable:#N[=VALUE], value:VALUE"},
        {"broadcast", "", "discover: ask every local network"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {

@@ -36,6 +36,8 @@ struct Mechanics {
   double rated_torque = 6.0;      // N m
   double friction_percent = 3;    // Coulomb friction on the load, % of rated torque
   double viscous_percent_per_krpm = 1;
+  double presliding_um = 1;         // table travel over which a stuck load's friction builds to the Coulomb level
+  double presliding_damping = 0.3;  // of the stuck load on that compliance, share of critical
   double backlash_um = 4;
   double backlash_comp_um = -1;  // NC backlash compensation; < 0: the backlash
   double current_bandwidth_hz = 1500;  // at IQG 768
@@ -100,11 +102,14 @@ class AxisDynamics {
   ServoParameters p_;
   // Derived from mechanics and parameters.
   double jm_ = 0, jl_ = 0, j3_ = 0, k1_ = 0, c1_ = 0, k3_ = 0, c3_ = 0, gap_ = 0, coulomb_ = 0, viscous_ = 0;
+  // Pre-sliding stiffness (N m/rad) and damping of the friction, and the
+  // stiffness over the Coulomb level (1/rad: how fast the bristle settles).
+  double bristle_k_ = 0, bristle_c_ = 0, bristle_rate_ = 0;
   double mm_per_rad_ = 0, kp_ = 0, ki_ = 0, current_alpha_ = 0, comp_mm_ = 0, quantum_ = 0;
   double mode_hz_[2] = {0, 0};
   Biquad notch1_, notch2_;
   // State.
-  double thm_ = 0, wm_ = 0, thl_ = 0, wl_ = 0, th3_ = 0, w3_ = 0, table_ = 0;
+  double thm_ = 0, wm_ = 0, thl_ = 0, wl_ = 0, th3_ = 0, w3_ = 0, table_ = 0, bristle_ = 0;
   double target_mm_ = 0, last_cmd_mm_ = 0, speed_cmd_ = 0, integral_ = 0, current_ = 0, enc_prev_ = 0;
   double backlash_mm_ = 0, applied_ = 0, speed_filtered_ = 0, speed_alpha_ = 1;
   int direction_ = 0;  // of the speed command

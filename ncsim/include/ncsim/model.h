@@ -8,6 +8,7 @@
 //
 // Thread-safe: every request and control call runs under one lock.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -99,6 +100,9 @@ class Model {
   // advance here (motion.h).
   void Advance(std::uint64_t ticks);
   std::uint64_t ticks() const;
+  // True while a request waits for the model's lock (a runner that advances
+  // the model without pause lets it in first).
+  bool RequestsWaiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
   // Runs `fn` on the machine in motion under the model's lock.
   void WithMotion(const std::function<void(Motion&)>& fn);
 
@@ -127,6 +131,7 @@ class Model {
   const Fault* MatchFault(const ncwire::Request& q);
 
   mutable std::mutex mutex_;
+  mutable std::atomic<int> waiting_{0};  // requests waiting for mutex_
   MachineDescription description_;
   NcFileSystem fs_;
   std::map<ItemKey, ItemValue> items_;

@@ -130,8 +130,13 @@ class Motion {
   // The sampling engine (sampling_engine.cpp): the commands written since the
   // last tick, then this tick's record, triggers and the end of a run.
   void SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs);
+  // The state (item 110) the commands written since the last tick lead to,
+  // shown at once: a read after a start never sees the previous run's end.
+  void ShowCommandedState(std::map<ItemKey, ItemValue>& items) const;
   void SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
+  // Items 110, 109 and 36 of a finished run whose file is in place.
+  void ShowFinished(std::map<ItemKey, ItemValue>& items) const;
   static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
   // period, or the drives' packed samples once eight are gathered.
