@@ -141,8 +141,11 @@ TEST_F(NcTool, WritesOneValuePerAxis) {
   ASSERT_EQ(Run({"write", "40", "4", "--axes=3,1", "--type=int16", "7", "9"}).exit_code, 0);
   EXPECT_EQ(Run({"read", "40", "4", "--axes=1,2,3,4", "--type=int16"}).output, "9\n41\n7\n43\n");
   EXPECT_EQ(Run({"read", "40", "4", "--axes=3,1", "--type=int16"}).output, "7\n9\n");
-  ASSERT_EQ(Run({"write", "59", "1", "--system=1", "--axes=1,2", "--type=text", "U", "V"}).exit_code, 0);
-  EXPECT_EQ(Run({"read", "59", "1", "--system=1", "--axes=1,2,3", "--type=text"}).output, "U\nV\nZ\n");
+  // Each type's values lie at its own width in the buffer.
+  ASSERT_EQ(Run({"write", "40", "5", "--axes=4,2", "--type=int32", "123", "-45"}).exit_code, 0);
+  EXPECT_EQ(Run({"read", "40", "5", "--axes=1,2,3,4", "--type=int16"}).output, "0\n-45\n0\n123\n");
+  ASSERT_EQ(Run({"write", "40", "5", "--axes=4,2", "--type=double", "1", "2"}).exit_code, 0);
+  EXPECT_EQ(Run({"read", "40", "5", "--axes=2,4", "--type=double"}).output, "2\n1\n");
 
   // A count that does not match the axes, or a value outside its type's
   // range, is refused before anything is written.
