@@ -70,10 +70,6 @@ bool StartDiscovery(const cli::CommandLine& line, ncsim::DiscoveryResponder& dis
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   // Signals are taken by sigwait below, never by a serving thread; blocked
   // from the start, so that a stop that comes early still finds the clean-up

@@ -110,10 +110,6 @@ void Print(const CCurveCtrlModel& m, const Reports& reports) {
   std::printf("  area %s %s\n", Num(reports.last.dAreaStartX).c_str(), Num(reports.last.dAreaEndX).c_str());
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"curvemodel", "curvemodel [--char-width N] SCENE",

@@ -52,10 +52,6 @@ long long SizeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line({"kyr-engine-log-demo", "kyr-engine-log-demo [--backup] [--lines N] [--trim] LOGPATH COUNT",
                          "Writes COUNT entries (the start line first) to the engine log LOGPATH."},

@@ -67,10 +67,6 @@ bool Evaluate(CExpParser& parser, const std::string& formula, const Sample& samp
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"exprcalc", "exprcalc [--a X] [--b Y] [--c Z] [--] FORMULA...\nexprcalc --check [--seed N] [--] FORMULA...",

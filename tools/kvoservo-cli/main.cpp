@@ -130,10 +130,6 @@ int list_exports() {
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"kvoservo-cli", "kvoservo-cli EXPORT ARGUMENT...\nkvoservo-cli --list",

@@ -31,10 +31,6 @@ const char* Reason(datamng::LzariError error) {
   return "cannot be coded";
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line({"lzari", "lzari c\nlzari d [--limit N]",
                          "c compresses standard input to standard output, d decompresses it;\n"

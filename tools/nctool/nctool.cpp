@@ -301,10 +301,6 @@ int Devices(const Context& c) {
   return cli::kExitOk;
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"nctool",

@@ -29,10 +29,6 @@ std::string RegistryDataPath() {
 
 void Show(const char* what, const std::string& value) { std::printf("%-22s %s\n", what, value.c_str()); }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine line({"kyr-platforminfo", "kyr-platforminfo [--language CODE]",
                          "Shows the folders, registry stores and temporary folder the platform layer\n"

@@ -362,10 +362,6 @@ constexpr std::pair<const char*, const char*> kCommandOptions[] = {
     {"type", "addnode"},  {"axis", "addnode"}, {"system", "addnode"}, {"serial", "addnode"},
     {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"}};
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   cli::CommandLine& line = Line();

@@ -350,10 +350,6 @@ int Hold(const std::string& file, const std::string& seconds) {
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
 int Run(int argc, char** argv) {
   cli::CommandLine& line = Line();
   if (auto exit = line.Parse(argc, argv)) return *exit;
