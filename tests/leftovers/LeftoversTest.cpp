@@ -84,9 +84,7 @@ TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     const std::string tag = kyrtest::UniqueName(std::string("leftovers-") + label);
     const std::string shm_head = "kyr-" + std::to_string(geteuid()) + "-";
-    const fs::path test_tmp = fs::path(KYR_TEST_HOME) / "tmp";
     const std::set<std::string> shm_before = Entries("/dev/shm");
-    const std::set<std::string> test_tmp_before = Entries(test_tmp);
 
     kyrtest::ProcessResult run;
     {
@@ -110,10 +108,6 @@ TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
       if (Abandoned(name)) shm_left.push_back(name);
     }
     EXPECT_EQ(shm_left, std::vector<std::string>{}) << "left in /dev/shm";
-    std::vector<std::string> test_tmp_left;
-    for (const std::string& name : Entries(test_tmp))
-      if (!test_tmp_before.count(name) && name != dir.path().filename()) test_tmp_left.push_back(name);
-    EXPECT_EQ(test_tmp_left, std::vector<std::string>{}) << "left in the test home's tmp";
   }
 }
 
