@@ -10,7 +10,7 @@
 #     Its own flags stay as they are; a source must still include what it
 #     uses, as if there were no precompiled header.
 #
-#   kyr_test(<name> LABEL <label> SOURCES ... [LIBS ...] [QT])
+#   kyr_test(<name> LABEL <label> SOURCES ... [LIBS ...] [QT] [RUN_SERIAL])
 #     A GoogleTest executable (build/tests), each test case discovered into
 #     ctest with the component label. Its main() (tests/support) points the
 #     program, data, configuration and registry folders into the build tree,
@@ -24,6 +24,7 @@
 #     -O2 -g and a fifth less than -O1, with the flow analysis behind the
 #     uninitialised-use warnings kept and line numbers for backtraces. Under
 #     the asan preset each test runs with UBSAN_OPTIONS=halt_on_error=1.
+#     RUN_SERIAL runs its cases alone, never beside another test.
 
 # The precompiled header the Qt libraries and programs reuse. An object
 # library without definitions of its own, so that its header is valid for
@@ -114,7 +115,7 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
 endif()
 
 function(kyr_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "LABEL" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;RUN_SERIAL" "LABEL" "SOURCES;LIBS")
   if(NOT arg_LABEL)
     message(FATAL_ERROR "kyr_test(${name}): a LABEL naming the component is required")
   endif()
@@ -134,10 +135,14 @@ function(kyr_test name)
   else()
     target_precompile_headers(${name} REUSE_FROM kyr_test_pch)
   endif()
+  set(serial "")
+  if(arg_RUN_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${arg_LABEL}" ENVIRONMENT "${KYR_TEST_ENVIRONMENT}")
+    PROPERTIES LABELS "${arg_LABEL}" ENVIRONMENT "${KYR_TEST_ENVIRONMENT}" ${serial})
 endfunction()
 
 #   kyr_fuzz(<name> SOURCES ... [LIBS ...])

@@ -326,7 +326,7 @@ TEST_F(SimulatedNc, NcToolDiscover) {
   EXPECT_EQ(found.output,
             "127.0.0.1       ZK500VW       ZK5-2051K000-D0                  KV5-000123       -\n");
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "discover", "1.2.3"}).exit_code, 2);
-  ncsim_->Kill();
+  ncsim_->Stop();
   const auto none = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "discover", "127.0.0.1"});
   EXPECT_EQ(none.exit_code, 0);
   EXPECT_EQ(none.output, "no controller answered at 127.0.0.1\n");

@@ -209,6 +209,11 @@ TEST_F(ProjtoolNodes, RefusedNodes) {
     EXPECT_EQ(run.exit_code, c.exit) << c.args.back();
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args.back() << ": " << run.output;
   }
+  // An adjust time is a real date: the leap day of a leap year, not that of
+  // another year, nor a 13th month or a 24th hour.
+  EXPECT_EQ(Run({"addnode", file, "--type", "101", "--time", "240229235959"}).exit_code, 0);
+  for (const char* time : {"230229120000", "241301120000", "240101240000", "240100120000"})
+    EXPECT_EQ(Run({"addnode", file, "--type", "101", "--time", time}).exit_code, 2) << time;
   const auto dump = Run({"dump", file});
   EXPECT_EQ(dump.output.find("[VGN/"), dump.output.rfind("[VGN/")) << "one node only";
 }

@@ -1,5 +1,5 @@
 // kyr-ncsim: the simulated NC as a process. It serves the model of one
-// machine description until SIGTERM or SIGINT ends it cleanly.
+// machine description until SIGTERM, SIGINT or SIGHUP ends it cleanly.
 
 #include <pwd.h>
 #include <signal.h>
@@ -71,13 +71,22 @@ bool StartDiscovery(const cli::CommandLine& line, ncsim::DiscoveryResponder& dis
   return true;
 }
 
-}  // namespace
+int Run(int argc, char** argv) {
+  // Signals are taken by sigwait below, never by a serving thread; blocked
+  // from the start, so that a stop that comes early still finds the clean-up
+  // of the private folder and the named objects.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
 
-int main(int argc, char** argv) {
   cli::CommandLine line(
       {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--discovery-port PORT]\n"
        "          [--discovery-reply-port PORT] [--seed N] [--speed FACTOR|max] [--print-endpoints]",
-       "Serves the simulated NC of the machine description FILE until SIGTERM or SIGINT. Its NCWIRE front is a\n"
+       "Serves the simulated NC of the machine description FILE until SIGTERM, SIGINT or SIGHUP. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
        "into it unless a file of that name exists. With --print-endpoints one line per front is printed once\n"
@@ -88,7 +97,13 @@ int main(int argc, char** argv) {
        "serves without the discovery answer and says so. --seed seeds the machine's measurement noise (default 1):\n"
        "the same description, programs and seed give the same samples. --speed runs simulated time FACTOR times\n"
        "the wall clock (default 1), or with max as fast as the model computes, each request served between two\n"
-       "steps of the model; counters, sampling periods and the machine's motion are all in simulated time."},
+       "steps of the model; counters, sampling periods and the machine's motion are all in simulated time.\n"
+       "Every folder and named object it made is removed when it ends.",
+       {{"XDG_RUNTIME_DIR", "where the private folder is made (else $TMPDIR, else /tmp)"},
+        {"TMPDIR", "where the private folder is made when XDG_RUNTIME_DIR is not set"},
+        {"KYR_DISCOVERY_QUERY_PORT", "the UDP port of the discovery answer (default 43815)"},
+        {"KYR_DISCOVERY_REPLY_PORT", "the TCP port the discovery answers go to (default 43816)"},
+        {"KYR_IPC_NAMESPACE", "prefix of its named shared objects (the modal data area)"}}},
       {{"machine", "FILE", "the machine description (resources/machines/*.ini)"},
        {"socket", "PATH", "the socket of the NCWIRE front (its folder must be private to this user)"},
        {"fs", "DIR", "the folder of the NC file system"},
@@ -150,14 +165,6 @@ int main(int argc, char** argv) {
   const ncsim::DiscoveryIdentity identity{description->discovery_version, description->serial};
   const fs::path fs_root = line.Value("fs") ? fs::absolute(*line.Value("fs")) : *folder / "fs";
 
-  // Signals are taken by sigwait below, never by a serving thread.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTERM);
-  sigaddset(&stop, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
   int rc = cli::kExitOk;
   {
     ncsim::Model model(std::move(*description), fs_root, static_cast<std::uint64_t>(*seed));
@@ -211,4 +218,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::remove_all(*folder, ec);
   return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("kyr-ncsim", [&] { return Run(argc, argv); });
 }

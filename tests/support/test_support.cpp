@@ -36,7 +36,8 @@ fs::path ProgramDir() { return EnvPath("KYR_PROGRAM_DIR", KYR_TEST_PROGRAM_DIR);
 std::string UniqueName(const std::string& stem) {
   static std::atomic<int> counter{0};
   static const unsigned salt = std::random_device{}();
-  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(salt % 100000) + "-" +
+  const char* tag = std::getenv("KYR_TEST_RUN_TAG");
+  return (tag && *tag ? std::string(tag) + "-" : std::string()) + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(salt % 100000) + "-" +
          std::to_string(counter++);
 }
 
@@ -133,7 +134,21 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
   close(out[0]);
 }
 
-BackgroundProcess::~BackgroundProcess() { Kill(); }
+BackgroundProcess::~BackgroundProcess() { Stop(); }
+
+void BackgroundProcess::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    usleep(10000);
+  }
+  Kill();
+}
 
 void BackgroundProcess::Kill() {
   if (pid_ <= 0) return;

@@ -110,9 +110,7 @@ void Print(const CCurveCtrlModel& m, const Reports& reports) {
   std::printf("  area %s %s\n", Num(reports.last.dAreaStartX).c_str(), Num(reports.last.dAreaEndX).c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"curvemodel", "curvemodel [--char-width N] SCENE",
        "Builds the curve control model from SCENE and prints the layout, grid lines, tags, labels,\n"
@@ -130,6 +128,7 @@ int main(int argc, char** argv) {
   curvemodel::Scene scene;
   std::string error;
   if (!curvemodel::ReadScene(line.Positionals()[0], scene, error)) return line.Failure(error);
+  for (const std::string& warning : scene.warnings) std::fprintf(stderr, "curvemodel: warning: %s\n", warning.c_str());
 
   Metrics metrics;
   metrics.charWidth = static_cast<int>(*width);
@@ -169,4 +168,10 @@ int main(int argc, char** argv) {
   for (const auto& command : scene.commands) Run(model, command);
   Print(model, reports);
   return cli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("curvemodel", [&] { return Run(argc, argv); });
 }

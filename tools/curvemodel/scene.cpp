@@ -5,6 +5,7 @@
 #include <cli/command_line.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,13 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// A folder opens as a stream that reads nothing: it is refused by name.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "cannot read '" + path + "': " + cli::SystemErrorText(EISDIR);
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = "cannot read '" + path + "': " + cli::SystemErrorText(errno);
@@ -31,13 +38,27 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
+  if (in.bad()) {
+    error = "cannot read '" + path + "': the file could not be read to its end";
+    return false;
+  }
   return true;
 }
 
-// x,y per line; one header line that is not numbers is skipped.
-bool ReadCsv(const std::string& path, SceneCurve& curve, std::string& error) {
+std::string LineList(const std::vector<std::size_t>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size() && i < 10; ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+  if (numbers.size() > 10) text += " and " + std::to_string(numbers.size() - 10) + " more";
+  return text;
+}
+
+// x,y per line; one header line that is not numbers is skipped. A point
+// with a value that is not finite (nan, inf) is left out, as a missing
+// point, and named in a warning: the model cannot place it.
+bool ReadCsv(const std::string& path, SceneCurve& curve, std::string& error, std::vector<std::string>& warnings) {
   std::vector<std::string> lines;
   if (!ReadLines(path, lines, error)) return false;
+  std::vector<std::size_t> skipped;
   bool first = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -54,8 +75,16 @@ bool ReadCsv(const std::string& path, SceneCurve& curve, std::string& error) {
       return false;
     }
     first = false;
+    if (!std::isfinite(*x) || !std::isfinite(*y)) {
+      skipped.push_back(i + 1);
+      continue;
+    }
     curve.x.push_back(*x);
     curve.y.push_back(*y);
+  }
+  if (!skipped.empty()) {
+    warnings.push_back("'" + path + "' line" + (skipped.size() > 1 ? "s " : " ") + LineList(skipped) +
+                       ": a value that is not finite; the point" + (skipped.size() > 1 ? "s are" : " is") + " skipped");
   }
   return true;
 }
@@ -110,14 +139,14 @@ bool ReadScene(const std::string& path, Scene& scene, std::string& error) {
       curve.name = QString::fromStdString(words[1]);
       curve.unit = QString::fromStdString(words[2] == "-" ? "" : words[2]);
       const auto file = std::filesystem::path(words[3]).is_absolute() ? std::filesystem::path(words[3]) : folder / words[3];
-      if (!ReadCsv(file.string(), curve, error)) return false;
+      if (!ReadCsv(file.string(), curve, error, scene.warnings)) return false;
       scene.curves.push_back(std::move(curve));
     } else if (key == "rates" && words.size() == 5) {
       if (scene.curves.empty()) return fail("rates before any curve");
       double v[4];
       for (int k = 0; k < 4; ++k) {
         const auto n = cli::ParseNumber(words[k + 1]);
-        if (!n) return fail("expected rates XRATE YRATE XMOVE YMOVE");
+        if (!n || !std::isfinite(*n)) return fail("expected rates XRATE YRATE XMOVE YMOVE, finite numbers");
         v[k] = *n;
       }
       auto& c = scene.curves.back();
@@ -126,7 +155,7 @@ bool ReadScene(const std::string& path, Scene& scene, std::string& error) {
       SceneCommand command{words[1], {}};
       for (std::size_t k = 2; k < words.size(); ++k) {
         const auto n = cli::ParseNumber(words[k]);
-        if (!n) return fail("'" + words[k] + "' is not a number");
+        if (!n || !std::isfinite(*n)) return fail("'" + words[k] + "' is not a finite number");
         command.args.push_back(*n);
       }
       static const std::map<std::string, std::size_t> kArgs = {

@@ -8,7 +8,8 @@
 //   parent WIDTH HEIGHT        graph window (default: client + 400 each way)
 //   labels on|off
 //   margins LEFT TOP RIGHT BOTTOM   (default 55 28 12 30, the graph dialog's)
-//   curve NAME UNIT FILE.csv   FILE relative to the scene file
+//   curve NAME UNIT FILE.csv   FILE relative to the scene file; points
+//                              that are not finite are skipped (a warning)
 //   rates XRATE YRATE XMOVE YMOVE   for the last curve
 //   do COMMAND [ARGS]          zoomin, zoomout, zoominhori, zoomouthori,
 //                              zoominvert, zoomoutvert, left, right, up,
@@ -41,6 +42,8 @@ struct Scene {
   int margins[4] = {55, 28, 12, 30};
   std::vector<SceneCurve> curves;
   std::vector<SceneCommand> commands;
+  // What was left out of the scene on the way (points that are not finite).
+  std::vector<std::string> warnings;
 };
 
 // Reads a scene; on failure `error` names the file, the line and the reason.

@@ -52,9 +52,7 @@ long long SizeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line({"kyr-engine-log-demo", "kyr-engine-log-demo [--backup] [--lines N] [--trim] LOGPATH COUNT",
                          "Writes COUNT entries (the start line first) to the engine log LOGPATH."},
                         {{"backup", "", "keep backup copies at 15,000 entries"},
@@ -93,4 +91,10 @@ int main(int argc, char** argv) {
   if (line.Has("trim") && log.Trim() != 1) return line.Failure("cannot trim the log " + settings.path);
   std::printf("wrote %lld entries to %s\n", *count, settings.path.c_str());
   return cli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("kyr-engine-log-demo", [&] { return Run(argc, argv); });
 }

@@ -67,9 +67,7 @@ bool Evaluate(CExpParser& parser, const std::string& formula, const Sample& samp
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"exprcalc", "exprcalc [--a X] [--b Y] [--c Z] [--] FORMULA...\nexprcalc --check [--seed N] [--] FORMULA...",
        "A formula that begins with \"-\" follows \"--\". Exit 1 when a formula gives an error text or, with "
@@ -101,4 +99,10 @@ int main(int argc, char** argv) {
   CExpParser parser;
   for (const std::string& formula : line.Positionals()) all_good = Evaluate(parser, formula, *sample) && all_good;
   return all_good ? cli::kExitOk : cli::kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("exprcalc", [&] { return Run(argc, argv); });
 }

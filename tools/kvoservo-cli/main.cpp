@@ -15,7 +15,9 @@
 // line, then one line per output of the export in argument order: a buffer
 // as its header and elements, a plain output array as the elements the
 // export wrote, a scalar as one number. A plain input array shorter than
-// what the export reads is padded with zeros.
+// what the export reads is padded with zeros. A call that returns a code
+// other than 0 prints the same and exits 1, the code's meaning on standard
+// error.
 //
 // Every output buffer is sized by the export's own size rule from its inputs
 // (exports.cpp); a call whose outputs would exceed kMaxOutput doubles is
@@ -31,6 +33,7 @@
 
 #include "cli/command_line.h"
 #include "exports.h"
+#include "kvoservo/kvoservo.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -98,14 +101,36 @@ void print_plain(const std::vector<double>& b, std::size_t shown) {
   std::cout << line << '\n';
 }
 
+// The library's result codes in words, for the message of a failed call.
+const char* code_meaning(int code) {
+  switch (code) {
+    case KVOSERVO_SIGNS: return "the header signs differ, or rows x columns is not positive";
+    case KVOSERVO_NOT_SQUARE: return "the matrix is not square";
+    case KVOSERVO_NOT_VECTOR: return "the argument is not a vector";
+    case KVOSERVO_SIZE: return "the sizes do not agree";
+    case KVOSERVO_SINGULAR: return "the matrix is singular";
+    case KVOSERVO_SHORT_POLY: return "the polynomial is too short";
+    case KVOSERVO_FEW_POINTS: return "too few points";
+    case KVOSERVO_SHORT_DATA: return "the data is too short";
+    case KVOSERVO_COMPLEX: return "a complex argument where a real one is needed";
+    case KVOSERVO_SHAPE: return "the argument has the wrong shape";
+    case KVOSERVO_RANGE: return "a value out of range";
+    case KVOSERVO_NO_MEMORY: return "not enough memory";
+    case KVOSERVO_FAILED: return "a bad argument, or the computation failed";
+    case KVOSERVO_AXIS_ORDER: return "the lower frequency is not below the upper";
+    case KVOSERVO_AXIS_LOW: return "the lower frequency is below the range";
+    case KVOSERVO_AXIS_HIGH: return "the upper frequency is above the range";
+    case KVOSERVO_ORDER: return "the model order is too high";
+    default: return nullptr;
+  }
+}
+
 int list_exports() {
   for (const auto& e : kvocli::exports()) std::cout << e.name << ' ' << e.args << '\n';
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"kvoservo-cli", "kvoservo-cli EXPORT ARGUMENT...\nkvoservo-cli --list",
        "Calls one KVOSERVO export and prints its result code and outputs. A matrix argument\n"
@@ -190,5 +215,21 @@ int main(int argc, char** argv) {
     if (e->args[k] == 'W') print_plain(args.buffers[k], args.shown[k]);
     if (e->args[k] == 'D') std::cout << platform::FormatC("%.17g", args.doubles[k]) << '\n';
   }
+  // The code and outputs stay on standard output for scripts; a failed
+  // call is still a failure of the command.
+  if (code != KVOSERVO_OK) {
+    std::cout.flush();
+    const char* meaning = code_meaning(code);
+    return line.Failure(platform::FormatC("%s failed with result code %d", e->name, code) +
+                        (meaning ? std::string(" (") + meaning + ")" : std::string()));
+  }
+  std::cout.flush();
+  if (!std::cout) return line.Failure("cannot write standard output");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("kvoservo-cli", [&] { return Run(argc, argv); });
 }

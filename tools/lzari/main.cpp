@@ -31,12 +31,11 @@ const char* Reason(datamng::LzariError error) {
   return "cannot be coded";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line({"lzari", "lzari c\nlzari d [--limit N]",
                          "c compresses standard input to standard output, d decompresses it;\n"
-                         "both stream in blocks, whatever the length."},
+                         "both stream in blocks, whatever the length.",
+                         {{"TMPDIR", "c: where input from a pipe is kept while it is measured (default /tmp)"}}},
                         {{"limit", "N", "largest decoded length d accepts (default 4294967295, the most a stream holds)"}});
   if (auto exit = line.Parse(argc, argv)) return *exit;
   const auto& args = line.Positionals();
@@ -81,4 +80,10 @@ int main(int argc, char** argv) {
       return line.Failure("cannot write standard output: " + cli::SystemErrorText(out.Error()));
     default: return line.Failure(std::string("standard input: ") + Reason(error));
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("lzari", [&] { return Run(argc, argv); });
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <thread>
 
+#include "nc_code_text.h"
 #include "nclink/nclink32.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/motion.h"
@@ -28,7 +31,7 @@ std::int32_t GetInt(std::uint32_t address, std::int32_t section, std::int32_t su
   return kvoGetData(0, address, section, subsection, 0, value, 3);
 }
 
-std::string Code(std::int32_t rc) { return platform::FormatC("the NC library answered 0x%08X", static_cast<unsigned>(rc)); }
+std::string Code(std::int32_t rc) { return NcCodeText(rc, Road::kNclink); }
 
 // Polls `done` until it is true or the timeout passes: at once, then at
 // growing intervals up to 20 ms, so that a short run is seen soon.
@@ -235,9 +238,12 @@ int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vecto
 }
 
 int Columns(const cli::CommandLine& line, const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return line.Failure("cannot read " + file + ": " + cli::SystemErrorText(EISDIR));
   std::ifstream in(file, std::ios::binary);
-  if (!in) return line.Failure(file + ": cannot be opened");
+  if (!in) return line.Failure("cannot read " + file + ": " + cli::SystemErrorText(errno));
   const std::string raw((std::istreambuf_iterator<char>(in)), {});
+  if (in.bad()) return line.Failure("cannot read " + file + ": the file could not be read to its end");
   constexpr std::size_t kHeader = 1250;
   if (raw.size() < kHeader) return line.Failure(file + ": shorter than a sampling file's header");
   auto u32 = [&](std::size_t at) {

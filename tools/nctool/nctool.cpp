@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,9 @@
 #include "kvo/ncwire_frame.h"
 #include "nclink/device_use_table.h"
 #include "nclink/nclink32.h"
+#include "item_values.h"
 #include "machine_commands.h"
+#include "nc_code_text.h"
 #include "ncsim/item_layout.h"
 #include "platform/numbers.h"
 #include "platform/shared_memory.h"
@@ -43,90 +46,101 @@ struct Context {
   std::uint32_t FileAddress() const { return machine << 24; }
 };
 
-std::string CodeText(std::int32_t rc) {
-  if (rc == ncwire::kNoAnswer) return platform::FormatC("the NC did not answer (0x%08X)", static_cast<unsigned>(rc));
-  return platform::FormatC("the NC library answered 0x%08X", static_cast<unsigned>(rc));
-}
+std::string CodeText(std::int32_t rc) { return nctool::NcCodeText(rc, nctool::Road::kNclink); }
 
-std::optional<std::int32_t> TypeOf(const std::string& name) {
-  if (name == "int8") return 1;
-  if (name == "int16") return 2;
-  if (name == "int32") return 3;
-  if (name == "double") return 5;
-  if (name == "text") return 16;
-  return std::nullopt;
-}
-
-// The axes of --axes ("1,2,3") as a mask.
-std::optional<std::uint32_t> MaskOf(const std::string& list) {
-  std::uint32_t mask = 0;
+// The axes of --axes ("1,2,3") in the order given; nothing for a bad or
+// repeated axis.
+std::optional<std::vector<int>> AxesOf(const std::string& list) {
+  std::vector<int> axes;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto end = std::min(list.find(',', start), list.size());
     const auto axis = cli::ParseInteger(list.substr(start, end - start), 1, 16);
-    if (!axis) return std::nullopt;
-    mask |= 1u << (*axis - 1);
+    if (!axis || std::find(axes.begin(), axes.end(), *axis) != axes.end()) return std::nullopt;
+    axes.push_back(static_cast<int>(*axis));
     start = end + 1;
   }
+  return axes;
+}
+
+std::uint32_t MaskOf(const std::vector<int>& axes) {
+  std::uint32_t mask = 0;
+  for (int axis : axes) mask |= 1u << (axis - 1);
   return mask;
 }
 
-int ReadItem(const Context& c, std::int32_t section, std::int32_t subsection, std::uint32_t mask, std::int32_t type) {
-  const int n = std::max(1, __builtin_popcount(mask));
+// Where each axis's value stands in the library's buffers, which hold the
+// values of a mask from its lowest axis up: slot k of the axes as given.
+std::vector<int> SlotsOf(const std::vector<int>& axes) {
+  std::vector<int> slots;
+  for (int axis : axes) slots.push_back(__builtin_popcount(MaskOf(axes) & ((1u << (axis - 1)) - 1)));
+  return slots;
+}
+
+// An item of no axis, of one, or of several axes at once (in the order given).
+struct Item {
+  std::int32_t section = 0;
+  std::int32_t subsection = 0;
+  std::int32_t type = 3;
+  std::vector<int> axes;
+  std::uint32_t mask() const { return MaskOf(axes); }
+  // Values a request carries: one per axis, one without axes.
+  int count() const { return std::max<int>(1, static_cast<int>(axes.size())); }
+  // The buffer slot of the k-th value as given.
+  int slot(int k) const { return axes.empty() ? 0 : SlotsOf(axes)[k]; }
+  std::string where() const { return platform::FormatC("item %d.%d: ", section, subsection); }
+};
+
+int ReadItem(const Context& c, const Item& item) {
+  const int n = item.count();
+  const std::int32_t type = item.type;
   std::vector<std::vector<char>> texts(n, std::vector<char>(256, '\0'));
   std::vector<BytesItem> items(n);
   for (int i = 0; i < n; ++i) items[i] = {256, texts[i].data()};
-  std::vector<std::uint8_t> scalars(16 * n, 0);
+  std::vector<std::uint8_t> scalars(8 * n, 0);
   void* data = type == 16 ? static_cast<void*>(items.data()) : static_cast<void*>(scalars.data());
-  const std::int32_t rc = kvoGetData(0, c.Address(), section, subsection, mask, data, type);
-  if (rc < 0) return c.line.Failure(platform::FormatC("item %d.%d: ", section, subsection) + CodeText(rc));
-  for (int i = 0; i < n; ++i) {
-    switch (type) {
-      case 1: std::printf("%d\n", static_cast<std::int8_t>(scalars[i])); break;
-      case 2: {
-        std::int16_t v;
-        std::memcpy(&v, scalars.data() + 2 * i, 2);
-        std::printf("%d\n", v);
-        break;
-      }
-      case 3: {
-        std::int32_t v;
-        std::memcpy(&v, scalars.data() + 4 * i, 4);
-        std::printf("%d\n", v);
-        break;
-      }
-      case 5: {
-        double v;
-        std::memcpy(&v, scalars.data() + 8 * i, 8);
-        std::printf("%s\n", platform::FormatC("%.17g", v).c_str());
-        break;
-      }
-      default: std::printf("%s\n", cli::EscapedText(std::string(texts[i].data(), strnlen(texts[i].data(), 256))).c_str());
-    }
+  const std::int32_t rc = kvoGetData(0, c.Address(), item.section, item.subsection, item.mask(), data, type);
+  if (rc < 0) return c.line.Failure(item.where() + CodeText(rc));
+  for (int k = 0; k < n; ++k) {
+    const int i = item.slot(k);
+    if (type == 16)
+      std::printf("%s\n", cli::EscapedText(std::string(texts[i].data(), strnlen(texts[i].data(), 256))).c_str());
+    else
+      std::printf("%s\n", nctool::FormatScalar(type, scalars.data() + nctool::ScalarSize(type) * i).c_str());
   }
   return cli::kExitOk;
 }
 
-int WriteItem(const Context& c, std::int32_t section, std::int32_t subsection, std::uint32_t mask, std::int32_t type,
-              const std::string& value) {
-  std::uint8_t scalar[8] = {};
-  std::string text = value;
-  BytesItem item{static_cast<std::int32_t>(text.size() + 1), text.data()};
-  void* data = scalar;
-  if (type == 16) {
-    data = &item;
-  } else if (type == 5) {
-    const auto d = cli::ParseNumber(value);
-    if (!d) return c.line.UsageError("\"" + value + "\" is not a number");
-    std::memcpy(scalar, &*d, 8);
-  } else {
-    const auto v = cli::ParseInteger(value, INT32_MIN, INT32_MAX);
-    if (!v) return c.line.UsageError("\"" + value + "\" is not an integer");
-    const auto i = static_cast<std::int32_t>(*v);
-    std::memcpy(scalar, &i, 4);  // little-endian: the low bytes serve the narrow types
+// Writes one value per axis of the mask, each in the item's type: the
+// library reads as many values as the mask has axes, so exactly that many
+// are built, and a value outside its type's range is refused, never cut.
+int WriteItem(const Context& c, const Item& item, const std::vector<std::string>& values) {
+  const int n = item.count();
+  const std::int32_t type = item.type;
+  if (static_cast<int>(values.size()) != n) {
+    if (item.axes.size() <= 1) return c.line.UsageError("write takes one VALUE (several only with --axes, one per axis)");
+    return c.line.UsageError(platform::FormatC("--axes names %d axes: give %d values, one per axis in the order of "
+                                               "--axes, not %zu",
+                                               n, n, values.size()));
   }
-  const std::int32_t rc = kvoSetData(0, c.Address(), section, subsection, mask, data, type);
-  if (rc < 0) return c.line.Failure(platform::FormatC("item %d.%d: ", section, subsection) + CodeText(rc));
+  std::vector<nctool::TypedValue> parsed;
+  for (const std::string& text : values) {
+    std::string why;
+    auto value = nctool::ParseValue(type, text, &why);
+    if (!value) return c.line.UsageError(why);
+    parsed.push_back(std::move(*value));
+  }
+  const std::size_t size = nctool::ScalarSize(type);
+  std::vector<std::uint8_t> scalars(size * n);
+  std::vector<BytesItem> items(n);
+  for (int k = 0; k < n; ++k) {
+    const int i = item.slot(k);
+    if (size > 0) std::memcpy(scalars.data() + size * i, parsed[k].bytes, size);
+    items[i] = {static_cast<std::int32_t>(parsed[k].text.size() + 1), parsed[k].text.data()};
+  }
+  void* data = type == 16 ? static_cast<void*>(items.data()) : static_cast<void*>(scalars.data());
+  const std::int32_t rc = kvoSetData(0, c.Address(), item.section, item.subsection, item.mask(), data, type);
+  if (rc < 0) return c.line.Failure(item.where() + CodeText(rc));
   return cli::kExitOk;
 }
 
@@ -185,7 +199,12 @@ int List(const Context& c, const std::string& folder) {
   return cli::kExitOk;
 }
 
+// A put that fails once the NC file exists removes it again, so that no
+// partial or empty file is left on the NC; where the NC refuses that too,
+// the message says the file remains.
 int Put(const Context& c, const std::string& local, const std::string& nc_path) {
+  std::error_code ec;
+  if (fs::is_directory(local, ec)) return c.line.Failure(local + ": " + cli::SystemErrorText(EISDIR));
   std::ifstream in(local, std::ios::binary);
   if (!in) return c.line.Failure(local + ": " + cli::SystemErrorText(errno));
   std::uint32_t handle = 0;
@@ -203,9 +222,26 @@ int Put(const Context& c, const std::string& local, const std::string& nc_path) 
   }
   const bool read_failed = in.bad();
   const std::int32_t close_rc = kvoFSCloseFile(0, c.FileAddress(), handle);
-  if (read_failed) return c.line.Failure(local + ": the file could not be read to its end");
-  if (rc < 0) return c.line.Failure(nc_path + ": writing failed, " + CodeText(rc));
-  if (close_rc < 0) return c.line.Failure(nc_path + ": " + CodeText(close_rc));
+  std::string why;
+  if (read_failed) why = local + ": the file could not be read to its end";
+  else if (rc < 0) why = nc_path + ": writing failed, " + (rc == -1 ? "the NC took fewer bytes than sent" : CodeText(rc));
+  else if (close_rc < 0) why = nc_path + ": " + CodeText(close_rc);
+  if (why.empty()) return cli::kExitOk;
+  const std::int32_t removed = kvoFSRemoveFile(0, c.FileAddress(), nc_path.c_str());
+  if (removed >= 0) return c.line.Failure(why + "; the incomplete file was removed from the NC");
+  return c.line.Failure(why + "; an incomplete file remains at " + nc_path + " (removing it: " + CodeText(removed) +
+                        ")");
+}
+
+int Remove(const Context& c, const std::string& nc_path) {
+  const std::int32_t rc = kvoFSRemoveFile(0, c.FileAddress(), nc_path.c_str());
+  if (rc < 0) return c.line.Failure(nc_path + ": " + CodeText(rc));
+  return cli::kExitOk;
+}
+
+int Rename(const Context& c, const std::string& nc_path, const std::string& new_path) {
+  const std::int32_t rc = kvoFSRenameFile(0, c.FileAddress(), nc_path.c_str(), new_path.c_str());
+  if (rc < 0) return c.line.Failure(nc_path + " -> " + new_path + ": " + CodeText(rc));
   return cli::kExitOk;
 }
 
@@ -263,34 +299,45 @@ int Devices(const Context& c) {
   return cli::kExitOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"nctool",
        "nctool [OPTIONS] info\n"
        "nctool [OPTIONS] read SECTION SUBSECTION\n"
-       "nctool [OPTIONS] write SECTION SUBSECTION VALUE\n"
+       "nctool [OPTIONS] write SECTION SUBSECTION VALUE...\n"
        "nctool [OPTIONS] ls NCFOLDER\n"
        "nctool [OPTIONS] put FILE NCPATH\n"
        "nctool [OPTIONS] get NCPATH FILE\n"
+       "nctool [OPTIONS] rm NCPATH\n"
+       "nctool [OPTIONS] mv NCPATH NEWNCPATH\n"
        "nctool devices\n"
        "nctool [OPTIONS] run PROGRAM\n"
        "nctool [OPTIONS] sample AXIS:SIGNAL...\n"
        "nctool columns FILE\n"
        "nctool discover [ADDRESS | --broadcast]",
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
-       "write one NC data item (of --axis or of several --axes at once), list an NC folder (\"M01:\\PRG\\USER\\\"),\n"
-       "put a file onto the NC and get one from it, and show the device-use table. run selects a program\n"
+       "write one NC data item (of --axis, or of several --axes at once: write then takes one VALUE per axis, in\n"
+       "the order of --axes; a value outside its --type's range is refused), list an NC folder\n"
+       "(\"M01:\\PRG\\USER\\\"), put a file onto the NC (a put that fails removes the incomplete file) and get\n"
+       "one from it, remove (rm) and rename (mv) NC files, and show the device-use table. run selects a program\n"
        "of \"M01:\\PRG\\USER\\\" and starts it; sample runs a sampling (signals pcmd, pfb, mpos, droop, vcmd,\n"
        "vfb, tcmd, ifb, inj of a serial axis) into M01:\\LOG\\NCSAMP.BIN and waits for its end; its start\n"
        "--trigger is the NC's start (immediate), block N of system 1 running (program:N), a PLC device set\n"
        "(device:M120, X1F), a common variable set to VALUE or to anything but 0 (variable:#100[=VALUE]) or the\n"
        "first channel rising through VALUE in its NC units (value:VALUE); columns prints such a file. The NC\n"
        "is the one kvocfg.ini configures, or the simulated NC of --ncwire. YQ30 machines (kvocfg.ini Model=YQ30,\n"
-       "or --xnctcp) are reached through xnctcp (info, read, write, ls, put and get). NC codes are printed\n"
-       "as 0x%08X. discover lists the controllers that answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim\n"
-       "answers), or with --broadcast on every local network, as the connection dialog does."},
+       "or --xnctcp) are reached through xnctcp (info, read, write, ls, put, get, rm and mv). NC codes are\n"
+       "printed in hex with their meaning where the code tables name one. discover lists the controllers that\n"
+       "answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim answers), or with --broadcast\n"
+       "on every local network, as the connection dialog does.",
+       {{"KYR_KVOCFG", "the NC configuration file (default $KYR_ROOT/kvocfg.ini)"},
+        {"KYR_NCWIRE", "the NCWIRE socket of a kyr-ncsim (--ncwire sets it)"},
+        {"KYR_ROOT", "the fixed root folder (default $XDG_DATA_HOME/kyrolith/KVOCNC)"},
+        {"XDG_DATA_HOME", "the data folder's base (default ~/.local/share)"},
+        {"KYR_IPC_NAMESPACE", "prefix of the named shared objects (the device-use table)"},
+        {"XDG_RUNTIME_DIR", "the folder of the named objects' lock files"},
+        {"KYR_DISCOVERY_QUERY_PORT", "discover: the UDP port asked (default 43815)"},
+        {"KYR_DISCOVERY_REPLY_PORT", "discover: the TCP port of the answers (default 43816)"}}},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"xnctcp", "ADDRESS:PORT", "the TCP front of a YQ30 NC (kyr-ncsim prints \"xnctcp 127.0.0.1:PORT\")"},
        {"machine", "N", "machine number 1-255 (default 1)"},
@@ -317,7 +364,9 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   auto want = [&](std::size_t n) { return args.size() == n + 1; };
 
-  if (command != "devices" && command != "discover" && nctool::UsesXnctcp(line, c.machine))
+  // devices, discover and columns reach no NC through a library.
+  const bool local = command == "devices" || command == "discover" || command == "columns";
+  if (!local && nctool::UsesXnctcp(line, c.machine))
     return nctool::RunThroughXnctcp(line, c.machine, c.system, args);
   if (command == "info" && want(0)) return Info(c);
   if (command == "devices" && want(0)) return Devices(c);
@@ -330,24 +379,32 @@ int main(int argc, char** argv) {
   if (command == "sample" && args.size() > 1)
     return nctool::Sample(line, c.machine, std::vector<std::string>(args.begin() + 1, args.end()));
   if (command == "columns" && want(1)) return nctool::Columns(line, args[1]);
-  if ((command == "read" && want(2)) || (command == "write" && want(3))) {
+  if (command == "rm" && want(1)) return Remove(c, args[1]);
+  if (command == "mv" && want(2)) return Rename(c, args[1], args[2]);
+  if ((command == "read" && want(2)) || (command == "write" && args.size() >= 4)) {
     const auto section = cli::ParseInteger(args[1], INT32_MIN, INT32_MAX);
     const auto subsection = cli::ParseInteger(args[2], INT32_MIN, INT32_MAX);
     if (!section || !subsection) return line.UsageError("SECTION and SUBSECTION must be integers");
-    const auto type = TypeOf(line.Value("type").value_or("int32"));
-    if (!type) return line.UsageError("--type must be int8, int16, int32, double or text");
-    std::uint32_t mask = 0;
+    const auto type = nctool::TypeOf(line.Value("type").value_or("int32"));
+    if (!type) return line.UsageError(std::string("--type must be ") + nctool::kTypeNames);
+    Item item{static_cast<std::int32_t>(*section), static_cast<std::int32_t>(*subsection), *type, {}};
     if (const auto axes = line.Value("axes")) {
-      const auto m = MaskOf(*axes);
-      if (!m) return line.UsageError("--axes must list axes 1-16 separated by commas");
-      mask = *m;
+      const auto list = AxesOf(*axes);
+      if (!list) return line.UsageError("--axes must list different axes 1-16 separated by commas");
+      item.axes = *list;
     } else if (line.Has("axis")) {
       const auto axis = line.Integer("axis", 1, 1, 16);
       if (!axis) return cli::kExitUsage;
-      mask = 1u << (*axis - 1);
+      item.axes = {static_cast<int>(*axis)};
     }
-    if (command == "read") return ReadItem(c, static_cast<std::int32_t>(*section), static_cast<std::int32_t>(*subsection), mask, *type);
-    return WriteItem(c, static_cast<std::int32_t>(*section), static_cast<std::int32_t>(*subsection), mask, *type, args[3]);
+    if (command == "read") return ReadItem(c, item);
+    return WriteItem(c, item, std::vector<std::string>(args.begin() + 3, args.end()));
   }
   return line.UsageError("unknown command or wrong number of arguments: \"" + command + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("nctool", [&] { return Run(argc, argv); });
 }

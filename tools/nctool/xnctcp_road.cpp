@@ -7,7 +7,9 @@
 
 #include "cli/escape.h"
 #include "info.h"
+#include "item_values.h"
 #include "kvo/kvocfg.h"
+#include "nc_code_text.h"
 #include "ncsim/item_layout.h"
 #include "ncvalue/nc_value.h"
 #include "platform/numbers.h"
@@ -24,16 +26,18 @@ std::string CodeText(std::int32_t rc) {
   if (rc == xnctcp::kTransferTooLarge)
     return platform::FormatC("the NC never ended the transfer: stopped at its byte bound (0x%08X)",
                              static_cast<unsigned>(rc));
-  return platform::FormatC("the NC library answered 0x%08X", static_cast<unsigned>(rc));
+  return NcCodeText(rc, Road::kXnctcp);
 }
 
 // "HOST:PORT" of --xnctcp as kyr-ncsim prints it: the machine is registered
 // with the configured port two below the request port.
 int Register(const cli::CommandLine& line, std::uint32_t machine, const std::string& endpoint) {
   const auto colon = endpoint.rfind(':');
-  const auto port = colon == std::string::npos ? std::nullopt
-                                               : cli::ParseInteger(endpoint.substr(colon + 1), 2, 65535);
-  if (!port || colon > 15) return line.UsageError("--xnctcp wants ADDRESS:PORT, as 127.0.0.1:5000");
+  if (colon == std::string::npos || colon > 15) return line.UsageError("--xnctcp wants ADDRESS:PORT, as 127.0.0.1:5000");
+  const auto port = cli::ParseInteger(endpoint.substr(colon + 1), 0, 65535);
+  if (!port) return line.UsageError("--xnctcp: \"" + endpoint.substr(colon + 1) + "\" is no port 0-65535");
+  // The port configured for a machine is the request port less two.
+  if (*port < 2) return line.UsageError("--xnctcp: the request port must be 2 or more, as the NC's is, not " + std::to_string(*port));
   XncProtocol p{};
   p.kind = 4;
   std::memcpy(p.tcp.address, endpoint.data(), colon);
@@ -73,21 +77,12 @@ int Info(const cli::CommandLine& line, std::uint32_t machine) {
   return PrintInfo(line, reads);
 }
 
-std::optional<std::int32_t> TypeOf(const std::string& name) {
-  if (name == "int8") return ncvalue::kInt8;
-  if (name == "int16") return ncvalue::kInt16;
-  if (name == "int32") return ncvalue::kInt32;
-  if (name == "double") return ncvalue::kDouble;
-  if (name == "text") return ncvalue::kText;
-  return std::nullopt;
-}
-
 int Item(const cli::CommandLine& line, std::uint32_t address, const std::vector<std::string>& args) {
   const auto section = cli::ParseInteger(args[1], INT32_MIN, INT32_MAX);
   const auto subsection = cli::ParseInteger(args[2], INT32_MIN, INT32_MAX);
   if (!section || !subsection) return line.UsageError("SECTION and SUBSECTION must be integers");
   const auto type = TypeOf(line.Value("type").value_or("int32"));
-  if (!type) return line.UsageError("--type must be int8, int16, int32, double or text");
+  if (!type) return line.UsageError(std::string("--type must be ") + kTypeNames);
   if (line.Has("axes")) return line.UsageError("--axes: xnctcp reads one axis at a time; give --axis");
   if (line.Has("axis")) {
     const auto axis = line.Integer("axis", 1, 1, 16);
@@ -103,47 +98,16 @@ int Item(const cli::CommandLine& line, std::uint32_t address, const std::vector<
     const std::int32_t rc =
         xncReadData(nullptr, address, sec, sub, *type == ncvalue::kText ? static_cast<void*>(&t) : scalar, *type);
     if (rc != 0) return line.Failure(where + CodeText(rc));
-    switch (*type) {
-      case ncvalue::kInt8: std::printf("%d\n", static_cast<std::int8_t>(scalar[0])); break;
-      case ncvalue::kInt16: {
-        std::int16_t v;
-        std::memcpy(&v, scalar, 2);
-        std::printf("%d\n", v);
-        break;
-      }
-      case ncvalue::kInt32: {
-        std::int32_t v;
-        std::memcpy(&v, scalar, 4);
-        std::printf("%d\n", v);
-        break;
-      }
-      case ncvalue::kDouble: {
-        double v;
-        std::memcpy(&v, scalar, 8);
-        std::printf("%s\n", platform::FormatC("%.17g", v).c_str());
-        break;
-      }
-      default: std::printf("%s\n", cli::EscapedText(text).c_str());
-    }
+    std::printf("%s\n", *type == ncvalue::kText ? cli::EscapedText(text).c_str() : FormatScalar(*type, scalar).c_str());
     return cli::kExitOk;
   }
-  std::uint8_t scalar[8] = {};
-  std::string text = args[3];
-  ncvalue::TextValue t{static_cast<std::int32_t>(text.size()), text.data()};
-  const void* value = scalar;
-  if (*type == ncvalue::kText) {
-    value = &t;
-  } else if (*type == ncvalue::kDouble) {
-    const auto d = cli::ParseNumber(args[3]);
-    if (!d) return line.UsageError("\"" + args[3] + "\" is not a number");
-    std::memcpy(scalar, &*d, 8);
-  } else {
-    const auto v = cli::ParseInteger(args[3], INT32_MIN, INT32_MAX);
-    if (!v) return line.UsageError("\"" + args[3] + "\" is not an integer");
-    const auto i = static_cast<std::int32_t>(*v);
-    std::memcpy(scalar, &i, 4);  // little-endian: the low bytes serve the narrow types
-  }
-  const std::int32_t rc = xncWriteData(nullptr, address, sec, sub, value, *type);
+  if (args.size() != 4) return line.UsageError("write takes one VALUE: xnctcp writes one axis at a time");
+  std::string why;
+  auto value = ParseValue(*type, args[3], &why);
+  if (!value) return line.UsageError(why);
+  ncvalue::TextValue t{static_cast<std::int32_t>(value->text.size()), value->text.data()};
+  const void* data = *type == ncvalue::kText ? static_cast<const void*>(&t) : value->bytes;
+  const std::int32_t rc = xncWriteData(nullptr, address, sec, sub, data, *type);
   if (rc != 0) return line.Failure(where + CodeText(rc));
   return cli::kExitOk;
 }
@@ -209,6 +173,29 @@ int Get(const cli::CommandLine& line, std::uint32_t machine, const std::string& 
   return cli::kExitOk;
 }
 
+int Remove(const cli::CommandLine& line, std::uint32_t machine, const std::string& nc_path) {
+  const std::int32_t rc = xncDeleteFile(nullptr, NcPath(machine, nc_path).c_str());
+  if (rc != 0) return line.Failure(nc_path + ": " + CodeText(rc));
+  return cli::kExitOk;
+}
+
+// xnctcp renames a file within its folder: NEWNCPATH is a name, or a path
+// into the same folder.
+int Rename(const cli::CommandLine& line, std::uint32_t machine, const std::string& nc_path,
+           const std::string& new_path) {
+  const auto split = [](const std::string& path) {
+    const auto cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::pair(std::string(), path) : std::pair(path.substr(0, cut + 1), path.substr(cut + 1));
+  };
+  const auto [folder, name] = split(NcPath(machine, nc_path));
+  const auto [new_folder, new_name] = split(NcPath(machine, new_path));
+  if (new_name.empty() || (!new_folder.empty() && new_folder != folder))
+    return line.UsageError("mv: xnctcp renames a file within its folder; give a new name or a path into " + folder);
+  const std::int32_t rc = xncRenameFile(nullptr, (folder + name).c_str(), new_name.c_str());
+  if (rc != 0) return line.Failure(nc_path + " -> " + new_path + ": " + CodeText(rc));
+  return cli::kExitOk;
+}
+
 }  // namespace
 
 bool UsesXnctcp(const cli::CommandLine& line, std::uint32_t machine) {
@@ -226,12 +213,14 @@ int RunThroughXnctcp(const cli::CommandLine& line, std::uint32_t machine, std::u
   int rc;
   const std::uint32_t address = machine << 24 | system << 8;
   if (args[0] == "info" && args.size() == 1) rc = Info(line, machine);
-  else if ((args[0] == "read" && args.size() == 3) || (args[0] == "write" && args.size() == 4)) rc = Item(line, address, args);
+  else if ((args[0] == "read" && args.size() == 3) || (args[0] == "write" && args.size() >= 4)) rc = Item(line, address, args);
   else if (args[0] == "ls" && args.size() == 2) rc = List(line, machine, args[1]);
   else if (args[0] == "put" && args.size() == 3) rc = Put(line, machine, args[1], args[2]);
   else if (args[0] == "get" && args.size() == 3) rc = Get(line, machine, args[1], args[2]);
+  else if (args[0] == "rm" && args.size() == 2) rc = Remove(line, machine, args[1]);
+  else if (args[0] == "mv" && args.size() == 3) rc = Rename(line, machine, args[1], args[2]);
   else if (args[0] == "info" || args[0] == "read" || args[0] == "write" || args[0] == "ls" || args[0] == "put" ||
-           args[0] == "get")
+           args[0] == "get" || args[0] == "rm" || args[0] == "mv")
     rc = line.UsageError("wrong number of arguments for \"" + args[0] + "\"");
   else rc = line.Failure("\"" + args[0] + "\" is not offered for YQ30 machines (through xnctcp) yet");
   xncIoctl(nullptr, machine << 24, 14, &unused);

@@ -14,7 +14,7 @@ namespace nctool {
 // front, or the machine's kvocfg.ini section gives the model YQ30.
 bool UsesXnctcp(const cli::CommandLine& line, std::uint32_t machine);
 
-// Runs info, read, write, ls, put or get through xnctcp (the arguments as nctool's main
+// Runs info, read, write, ls, put, get, rm or mv through xnctcp (the arguments as nctool's main
 // has them); other commands are refused with a clear message.
 int RunThroughXnctcp(const cli::CommandLine& line, std::uint32_t machine, std::uint32_t system,
                      const std::vector<std::string>& args);

@@ -6,6 +6,7 @@
 #include "nc_layout.h"
 #include "node_commands.h"
 #include "node_listing.h"
+#include "project_file.h"
 
 #include "KYR2ViewDataMng.h"
 #include "cli/command_line.h"
@@ -44,7 +45,10 @@ cli::CommandLine& Line() {
        "information and every data node (texts escaped); both only read the file. save-as\n"
        "copies a project to a new file. addnode writes a node of a stored type (101-104,\n"
        "106-113, 117, 118) with sample settings and parameters and sampled data of its kind\n"
-       "(or the text of --data). Project file names end in .kyr."},
+       "(or the text of --data). Project file names end in .kyr.",
+       {{"KYR_PROGRAM_DIR", "the program folder, where KYR2Config.ini is looked for first"},
+        {"XDG_DATA_HOME", "the data folder's base (the configuration's second place, the log)"},
+        {"TMPDIR", "where the private temporary folder is made (default /tmp)"}}},
       {{"nc-axes", "N,N,...", "new: axes of each part system (default 3)"},
        {"spindles", "N", "new: spindles, 0 to 64"},
        {"plc", "N", "new: PLC axes, 0 to 64"},
@@ -161,6 +165,7 @@ void ListNode(CKYR2VIEWStgDataFile& stg, _Node* node, int depth) {
 }
 
 int Ls(const QString& file) {
+  if (std::string why = projtool::WhyNotAFile(file); !why.empty()) return Fail("open", file, why);
   CKYR2VIEWStgDataFile stg;
   if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return Fail("open", file, cli::StorageErrorText(code));
   ListNode(stg, nullptr, 0);
@@ -188,6 +193,10 @@ std::string WhyNotAProject(const QString& file) {
 // Opens a project for reading only; the project or nothing (the failure reported).
 CKYR2ViewProjectData* OpenForLooking(CKYR2ViewDataMng& mng, const QString& file, int* exit) {
   if (std::string why = NotAProjectName(file); !why.empty()) {
+    *exit = Fail("open", file, why);
+    return nullptr;
+  }
+  if (std::string why = projtool::WhyNotAProjectFile(file); !why.empty()) {
     *exit = Fail("open", file, why);
     return nullptr;
   }
@@ -297,6 +306,7 @@ int SaveAs(const QString& file, const QString& newFile) {
   if (std::string why = WhyNotWritable(newFile, false); !why.empty()) return Fail("save as", newFile, why);
   CKYR2ViewDataMng mng;
   if (std::string why = NotAProjectName(file); !why.empty()) return Fail("open", file, why);
+  if (std::string why = projtool::WhyNotAProjectFile(file); !why.empty()) return Fail("open", file, why);
   std::uint32_t code = 0;
   const int id = mng.OpenProject(file, &code);
   if (id == -1) return Fail("open", file, code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file));
@@ -325,9 +335,7 @@ constexpr std::pair<const char*, const char*> kCommandOptions[] = {
     {"type", "addnode"},  {"axis", "addnode"}, {"system", "addnode"}, {"serial", "addnode"},
     {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"}};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   cli::CommandLine& line = Line();
   if (auto exit = line.Parse(argc, argv)) return *exit;
@@ -352,4 +360,10 @@ int main(int argc, char** argv) {
   if (args[0] == "dump") return Dump(file);
   if (args[0] == "addnode") return AddNode(file);
   return SaveAs(file, QString::fromLocal8Bit(args[2].c_str()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("projtool", [&] { return Run(argc, argv); });
 }

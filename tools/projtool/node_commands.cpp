@@ -1,6 +1,7 @@
 #include "node_commands.h"
 
 #include "node_samples.h"
+#include "project_file.h"
 
 #include "AdjustParamKey.h"
 #include "KYR2ViewDataMng.h"
@@ -32,12 +33,20 @@ struct AddOptions {
   QString comment;
 };
 
+// Twelve digits YYMMDDhhmmss of a real date and time (the years 2000-2099):
+// the node's storage is named by it and the navigator shows it as a date.
 bool IsAdjustTime(const QString& text) {
   if (text.size() != 12) return false;
   for (QChar c : text) {
-    if (!c.isDigit()) return false;
+    if (c < u'0' || c > u'9') return false;
   }
-  return true;
+  const auto field = [&](int at) { return text.mid(at, 2).toInt(); };
+  const int year = 2000 + field(0), month = field(2), day = field(4);
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return false;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return day >= 1 && day <= days && field(6) <= 23 && field(8) <= 59 && field(10) <= 59;
 }
 
 // A name the stored texts can hold: no separator of the item and pair lists.
@@ -80,7 +89,7 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
   const NameOption names[] = {
       {"axis", &o.axis, IsPlainName, "a name without separators or blanks"},
       {"serial", &o.serial, IsPlainName, "a name without separators or blanks"},
-      {"time", &o.time, IsAdjustTime, "twelve digits YYMMDDhhmmss"},
+      {"time", &o.time, IsAdjustTime, "a date and time as twelve digits YYMMDDhhmmss"},
   };
   for (const NameOption& option : names) {
     const std::optional<std::string> text = line.Value(option.name);
@@ -118,6 +127,7 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
     if (data.contains('\0')) return Failed(Utf8(o.dataFile) + " is not a text: it holds a zero byte");
   }
 
+  if (std::string why = WhyNotAProjectFile(file); !why.empty()) return Failed("cannot open " + Utf8(file) + ": " + why);
   CKYR2ViewDataMng mng;
   std::uint32_t code = 0;
   const int id = mng.OpenProject(file, &code);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,8 @@ cli::CommandLine& Line() {
        "stgtool hold FILE SECONDS",
        "Looks into and changes compound files; PATH separates storages with '/'.\n"
        "put stores standard input in the stream, creating the file and the storages on the way;\n"
-       "hold opens the file exclusively, prints \"held\" and keeps it open."},
+       "hold opens the file exclusively, prints \"held\" and keeps it open.",
+       {{"TMPDIR", "put --lzari: where input from a pipe is kept while it is measured (default /tmp)"}}},
       {{"lzari", "", "cat: decode the stream's LZARI form; put: store the LZARI form"}});
   return line;
 }
@@ -52,6 +54,16 @@ cli::CommandLine& Line() {
 int Fail(const char* what, const std::string& subject, HRESULT hr) {
   return Line().Failure(std::string("cannot ") + what + " " + subject + ": " +
                         cli::StorageErrorText(static_cast<std::uint32_t>(hr)));
+}
+
+// "cannot open FILE: REASON"; a folder is named as one, where the storage
+// engine answers "access denied".
+int FailOpen(const std::string& file, HRESULT hr) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    return Line().Failure("cannot open " + file + ": " + cli::SystemErrorText(EISDIR));
+  }
+  return Fail("open", file, hr);
 }
 
 // Names may hold control characters ("\x05SummaryInformation"); they are shown escaped.
@@ -90,7 +102,7 @@ HRESULT ListStorage(Storage& storage, int depth) {
 
 int List(const std::string& file) {
   std::shared_ptr<Storage> root;
-  if (HRESULT hr = StgOpenStorage(file, kReadMode, &root); Failed(hr)) return Fail("open", file, hr);
+  if (HRESULT hr = StgOpenStorage(file, kReadMode, &root); Failed(hr)) return FailOpen(file, hr);
   if (HRESULT hr = ListStorage(*root, 0); Failed(hr)) return Fail("list", file, hr);
   return 0;
 }
@@ -139,12 +151,18 @@ int WriteFailure(int error) { return Line().Failure("cannot write standard outpu
 
 int Cat(const std::string& file, const std::string& path, bool lzari) {
   std::shared_ptr<Storage> root;
-  if (HRESULT hr = StgOpenStorage(file, kReadMode, &root); Failed(hr)) return Fail("open", file, hr);
+  if (HRESULT hr = StgOpenStorage(file, kReadMode, &root); Failed(hr)) return FailOpen(file, hr);
   std::vector<std::string> parts = SplitPath(path);
   std::shared_ptr<Storage> parent;
   std::shared_ptr<Stream> stream;
   HRESULT hr = OpenParent(root, parts, Walk::kRead, &parent);
-  if (Succeeded(hr)) hr = parent->OpenStream(parts.back(), STGM_READ | STGM_SHARE_EXCLUSIVE, &stream);
+  const bool parent_open = Succeeded(hr);
+  if (parent_open) hr = parent->OpenStream(parts.back(), STGM_READ | STGM_SHARE_EXCLUSIVE, &stream);
+  if (parent_open && hr == STG_E_FILENOTFOUND) {
+    std::shared_ptr<Storage> storage;
+    if (Succeeded(parent->OpenStorage(parts.back(), STGM_READ | STGM_SHARE_EXCLUSIVE, &storage)))
+      return Line().Failure("cannot cat " + path + ": it is a storage, not a stream (list shows what it holds)");
+  }
   if (Failed(hr)) return Fail("open", path, hr);
   StreamSource source(*stream);
   datamng::LzariFileSink out(STDOUT_FILENO);
@@ -252,7 +270,7 @@ int Put(const std::string& file, const std::string& path, bool lzari) {
   }
   std::shared_ptr<Storage> root;
   bool created = false;
-  if (HRESULT hr = OpenForWriting(file, &root, &created); Failed(hr)) return Fail("open", file, hr);
+  if (HRESULT hr = OpenForWriting(file, &root, &created); Failed(hr)) return FailOpen(file, hr);
   std::error_code ignored;
   const std::uintmax_t old_size = created ? 0 : std::filesystem::file_size(file, ignored);
   std::shared_ptr<Storage> parent;
@@ -295,7 +313,7 @@ int Put(const std::string& file, const std::string& path, bool lzari) {
 
 int Remove(const std::string& file, const std::string& path) {
   std::shared_ptr<Storage> root;
-  if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return Fail("open", file, hr);
+  if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return FailOpen(file, hr);
   std::vector<std::string> parts = SplitPath(path);
   std::shared_ptr<Storage> parent;
   HRESULT hr = OpenParent(root, parts, Walk::kWrite, &parent);
@@ -308,7 +326,7 @@ int Remove(const std::string& file, const std::string& path) {
 
 int Move(const std::string& file, const std::string& path, const std::string& newName) {
   std::shared_ptr<Storage> root;
-  if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return Fail("open", file, hr);
+  if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return FailOpen(file, hr);
   std::vector<std::string> parts = SplitPath(path);
   std::shared_ptr<Storage> parent;
   HRESULT hr = OpenParent(root, parts, Walk::kWrite, &parent);
@@ -325,16 +343,14 @@ int Hold(const std::string& file, const std::string& seconds) {
   const auto count = cli::ParseInteger(seconds, 0, 86400);
   if (!count) return Line().UsageError("SECONDS must be a whole number from 0 to 86400, not '" + seconds + "'");
   std::shared_ptr<Storage> root;
-  if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return Fail("open", file, hr);
+  if (HRESULT hr = StgOpenStorage(file, kWriteMode, &root); Failed(hr)) return FailOpen(file, hr);
   std::printf("held\n");
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::seconds(*count));
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine& line = Line();
   if (auto exit = line.Parse(argc, argv)) return *exit;
   const std::vector<std::string>& args = line.Positionals();
@@ -360,4 +376,10 @@ int main(int argc, char** argv) {
   if (command == "rm") return Remove(args[1], args[2]);
   if (command == "mv") return Move(args[1], args[2], args[3]);
   return Hold(args[1], args[2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("stgtool", [&] { return Run(argc, argv); });
 }

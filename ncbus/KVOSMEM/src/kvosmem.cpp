@@ -276,9 +276,14 @@ void Load() {
   s.loaded = true;
 }
 
+// The semaphore's handle is closed here too (the state itself lives on), so
+// that the last process to unload removes the named object.
 __attribute__((destructor)) void Unload() {
   State& s = S();
-  if (!s.loaded) return;
+  if (!s.loaded) {
+    s.semaphore = platform::NamedMutex();
+    return;
+  }
   {
     CardLock lock;
     SharedTable* t = s.table();
@@ -292,6 +297,7 @@ __attribute__((destructor)) void Unload() {
   s.trace.Stop();
   if (s.pci) platform::FreeLibrary(s.pci);
   if (s.pc_card) platform::FreeLibrary(s.pc_card);
+  s.semaphore = platform::NamedMutex();
 }
 
 }  // namespace

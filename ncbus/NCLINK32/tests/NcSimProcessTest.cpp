@@ -129,7 +129,7 @@ TEST_F(NcSimProcess, MebibyteFileRoundTrip) {
 TEST_F(NcSimProcess, KilledNcGivesTheNoAnswerCode) {
   std::int32_t count = 0;
   ASSERT_EQ(kvoGetData(0, 0x01000100, 1, 2, 0, &count, 3), 0);
-  ncsim_->Kill();
+  ncsim_->Stop();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(kvoGetData(0, 0x01000100, 1, 2, 0, &count, 3), ncwire::kNoAnswer);
   EXPECT_EQ(kvoGetData(0, 0x01000100, 1, 2, 0, &count, 3), ncwire::kNoAnswer) << "and so does a new connection";

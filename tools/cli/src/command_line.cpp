@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <limits>
+#include <new>
 
 #ifndef KYR_SUITE_VERSION
 #error "KYR_SUITE_VERSION must be defined by the build"
@@ -134,6 +137,10 @@ void CommandLine::PrintHelp(std::FILE* out) const {
   std::fprintf(out, "  %-22s %s\n", "--help", "show this help and exit");
   std::fprintf(out, "  %-22s %s\n", "--version", "show the version and exit");
   if (!tool_.description.empty()) std::fprintf(out, "\n%s\n", tool_.description.c_str());
+  if (!tool_.environment.empty()) {
+    std::fputs("\nenvironment:\n", out);
+    for (const auto& [name, use] : tool_.environment) std::fprintf(out, "  %-22s %s\n", name.c_str(), use.c_str());
+  }
   std::fputs("\nexit status: 0 done, 1 the command could not be done, 2 wrong command line\n", out);
 }
 
@@ -155,6 +162,25 @@ std::optional<long long> ParseInteger(std::string_view text, long long min, long
   const long long value = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
   if (value < min || value > max) return std::nullopt;
   return value;
+}
+
+int RunMain(std::string_view tool, const std::function<int()>& body) {
+  const auto fail = [&](const std::string& reason) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(tool.size()), tool.data(), reason.c_str());
+    return kExitFailure;
+  };
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory for this command");
+  } catch (const std::filesystem::filesystem_error& e) {
+    const std::string path = e.path1().empty() ? std::string() : e.path1().string() + ": ";
+    return fail(path + e.code().message() + platform::FormatC(" (errno %d)", e.code().value()));
+  } catch (const std::exception& e) {
+    return fail(std::string("the command failed: ") + e.what());
+  } catch (...) {
+    return fail("the command failed for a reason it could not name");
+  }
 }
 
 std::optional<double> ParseNumber(std::string_view text) { return platform::ParseDouble(text); }

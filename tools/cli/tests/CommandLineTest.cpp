@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,6 +129,30 @@ TEST(CommandLine, ReasonTexts) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(line.Failure("cannot open p.kyr: access denied (0x80030005)"), cli::kExitFailure);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "sample: cannot open p.kyr: access denied (0x80030005)\n");
+}
+
+// An exception that would escape a tool's main is a failure with a reason,
+// never an abort; the body's own exit code passes through.
+TEST(CommandLine, RunMainTurnsEscapingExceptionsIntoFailures) {
+  struct Case {
+    std::function<int()> body;
+    int exit;
+    std::string message;  // standard error
+  };
+  const Case cases[] = {
+      {[] { return 2; }, 2, ""},
+      {[]() -> int { throw std::runtime_error("basic_string::_M_create"); }, 1,
+       "sample: the command failed: basic_string::_M_create\n"},
+      {[]() -> int { throw std::bad_alloc(); }, 1, "sample: not enough memory for this command\n"},
+      {[]() -> int { return static_cast<int>(std::filesystem::file_size("/no/such/file")); }, 1,
+       "sample: /no/such/file: No such file or directory (errno 2)\n"},
+      {[]() -> int { throw 7; }, 1, "sample: the command failed for a reason it could not name\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cli::RunMain("sample", c.body), c.exit) << c.message;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+  }
 }
 
 }  // namespace

@@ -56,7 +56,33 @@ std::string Bytes(const fs::path& file) {
 }
 
 const char* const kTools[] = {"projtool", "stgtool", "lzari", "kvoservo-cli", "kyr-engine-log-demo",
-                              "kyr-platforminfo"};
+                              "kyr-platforminfo", "curvemodel"};
+
+// The environment variables each tool's --help names, as the tool reads them.
+struct ToolEnvironment {
+  const char* tool;
+  std::vector<std::string> variables;
+};
+
+TEST(Tools, HelpNamesTheEnvironmentVariablesRead) {
+  kyrtest::TempDir dir;
+  const ToolEnvironment cases[] = {
+      {"nctool", {"KYR_KVOCFG", "KYR_NCWIRE", "KYR_ROOT", "KYR_IPC_NAMESPACE", "KYR_DISCOVERY_QUERY_PORT"}},
+      {"kyr-ncsim", {"XDG_RUNTIME_DIR", "TMPDIR", "KYR_DISCOVERY_QUERY_PORT", "KYR_DISCOVERY_REPLY_PORT"}},
+      {"kyr-platforminfo", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KYR_ROOT", "KYR_REGISTRY_DIR"}},
+      {"projtool", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "TMPDIR"}},
+      {"lzari", {"TMPDIR"}},
+      {"stgtool", {"TMPDIR"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun help = RunTool(dir, c.tool, {"--help"});
+    EXPECT_EQ(help.exit, 0) << c.tool;
+    const std::size_t section = help.out.find("\nenvironment:\n");
+    ASSERT_NE(section, std::string::npos) << c.tool << ": " << help.out;
+    for (const std::string& variable : c.variables)
+      EXPECT_NE(help.out.find("\n  " + variable + " ", section), std::string::npos) << c.tool << " " << variable;
+  }
+}
 
 TEST(Tools, HelpVersionAndWrongOptions) {
   kyrtest::TempDir dir;
@@ -93,6 +119,10 @@ TEST(Tools, ExitCodesAndReasons) {
   const std::string d = dir.path().string();
   kyrtest::WriteText(dir / "text.txt", "some text to compress, some text to compress\n");
   fs::create_directories(dir / "folder.kyr");
+  // A compound file that is no project: it lacks the version block.
+  const std::string plain = d + "/plain.kyr";
+  ASSERT_EQ(RunTool(dir, "stgtool", {"put", plain, "Store/Data"}, d + "/text.txt").exit, 0);
+  const std::string plain_before = Bytes(plain);
   const ToolCase cases[] = {
       // Usage errors: exit 2, naming the wrong argument.
       {"projtool", {}, "", 2, "a command is needed"},
@@ -110,22 +140,38 @@ TEST(Tools, ExitCodesAndReasons) {
       {"kyr-engine-log-demo", {d + "/log.txt"}, "", 2, "LOGPATH and COUNT"},
       {"kyr-engine-log-demo", {"--lines", "0", d + "/log.txt", "1"}, "", 2, "'--lines'"},
       {"kyr-platforminfo", {"437"}, "", 2, "unexpected argument '437'"},
+      {"kyr-platforminfo", {"--language", "abc"}, "", 2, "option '--language' needs a language code"},
+      {"kyr-platforminfo", {"--language", "123"}, "", 2, "not '123'"},
+      {"projtool", {"addnode", plain, "--type", "104", "--time", "261399999999"}, "", 2, "'--time' needs a date"},
+      {"projtool", {"addnode", plain, "--type", "104", "--time", "230229120000"}, "", 2, "'--time' needs a date"},
+      {"projtool", {"addnode", plain, "--type", "104", "--time", "240431120000"}, "", 2, "'--time' needs a date"},
+      {"projtool", {"addnode", plain, "--type", "104", "--time", "240101246000"}, "", 2, "'--time' needs a date"},
       // Failures: exit 1, naming the file and the reason in words.
       {"projtool", {"ls", d + "/missing.kyr"}, "", 1, d + "/missing.kyr: no such file or element (0x80030002)"},
       {"projtool", {"dump", d + "/text.txt"}, "", 1, "not a project file name"},
+      {"projtool", {"ls", d}, "", 1, "cannot open " + d + ": Is a directory (errno 21)"},
+      {"projtool", {"dump", d + "/folder.kyr"}, "", 1, "folder.kyr: Is a directory (errno 21)"},
+      {"projtool", {"dump", plain}, "", 1, "cannot open " + plain + ": not a project: the file holds no version block"},
+      {"projtool", {"addnode", plain, "--type", "104"}, "", 1, "not a project: the file holds no version block"},
+      {"projtool", {"save-as", plain, d + "/copy.kyr"}, "", 1, "not a project: the file holds no version block"},
       {"projtool", {"new", d + "/no/such/folder/p.kyr"}, "", 1, "No such file or directory (errno 2)"},
       {"projtool", {"new", d + "/folder.kyr"}, "", 1, "Is a directory (errno 21)"},
       {"projtool", {"new", d + "/" + std::string(300, 'n') + ".kyr"}, "", 1, "File name too long (errno 36)"},
       {"projtool", {"new", d + "/p.txt"}, "", 1, "not a project file name (it must end in .kyr)"},
       {"stgtool", {"list", d + "/missing.kyr"}, "", 1, "cannot open " + d + "/missing.kyr: no such file"},
       {"stgtool", {"list", d + "/text.txt"}, "", 1, "not a compound file"},
+      {"stgtool", {"list", d}, "", 1, "cannot open " + d + ": Is a directory (errno 21)"},
+      {"stgtool", {"cat", plain, "Store"}, "", 1, "cannot cat Store: it is a storage, not a stream"},
+      {"stgtool", {"cat", plain, "Store/None"}, "", 1, "no such file or element"},
       {"lzari", {"d"}, d + "/text.txt", 1, "standard input: "},
       {"kvoservo-cli", {"eye", "4097", "4097"}, "", 1, "more than the limit of 16777216"},
       {"kvoservo-cli", {"zeros", "1", "99999999"}, "", 1, "more than the limit of 16777216"},
       {"kvoservo-cli", {"logspace", "0", "1", "100000000"}, "", 1, "more than the limit of 16777216"},
+      {"kvoservo-cli", {"inv", "2,2,1,2,2,4"}, "", 1, "inv failed with result code 5 (the matrix is singular)"},
+      {"kvoservo-cli", {"inv", "2,3,1,2,3,4,5,6"}, "", 1, "result code 2 (the matrix is not square)"},
+      {"curvemodel", {d}, "", 1, "cannot read '" + d + "': Is a directory (errno 21)"},
       {"kyr-engine-log-demo", {"/dev/full", "10"}, "", 1, "cannot write the log /dev/full: not a regular file"},
       {"kyr-engine-log-demo", {d, "10"}, "", 1, "cannot write the log " + d + ": Is a directory"},
-      {"kyr-platforminfo", {"--language", "123"}, "", 1, "unknown language code"},
   };
   for (const auto& c : cases) {
     const std::string input = c.input.empty() ? "/dev/null" : c.input;
@@ -137,6 +183,10 @@ TEST(Tools, ExitCodesAndReasons) {
     EXPECT_EQ(run.err.rfind(std::string(c.tool) + ": ", 0), 0u) << shown << "\n" << run.err;
   }
   EXPECT_FALSE(fs::exists(dir / "p.txt")) << "a refused new makes no file";
+  EXPECT_TRUE(Bytes(plain) == plain_before) << "nothing is written into a file that is no project";
+  EXPECT_FALSE(fs::exists(dir / "copy.kyr"));
+  // A failed export still prints its code for scripts.
+  EXPECT_EQ(RunTool(dir, "kvoservo-cli", {"inv", "2,2,1,2,2,4"}).out.rfind("5\n", 0), 0u);
 }
 
 // A truncated LZARI stream is damaged, never decoded into wrong bytes; the

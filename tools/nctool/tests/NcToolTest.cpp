@@ -14,16 +14,30 @@ namespace {
 
 class NcTool : public testing::Test {
  protected:
-  void SetUp() override {
+  // The demo machine, or a copy of it with each (key, value) of `changes` set.
+  std::string Machine(const std::vector<std::pair<std::string, std::string>>& changes = {}) {
+    const auto demo = kyrtest::SourceDir() / "resources/machines/zk5-demo.ini";
+    if (changes.empty()) return demo.string();
+    std::string text = kyrtest::ReadText(demo);
+    for (const auto& [key, value] : changes) {
+      const auto at = text.find("\n" + key + "=");
+      if (at == std::string::npos) continue;
+      const auto end = text.find('\n', at + 1);
+      text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    const auto file = dir_ / "machine.ini";
+    kyrtest::WriteText(file, text);
+    return file.string();
+  }
+  void SetUp() override { Start(Machine()); }
+  void Start(const std::string& machine) {
     chmod(dir_.path().c_str(), 0700);
     socket_ = (dir_ / "nc.sock").string();
     // No configuration file: machine 1 is served by the socket of --ncwire.
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine",
-                                 (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(), "--socket",
-                                 socket_, "--print-endpoints"},
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--print-endpoints"},
         "ncwire " + socket_ + "\n");
     ASSERT_TRUE(ncsim_->ok());
   }
@@ -47,7 +61,8 @@ TEST_F(NcTool, ReadsTheDemoMachine) {
   EXPECT_EQ(Run({"read", "40", "4", "--axis=1", "--type=int16"}).output, "250\n");
   const auto missing = Run({"read", "9999", "1"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_NE(missing.output.find("0x8004019D"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("0x8004019D (the NC cannot read the item: no such item)"), std::string::npos)
+      << missing.output;
   EXPECT_EQ(Run({"read", "x", "1"}).exit_code, 2);
   EXPECT_EQ(Run({"frobnicate"}).exit_code, 2);
 }
@@ -72,7 +87,7 @@ TEST_F(NcTool, MebibyteFileRoundTrip) {
 }
 
 TEST_F(NcTool, NoAnswerOnceTheNcIsGone) {
-  ncsim_->Kill();
+  ncsim_->Stop();
   const auto info = Run({"info"});
   EXPECT_EQ(info.exit_code, 1);
   EXPECT_NE(info.output.find("did not answer (0x81000110)"), std::string::npos) << info.output;
@@ -111,6 +126,118 @@ TEST_F(NcTool, RunsAProgramAndASamplingAndPrintsItsColumns) {
   EXPECT_NEAR(std::stod(columns.output.substr(last)), 2020, 5) << columns.output.substr(last);
   EXPECT_EQ(std::count(columns.output.begin(), columns.output.end(), '\n'), 1025);
   EXPECT_EQ(Run({"sample", "1:speed"}).exit_code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A write of several axes carries one value per axis, each where the NC
+// reads it: every axis reads back what it was given, in the order of --axes.
+TEST_F(NcTool, WritesOneValuePerAxis) {
+  const auto four = Run({"write", "40", "4", "--axes=1,2,3,4", "--type=int16", "40", "41", "42", "43"});
+  ASSERT_EQ(four.exit_code, 0) << four.output;
+  EXPECT_EQ(Run({"read", "40", "4", "--axes=1,2,3,4", "--type=int16"}).output, "40\n41\n42\n43\n");
+  ASSERT_EQ(Run({"write", "40", "4", "--axes=3,1", "--type=int16", "7", "9"}).exit_code, 0);
+  EXPECT_EQ(Run({"read", "40", "4", "--axes=1,2,3,4", "--type=int16"}).output, "9\n41\n7\n43\n");
+  EXPECT_EQ(Run({"read", "40", "4", "--axes=3,1", "--type=int16"}).output, "7\n9\n");
+  // Each type's values lie at its own width in the buffer.
+  ASSERT_EQ(Run({"write", "40", "5", "--axes=4,2", "--type=int32", "123", "-45"}).exit_code, 0);
+  EXPECT_EQ(Run({"read", "40", "5", "--axes=1,2,3,4", "--type=int16"}).output, "0\n-45\n0\n123\n");
+  ASSERT_EQ(Run({"write", "40", "5", "--axes=4,2", "--type=double", "1", "2"}).exit_code, 0);
+  EXPECT_EQ(Run({"read", "40", "5", "--axes=2,4", "--type=double"}).output, "2\n1\n");
+
+  // A count that does not match the axes, or a value outside its type's
+  // range, is refused before anything is written.
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"write", "40", "4", "--axes=1,2,3,4", "--type=int16", "40"}, "--axes names 4 axes: give 4 values"},
+      {{"write", "40", "4", "--axes=1,2", "--type=int16", "1", "2", "3"}, "give 2 values"},
+      {{"write", "40", "4", "--axis=1", "--type=int16", "1", "2"}, "write takes one VALUE"},
+      {{"write", "40", "4", "--axes=1,1", "--type=int16", "1", "2"}, "--axes must list different axes"},
+      {{"write", "40", "4", "--axes=1,2", "--type=int16", "5", "99999"}, "\"99999\" is not a whole number from -32768 to 32767"},
+      {{"write", "40", "4", "--axis=1", "--type=int16", "-32769"}, "from -32768 to 32767"},
+      {{"write", "40", "4", "--axis=1", "--type=int8", "128"}, "from -128 to 127"},
+      {{"write", "40", "4", "--axis=1", "--type=int32", "2147483648"}, "from -2147483648 to 2147483647"},
+      {{"write", "40", "4", "--axis=1", "--type=double", "nan"}, "not a finite number"},
+      {{"write", "40", "4", "--axis=1", "--type=double", "inf"}, "not a finite number"},
+  };
+  for (const auto& c : refused) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.message;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(Run({"read", "40", "4", "--axes=1,2,3,4", "--type=int16"}).output, "9\n41\n7\n43\n");
+  EXPECT_EQ(Run({"write", "40", "4", "--axis=1", "--type=int16", "-32768"}).exit_code, 0);
+  EXPECT_EQ(Run({"read", "40", "4", "--axis=1", "--type=int16"}).output, "-32768\n");
+}
+
+TEST_F(NcTool, RemovesAndRenamesNcFiles) {
+  kyrtest::WriteText(dir_ / "O100", "G04 X1\nM30\n");
+  ASSERT_EQ(Run({"put", (dir_ / "O100").string(), "M01:\\PRG\\USER\\O100"}).exit_code, 0);
+  const auto mv = Run({"mv", "M01:\\PRG\\USER\\O100", "M01:\\PRG\\USER\\O200"});
+  ASSERT_EQ(mv.exit_code, 0) << mv.output;
+  auto ls = Run({"ls", "M01:\\PRG\\USER\\"});
+  EXPECT_NE(ls.output.find(" O200\n"), std::string::npos) << ls.output;
+  EXPECT_EQ(ls.output.find(" O100\n"), std::string::npos) << ls.output;
+  ASSERT_EQ(Run({"get", "M01:\\PRG\\USER\\O200", (dir_ / "back").string()}).exit_code, 0);
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "back"), "G04 X1\nM30\n");
+  const auto rm = Run({"rm", "M01:\\PRG\\USER\\O200"});
+  ASSERT_EQ(rm.exit_code, 0) << rm.output;
+  ls = Run({"ls", "M01:\\PRG\\USER\\"});
+  EXPECT_EQ(ls.output.find(" O200\n"), std::string::npos) << ls.output;
+  const auto again = Run({"rm", "M01:\\PRG\\USER\\O200"});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_NE(again.output.find("0x80030801 (remove: no such file or folder)"), std::string::npos) << again.output;
+  EXPECT_EQ(Run({"rm"}).exit_code, 2);
+}
+
+// Local files and command lines: a folder is no sampling file, columns reads
+// no NC (so --xnctcp does not refuse it), and a port that xnctcp cannot
+// register is named as the reason.
+TEST_F(NcTool, LocalFilesAndEndpoints) {
+  const auto folder = Run({"columns", dir_.path().string()});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_NE(folder.output.find("Is a directory (errno 21)"), std::string::npos) << folder.output;
+  const auto missing = Run({"columns", (dir_ / "none.bin").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.output.find("No such file or directory"), std::string::npos) << missing.output;
+  std::string file(1250 + 16, '\0');
+  file[82] = 2;
+  kyrtest::WriteText(dir_ / "s.bin", file);
+  const auto columns = Run({"--xnctcp=127.0.0.1:9", "columns", (dir_ / "s.bin").string()});
+  EXPECT_EQ(columns.exit_code, 0) << columns.output;
+  EXPECT_EQ(columns.output.rfind("# period 0 ticks, 2 channels:", 0), 0u) << columns.output;
+  const auto port = Run({"--xnctcp=127.0.0.1:1", "info"});
+  EXPECT_EQ(port.exit_code, 2);
+  EXPECT_NE(port.output.find("the request port must be 2 or more"), std::string::npos) << port.output;
+  EXPECT_NE(Run({"--xnctcp=127.0.0.1:x", "info"}).output.find("\"x\" is no port"), std::string::npos);
+}
+
+// A put that fails part-way (the NC disk fills up) removes the incomplete
+// file from the NC, and says so.
+class NcToolSmallDisk : public NcTool {
+ protected:
+  void SetUp() override { Start(Machine({{"DiskSize", "262144"}})); }
+};
+
+TEST_F(NcToolSmallDisk, FailedPutLeavesNoPartialFile) {
+  std::string data(1 << 20, 'x');
+  kyrtest::WriteText(dir_ / "big.bin", data);
+  const auto put = Run({"put", (dir_ / "big.bin").string(), "M01:\\PRG\\USER\\BIG.BIN"});
+  EXPECT_EQ(put.exit_code, 1);
+  EXPECT_NE(put.output.find("(write: the NC disk is full)"), std::string::npos) << put.output;
+  EXPECT_NE(put.output.find("the incomplete file was removed from the NC"), std::string::npos) << put.output;
+  const auto ls = Run({"ls", "M01:\\PRG\\USER\\"});
+  EXPECT_EQ(ls.exit_code, 0) << ls.output;
+  EXPECT_EQ(ls.output.find("BIG.BIN"), std::string::npos) << ls.output;
+  // What fits still goes on.
+  kyrtest::WriteText(dir_ / "small.bin", std::string(1000, 'y'));
+  EXPECT_EQ(Run({"put", (dir_ / "small.bin").string(), "M01:\\PRG\\USER\\SMALL.BIN"}).exit_code, 0);
+  EXPECT_EQ(Run({"put", dir_.path().string(), "M01:\\PRG\\USER\\DIR"}).exit_code, 1) << "a folder is no file";
+  EXPECT_EQ(Run({"ls", "M01:\\PRG\\USER\\"}).output.find(" DIR\n"), std::string::npos);
 }
 
 }  // namespace

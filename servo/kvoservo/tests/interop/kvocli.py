@@ -34,9 +34,11 @@ def call(name, *args):
         else:
             argv.append(repr(a))
     done = subprocess.run(argv, input="\n".join(stdin_lines) + "\n", capture_output=True, text=True)
-    if done.returncode != 0:
-        raise RuntimeError(f"{name}: {done.stderr.strip()}")
     lines = done.stdout.splitlines()
+    # A call the export refuses exits 1 and still prints its code and outputs.
+    refused = done.returncode == 1 and lines and lines[0].lstrip("-").isdigit() and int(lines[0]) != 0
+    if done.returncode != 0 and not refused:
+        raise RuntimeError(f"{name}: {done.stderr.strip()}")
     return int(lines[0]), [[float(v) for v in line.split()] for line in lines[1:]]
 
 

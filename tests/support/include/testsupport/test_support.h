@@ -37,7 +37,9 @@ std::string ReadText(const std::filesystem::path& file);
 // date and time (month 1-12), for clocks that tests fix.
 std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second);
 
-// A per-process text that tests use to keep named objects of parallel runs apart.
+// A per-process text that tests use to keep named objects of parallel runs
+// apart. It begins with KYR_TEST_RUN_TAG when that is set, so that the
+// leftovers check can tell the objects of the run it watches.
 std::string UniqueName(const std::string& stem);
 
 struct ProcessResult {
@@ -50,7 +52,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv);
 
 // A program started in the background (no shell) and waited for until it has
 // written `ready` to its standard output, e.g. a tool that holds a file open
-// and says so. The process is killed and reaped when the object dies.
+// and says so. When the object dies the process is stopped as Stop() does,
+// so that it removes its folders and named objects on the way out.
 class BackgroundProcess {
  public:
   BackgroundProcess(const std::vector<std::string>& argv, const std::string& ready);
@@ -59,6 +62,10 @@ class BackgroundProcess {
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;
   // True when the process runs and wrote `ready` first.
   bool ok() const { return ok_; }
+  // SIGTERM, and SIGKILL only when the process has not ended 10 s later;
+  // reaped either way.
+  void Stop();
+  // SIGKILL at once, for tests of a process that dies without cleaning up.
   void Kill();
 
  private:

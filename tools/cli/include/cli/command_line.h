@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -34,6 +36,8 @@ struct Tool {
   std::string name;         // the program's name, first word of every message
   std::string synopsis;     // usage lines without the leading "usage: " (several lines allowed)
   std::string description;  // printed after the options by --help; may be empty
+  // The environment variables the tool reads, each with one line on its use.
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 class CommandLine {
@@ -73,6 +77,11 @@ class CommandLine {
   std::vector<std::pair<std::string, std::string>> given_;  // option name, value ("" for flags)
   std::vector<std::string> positionals_;
 };
+
+// Runs the body of a tool's main(). An exception that would escape it ends
+// the tool with "NAME: REASON" on standard error and exit 1, never with an
+// abort: a user sees why the command failed, and scripts see a failure.
+int RunMain(std::string_view tool, const std::function<int()>& body);
 
 // Whole-text numbers in the C locale; nothing for trailing characters,
 // an empty text or a value out of range.
