@@ -95,9 +95,7 @@ int Comm(const cli::CommandLine& line, ATS_HANDLE handle, const std::vector<std:
   return line.UsageError("comm get TYPE or comm set TYPE TEXT");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::CommandLine line(
       {"ncif",
        "ncif [OPTIONS] layout\n"
@@ -110,9 +108,11 @@ int main(int argc, char** argv) {
        "lock with one handle, tries it with a second, unlocks with the second, tries again and unlocks with\n"
        "the first, printing \"STEP RESULT\" (device handles without --plugin); comm reads or writes a\n"
        "communication setting (0 device, 1 baud rate, 2 TCP address, 3 controller) in ROZ.ini and\n"
-       "atsifcom.ini under $KYR_ROOT/KYR2. A failed export prints \"atsif result N\" and exits 1.\n"
-       "Environment: KYR_NCWIRE (the simulated NC's socket, as --ncwire sets it), KYR_KVOCFG, KYR_ROOT,\n"
-       "KYR_IPC_NAMESPACE."},
+       "atsifcom.ini under $KYR_ROOT/KYR2. A failed export prints \"atsif result N\" and exits 1.",
+       {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
+        {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
+        {"KYR_ROOT", "the fixed folders: ROZ.ini and atsifcom.ini in KYR2/, the engine log in KYR2/Log/"},
+        {"KYR_IPC_NAMESPACE", "prefix of the named shared objects of the NC libraries"}}},
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"device", "NAME", "the device: an IPv4 address (default 127.0.0.1)"},
        {"type", "NAME", "the controller type: a name of the NC model table, or ZK3, ZK5, ZK5Y, YQ30 (default ZK5)"},
@@ -152,4 +152,10 @@ int main(int argc, char** argv) {
   atsifNcQuit(device);
   dvCloseDevice(device);
   return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("ncif", [&] { return Run(argc, argv); });
 }

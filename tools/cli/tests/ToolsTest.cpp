@@ -56,7 +56,7 @@ std::string Bytes(const fs::path& file) {
 }
 
 const char* const kTools[] = {"projtool", "stgtool", "lzari", "kvoservo-cli", "kyr-engine-log-demo",
-                              "kyr-platforminfo", "curvemodel"};
+                              "kyr-platforminfo", "curvemodel", "ncif"};
 
 // The environment variables each tool's --help names, as the tool reads them.
 struct ToolEnvironment {
@@ -71,6 +71,7 @@ TEST(Tools, HelpNamesTheEnvironmentVariablesRead) {
       {"kyr-ncsim", {"XDG_RUNTIME_DIR", "TMPDIR", "KYR_DISCOVERY_QUERY_PORT", "KYR_DISCOVERY_REPLY_PORT"}},
       {"kyr-platforminfo", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KYR_ROOT", "KYR_REGISTRY_DIR"}},
       {"projtool", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "TMPDIR"}},
+      {"ncif", {"KYR_NCWIRE", "KYR_KVOCFG", "KYR_ROOT", "KYR_IPC_NAMESPACE"}},
       {"lzari", {"TMPDIR"}},
       {"stgtool", {"TMPDIR"}},
   };
