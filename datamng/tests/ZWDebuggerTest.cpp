@@ -149,7 +149,7 @@ TEST_F(ApplicationLog, DataDumpGoesIntoTheProgramLogFolder) {
   kyrtest::TempDir logDir;
   kyrtest::TempDir program;
   fs::create_directories(program / "Log");
-  setenv("KYR_PROGRAM_DIR", program.path().c_str(), 1);
+  const kyrtest::ScopedEnv programDir("KYR_PROGRAM_DIR", program.path().string());
   TestDebugger log(2, LogPathIn(logDir.path()));
   const std::uint8_t bytes[] = {1, 0, 255};
   ASSERT_TRUE(log.WriteToFile(QStringLiteral("dump"), bytes, 3));
@@ -168,7 +168,7 @@ TEST_F(ApplicationLog, DataDumpGoesIntoTheProgramLogFolder) {
 
 TEST_F(ApplicationLog, MemoryLogWritesNothing) {
   kyrtest::TempDir dir;
-  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  const kyrtest::ScopedEnv dataHome("XDG_DATA_HOME", dir.path().string());
   CMemoryManageDebugger* memory = CMemoryManageDebugger::InitInstance();
   ASSERT_NE(memory, nullptr);
   EXPECT_EQ(CMemoryManageDebugger::InitInstance(), memory);

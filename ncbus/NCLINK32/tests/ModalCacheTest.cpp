@@ -47,6 +47,7 @@ struct Entry {
 
 class ModalCache : public testing::Test {
  protected:
+  nclinktest::KeepsEnvironment keep_;
   // A machine 1 of the given kind with the cache on, sizes as given.
   void Start(int kind, int count, int unit, const std::string& extra = "") {
     nclinktest::UseOwnNamespace();
@@ -323,6 +324,7 @@ TEST_F(ModalCache, ChainLoopIsNotFollowed) {
 // taken from a program folder of the test's own.
 class Background : public testing::Test {
  protected:
+  nclinktest::KeepsEnvironment keep_;
   void SetUp() override {
     nclinktest::UseOwnNamespace();
     std::filesystem::create_directories(dir_ / "bin");
@@ -336,7 +338,6 @@ class Background : public testing::Test {
     if (library_) platform::FreeLibrary(library_);
     ncwire::SetInProcessHandler({});
     unsetenv("KYR_KVOCFG");
-    setenv("KYR_PROGRAM_DIR", kyrtest::ProgramDir().c_str(), 1);
     kvocfgReload();
   }
   void Configure(const std::string& background) {

@@ -29,6 +29,13 @@ inline void UseConfig(const kyrtest::TempDir& dir, const std::string& extra_syst
   kvocfgReload();
 }
 
+// Puts back, when it ends, what a test's UseOwnNamespace and UseConfig (and
+// its own program folder or trace log) change in the environment.
+struct KeepsEnvironment {
+  kyrtest::ScopedEnv space{"KYR_IPC_NAMESPACE"}, config{"KYR_KVOCFG"}, wire{"KYR_NCWIRE"},
+      programDir{"KYR_PROGRAM_DIR"}, ticklog{"KYR_TICKLOG"};
+};
+
 inline void UseOwnNamespace() {
   static const std::string name = kyrtest::UniqueName("nclink");
   setenv("KYR_IPC_NAMESPACE", name.c_str(), 1);

@@ -14,6 +14,7 @@ namespace {
 
 class NcTool : public testing::Test {
  protected:
+  kyrtest::ScopedEnv config_{"KYR_KVOCFG"}, namespace_{"KYR_IPC_NAMESPACE"};
   void SetUp() override {
     chmod(dir_.path().c_str(), 0700);
     socket_ = (dir_ / "nc.sock").string();
