@@ -148,8 +148,8 @@ TEST(BroadcastList, FromInterfaces) {
 }
 
 TEST(DiscoveryPorts, DefaultsAndOverrides) {
-  const kyrtest::ScopedEnv query("KYR_DISCOVERY_QUERY_PORT"), reply("KYR_DISCOVERY_REPLY_PORT"),
-      program("KYR_PROGRAM_DIR");
+  const kyrtest::ScopedEnv queryPort("KYR_DISCOVERY_QUERY_PORT"), replyPort("KYR_DISCOVERY_REPLY_PORT"),
+      programDir("KYR_PROGRAM_DIR");
   unsetenv("KYR_DISCOVERY_QUERY_PORT");
   unsetenv("KYR_DISCOVERY_REPLY_PORT");
   EXPECT_EQ(ReadDiscoveryPorts().query, 43815);

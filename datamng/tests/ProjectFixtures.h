@@ -6,6 +6,7 @@
 #include "KYR2VIEWStgDataFile.h"
 #include "KYR2ViewProjectData.h"
 #include "NcSysRecords.h"
+#include "ProcessFixtures.h"
 
 #include <testsupport/test_support.h>
 
