@@ -158,10 +158,10 @@ void WireFrames() {
   if (kvoGetData(0, 0x01000100, 5, 1, 0b1, &value, 5) != 0) Fail("NCLINK32 reads no double item");
   calls.push_back({"read-double", 5, 1});
   std::int16_t sv = 0;
-  if (kvoGetData(0, 0x01000100, 40, 5, 0b1, &sv, 2) != 0) Fail("NCLINK32 reads no servo parameter");
+  if (kvoGetData(0, 0x01000000, 40, 4, 0b1, &sv, 2) != 0) Fail("NCLINK32 reads no servo parameter");
   calls.push_back({"read-short", 2, 1});
   sv = 160;
-  if (kvoSetData(0, 0x01000100, 40, 5, 0b1, &sv, 2) != 0) Fail("NCLINK32 writes no servo parameter");
+  if (kvoSetData(0, 0x01000000, 40, 4, 0b1, &sv, 2) != 0) Fail("NCLINK32 writes no servo parameter");
   calls.push_back({"write-short", 2, 1});
   ncwire::SetInProcessHandler({});
   unsetenv("KYR_KVOCFG");
@@ -255,7 +255,7 @@ void Nodes() {
         stg.GetChildList(child, inner);
         for (const QString& innerName : inner) {
           _Node* stream = stg.GetChild(innerName, child);
-          if (stream && stream->iType == 2) add(NodeRecord(u"M/" + innerName, StreamBytes(stg, stream)));
+          if (stream && stream->iType == 2) add(NodeRecord(QStringLiteral("M/") + innerName, StreamBytes(stg, stream)));
         }
       }
     }
