@@ -96,6 +96,7 @@ class ModalCache : public testing::Test {
 };
 
 TEST_F(ModalCache, SecondReadSendsNoRequest) {
+  KYR_IN_OWN_PROCESS();  // NCLINK32 takes its cache configuration once per process
   Start(3, 100, 20);
   model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 250));
   EXPECT_EQ(Servo(5, 1), 250);
@@ -129,6 +130,7 @@ TEST_F(ModalCache, SecondReadSendsNoRequest) {
 }
 
 TEST_F(ModalCache, ANewStartOfTheNcIsNoticed) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 100, 20);
   model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 12));
   EXPECT_EQ(Servo(5, 1), 12);
@@ -146,6 +148,7 @@ TEST_F(ModalCache, ANewStartOfTheNcIsNoticed) {
 }
 
 TEST_F(ModalCache, ThreeEntriesAndFourItemsEvictTheFirst) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 3, 1);
   for (int number : {5, 6, 7, 8}) Servo(number, 1);
   EXPECT_EQ(Count(kRegist), 4u);
@@ -161,6 +164,7 @@ TEST_F(ModalCache, ThreeEntriesAndFourItemsEvictTheFirst) {
 }
 
 TEST_F(ModalCache, WritePurgesTheItemOfEveryAxis) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 100, 20);
   Servo(5, 1);
   Servo(5, 2);
@@ -186,6 +190,7 @@ TEST_F(ModalCache, WritePurgesTheItemOfEveryAxis) {
 }
 
 TEST_F(ModalCache, SeveralAxesReadAsAnArray) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 100, 20);
   for (int axis = 1; axis <= 3; ++axis)
     model_->SetItem({kServo, 4, 0, axis}, ncsim::ItemValue::Integer(2, 100 + axis));
@@ -212,6 +217,7 @@ TEST(CancelText, Lines) {
 }
 
 TEST_F(ModalCache, BatchCancelOfALocalMachineAsText) {
+  KYR_IN_OWN_PROCESS();
   Start(1, 3, 2);
   for (int number : {5, 6, 7, 8, 9}) Servo(number, 1);
   // Items 5 and 6 were evicted; a cancel unit of 2 sends both in one batch.
@@ -252,6 +258,7 @@ TEST_F(ModalCache, BatchCancelOfALocalMachineAsText) {
 }
 
 TEST_F(ModalCache, WriterKilledHoldingTheMutexLeavesAUsableCache) {
+  KYR_IN_OWN_PROCESS();
   Start(1, 100, 20);
   model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 41));
   EXPECT_EQ(Servo(5, 1), 41);
@@ -299,6 +306,7 @@ TEST_F(ModalCache, WriterKilledHoldingTheMutexLeavesAUsableCache) {
 }
 
 TEST_F(ModalCache, ChainLoopIsNotFollowed) {
+  KYR_IN_OWN_PROCESS();
   Start(1, 100, 20);
   Servo(5, 1);
   // A loop in the shared chain without a dead writer (damaged memory).
@@ -358,6 +366,7 @@ class Background : public testing::Test {
 };
 
 TEST_F(Background, StartsOnceAndSetsTheRemoteRoute) {
+  KYR_IN_OWN_PROCESS();
   Configure("kyrbkgtest");
   std::int32_t word = 0;
   EXPECT_EQ(kvoIoctl(0, 0x02000000, 4097, &word), KV_SYSFUNC_IOCTL_ADDR) << "machine 2";
@@ -390,6 +399,7 @@ TEST_F(Background, StartsOnceAndSetsTheRemoteRoute) {
 }
 
 TEST_F(Background, OnlyALibraryOfTheProgramFolder) {
+  KYR_IN_OWN_PROCESS();
   const std::string in_program_folder = (dir_ / "bin" / "libkyrbkgtest.so").string();
   for (const std::string& name : {std::string("/tmp/libkyrbkgtest.so"), std::string("../bin/kyrbkgtest"),
                                   std::string("kyrbkgmissing"), std::string("")}) {

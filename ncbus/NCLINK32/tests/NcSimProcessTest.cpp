@@ -87,6 +87,7 @@ TEST_F(NcSimProcess, ReadsAndFaultsOverTheSocket) {
 }
 
 TEST_F(NcSimProcess, CachedReadsTakeTheNcsModalData) {
+  KYR_IN_OWN_PROCESS();  // NCLINK32 takes its cache configuration once per process
   nclinktest::UseConfig(dir_, "NcWire=" + socket_ + "\n", "Cache=1\n");
   auto count = [this](std::uint32_t code) {
     std::vector<std::uint8_t> record(4);
