@@ -146,15 +146,30 @@ function(kyr_test name)
 endfunction()
 
 #   kyr_fuzz(<name> SOURCES ... [LIBS ...])
-#     A libFuzzer target (fuzz preset only), built into build-fuzz/fuzz.
+#     A libFuzzer target (fuzz preset only), built into build-fuzz/fuzz and
+#     listed for scripts/fuzz.sh (kyr_fuzz_list()).
 function(kyr_fuzz name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY KYR_FUZZ_TARGETS ${name})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     BUILD_RPATH "${KYR_PROGRAM_DIR}")
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
+endfunction()
+
+#   kyr_fuzz_list(<helper target> ...)
+#     Called once after the last kyr_fuzz: writes build-fuzz/fuzz/targets.txt,
+#     every fuzz target one name a line, which scripts/fuzz.sh runs, and the
+#     target kyr_fuzz_all, which builds them and the given helpers (the seed
+#     writers) and nothing else.
+function(kyr_fuzz_list)
+  get_property(targets GLOBAL PROPERTY KYR_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/targets.txt CONTENT "${lines}\n")
+  add_custom_target(kyr_fuzz_all)
+  add_dependencies(kyr_fuzz_all ${targets} ${ARGN})
 endfunction()
 
 #   kyr_bench(<name> SOURCES ... [LIBS ...])

@@ -132,6 +132,8 @@ class Discovery : public testing::Test {
     setenv("KYR_DISCOVERY_REPLY_PORT", std::to_string(reply_port_).c_str(), 1);
   }
   std::uint16_t reply_port_ = 0;
+  // The ports the tests set are put back after each.
+  kyrtest::ScopedEnv query_port_{"KYR_DISCOVERY_QUERY_PORT"}, reply_port_env_{"KYR_DISCOVERY_REPLY_PORT"};
 };
 
 const char* kVersion = "ZK5-2051K000-D0";  // type code 2051: "ZK500VW"

@@ -151,6 +151,8 @@ TEST(BroadcastList, FromInterfaces) {
 }
 
 TEST(DiscoveryPorts, DefaultsAndOverrides) {
+  const kyrtest::ScopedEnv queryPort("KYR_DISCOVERY_QUERY_PORT"), replyPort("KYR_DISCOVERY_REPLY_PORT"),
+      programDir("KYR_PROGRAM_DIR");
   unsetenv("KYR_DISCOVERY_QUERY_PORT");
   unsetenv("KYR_DISCOVERY_REPLY_PORT");
   EXPECT_EQ(ReadDiscoveryPorts().query, 43815);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(LogExports, RozIniSwitchesOnAndFixesTheLog) {
   kyrtest::TempDir program;
-  setenv("KYR_PROGRAM_DIR", program.path().c_str(), 1);
+  const kyrtest::ScopedEnv programDir("KYR_PROGRAM_DIR", program.path().string());
   kyrtest::WriteText(program / "ROZ.ini", "[LogSetting]\nLogOutput=\n");
   EXPECT_EQ(atscInitialize(), 15);  // nothing changed: the next call reads again
 

@@ -12,6 +12,7 @@ namespace {
 class RozIniTest : public ::testing::Test {
  protected:
   RozIniTest() { setenv("KYR_PROGRAM_DIR", program_.path().c_str(), 1); }
+  kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR"};  // made before the constructor's body runs
   void Write(const std::string& text) { kyrtest::WriteText(program_ / "ROZ.ini", text); }
   kyrtest::TempDir program_;
 };

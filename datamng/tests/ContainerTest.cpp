@@ -6,6 +6,8 @@
 #include "Lzari.h"
 #include "ZWDebugger.h"
 
+#include "ProcessFixtures.h"
+
 #include <platform/storage/storage.h>
 #include <testsupport/test_support.h>
 
@@ -24,17 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::storage;
 
-// The application log of this test process, in a folder of its own.
-fs::path ProcessLogFolder() {
-  static kyrtest::TempDir dir;
-  static bool started = [] {
-    fs::create_directories(dir / "log");
-    CZWDebugger::InitInstance(2, QString::fromStdString((dir / "log" / "KYR2Log.log").string()));
-    return true;
-  }();
-  (void)started;
-  return dir / "log";
-}
+using projecttest::ProcessLogFolder;
 
 std::string LogText() {
   std::string all;
@@ -85,10 +77,15 @@ std::string RawStream(const fs::path& file, const std::vector<std::string>& path
 
 class Container : public testing::Test {
  protected:
+  // The log is one object per process, made by its first user: the test
+  // starts it writing into the process's log folder and forgets it again,
+  // so that it reaches no later test.
   Container() {
-    ProcessLogFolder();
+    CZWDebugger::ExitInstance();
+    CZWDebugger::InitInstance(2, QString::fromStdString((ProcessLogFolder() / "KYR2Log.log").string()));
     file_ = dir_ / "project.kyr";
   }
+  ~Container() override { CZWDebugger::ExitInstance(); }
   void SetUp() override { ASSERT_EQ(stg_.Create(Q(file_)), 0u); }
 
   _Node* Make(const QString& name, int kind, _Node* parent = nullptr) {

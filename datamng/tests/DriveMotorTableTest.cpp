@@ -45,7 +45,7 @@ TEST(DriveMotorTable, SplitStringToArray) {
 
 TEST(DriveMotorTable, TableFromTheProgramFolder) {
   kyrtest::TempDir program;
-  setenv("KYR_PROGRAM_DIR", program.path().c_str(), 1);
+  const kyrtest::ScopedEnv programDir("KYR_PROGRAM_DIR", program.path().string());
   _stDirveMotorData table;
   datamng::InitDirverMotorData(table);
   EXPECT_TRUE(table.m_lines.isEmpty()) << "no file, no table";

@@ -1,6 +1,8 @@
 // The node kinds 101, 102, 106-113, 117 and 118: every stream saved and
 // read back through a plain and a compressed project, the gaps the key
-// table leaves in the read-back, and the kinds' own stored forms.
+// table leaves in the read-back, the names and texts of every kind's
+// streams read back with python3-olefile, an independent reader, and the
+// kinds' own stored forms.
 
 #include "KYR2ViewOneTimeAdjustData.h"
 
@@ -8,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,7 +78,7 @@ void FillBlock(Block& block, const char* tag) {
 }
 
 void FillHeader(_stMeaDouAxisComInfo& h) {
-  h = {1, 2, QStringLiteral("X"), QStringLiteral("$1-X"), 2, 1, QStringLiteral("Z"), QString()};
+  h = {1, 2, QStringLiteral("X"), QStringLiteral("$1-X"), 2, 1, QStringLiteral("Z"), QStringLiteral("$2-Z")};
 }
 
 // One node kind of the round trip: fills the object, and turns the filled
@@ -104,9 +113,9 @@ const std::vector<KindCase>& KindCases() {
       {102, "LMC",
        [](void* p) {
          auto& o = *static_cast<_stCircleFlatInfo*>(p);
-         o.SystemNo = 1;
-         o.AxisNo1 = 1;
-         o.AxisNo2 = 2;
+         o.SystemNo = 3;
+         o.AxisNo1 = 4;
+         o.AxisNo2 = 5;
          o.HorizonAxisName = "X";
          o.VerticalAxisName = "Y";
          o.FlatName = "XY";
@@ -114,7 +123,7 @@ const std::vector<KindCase>& KindCases() {
          o.UpperSpeed = "3000";
          o.ArcRadius = "20";
          o.WhirlDirection = "CCW";
-         o.WorkModel = "1";
+         o.WorkModel = "6";
          o.PreciousLevel = 2;
          o.FlatAdjustStatus = 1;
          o.ProgramEnd = "M02";
@@ -172,9 +181,14 @@ const std::vector<KindCase>& KindCases() {
          o.SPSpeed = "300";
          o.SPDirection = "CW";
          o.RepeateTime = "4";
+         o.STOPSpeed = "40@@40";
          o.SPRotateCommandM = "3";
+         o.StopSPRotateCommandM = "4";
          o.SPPositionCommandM = "19";
+         o.StopSPPositionCommandM = "20";
+         o.SPStopCommandM = "5";
          o.ProgramEnd = "M30";
+         o.Stop_ProgramEnd = "M02";
          FillBlock(o.PosParam, "p");
        },
        NoGaps},
@@ -211,7 +225,7 @@ const std::vector<KindCase>& KindCases() {
       {111, "SPAxisSYN",
        [](void* p) {
          auto& o = *static_cast<_stSPAxisSynInfo*>(p);
-         o.Header = {-1, 1, QStringLiteral("S1"), QStringLiteral("S1"), 1, 2, QStringLiteral("S2"), QString()};
+         o.Header = {-1, 1, QStringLiteral("S1"), QStringLiteral("S1"), 1, 2, QStringLiteral("S2"), QStringLiteral("S2")};
          o.SPWhileRateFir = "1";
          o.SPWhileRateSec = "2";
          FillBlock(o.AdjustParamsNew1, "a");
@@ -254,15 +268,16 @@ const std::vector<KindCase>& KindCases() {
          o.SystemNo1 = 1;
          o.AxisNo1 = 3;
          o.AxisName1 = "Z";
+         o.DlgAxisNameFir = "$1-Z";
          o.AxisName2 = "S1";
          o.Pitch = "1.25";
          o.Deep = "20";
-         o.TapDirection = "0";
+         o.TapDirection = "3";
          o.SPSpeed = "1000";
-         o.RepeateTime = "1";
-         o.SPPos = "0";
+         o.RepeateTime = "4";
+         o.SPPos = "45";
          o.ProgramEnd = "M30";
-         o.CurvePitch = "1.25";
+         o.CurvePitch = "1.5";
          o.CurveReDirection = "1";
          FillBlock(o.TabParam, "k");
        },
@@ -328,6 +343,320 @@ TEST_P(NodeKindRoundTrip, EveryKindReadsBackWhatItStoredButItsDocumentedGaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, NodeKindRoundTrip, testing::Values(0, 1));
+
+// The stored form of every kind, written out from the file format rather
+// than from the item builders the savers share with the round trip above:
+// older files and other installations rely on these names and texts.
+
+// Key tables of the parameter blocks, in field order.
+const char* const kTimeSeriesKeys[] = {
+    "SV003", "SV004", "SV057", "SV005", "SV008", "SV015", "SV2001", "SV2003bit3-0", "SV2004", "SV2005",
+    "1200G0acc", "SV1219bit7", "SV2002", "SV2003bit7-4", "SV2007", "SV2008", "2109 Rapid", "1569 SfiltG0",
+    "2110 Clamp", "SV1206", "SV1207", "SV1568", "SV1570", "2010 fwd_g", "12066", "12070 Sfilt2_tol", "SV032",
+    "SV037", "SV043", "SV044", "2139 omrff_off", "SV113", "SV101", "SV102", "SV104", "SV105", "SV106", "SV112",
+    "SV197", "2003 smgs", "1201 G1_acc", "1205 G0_bdcc", "2068 G0fwdg", "SV027 SSF1", "SV027 bitB-A",
+    "SV031 OVS1", "SV042 OVS2", "SV032 SSF3", "SV032 bitF-C"};
+const char* const kCircleBlockKeys[] = {"PGN", "PGN2", "SHGC", "VGN",  "VIA",  "FFC",      "SSF5", "LMC1", "LMC2",
+                                        "LMCk", "LMCc", "LMCD", "LMC4G", "JL", "OBS1", "OBS2", "omrffoff", "SSF8",
+                                        "TMA1", "TMA2", "FFR0", "FFR1", "PGM", "IFF", "PGMSP"};
+const char* const kLmcParams[] = {"SV003", "SV004", "SV057", "SV005", "SV008", "SV015", "SV082", "SV016", "SV041",
+                                  "SV085", "SV086", "SV039", "SV091", "SV037", "SV043", "SV044", "2139",  "SV113",
+                                  "SV101", "SV102", "SV104", "SV105", "SV106", "SV112", "SV197"};
+const char* const kSPPosKeys[] = {"3106 zrn_typ", "3106 bit6-5", "3106 bitE",  "3107 ori_spd", "SP001 PGV",
+                                  "SP002 PGV",    "SP016 DDT",   "SP035 SFNC3", "SP035 bit1",  "SP005 VGN1",
+                                  "SP006 VIA1",   "SP007 VIL1",  "SP008 VGN2",  "SP009 VIA2",  "SP010 VIL2",
+                                  "SP035 bit2",   "SP014 PY1",   "SP015 PY2"};
+const int kSPPosOrder[] = {0, 1, 2, 7, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+const char* const kSPSpeedKeys[] = {
+    "SP001 PGV",     "SP005 VGN1",    "SP006 VIA1",    "SP007 VIL1",    "SP014 PY1",     "SP071 DIQM",
+    "SP072 DIQN",    "SP152 TMLR",    "SP184 TMLRL",   "SP077 IQA",     "SP078 IDA",     "SP079 IQG",
+    "SP080 IDG",     "SP081 IQAL",    "SP082 IDAL",    "SP083 IQGL",    "SP084 IDGL",    "SP057 GRA1",
+    "SP058 GRA2",    "SP059 GRA3",    "SP060 GRA4",    "SP061 GRB1",    "SP062 GRB2",    "SP063 GRB3",
+    "SP064 GRB4",    "SP117 SETM",    "#3001 slimt 1", "#3002 slimt 2", "#3003 slimt 3", "#3004 slimt 4",
+    " #3005 smax 1", " #3006 smax 2", " #3007 smax 3", " #3008 smax 4", "#3023 smini",   "#3101 sp_t 1",
+    "#3102 sp_t 2",  "#3103 sp_t 3",  "#3104 sp_t 4"};
+const char* const kCAxisKeys[] = {"SP002PGN",    "SV003PGN",    "SV004PGN2",  "SV057SHGC", "SP035SFNC3",
+                                  "SP035bitC",   "SV049PGN1sp", "SV050PGN2sp", "SV058SHGCsp", "SP035bit9",
+                                  "SP005VGN1",   "SP006VIA1",   "SP007VIL1",  "SP008VGN2", "SP009VIA2",
+                                  "SP010VIL2",   "SP035bitA",   "SP014PY1",   "SP015PY2"};
+const char* const kSPSynKeys[] = {
+    "SP002PGN",   "SP003PGS",   "SP036SFNC4", "SP036bit4",  "SP036bit1",  "SP005VGN1",  "SP006VIA1",
+    "SP007VIL1",  "SP008VGN2",  "SP009VIA2",  "SP010VIL2",  "SP036bit2",  "SP014PY1",   "SP015PY2",
+    "SP153TMLD",  "SP185TMLRL", "SP152TMLR",  "SP186TMLSL", "3049spt",    "3050sprlv",  "3051spplv",
+    "3052spplr",  "3053sppst",  "3054sptc1",  "3055sptc2",  "3056sptc3",  "3057sptc4",  "3058sptc5",
+    "3059sptc6",  "3060sptc7",  "3061spdiv1", "3062spdiv2", "3063spdiv3", "3064spdiv4", "3065spdiv5",
+    "3066spdiv6", "3067spdiv7", "3068symtm1", "3069symtm2", "3070syprt",  "3130bit0",   "3133spherr",
+    "3134sphtc",  "3135sfwd_g", "SV003PGN",   "SV004PGN2",  "SV057SHGC",  "SV015FFC",   "SP049FFC"};
+const char* const kTapKeys[] = {
+    "#3106 zrn_typ", "#3106 bit4",   "#3106 bit7",   "SP002 PGN",    "SP035 SFNC3",  "SP035 bitC",
+    "#2017 tap_g",   "SV049 PGN1sp", "SV050 PGN2sp", "SV058 SHGCsp", "SP035 bit9",   "SP005 VGN1",
+    "SP006 VIA1",    "SP007 VIL1",   "SP008 VGN2",   "SP009 VIA2",   "SP010 VIL2",   "SP035 bitA",
+    "SP014 PY1",     "SP015 PY2",    "#1281 bit5",   "SV037 JL",     "SV129 Kwf",    "#3120 staptr",
+    "#3013 stap1",   "#3017 stapt1", "#3037 taps21", "#3041 tapt21", "#3005 smax 1", "#3045 tapt31",
+    "#3014 stap2",   "#3018 stapt2", "#3038 taps22", "#3042 tapt22", "#3006 smax 2", "#3046 tapt32",
+    "#3015 stap3",   "#3019 stapt3", "#3039 taps22", "#3043 tapt22", "#3007 smax 3", "#3047 tapt32",
+    "#3016 stap4",   "#3020 stapt4", "#3040 taps24", "#3044 tapt24", "#3008 smax 4", "#3048 tapt32"};
+
+// The text of a block filled by FillBlock: "key<suffix>:<tag><field>," for
+// each field, in the given order of fields (field order when none is given).
+template <std::size_t N>
+std::string BlockText(const char* const (&keys)[N], const std::string& tag, const std::string& suffix = "",
+                      std::vector<int> order = {}) {
+  if (order.empty())
+    for (int i = 0; i < static_cast<int>(N); ++i) order.push_back(i);
+  EXPECT_EQ(order.size(), N);
+  std::string text;
+  for (int i : order) text += keys[i] + suffix + ":" + tag + std::to_string(i) + ",";
+  return text;
+}
+
+std::vector<int> TapOrder() {
+  std::vector<int> order{0};
+  for (int i = 3; i < 48; ++i) order.push_back(i);
+  order.push_back(1);
+  order.push_back(2);
+  return order;
+}
+
+// The LMC's lower- or upper-speed text: "SV003LowAdjusted:l1_0," ...
+std::string LmcSpeedText(const char* which, const std::string& tag) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += std::string(kLmcParams[i]) + which + "Adjusted:" + tag + std::to_string(i) + ",";
+  return text;
+}
+
+struct StoredStream {
+  const char* name;
+  std::string text;  // without the terminating zero byte the file holds
+};
+struct StoredKind {
+  int type;
+  const char* storage;
+  std::vector<StoredStream> streams;
+};
+
+// Each kind's streams as KindCases() fills its object, for a ZK5 NC.
+std::vector<StoredKind> StoredKinds() {
+  return {
+      {101, "MeasureCircle",
+       {{"AxisInfo1", "SystemNo1:1,AxisNo1:2,AxisName1:X,DlgAxisNameFir:$1-X,"},
+        {"AxisInfo2", "SystemNo2:2,AxisNo2:1,AxisName2:Z,DlgAxisNameSec:$2-Z,"},
+        {"CutType", "G02"},
+        {"ArcRadius", "10"},
+        {"Speed", "1000"},
+        {"CurveArcRadius", "10.5"},
+        {"CurveSpeed", "990"},
+        {"WhirlDirection", "CW"},
+        {"RepeateTime", "3"},
+        {"ProgramEnd", "M30"},
+        {"AdjustParamsNew1", BlockText(kCircleBlockKeys, "f", "Fir")},
+        {"AdjustParamsNew2", BlockText(kCircleBlockKeys, "s", "Sec")}}},
+      {102, "LMC",
+       {{"LowAdjustNew1", LmcSpeedText("Low", "l1_")},
+        {"HighAdjustNew1", LmcSpeedText("Hig", "h1_")},
+        {"LmcAdjustNew1", BlockText(kCircleBlockKeys, "a1_", "Fir")},
+        {"LowAdjustNew2", LmcSpeedText("Low", "l2_")},
+        {"HighAdjustNew2", LmcSpeedText("Hig", "h2_")},
+        {"LmcAdjustNew2", BlockText(kCircleBlockKeys, "a2_", "Sec")},
+        {"LowerSpeed", "500"},
+        {"UpperSpeed", "3000"},
+        {"ArcRadius", "20"},
+        {"WhirlDirection", "CCW"},
+        {"WorkModel", "6"},
+        {"PreciousLevel", "2"},
+        {"FlatAdjustStatus", "1"},
+        {"SystemNo", "3"},
+        {"FlatName", "XY"},
+        {"ProgramEnd", "M02"},
+        {"AxisNo1", "4"},
+        {"AxisNo2", "5"},
+        {"HorizonAxisName", "X"},
+        {"VerticalAxisName", "Y"}}},
+      {106, "ForthSpeed",
+       {{"AxisInfo", "SystemNo1:1,AxisNo1:3,AxisName1:Z,"},
+        {"InputType", "1"},
+        {"CutType", "G01"},
+        {"Distance", "100"},
+        {"Speed", "5000"},
+        {"PauseTime", "0.5"},
+        {"RunDirection", "+"},
+        {"ProgramEnd", "M30"},
+        {"AdjustParamsNew", BlockText(kTimeSeriesKeys, "t")}}},
+      {107, "ALLT",
+       {{"SlowCtrlMargin", "25"},
+        {"G00set", "5"},
+        {"G01g64set", "0"},
+        {"G01g61g08set", "1"},
+        {"TestDir", "-"},
+        {"AxisInfo", "SystemNo1:2,AxisNo1:1,AxisName1:X,"},
+        {"AdjustParamsNew", BlockText(kTimeSeriesKeys, "t")}}},
+      {108, "SPMeasurePos",
+       {{"SPAxisName", "S1"},
+        {"SPPosType", "0"},
+        {"SPSpeed", "300"},
+        {"STOPSpeed", "40@@40"},
+        {"SPDirection", "CW"},
+        {"RepeateTime", "4"},
+        {"SPRotateCommandM", "3"},
+        {"StopSPRotateCommandM", "4"},
+        {"SPPositionCommandM", "19"},
+        {"StopSPPositionCommandM", "20"},
+        {"SPStopCommandM", "5"},
+        {"ProgramEnd", "M30"},
+        {"Stop_ProgramEnd", "M02"},
+        {"AdjustParamsNew", BlockText(kSPPosKeys, "p", "", {std::begin(kSPPosOrder), std::end(kSPPosOrder)})}}},
+      {109, "SPMeasureSpeed",
+       {{"SPAxisName", "S2"},
+        {"SPSpeed", "6000"},
+        {"RunTime", "10"},
+        {"SPRotateCommandM", "3"},
+        {"SPStopCommandM", "5"},
+        {"ProgramEnd", "M30"},
+        {"AdjustParamsNew", BlockText(kSPSpeedKeys, "v")}}},
+      {110, "SPAxisCAxis",
+       {{"SPAxisName", "S1"},
+        {"InputType", "0"},
+        {"CutType", "G01"},
+        {"AngleDegree", "90"},
+        {"Speed", "100"},
+        {"PauseTime", "1"},
+        {"ProgramEnd", "M02"},
+        {"AdjustParamsNew", BlockText(kCAxisKeys, "c")}}},
+      {111, "SPAxisSYN",
+       {{"AxisInfo1", "SystemNo1:-1,AxisNo1:1,AxisName1:S1,DlgAxisNameFir:S1,"},
+        {"AxisInfo2", "SystemNo2:1,AxisNo2:2,AxisName2:S2,DlgAxisNameSec:S2,"},
+        {"SPWhileRateFir", "1"},
+        {"SPWhileRateSec", "2"},
+        {"AdjustParamsNew1", BlockText(kSPSynKeys, "a")},
+        {"AdjustParamsNew2", BlockText(kSPSynKeys, "b", "SEC")}}},
+      {112, "PLC",
+       {{"PLCSPAxisName", "SystemNo1:1,AxisNo1:1,AxisName1:PLC1,"},
+        {"AdjustParamsNew", BlockText(kTimeSeriesKeys, "t")}}},
+      {113, "G01",
+       {{"G01SampleSetting",
+         "CuttingSpeed:800,CuttingTime:2,CuttingAcceration:0.3,CuttingPosition:50,CuttingPrg:O200,CuttingRunDir:+"},
+        {"AxisInfo", "SystemNo1:1,AxisNo1:2,AxisName1:Y,"},
+        {"AdjustParamsNew", BlockText(kTimeSeriesKeys, "t")}}},
+      {117, "MeasureTap",
+       {{"AxisInfo1", "SystemNo1:1,AxisNo1:3,AxisName1:Z,DlgAxisNameFir:$1-Z,"},
+        {"AxisInfo2", "AxisName2:S1,"},
+        {"TapType", "0"},
+        {"Pitch", "1.25"},
+        {"Deep", "20"},
+        {"TapDirection", "3"},
+        {"SPSpeed", "1000"},
+        {"RepeateTime", "4"},
+        {"SPPos", "45"},
+        {"CurvePitch", "1.5"},
+        {"CurveReDirection", "1"},
+        {"ProgramEnd", "M30"},
+        {"AdjustParamsNew", BlockText(kTapKeys, "k", "", TapOrder())}}},
+      {118, "OptionOrg",
+       {{"AxisInfo1", "SystemNo1:1,AxisNo1:2,AxisName1:X,DlgAxisNameFir:$1-X,"},
+        {"AxisInfo2", "SystemNo2:2,AxisNo2:1,AxisName2:Z,DlgAxisNameSec:$2-Z,"},
+        // The rows of the ZK5 series, in the order of the parameter key table.
+        {"AdjustParamsNew",
+         "#1206:r1,#1207:r2,#1568:r3,#12070Sfilt2tol:r21,#12066:r22,#12067:r23,#2659FIR:r28,#2659SEC:r34,"
+         "#1442:r24,#12056:r25,#2631FIR:r29,#2632FIR:r30,#2633FIR:r31,#2631SEC:r35,#2632SEC:r36,#2633SEC:r37,"
+         "#8090:r18,#8091:r19,#8093:r20,#8033:r15,#8029:r16,#8037:r17,#8025:r10,#8026:r11,#8027:r12,#8028:r13,"
+         "#8030:r14,"},
+        {"InputType", "1"},
+        {"CutType", "G02"},
+        {"Speed", "2000"},
+        {"SideLength", "30"},
+        {"Radius", "15"},
+        {"PauseTime", "0"},
+        {"RunDirection", "CW"},
+        {"RepeateTime", "2"},
+        {"ProgramEnd", "M30"}}},
+  };
+}
+
+// Every element directly inside a node storage, as python3-olefile reads
+// the file: {"Kind/Time/Name": [element type, the stream's bytes as Latin-1]}.
+const char kNodeElementsDump[] = R"(
+import sys, json, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+out = {'/': sorted('/'.join(e) for e in ole.listdir(streams=True, storages=True) if len(e) == 1)}
+for entry in ole.listdir(streams=True, storages=True):
+    if len(entry) != 3:
+        continue
+    path = '/'.join(entry)
+    kind = ole.get_type(path)
+    data = ole.openstream(path).read().decode('latin-1') if kind == olefile.STGTY_STREAM else ''
+    out[path] = [kind, data]
+print(json.dumps(out))
+)";
+
+TEST(NodeKindStreams, EveryKindStoresItsStreamsUnderTheirNamesReadByOlefile) {
+  KYR_REQUIRE_PYTHON("olefile");
+  NodeFile file;
+  QString ncType = kZk5;
+  std::map<int, const KindCase*> cases;
+  for (const KindCase& c : KindCases()) cases[c.type] = &c;
+  const std::vector<StoredKind> kinds = StoredKinds();
+  ASSERT_EQ(kinds.size(), cases.size());
+  for (const StoredKind& kind : kinds) {
+    ASSERT_TRUE(cases.count(kind.type)) << kind.type;
+    auto node = MakeKindNode(file, kind.type);
+    cases[kind.type]->fill(node->GetAdjustDataObject());
+    ASSERT_EQ(node->SaveAdjustData(&ncType, 1, 0), 1) << kind.type;
+  }
+  // The kinds without parameters of their own and the compare nodes store nothing.
+  for (int type : {kNodeG01H, kNodeG00, kNodeTQRUE, kNodeCompareRandomPath, kNodeCompareTime, kNodeCompareCircle}) {
+    auto node = MakeKindNode(file, type);
+    node->SaveAdjustData(&ncType, 1, 0);
+  }
+  file.file().SetDataCommit();
+  file.file().Close();
+
+  const auto dump = kyrtest::RunPython(kNodeElementsDump, {file.Path().toStdString()});
+  ASSERT_EQ(dump.exit_code, 0) << dump.output;
+  const QJsonObject elements = QJsonDocument::fromJson(QByteArray::fromStdString(dump.output)).object();
+  ASSERT_FALSE(elements.isEmpty()) << dump.output;
+
+  QStringList roots;
+  for (const StoredKind& kind : kinds) roots << QString::fromLatin1(kind.storage);
+  roots.sort();
+  QStringList stored;
+  for (const QJsonValue& root : elements.value("/").toArray()) stored << root.toString();
+  EXPECT_EQ(stored, roots) << "one storage per stored kind, nothing else";
+
+  constexpr int kStorage = 1, kStream = 2;
+  for (const StoredKind& kind : kinds) {
+    SCOPED_TRACE(kind.type);
+    const std::string node = std::string(kind.storage) + "/" + nodetest::kAdjustTime + "/";
+    // The frame's elements of every node, then the kind's own streams.
+    std::map<std::string, std::pair<int, std::string>> expected = {
+        {"AdjustAxisName", {kStream, std::string("X", 2)}},
+        {"NodeSerialNumber", {kStream, std::string("001", 4)}},
+        {"NodeExtendInfo", {kStream, std::string("0", 2)}},
+        {"NodeType", {kStream, std::to_string(kind.type) + '\0'}},
+        {"CurveComment", {kStream, std::string(" ", 2)}},
+        {"MeasureCommonData", {kStorage, ""}},
+        {"CurveSetting", {kStorage, ""}}};
+    for (const StoredStream& s : kind.streams) {
+      EXPECT_TRUE(expected.emplace(s.name, std::make_pair(kStream, s.text + '\0')).second) << s.name;
+    }
+    std::map<std::string, std::pair<int, std::string>> found;
+    for (auto it = elements.begin(); it != elements.end(); ++it) {
+      const std::string path = it.key().toStdString();
+      if (path.rfind(node, 0) != 0) continue;
+      const QJsonArray element = it.value().toArray();
+      found[path.substr(node.size())] = {element.at(0).toInt(), element.at(1).toString().toLatin1().toStdString()};
+    }
+    for (const auto& [name, element] : expected) {
+      const auto f = found.find(name);
+      if (f == found.end()) {
+        ADD_FAILURE() << node << name << " is missing";
+        continue;
+      }
+      EXPECT_EQ(f->second.first, element.first) << node << name;
+      EXPECT_EQ(f->second.second, element.second) << node << name;
+    }
+    for (const auto& [name, element] : found) EXPECT_TRUE(expected.count(name)) << node << name << " is not expected";
+  }
+}
 
 // Opens a node of `type` whose node storage holds exactly these streams.
 std::unique_ptr<KindNode> OpenWithStreams(NodeFile& file, int type, const char* kind,

@@ -6,6 +6,7 @@
 #include "KYR2VIEWStgDataFile.h"
 #include "KYR2ViewProjectData.h"
 #include "NcSysRecords.h"
+#include "ProcessFixtures.h"
 
 #include <testsupport/test_support.h>
 
@@ -19,13 +20,11 @@
 namespace projecttest {
 
 // Points the program, registry and fixed folders into fresh folders, with
-// "KYR2Config.ini" beside the programs.
+// "KYR2Config.ini" beside the programs, for the life of the object: the
+// folders of the build come back after it.
 class ProgramFolder {
  public:
   explicit ProgramFolder(int zip = 0, const std::string& ui = "1.02", const std::string& core = "2.5") {
-    setenv("KYR_PROGRAM_DIR", program_.path().c_str(), 1);
-    setenv("KYR_REGISTRY_DIR", registry_.path().c_str(), 1);
-    setenv("KYR_ROOT", root_.path().c_str(), 1);
     WriteConfig(zip, ui, core);
   }
   void WriteConfig(int zip, const std::string& ui, const std::string& core) {
@@ -40,6 +39,9 @@ class ProgramFolder {
   kyrtest::TempDir registry_;
   kyrtest::TempDir root_;
   kyrtest::TempDir work_;
+  kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR", program_.path().string()};
+  kyrtest::ScopedEnv registryDir_{"KYR_REGISTRY_DIR", registry_.path().string()};
+  kyrtest::ScopedEnv rootDir_{"KYR_ROOT", root_.path().string()};
 };
 
 inline _stAxisBasicInfo Axis(const QString& name, const QString& express = QString(), int syncType = 0,

@@ -23,6 +23,8 @@ class UTF8Config : public testing::Test {
   kyrtest::TempDir program_;
   kyrtest::TempDir registry_;
   kyrtest::TempDir root_;
+  // The folders of the build come back after each test.
+  kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR"}, registryDir_{"KYR_REGISTRY_DIR"}, rootDir_{"KYR_ROOT"};
 };
 
 TEST_F(UTF8Config, IniStoreBesideTheProgramsStartsWithTheByteOrderMark) {

@@ -4,6 +4,8 @@
 
 #include "ZWDebugger.h"
 
+#include "ProcessFixtures.h"
+
 #include <platform/clock.h>
 #include <testsupport/test_support.h>
 
@@ -53,11 +55,11 @@ QString LogPathIn(const fs::path& folder) { return QString::fromStdString((folde
 using ApplicationLog = FixedClockTest;
 
 TEST_F(ApplicationLog, InstanceCreatesTheTimedFileAndKeepsItsFirstArguments) {
-  kyrtest::TempDir dir;
-  fs::create_directories(dir / "log");
-  CZWDebugger* log = CZWDebugger::InitInstance(2, LogPathIn(dir / "log"));
+  // The file stays open until the process ends, so it lies where the other
+  // tests of the process look for the log.
+  CZWDebugger* log = CZWDebugger::InitInstance(2, LogPathIn(projecttest::ProcessLogFolder()));
   ASSERT_NE(log, nullptr);
-  const fs::path file = dir / "log" / "KYR20240305060708.log";
+  const fs::path file = projecttest::ProcessLogFolder() / "KYR20240305060708.log";
   EXPECT_EQ(kyrtest::ReadText(file), "2024-03-05 06:07:08  Debugger is created. \r\n");
 
   kyrtest::TempDir other;
@@ -149,7 +151,7 @@ TEST_F(ApplicationLog, DataDumpGoesIntoTheProgramLogFolder) {
   kyrtest::TempDir logDir;
   kyrtest::TempDir program;
   fs::create_directories(program / "Log");
-  setenv("KYR_PROGRAM_DIR", program.path().c_str(), 1);
+  const kyrtest::ScopedEnv programDir("KYR_PROGRAM_DIR", program.path().string());
   TestDebugger log(2, LogPathIn(logDir.path()));
   const std::uint8_t bytes[] = {1, 0, 255};
   ASSERT_TRUE(log.WriteToFile(QStringLiteral("dump"), bytes, 3));
@@ -168,7 +170,7 @@ TEST_F(ApplicationLog, DataDumpGoesIntoTheProgramLogFolder) {
 
 TEST_F(ApplicationLog, MemoryLogWritesNothing) {
   kyrtest::TempDir dir;
-  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  const kyrtest::ScopedEnv dataHome("XDG_DATA_HOME", dir.path().string());
   CMemoryManageDebugger* memory = CMemoryManageDebugger::InitInstance();
   ASSERT_NE(memory, nullptr);
   EXPECT_EQ(CMemoryManageDebugger::InitInstance(), memory);

@@ -33,6 +33,8 @@ namespace ipc = platform::ipc;
 
 constexpr int kReportTimeoutMs = 10000;
 constexpr std::uint32_t kChildWaitMs = 10000;
+// What a loaded machine may add to a timed wait before the waiter runs again.
+constexpr long kLoadMarginMs = 1000;
 
 void Tell(int fd, char c) {
   ssize_t ignored = write(fd, &c, 1);
@@ -113,6 +115,8 @@ class IpcTest : public ::testing::Test {
  protected:
   void SetUp() override { UseNamespace(kyrtest::UniqueName("ipc")); }
   static void UseNamespace(const std::string& name) { setenv("KYR_IPC_NAMESPACE", name.c_str(), 1); }
+  // The namespace of the test's own objects, removed again after it.
+  kyrtest::ScopedEnv namespace_{"KYR_IPC_NAMESPACE"};
 };
 
 // The three kinds behind one face, for the behaviour they share.
@@ -298,6 +302,7 @@ TEST_F(NamedMutexTest, MutexOfAKilledOwnerIsAbandonedThenWorks) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(mutex.handle.Wait(150), ipc::kWaitTimeout);
   EXPECT_GE(ElapsedMs(start), 150);
+  EXPECT_LT(ElapsedMs(start), 150 + kLoadMarginMs) << "the wait gives up after its time";
   EXPECT_FALSE(mutex.handle.Release()) << "a non-owner released it";
 
   owner.Kill();
@@ -442,6 +447,7 @@ TEST_F(NamedEventTest, TimedWaitTimesOut) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(event.handle.Wait(120), ipc::kWaitTimeout);
   EXPECT_GE(ElapsedMs(start), 120);
+  EXPECT_LT(ElapsedMs(start), 120 + kLoadMarginMs) << "the wait gives up after its time";
   EXPECT_EQ(platform::NamedEvent().Wait(0), ipc::kWaitFailed);
 }
 

@@ -20,6 +20,7 @@ class LibraryTest : public testing::Test {
   }
   kyrtest::TempDir folder_;
   kyrtest::TempDir elsewhere_;
+  kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR"};
 };
 
 using AnswerFunction = int (*)();

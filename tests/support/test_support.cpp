@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <atomic>
@@ -157,10 +158,70 @@ void BackgroundProcess::Kill() {
   pid_ = -1;
 }
 
-std::optional<std::string> MissingTool(const std::string& program) {
+std::vector<std::string> InstalledPackages() {
+  // The words between "packages=(" and ")" of the install script, comments left out.
+  std::ifstream script(SourceDir() / "scripts" / "install-deps.sh");
+  std::vector<std::string> packages;
+  std::string line;
+  bool inside = false;
+  while (std::getline(script, line)) {
+    if (!inside) {
+      inside = line.rfind("packages=(", 0) == 0;
+      continue;
+    }
+    line = line.substr(0, line.find('#'));
+    const bool last = line.find(')') != std::string::npos;
+    std::istringstream words(line.substr(0, line.find(')')));
+    for (std::string word; words >> word;) packages.push_back(word);
+    if (last) break;
+  }
+  return packages;
+}
+
+namespace {
+
+// The Debian package that provides a program or Python module the checks
+// call, by Debian's naming; empty when the suite does not know it.
+std::string PackageOf(const std::string& tool, bool module) {
+  if (module) return "python3-" + tool;
+  static const std::pair<const char*, const char*> kPrograms[] = {{"gsf", "libgsf-bin"}, {"xvfb-run", "xvfb"}};
+  for (const auto& [program, package] : kPrograms)
+    if (tool == program) return package;
+  return {};
+}
+
+bool InstalledByScript(const std::string& package) {
+  const auto packages = InstalledPackages();
+  if (package == "python3") {
+    // The interpreter comes with every Python module package the script installs.
+    return std::any_of(packages.begin(), packages.end(), [](const std::string& p) { return p.rfind("python3-", 0) == 0; });
+  }
+  return std::find(packages.begin(), packages.end(), package) != packages.end();
+}
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+}  // namespace
+
+std::string MissingPackage(const std::string& what, const std::string& package, bool* required) {
+  const bool installed = !package.empty() && InstalledByScript(package);
+  if (required) *required = installed && UnderCi();
+  std::string reason = what + "; this check needs it";
+  if (installed) reason += " (scripts/install-deps.sh installs it with " + package + ")";
+  if (installed && UnderCi()) reason += ", and under CI (CI=true) its absence is a failure";
+  return reason;
+}
+
+std::optional<std::string> MissingTool(const std::string& program, bool* required) {
+  if (required) *required = false;
+  const std::string name = fs::path(program).filename().string();
+  const std::string package = name == "python3" ? "python3" : PackageOf(name, false);
   if (program.find('/') != std::string::npos) {
     if (access(program.c_str(), X_OK) == 0) return std::nullopt;
-    return program + " is not installed; this check needs it (scripts/install-deps.sh installs it)";
+    return MissingPackage(program + " is not installed", package, required);
   }
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
@@ -172,18 +233,32 @@ std::optional<std::string> MissingTool(const std::string& program) {
     if (access(candidate.c_str(), X_OK) == 0) return std::nullopt;
     start = end + 1;
   }
-  return program + " is not on PATH; this check needs it (scripts/install-deps.sh installs it)";
+  return MissingPackage(program + " is not on PATH", package, required);
 }
 
-std::optional<std::string> MissingPython(const std::vector<std::string>& modules) {
-  if (auto missing = MissingTool(kPython)) return missing;
+std::optional<std::string> MissingPython(const std::vector<std::string>& modules, bool* required) {
+  if (auto missing = MissingTool(kPython, required)) return missing;
   for (const auto& module : modules) {
     ProcessResult r = RunProcess({kPython, "-c", "import " + module});
     if (r.exit_code != 0)
-      return "Python module '" + module + "' is missing for " + kPython +
-             "; this check needs it (scripts/install-deps.sh installs it)";
+      return MissingPackage("Python module '" + module + "' is missing for " + kPython, PackageOf(module, true), required);
   }
   return std::nullopt;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  if (const char* before = std::getenv(name_.c_str())) before_ = before;
+  if (value) setenv(name_.c_str(), value->c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+ScopedEnv::ScopedEnv(std::string name) : name_(std::move(name)) {
+  if (const char* before = std::getenv(name_.c_str())) before_ = before;
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (before_) setenv(name_.c_str(), before_->c_str(), 1);
+  else unsetenv(name_.c_str());
 }
 
 ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args) {

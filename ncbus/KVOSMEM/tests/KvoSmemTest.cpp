@@ -22,8 +22,10 @@ class KvoSmem : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const std::string name = kyrtest::UniqueName("kvosmem");
-    setenv("KYR_IPC_NAMESPACE", name.c_str(), 1);
+    namespace_ = std::make_unique<kyrtest::ScopedEnv>("KYR_IPC_NAMESPACE", name);
   }
+  static void TearDownTestSuite() { namespace_.reset(); }
+  static inline std::unique_ptr<kyrtest::ScopedEnv> namespace_;
   void SetUp() override {
     card_ = std::make_unique<kyrtest::BackgroundProcess>(std::vector<std::string>{KYR_SMEM_CARD, "3", "8"},
                                                          "ready\n");
@@ -127,7 +129,7 @@ TEST_F(KvoSmem, OpenWriteReadControlClose) {
 TEST_F(KvoSmem, StampsOnlyWhenTheModuleListNamesIt) {
   kyrtest::TempDir dir;
   const auto log = dir / "stamps.log";
-  setenv("KYR_TICKLOG", log.c_str(), 1);
+  const kyrtest::ScopedEnv ticklog("KYR_TICKLOG", log.string());
   EXPECT_EQ(kyrtest::RunProcess({KYR_SMEM_PEER, "open", "3", "1"}).output, "0\n");
   EXPECT_FALSE(std::filesystem::exists(log)) << "no list, no TICKLOG32";
   auto list = platform::CreateSharedMemory("dllmemfilemapModuleName", 256 * 256);

@@ -47,6 +47,7 @@ struct Entry {
 
 class ModalCache : public testing::Test {
  protected:
+  nclinktest::KeepsEnvironment keep_;
   // A machine 1 of the given kind with the cache on, sizes as given.
   void Start(int kind, int count, int unit, const std::string& extra = "") {
     nclinktest::UseOwnNamespace();
@@ -95,6 +96,7 @@ class ModalCache : public testing::Test {
 };
 
 TEST_F(ModalCache, SecondReadSendsNoRequest) {
+  KYR_IN_OWN_PROCESS();  // NCLINK32 takes its cache configuration once per process
   Start(3, 100, 20);
   model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 250));
   EXPECT_EQ(Servo(5, 1), 250);
@@ -128,6 +130,7 @@ TEST_F(ModalCache, SecondReadSendsNoRequest) {
 }
 
 TEST_F(ModalCache, ANewStartOfTheNcIsNoticed) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 100, 20);
   model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 12));
   EXPECT_EQ(Servo(5, 1), 12);
@@ -145,6 +148,7 @@ TEST_F(ModalCache, ANewStartOfTheNcIsNoticed) {
 }
 
 TEST_F(ModalCache, ThreeEntriesAndFourItemsEvictTheFirst) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 3, 1);
   for (int number : {5, 6, 7, 8}) Servo(number, 1);
   EXPECT_EQ(Count(kRegist), 4u);
@@ -160,6 +164,7 @@ TEST_F(ModalCache, ThreeEntriesAndFourItemsEvictTheFirst) {
 }
 
 TEST_F(ModalCache, WritePurgesTheItemOfEveryAxis) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 100, 20);
   Servo(5, 1);
   Servo(5, 2);
@@ -185,6 +190,7 @@ TEST_F(ModalCache, WritePurgesTheItemOfEveryAxis) {
 }
 
 TEST_F(ModalCache, SeveralAxesReadAsAnArray) {
+  KYR_IN_OWN_PROCESS();
   Start(3, 100, 20);
   for (int axis = 1; axis <= 3; ++axis)
     model_->SetItem({kServo, 4, 0, axis}, ncsim::ItemValue::Integer(2, 100 + axis));
@@ -211,6 +217,7 @@ TEST(CancelText, Lines) {
 }
 
 TEST_F(ModalCache, BatchCancelOfALocalMachineAsText) {
+  KYR_IN_OWN_PROCESS();
   Start(1, 3, 2);
   for (int number : {5, 6, 7, 8, 9}) Servo(number, 1);
   // Items 5 and 6 were evicted; a cancel unit of 2 sends both in one batch.
@@ -251,6 +258,7 @@ TEST_F(ModalCache, BatchCancelOfALocalMachineAsText) {
 }
 
 TEST_F(ModalCache, WriterKilledHoldingTheMutexLeavesAUsableCache) {
+  KYR_IN_OWN_PROCESS();
   Start(1, 100, 20);
   model_->SetItem({kServo, 4, 0, 1}, ncsim::ItemValue::Integer(2, 41));
   EXPECT_EQ(Servo(5, 1), 41);
@@ -298,6 +306,7 @@ TEST_F(ModalCache, WriterKilledHoldingTheMutexLeavesAUsableCache) {
 }
 
 TEST_F(ModalCache, ChainLoopIsNotFollowed) {
+  KYR_IN_OWN_PROCESS();
   Start(1, 100, 20);
   Servo(5, 1);
   // A loop in the shared chain without a dead writer (damaged memory).
@@ -323,6 +332,7 @@ TEST_F(ModalCache, ChainLoopIsNotFollowed) {
 // taken from a program folder of the test's own.
 class Background : public testing::Test {
  protected:
+  nclinktest::KeepsEnvironment keep_;
   void SetUp() override {
     nclinktest::UseOwnNamespace();
     std::filesystem::create_directories(dir_ / "bin");
@@ -336,7 +346,6 @@ class Background : public testing::Test {
     if (library_) platform::FreeLibrary(library_);
     ncwire::SetInProcessHandler({});
     unsetenv("KYR_KVOCFG");
-    setenv("KYR_PROGRAM_DIR", kyrtest::ProgramDir().c_str(), 1);
     kvocfgReload();
   }
   void Configure(const std::string& background) {
@@ -357,6 +366,7 @@ class Background : public testing::Test {
 };
 
 TEST_F(Background, StartsOnceAndSetsTheRemoteRoute) {
+  KYR_IN_OWN_PROCESS();
   Configure("kyrbkgtest");
   std::int32_t word = 0;
   EXPECT_EQ(kvoIoctl(0, 0x02000000, 4097, &word), KV_SYSFUNC_IOCTL_ADDR) << "machine 2";
@@ -389,6 +399,7 @@ TEST_F(Background, StartsOnceAndSetsTheRemoteRoute) {
 }
 
 TEST_F(Background, OnlyALibraryOfTheProgramFolder) {
+  KYR_IN_OWN_PROCESS();
   const std::string in_program_folder = (dir_ / "bin" / "libkyrbkgtest.so").string();
   for (const std::string& name : {std::string("/tmp/libkyrbkgtest.so"), std::string("../bin/kyrbkgtest"),
                                   std::string("kyrbkgmissing"), std::string("")}) {

@@ -31,6 +31,7 @@ constexpr std::uint32_t kSystem1 = 0x01000100;
 
 class NcLink : public testing::Test {
  protected:
+  nclinktest::KeepsEnvironment keep_;
   void SetUp() override {
     nclinktest::UseOwnNamespace();
     nclinktest::UseConfig(dir_);

@@ -21,9 +21,12 @@ namespace {
 
 using nclink::BytesItem;
 constexpr std::uint32_t kMachine1 = 0x01000000;
+// What a loaded machine may add to a timed wait before the client runs again.
+constexpr std::chrono::milliseconds kLoadMargin{1500};
 
 class NcSimProcess : public testing::Test {
  protected:
+  nclinktest::KeepsEnvironment keep_;
   void SetUp() override {
     nclinktest::UseOwnNamespace();
     socket_ = (dir_ / "nc.sock").string();
@@ -72,13 +75,20 @@ TEST_F(NcSimProcess, ReadsAndFaultsOverTheSocket) {
   ncwire::WriteU32(which.data(), 513);
   EXPECT_EQ(Control(ncsim::kControlCount, which), 3);
 
-  // An NC that stops answering gives the no-answer code after the time-out.
+  // An NC that stops answering gives the no-answer code after the configured
+  // time-out (1 s), not after the 5 s default; the margin is what a loaded
+  // machine needs to run the client again after its wait.
   ASSERT_EQ(Control(ncsim::kControlAddFault, ncsim::EncodeFault({513, -1, -1, ncsim::FaultMode::kDropOnce, 0, 0})), 0);
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(kvoGetData(0, kMachine1, 67, 2, 0, &item, 16), ncwire::kNoAnswer);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(1000));
+  EXPECT_LT(waited, std::chrono::milliseconds(1000) + kLoadMargin);
   EXPECT_EQ(kvoGetData(0, kMachine1, 67, 2, 0, &item, 16), 0) << "the next request gets its own answer";
 }
 
 TEST_F(NcSimProcess, CachedReadsTakeTheNcsModalData) {
+  KYR_IN_OWN_PROCESS();  // NCLINK32 takes its cache configuration once per process
   nclinktest::UseConfig(dir_, "NcWire=" + socket_ + "\n", "Cache=1\n");
   auto count = [this](std::uint32_t code) {
     std::vector<std::uint8_t> record(4);
@@ -134,7 +144,7 @@ TEST_F(NcSimProcess, KilledNcGivesTheNoAnswerCode) {
   EXPECT_EQ(kvoGetData(0, 0x01000100, 1, 2, 0, &count, 3), ncwire::kNoAnswer);
   EXPECT_EQ(kvoGetData(0, 0x01000100, 1, 2, 0, &count, 3), ncwire::kNoAnswer) << "and so does a new connection";
   // Bounded by the configured time-out (1 s) per request, never a hang.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2 * std::chrono::milliseconds(1000) + kLoadMargin);
 }
 
 // The machine with PLC axis P1, spindles S1 and S2 and the C axis of S2 as
@@ -197,6 +207,7 @@ std::uint8_t* ConnectBlock(std::uint8_t (&block)[kNcConnectBlockSize], const std
 }
 
 TEST(DeviceUse, TwoProcessesShareOneEntry) {
+  const nclinktest::KeepsEnvironment keep;
   nclinktest::UseOwnNamespace();
   kyrtest::TempDir dir;
   nclinktest::UseConfig(dir);
@@ -217,6 +228,7 @@ TEST(DeviceUse, TwoProcessesShareOneEntry) {
 }
 
 TEST(DeviceUse, SixtyFirstDeviceIsRefused) {
+  const nclinktest::KeepsEnvironment keep;
   nclinktest::UseOwnNamespace();
   kyrtest::TempDir dir;
   nclinktest::UseConfig(dir);
@@ -239,6 +251,7 @@ TEST(DeviceUse, SixtyFirstDeviceIsRefused) {
 }
 
 TEST(TimingTrace, OnlyForTheModulesTheListNames) {
+  const nclinktest::KeepsEnvironment keep;
   nclinktest::UseOwnNamespace();
   kyrtest::TempDir dir;
   nclinktest::UseConfig(dir);

@@ -179,7 +179,11 @@ TEST_F(XnctcpTest, ASilentPeerTimesOutAndTheNextRequestReconnects) {
   std::int32_t v = 0;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ReadInt(Machine(1) | kSystem1, 1, 2, &v), kTransportFailed);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  // It waits its configured 300 ms, not its 5 s default; the margin is what
+  // a loaded machine needs to schedule the client after its wait.
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::milliseconds(300) + std::chrono::milliseconds(1500));
   EXPECT_EQ(ReadInt(Machine(1) | kSystem1, 1, 2, &v), 0);
   EXPECT_EQ(v, 3);
   EXPECT_EQ(front_->connections(), 2u);

@@ -94,6 +94,8 @@ class FrontTest : public testing::Test {
 
   std::string machine_file_;
   kyrtest::TempDir dir_;
+  // The namespace and the configuration the tests set are put back after each.
+  kyrtest::ScopedEnv space_{"KYR_IPC_NAMESPACE"}, config_{"KYR_KVOCFG"};
   std::unique_ptr<ncsim::Model> model_;
   std::unique_ptr<ncsim::TcpFront> front_;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -258,43 +259,70 @@ Tree GsfFixtureTree(bool v4) {
   return tree;
 }
 
-class GsfFixture : public ::testing::TestWithParam<const char*> {};
+// The file libgsf wrote, read by this engine and changed in place.
+class GsfFixture : public ::testing::TestWithParam<const char*> {
+ protected:
+  void WriteAndChange() {
+    std::vector<std::string> argv{KYR_GSF_WRITER, file_.string()};
+    const bool v4 = std::string(GetParam()) == "v4";
+    if (v4) argv.push_back("v4");
+    auto written = kyrtest::RunProcess(argv);
+    ASSERT_EQ(written.exit_code, 0) << written.output;
 
-}  // namespace
-
-TEST_P(GsfFixture, OpensWithTheSameContentAndChangesInPlace) {
-  kyrtest::TempDir dir;
-  const auto file = dir / "gsf.kyr";
-  std::vector<std::string> argv{KYR_GSF_WRITER, file.string()};
-  const bool v4 = std::string(GetParam()) == "v4";
-  if (v4) argv.push_back("v4");
-  auto written = kyrtest::RunProcess(argv);
-  ASSERT_EQ(written.exit_code, 0) << written.output;
-
-  Tree expected = GsfFixtureTree(v4);
-  Tree tree;
-  ASSERT_EQ(ReadTreeFile(file, &tree), S_OK);
-  ASSERT_TRUE(SameTree(tree, expected));
-  {
+    expected_ = GsfFixtureTree(v4);
+    Tree tree;
+    ASSERT_EQ(ReadTreeFile(file_, &tree), S_OK);
+    ASSERT_TRUE(SameTree(tree, expected_));
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file, kRw, &root), S_OK);
-    Builder b{*root, expected};
+    ASSERT_EQ(StgOpenStorage(file_, kRw, &root), S_OK);
+    Builder b{*root, expected_};
     b.Put("Top/Mid/Leaf", 7000, 40);
     b.Put("Added/Inside", 123, 41);
     b.Remove(*root, "", "Large");
     b.Resize(*root, "", "Cutoff", 10);
     b.Rename(*root, "", "Small", "Tiny");
-    expected = b.model;
+    expected_ = b.model;
   }
-  ASSERT_EQ(ReadTreeFile(file, &tree), S_OK);
-  EXPECT_TRUE(SameTree(tree, expected));
-  if (!kyrtest::MissingPython({"olefile"})) ExpectOlefileReads(file, expected);
-  if (!kyrtest::MissingTool("gsf")) {
-    ExpectGsfLists(file, expected);
-    ExpectGsfCats(file, expected, {"Top/Mid/Leaf", "Added/Inside", "Cutoff", "Tiny", "Top/Huge"});
-  }
+
+  kyrtest::TempDir dir_;
+  const std::filesystem::path file_ = dir_ / "gsf.kyr";
+  Tree expected_;
+};
+
+}  // namespace
+
+TEST_P(GsfFixture, OpensWithTheSameContentAndChangesInPlace) {
+  ASSERT_NO_FATAL_FAILURE(WriteAndChange());
+  Tree tree;
+  ASSERT_EQ(ReadTreeFile(file_, &tree), S_OK);
+  EXPECT_TRUE(SameTree(tree, expected_));
+}
+
+TEST_P(GsfFixture, TheChangedFileReadsInOlefile) {
+  KYR_REQUIRE_PYTHON("olefile");
+  ASSERT_NO_FATAL_FAILURE(WriteAndChange());
+  ExpectOlefileReads(file_, expected_);
+}
+
+TEST_P(GsfFixture, TheChangedFileReadsInGsf) {
+  KYR_REQUIRE_TOOL("gsf");
+  ASSERT_NO_FATAL_FAILURE(WriteAndChange());
+  ExpectGsfLists(file_, expected_);
+  ExpectGsfCats(file_, expected_, {"Top/Mid/Leaf", "Added/Inside", "Cutoff", "Tiny", "Top/Huge"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, GsfFixture, ::testing::Values("v3", "v4"));
+
+#else
+
+// Without libgsf's development files at configure time the fixture writer
+// is not built; the check says so instead of vanishing.
+TEST(GsfFixture, OpensWithTheSameContentAndChangesInPlace) {
+  bool required = false;
+  const std::string reason =
+      kyrtest::MissingPackage("libgsf-1 was not found when the build was configured", "libgsf-1-dev", &required);
+  if (required) GTEST_FAIL() << reason;
+  GTEST_SKIP() << reason;
+}
 
 #endif

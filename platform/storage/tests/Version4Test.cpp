@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -74,35 +75,45 @@ std::string Version4Image(const std::string& small, const std::string& large) {
   return f;
 }
 
-}  // namespace
+// The image written, read, and changed in place: a small stream grown into
+// 4,096-byte sectors, a large one cut into the mini stream, a storage added.
+class Version4 : public testing::Test {
+ protected:
+  void WriteAndChange() {
+    const std::string small = Pattern(100, 1);
+    const std::string large = Pattern(8000, 2);
+    {
+      std::string image = Version4Image(small, large);
+      std::ofstream(file_, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+    }
+    Tree tree;
+    ASSERT_EQ(ReadTreeFile(file_, &tree), S_OK);
+    ASSERT_TRUE(SameTree(tree, Tree{{"Small", small}, {"Large", large}}));
 
-TEST(Version4, ReadsAndChangesInPlace) {
-  kyrtest::TempDir dir;
-  const auto file = dir / "v4.kyr";
-  const std::string small = Pattern(100, 1);
-  const std::string large = Pattern(8000, 2);
-  {
-    std::string image = Version4Image(small, large);
-    std::ofstream(file, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
-  }
-  Tree tree;
-  ASSERT_EQ(ReadTreeFile(file, &tree), S_OK);
-  ASSERT_TRUE(SameTree(tree, Tree{{"Small", small}, {"Large", large}}));
-
-  Tree expected{{"Small", Pattern(6000, 3)}, {"Large", large.substr(0, 50)}, {"Node/", ""}, {"Node/New", "n"}};
-  {
+    expected_ = Tree{{"Small", Pattern(6000, 3)}, {"Large", large.substr(0, 50)}, {"Node/", ""}, {"Node/New", "n"}};
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file, kRw, &root), S_OK);
-    ASSERT_EQ(PutStream(*root, "Small", expected["Small"]), S_OK);  // into 4,096-byte sectors
+    ASSERT_EQ(StgOpenStorage(file_, kRw, &root), S_OK);
+    ASSERT_EQ(PutStream(*root, "Small", expected_["Small"]), S_OK);  // into 4,096-byte sectors
     ASSERT_EQ(PutStream(*root, "Node/New", "n"), S_OK);
     std::shared_ptr<Stream> stream;
     ASSERT_EQ(root->OpenStream("Large", kRw, &stream), S_OK);
     ASSERT_EQ(stream->SetSize(50), S_OK);  // into the mini stream
   }
-  ASSERT_EQ(ReadTreeFile(file, &tree), S_OK);
-  EXPECT_TRUE(SameTree(tree, expected));
 
-  std::ifstream in(file, std::ios::binary);
+  kyrtest::TempDir dir_;
+  const std::filesystem::path file_ = dir_ / "v4.kyr";
+  Tree expected_;
+};
+
+}  // namespace
+
+TEST_F(Version4, ReadsAndChangesInPlace) {
+  ASSERT_NO_FATAL_FAILURE(WriteAndChange());
+  Tree tree;
+  ASSERT_EQ(ReadTreeFile(file_, &tree), S_OK);
+  EXPECT_TRUE(SameTree(tree, expected_));
+
+  std::ifstream in(file_, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(bytes[26], 4) << "still version 4";
   EXPECT_EQ(bytes[30], 12);
@@ -110,11 +121,15 @@ TEST(Version4, ReadsAndChangesInPlace) {
   std::uint32_t dirSectors = 0;
   std::memcpy(&dirSectors, bytes.data() + 40, 4);
   EXPECT_GE(dirSectors, 1u) << "version 4 counts its directory sectors";
-  if (kyrtest::MissingPython({"olefile"})) return;  // the interop tests say so
+}
+
+TEST_F(Version4, TheChangedFileReadsInOlefile) {
+  KYR_REQUIRE_PYTHON("olefile");
+  ASSERT_NO_FATAL_FAILURE(WriteAndChange());
   auto listed = kyrtest::RunPython(
       "import sys, olefile\n"
       "o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)\n"
       "print(sorted((('/'.join(e), o.get_size(e)) for e in o.listdir())))\n",
-      {file.string()});
+      {file_.string()});
   EXPECT_EQ(listed.output, "[('Large', 50), ('Node/New', 1), ('Small', 6000)]\n") << listed.output;
 }

@@ -23,6 +23,7 @@ class KvoCfg : public testing::Test {
     kvocfgReload();
   }
   kyrtest::TempDir dir_;
+  kyrtest::ScopedEnv config_{"KYR_KVOCFG"}, wire_{"KYR_NCWIRE"};
 };
 
 TEST_F(KvoCfg, MachinesFromTheFile) {

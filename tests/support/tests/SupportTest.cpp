@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "testsupport/test_support.h"
@@ -36,6 +41,83 @@ TEST(Support, TempDirIsRemovedAfterUse) {
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
   EXPECT_NE(kyrtest::UniqueName("a"), kyrtest::UniqueName("a"));
+}
+
+TEST(Support, ScopedEnvPutsBackTheEarlierValueOrItsAbsence) {
+  setenv("KYR_SUPPORT_SET", "before", 1);
+  unsetenv("KYR_SUPPORT_UNSET");
+  {
+    kyrtest::ScopedEnv set("KYR_SUPPORT_SET", "during");
+    kyrtest::ScopedEnv unset("KYR_SUPPORT_UNSET", "during");
+    kyrtest::ScopedEnv removed("KYR_SUPPORT_SET", std::nullopt);
+    EXPECT_EQ(std::getenv("KYR_SUPPORT_SET"), nullptr);
+    EXPECT_STREQ(std::getenv("KYR_SUPPORT_UNSET"), "during");
+  }
+  EXPECT_STREQ(std::getenv("KYR_SUPPORT_SET"), "before");
+  EXPECT_EQ(std::getenv("KYR_SUPPORT_UNSET"), nullptr);
+  unsetenv("KYR_SUPPORT_SET");
+}
+
+TEST(Support, TheInstallScriptListsTheToolsTheChecksCall) {
+  const auto packages = kyrtest::InstalledPackages();
+  for (const char* package : {"python3-olefile", "python3-numpy", "python3-scipy", "libgsf-bin"})
+    EXPECT_NE(std::find(packages.begin(), packages.end(), package), packages.end()) << package;
+  EXPECT_EQ(std::find(packages.begin(), packages.end(), "#"), packages.end()) << "comments are not packages";
+}
+
+// Under CI a missing tool that the install script installs fails the check;
+// elsewhere it skips, and a tool the script does not install always skips.
+TEST(Support, UnderCiAnInstalledToolThatIsMissingIsRequired) {
+  KYR_REQUIRE_PYTHON();
+  kyrtest::TempDir shadow;
+  // A module of that name that cannot be imported hides the installed one.
+  kyrtest::WriteText(shadow / "olefile.py", "raise ImportError('hidden by the test')\n");
+  kyrtest::ScopedEnv path("PYTHONPATH", shadow.path().string());
+  kyrtest::ScopedEnv noPath("PATH", "/kyr-no-such-folder");
+  for (const char* ci : {"true", "false"}) {
+    kyrtest::ScopedEnv set("CI", std::string(ci));
+    const bool underCi = std::string(ci) == "true";
+    bool required = !underCi;
+    auto olefile = kyrtest::MissingPython({"olefile"}, &required);
+    ASSERT_TRUE(olefile) << ci;
+    EXPECT_EQ(required, underCi) << *olefile;
+    EXPECT_NE(olefile->find("python3-olefile"), std::string::npos) << *olefile;
+    required = !underCi;
+    auto gsf = kyrtest::MissingTool("gsf", &required);
+    ASSERT_TRUE(gsf) << ci;
+    EXPECT_EQ(required, underCi) << *gsf;
+    EXPECT_NE(gsf->find("libgsf-bin"), std::string::npos) << *gsf;
+    required = true;
+    EXPECT_TRUE(kyrtest::MissingTool("kyr-no-such-tool", &required));
+    EXPECT_FALSE(required) << "a tool the install script does not install is never required";
+    required = true;
+    EXPECT_TRUE(kyrtest::MissingPython({"kyr_no_such_module"}, &required));
+    EXPECT_FALSE(required);
+  }
+}
+
+// Run only as a child of the test below: a test that leaves the program
+// folder and the current directory changed.
+TEST(Support, DISABLED_LeavesTheProgramFolderChanged) {
+  setenv("KYR_PROGRAM_DIR", "/kyr-removed-folder", 1);
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(Support, DISABLED_FindsTheProcessAsItWas) {
+  EXPECT_STRNE(std::getenv("KYR_PROGRAM_DIR"), "/kyr-removed-folder");
+  EXPECT_NE(std::filesystem::current_path(), std::filesystem::path("/"));
+}
+
+TEST(Support, ATestThatLeavesTheProcessChangedFailsAndTheNextFindsItPutBack) {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  const auto run = kyrtest::RunProcess({std::string(self, n), "--gtest_also_run_disabled_tests",
+                                        "--gtest_filter=Support.DISABLED_*"});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("KYR_PROGRAM_DIR=/kyr-removed-folder"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("current directory / (was "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("1 FAILED TEST"), std::string::npos) << "only the test that changed it" << run.output;
 }
 
 }  // namespace

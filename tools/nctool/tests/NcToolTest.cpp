@@ -14,6 +14,7 @@ namespace {
 
 class NcTool : public testing::Test {
  protected:
+  kyrtest::ScopedEnv config_{"KYR_KVOCFG"}, namespace_{"KYR_IPC_NAMESPACE"};
   // The demo machine, or a copy of it with each (key, value) of `changes` set.
   std::string Machine(const std::vector<std::pair<std::string, std::string>>& changes = {}) {
     const auto demo = kyrtest::SourceDir() / "resources/machines/zk5-demo.ini";

@@ -74,6 +74,7 @@ class Child {
 std::string Machine() { return (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(); }
 
 TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
+  const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
   kyrtest::TempDir dir;
   setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
   setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-xnc").c_str(), 1);
@@ -104,6 +105,7 @@ TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
 // The YQ30 demo machine: nctool copies a file onto it and back and lists
 // its program folder.
 TEST(NcToolXnctcp, CopiesFilesToTheYq30DemoMachineAndBack) {
+  const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
   kyrtest::TempDir dir;
   setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-yq30").c_str(), 1);
   Child ncsim({KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/yq30-demo.ini").string(),
@@ -140,6 +142,7 @@ TEST(NcToolXnctcp, CopiesFilesToTheYq30DemoMachineAndBack) {
 // A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine
 // mutex held by this process keeps its request back until it is released.
 TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
+  const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
   kyrtest::TempDir dir;
   setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-mutex").c_str(), 1);
   std::string error;

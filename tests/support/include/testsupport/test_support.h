@@ -74,25 +74,62 @@ class BackgroundProcess {
 };
 
 // Why a check against an independent tool cannot run here, or nothing when it can.
-// Python checks always use the Debian interpreter /usr/bin/python3.
-std::optional<std::string> MissingPython(const std::vector<std::string>& modules = {});
-std::optional<std::string> MissingTool(const std::string& program);
+// Python checks always use the Debian interpreter /usr/bin/python3. When
+// `required` is given it tells whether the missing tool must be there: under
+// CI (CI=true) every tool that scripts/install-deps.sh installs must, so that
+// a broken install step fails the checks instead of skipping them.
+std::optional<std::string> MissingPython(const std::vector<std::string>& modules = {}, bool* required = nullptr);
+std::optional<std::string> MissingTool(const std::string& program, bool* required = nullptr);
+
+// The reason a check gives when `what` (a tool, or a library the build looked
+// for) is missing: names the Debian package when the install script installs
+// it, and sets `required` (when given) as MissingTool does.
+std::string MissingPackage(const std::string& what, const std::string& package, bool* required = nullptr);
+
+// The Debian packages scripts/install-deps.sh installs (empty when it cannot be read).
+std::vector<std::string> InstalledPackages();
+
+// Sets (or, with no value, removes) an environment variable for the life of
+// the object and puts back what was there before, so that a test leaves the
+// environment of the next one as it found it.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  // Changes nothing now, and puts back the present value (or its absence)
+  // at the end: for fixtures whose helpers set the variable.
+  explicit ScopedEnv(std::string name);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> before_;
+};
 
 // Runs a Python script with /usr/bin/python3 and arguments.
 ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args = {});
 
 }  // namespace kyrtest
 
-// Skip the current test with a clear message when the Python modules are missing.
+// Skip the current test with a clear message when the Python modules are
+// missing; fail it instead when they must be there (CI, see MissingPython).
 #define KYR_REQUIRE_PYTHON(...)                                                  \
   do {                                                                           \
-    if (auto kyr_missing = ::kyrtest::MissingPython({__VA_ARGS__}))              \
+    bool kyr_required = false;                                                   \
+    if (auto kyr_missing = ::kyrtest::MissingPython({__VA_ARGS__}, &kyr_required)) { \
+      if (kyr_required) GTEST_FAIL() << *kyr_missing;                            \
       GTEST_SKIP() << *kyr_missing;                                              \
+    }                                                                            \
   } while (0)
 
-// Skip the current test with a clear message when a program is not on PATH.
+// Skip the current test with a clear message when a program is not on PATH;
+// fail it instead when it must be there (CI, see MissingTool).
 #define KYR_REQUIRE_TOOL(program)                                                \
   do {                                                                           \
-    if (auto kyr_missing = ::kyrtest::MissingTool(program))                      \
+    bool kyr_required = false;                                                   \
+    if (auto kyr_missing = ::kyrtest::MissingTool(program, &kyr_required)) {     \
+      if (kyr_required) GTEST_FAIL() << *kyr_missing;                            \
       GTEST_SKIP() << *kyr_missing;                                              \
+    }                                                                            \
   } while (0)
