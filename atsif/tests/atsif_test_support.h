@@ -84,9 +84,6 @@ class NcFixture : public testing::Test {
     for (ATS_HANDLE h : other_devices_) dvCloseDevice(h);
     ncwire::SetInProcessHandler({});
     atscSetLogInfo(0, nullptr);
-    unsetenv("KYR_KVOCFG");
-    unsetenv("KYR_ROOT");
-    kvocfgReload();
   }
 
   static std::uint32_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -135,6 +132,9 @@ class NcFixture : public testing::Test {
     return lines;
   }
 
+  // Put back after the test: the fixture sets them.
+  kyrtest::ScopedEnv namespace_{"KYR_IPC_NAMESPACE"}, root_{"KYR_ROOT"}, kvocfg_{"KYR_KVOCFG"},
+      ncwire_{"KYR_NCWIRE"};
   kyrtest::TempDir dir_;
   std::filesystem::path log_;
   std::unique_ptr<ncsim::Model> model_;

@@ -25,14 +25,11 @@ class Ncif : public testing::Test {
         "ncwire " + socket_ + "\n");
     ASSERT_TRUE(ncsim_->ok());
   }
-  void TearDown() override {
-    unsetenv("KYR_KVOCFG");
-    unsetenv("KYR_ROOT");
-  }
   kyrtest::ProcessResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {KYR_NCIF_PROGRAM, "--ncwire=" + socket_});
     return kyrtest::RunProcess(args);
   }
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"};
   kyrtest::TempDir dir_;
   std::string socket_;
   std::unique_ptr<kyrtest::BackgroundProcess> ncsim_;
