@@ -276,7 +276,9 @@ TEST_F(ProjectPowerCut, EveryRefusedWriteOrSyncFailsTheSaveCleanly) {
           EXPECT_TRUE(storagetest::SameTree(SyncedTree(disk, run.folder / "kept", &names), before_));
           EXPECT_EQ(project.GetStgDataFile().SetDataCommit(), kStgFail) << "only a whole save commits now";
           const int again = mng.SaveProject(id);
-          if (kind != 's') EXPECT_EQ(again, 1) << "a second save";
+          if (kind != 's') {
+            EXPECT_EQ(again, 1) << "a second save";
+          }
           if (!again) expected = before_;
         } else {
           ASSERT_EQ(mng.SaveProject(id), 1);

@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 // The fields of a transfer request (offsets of the frame without its
 // length field).
 std::uint16_t Command(const Bytes& r) { return GetU16(r.data()); }
-std::uint16_t Kind(const Bytes& r) { return GetU16(r.data() + kTransferKind - 2); }
 std::uint16_t Block(const Bytes& r) { return GetU16(r.data() + kGetBlock - 2); }
 std::uint16_t ContinuationB(const Bytes& r) { return GetU16(r.data() + kGetContinuationB - 2); }
 bool Aborts(const Bytes& r) { return GetU16(r.data() + kGetAbort - 2) == kAbortWord; }
@@ -248,7 +247,9 @@ TEST_F(XnctcpHostile, CollectionsAndGetsEndAtTheirBoundsAndDeadlines) {
     // The NC was told to stop, unless it ran out of time.
     const auto frames = peer.frames();
     ASSERT_EQ(frames.size(), 1u);
-    if (c.expected != kOperationDeadline) EXPECT_TRUE(Aborts(frames[0].back()));
+    if (c.expected != kOperationDeadline) {
+      EXPECT_TRUE(Aborts(frames[0].back()));
+    }
   }
 }
 

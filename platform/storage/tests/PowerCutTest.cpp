@@ -466,7 +466,9 @@ void WriteTree(const std::filesystem::path& file, const Tree& tree) {
   std::shared_ptr<Storage> root;
   ASSERT_EQ(StgCreateDocfile(file, kCreate, &root), S_OK);
   for (const auto& [path, bytes] : tree) {
-    if (path.back() != '/') ASSERT_EQ(PutStream(*root, path, bytes), S_OK);
+    if (path.back() != '/') {
+      ASSERT_EQ(PutStream(*root, path, bytes), S_OK);
+    }
   }
 }
 
