@@ -69,6 +69,7 @@ class XnctcpHostile : public testing::Test {
     ReloadMachineTable();
   }
   std::string Pc(const std::string& name) const { return (dir_ / name).string(); }
+  kyrtest::ScopedEnv namespace_{"KYR_IPC_NAMESPACE"}, kvocfg_{"KYR_KVOCFG"};
   kyrtest::TempDir dir_;
 };
 

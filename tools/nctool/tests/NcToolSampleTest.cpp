@@ -38,6 +38,7 @@ std::optional<SamplingFile> ReadHeader(const std::string& raw) {
 
 class NcToolSample : public testing::Test {
  protected:
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, namespace_{"KYR_IPC_NAMESPACE"};
   void SetUp() override { chmod(dir_.path().c_str(), 0700); }
 
   // A kyr-ncsim of the demo machine at `speed`, its file system in a folder of `name`.

@@ -172,6 +172,7 @@ TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
 // refuses a layout outside the NC's limits and prints texts escaped.
 TEST(NcToolXnctcp, InfoRefusesAnImpossibleLayoutAndEscapesTheNcsTexts) {
   namespace l = ncsim::layout;
+  const kyrtest::ScopedEnv space("KYR_IPC_NAMESPACE");
   struct Case {
     std::int32_t systems, axes;
     std::string version, axis;
