@@ -71,7 +71,7 @@ class ScopedEnv {
 };
 
 // The labels whose tests start helper processes and make named objects.
-const char* const kLabels[] = {"nclink", "devhub", "xnctcp", "kvosmem"};
+const char* const kLabels[] = {"nclink", "devhub", "xnctcp", "kvosmem", "ncif-frame-atsif", "tools-ncif-frame-atsif"};
 
 TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
   for (const char* label : kLabels) {

@@ -66,7 +66,7 @@ TEST_F(Ncif, CommunicationSettingsAndFailures) {
 }
 
 TEST_F(Ncif, AnNcThatIsGoneFailsTheConnection) {
-  ncsim_->Kill();
+  ncsim_->Stop();
   const auto r = Run({"layout"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.output, "atsif result 8\n");
