@@ -170,19 +170,26 @@ Choice ChooseTable(ATS_HANDLE handle, std::int32_t no_family, std::int32_t devic
   return {true, online == 1 ? family : kOfflineTable, 0};
 }
 
-// The entry of the slot in the chosen table; a generic answer is given
-// here, an own entry is looked up in its list.
+// The generic answer of an entry (empty, not built yet, a fixed result);
+// false for an own entry, which the slot's list holds.
+bool GenericAnswer(std::int32_t entry, int slot, std::int32_t empty_result, std::int32_t* result) {
+  switch (entry) {
+    case kEntryEmpty: *result = empty_result; return true;
+    case kEntryReturn0: *result = 0; return true;
+    case kEntryReturn1: *result = 1; return true;
+    case kEntryOffline: *result = kAtsifOffline; return true;
+    case kEntryLater: ATSIF_CHECK_LOG(slot); *result = kAtsifFailed; return true;
+    default: return false;
+  }
+}
+
+// The entry of the slot in the chosen table: a generic answer, or the
+// slot's own entry from its list.
 template <typename Fn, std::size_t N, typename... Args>
 std::int32_t Dispatch(std::int32_t index, int slot, const Fn (&own)[N], std::int32_t empty_result, Args... args) {
   const std::int32_t entry = State()->anTable[index][slot];
-  switch (entry) {
-    case kEntryEmpty: return empty_result;
-    case kEntryReturn0: return 0;
-    case kEntryReturn1: return 1;
-    case kEntryOffline: return kAtsifOffline;
-    case kEntryLater: ATSIF_CHECK_LOG(slot); return kAtsifFailed;
-    default: break;
-  }
+  std::int32_t result = 0;
+  if (GenericAnswer(entry, slot, empty_result, &result)) return result;
   const std::int32_t i = entry - kEntryOwn;
   if (i < 0 || static_cast<std::size_t>(i) >= N) {
     ATSIF_CHECK_LOG(entry);
@@ -326,10 +333,10 @@ std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t, void*, std::int32
   const Choice choice = ChooseTable(handle, -1, kAtsifFailed, true);
   if (!choice.ok) return choice.failure;
   if (count != nullptr) *count = 0;
-  const LoadApiFn none[1] = {nullptr};
-  const std::int32_t entry = State()->anTable[choice.index][9];
-  if (entry >= kEntryOwn) return kAtsifFailed;
-  return Dispatch(choice.index, 9, none, 0);
+  std::int32_t result = 0;
+  if (GenericAnswer(State()->anTable[choice.index][9], 9, 0, &result)) return result;
+  ATSIF_CHECK_LOG(9);
+  return kAtsifFailed;
 }
 
 std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word) {

@@ -57,6 +57,16 @@ std::int32_t HandOut(const char (&text)[32], void* out, std::int32_t form) {
   }
 }
 
+// The end of an information export: a failed read with its error-check
+// line, else the value text in the output form.
+std::int32_t HandOutRead(std::int32_t rc, const char (&text)[32], void* out, std::int32_t form) {
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  return HandOut(text, out, form);
+}
+
 // Reads one item as its value text.
 std::int32_t ReadItemText(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
                           char (&text)[32]) {
@@ -126,31 +136,24 @@ bool ParseHex(const char* text, std::int64_t* value) {
   return end != nullptr && end != text && *end == '\0';
 }
 
-// The ownership walk: mark 1 takes the axes, 0 gives them back.
+// The ownership walk: mark 1 takes the axes, 0 gives them back. It goes on
+// after a failed mark, so that as many axes as possible carry it, except
+// for the two NC answers that end it.
 std::int32_t OwnershipWalk(ATS_HANDLE handle, std::int32_t mark) {
   if (handle == 0) return kAtsifNull;
-  std::int32_t rc = CheckNcConnection(handle);
+  const std::int32_t rc = CheckNcConnection(handle);
   if (rc != 0) return rc;
   std::int32_t result = kAtsifOk;
   const Header& h = Head();
   const std::int32_t count = h.nSystemCount;
-  for (std::int32_t s = 1; s <= count && s <= kMaxSystems; ++s) {
-    for (std::int32_t a = 1; a <= h.anAxisCount[s - 1]; ++a) {
-      SetVariantForSystem(handle, s);
-      std::int32_t without = 0;
-      if (IsAxisWithoutDrive(handle, s, a, &without) == 0 && without != 0) continue;
-      if (atsifIsSPCAxis(handle, s, a) != 0) continue;
-      if (s == count - 1 && h.bPlcAvailable == 0) continue;
-      if (s == count && h.bSpindleAvailable == 0) continue;
-      SetVariantForSystem(handle, s);
-      std::int32_t value = mark;
-      rc = CallNcOpSetData(handle, 80, 0, s >= count - 1 ? 1 : s, a, &value);
-      if (rc == 0) continue;
-      result = kAtsifFailed;
-      if (static_cast<std::uint32_t>(rc) == 0x8202000Au || static_cast<std::uint32_t>(rc) == 0x82020014u)
-        return kAtsifFailed;
-    }
-  }
+  ForEachMarkedAxis(handle, [&](std::int32_t s, std::int32_t a, std::int32_t nc_system) {
+    if ((s == count - 1 && h.bPlcAvailable == 0) || (s == count && h.bSpindleAvailable == 0)) return true;
+    std::int32_t value = mark;
+    const std::int32_t written = CallNcOpSetData(handle, 80, 0, nc_system, a, &value);
+    if (written == 0) return true;
+    result = kAtsifFailed;
+    return static_cast<std::uint32_t>(written) != 0x8202000Au && static_cast<std::uint32_t>(written) != 0x82020014u;
+  });
   return result;
 }
 
@@ -384,11 +387,7 @@ std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t
       }
       return kAtsifBadSysAx;
   }
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
-  return HandOut(text, out, form);
+  return HandOutRead(rc, text, out, form);
 }
 
 std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
@@ -408,11 +407,7 @@ std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_
       }
       return kAtsifBadSysAx;
   }
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return rc;
-  }
-  return HandOut(text, out, form);
+  return HandOutRead(rc, text, out, form);
 }
 
 std::int32_t atsifIsSPCAxis(ATS_HANDLE handle, std::int32_t system, std::int32_t axis) {

@@ -5,6 +5,7 @@
 // plug-in, the error-check line and the engine's ini paths.
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "DevMgr/devhub32.h"
@@ -91,19 +92,14 @@ std::int32_t ReadSystemLayout(ATS_HANDLE handle) {
 void CheckExtraSystems(ATS_HANDLE handle) {
   Header& h = Head();
   const std::int32_t count = h.nSystemCount;
-  for (std::int32_t s = 1; s <= count && s <= kMaxSystems; ++s) {
-    for (std::int32_t a = 1; a <= h.anAxisCount[s - 1]; ++a) {
-      std::int32_t without = 0;
-      IsAxisWithoutDrive(handle, s, a, &without);
-      if (without != 0 || atsifIsSPCAxis(handle, s, a) != 0) continue;
-      SetVariantForSystem(handle, s);
-      const bool extra = s >= count - 1;
-      std::int32_t mark = 0;
-      if (CallNcOpSetData(handle, 80, 0, extra ? 1 : s, a, &mark) == 0) continue;
+  ForEachMarkedAxis(handle, [&](std::int32_t s, std::int32_t a, std::int32_t nc_system) {
+    std::int32_t mark = 0;
+    if (CallNcOpSetData(handle, 80, 0, nc_system, a, &mark) != 0) {
       if (s == count - 1) h.bPlcAvailable = 0;
       if (s == count) h.bSpindleAvailable = 0;
     }
-  }
+    return true;
+  });
   SetVariant(handle, 0);
 }
 
@@ -154,6 +150,22 @@ std::int32_t SetConnectionTarget(ATS_HANDLE handle, const char* name) {
 }
 
 }  // namespace
+
+void ForEachMarkedAxis(ATS_HANDLE handle,
+                       const std::function<bool(std::int32_t, std::int32_t, std::int32_t)>& visit) {
+  const Header& h = Head();
+  const std::int32_t count = h.nSystemCount;
+  for (std::int32_t s = 1; s <= count && s <= kMaxSystems; ++s) {
+    for (std::int32_t a = 1; a <= h.anAxisCount[s - 1]; ++a) {
+      // A failed drive read counts as a drive.
+      std::int32_t without = 0;
+      IsAxisWithoutDrive(handle, s, a, &without);
+      if (without != 0 || atsifIsSPCAxis(handle, s, a) != 0) continue;
+      SetVariantForSystem(handle, s);
+      if (!visit(s, a, s >= count - 1 ? 1 : s)) return;
+    }
+  }
+}
 
 void LogErrorCheck(const char* file, long line, std::uint32_t code) {
   atscErrorCheckLog(file, static_cast<std::int32_t>(line), code);

@@ -4,6 +4,7 @@
 // operation-table slots.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "atsCommon/ats_types.h"
@@ -30,6 +31,12 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle);
 void ResetNcState(ATS_HANDLE handle);
 std::int32_t IsLoadedFileMode(std::int32_t* flag, ATS_HANDLE handle);
 std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::int32_t system);
+// Visits every axis that carries the engine's ownership mark (item 80): one
+// with a drive that is no spindle C axis, with the handle's catalogue
+// variant set for its system. nc_system is the system the mark is written
+// for (1 on the two extra systems); visit returns false to stop.
+void ForEachMarkedAxis(ATS_HANDLE handle,
+                       const std::function<bool(std::int32_t system, std::int32_t axis, std::int32_t nc_system)>& visit);
 // "C:\KVOCNC\KYR2\" under KYR_ROOT followed by "atsifcom.ini" (2) or
 // "ROZ.ini" (3); empty for another choice.
 std::string MakeIniPath(std::int32_t which);
