@@ -30,29 +30,29 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), L, O(1), O(2), F44},          // 2 NcOpGetData
     {O(0), L, O(1), O(2), F0},           // 3 NcOpSetData
     {O(0), L, O(0), O(0), F44},          // 4 NcOpIoctl
-    {L, L, L, L, F44},                   // 5 NcOpSelectExecPrg
-    {L, L, L, L, F44},                   // 6 NcOpCopyNcToLocal
-    {L, L, L, L, F44},                   // 7 NcOpCopyLocalToNc
-    {L, L, L, L, F44},                   // 8 NcOpOpenFile
-    {L, L, L, L, F44},                   // 9 NcOpReadFile
-    {L, L, L, L, F44},                   // 10 NcOpWriteFile
-    {L, L, L, L, F44},                   // 11 NcOpCloseFile
-    {L, L, L, L, F44},                   // 12 NcOpGetFreePrgNo
-    {L, L, L, L, F44},                   // 13 NcOpGetNcState
-    {L, L, L, L, F44},                   // 14 NcOpGetOpMode
+    {O(0), L, O(0), O(0), F44},          // 5 NcOpSelectExecPrg
+    {O(0), L, O(0), O(0), F44},          // 6 NcOpCopyNcToLocal
+    {O(0), L, O(0), O(0), F44},          // 7 NcOpCopyLocalToNc
+    {O(0), L, O(1), O(2), F44},          // 8 NcOpOpenFile
+    {O(0), L, O(0), O(1), F44},          // 9 NcOpReadFile
+    {O(0), L, O(0), O(1), F44},          // 10 NcOpWriteFile
+    {O(0), L, O(1), O(2), F44},          // 11 NcOpCloseFile
+    {O(0), L, O(0), O(0), F44},          // 12 NcOpGetFreePrgNo
+    {O(0), L, O(0), O(0), F44},          // 13 NcOpGetNcState
+    {O(0), L, O(0), O(0), F44},          // 14 NcOpGetOpMode
     {O(0), O(1), O(0), O(0), F44},       // 15 NcOpGetPort
-    {L, L, L, L, F44},                   // 16 NcOpOpenDir
-    {L, L, L, L, F44},                   // 17 NcOpReadDir
-    {L, L, L, L, F44},                   // 18 NcOpCloseDir
+    {O(0), L, O(0), O(0), F44},          // 16 NcOpOpenDir
+    {O(0), L, O(0), O(0), F44},          // 17 NcOpReadDir
+    {O(0), L, O(0), O(0), F44},          // 18 NcOpCloseDir
     {L, L, L, L, F44},                   // 19 NcOpGetTrgInputDev
     {L, L, L, L, F44},                   // 20 NcOpGetAtsCycle
     {L, L, L, L, F44},                   // 21 NcOpGetHighCycleSmp
-    {L, L, L, L, F44},                   // 22 NcOpCreateFile
-    {L, L, L, L, F44},                   // 23 NcOpDeleteFile
+    {O(0), L, O(0), O(1), F44},          // 22 NcOpCreateFile
+    {O(0), L, O(0), O(1), F44},          // 23 NcOpDeleteFile
     {L, L, L, L, F44},                   // 24 NcOpFormatPlcDevice
     {L, L, L, L, F44},                   // 25 NcOpGetSvParamAddr
-    {L, F0, L, L, F44},                  // 26 NcOpStatFile
-    {L, F0, L, L, F44},                  // 27 NcOpGetPrgComment
+    {O(0), F0, O(0), O(1), F44},         // 26 NcOpStatFile
+    {O(0), F0, O(0), O(1), F44},         // 27 NcOpGetPrgComment
     {L, L, L, L, F44},                   // 28 NcOpCnvDispAx
     {L, L, L, L, F44},                   // 29 NcOpSetHighCycleSmp
     {L, L, L, L, F44},                   // 30 NcOpGetUnitCnvParam
@@ -71,7 +71,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {L, L, L, L, L},                     // 43 NcOpGetSupportFlag
     {L, L, L, L, F44},                   // 44 NcOpSetChPlcDevice
     {L, L, L, L, F44},                   // 45 NcOpSmpManualEnd
-    {L, L, L, L, F0},                    // 46 NcOpGetDiskFree
+    {O(0), L, O(0), O(0), F0},           // 46 NcOpGetDiskFree
     {L, L, L, L, F44},                   // 47 NcOpGetDoorOpenState
     {L, L, L, L, F44},                   // 48 NcOpGetNcAlarmState
     {L, L, L, L, F44},                   // 49 NcOpGetSmpStatus
@@ -79,7 +79,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {L, L, L, L, F44},                   // 51 NcOpGetTrgDeviceName
     {F0, F0, F1, F0, F0},                // 52 NcOpGetTrgExt
     {L, L, L, L, F44},                   // 53 NcOpGetGcode
-    {L, F0, L, F0, F0},                  // 54 NcOpGetSupportStatus
+    {O(0), F0, O(0), F0, F0},            // 54 NcOpGetSupportStatus
     {L, L, L, L, F44},                   // 55 NcOpGetNcInfoItem
     {F0, L, F0, F0, F44},                // 56 NcOpGetSmpFile
     {E, E, L, E, E},                     // 57 NcOpIsSystemInGroup
@@ -95,7 +95,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {F1, F1, F1, E, E},                  // 67 NcOpChkSmpFile
     {L, L, L, E, E},                     // 68 NcOpCountSmpRecords
     {L, E, L, E, E},                     // 69 NcOpGetAxisText
-    {L, L, L, L, E},                     // 70 NcOpGetPrgProtect
+    {O(0), L, O(0), O(1), E},            // 70 NcOpGetPrgProtect
     {O(0), O(0), O(1), O(0), E},         // 71 NcOpChkSmpMode
     {E, E, F1, E, E},                    // 72 NcOpGetSmpHeaderFlag
     {O(0), E, O(0), E, E},               // 73 NcOpHasSystemAxes
@@ -122,6 +122,34 @@ constexpr CncFuncFn kSetAtsReqCncFunc[] = {ZkSetAtsReqCncFuncEntry};
 constexpr DriveGenFn kGetDriveGen[] = {ZkGetDriveGenEntry, Yq30GetDriveGenEntry};
 constexpr CncFuncFn kChkSmpMode[] = {SharedChkSmpModeEntry, Zk5ChkSmpModeEntry};
 constexpr SystemAxesFn kHasSystemAxes[] = {ZkHasSystemAxesEntry};
+// Slots 7 and 12 have entries but no caller.
+constexpr std::int32_t (*kSelectExecPrg[])(ATS_HANDLE, std::int32_t, std::int32_t, const char*, std::int32_t,
+                                           std::int32_t) = {ZkSelectExecPrgEntry};
+constexpr std::int32_t (*kCopyNcToLocal[])(ATS_HANDLE, const char*, const char*) = {ZkCopyNcToLocalEntry};
+constexpr std::int32_t (*kOpenFile[])(ATS_HANDLE, const char*, std::int32_t*) = {Zk3OpenFileEntry, Zk5OpenFileEntry,
+                                                                               Zk5yOpenFileEntry};
+constexpr std::int32_t (*kReadFile[])(ATS_HANDLE, std::int32_t, void*, std::int32_t, std::int32_t*) = {
+    ZkReadFileEntry, Zk5yReadFileEntry};
+constexpr std::int32_t (*kWriteFile[])(ATS_HANDLE, std::int32_t, const void*, std::int32_t, std::int32_t*) = {
+    ZkWriteFileEntry, Zk5yWriteFileEntry};
+constexpr std::int32_t (*kCloseFile[])(ATS_HANDLE, std::int32_t) = {Zk3CloseFileEntry, Zk5CloseFileEntry,
+                                                                   Zk5yCloseFileEntry};
+constexpr std::int32_t (*kGetNcState[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcStateEntry};
+constexpr std::int32_t (*kGetOpMode[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetOpModeEntry};
+constexpr std::int32_t (*kOpenDir[])(ATS_HANDLE, const char*, std::int32_t*) = {ZkOpenDirEntry};
+constexpr std::int32_t (*kReadDir[])(ATS_HANDLE, std::int32_t, char*, std::int32_t) = {ZkReadDirEntry};
+constexpr std::int32_t (*kCloseDir[])(ATS_HANDLE, std::int32_t) = {ZkCloseDirEntry};
+constexpr std::int32_t (*kCreateFile[])(ATS_HANDLE, const char*, std::int32_t*) = {Zk3CreateFileEntry,
+                                                                                 Zk5yCreateFileEntry};
+constexpr std::int32_t (*kDeleteFile[])(ATS_HANDLE, const char*) = {Zk3DeleteFileEntry, Zk5yDeleteFileEntry};
+constexpr std::int32_t (*kStatFile[])(ATS_HANDLE, const char*, NcFileStatus*) = {Zk3StatFileEntry,
+                                                                               Zk5yStatFileEntry};
+constexpr std::int32_t (*kGetPrgComment[])(ATS_HANDLE, const char*, char*) = {Zk3GetPrgCommentEntry,
+                                                                            Zk5yGetPrgCommentEntry};
+constexpr std::int32_t (*kGetDiskFree[])(ATS_HANDLE, std::int32_t*) = {ZkGetDiskFreeEntry};
+constexpr std::int32_t (*kGetSupportStatus[])(ATS_HANDLE) = {ZkGetSupportStatusEntry};
+constexpr std::int32_t (*kGetPrgProtect[])(ATS_HANDLE, std::int16_t*) = {ZkGetPrgProtectEntry,
+                                                                        Zk5yGetPrgProtectEntry};
 
 // The block, attached when the library loads; a zeroed stand-in while the
 // memory manager refuses it, so that nothing reads through a null pointer
@@ -327,16 +355,82 @@ std::int32_t CallNcOpGetPort(ATS_HANDLE handle, std::int32_t* port) {
   return CallSlot(handle, 15, kGetPort, -1, kAtsifFailed, 0, handle, port);
 }
 
-std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t, void*, std::int32_t, std::int32_t* count) {
-  // The NC file entries come with the file operations; until then the slot
-  // answers as its table says (44 offline, 2 online).
-  const Choice choice = ChooseTable(handle, -1, kAtsifFailed, true);
-  if (!choice.ok) return choice.failure;
-  if (count != nullptr) *count = 0;
-  std::int32_t result = 0;
-  if (GenericAnswer(State()->anTable[choice.index][9], 9, 0, &result)) return result;
-  ATSIF_CHECK_LOG(9);
-  return kAtsifFailed;
+std::int32_t CallNcOpSelectExecPrg(ATS_HANDLE handle, std::int32_t system, const char* name, std::int32_t sequence,
+                                  std::int32_t block) {
+  return CallSlot(handle, 5, kSelectExecPrg, -1, kAtsifFailed, 0, handle, 1, system, name, sequence, block);
+}
+
+std::int32_t CallNcOpCopyNcToLocal(ATS_HANDLE handle, const char* local_path) {
+  return CallSlot(handle, 6, kCopyNcToLocal, -1, kAtsifFailed, 0, handle, "M01:\\LOG\\NCSAMP.CSV", local_path);
+}
+
+std::int32_t CallNcOpOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file) {
+  return CallSlot(handle, 8, kOpenFile, -1, kAtsifFailed, 0, handle, name, file);
+}
+
+std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t length,
+                              std::int32_t* count) {
+  return CallSlot(handle, 9, kReadFile, -1, kAtsifFailed, 0, handle, file, buffer, length, count);
+}
+
+std::int32_t CallNcOpWriteFile(ATS_HANDLE handle, std::int32_t file, const void* data, std::int32_t length,
+                               std::int32_t* count) {
+  return CallSlot(handle, 10, kWriteFile, -1, kAtsifFailed, 0, handle, file, data, length, count);
+}
+
+std::int32_t CallNcOpCloseFile(ATS_HANDLE handle, std::int32_t file) {
+  return CallSlot(handle, 11, kCloseFile, -1, kAtsifFailed, 0, handle, file);
+}
+
+std::int32_t CallNcOpGetNcState(ATS_HANDLE handle, std::int32_t system, std::int32_t* state) {
+  return CallSlot(handle, 13, kGetNcState, -1, kAtsifFailed, 0, handle, system, state);
+}
+
+std::int32_t CallNcOpGetOpMode(ATS_HANDLE handle, std::int32_t system, std::int32_t* mode) {
+  return CallSlot(handle, 14, kGetOpMode, -1, kAtsifFailed, 0, handle, system, mode);
+}
+
+std::int32_t CallNcOpOpenDir(ATS_HANDLE handle, const char* name, std::int32_t* dir) {
+  return CallSlot(handle, 16, kOpenDir, -1, kAtsifFailed, 0, handle, name, dir);
+}
+
+std::int32_t CallNcOpReadDir(ATS_HANDLE handle, std::int32_t dir, char* entry, std::int32_t size) {
+  return CallSlot(handle, 17, kReadDir, -1, kAtsifFailed, 0, handle, dir, entry, size);
+}
+
+std::int32_t CallNcOpCloseDir(ATS_HANDLE handle, std::int32_t dir) {
+  return CallSlot(handle, 18, kCloseDir, -1, kAtsifFailed, 0, handle, dir);
+}
+
+std::int32_t CallNcOpCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* file) {
+  return CallSlot(handle, 22, kCreateFile, -1, kAtsifFailed, 0, handle, name, file);
+}
+
+std::int32_t CallNcOpDeleteFile(ATS_HANDLE handle, const char* name) {
+  return CallSlot(handle, 23, kDeleteFile, -1, kAtsifFailed, 0, handle, name);
+}
+
+std::int32_t CallNcOpStatFile(ATS_HANDLE handle, const char* name, NcFileStatus* status) {
+  return CallSlot(handle, 26, kStatFile, -1, kAtsifFailed, 0, handle, name, status);
+}
+
+std::int32_t CallNcOpGetPrgComment(ATS_HANDLE handle, const char* name, char* comment) {
+  return CallSlot(handle, 27, kGetPrgComment, -1, kAtsifFailed, 0, handle, name, comment);
+}
+
+std::int32_t CallNcOpGetDiskFree(ATS_HANDLE handle, std::int32_t* free) {
+  return CallSlot(handle, 46, kGetDiskFree, -1, kAtsifFailed, 0, handle, free);
+}
+
+std::int32_t CallNcOpGetSupportStatus(ATS_HANDLE handle) {
+  return CallSlot(handle, 54, kGetSupportStatus, 0, 0, 0, handle);
+}
+
+std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status) {
+  if (handle == 0 || status == nullptr) return kAtsifNull;
+  // An empty slot answers "not protected".
+  *status = 0;
+  return CallSlot(handle, 70, kGetPrgProtect, 2, kAtsifFailed, 0, handle, status);
 }
 
 std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word) {

@@ -128,4 +128,92 @@ std::int32_t ZkHasSystemAxesEntry(ATS_HANDLE h, std::int32_t system, std::int32_
   return atszk3GetData(h, 271, 0, 1, system, axis, &value) == 0 ? 1 : 0;
 }
 
+std::int32_t RuleR2(std::int32_t rc, long line) {
+  if (rc == 0) return kAtsifOk;
+  LogErrorCheck(__FILE__, line, 1);
+  return kAtsifFailed;
+}
+
+std::int32_t RuleRP(std::int32_t rc, long line) {
+  if (rc != 0) LogErrorCheck(__FILE__, line, 1);
+  return rc;
+}
+
+std::int32_t RuleRZ(std::int32_t rc, long line) {
+  if (rc != 0) return rc;
+  LogErrorCheck(__FILE__, line, 1);
+  return kAtsifFailed;
+}
+
+std::int32_t ZkSelectExecPrgEntry(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
+                                  std::int32_t sequence, std::int32_t block) {
+  return ATSIF_R2(atszk3SelectExecPrg(h, machine, system, name, sequence, block));
+}
+
+std::int32_t ZkCopyNcToLocalEntry(ATS_HANDLE h, const char* nc_path, const char* local_path) {
+  return ATSIF_R2(atszk3CopyNcToLocal(h, nc_path, local_path));
+}
+
+std::int32_t ZkCopyLocalToNcEntry(ATS_HANDLE h, const char* local_path, const char* nc_path) {
+  return ATSIF_R2(atszk3CopyLocalToNc(h, local_path, nc_path));
+}
+
+std::int32_t Zk3OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file) {
+  return ATSIF_RP(atszk3OpenFile(h, name, file));
+}
+
+std::int32_t ZkReadFileEntry(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
+                             std::int32_t* count) {
+  return ATSIF_RP(atszk3ReadFile(h, file, buffer, length, count));
+}
+
+std::int32_t ZkWriteFileEntry(ATS_HANDLE h, std::int32_t file, const void* data, std::int32_t length,
+                              std::int32_t* count) {
+  return ATSIF_RP(atszk3WriteFile(h, file, data, length, count));
+}
+
+std::int32_t Zk3CloseFileEntry(ATS_HANDLE h, std::int32_t file) { return ATSIF_RP(atszk3CloseFile(h, file)); }
+
+std::int32_t ZkGetFreePrgNoEntry(ATS_HANDLE h, const char* path, std::int32_t* number) {
+  return ATSIF_R2(atszk3GetFreePrgNo(h, path, number));
+}
+
+std::int32_t ZkGetNcStateEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* state) {
+  return ATSIF_R2(atszk3GetNcState(h, system, state));
+}
+
+std::int32_t ZkGetOpModeEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* mode) {
+  return ATSIF_R2(atszk3GetOpMode(h, system, mode));
+}
+
+std::int32_t ZkOpenDirEntry(ATS_HANDLE h, const char* name, std::int32_t* dir) {
+  return ATSIF_R2(atszk3OpenDir(h, name, dir));
+}
+
+std::int32_t ZkReadDirEntry(ATS_HANDLE h, std::int32_t dir, char* entry, std::int32_t size) {
+  return ATSIF_R2(atszk3ReadDir(h, dir, entry, size));
+}
+
+std::int32_t ZkCloseDirEntry(ATS_HANDLE h, std::int32_t dir) { return ATSIF_R2(atszk3CloseDir(h, dir)); }
+
+std::int32_t Zk3CreateFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file) {
+  return ATSIF_RP(atszk3CreateFile(h, name, file));
+}
+
+std::int32_t Zk3DeleteFileEntry(ATS_HANDLE h, const char* name) { return ATSIF_R2(atszk3DeleteFile(h, name)); }
+
+std::int32_t Zk3StatFileEntry(ATS_HANDLE h, const char* name, NcFileStatus* status) {
+  return ATSIF_R2(atszk3StatFile(h, name, status));
+}
+
+std::int32_t Zk3GetPrgCommentEntry(ATS_HANDLE h, const char* name, char* comment) {
+  return ATSIF_R2(atszk3GetPrgComment(h, name, comment));
+}
+
+std::int32_t ZkGetDiskFreeEntry(ATS_HANDLE h, std::int32_t* free) { return ATSIF_RZ(atszk3GetDiskFree(h, free)); }
+
+std::int32_t ZkGetSupportStatusEntry(ATS_HANDLE h) { return atszk3IsSysPrgName(h); }
+
+std::int32_t ZkGetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status) { return atszk3GetPrgProtect(h, status); }
+
 }  // namespace atsif

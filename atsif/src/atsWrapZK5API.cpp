@@ -25,4 +25,10 @@ std::int32_t Zk5SetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offse
   return CheckItemType(h, item);
 }
 
+std::int32_t Zk5OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file) {
+  return ATSIF_RP(atszk5OpenFile(h, name, file));
+}
+
+std::int32_t Zk5CloseFileEntry(ATS_HANDLE h, std::int32_t file) { return ATSIF_RP(atszk5CloseFile(h, file)); }
+
 }  // namespace atsif

@@ -2,6 +2,8 @@
 // substitutions and spindle redirect, writes of items 6, 54 and 23 to the
 // items the variant keeps them in; the type check is on the item asked.
 
+#include <string>
+
 #include "entries.h"
 #include "internal.h"
 
@@ -25,6 +27,70 @@ std::int32_t Zk5ySetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offs
     return kAtsifFailed;
   }
   return CheckItemType(h, item);
+}
+
+namespace {
+
+// While the parameter file is open the variant reads an empty file and
+// takes no writes.
+bool ParamFileOpen(ATS_HANDLE h) {
+  const HandleData* data = DataOf(h);
+  return data != nullptr && data->bParamFile == 1;
+}
+
+}  // namespace
+
+std::int32_t Zk5yOpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file) {
+  return ATSIF_RP(atszk5yOpenFile(h, name, file));
+}
+
+std::int32_t Zk5yReadFileEntry(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
+                               std::int32_t* count) {
+  if (!ParamFileOpen(h)) return ZkReadFileEntry(h, file, buffer, length, count);
+  if (buffer != nullptr && length > 0) static_cast<char*>(buffer)[0] = '\0';
+  if (count != nullptr) *count = 0;
+  return kAtsifOk;
+}
+
+std::int32_t Zk5yWriteFileEntry(ATS_HANDLE h, std::int32_t file, const void* data, std::int32_t length,
+                                std::int32_t* count) {
+  if (!ParamFileOpen(h)) return ZkWriteFileEntry(h, file, data, length, count);
+  if (count != nullptr) *count = 0;
+  return kAtsifOk;
+}
+
+std::int32_t Zk5yCloseFileEntry(ATS_HANDLE h, std::int32_t file) {
+  if (!ParamFileOpen(h)) return Zk5CloseFileEntry(h, file);
+  DataOf(h)->bParamFile = 0;
+  return kAtsifOk;
+}
+
+std::int32_t Zk5yCreateFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file) {
+  return ATSIF_RP(atszk5yCreateFile(h, name, file));
+}
+
+std::int32_t Zk5yDeleteFileEntry(ATS_HANDLE h, const char* name) {
+  std::string rest;
+  if (atszk5yCheckSystem(h, name, &rest) != 0) return ATSIF_R2(kAtsifNull);
+  return ATSIF_R2(atszk3DeleteFile(h, rest.c_str()));
+}
+
+std::int32_t Zk5yStatFileEntry(ATS_HANDLE h, const char* name, NcFileStatus* status) {
+  std::string rest;
+  if (atszk5yCheckSystem(h, name, &rest) != 0) return ATSIF_R2(kAtsifNull);
+  return ATSIF_R2(atszk3StatFile(h, rest.c_str(), status));
+}
+
+std::int32_t Zk5yGetPrgCommentEntry(ATS_HANDLE h, const char* name, char* comment) {
+  std::string rest;
+  if (atszk5yCheckSystem(h, name, &rest) != 0) return ATSIF_R2(kAtsifNull);
+  return ATSIF_R2(atszk3GetPrgComment(h, rest.c_str(), comment));
+}
+
+std::int32_t Zk5yGetPrgProtectEntry(ATS_HANDLE, std::int16_t* status) {
+  if (status == nullptr) return kAtsifNull;
+  *status = 0;
+  return kAtsifOk;
 }
 
 }  // namespace atsif

@@ -19,18 +19,6 @@ using KvoDataFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::int32_t, s
                                    std::int32_t);
 using KvoIoctlExFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::int32_t, void*, std::uint32_t);
 
-template <typename Fn>
-Fn Lookup(const char* name) {
-  return reinterpret_cast<Fn>(atscWrapGetProcAddress(ApiModule(), name));
-}
-
-std::uint32_t Address(std::int32_t machine, std::int32_t system) {
-  std::uint32_t address = 0;
-  if (machine != -1) address |= (static_cast<std::uint32_t>(machine) & 0xFF) << 24;
-  if (system != -1) address |= (static_cast<std::uint32_t>(system) & 0xFF) << 8;
-  return address;
-}
-
 std::uint32_t AxisMask(std::int32_t axis) {
   if (axis <= 0) return 0;
   return 1u << ((axis - 1) % 32);
@@ -97,7 +85,7 @@ std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_
                         std::int32_t system, std::int32_t axis, void* buffer) {
   const char* name = write ? "kvoSetData" : "kvoGetData";
   const char* label = write ? "SetData" : "GetData";
-  const auto fn = Lookup<KvoDataFn>(name);
+  const auto fn = NcApi<KvoDataFn>(name);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
@@ -122,7 +110,7 @@ std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_
     system = 0;
   }
   const std::int32_t subsection = row.base + offset;
-  const std::int32_t rc = fn(0, Address(machine, system), row.section, subsection, AxisMask(axis), buffer, row.type);
+  const std::int32_t rc = fn(0, NcAddress(machine, system), row.section, subsection, AxisMask(axis), buffer, row.type);
   LogItemTrace(name, label, rc, system, axis, row, subsection, buffer, rc == 0 || write);
   if (rc == 0) return kAtsifOk;
   const std::uint32_t low = static_cast<std::uint32_t>(rc) & 0xFF;
@@ -134,6 +122,15 @@ std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_
 }
 
 }  // namespace
+
+void* NcApiFunction(const char* name) { return atscWrapGetProcAddress(ApiModule(), name); }
+
+std::uint32_t NcAddress(std::int32_t machine, std::int32_t system) {
+  std::uint32_t address = 0;
+  if (machine != -1) address |= (static_cast<std::uint32_t>(machine) & 0xFF) << 24;
+  if (system != -1) address |= (static_cast<std::uint32_t>(system) & 0xFF) << 8;
+  return address;
+}
 
 std::int32_t atszk3GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                            std::int32_t system, std::int32_t axis, void* buffer) {
@@ -148,12 +145,12 @@ std::int32_t atszk3SetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset,
 std::int32_t atszk3Ioctl(std::int32_t machine, std::int32_t function, void* record, std::uint32_t size) {
   // The sized form: a record shorter than the function reads is refused by
   // the library instead of being read past.
-  const auto fn = Lookup<KvoIoctlExFn>("kvoIoctlEx");
+  const auto fn = NcApi<KvoIoctlExFn>("kvoIoctlEx");
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
   }
-  const std::uint32_t address = Address(machine, -1);
+  const std::uint32_t address = NcAddress(machine, -1);
   const std::int32_t rc = fn(0, address, function, record, size);
   atscLog(__FILE__, __LINE__, "0x%08X = kvoIoctl(0, lAddress:%08x, lFunction:%ld)\n", static_cast<unsigned>(rc),
           address, static_cast<long>(function));

@@ -379,6 +379,12 @@ std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t
       break;
     }
     case 4: rc = ReadItemText(handle, 98, 0, 0, text); break;
+    case 6: {
+      std::int32_t value = 0;
+      rc = ReadLong(handle, 103, 0, 0, &value);
+      if (rc == 0) std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+      break;
+    }
     default:
       // The other kinds come with the NC information exports.
       if (kind >= 3 && kind <= 13) {

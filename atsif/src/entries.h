@@ -5,6 +5,7 @@
 // list (atsCallAPIProcess.cpp).
 
 #include <cstdint>
+#include <string>
 
 #include "atsCommon/ats_types.h"
 
@@ -24,9 +25,37 @@ struct NcTextRecord {
   char* text;
 };
 
+// The status record NCLINK32 fills for a directory entry: the size, the
+// attributes and the real date (year, month 1-12).
+struct NcFileStatus {
+  std::uint32_t size;
+  std::uint32_t attributes;
+  std::uint16_t year, month, day, hour, minute, second;
+};
+static_assert(sizeof(NcFileStatus) == 20);
+
+// A function of the loaded NC library by name (null when it has none), and
+// the NC address word of a machine and system (-1: the field stays 0).
+void* NcApiFunction(const char* name);
+template <typename Fn>
+Fn NcApi(const char* name) {
+  return reinterpret_cast<Fn>(NcApiFunction(name));
+}
+std::uint32_t NcAddress(std::int32_t machine, std::int32_t system);
+
 // The type check after a successful data access: 0, or 2 for an item
 // whose row has a type the entries do not know.
 std::int32_t CheckItemType(ATS_HANDLE h, std::int32_t item);
+
+// The result rules of the entries: R2 turns an access failure into 2, RP
+// passes it on, RZ passes a non-zero result on and turns 0 into 2; each
+// failure writes an error-check line.
+std::int32_t RuleR2(std::int32_t rc, long line);
+std::int32_t RuleRP(std::int32_t rc, long line);
+std::int32_t RuleRZ(std::int32_t rc, long line);
+#define ATSIF_R2(rc) ::atsif::RuleR2((rc), __LINE__)
+#define ATSIF_RP(rc) ::atsif::RuleRP((rc), __LINE__)
+#define ATSIF_RZ(rc) ::atsif::RuleRZ((rc), __LINE__)
 
 // Slot 0 and 1 of the ZK tables.
 std::int32_t ZkLoadApi();
@@ -56,6 +85,44 @@ std::int32_t SharedChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag);
 std::int32_t Zk5ChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag);
 std::int32_t ZkHasSystemAxesEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
 
+// Programs, files and directories (slots 5-18, 22, 23, 26, 27, 46, 54, 70).
+std::int32_t ZkSelectExecPrgEntry(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
+                                  std::int32_t sequence, std::int32_t block);
+std::int32_t ZkCopyNcToLocalEntry(ATS_HANDLE h, const char* nc_path, const char* local_path);
+std::int32_t ZkCopyLocalToNcEntry(ATS_HANDLE h, const char* local_path, const char* nc_path);
+std::int32_t Zk3OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t Zk5OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t Zk5yOpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t ZkReadFileEntry(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
+                             std::int32_t* count);
+std::int32_t Zk5yReadFileEntry(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
+                               std::int32_t* count);
+std::int32_t ZkWriteFileEntry(ATS_HANDLE h, std::int32_t file, const void* data, std::int32_t length,
+                              std::int32_t* count);
+std::int32_t Zk5yWriteFileEntry(ATS_HANDLE h, std::int32_t file, const void* data, std::int32_t length,
+                                std::int32_t* count);
+std::int32_t Zk3CloseFileEntry(ATS_HANDLE h, std::int32_t file);
+std::int32_t Zk5CloseFileEntry(ATS_HANDLE h, std::int32_t file);
+std::int32_t Zk5yCloseFileEntry(ATS_HANDLE h, std::int32_t file);
+std::int32_t ZkGetFreePrgNoEntry(ATS_HANDLE h, const char* path, std::int32_t* number);
+std::int32_t ZkGetNcStateEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* state);
+std::int32_t ZkGetOpModeEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* mode);
+std::int32_t ZkOpenDirEntry(ATS_HANDLE h, const char* name, std::int32_t* dir);
+std::int32_t ZkReadDirEntry(ATS_HANDLE h, std::int32_t dir, char* entry, std::int32_t size);
+std::int32_t ZkCloseDirEntry(ATS_HANDLE h, std::int32_t dir);
+std::int32_t Zk3CreateFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t Zk5yCreateFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t Zk3DeleteFileEntry(ATS_HANDLE h, const char* name);
+std::int32_t Zk5yDeleteFileEntry(ATS_HANDLE h, const char* name);
+std::int32_t Zk3StatFileEntry(ATS_HANDLE h, const char* name, NcFileStatus* status);
+std::int32_t Zk5yStatFileEntry(ATS_HANDLE h, const char* name, NcFileStatus* status);
+std::int32_t Zk3GetPrgCommentEntry(ATS_HANDLE h, const char* name, char* comment);
+std::int32_t Zk5yGetPrgCommentEntry(ATS_HANDLE h, const char* name, char* comment);
+std::int32_t ZkGetDiskFreeEntry(ATS_HANDLE h, std::int32_t* free);
+std::int32_t ZkGetSupportStatusEntry(ATS_HANDLE h);
+std::int32_t ZkGetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
+std::int32_t Zk5yGetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
+
 // Access operations of the ZK families (NCLINK32, looked up by name at
 // every call).
 std::int32_t atszk3GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
@@ -70,6 +137,43 @@ std::int32_t atszk5GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset,
                            std::int32_t system, std::int32_t axis, void* buffer);
 std::int32_t atszk5SetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                            std::int32_t system, std::int32_t axis, void* buffer);
+// Files, directories and programs of the ZK3 family (reused by ZK5 and
+// ZK5Y). A comment buffer holds 256 bytes.
+inline constexpr std::int32_t kCommentSize = 256;
+std::int32_t atszk3MakeNcPath(ATS_HANDLE h, const char* name, std::int32_t mode, std::string* path);
+std::int32_t atszk3IsSysPrgName(ATS_HANDLE h);
+bool atszk3CheckPrgDirFull(ATS_HANDLE h);
+std::int32_t atszk3SelectExecPrg(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
+                                 std::int32_t sequence, std::int32_t block);
+std::int32_t atszk3CopyNcToLocal(ATS_HANDLE h, const char* nc_path, const char* local_path);
+std::int32_t atszk3CopyLocalToNc(ATS_HANDLE h, const char* local_path, const char* nc_path);
+std::int32_t atszk3OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t atszk3ReadFile(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length, std::int32_t* count);
+std::int32_t atszk3WriteFile(ATS_HANDLE h, std::int32_t file, const void* data, std::int32_t length,
+                             std::int32_t* count);
+std::int32_t atszk3CloseFile(ATS_HANDLE h, std::int32_t file);
+std::int32_t atszk3CreateFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t atszk3DeleteFile(ATS_HANDLE h, const char* name);
+std::int32_t atszk3StatFile(ATS_HANDLE h, const char* name, NcFileStatus* status);
+std::int32_t atszk3GetPrgComment(ATS_HANDLE h, const char* name, char* comment);
+// 1 with the free bytes, 0 when the NC gives no size.
+std::int32_t atszk3GetDiskFree(ATS_HANDLE h, std::int32_t* free);
+std::int32_t atszk3OpenDir(ATS_HANDLE h, const char* name, std::int32_t* dir);
+std::int32_t atszk3ReadDir(ATS_HANDLE h, std::int32_t dir, char* entry, std::int32_t size);
+std::int32_t atszk3CloseDir(ATS_HANDLE h, std::int32_t dir);
+std::int32_t atszk3GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* number);
+std::int32_t atszk3GetNcState(ATS_HANDLE h, std::int32_t system, std::int32_t* state);
+std::int32_t atszk3GetOpMode(ATS_HANDLE h, std::int32_t system, std::int32_t* mode);
+std::int32_t atszk3GetPrgProtect(ATS_HANDLE h, std::int16_t* status);
+// ZK5: the sampling-file switch around the ZK3 open and close. ZK5Y: the
+// "/S" check (1 for a system the NC does not have; the name comes back
+// without the suffix) and the parameter file.
+std::int32_t atszk5OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t atszk5CloseFile(ATS_HANDLE h, std::int32_t file);
+std::int32_t atszk5yCheckSystem(ATS_HANDLE h, const char* name, std::string* rest);
+std::int32_t atszk5yOpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t atszk5yCreateFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+
 std::int32_t atszk5yGetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                             std::int32_t system, std::int32_t axis, void* buffer);
 

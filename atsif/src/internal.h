@@ -14,6 +14,8 @@
 
 namespace atsif {
 
+struct NcFileStatus;
+
 // The shared state block (attached when the library loads) and its parts.
 SharedState* State();
 Header& Head();
@@ -75,8 +77,29 @@ std::int32_t CallNcOpSetData(ATS_HANDLE handle, std::int32_t item, std::int32_t 
                              std::int32_t axis, void* buffer);
 std::int32_t CallNcOpIoctl(ATS_HANDLE handle, std::int32_t function, void* record, std::uint32_t size);
 std::int32_t CallNcOpGetPort(ATS_HANDLE handle, std::int32_t* port);
+std::int32_t CallNcOpSelectExecPrg(ATS_HANDLE handle, std::int32_t system, const char* name, std::int32_t sequence,
+                                  std::int32_t block);
+// Copies the NC's sampling text file "M01:\LOG\NCSAMP.CSV" to a local file.
+std::int32_t CallNcOpCopyNcToLocal(ATS_HANDLE handle, const char* local_path);
+std::int32_t CallNcOpOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file);
 std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t length,
                               std::int32_t* count);
+std::int32_t CallNcOpWriteFile(ATS_HANDLE handle, std::int32_t file, const void* data, std::int32_t length,
+                               std::int32_t* count);
+std::int32_t CallNcOpCloseFile(ATS_HANDLE handle, std::int32_t file);
+std::int32_t CallNcOpGetNcState(ATS_HANDLE handle, std::int32_t system, std::int32_t* state);
+std::int32_t CallNcOpGetOpMode(ATS_HANDLE handle, std::int32_t system, std::int32_t* mode);
+std::int32_t CallNcOpOpenDir(ATS_HANDLE handle, const char* name, std::int32_t* dir);
+std::int32_t CallNcOpReadDir(ATS_HANDLE handle, std::int32_t dir, char* entry, std::int32_t size);
+std::int32_t CallNcOpCloseDir(ATS_HANDLE handle, std::int32_t dir);
+std::int32_t CallNcOpCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* file);
+std::int32_t CallNcOpDeleteFile(ATS_HANDLE handle, const char* name);
+std::int32_t CallNcOpStatFile(ATS_HANDLE handle, const char* name, NcFileStatus* status);
+std::int32_t CallNcOpGetPrgComment(ATS_HANDLE handle, const char* name, char* comment);
+// 1 with the free bytes, 2 when the NC gives no size, 0 offline.
+std::int32_t CallNcOpGetDiskFree(ATS_HANDLE handle, std::int32_t* free);
+std::int32_t CallNcOpGetSupportStatus(ATS_HANDLE handle);
+std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
 std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word);
 std::int32_t CallNcOpSetAtsReqCncFunc(ATS_HANDLE handle, std::int32_t word);
 std::int32_t CallNcOpGetDriveGen(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* gen);

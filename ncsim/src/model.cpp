@@ -246,6 +246,12 @@ void PutNc(Items& items, const MachineDescription& d) {
   Put(items, kSerialNumber, 0, 0, ItemValue::Text(d.serial));
   if (!yq30) Put(items, kMachineName, 0, 0, ItemValue::Text(d.name));
   Put(items, kProgramProtect, 0, 0, ItemValue::Integer(3, d.protect_programs ? 1 : 0, false));
+  // Programs are kept for all systems alike unless the description's
+  // [Items] say otherwise.
+  if (!yq30) {
+    Put(items, kSystemPrograms, 0, 0, ItemValue::Text("0"));
+    Put(items, kSystemProgramsByte, 0, 0, ItemValue::Integer(1, 0, false));
+  }
 }
 
 // The drive texts and SV parameters of an axis by its serial number.
@@ -715,7 +721,8 @@ std::int32_t Model::FileRequest(ncwire::Request& q) {
   switch (q.code) {
     case kReqDiskFree: {
       const auto path = RawText(q.BlockAt(4));
-      if (!path || !fs_.Resolve(*path)) return FileCode(0x06, kFileBadPath);
+      // A path of no drive gets an answer without a size, as the NC gives.
+      if (!path || !fs_.Resolve(*path)) return FileCode(0x06, kFileNoDrive);
       return static_cast<std::int32_t>(std::min<std::int64_t>(fs_.FreeBytes(), 0x7fffffff));
     }
     case kReqOpen: {

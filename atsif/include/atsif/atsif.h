@@ -26,6 +26,11 @@ inline constexpr std::int32_t kAtsifSmpFileBad = 35;
 inline constexpr std::int32_t kAtsifNoSuchItem = 37;     // the item does not exist on the family
 inline constexpr std::int32_t kAtsifNoResolution = 40;
 inline constexpr std::int32_t kAtsifOffline = 44;
+// NC file codes of the ZK families.
+inline constexpr std::int32_t kAtsifFileRefused48 = 30;  // open or create refused (NC code low byte 0x48)
+inline constexpr std::int32_t kAtsifFileRefused92 = 31;  // open or create refused (NC code low byte 0x92)
+inline constexpr std::int32_t kAtsifFolderFull = 32;     // the program folder takes no further file
+inline constexpr std::int32_t kAtsifWriteFailed = 34;
 inline constexpr std::int32_t kAtsifNoUnitConversion = 46;
 
 // Output forms of the information reads.
@@ -49,7 +54,7 @@ std::int32_t atsifLogSetting(ATS_HANDLE handle, std::int32_t on);
 std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char* text);
 std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text);
 
-// NC information (kinds 0-2 and 4 so far) and spindle information (kind 0).
+// NC information (kinds 0-2, 4 and 6 so far) and spindle information (kind 0).
 std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
                             std::int32_t form);
 std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
@@ -65,5 +70,27 @@ std::int32_t atsifCnvSPCNoToSPNo(ATS_HANDLE handle, std::int32_t* system, std::i
 std::int32_t atsifOccupancyTran(ATS_HANDLE handle);
 std::int32_t atsifReleaseTran(ATS_HANDLE handle);
 std::int32_t atsifSetATSReqCNCFunc(ATS_HANDLE handle, std::int32_t request);
+
+// NC files: "NCPRG/name" a program, "NCMDI/name" an MDI program,
+// "NCPRM/name" a parameter file, "/Sn" after the name the program of part
+// system n; another name is the NC's own path. The size text of a
+// directory entry takes 16 bytes, its date text ("%d/%d/%d %d:%d:%d",
+// the real date) 32 and its comment 256.
+std::int32_t atsifOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file);
+std::int32_t atsifReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t size,
+                           std::int32_t* count);
+std::int32_t atsifWriteFile(ATS_HANDLE handle, std::int32_t file, const void* data, std::int32_t size,
+                            std::int32_t* count);
+std::int32_t atsifCloseFile(ATS_HANDLE handle, std::int32_t file);
+std::int32_t atsifCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* file);
+std::int32_t atsifDeleteFile(ATS_HANDLE handle, const char* name);
+std::int32_t atsifCopyFile(ATS_HANDLE handle, const char* source, const char* destination);
+// Directories "NCPRG/" and "NCMDI/"; 2 at the end of the listing.
+std::int32_t atsifOpenNcDir(ATS_HANDLE handle, const char* directory, std::int32_t* dir);
+std::int32_t atsifReadNcDir(ATS_HANDLE handle, std::int32_t dir, char* name, char* size_text, char* date_text,
+                            char* comment, std::int32_t name_size);
+std::int32_t atsifCloseNcDir(ATS_HANDLE handle, std::int32_t dir);
+// 1 when the NC protects its programs against writing and deleting.
+std::int32_t atsifGetProtectStatusOfPrgFile(ATS_HANDLE handle, std::int16_t* status);
 
 }  // extern "C"

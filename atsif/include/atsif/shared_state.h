@@ -68,7 +68,7 @@ static_assert(offsetof(SharedState, anTable) == 5004);
 struct HandleData {
   std::int16_t nVariant;                // catalogue variant of the next item access (0-2)
   std::uint8_t bYqFileMode;             // YQ30 file mode of the next NC file opened
-  std::uint8_t bReserved0;
+  std::uint8_t bNcFileOpen;             // an NC file is open through the family's file entries
   double adConversion[8];               // conversion factor of each sampling channel
   std::int32_t nUnitCount;
   // Reading the NC sampling file value by value.
@@ -79,7 +79,12 @@ struct HandleData {
   std::int32_t nSmpPos;                 // next unread byte
   std::int32_t nSmpBlocks;              // blocks read
   std::uint8_t abSmpBuffer[5000];
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128];
+  // The ZK5 sampling-file switch and the ZK5Y parameter file.
+  std::uint8_t bSmpFileBitSet;          // 1: item 103 bit 0 was set when the sampling file was opened
+  std::uint8_t bParamFile;              // ZK5Y: 1 while "NCPRM/ALL.PRM" is open
+  std::uint8_t abReserved1[2];
+  std::int32_t nSmpFileHandle;          // NC file handle of that sampling file, -1 none
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 8];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);

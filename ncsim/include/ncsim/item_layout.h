@@ -23,7 +23,9 @@ inline constexpr Row kSoftwareVersion{67, 2};    // text
 inline constexpr Row kControllerType{67, 3};     // text: the family
 inline constexpr Row kSerialNumber{67, 4};       // text
 inline constexpr Row kMachineName{67, 5};        // text (item 98): the engine reads it to see the NC answers
-inline constexpr Row kProgramProtect{67, 292};   // int32: 1 programs protected
+inline constexpr Row kProgramProtect{35, 102};   // int32 (item 292): 1 programs protected
+inline constexpr Row kSystemPrograms{126, 420};  // text (item 249), base 2: bit 0 programs kept per system
+inline constexpr Row kSystemProgramsByte{126, 43};  // int8 (item 250): 1, 3, 5, 7 programs kept per system
 // Per system (system s, axis 0).
 inline constexpr Row kAxisCount{1, 2};           // int32 (item 0)
 // Per system with axes (system s, axis 1).

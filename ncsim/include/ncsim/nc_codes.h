@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kFileProtected = 0x05;
 inline constexpr std::uint32_t kFileDirectoryFull = 0x06;
 inline constexpr std::uint32_t kFileTooManyOpen = 0x07;
 inline constexpr std::uint32_t kFileBadPath = 0x90;
+inline constexpr std::uint32_t kFileNoDrive = 0x91;  // the path names no drive of the NC
 inline constexpr std::uint32_t kFileBadRequest = 0x96;
 constexpr std::int32_t FileCode(std::uint32_t operation, std::uint32_t cause) {
   return Code(0x80030000u | operation << 8 | cause);
