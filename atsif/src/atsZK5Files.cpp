@@ -24,8 +24,9 @@ std::int32_t ReadSwitch(ATS_HANDLE h, std::int32_t* value) { return atsifGetNcIn
 
 std::int32_t atszk5OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file) {
   HandleData* data = DataOf(h);
+  const bool sampling_file = name != nullptr && std::strcmp(name, kSamplingFile) == 0;
   bool bit_set = false;
-  if (name != nullptr && std::strcmp(name, kSamplingFile) == 0) {
+  if (sampling_file) {
     std::int32_t value = 0;
     if (ReadSwitch(h, &value) == 0 && (value & 1) == 0) {
       value |= 1;
@@ -37,7 +38,9 @@ std::int32_t atszk5OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file) 
     }
   }
   const std::int32_t rc = atszk3OpenFile(h, name, file);
-  if (data != nullptr) {
+  // Only the sampling file's own open rewrites what is kept: another file
+  // opened meanwhile must not make its close forget the switch.
+  if (data != nullptr && sampling_file) {
     data->bSmpFileBitSet = rc == 0 && bit_set ? 1 : 0;
     data->nSmpFileHandle = rc == 0 && bit_set ? *file : -1;
   }

@@ -43,7 +43,9 @@ class NcFixture : public testing::Test {
  protected:
   void SetUp() override { Start("zk5-layout.ini"); }
 
-  void Start(const std::string& machine, const char* type_name = "ZK500W") {
+  void Start(const std::string& machine, const char* type_name = "ZK500W") { StartWith(Machine(machine), type_name); }
+
+  void StartWith(ncsim::MachineDescription machine, const char* type_name) {
     static const std::string space = kyrtest::UniqueName("atsif");
     setenv("KYR_IPC_NAMESPACE", space.c_str(), 1);
     setenv("KYR_ROOT", (dir_.path() / "root").c_str(), 1);
@@ -53,7 +55,7 @@ class NcFixture : public testing::Test {
     kvocfgReload();
     log_ = dir_.path() / "zovora.log";
     atscSetLogInfo(1, log_.c_str());
-    model_ = std::make_unique<ncsim::Model>(Machine(machine), dir_.path() / "fs");
+    model_ = std::make_unique<ncsim::Model>(std::move(machine), dir_.path() / "fs");
     ncwire::SetInProcessHandler([this](std::span<const std::uint8_t> frame) {
       if (auto q = ncwire::DecodeRequest(frame)) {
         Seen s{q->code, q->address, -1, -1, 0};
