@@ -21,12 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (atsif::SplitNcName(text, &name) == 0 && !name.prefix.empty()) {
     const std::string path = atsif::NcPathOf(name, per_system, name.has_system ? name.system : 1, mode);
     static constexpr std::string_view kFolders[] = {"M01:\\PRG\\USER\\", "M01:\\PRG\\MDI\\", "M01:\\PRM\\"};
+    // One file name right in its folder: no separator, not "." or "..".
     bool inside = false;
-    for (std::string_view folder : kFolders)
-      if (path.compare(0, folder.size(), folder) == 0 &&
-          path.find_first_of("\\/", folder.size()) == std::string::npos)
-        inside = true;
-    if (!inside || path.find("..") != std::string::npos) std::abort();
+    for (std::string_view folder : kFolders) {
+      if (path.compare(0, folder.size(), folder) != 0) continue;
+      const std::string_view file = std::string_view(path).substr(folder.size());
+      inside = !file.empty() && file.find_first_of("\\/") == std::string_view::npos && file != "." &&
+               file != "..";
+    }
+    if (!inside) std::abort();
     if (name.has_system && (name.system < 0 || name.system > 99999999)) std::abort();
   }
 

@@ -50,7 +50,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), L, O(0), O(1), F44},          // 22 NcOpCreateFile
     {O(0), L, O(0), O(1), F44},          // 23 NcOpDeleteFile
     {L, L, L, L, F44},                   // 24 NcOpFormatPlcDevice
-    {L, L, L, L, F44},                   // 25 NcOpGetSvParamAddr
+    {O(0), L, O(1), O(2), F44},          // 25 NcOpGetSvParamAddr
     {O(0), F0, O(0), O(1), F44},         // 26 NcOpStatFile
     {O(0), F0, O(0), O(1), F44},         // 27 NcOpGetPrgComment
     {L, L, L, L, F44},                   // 28 NcOpCnvDispAx
@@ -63,10 +63,10 @@ constexpr Template kTemplates[kSlotCount] = {
     {L, L, L, L, F44},                   // 35 NcOpSmpSetupClear
     {O(0), O(1), O(0), O(0), F44},       // 36 NcOpGetDriveGen
     {L, L, L, L, F44},                   // 37 NcOpDriveDataCheck
-    {L, L, L, L, F44},                   // 38 NcOpCnvAtsParaToNcPara
-    {L, L, L, L, F44},                   // 39 NcOpCnvNcParaToAtsPara
-    {L, L, L, L, F44},                   // 40 NcOpGetParaName
-    {L, L, L, L, F44},                   // 41 NcOpGetParaDataType
+    {O(0), L, O(1), O(1), F44},          // 38 NcOpCnvAtsParaToNcPara
+    {O(0), L, O(1), O(1), F44},          // 39 NcOpCnvNcParaToAtsPara
+    {O(0), L, O(1), O(1), F44},          // 40 NcOpGetParaName
+    {O(0), L, O(1), O(1), F44},          // 41 NcOpGetParaDataType
     {L, L, L, L, F44},                   // 42 NcOpGetAdjustGCode
     {L, L, L, L, L},                     // 43 NcOpGetSupportFlag
     {L, L, L, L, F44},                   // 44 NcOpSetChPlcDevice
@@ -148,6 +148,16 @@ constexpr std::int32_t (*kGetPrgComment[])(ATS_HANDLE, const char*, char*) = {Zk
                                                                             Zk5yGetPrgCommentEntry};
 constexpr std::int32_t (*kGetDiskFree[])(ATS_HANDLE, std::int32_t*) = {ZkGetDiskFreeEntry};
 constexpr std::int32_t (*kGetSupportStatus[])(ATS_HANDLE) = {ZkGetSupportStatusEntry};
+constexpr std::int32_t (*kGetSvParamAddr[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t*) = {
+    Zk3GetSvParamAddrEntry, Zk5GetSvParamAddrEntry, Zk5yGetSvParamAddrEntry};
+constexpr std::int32_t (*kCnvAtsParaToNcPara[])(ATS_HANDLE, std::int32_t) = {Zk3CnvAtsParaToNcParaEntry,
+                                                                            Zk5CnvAtsParaToNcParaEntry};
+constexpr std::int32_t (*kCnvNcParaToAtsPara[])(ATS_HANDLE, std::int32_t) = {Zk3CnvNcParaToAtsParaEntry,
+                                                                            Zk5CnvNcParaToAtsParaEntry};
+constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3GetParaNameEntry,
+                                                                           Zk5GetParaNameEntry};
+constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
+                                                                         Zk5GetParaDataTypeEntry};
 constexpr std::int32_t (*kGetPrgProtect[])(ATS_HANDLE, std::int16_t*) = {ZkGetPrgProtectEntry,
                                                                         Zk5yGetPrgProtectEntry};
 
@@ -424,6 +434,26 @@ std::int32_t CallNcOpGetDiskFree(ATS_HANDLE handle, std::int32_t* free) {
 
 std::int32_t CallNcOpGetSupportStatus(ATS_HANDLE handle) {
   return CallSlot(handle, 54, kGetSupportStatus, 0, 0, 0, handle);
+}
+
+std::int32_t CallNcOpGetSvParamAddr(ATS_HANDLE handle, std::int32_t kind, std::int32_t index, std::int32_t* address) {
+  return CallSlot(handle, 25, kGetSvParamAddr, -1, kAtsifFailed, 0, handle, kind, index, address);
+}
+
+std::int32_t CallNcOpCnvAtsParaToNcPara(ATS_HANDLE handle, std::int32_t index) {
+  return CallSlot(handle, 38, kCnvAtsParaToNcPara, -1, kAtsifBadHandle, 0, handle, index);
+}
+
+std::int32_t CallNcOpCnvNcParaToAtsPara(ATS_HANDLE handle, std::int32_t number) {
+  return CallSlot(handle, 39, kCnvNcParaToAtsPara, -1, kAtsifBadHandle, 0, handle, number);
+}
+
+std::int32_t CallNcOpGetParaName(ATS_HANDLE handle, std::int32_t index, char* name) {
+  return CallSlot(handle, 40, kGetParaName, -1, kAtsifBadHandle, 0, handle, index, name);
+}
+
+std::int32_t CallNcOpGetParaDataType(ATS_HANDLE handle, std::int32_t index) {
+  return CallSlot(handle, 41, kGetParaDataType, -1, kAtsifBadHandle, 0, handle, index);
 }
 
 std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status) {

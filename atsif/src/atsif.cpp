@@ -23,40 +23,6 @@ using namespace atsif;
 
 namespace {
 
-// Hands a value text out in the caller's output form.
-std::int32_t HandOut(const char (&text)[32], void* out, std::int32_t form) {
-  switch (form) {
-    case kAtsifOutChar: *static_cast<char*>(out) = text[0]; return kAtsifOk;
-    case kAtsifOutShort: {
-      const auto v = static_cast<std::int16_t>(platform::MsvcAtol(text));
-      std::memcpy(out, &v, sizeof v);
-      return kAtsifOk;
-    }
-    case kAtsifOutLong: {
-      const std::int32_t v = platform::MsvcAtol(text);
-      std::memcpy(out, &v, sizeof v);
-      return kAtsifOk;
-    }
-    case kAtsifOutDouble: {
-      const double v = platform::AtofC(text);
-      std::memcpy(out, &v, sizeof v);
-      return kAtsifOk;
-    }
-    case kAtsifOutText: {
-      std::string_view view(text, strnlen(text, sizeof text));
-      const auto first = view.find_first_not_of(' ');
-      view = first == std::string_view::npos ? std::string_view() : view.substr(first);
-      const auto last = view.find_last_not_of(' ');
-      view = last == std::string_view::npos ? std::string_view() : view.substr(0, last + 1);
-      char* dest = static_cast<char*>(out);
-      std::memset(dest, 0, 32);
-      std::memcpy(dest, view.data(), view.size());
-      return kAtsifOk;
-    }
-    default: return kAtsifBadSysAx;
-  }
-}
-
 // The end of an information export: a failed read with its error-check
 // line, else the value text in the output form.
 std::int32_t HandOutRead(std::int32_t rc, const char (&text)[32], void* out, std::int32_t form) {
@@ -64,7 +30,7 @@ std::int32_t HandOutRead(std::int32_t rc, const char (&text)[32], void* out, std
     ATSIF_CHECK_LOG(rc);
     return rc;
   }
-  return HandOut(text, out, form);
+  return HandOutValue(text, out, form);
 }
 
 // Reads one item as its value text.
@@ -159,12 +125,6 @@ std::int32_t OwnershipWalk(ATS_HANDLE handle, std::int32_t mark) {
 
 // The connection check every export begins with; its failure is returned
 // with an error-check line.
-std::int32_t Connect(ATS_HANDLE handle) {
-  const std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) ATSIF_CHECK_LOG(rc);
-  return rc;
-}
-
 // "COM" and a digit: a serial device, whose baud rate atsifcom.ini keeps.
 bool IsSerialDevice(const std::string& device) {
   return device.size() >= 4 && device.compare(0, 3, "COM") == 0 && device[3] >= '0' && device[3] <= '9';
@@ -201,6 +161,41 @@ void CopyOut(const std::string& value, char* out) {
 
 }  // namespace
 
+// Hands a value text out in the caller's output form.
+std::int32_t atsif::HandOutValue(const char (&text)[32], void* out, std::int32_t form) {
+  switch (form) {
+    case kAtsifOutChar: *static_cast<char*>(out) = text[0]; return kAtsifOk;
+    case kAtsifOutShort: {
+      const auto v = static_cast<std::int16_t>(platform::MsvcAtol(text));
+      std::memcpy(out, &v, sizeof v);
+      return kAtsifOk;
+    }
+    case kAtsifOutLong: {
+      const std::int32_t v = platform::MsvcAtol(text);
+      std::memcpy(out, &v, sizeof v);
+      return kAtsifOk;
+    }
+    case kAtsifOutDouble: {
+      const double v = platform::AtofC(text);
+      std::memcpy(out, &v, sizeof v);
+      return kAtsifOk;
+    }
+    case kAtsifOutText: {
+      std::string_view view(text, strnlen(text, sizeof text));
+      const auto first = view.find_first_not_of(' ');
+      view = first == std::string_view::npos ? std::string_view() : view.substr(first);
+      const auto last = view.find_last_not_of(' ');
+      view = last == std::string_view::npos ? std::string_view() : view.substr(0, last + 1);
+      char* dest = static_cast<char*>(out);
+      std::memset(dest, 0, 32);
+      std::memcpy(dest, view.data(), view.size());
+      return kAtsifOk;
+    }
+    default: return kAtsifBadSysAx;
+  }
+}
+
+
 extern "C" {
 
 std::int32_t atsifNcInit(ATS_HANDLE handle) {
@@ -224,7 +219,7 @@ std::int32_t atsifNcQuit(ATS_HANDLE handle) {
 }
 
 std::int32_t atsifMutexLock(ATS_HANDLE handle) {
-  std::int32_t rc = Connect(handle);
+  std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   if (Head().dwLockHolder != 0) return kAtsifBusy;
@@ -306,14 +301,14 @@ std::int32_t atsifMutexUnlock(ATS_HANDLE handle) {
 }
 
 std::int32_t atsifLogSetting(ATS_HANDLE handle, std::int32_t on) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   Head().bApiLog = on == 1 ? 1 : 0;
   return kAtsifOk;
 }
 
 std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char* text) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   // A line break would end the ini line and let the text add keys.
   if (handle == 0 || text == nullptr || HasLineBreak(text)) return kAtsifNull;
   switch (type) {
@@ -334,7 +329,7 @@ std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char*
 }
 
 std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || text == nullptr) return kAtsifNull;
   switch (type) {
     case 0: {
@@ -363,7 +358,7 @@ std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text)
 
 std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
                             std::int32_t form) {
-  std::int32_t rc = Connect(handle);
+  std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;
   if (handle == 0 || out == nullptr) return kAtsifNull;
   if (CheckSysAx(system, 0) != 0) return kAtsifBadSysAx;
@@ -398,7 +393,7 @@ std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t
 
 std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
                             std::int32_t form) {
-  std::int32_t rc = Connect(handle);
+  std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;
   if (handle == 0 || out == nullptr) return kAtsifNull;
   if (CheckSysAx(Head().nSystemCount, spindle) != 0) return kAtsifBadSysAx;
@@ -434,7 +429,7 @@ std::int32_t atsifIsSPCAxis(ATS_HANDLE handle, std::int32_t system, std::int32_t
 
 std::int32_t atsifCnvSPCNoToSPNo(ATS_HANDLE handle, std::int32_t* system, std::int32_t* axis) {
   atscLog(__FILE__, __LINE__, "atsifCnvSPCNoToSPNo()\n");
-  std::int32_t rc = Connect(handle);
+  std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;
   if (handle == 0 || system == nullptr || axis == nullptr) return kAtsifNull;
   SetVariantForSystem(handle, *system);
@@ -484,7 +479,7 @@ std::int32_t atsifOccupancyTran(ATS_HANDLE handle) { return OwnershipWalk(handle
 std::int32_t atsifReleaseTran(ATS_HANDLE handle) { return OwnershipWalk(handle, 0); }
 
 std::int32_t atsifSetATSReqCNCFunc(ATS_HANDLE handle, std::int32_t request) {
-  std::int32_t rc = Connect(handle);
+  std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   rc = CallNcOpSetAtsReqCncFunc(handle, request);

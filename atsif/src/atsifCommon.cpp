@@ -171,6 +171,12 @@ void LogErrorCheck(const char* file, long line, std::uint32_t code) {
   atscErrorCheckLog(file, static_cast<std::int32_t>(line), code);
 }
 
+std::int32_t ExportConnect(ATS_HANDLE handle) {
+  const std::int32_t rc = CheckNcConnection(handle);
+  if (rc != 0) ATSIF_CHECK_LOG(rc);
+  return rc;
+}
+
 void ResetNcState(ATS_HANDLE handle) {
   SharedState* s = State();
   std::memset(&s->stHeader, 0, sizeof s->stHeader);

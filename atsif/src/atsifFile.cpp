@@ -21,12 +21,6 @@ namespace {
 constexpr std::int32_t kCopyChunk = 1250;
 constexpr std::size_t kSizeText = 16, kDateText = 32;
 
-std::int32_t Connect(ATS_HANDLE handle) {
-  const std::int32_t rc = CheckNcConnection(handle);
-  if (rc != 0) ATSIF_CHECK_LOG(rc);
-  return rc;
-}
-
 void ClearFileOpen(ATS_HANDLE handle) {
   if (HandleData* data = DataOf(handle)) data->bNcFileOpen = 0;
 }
@@ -44,7 +38,7 @@ bool SameNcFile(const char* a, const char* b) {
 }  // namespace
 
 std::int32_t atsifOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || name == nullptr || file == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpOpenFile(handle, name, file);
   if (rc != 0) {
@@ -56,7 +50,7 @@ std::int32_t atsifOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* fi
 
 std::int32_t atsifReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t size,
                            std::int32_t* count) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || buffer == nullptr || count == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpReadFile(handle, file, buffer, size, count);
   if (rc != 0) ATSIF_CHECK_LOG(rc);
@@ -65,7 +59,7 @@ std::int32_t atsifReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, s
 
 std::int32_t atsifWriteFile(ATS_HANDLE handle, std::int32_t file, const void* data, std::int32_t size,
                             std::int32_t* count) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || data == nullptr || count == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpWriteFile(handle, file, data, size, count);
   if (rc != 0) ATSIF_CHECK_LOG(rc);
@@ -73,7 +67,7 @@ std::int32_t atsifWriteFile(ATS_HANDLE handle, std::int32_t file, const void* da
 }
 
 std::int32_t atsifCloseFile(ATS_HANDLE handle, std::int32_t file) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   const std::int32_t rc = CallNcOpCloseFile(handle, file);
   ClearFileOpen(handle);
@@ -82,7 +76,7 @@ std::int32_t atsifCloseFile(ATS_HANDLE handle, std::int32_t file) {
 }
 
 std::int32_t atsifCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* file) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || name == nullptr || file == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpCreateFile(handle, name, file);
   if (rc == 0) return kAtsifOk;
@@ -96,7 +90,7 @@ std::int32_t atsifCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* 
 }
 
 std::int32_t atsifDeleteFile(ATS_HANDLE handle, const char* name) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || name == nullptr) return kAtsifNull;
   if (const std::int32_t rc = CallNcOpDeleteFile(handle, name); rc != 0) {
     ATSIF_CHECK_LOG(rc);
@@ -106,7 +100,7 @@ std::int32_t atsifDeleteFile(ATS_HANDLE handle, const char* name) {
 }
 
 std::int32_t atsifCopyFile(ATS_HANDLE handle, const char* source, const char* destination) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || source == nullptr || destination == nullptr) return kAtsifNull;
   // A copy onto its own source would delete what it is about to read.
   if (SameNcFile(source, destination)) {
@@ -156,7 +150,7 @@ std::int32_t atsifCopyFile(ATS_HANDLE handle, const char* source, const char* de
 }
 
 std::int32_t atsifOpenNcDir(ATS_HANDLE handle, const char* directory, std::int32_t* dir) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || directory == nullptr || dir == nullptr) return kAtsifNull;
   if (const std::int32_t rc = CallNcOpOpenDir(handle, directory, dir); rc != 0) {
     ATSIF_CHECK_LOG(rc);
@@ -167,7 +161,7 @@ std::int32_t atsifOpenNcDir(ATS_HANDLE handle, const char* directory, std::int32
 
 std::int32_t atsifReadNcDir(ATS_HANDLE handle, std::int32_t dir, char* name, char* size_text, char* date_text,
                             char* comment, std::int32_t name_size) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || name == nullptr || name_size <= 0) return kAtsifNull;
   if (size_text != nullptr) size_text[0] = '\0';
   if (date_text != nullptr) date_text[0] = '\0';
@@ -210,7 +204,7 @@ std::int32_t atsifReadNcDir(ATS_HANDLE handle, std::int32_t dir, char* name, cha
 }
 
 std::int32_t atsifCloseNcDir(ATS_HANDLE handle, std::int32_t dir) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   if (const std::int32_t rc = CallNcOpCloseDir(handle, dir); rc != 0) {
     ATSIF_CHECK_LOG(rc);
@@ -220,7 +214,7 @@ std::int32_t atsifCloseNcDir(ATS_HANDLE handle, std::int32_t dir) {
 }
 
 std::int32_t atsifGetProtectStatusOfPrgFile(ATS_HANDLE handle, std::int16_t* status) {
-  if (const std::int32_t rc = Connect(handle); rc != 0) return rc;
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || status == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpGetPrgProtect(handle, status);
   if (rc != 0) ATSIF_CHECK_LOG(rc);

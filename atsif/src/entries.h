@@ -123,6 +123,27 @@ std::int32_t ZkGetSupportStatusEntry(ATS_HANDLE h);
 std::int32_t ZkGetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
 std::int32_t Zk5yGetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
 
+// PLC signal and servo parameter offsets by kind and index (-1 none) and
+// the entries of slot 25.
+std::int32_t Zk3SignalOffset(std::int32_t kind, std::int32_t index);
+std::int32_t Zk5SignalOffset(std::int32_t kind, std::int32_t index);
+std::int32_t Zk5ySignalOffset(std::int32_t kind, std::int32_t index);
+std::int32_t Zk3GetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
+std::int32_t Zk5GetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
+std::int32_t Zk5yGetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
+
+// The NC parameter slots 38-41: the answer is the number, index or type
+// itself, or 14. A parameter name takes 32 bytes.
+inline constexpr std::size_t kParamNameSize = 32;
+std::int32_t Zk3CnvAtsParaToNcParaEntry(ATS_HANDLE h, std::int32_t index);
+std::int32_t Zk5CnvAtsParaToNcParaEntry(ATS_HANDLE h, std::int32_t index);
+std::int32_t Zk3CnvNcParaToAtsParaEntry(ATS_HANDLE h, std::int32_t number);
+std::int32_t Zk5CnvNcParaToAtsParaEntry(ATS_HANDLE h, std::int32_t number);
+std::int32_t Zk3GetParaNameEntry(ATS_HANDLE h, std::int32_t index, char* name);
+std::int32_t Zk5GetParaNameEntry(ATS_HANDLE h, std::int32_t number, char* name);
+std::int32_t Zk3GetParaDataTypeEntry(ATS_HANDLE h, std::int32_t index);
+std::int32_t Zk5GetParaDataTypeEntry(ATS_HANDLE h, std::int32_t index);
+
 // Access operations of the ZK families (NCLINK32, looked up by name at
 // every call).
 std::int32_t atszk3GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,

@@ -30,6 +30,13 @@ void LogErrorCheck(const char* file, long line, std::uint32_t code);
 
 // Connection (atsifCommon.cpp).
 std::int32_t CheckNcConnection(ATS_HANDLE handle);
+// The first step of an export: the connection check, its failure with an
+// error-check line.
+std::int32_t ExportConnect(ATS_HANDLE handle);
+// Hands a value text out in the caller's output form (0 first character,
+// 1 16-bit, 2 32-bit, 3 double, 4 trimmed text of 32 bytes); 11 for
+// another form.
+std::int32_t HandOutValue(const char (&text)[32], void* out, std::int32_t form);
 void ResetNcState(ATS_HANDLE handle);
 std::int32_t IsLoadedFileMode(std::int32_t* flag, ATS_HANDLE handle);
 std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::int32_t system);
@@ -100,6 +107,12 @@ std::int32_t CallNcOpGetPrgComment(ATS_HANDLE handle, const char* name, char* co
 std::int32_t CallNcOpGetDiskFree(ATS_HANDLE handle, std::int32_t* free);
 std::int32_t CallNcOpGetSupportStatus(ATS_HANDLE handle);
 std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
+std::int32_t CallNcOpGetSvParamAddr(ATS_HANDLE handle, std::int32_t kind, std::int32_t index, std::int32_t* address);
+// The NC parameter slots answer the number, index or type itself, or a code.
+std::int32_t CallNcOpCnvAtsParaToNcPara(ATS_HANDLE handle, std::int32_t index);
+std::int32_t CallNcOpCnvNcParaToAtsPara(ATS_HANDLE handle, std::int32_t number);
+std::int32_t CallNcOpGetParaName(ATS_HANDLE handle, std::int32_t index, char* name);
+std::int32_t CallNcOpGetParaDataType(ATS_HANDLE handle, std::int32_t index);
 std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word);
 std::int32_t CallNcOpSetAtsReqCncFunc(ATS_HANDLE handle, std::int32_t word);
 std::int32_t CallNcOpGetDriveGen(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* gen);
@@ -114,6 +127,10 @@ std::int32_t CallFreeApi(std::int32_t family);
 // has no place in it).
 platform::HMODULE ApiModule();
 void SetApiModule(platform::HMODULE module);
+
+// The servo parameter read of atsifGetSVParam (atsifParam.cpp).
+std::int32_t ReadSvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
+                         std::int32_t* value);
 
 // Drive tables (SrvDrv.cpp, SpDrv.cpp).
 std::int32_t SetUpServoDriveTables(ATS_HANDLE handle);

@@ -223,13 +223,19 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
       return std::nullopt;
     }
     const std::string parameters = "NcParameters " + std::to_string(s);
+    // "number" for the system, "number@axis" for one axis of it.
     for (const auto& key : doc.KeyNames(parameters)) {
-      const auto number = Integer(key);
-      if (!number || *number <= 0) {
-        *error = "[" + parameters + "]: \"" + key + "\" is not a parameter number";
+      const auto at = key.find('@');
+      const auto number = Integer(key.substr(0, at));
+      const auto axis = at == std::string::npos ? std::optional<std::int32_t>(0) : Integer(key.substr(at + 1));
+      if (!number || *number <= 0 || *number > 99999 || !axis || *axis < 0 ||
+          *axis > static_cast<std::int32_t>(system.axes.size()) || (at != std::string::npos && *axis == 0)) {
+        *error = "[" + parameters + "]: \"" + key + "\" is not a parameter number (or number@axis)";
         return std::nullopt;
       }
-      system.nc_parameters[*number] = doc.Value(parameters, key).value_or("");
+      const std::string value = doc.Value(parameters, key).value_or("");
+      if (*axis == 0) system.nc_parameters[static_cast<int>(*number)] = value;
+      else system.axis_nc_parameters[{static_cast<int>(*number), static_cast<int>(*axis)}] = value;
     }
     m.systems.push_back(std::move(system));
   }

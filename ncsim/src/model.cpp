@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -249,9 +250,37 @@ void PutNc(Items& items, const MachineDescription& d) {
   // Programs are kept for all systems alike unless the description's
   // [Items] say otherwise.
   if (!yq30) {
-    Put(items, kSystemPrograms, 0, 0, ItemValue::Text("0"));
+    Put(items, kSystemPrograms, 0, 0, ItemValue::Text("0", true));
     Put(items, kSystemProgramsByte, 0, 0, ItemValue::Integer(1, 0, false));
+    for (std::int32_t k = 0; k < kBasicParamExtCount; ++k)
+      Put(items, Row{kBasicParamExt.section, kBasicParamExt.subsection + k}, 0, 0, ItemValue::Integer(3, 0));
   }
+}
+
+// An NC parameter of a system (axis 0: every axis of it) or of one axis. The
+// ZK families keep a few in NC data rows of their own, the others by their
+// number in section 1000, as texts read in any type; the drive connection
+// numbers 1021 and 3031 are the connection rows of the axes and spindles.
+void PutNcParameter(Items& items, const MachineDescription& d, std::int32_t system, std::int32_t number,
+                    std::int32_t axis, const std::string& text) {
+  using namespace layout;
+  if (!IsYq30(d.family)) {
+    if (number == 1021 || number == 3031) return;
+    const auto integer = [&text] { return std::strtoll(text.c_str(), nullptr, 10); };
+    if (number == 1037) {
+      Put(items, kCommandType, system, axis, ItemValue::Integer(1, integer()));
+      return;
+    }
+    if (number == 1076) {
+      Put(items, kAbsInc, system, axis, ItemValue::Integer(3, integer()));
+      return;
+    }
+    if (number == 1285) {
+      Put(items, kSystemPrograms, system, axis, ItemValue::Text(text, true));
+      return;
+    }
+  }
+  items[ItemKey{kNcParameterSection, number, system, axis}] = ItemValue::Text(text, true);
 }
 
 // The drive texts and SV parameters of an axis by its serial number.
@@ -293,8 +322,9 @@ void PutSystems(Items& items, const MachineDescription& d, const std::vector<std
       }
       PutDrive(items, ++serial, axis);
     }
-    for (const auto& [number, text] : sys.nc_parameters)
-      items[ItemKey{kNcParameterSection, number, system, 0}] = ItemValue::Text(text, true);
+    for (const auto& [number, text] : sys.nc_parameters) PutNcParameter(items, d, system, number, 0, text);
+    for (const auto& [key, text] : sys.axis_nc_parameters)
+      PutNcParameter(items, d, system, key.first, key.second, text);
   }
 }
 
@@ -390,8 +420,14 @@ void Model::Build() {
 }
 
 std::map<ItemKey, ItemValue>::iterator Model::FindItem(const ItemKey& key) {
-  const auto it = items_.find(key);
-  if (it != items_.end() || key.system == 0 || layout::IsYq30(description_.family)) return it;
+  auto it = items_.find(key);
+  if (it != items_.end()) return it;
+  // A system's NC parameter answers for every axis of the system.
+  if (key.section == layout::kNcParameterSection && key.axis != 0) {
+    it = items_.find(ItemKey{key.section, key.subsection, key.system, 0});
+    if (it != items_.end()) return it;
+  }
+  if (key.system == 0 || layout::IsYq30(description_.family)) return items_.find(key);
   return items_.find(ItemKey{key.section, key.subsection, 0, key.axis});
 }
 

@@ -93,4 +93,43 @@ std::int32_t atsifCloseNcDir(ATS_HANDLE handle, std::int32_t dir);
 // 1 when the NC protects its programs against writing and deleting.
 std::int32_t atsifGetProtectStatusOfPrgFile(ATS_HANDLE handle, std::int16_t* status);
 
+// Servo parameters of an axis by name ("VGN1"; names 16 bytes), spindle
+// parameters by SP number, acceleration parameters of a system by three
+// keys (names 8 bytes). The number argument of the two name conversions is
+// not used.
+std::int32_t atsifGetSVNum(ATS_HANDLE handle, std::int32_t* count);
+std::int32_t atsifGetParamNameToNo(ATS_HANDLE handle, std::int32_t unused, const char* name, std::int32_t* number);
+std::int32_t atsifGetParamNoToName(ATS_HANDLE handle, std::int32_t unused, std::int32_t number, char* name);
+std::int32_t atsifGetSVLimit(ATS_HANDLE handle, const char* name, std::int32_t* minimum, std::int32_t* maximum,
+                             std::int32_t* format);
+std::int32_t atsifGetSVParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
+                             std::int32_t* value);
+std::int32_t atsifSetSVParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
+                             std::int32_t value);
+std::int32_t atsifGetSPParam(ATS_HANDLE handle, std::int32_t spindle, std::int32_t number, std::int32_t* value);
+std::int32_t atsifSetSPParam(ATS_HANDLE handle, std::int32_t spindle, std::int32_t number, std::int32_t value);
+std::int32_t atsifGetAccelParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t key1,
+                                std::int32_t key2, std::int32_t key3, std::int32_t* value);
+std::int32_t atsifSetAccelParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t key1,
+                                std::int32_t key2, std::int32_t key3, std::int32_t value);
+std::int32_t atsifGetAccelParamName(ATS_HANDLE handle, std::int32_t key1, std::int32_t key2, std::int32_t key3,
+                                    char* name);
+std::int32_t atsifGetAccelLimit(ATS_HANDLE handle, const char* name, std::int32_t* minimum, std::int32_t* maximum,
+                                std::int32_t* format);
+
+// NC parameters by NC parameter number (2201-2456 servo, 13001-13256
+// spindle parameters, the axis as the spindle), in an output or input form
+// as the information reads take them. The conversions answer the number,
+// index or data type itself, or 14; a parameter name takes 32 bytes.
+std::int32_t atsifGetNcParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t number,
+                             void* out, std::int32_t form);
+std::int32_t atsifSetNcParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t number,
+                             const void* input, std::int32_t form);
+std::int32_t atsifCnvAtsParaToNcPara(ATS_HANDLE handle, std::int32_t index);
+std::int32_t atsifCnvNcParaToAtsPara(ATS_HANDLE handle, std::int32_t number);
+std::int32_t atsifGetParaName(ATS_HANDLE handle, std::int32_t index, char* name);
+std::int32_t atsifGetDataTypeFromAtsPara(ATS_HANDLE handle, std::int32_t index);
+// Extended basic parameter n (1-36).
+std::int32_t atsifGetBasicParamExt(ATS_HANDLE handle, std::int32_t number, std::int32_t* value);
+
 }  // extern "C"

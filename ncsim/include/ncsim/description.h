@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ struct SpindleDescription {
 struct SystemDescription {
   std::vector<AxisDescription> axes;
   std::vector<SpindleDescription> spindles;
-  std::map<int, std::string> nc_parameters;  // number -> value text
+  std::map<int, std::string> nc_parameters;  // number -> value text, for every axis of the system
+  std::map<std::pair<int, int>, std::string> axis_nc_parameters;  // (number, axis) -> value text
 };
 
 // A value the description gives for an NC data item directly.

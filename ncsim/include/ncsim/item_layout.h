@@ -26,6 +26,12 @@ inline constexpr Row kMachineName{67, 5};        // text (item 98): the engine r
 inline constexpr Row kProgramProtect{35, 102};   // int32 (item 292): 1 programs protected
 inline constexpr Row kSystemPrograms{126, 420};  // text (item 249), base 2: bit 0 programs kept per system
 inline constexpr Row kSystemProgramsByte{126, 43};  // int8 (item 250): 1, 3, 5, 7 programs kept per system
+inline constexpr Row kBasicParamExt{126, 400};   // int32 (item 137): extended basic parameter k at 400 + k - 1
+inline constexpr std::int32_t kBasicParamExtCount = 36;
+// Per system (system s, axis 0): NC parameters the ZK families keep in rows
+// of their own.
+inline constexpr Row kCommandType{126, 20};      // int8 (item 87): NC parameter 1037
+inline constexpr Row kAbsInc{126, 76};           // int32 (item 88): NC parameter 1076
 // Per system (system s, axis 0).
 inline constexpr Row kAxisCount{1, 2};           // int32 (item 0)
 // Per system with axes (system s, axis 1).
