@@ -33,19 +33,8 @@ const Family kZk3{"ZK3", "ZK300", "ZK3-1003K000-D0"};
 const Family kZk5{"ZK5", "ZK500W", "ZK5-2005K000-D0"};
 const Family kZk5y{"ZK5Y", "ZK5VY", "ZK5Y-2061K000-D0"};
 
-// Two part systems of two axes and one axis; 1 MiB of drive M01:.
 ncsim::MachineDescription FileMachine(const Family& f, const std::string& items = "") {
-  std::ostringstream text;
-  text << "[Machine]\nFamily=" << f.family << "\nName=file test machine\nSoftwareVersion=C1" << f.model
-       << "\nModelText=" << f.model << "\nSerial=KV-000321\nDiskSize=1048576\n\n"
-       << "[System1]\nAxes=X,Y\n\n[System2]\nAxes=Z2\n\n";
-  for (const char* axis : {"X", "Y", "Z2"})
-    text << "[Axis " << axis << "]\nDrive=KVD-20A\nDriveVersion=KVD-B0120\n\n";
-  if (!items.empty()) text << "[Items]\n" << items;
-  std::string error;
-  auto machine = ncsim::ParseDescription(text.str(), &error);
-  EXPECT_TRUE(machine) << error;
-  return machine.value_or(ncsim::MachineDescription{});
+  return atsiftest::SmallMachine(f.family, f.model, items);
 }
 
 std::string Pattern(std::size_t n, int seed) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ inline ncsim::MachineDescription Machine(const std::string& file) {
   auto m = ncsim::LoadDescription(kyrtest::SourceDir() / "resources/machines" / file, &error);
   EXPECT_TRUE(m) << error;
   return m.value_or(ncsim::MachineDescription{});
+}
+
+// Two part systems of two axes (X, Y) and one axis (Z2), 1 MiB of drive
+// M01:, and the given [Items] lines.
+inline ncsim::MachineDescription SmallMachine(const std::string& family, const std::string& model,
+                                              const std::string& items = "") {
+  std::ostringstream text;
+  text << "[Machine]\nFamily=" << family << "\nName=small test machine\nSoftwareVersion=C1" << model
+       << "\nModelText=" << model << "\nSerial=KV-000321\nDiskSize=1048576\n\n"
+       << "[System1]\nAxes=X,Y\n\n[System2]\nAxes=Z2\n\n";
+  for (const char* axis : {"X", "Y", "Z2"})
+    text << "[Axis " << axis << "]\nDrive=KVD-20A\nDriveVersion=KVD-B0120\n\n";
+  if (!items.empty()) text << "[Items]\n" << items;
+  std::string error;
+  auto machine = ncsim::ParseDescription(text.str(), &error);
+  EXPECT_TRUE(machine) << error;
+  return machine.value_or(ncsim::MachineDescription{});
 }
 
 // A data request as the NC saw it.

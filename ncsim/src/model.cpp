@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -109,6 +110,13 @@ Bytes ImageOf(const ItemValue& v) {
 std::int64_t PutItem(const ItemValue& value, std::int32_t wire, std::uint8_t* slot, std::size_t room) {
   if (value.type == 16 && value.number_view && ScalarSize(wire) != 0)
     return PutItem(ItemValue::Integer(3, value.integer), wire, slot, room);
+  if (value.type == 16 && value.decimal_view && ScalarSize(wire) != 0) {
+    const auto number = platform::ParseDouble(value.text);
+    if (!number) return kDataReadType;
+    if (wire == 5) return PutItem(ItemValue::Real(*number), wire, slot, room);
+    if (*number != std::trunc(*number) || std::fabs(*number) > 4294967295.0) return kDataReadType;
+    return PutItem(ItemValue::Integer(3, static_cast<std::int64_t>(*number)), wire, slot, room);
+  }
   const Bytes image = ImageOf(value);
   if (const std::size_t size = ScalarSize(wire); size != 0) {
     if (room < size) return kDataBadRequest;
@@ -163,6 +171,16 @@ std::int64_t TakeItem(const std::uint8_t* slot, std::size_t room, std::int32_t w
     std::int32_t v = 0;
     if (ncvalue::ConvertValue(wire, image, 3, &v) != ncvalue::kOk) return kDataWriteType;
     value.integer = v, value.text = platform::FormatC("%X", static_cast<unsigned>(v));
+  } else if (value.type == 16 && value.decimal_view && !IsTextWire(wire) && wire != 20) {
+    if (wire == 5) {
+      double d = 0;
+      if (ncvalue::ConvertValue(wire, image, 5, &d) != ncvalue::kOk) return kDataWriteType;
+      value.text = platform::FormatC("%.15g", d);
+    } else {
+      std::int32_t v = 0;
+      if (ncvalue::ConvertValue(wire, image, 3, &v) != ncvalue::kOk) return kDataWriteType;
+      value.text = std::to_string(v);
+    }
   } else if (value.type == 16) {
     char text[kMaxItemText + 1] = {};
     ncvalue::TextValue out{static_cast<std::int32_t>(sizeof text), text};
@@ -280,7 +298,9 @@ void PutNcParameter(Items& items, const MachineDescription& d, std::int32_t syst
       return;
     }
   }
-  items[ItemKey{kNcParameterSection, number, system, axis}] = ItemValue::Text(text, true);
+  ItemValue value = ItemValue::Text(text, true);
+  value.decimal_view = true;
+  items[ItemKey{kNcParameterSection, number, system, axis}] = value;
 }
 
 // The drive texts and SV parameters of an axis by its serial number.
@@ -473,6 +493,7 @@ std::optional<ItemValue> Model::Item(const ItemKey& key) const {
 void Model::SetItem(const ItemKey& key, const ItemValue& value) {
   const RequestLock lock(mutex_, waiting_);
   items_[key] = value;
+  if (key.section == layout::kNcParameterSection && value.type == 16) items_[key].decimal_view = true;
   ++item_writes_;
   motion_->Written(key, value, items_);
   modal_->Refresh();
@@ -657,10 +678,20 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     ItemKey key = base;
     key.axis = axis;
     const auto it = FindItem(key);
-    if (it == items_.end()) return kDataWriteSection;
-    if (!it->second.writable) return kDataWriteRefused;
-    key = it->first;  // the row the NC keeps, which the motion is told of
-    ItemValue value = it->second;
+    ItemValue value;
+    if (it != items_.end()) {
+      if (!it->second.writable) return kDataWriteRefused;
+      key = it->first;  // the row the NC keeps, which the motion is told of
+      value = it->second;
+    } else if (key.section == layout::kNcParameterSection) {
+      // The NC has every parameter: one the description does not give is
+      // the system's from its first write.
+      key.axis = 0;
+      value = ItemValue::Text("", true);
+      value.decimal_view = true;
+    } else {
+      return kDataWriteSection;
+    }
     const std::int64_t used = TakeItem(at, room, wire, value);
     if (used < 0) return static_cast<std::int32_t>(used);
     if (const std::int32_t refused = motion_->Refuses(key, value)) return refused;
