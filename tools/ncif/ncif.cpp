@@ -1,6 +1,6 @@
 // ncif: the engine NC interface (TUNEIF32) driven by hand: the system
-// layout it reads when it connects, the NC lock as two plug-ins meet it, and
-// the communication settings.
+// layout it reads when it connects, the NC lock as two plug-ins meet it, the
+// communication settings, and the NC files and program directories.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,14 +17,13 @@
 #include "nc_models.h"
 #include "cli/command_line.h"
 #include "kvo/kvocfg.h"
+#include "nc_files.h"
+#include "result.h"
 #include "tunemm/tunemm32.h"
 
 namespace {
 
-int Result(std::int32_t rc) {
-  std::printf("atsif result %d\n", rc);
-  return cli::kExitFailure;
-}
+using ncif::Result;
 
 // A type name of the NC model table, or a family name for its first row.
 std::optional<std::string> TypeName(const std::string& given) {
@@ -101,14 +100,27 @@ int Run(int argc, char** argv) {
        "ncif [OPTIONS] layout\n"
        "ncif [OPTIONS] lock\n"
        "ncif [OPTIONS] comm get TYPE\n"
-       "ncif [OPTIONS] comm set TYPE TEXT",
+       "ncif [OPTIONS] comm set TYPE TEXT\n"
+       "ncif [OPTIONS] ls NCPRG/ | NCMDI/\n"
+       "ncif [OPTIONS] put LOCAL NCNAME\n"
+       "ncif [OPTIONS] get NCNAME LOCAL\n"
+       "ncif [OPTIONS] cp NCNAME NEWNCNAME\n"
+       "ncif [OPTIONS] rm NCNAME\n"
+       "ncif [OPTIONS] protect",
        "Drives the engine NC interface (TUNEIF32) over the device manager's device of --device: layout\n"
        "connects and prints \"systems N\", \"system S axes N\" for each system (the part systems, then the\n"
        "PLC-axis and spindle systems) and whether the two extra systems are available; lock takes the NC\n"
        "lock with one handle, tries it with a second, unlocks with the second, tries again and unlocks with\n"
        "the first, printing \"STEP RESULT\" (device handles without --plugin); comm reads or writes a\n"
        "communication setting (0 device, 1 baud rate, 2 TCP address, 3 controller) in ROZ.ini and\n"
-       "atsifcom.ini under $KYR_ROOT/KYR2. A failed export prints \"atsif result N\" and exits 1.",
+       "atsifcom.ini under $KYR_ROOT/KYR2. The file commands work through the engine's NC file exports on\n"
+       "a device manager file named after the NC name (NCPRG/NAME a program, NCMDI/NAME an MDI program,\n"
+       "NCPRM/NAME a parameter file, /Sn after the name the program of part system n): ls lists a program\n"
+       "directory as NAME, SIZE, DATE and COMMENT separated by tabs; put writes a local file to the NC file,\n"
+       "created anew (a put that fails takes it off the NC again); get copies an NC file to LOCAL, which is\n"
+       "replaced only by a complete copy; cp copies an NC file, rm deletes one; protect prints \"protect 1\"\n"
+       "when the NC protects its programs, else \"protect 0\".\n"
+       "A failed export prints \"atsif result N\" and exits 1.",
        {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
         {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
         {"KYR_ROOT", "the fixed folders: ROZ.ini and atsifcom.ini in KYR2/, the engine log in KYR2/Log/"},
@@ -116,7 +128,7 @@ int Run(int argc, char** argv) {
       {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
        {"device", "NAME", "the device: an IPv4 address (default 127.0.0.1)"},
        {"type", "NAME", "the controller type: a name of the NC model table, or ZK3, ZK5, ZK5Y, YQ30 (default ZK5)"},
-       {"plugin", "NAME", "work through file handles of this plug-in (NCDataSampling, FreqRsps, ...)"},
+       {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
        {"log", "FILE", "write the engine log to FILE"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
@@ -125,6 +137,9 @@ int Run(int argc, char** argv) {
   }
   const auto& args = line.Positionals();
   if (args.empty()) return line.UsageError("a command is required");
+  const bool file_command = ncif::IsNcFileCommand(args[0]);
+  if (file_command && line.Has("plugin"))
+    return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on a file of its NC name");
   const auto type = TypeName(line.Value("type").value_or("ZK5"));
   if (!type) return line.UsageError("--type names no controller type of the NC model table");
   if (const auto log = line.Value("log")) {
@@ -145,7 +160,8 @@ int Run(int argc, char** argv) {
   }
 
   int rc = cli::kExitUsage;
-  if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
+  if (file_command) rc = ncif::RunNcFileCommand(line, device, args);
+  else if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
   else if (args[0] == "lock" && args.size() == 1) rc = Lock(first, second);
   else if (args[0] == "comm" && args.size() >= 3) rc = Comm(line, first, args);
   else rc = line.UsageError("unknown command or wrong number of arguments: \"" + args[0] + "\"");

@@ -3,25 +3,48 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <random>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testsupport/test_support.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class Ncif : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(Machine()); }
+  // The demo machine, or a copy of it with each [Machine] (key, value) of
+  // `changes` set.
+  std::string Machine(const std::vector<std::pair<std::string, std::string>>& changes = {}) {
+    const auto demo = kyrtest::SourceDir() / "resources/machines/zk5-demo.ini";
+    if (changes.empty()) return demo.string();
+    std::string text = kyrtest::ReadText(demo);
+    for (const auto& [key, value] : changes) {
+      const auto at = text.find("\n" + key + "=");
+      if (at == std::string::npos) continue;
+      const auto end = text.find('\n', at + 1);
+      text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    const auto file = dir_ / "machine.ini";
+    kyrtest::WriteText(file, text);
+    return file.string();
+  }
+  void Start(const std::string& machine) {
     chmod(dir_.path().c_str(), 0700);
     socket_ = (dir_ / "nc.sock").string();
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("ncif").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine",
-                                 (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(), "--socket",
-                                 socket_, "--print-endpoints"},
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--print-endpoints"},
         "ncwire " + socket_ + "\n");
     ASSERT_TRUE(ncsim_->ok());
   }
@@ -70,6 +93,211 @@ TEST_F(Ncif, AnNcThatIsGoneFailsTheConnection) {
   const auto r = Run({"layout"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.output, "atsif result 8\n");
+}
+
+// The fields of each line of an ls: name, size, date and comment.
+std::vector<std::vector<std::string>> Entries(const std::string& listing) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const std::size_t end = listing.find('\n', at);
+    const std::string line = listing.substr(at, end - at);
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+      fields.push_back(line.substr(from, tab - from));
+    fields.push_back(line.substr(from));
+    rows.push_back(fields);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return rows;
+}
+
+std::vector<std::string> Names(const std::string& listing) {
+  std::vector<std::string> names;
+  for (const auto& row : Entries(listing)) names.push_back(row[0]);
+  return names;
+}
+
+// The names in a test's folder besides the NC's socket and the engine's
+// configuration.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "nc.sock" && name != "kvocfg.ini" && name != "root" && name != "machine.ini") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct EntryCase {
+  const char* name;
+  const char* size;
+  const char* comment;
+};
+
+TEST_F(Ncif, ListsTheProgramsWithSizeDateAndComment) {
+  const auto r = Run({"ls", "NCPRG/"});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  // The program texts of the demo machine, 51 and 39 bytes.
+  const EntryCase expected[] = {{"O1000", "51", "DEMO SQUARE"}, {"O2000", "39", "DEMO CIRCLE"}};
+  const auto rows = Entries(r.output);
+  ASSERT_EQ(rows.size(), std::size(expected)) << r.output;
+  const std::regex date(R"(\d{4}/\d{1,2}/\d{1,2} \d{1,2}:\d{1,2}:\d{1,2})");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 4u) << r.output;
+    EXPECT_EQ(rows[i][0], expected[i].name);
+    EXPECT_EQ(rows[i][1], expected[i].size) << expected[i].name;
+    EXPECT_TRUE(std::regex_match(rows[i][2], date)) << rows[i][2];
+    EXPECT_EQ(rows[i][3], expected[i].comment) << expected[i].name;
+  }
+  // The MDI directory's entries have their size and comment too.
+  EXPECT_EQ(Run({"ls", "NCMDI/"}).output, "");
+  kyrtest::WriteText(dir_ / "mdi.txt", "(MDI ONE)\nG00X0\n");
+  ASSERT_EQ(Run({"put", (dir_ / "mdi.txt").string(), "NCMDI/1"}).exit_code, 0);
+  const auto mdi = Entries(Run({"ls", "NCMDI/"}).output);
+  ASSERT_EQ(mdi.size(), 1u);
+  ASSERT_EQ(mdi[0].size(), 4u);
+  EXPECT_EQ(mdi[0][0], "1.PRG");
+  EXPECT_EQ(mdi[0][1], "16");
+  EXPECT_EQ(mdi[0][3], "MDI ONE");
+}
+
+// 3,001 bytes: more than two NC blocks of 1,250, zero bytes at the start,
+// across both block edges and at the end.
+TEST_F(Ncif, PutAndGetMoveEveryByte) {
+  std::string data(3001, '\0');
+  std::mt19937 random(35);
+  for (auto& c : data) c = static_cast<char>(random());
+  for (const std::size_t at : {0u, 1249u, 1250u, 2499u, 2500u, 3000u}) data[at] = '\0';
+  kyrtest::WriteText(dir_ / "up.bin", data);
+  const auto put = Run({"put", (dir_ / "up.bin").string(), "NCPRG/O3000"});
+  ASSERT_EQ(put.exit_code, 0) << put.output;
+  EXPECT_EQ(put.output, "");
+  const auto rows = Entries(Run({"ls", "NCPRG/"}).output);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2][0], "O3000");
+  EXPECT_EQ(rows[2][1], "3001");
+
+  const auto get = Run({"get", "NCPRG/O3000", (dir_ / "down.bin").string()});
+  ASSERT_EQ(get.exit_code, 0) << get.output;
+  EXPECT_TRUE(kyrtest::ReadText(dir_ / "down.bin") == data) << "the copy differs from what went up";
+  // A longer local file is replaced whole, not written over.
+  kyrtest::WriteText(dir_ / "old.bin", std::string(5000, 'x'));
+  ASSERT_EQ(Run({"get", "NCPRG/O3000", (dir_ / "old.bin").string()}).exit_code, 0);
+  EXPECT_TRUE(kyrtest::ReadText(dir_ / "old.bin") == data);
+  EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"down.bin", "old.bin", "up.bin"}));
+}
+
+TEST_F(Ncif, CopiesAndDeletesShowInTheNextListing) {
+  EXPECT_EQ(Run({"protect"}).output, "protect 0\n");
+  const auto cp = Run({"cp", "NCPRG/O1000", "NCPRG/O1001"});
+  ASSERT_EQ(cp.exit_code, 0) << cp.output;
+  const auto rm = Run({"rm", "NCPRG/O2000"});
+  ASSERT_EQ(rm.exit_code, 0) << rm.output;
+  const auto rows = Entries(Run({"ls", "NCPRG/"}).output);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "O1000");
+  EXPECT_EQ(rows[1][0], "O1001");
+  EXPECT_EQ(rows[1][1], "51");
+  EXPECT_EQ(rows[1][3], "DEMO SQUARE");
+  // What is gone cannot be deleted or copied again.
+  EXPECT_EQ(Run({"rm", "NCPRG/O2000"}).output, "atsif result 20\n");
+  EXPECT_EQ(Run({"cp", "NCPRG/O2000", "NCPRG/O2001"}).exit_code, 1);
+  EXPECT_EQ(Names(Run({"ls", "NCPRG/"}).output), (std::vector<std::string>{"O1000", "O1001"}));
+}
+
+TEST_F(Ncif, AFailedGetLeavesTheLocalFileAsItWas) {
+  kyrtest::WriteText(dir_ / "keep.txt", "kept\n");
+  const auto missing = Run({"get", "NCPRG/O9999", (dir_ / "keep.txt").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.output.rfind("atsif result ", 0), 0u) << missing.output;
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "keep.txt"), "kept\n");
+  // A folder that cannot hold the copy: the NC file is closed again.
+  const auto nowhere = Run({"get", "NCPRG/O1000", (dir_ / "none" / "o1000.txt").string()});
+  EXPECT_EQ(nowhere.exit_code, 1);
+  EXPECT_NE(nowhere.output.find("No such file or directory"), std::string::npos) << nowhere.output;
+  // A folder in the local file's place is not replaced.
+  fs::create_directory(dir_ / "folder");
+  EXPECT_EQ(Run({"get", "NCPRG/O1000", (dir_ / "folder").string()}).exit_code, 1);
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"folder", "keep.txt"}));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  // The NC file was closed each time: it can still be deleted.
+  EXPECT_EQ(Run({"rm", "NCPRG/O1000"}).exit_code, 0);
+}
+
+// One line per case: the arguments, the exit code and the output.
+struct RefusalCase {
+  std::vector<std::string> args;
+  int exit;
+  std::string output;
+};
+
+TEST_F(Ncif, NamesThatLeaveTheirFolderAndWrongCommandLinesAreRefused) {
+  const std::string local = (dir_ / "local.txt").string();
+  kyrtest::WriteText(local, "(LOCAL)\n");
+  const RefusalCase cases[] = {
+      {{"put", local, "NCPRG/../x"}, 1, "atsif result 1\n"},
+      {{"get", "NCPRG/../O1000", local}, 1, "atsif result 1\n"},
+      {{"cp", "NCPRG/O1000", "NCPRG/../x"}, 1, "atsif result 1\n"},
+      {{"cp", "NCPRG/../O1000", "NCPRG/x"}, 1, "atsif result 1\n"},
+      {{"put", local, "NCMDI/a\\b"}, 1, "atsif result 1\n"},
+      // The engine reports every refused delete as "not deleted".
+      {{"rm", "NCPRG/../O1000"}, 1, "atsif result 20\n"},
+      {{"cp", "NCPRG/O1000", "NCPRG/O1000/S1"}, 1, "atsif result 1\n"},
+      {{"put", (dir_ / "none.txt").string(), "NCPRG/O5000"}, 1, "No such file or directory"},
+      {{"put", dir_.path().string(), "NCPRG/O5000"}, 1, "Is a directory"},
+      {{"ls", "NCPRM/"}, 2, "ls lists NCPRG/ or NCMDI/"},
+      {{"ls"}, 2, "ls NCPRG/ or ls NCMDI/"},
+      {{"put", local}, 2, "put LOCAL NCNAME"},
+      {{"get", "NCPRG/O1000", local, "more"}, 2, "get NCNAME LOCAL"},
+      {{"protect", "NCPRG/"}, 2, "protect"},
+      {{"--plugin", "FreqRsps", "ls", "NCPRG/"}, 2, "--plugin is for layout, lock and comm"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit) << c.args[0] << " " << c.args.back() << ": " << r.output;
+    if (c.exit == 1 && c.output.rfind("atsif", 0) == 0) EXPECT_EQ(r.output, c.output) << c.args.back();
+    else EXPECT_NE(r.output.find(c.output), std::string::npos) << c.args.back() << ": " << r.output;
+  }
+  EXPECT_EQ(kyrtest::ReadText(local), "(LOCAL)\n");
+  EXPECT_EQ(Names(Run({"ls", "NCPRG/"}).output), (std::vector<std::string>{"O1000", "O2000"}));
+}
+
+// An NC that protects its programs says so, and refuses to change them.
+class NcifProtected : public Ncif {
+ protected:
+  void SetUp() override { Start(Machine({{"Protect", "1"}})); }
+};
+
+TEST_F(NcifProtected, SaysSoAndRefusesWritesAndDeletes) {
+  EXPECT_EQ(Run({"protect"}).output, "protect 1\n");
+  kyrtest::WriteText(dir_ / "new.txt", "(NEW)\n");
+  const auto put = Run({"put", (dir_ / "new.txt").string(), "NCPRG/O1000"});
+  EXPECT_EQ(put.exit_code, 1);
+  EXPECT_EQ(put.output.rfind("atsif result ", 0), 0u) << put.output;
+  EXPECT_EQ(Run({"rm", "NCPRG/O2000"}).output, "atsif result 20\n");
+}
+
+// A put that fails part-way (the NC disk fills up) takes the incomplete
+// program off the NC again.
+class NcifSmallDisk : public Ncif {
+ protected:
+  void SetUp() override { Start(Machine({{"DiskSize", "8192"}})); }
+};
+
+TEST_F(NcifSmallDisk, AFailedPutLeavesNoPartialProgram) {
+  kyrtest::WriteText(dir_ / "big.bin", std::string(20000, 'x'));
+  const auto put = Run({"put", (dir_ / "big.bin").string(), "NCPRG/O5000"});
+  EXPECT_EQ(put.exit_code, 1);
+  EXPECT_EQ(put.output.rfind("atsif result ", 0), 0u) << put.output;
+  EXPECT_EQ(Names(Run({"ls", "NCPRG/"}).output), (std::vector<std::string>{"O1000", "O2000"}));
+  kyrtest::WriteText(dir_ / "small.bin", std::string(1000, 'y'));
+  EXPECT_EQ(Run({"put", (dir_ / "small.bin").string(), "NCPRG/O5000"}).exit_code, 0);
+  EXPECT_EQ(Names(Run({"ls", "NCPRG/"}).output), (std::vector<std::string>{"O1000", "O2000", "O5000"}));
 }
 
 }  // namespace
