@@ -21,6 +21,7 @@
 #include "internal.h"
 #include "nc_file_blocks.h"
 #include "nc_names.h"
+#include "platform/file_replacement.h"
 #include "platform/paths.h"
 
 namespace atsif {
@@ -75,48 +76,6 @@ std::int32_t WriteBlock(ATS_HANDLE h, WriteFn fn, std::int32_t file, const void*
   std::int32_t free = -1;
   return atszk3GetDiskFree(h, &free) == 1 && free == 0 ? kAtsifNoSpace : kWriteFailed;
 }
-
-// A local file is replaced only by a complete copy: the bytes go to a new
-// file beside it, which takes its name once all of them are written.
-class LocalReplacement {
- public:
-  explicit LocalReplacement(const std::filesystem::path& target) : target_(target) {
-    std::string pattern = target.string() + ".XXXXXX";
-    work_ = pattern;
-    fd_ = mkstemp(work_.data());
-    created_ = fd_ >= 0;
-  }
-  ~LocalReplacement() {
-    if (fd_ >= 0) close(fd_);
-    if (created_ && !committed_) unlink(work_.c_str());
-  }
-  bool ok() const { return fd_ >= 0; }
-  bool Write(const void* data, std::size_t n) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-      const ssize_t w = write(fd_, p, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
-    return true;
-  }
-  bool Commit() {
-    const bool closed = fsync(fd_) == 0 && close(fd_) == 0;
-    fd_ = -1;
-    if (!closed || std::rename(work_.c_str(), target_.c_str()) != 0) return false;
-    committed_ = true;
-    return true;
-  }
-
- private:
-  std::filesystem::path target_;
-  std::string work_;
-  int fd_ = -1;
-  bool created_ = false;
-  bool committed_ = false;
-};
 
 }  // namespace
 
@@ -522,9 +481,10 @@ std::int32_t atszk3CopyNcToLocal(ATS_HANDLE, const char* nc_path, const char* lo
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
   }
-  LocalReplacement local(*target);
-  if (!local.ok()) {
-    ATSIF_CHECK_LOG(errno);
+  // The local file is replaced only by a complete copy.
+  platform::FileReplacement local(target->string());
+  if (local.error() != 0) {
+    ATSIF_CHECK_LOG(local.error());
     return kAtsifFailed;
   }
   std::uint32_t handle = 0;
@@ -545,10 +505,10 @@ std::int32_t atszk3CopyNcToLocal(ATS_HANDLE, const char* nc_path, const char* lo
       complete = true;
       break;
     }
-    if (!local.Write(block, std::min<std::uint32_t>(got, kCopyBlock))) break;
+    if (local.Write(block, std::min<std::uint32_t>(got, kCopyBlock)) != 0) break;
   }
   const bool nc_closed = close(0, kNcDrive, handle) == 0;
-  if (!complete || !nc_closed || !local.Commit()) {
+  if (!complete || !nc_closed || local.Commit() != 0) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
   }

@@ -81,6 +81,11 @@ std::int32_t atsifCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* 
   const std::int32_t rc = CallNcOpCreateFile(handle, name, file);
   if (rc == 0) return kAtsifOk;
   ClearFileOpen(handle);
+  // A name the family refused is no matter of the drive's free space.
+  if (rc == kAtsifNull) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
   std::int32_t free = -1;
   const std::int32_t answer = CallNcOpGetDiskFree(handle, &free);
   ATSIF_CHECK_LOG(rc);

@@ -233,6 +233,8 @@ TEST_P(ZkFiles, ACreateIntoAFullFolderOrAFullDriveIsTold) {
   PutProgram("BIG", std::string(1048576, 'x'));
   Refuse(kReqCreate, 0x80030304);
   EXPECT_EQ(atsifCreateFile(device_, "NCPRG/ONEMORE", &file), kAtsifNoSpace);
+  // A refused name stays a refused name on a full drive.
+  EXPECT_EQ(atsifCreateFile(device_, "NCPRG/../ONEMORE", &file), kAtsifNull);
 }
 
 TEST_P(ZkFiles, NamesThatWouldLeaveTheirFolderNeverReachTheNc) {
@@ -326,6 +328,32 @@ TEST_P(ZkFiles, RunStateAndOperationModeComeFromTheirTexts) {
   std::int32_t mode = -1;
   ASSERT_EQ(atsif::CallNcOpGetOpMode(device_, 1, &mode), 0);
   EXPECT_EQ(mode, 259);
+}
+
+TEST_F(FileFixture, AProtectedNcListsAndReadsItsProgramsButTakesNoWrites) {
+  auto machine = FileMachine(kZk5);
+  machine.protect_programs = true;
+  StartWith(std::move(machine), kZk5.type_name);
+  ASSERT_EQ(atsifNcInit(device_), 0);
+  PutProgram("O7", "(SEVEN)\nM30\n");
+  const ATS_HANDLE programs = OpenPlugin("NCPRG/");
+  std::int32_t dir = 0;
+  ASSERT_EQ(atsifOpenNcDir(programs, "NCPRG/", &dir), 0);
+  char name[64], size[16], date[32], comment[256];
+  ASSERT_EQ(atsifReadNcDir(programs, dir, name, size, date, comment, sizeof name), 0);
+  EXPECT_STREQ(comment, "SEVEN");
+  atsifCloseNcDir(programs, dir);
+  std::int32_t file = 0;
+  ASSERT_EQ(atsifOpenFile(device_, "NCPRG/O7", &file), 0);
+  EXPECT_EQ(ReadWhole(file, 64), "(SEVEN)\nM30\n");
+  ASSERT_EQ(atsifCloseFile(device_, file), 0);
+  ASSERT_EQ(atsifOpenFile(device_, "NCPRG/O7", &file), 0);
+  std::int32_t put = 0;
+  ASSERT_EQ(atsifWriteFile(device_, file, "overwrite", 9, &put), 0);  // kept for the close
+  EXPECT_NE(atsifCloseFile(device_, file), 0);
+  EXPECT_NE(atsifCreateFile(device_, "NCPRG/O8", &file), 0);
+  EXPECT_EQ(atsifDeleteFile(device_, "NCPRG/O7"), kAtsifNotDeleted);
+  EXPECT_EQ(ProgramBytes("O7"), "(SEVEN)\nM30\n");
 }
 
 // Names per part system on a ZK3 (system/version type 10: item 249 tells).

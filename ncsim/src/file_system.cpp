@@ -88,8 +88,10 @@ std::int32_t NcFileSystem::Open(const std::string& path, std::uint32_t mode, std
   const auto file = Resolve(path);
   if (!file) return FileCode(kOpOpen, kFileBadPath);
   if (files_.size() + dirs_.size() >= kMaxOpen) return FileCode(kOpOpen, kFileTooManyOpen);
-  const bool writable = mode == 1 || mode == 2;
-  if (writable && IsProtected(*file)) return FileCode(kOpOpen, kFileProtected);
+  // Mode 1 writes; mode 2 is block access, which reads a protected file
+  // and refuses only its writes.
+  if (mode == 1 && IsProtected(*file)) return FileCode(kOpOpen, kFileProtected);
+  const bool writable = (mode == 1 || mode == 2) && !IsProtected(*file);
   const int fd = open(file->c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return FileCode(kOpOpen, kFileNotFound);
   struct stat st{};
@@ -150,7 +152,8 @@ std::int32_t NcFileSystem::Read(std::uint32_t handle, std::uint8_t* data, std::u
 std::int32_t NcFileSystem::Write(std::uint32_t handle, const std::uint8_t* data, std::uint32_t length,
                                  std::uint32_t* count) {
   auto it = files_.find(handle);
-  if (it == files_.end() || !it->second.writable) return FileCode(kOpWrite, kFileBadHandle);
+  if (it == files_.end()) return FileCode(kOpWrite, kFileBadHandle);
+  if (!it->second.writable) return FileCode(kOpWrite, IsProtected(it->second.path) ? kFileProtected : kFileBadHandle);
   if (static_cast<std::int64_t>(length) > FreeBytes()) return FileCode(kOpWrite, kFileDiskFull);
   std::uint32_t done = 0;
   while (done < length) {

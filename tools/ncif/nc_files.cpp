@@ -11,7 +11,7 @@
 #include "DevMgr/devhub32.h"
 #include "atsif/atsif.h"
 #include "cli/escape.h"
-#include "local_replacement.h"
+#include "platform/file_replacement.h"
 #include "result.h"
 
 namespace ncif {
@@ -136,7 +136,7 @@ int Put(const cli::CommandLine& line, ATS_HANDLE file, const std::string& local,
 int Get(const cli::CommandLine& line, ATS_HANDLE file, const std::string& nc_name, const std::string& local) {
   std::int32_t nc = 0;
   if (const std::int32_t rc = atsifOpenFile(file, nc_name.c_str(), &nc); rc != 0) return Result(rc);
-  LocalReplacement copy(local);
+  platform::FileReplacement copy(local);
   if (copy.error() != 0) {
     atsifCloseFile(file, nc);
     return line.Failure(local + ": cannot make a file beside it, " + cli::SystemErrorText(copy.error()));

@@ -1,4 +1,4 @@
-#include "local_replacement.h"
+#include "platform/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace ncif {
+namespace platform {
 namespace {
 
 // The permission bits of the file being replaced, or those of a file
@@ -24,7 +24,7 @@ mode_t ModeFor(const std::string& target) {
 
 }  // namespace
 
-LocalReplacement::LocalReplacement(std::string target) : target_(std::move(target)) {
+FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
   // Beside the target, so that the rename stays within one file system.
   const auto slash = target_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
@@ -34,12 +34,12 @@ LocalReplacement::LocalReplacement(std::string target) : target_(std::move(targe
   if (fd_ < 0) error_ = errno;
 }
 
-LocalReplacement::~LocalReplacement() {
+FileReplacement::~FileReplacement() {
   if (fd_ >= 0) close(fd_);
   if (error_ == 0 && !committed_) unlink(work_.c_str());
 }
 
-int LocalReplacement::Write(const void* data, std::size_t size) {
+int FileReplacement::Write(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   while (size > 0) {
     const ssize_t n = write(fd_, p, size);
@@ -51,7 +51,7 @@ int LocalReplacement::Write(const void* data, std::size_t size) {
   return 0;
 }
 
-int LocalReplacement::Commit() {
+int FileReplacement::Commit() {
   if (fchmod(fd_, ModeFor(target_)) != 0 || fsync(fd_) != 0) return errno;
   const int fd = fd_;
   fd_ = -1;
@@ -61,4 +61,4 @@ int LocalReplacement::Commit() {
   return 0;
 }
 
-}  // namespace ncif
+}  // namespace platform

@@ -7,14 +7,14 @@
 #include <cstddef>
 #include <string>
 
-namespace ncif {
+namespace platform {
 
-class LocalReplacement {
+class FileReplacement {
  public:
-  explicit LocalReplacement(std::string target);
-  ~LocalReplacement();
-  LocalReplacement(const LocalReplacement&) = delete;
-  LocalReplacement& operator=(const LocalReplacement&) = delete;
+  explicit FileReplacement(std::string target);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
 
   // 0 once the new file exists, else the errno of its creation.
   int error() const { return error_; }
@@ -32,4 +32,4 @@ class LocalReplacement {
   bool committed_ = false;
 };
 
-}  // namespace ncif
+}  // namespace platform
