@@ -18,6 +18,7 @@
 #include "atsif/atsif.h"
 #include "kvo/kvocfg.h"
 #include "kvo/ncwire.h"
+#include "atsif_bench_nc.h"
 #include "median_reporter.h"
 #include "nclink/nclink32.h"
 #include "ncsim/description.h"
@@ -25,46 +26,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-fs::path g_folder;
-std::unique_ptr<ncsim::Model> g_model;
+atsifbench::InProcessNc g_nc;
 ATS_HANDLE g_device = 0;
 
 bool Start() {
-  g_folder = fs::temp_directory_path() / ("atsif_call_bench." + std::to_string(getpid()));
-  std::error_code ec;
-  fs::create_directories(g_folder, ec);
-  if (ec) return false;
-  // NCLINK32 is loaded by name from the program folder.
-  setenv("KYR_PROGRAM_DIR", KYR_BENCH_PROGRAM_DIR, 0);
-  setenv("KYR_ROOT", (g_folder / "root").c_str(), 1);
-  setenv("KYR_IPC_NAMESPACE", ("atsifbench" + std::to_string(getpid())).c_str(), 1);
-  std::ofstream(g_folder / "kvocfg.ini") << "[System]\nWireTimeout=1000\n";
-  setenv("KYR_KVOCFG", (g_folder / "kvocfg.ini").c_str(), 1);
-  kvocfgReload();
-  atscSetLogInfo(0, nullptr);
-  std::string error;
-  auto machine = ncsim::LoadDescription(fs::path(KYR_SOURCE_DIR) / "resources/machines/zk5-demo.ini", &error);
-  if (!machine) return false;
-  g_model = std::make_unique<ncsim::Model>(*machine, g_folder / "fs");
-  ncwire::SetInProcessHandler([](std::span<const std::uint8_t> frame) { return g_model->HandleFrame(frame); });
-  std::int32_t dv_error = 0;
-  g_device = dvOpenDevice("127.0.0.1", &dv_error);
-  if (g_device == 0 || dvSetTypeName(g_device, "ZK500W") != 0) return false;
-  return atsifNcInit(g_device) == 0;
+  if (!g_nc.Start("atsif_call_bench")) return false;
+  g_device = g_nc.device();
+  return true;
 }
 
-void Stop() {
-  if (g_device != 0) {
-    atsifNcQuit(g_device);
-    dvCloseDevice(g_device);
-  }
-  ncwire::SetInProcessHandler({});
-  g_model.reset();
-  std::error_code ec;
-  fs::remove_all(g_folder, ec);
-}
+void Stop() { g_nc.Stop(); }
 
 void BM_NclinkRead(benchmark::State& state) {
   for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include "atsif/atsif.h"
 #include "kvo/kvocfg.h"
 #include "kvo/ncwire.h"
+#include "atsif_bench_nc.h"
 #include "median_reporter.h"
 #include "nclink/nclink32.h"
 #include "ncsim/description.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::int32_t kFileSize = 4 << 20;
 constexpr std::int32_t kRequest = 64 << 10;
@@ -39,8 +39,6 @@ constexpr std::int32_t kBlockType = 259;
 constexpr const char* kNcName = "NCPRG/O8000";
 constexpr const char* kNcPath = "M01:\\PRG\\USER\\O8000";
 
-fs::path g_folder;
-std::unique_ptr<ncsim::Model> g_model;
 ATS_HANDLE g_device = 0;
 ATS_HANDLE g_file = 0;
 std::string g_contents;
@@ -90,29 +88,14 @@ std::string Contents() {
   return bytes;
 }
 
+atsifbench::InProcessNc g_nc;
+
 bool Start() {
-  g_folder = fs::temp_directory_path() / ("atsif_file_bench." + std::to_string(getpid()));
-  std::error_code ec;
-  fs::create_directories(g_folder, ec);
-  if (ec) return false;
-  // NCLINK32 is loaded by name from the program folder.
-  setenv("KYR_PROGRAM_DIR", KYR_BENCH_PROGRAM_DIR, 0);
-  setenv("KYR_ROOT", (g_folder / "root").c_str(), 1);
-  setenv("KYR_IPC_NAMESPACE", ("atsiffilebench" + std::to_string(getpid())).c_str(), 1);
-  std::ofstream(g_folder / "kvocfg.ini") << "[System]\nWireTimeout=1000\n";
-  setenv("KYR_KVOCFG", (g_folder / "kvocfg.ini").c_str(), 1);
-  kvocfgReload();
-  atscSetLogInfo(0, nullptr);
-  std::string error;
-  auto machine = ncsim::LoadDescription(fs::path(KYR_SOURCE_DIR) / "resources/machines/zk5-demo.ini", &error);
-  if (!machine) return false;
-  g_model = std::make_unique<ncsim::Model>(*machine, g_folder / "fs");
-  ncwire::SetInProcessHandler([](std::span<const std::uint8_t> frame) { return g_model->HandleFrame(frame); });
+  if (!g_nc.Start("atsif_file_bench")) return false;
+  g_device = g_nc.device();
   g_contents = Contents();
-  std::ofstream(g_folder / "fs/M01/PRG/USER/O8000", std::ios::binary) << g_contents;
+  std::ofstream(g_nc.Drive() / "PRG/USER/O8000", std::ios::binary) << g_contents;
   std::int32_t dv_error = 0;
-  g_device = dvOpenDevice("127.0.0.1", &dv_error);
-  if (g_device == 0 || dvSetTypeName(g_device, "ZK500W") != 0 || atsifNcInit(g_device) != 0) return false;
   g_file = dvOpenFile(g_device, kNcName, nullptr, &dv_error);
   if (g_file == 0) return false;
   // Both roads must give the file as it is before either is timed.
@@ -123,14 +106,7 @@ bool Start() {
 
 void Stop() {
   if (g_file != 0) dvCloseFile(g_file);
-  if (g_device != 0) {
-    atsifNcQuit(g_device);
-    dvCloseDevice(g_device);
-  }
-  ncwire::SetInProcessHandler({});
-  g_model.reset();
-  std::error_code ec;
-  fs::remove_all(g_folder, ec);
+  g_nc.Stop();
 }
 
 void BM_NclinkReadFile(benchmark::State& state) {

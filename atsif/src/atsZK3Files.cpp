@@ -121,25 +121,42 @@ std::int32_t atszk3MakeNcPath(ATS_HANDLE h, const char* name, std::int32_t mode,
   return kAtsifOk;
 }
 
-std::int32_t atszk3OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file) {
-  const auto fn = NcApi<OpenFn>("kvoFSOpenFile");
-  if (fn == nullptr || file == nullptr || DataOf(h) == nullptr) {
+namespace {
+
+// Opens (block access, mode 2) or creates the NC file of a name. 0 with the
+// NC's answer in *answer, or the code of a failure before the NC was asked.
+std::int32_t OpenOnNc(ATS_HANDLE h, const char* name, bool create, std::int32_t* file, std::int32_t* answer) {
+  const auto open = NcApi<OpenFn>("kvoFSOpenFile");
+  const auto make = NcApi<CreateFn>("kvoFSCreateFile");
+  if ((create ? make == nullptr : open == nullptr) || file == nullptr || DataOf(h) == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kOpenFailed;
   }
   std::string path;
   if (const std::int32_t rc = atszk3MakeNcPath(h, name, 1, &path); rc != 0) return rc;
   std::uint32_t handle = 0;
-  const std::int32_t rc = fn(0, kNcDrive, path.c_str(), 2, 0, &handle);
-  atscLog(__FILE__, __LINE__, "0x%08X = kvoFSOpenFile(0, lAddress:%08x, szName:%s)\n", static_cast<unsigned>(rc),
-          kNcDrive, path.c_str());
-  if (rc != 0) {
-    ATSIF_CHECK_LOG(rc);
-    return RefusalOfOpen(rc);
+  *answer = create ? make(0, kNcDrive, path.c_str(), 2, &handle) : open(0, kNcDrive, path.c_str(), 2, 0, &handle);
+  if (create)
+    atscLog(__FILE__, __LINE__, "0x%08X = kvoFSCreateFile(0, lAddress:%08x szName:%s)\n",
+            static_cast<unsigned>(*answer), kNcDrive, path.c_str());
+  else
+    atscLog(__FILE__, __LINE__, "0x%08X = kvoFSOpenFile(0, lAddress:%08x, szName:%s)\n",
+            static_cast<unsigned>(*answer), kNcDrive, path.c_str());
+  if (*answer != 0) {
+    ATSIF_CHECK_LOG(*answer);
+    return kAtsifOk;
   }
   *file = static_cast<std::int32_t>(handle);
   OpenFileBlock(h, *file);
   return kAtsifOk;
+}
+
+}  // namespace
+
+std::int32_t atszk3OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file) {
+  std::int32_t answer = 0;
+  if (const std::int32_t rc = OpenOnNc(h, name, false, file, &answer); rc != 0) return rc;
+  return answer == 0 ? kAtsifOk : RefusalOfOpen(answer);
 }
 
 std::int32_t atszk3ReadFile(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
@@ -310,28 +327,14 @@ bool atszk3CheckPrgDirFull(ATS_HANDLE h) {
 }
 
 std::int32_t atszk3CreateFile(ATS_HANDLE h, const char* name, std::int32_t* file) {
-  const auto fn = NcApi<CreateFn>("kvoFSCreateFile");
-  if (fn == nullptr || file == nullptr || DataOf(h) == nullptr) {
-    ATSIF_CHECK_LOG(1);
-    return kOpenFailed;
-  }
-  std::string path;
-  if (const std::int32_t rc = atszk3MakeNcPath(h, name, 1, &path); rc != 0) return rc;
-  std::uint32_t handle = 0;
-  const std::int32_t rc = fn(0, kNcDrive, path.c_str(), 2, &handle);
-  atscLog(__FILE__, __LINE__, "0x%08X = kvoFSCreateFile(0, lAddress:%08x szName:%s)\n", static_cast<unsigned>(rc),
-          kNcDrive, path.c_str());
-  if (rc == 0) {
-    *file = static_cast<std::int32_t>(handle);
-    OpenFileBlock(h, *file);
-    return kAtsifOk;
-  }
-  ATSIF_CHECK_LOG(rc);
+  std::int32_t answer = 0;
+  if (const std::int32_t rc = OpenOnNc(h, name, true, file, &answer); rc != 0) return rc;
+  if (answer == 0) return kAtsifOk;
   std::int32_t free = -1;
   if (atszk3GetDiskFree(h, &free) != 1) return kOpenFailed;
   if (free == 0) return kAtsifNoSpace;
   if (atszk3CheckPrgDirFull(h)) return kFolderFull;
-  return RefusalOfOpen(rc);
+  return RefusalOfOpen(answer);
 }
 
 std::int32_t atszk3DeleteFile(ATS_HANDLE h, const char* name) {

@@ -31,7 +31,7 @@ std::int32_t SplitNcName(std::string_view name, NcName* out) {
     rest = rest.substr(0, cut);
   }
   if (!out->prefix.empty()) {
-    if (rest.empty() || rest.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
+    if (rest.empty() || rest == "." || rest.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
         rest.find("..") != std::string_view::npos)
       return 1;
   }

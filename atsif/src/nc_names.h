@@ -18,8 +18,9 @@ struct NcName {
 };
 
 // 0 with the parts, or 1 for a name that may not reach the NC: after a
-// prefix, an empty name or one that holds "\", "/" or "..", and a suffix
-// "/S" that is not followed by decimal digits alone (0-99999999).
+// prefix, an empty name, ".", or one that holds "\", "/", a zero byte or
+// "..", and a suffix "/S" that is not followed by decimal digits alone
+// (0-99999999).
 std::int32_t SplitNcName(std::string_view name, NcName* out);
 
 // The name without its system suffix (the ZK5Y variant checks the system

@@ -474,6 +474,7 @@ TEST(NcNames, SplitAndMap) {
       {"M01:\\LOG\\NCSAMP.BIN", false, 1, 0, "M01:\\LOG\\NCSAMP.BIN"},
       {"NCPRG/..", false, 1, 1, ""},
       {"NCPRG/a..b", false, 1, 1, ""},
+      {"NCPRG/.", false, 1, 1, ""},
       {"NCPRG/1/S123456789", false, 1, 1, ""},
   };
   for (const auto& c : kCases) {
