@@ -32,6 +32,48 @@ std::int32_t SerialAxis(std::int32_t system, std::int32_t axis) {
   return serial;
 }
 
+std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                        std::int32_t system, std::int32_t axis, void* buffer) {
+  const char* name = write ? "kvoSetData" : "kvoGetData";
+  const char* label = write ? "SetData" : "GetData";
+  const auto fn = NcApi<KvoDataFn>(name);
+  if (fn == nullptr) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  ItemRow row{};
+  if (GetNcItemDef(h, item, &row) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  if (row.section == 0 && row.base == 0) {
+    atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:0, SSect:0, GetData:)\n", 0u, name,
+            system, axis);
+    return kAtsifNoSuchItem;
+  }
+  // A row without a type would leave the NC to guess the buffer's width.
+  if (row.type == 0) {
+    ATSIF_CHECK_LOG(item);
+    return kAtsifFailed;
+  }
+  if (row.axis_kind == 1) {
+    axis = SerialAxis(system, axis);
+    system = 0;
+  }
+  const std::int32_t subsection = row.base + offset;
+  const std::int32_t rc = fn(0, NcAddress(machine, system), row.section, subsection, AxisMask(axis), buffer, row.type);
+  LogItemTrace(name, label, rc, system, axis, row, subsection, buffer, rc == 0 || write);
+  if (rc == 0) return kAtsifOk;
+  const std::uint32_t low = static_cast<std::uint32_t>(rc) & 0xFF;
+  if (!write && low == 0x9D) return 19;
+  if (!write && low == 0x9F) return 17;
+  if (write && low == 0x9B) return 16;
+  if (write && low == 0x9E) return 18;
+  return kAtsifFailed;
+}
+
+}  // namespace
+
 // The trace line of an item access, the value formatted by its type (only
 // when the engine log takes the line).
 void LogItemTrace(const char* name, const char* label, std::int32_t rc, std::int32_t system, std::int32_t axis,
@@ -80,48 +122,6 @@ void LogItemTrace(const char* name, const char* label, std::int32_t rc, std::int
     default: atscLog(__FILE__, __LINE__, "0x%08X = %s", code, name); return;
   }
 }
-
-std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
-                        std::int32_t system, std::int32_t axis, void* buffer) {
-  const char* name = write ? "kvoSetData" : "kvoGetData";
-  const char* label = write ? "SetData" : "GetData";
-  const auto fn = NcApi<KvoDataFn>(name);
-  if (fn == nullptr) {
-    ATSIF_CHECK_LOG(1);
-    return kAtsifFailed;
-  }
-  ItemRow row{};
-  if (GetNcItemDef(h, item, &row) != 0) {
-    ATSIF_CHECK_LOG(1);
-    return kAtsifFailed;
-  }
-  if (row.section == 0 && row.base == 0) {
-    atscLog(__FILE__, __LINE__, "0x%08X = %s(0, System:%d, Axis:%d, Sect:0, SSect:0, GetData:)\n", 0u, name,
-            system, axis);
-    return kAtsifNoSuchItem;
-  }
-  // A row without a type would leave the NC to guess the buffer's width.
-  if (row.type == 0) {
-    ATSIF_CHECK_LOG(item);
-    return kAtsifFailed;
-  }
-  if (row.axis_kind == 1) {
-    axis = SerialAxis(system, axis);
-    system = 0;
-  }
-  const std::int32_t subsection = row.base + offset;
-  const std::int32_t rc = fn(0, NcAddress(machine, system), row.section, subsection, AxisMask(axis), buffer, row.type);
-  LogItemTrace(name, label, rc, system, axis, row, subsection, buffer, rc == 0 || write);
-  if (rc == 0) return kAtsifOk;
-  const std::uint32_t low = static_cast<std::uint32_t>(rc) & 0xFF;
-  if (!write && low == 0x9D) return 19;
-  if (!write && low == 0x9F) return 17;
-  if (write && low == 0x9B) return 16;
-  if (write && low == 0x9E) return 18;
-  return kAtsifFailed;
-}
-
-}  // namespace
 
 void* NcApiFunction(const char* name) { return atscWrapGetProcAddress(ApiModule(), name); }
 

@@ -108,7 +108,14 @@ bool InputText(const void* input, std::int32_t form, std::string* text) {
       return true;
     }
     case kAtsifOutText: {
-      std::string_view view(static_cast<const char*>(input), strnlen(static_cast<const char*>(input), 256));
+      // A text longer than any parameter takes is refused whole, never cut.
+      constexpr std::size_t kLongest = 1024;
+      const std::size_t length = strnlen(static_cast<const char*>(input), kLongest);
+      if (length == kLongest) {
+        *text = std::string(kLongest, 'x');
+        return true;
+      }
+      std::string_view view(static_cast<const char*>(input), length);
       const auto first = view.find_first_not_of(' ');
       view = first == std::string_view::npos ? std::string_view() : view.substr(first);
       view = view.substr(0, view.find_last_not_of(' ') + 1);

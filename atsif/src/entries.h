@@ -8,6 +8,7 @@
 #include <string>
 
 #include "atsCommon/ats_types.h"
+#include "internal.h"
 
 namespace atsif {
 
@@ -42,6 +43,10 @@ Fn NcApi(const char* name) {
   return reinterpret_cast<Fn>(NcApiFunction(name));
 }
 std::uint32_t NcAddress(std::int32_t machine, std::int32_t system);
+// The trace line of an item access ("0x%08X = kvoGetData(0, System:..."),
+// the value formatted by the row's type; valid: the buffer holds a value.
+void LogItemTrace(const char* name, const char* label, std::int32_t rc, std::int32_t system, std::int32_t axis,
+                  const ItemRow& row, std::int32_t subsection, const void* buffer, bool valid);
 
 // The type check after a successful data access: 0, or 2 for an item
 // whose row has a type the entries do not know.
