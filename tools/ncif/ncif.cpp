@@ -1,6 +1,7 @@
 // ncif: the engine NC interface (TUNEIF32) driven by hand: the system
 // layout it reads when it connects, the NC lock as two plug-ins meet it, the
-// communication settings, and the NC files and program directories.
+// communication settings, the NC files and program directories, and the
+// servo, spindle, acceleration and NC parameters.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "cli/command_line.h"
 #include "kvo/kvocfg.h"
 #include "nc_files.h"
+#include "nc_params.h"
 #include "result.h"
 #include "tunemm/tunemm32.h"
 
@@ -106,7 +108,16 @@ int Run(int argc, char** argv) {
        "ncif [OPTIONS] get NCNAME LOCAL\n"
        "ncif [OPTIONS] cp NCNAME NEWNCNAME\n"
        "ncif [OPTIONS] rm NCNAME\n"
-       "ncif [OPTIONS] protect",
+       "ncif [OPTIONS] protect\n"
+       "ncif [OPTIONS] sv-get S A NAME\n"
+       "ncif [OPTIONS] sv-set S A NAME VALUE\n"
+       "ncif [OPTIONS] sv-limit NAME\n"
+       "ncif [OPTIONS] sp-get SPINDLE NUMBER\n"
+       "ncif [OPTIONS] sp-set SPINDLE NUMBER VALUE\n"
+       "ncif [OPTIONS] nc-get S A NUMBER [--form F]\n"
+       "ncif [OPTIONS] nc-set S A NUMBER TEXT\n"
+       "ncif [OPTIONS] accel-get S A K1 K2 K3\n"
+       "ncif [OPTIONS] param-name NUMBER",
        "Drives the engine NC interface (TUNEIF32) over the device manager's device of --device: layout\n"
        "connects and prints \"systems N\", \"system S axes N\" for each system (the part systems, then the\n"
        "PLC-axis and spindle systems) and whether the two extra systems are available; lock takes the NC\n"
@@ -120,6 +131,16 @@ int Run(int argc, char** argv) {
        "created anew (a put that fails takes it off the NC again); get copies an NC file to LOCAL, which is\n"
        "replaced only by a complete copy; cp copies an NC file, rm deletes one; protect prints \"protect 1\"\n"
        "when the NC protects its programs, else \"protect 0\".\n"
+       "The parameter commands connect the engine and work on the device handle, S the system and A the axis\n"
+       "as the engine numbers them: sv-get prints the servo parameter NAME (\"VGN1\") of an axis, sv-set\n"
+       "writes it (a value outside the parameter's 16 bits is refused), sv-limit prints \"MIN MAX FORMAT\" of\n"
+       "NAME; sp-get and sp-set read and write spindle parameter SP NUMBER of SPINDLE; nc-get prints NC\n"
+       "parameter NUMBER in the output form F (0 its first character, 1 short, 2 long, 3 double as \"%lf\",\n"
+       "4 text, the default), nc-set writes TEXT to it (refused when it does not fit the parameter's type);\n"
+       "accel-get prints the acceleration parameter of keys K1 K2 K3; param-name prints the NC name and the\n"
+       "data type (0-6) of NC parameter NUMBER as \"NAME TYPE\" (a name may hold a space: the type is the\n"
+       "last word), or the type alone for a parameter the NC gives no name. Numbers are whole decimal\n"
+       "numbers; anything else is a usage error.\n"
        "A failed export prints \"atsif result N\" and exits 1.",
        {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
         {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
@@ -129,6 +150,7 @@ int Run(int argc, char** argv) {
        {"device", "NAME", "the device: an IPv4 address (default 127.0.0.1)"},
        {"type", "NAME", "the controller type: a name of the NC model table, or ZK3, ZK5, ZK5Y, YQ30 (default ZK5)"},
        {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
+       {"form", "F", "nc-get: the output form 0-4 (default 4, text)"},
        {"log", "FILE", "write the engine log to FILE"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
@@ -138,8 +160,12 @@ int Run(int argc, char** argv) {
   const auto& args = line.Positionals();
   if (args.empty()) return line.UsageError("a command is required");
   const bool file_command = ncif::IsNcFileCommand(args[0]);
+  const bool param_command = ncif::IsParamCommand(args[0]);
   if (file_command && line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on a file of its NC name");
+  if (param_command && line.Has("plugin"))
+    return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on the device");
+  if (line.Has("form") && args[0] != "nc-get") return line.UsageError("--form is for nc-get");
   const auto type = TypeName(line.Value("type").value_or("ZK5"));
   if (!type) return line.UsageError("--type names no controller type of the NC model table");
   if (const auto log = line.Value("log")) {
@@ -161,6 +187,7 @@ int Run(int argc, char** argv) {
 
   int rc = cli::kExitUsage;
   if (file_command) rc = ncif::RunNcFileCommand(line, device, args);
+  else if (param_command) rc = ncif::RunParamCommand(line, device, args);
   else if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
   else if (args[0] == "lock" && args.size() == 1) rc = Lock(first, second);
   else if (args[0] == "comm" && args.size() >= 3) rc = Comm(line, first, args);

@@ -267,6 +267,140 @@ TEST_F(Ncif, NamesThatLeaveTheirFolderAndWrongCommandLinesAreRefused) {
   EXPECT_EQ(Names(Run({"ls", "NCPRG/"}).output), (std::vector<std::string>{"O1000", "O2000"}));
 }
 
+// A command line and what ncif prints for it, exactly.
+struct OutputCase {
+  std::vector<std::string> args;
+  std::string output;
+};
+
+TEST_F(Ncif, ServoParametersAreReadWrittenAndKeptWithinTheirBits) {
+  EXPECT_EQ(Run({"sv-get", "1", "1", "VGN1"}).output, "150\n");
+  const auto set = Run({"sv-set", "1", "1", "VGN1", "200"});
+  ASSERT_EQ(set.exit_code, 0) << set.output;
+  EXPECT_EQ(set.output, "");
+  EXPECT_EQ(Run({"sv-get", "1", "1", "VGN1"}).output, "200\n");
+  // A value the 16 bits cannot hold is refused and nothing is written.
+  const auto refused = Run({"sv-set", "1", "1", "VGN1", "70000"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.output, "atsif result 1\n");
+  const OutputCase after[] = {
+      {{"sv-get", "1", "1", "VGN1"}, "200\n"},
+      {{"sv-get", "1", "2", "VGN1"}, "150\n"},  // the next axis kept its own
+      {{"sv-set", "1", "1", "VGN2", "-5"}, ""},  // a negative value is no option
+      {{"sv-get", "1", "1", "VGN2"}, "-5\n"},
+      {{"sv-limit", "LMC1"}, "-1 200 0\n"},
+      {{"sv-limit", "SPEC1"}, "0 65535 3\n"},
+      {{"sv-get", "1", "1", "NOSUCH"}, "atsif result 2\n"},
+      {{"sv-get", "1", "4", "VGN1"}, "atsif result 11\n"},
+      {{"sv-limit", "vgn1"}, "atsif result 2\n"},
+  };
+  for (const auto& c : after) EXPECT_EQ(Run(c.args).output, c.output) << c.args[0] << " " << c.args.back();
+}
+
+TEST_F(Ncif, SpindleParametersKeepTheirUnsignedRange) {
+  EXPECT_EQ(Run({"sp-get", "1", "17"}).output, "8000\n");
+  // SP017 is unsigned: its top bit is no sign.
+  ASSERT_EQ(Run({"sp-set", "1", "17", "65535"}).exit_code, 0);
+  EXPECT_EQ(Run({"sp-get", "1", "17"}).output, "65535\n");
+  EXPECT_EQ(Run({"sp-set", "1", "17", "70000"}).output, "atsif result 1\n");
+  EXPECT_EQ(Run({"sp-set", "1", "17", "-1"}).output, "atsif result 1\n");
+  EXPECT_EQ(Run({"sp-get", "1", "17"}).output, "65535\n");
+  EXPECT_EQ(Run({"sp-get", "2", "17"}).output, "atsif result 11\n");
+}
+
+TEST_F(Ncif, NcParametersInEachOutputForm) {
+  const OutputCase cases[] = {
+      {{"nc-get", "1", "0", "1026"}, "X\n"},
+      {{"nc-get", "1", "0", "1026", "--form", "0"}, "X\n"},
+      {{"nc-get", "1", "0", "1027", "--form=4"}, "Y\n"},
+      {{"nc-get", "2", "0", "1026"}, "B\n"},
+      {{"nc-get", "1", "0", "1037"}, "3\n"},
+      {{"nc-get", "1", "0", "1037", "--form", "1"}, "3\n"},
+      {{"nc-get", "1", "0", "1037", "--form", "2"}, "3\n"},
+      {{"nc-get", "1", "0", "1037", "--form", "3"}, "3.000000\n"},
+      // Servo and spindle parameters by their NC numbers, the axis as the spindle.
+      {{"nc-get", "1", "1", "2205", "--form", "2"}, "150\n"},
+      {{"nc-get", "1", "1", "13017"}, "8000\n"},
+      {{"nc-get", "1", "0", "9999"}, "atsif result 14\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.args).output, c.output) << c.args[3] << " " << c.args.back();
+}
+
+TEST_F(Ncif, NcParameterWritesMustFitTheType) {
+  // 1001 is a char parameter.
+  const auto wide = Run({"nc-set", "1", "0", "1001", "200"});
+  EXPECT_EQ(wide.exit_code, 1);
+  EXPECT_EQ(wide.output, "atsif result 18\n");
+  const auto set = Run({"nc-set", "1", "0", "1001", "12"});
+  ASSERT_EQ(set.exit_code, 0) << set.output;
+  EXPECT_EQ(set.output, "");
+  const OutputCase cases[] = {
+      {{"nc-get", "1", "0", "1001"}, "12\n"},
+      {{"nc-set", "1", "0", "1001", "1.5"}, "atsif result 18\n"},
+      {{"nc-set", "1", "0", "1001", "12abc"}, "atsif result 18\n"},
+      {{"nc-get", "1", "0", "1001"}, "12\n"},
+      // A text parameter takes at most 31 characters.
+      {{"nc-set", "1", "0", "1026", std::string(32, 'A')}, "atsif result 18\n"},
+      {{"nc-get", "1", "0", "1026"}, "X\n"},
+      {{"nc-set", "1", "0", "9999", "1"}, "atsif result 14\n"},
+      // The servo parameter behind an NC number is the one of its name.
+      {{"nc-set", "1", "1", "2205", "300"}, ""},
+      {{"sv-get", "1", "1", "VGN1"}, "300\n"},
+      {{"nc-set", "1", "1", "2205", "40000"}, "atsif result 18\n"},
+      {{"sv-get", "1", "1", "VGN1"}, "300\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.args).output, c.output) << c.args[3] << " " << c.args.back();
+}
+
+TEST_F(Ncif, AccelerationParameterIsItsNcParameter) {
+  // Keys 0 0 0 are the rapid traverse rate, NC parameter 2001.
+  ASSERT_EQ(Run({"nc-set", "1", "0", "2001", "12000"}).exit_code, 0);
+  EXPECT_EQ(Run({"accel-get", "1", "1", "0", "0", "0"}).output, "12000\n");
+  EXPECT_EQ(Run({"accel-get", "1", "1", "0", "0", "3"}).output, "atsif result 2\n");
+  EXPECT_EQ(Run({"accel-get", "1", "4", "0", "0", "0"}).output, "atsif result 11\n");
+}
+
+TEST_F(Ncif, ParamNamePrintsNameAndTypeOrTheTypeAlone) {
+  const OutputCase cases[] = {
+      {{"param-name", "2205"}, "VGN1 1\n"},
+      {{"param-name", "1001"}, "SYS_ON 0\n"},
+      {{"param-name", "2068"}, "G0fwdg G00 1\n"},  // a name with a space
+      {{"param-name", "13017"}, "SPEC1 5\n"},
+      {{"param-name", "8019"}, "0\n"},  // the NC gives it no name
+      {{"param-name", "9999"}, "atsif result 14\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.args).output, c.output) << c.args.back();
+}
+
+TEST_F(Ncif, MalformedParameterCommandLinesAreUsageErrors) {
+  const RefusalCase cases[] = {
+      {{"sv-get", "1", "x", "VGN1"}, 2, "sv-get: A must be a whole number"},
+      {{"sv-set", "1", "1", "VGN1", "2O0"}, 2, "VALUE must be a whole number"},
+      {{"sv-set", "1", "1", "VGN1", ""}, 2, "VALUE must be a whole number"},
+      {{"sv-set", "1", "1", "VGN1", "99999999999"}, 2, "VALUE must be a whole number"},
+      {{"sv-set", "1", "1", "VGN1", "1e3"}, 2, "VALUE must be a whole number"},
+      {{"sp-get", "1", " 17"}, 2, "NUMBER must be a whole number"},
+      {{"nc-get", "1", "0", "0x402"}, 2, "NUMBER must be a whole number"},
+      {{"nc-get", "1", "0", "1026", "--form", "5"}, 2, "'--form' needs a whole number from 0 to 4"},
+      {{"nc-get", "1", "0", "1026", "--form", "x"}, 2, "'--form' needs a whole number from 0 to 4"},
+      {{"param-name", "2205.0"}, 2, "NUMBER must be a whole number"},
+      {{"accel-get", "1", "1", "0", "0"}, 2, "accel-get S A K1 K2 K3"},
+      {{"sv-limit"}, 2, "sv-limit NAME"},
+      {{"nc-set", "1", "0", "1026", std::string(257, 'A')}, 2, "TEXT holds at most 256 bytes"},
+      {{"--form", "2", "sv-get", "1", "1", "VGN1"}, 2, "--form is for nc-get"},
+      {{"--plugin", "NCDataSampling", "sv-set", "1", "1", "VGN1", "9"}, 2, "--plugin is for layout, lock and comm"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit) << c.args.back() << ": " << r.output;
+    EXPECT_NE(r.output.find(c.output), std::string::npos) << c.args.back() << ": " << r.output;
+    EXPECT_EQ(r.output.find("atsif result"), std::string::npos) << r.output;
+  }
+  // Nothing reached the NC.
+  EXPECT_EQ(Run({"sv-get", "1", "1", "VGN1"}).output, "150\n");
+  EXPECT_EQ(Run({"nc-get", "1", "0", "1026"}).output, "X\n");
+}
+
 // An NC that protects its programs says so, and refuses to change them.
 class NcifProtected : public Ncif {
  protected:
