@@ -17,8 +17,8 @@
 namespace ncif {
 namespace {
 
-// The engine reads at most this many bytes of an input text; a longer one
-// would be written cut short.
+// No parameter takes a text this long: a longer one is a usage error
+// before the engine is asked.
 constexpr std::size_t kMaxInputText = 256;
 // The buffers the engine fills: a value in output form 4 and an NC name.
 constexpr std::size_t kValueText = 32, kNameSize = 32;
