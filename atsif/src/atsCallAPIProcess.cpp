@@ -25,53 +25,53 @@ struct Template {
 
 // The entry of every slot in the tables ZK3, YQ30, ZK5, ZK5Y and offline.
 constexpr Template kTemplates[kSlotCount] = {
-    {O(0), L, O(0), O(0), F1},           // 0 NcOpLoadApi
-    {O(0), L, O(0), O(0), F0},           // 1 NcOpFreeApi
-    {O(0), L, O(1), O(2), F44},          // 2 NcOpGetData
-    {O(0), L, O(1), O(2), F0},           // 3 NcOpSetData
-    {O(0), L, O(0), O(0), F44},          // 4 NcOpIoctl
-    {O(0), L, O(0), O(0), F44},          // 5 NcOpSelectExecPrg
-    {O(0), L, O(0), O(0), F44},          // 6 NcOpCopyNcToLocal
+    {O(0), O(1), O(0), O(0), F1},           // 0 NcOpLoadApi
+    {O(0), O(1), O(0), O(0), F0},           // 1 NcOpFreeApi
+    {O(0), O(3), O(1), O(2), F44},          // 2 NcOpGetData
+    {O(0), O(3), O(1), O(2), F0},           // 3 NcOpSetData
+    {O(0), O(1), O(0), O(0), F44},          // 4 NcOpIoctl
+    {O(0), O(1), O(0), O(0), F44},          // 5 NcOpSelectExecPrg
+    {O(0), O(1), O(0), O(0), F44},          // 6 NcOpCopyNcToLocal
     {O(0), L, O(0), O(0), F44},          // 7 NcOpCopyLocalToNc
-    {O(0), L, O(1), O(2), F44},          // 8 NcOpOpenFile
-    {O(0), L, O(0), O(1), F44},          // 9 NcOpReadFile
-    {O(0), L, O(0), O(1), F44},          // 10 NcOpWriteFile
-    {O(0), L, O(1), O(2), F44},          // 11 NcOpCloseFile
+    {O(0), O(3), O(1), O(2), F44},          // 8 NcOpOpenFile
+    {O(0), O(2), O(0), O(1), F44},          // 9 NcOpReadFile
+    {O(0), O(2), O(0), O(1), F44},          // 10 NcOpWriteFile
+    {O(0), O(3), O(1), O(2), F44},          // 11 NcOpCloseFile
     {O(0), L, O(0), O(0), F44},          // 12 NcOpGetFreePrgNo
-    {O(0), L, O(0), O(0), F44},          // 13 NcOpGetNcState
-    {O(0), L, O(0), O(0), F44},          // 14 NcOpGetOpMode
+    {O(0), O(1), O(0), O(0), F44},          // 13 NcOpGetNcState
+    {O(0), O(1), O(0), O(0), F44},          // 14 NcOpGetOpMode
     {O(0), O(1), O(0), O(0), F44},       // 15 NcOpGetPort
-    {O(0), L, O(0), O(0), F44},          // 16 NcOpOpenDir
-    {O(0), L, O(0), O(0), F44},          // 17 NcOpReadDir
-    {O(0), L, O(0), O(0), F44},          // 18 NcOpCloseDir
+    {O(0), O(1), O(0), O(0), F44},          // 16 NcOpOpenDir
+    {O(0), O(1), O(0), O(0), F44},          // 17 NcOpReadDir
+    {O(0), O(1), O(0), O(0), F44},          // 18 NcOpCloseDir
     {L, L, L, L, F44},                   // 19 NcOpGetTrgInputDev
     {L, L, L, L, F44},                   // 20 NcOpGetAtsCycle
     {L, L, L, L, F44},                   // 21 NcOpGetHighCycleSmp
-    {O(0), L, O(0), O(1), F44},          // 22 NcOpCreateFile
-    {O(0), L, O(0), O(1), F44},          // 23 NcOpDeleteFile
+    {O(0), O(2), O(0), O(1), F44},          // 22 NcOpCreateFile
+    {O(0), O(2), O(0), O(1), F44},          // 23 NcOpDeleteFile
     {L, L, L, L, F44},                   // 24 NcOpFormatPlcDevice
-    {O(0), L, O(1), O(2), F44},          // 25 NcOpGetSvParamAddr
+    {O(0), O(3), O(1), O(2), F44},          // 25 NcOpGetSvParamAddr
     {O(0), F0, O(0), O(1), F44},         // 26 NcOpStatFile
     {O(0), F0, O(0), O(1), F44},         // 27 NcOpGetPrgComment
     {L, L, L, L, F44},                   // 28 NcOpCnvDispAx
     {L, L, L, L, F44},                   // 29 NcOpSetHighCycleSmp
     {L, L, L, L, F44},                   // 30 NcOpGetUnitCnvParam
     {F0, F0, L, L, F44},                 // 31 NcOpSmpSetupStart
-    {O(0), L, O(0), O(0), F44},          // 32 NcOpSetAtsRequest
+    {O(0), O(1), O(0), O(0), F44},          // 32 NcOpSetAtsRequest
     {O(0), F0, O(0), O(0), F44},         // 33 NcOpSetAtsReqCncFunc
     {L, L, L, L, F44},                   // 34 NcOpGetAxisData10
     {L, L, L, L, F44},                   // 35 NcOpSmpSetupClear
     {O(0), O(1), O(0), O(0), F44},       // 36 NcOpGetDriveGen
     {L, L, L, L, F44},                   // 37 NcOpDriveDataCheck
-    {O(0), L, O(1), O(1), F44},          // 38 NcOpCnvAtsParaToNcPara
-    {O(0), L, O(1), O(1), F44},          // 39 NcOpCnvNcParaToAtsPara
-    {O(0), L, O(1), O(1), F44},          // 40 NcOpGetParaName
-    {O(0), L, O(1), O(1), F44},          // 41 NcOpGetParaDataType
+    {O(0), O(2), O(1), O(1), F44},          // 38 NcOpCnvAtsParaToNcPara
+    {O(0), O(2), O(1), O(1), F44},          // 39 NcOpCnvNcParaToAtsPara
+    {O(0), O(2), O(1), O(1), F44},          // 40 NcOpGetParaName
+    {O(0), O(2), O(1), O(1), F44},          // 41 NcOpGetParaDataType
     {L, L, L, L, F44},                   // 42 NcOpGetAdjustGCode
     {L, L, L, L, L},                     // 43 NcOpGetSupportFlag
     {L, L, L, L, F44},                   // 44 NcOpSetChPlcDevice
     {L, L, L, L, F44},                   // 45 NcOpSmpManualEnd
-    {O(0), L, O(0), O(0), F0},           // 46 NcOpGetDiskFree
+    {O(0), O(1), O(0), O(0), F0},           // 46 NcOpGetDiskFree
     {L, L, L, L, F44},                   // 47 NcOpGetDoorOpenState
     {L, L, L, L, F44},                   // 48 NcOpGetNcAlarmState
     {L, L, L, L, F44},                   // 49 NcOpGetSmpStatus
@@ -95,7 +95,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {F1, F1, F1, E, E},                  // 67 NcOpChkSmpFile
     {L, L, L, E, E},                     // 68 NcOpCountSmpRecords
     {L, E, L, E, E},                     // 69 NcOpGetAxisText
-    {O(0), L, O(0), O(1), E},            // 70 NcOpGetPrgProtect
+    {O(0), O(2), O(0), O(1), E},            // 70 NcOpGetPrgProtect
     {O(0), O(0), O(1), O(0), E},         // 71 NcOpChkSmpMode
     {E, E, F1, E, E},                    // 72 NcOpGetSmpHeaderFlag
     {O(0), E, O(0), E, E},               // 73 NcOpHasSystemAxes
@@ -111,55 +111,55 @@ using CncFuncFn = std::int32_t (*)(ATS_HANDLE, std::int32_t);
 using DriveGenFn = std::int32_t (*)(ATS_HANDLE, std::int32_t, std::int32_t, std::int16_t*);
 using SystemAxesFn = std::int32_t (*)(ATS_HANDLE, std::int32_t, std::int32_t);
 
-constexpr LoadApiFn kLoadApi[] = {ZkLoadApi};
-constexpr LoadApiFn kFreeApi[] = {ZkFreeApi};
-constexpr DataFn kGetData[] = {Zk3GetDataEntry, Zk5GetDataEntry, Zk5yGetDataEntry};
-constexpr DataFn kSetData[] = {Zk3SetDataEntry, Zk5SetDataEntry, Zk5ySetDataEntry};
-constexpr IoctlFn kIoctl[] = {ZkIoctlEntry};
+constexpr LoadApiFn kLoadApi[] = {ZkLoadApi, Yq30LoadApi};
+constexpr LoadApiFn kFreeApi[] = {ZkFreeApi, Yq30FreeApi};
+constexpr DataFn kGetData[] = {Zk3GetDataEntry, Zk5GetDataEntry, Zk5yGetDataEntry, Yq30GetDataEntry};
+constexpr DataFn kSetData[] = {Zk3SetDataEntry, Zk5SetDataEntry, Zk5ySetDataEntry, Yq30SetDataEntry};
+constexpr IoctlFn kIoctl[] = {ZkIoctlEntry, Yq30IoctlEntry};
 constexpr PortFn kGetPort[] = {ZkGetPortEntry, Yq30GetPortEntry};
-constexpr RequestFn kSetAtsRequest[] = {ZkSetAtsRequestEntry};
+constexpr RequestFn kSetAtsRequest[] = {ZkSetAtsRequestEntry, Yq30SetAtsRequestEntry};
 constexpr CncFuncFn kSetAtsReqCncFunc[] = {ZkSetAtsReqCncFuncEntry};
 constexpr DriveGenFn kGetDriveGen[] = {ZkGetDriveGenEntry, Yq30GetDriveGenEntry};
 constexpr CncFuncFn kChkSmpMode[] = {SharedChkSmpModeEntry, Zk5ChkSmpModeEntry};
 constexpr SystemAxesFn kHasSystemAxes[] = {ZkHasSystemAxesEntry};
 // Slots 7 and 12 have entries but no caller.
 constexpr std::int32_t (*kSelectExecPrg[])(ATS_HANDLE, std::int32_t, std::int32_t, const char*, std::int32_t,
-                                           std::int32_t) = {ZkSelectExecPrgEntry};
-constexpr std::int32_t (*kCopyNcToLocal[])(ATS_HANDLE, const char*, const char*) = {ZkCopyNcToLocalEntry};
+                                           std::int32_t) = {ZkSelectExecPrgEntry, Yq30SelectExecPrgEntry};
+constexpr std::int32_t (*kCopyNcToLocal[])(ATS_HANDLE, const char*, const char*) = {ZkCopyNcToLocalEntry, Yq30CopyNcToLocalEntry};
 constexpr std::int32_t (*kOpenFile[])(ATS_HANDLE, const char*, std::int32_t*) = {Zk3OpenFileEntry, Zk5OpenFileEntry,
-                                                                               Zk5yOpenFileEntry};
+                                                                               Zk5yOpenFileEntry, Yq30OpenFileEntry};
 constexpr std::int32_t (*kReadFile[])(ATS_HANDLE, std::int32_t, void*, std::int32_t, std::int32_t*) = {
-    ZkReadFileEntry, Zk5yReadFileEntry};
+    ZkReadFileEntry, Zk5yReadFileEntry, Yq30ReadFileEntry};
 constexpr std::int32_t (*kWriteFile[])(ATS_HANDLE, std::int32_t, const void*, std::int32_t, std::int32_t*) = {
-    ZkWriteFileEntry, Zk5yWriteFileEntry};
+    ZkWriteFileEntry, Zk5yWriteFileEntry, Yq30WriteFileEntry};
 constexpr std::int32_t (*kCloseFile[])(ATS_HANDLE, std::int32_t) = {Zk3CloseFileEntry, Zk5CloseFileEntry,
-                                                                   Zk5yCloseFileEntry};
-constexpr std::int32_t (*kGetNcState[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcStateEntry};
-constexpr std::int32_t (*kGetOpMode[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetOpModeEntry};
-constexpr std::int32_t (*kOpenDir[])(ATS_HANDLE, const char*, std::int32_t*) = {ZkOpenDirEntry};
-constexpr std::int32_t (*kReadDir[])(ATS_HANDLE, std::int32_t, char*, std::int32_t) = {ZkReadDirEntry};
-constexpr std::int32_t (*kCloseDir[])(ATS_HANDLE, std::int32_t) = {ZkCloseDirEntry};
+                                                                   Zk5yCloseFileEntry, Yq30CloseFileEntry};
+constexpr std::int32_t (*kGetNcState[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcStateEntry, Yq30GetNcStateEntry};
+constexpr std::int32_t (*kGetOpMode[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetOpModeEntry, Yq30GetOpModeEntry};
+constexpr std::int32_t (*kOpenDir[])(ATS_HANDLE, const char*, std::int32_t*) = {ZkOpenDirEntry, Yq30OpenDirEntry};
+constexpr std::int32_t (*kReadDir[])(ATS_HANDLE, std::int32_t, char*, std::int32_t) = {ZkReadDirEntry, Yq30ReadDirEntry};
+constexpr std::int32_t (*kCloseDir[])(ATS_HANDLE, std::int32_t) = {ZkCloseDirEntry, Yq30CloseDirEntry};
 constexpr std::int32_t (*kCreateFile[])(ATS_HANDLE, const char*, std::int32_t*) = {Zk3CreateFileEntry,
-                                                                                 Zk5yCreateFileEntry};
-constexpr std::int32_t (*kDeleteFile[])(ATS_HANDLE, const char*) = {Zk3DeleteFileEntry, Zk5yDeleteFileEntry};
+                                                                                 Zk5yCreateFileEntry, Yq30CreateFileEntry};
+constexpr std::int32_t (*kDeleteFile[])(ATS_HANDLE, const char*) = {Zk3DeleteFileEntry, Zk5yDeleteFileEntry, Yq30DeleteFileEntry};
 constexpr std::int32_t (*kStatFile[])(ATS_HANDLE, const char*, NcFileStatus*) = {Zk3StatFileEntry,
                                                                                Zk5yStatFileEntry};
 constexpr std::int32_t (*kGetPrgComment[])(ATS_HANDLE, const char*, char*) = {Zk3GetPrgCommentEntry,
                                                                             Zk5yGetPrgCommentEntry};
-constexpr std::int32_t (*kGetDiskFree[])(ATS_HANDLE, std::int32_t*) = {ZkGetDiskFreeEntry};
+constexpr std::int32_t (*kGetDiskFree[])(ATS_HANDLE, std::int32_t*) = {ZkGetDiskFreeEntry, Yq30GetDiskFreeEntry};
 constexpr std::int32_t (*kGetSupportStatus[])(ATS_HANDLE) = {ZkGetSupportStatusEntry};
 constexpr std::int32_t (*kGetSvParamAddr[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t*) = {
-    Zk3GetSvParamAddrEntry, Zk5GetSvParamAddrEntry, Zk5yGetSvParamAddrEntry};
+    Zk3GetSvParamAddrEntry, Zk5GetSvParamAddrEntry, Zk5yGetSvParamAddrEntry, Yq30GetSvParamAddrEntry};
 constexpr std::int32_t (*kCnvAtsParaToNcPara[])(ATS_HANDLE, std::int32_t) = {Zk3CnvAtsParaToNcParaEntry,
-                                                                            Zk5CnvAtsParaToNcParaEntry};
+                                                                            Zk5CnvAtsParaToNcParaEntry, Yq30CnvAtsParaToNcParaEntry};
 constexpr std::int32_t (*kCnvNcParaToAtsPara[])(ATS_HANDLE, std::int32_t) = {Zk3CnvNcParaToAtsParaEntry,
-                                                                            Zk5CnvNcParaToAtsParaEntry};
+                                                                            Zk5CnvNcParaToAtsParaEntry, Yq30CnvNcParaToAtsParaEntry};
 constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3GetParaNameEntry,
-                                                                           Zk5GetParaNameEntry};
+                                                                           Zk5GetParaNameEntry, Yq30GetParaNameEntry};
 constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
-                                                                         Zk5GetParaDataTypeEntry};
+                                                                         Zk5GetParaDataTypeEntry, Yq30GetParaDataTypeEntry};
 constexpr std::int32_t (*kGetPrgProtect[])(ATS_HANDLE, std::int16_t*) = {ZkGetPrgProtectEntry,
-                                                                        Zk5yGetPrgProtectEntry};
+                                                                        Zk5yGetPrgProtectEntry, Yq30GetPrgProtectEntry};
 
 // The block, attached when the library loads; a zeroed stand-in while the
 // memory manager refuses it, so that nothing reads through a null pointer
@@ -246,7 +246,7 @@ std::int32_t CallSlot(ATS_HANDLE handle, int slot, const Fn (&own)[N], std::int3
 
 // The retry rule of the two data slots.
 template <typename... Args>
-std::int32_t CallWithRetry(ATS_HANDLE handle, int slot, const DataFn (&own)[3], Args... args) {
+std::int32_t CallWithRetry(ATS_HANDLE handle, int slot, const DataFn (&own)[4], Args... args) {
   const Choice choice = ChooseTable(handle, -1, kAtsifFailed, true);
   if (!choice.ok) return choice.failure;
   if (Dispatch(choice.index, slot, own, 0, handle, args...) == 0) return 0;

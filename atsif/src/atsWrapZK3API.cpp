@@ -3,6 +3,8 @@
 // the control request, the port, the tuning requests and the drive
 // generation, the sampling-file mode and the system-axes query.
 
+#include <cstdlib>
+
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_settings.h"
 #include "entries.h"
@@ -78,7 +80,14 @@ std::int32_t ZkGetPortEntry(ATS_HANDLE, std::int32_t* port) {
 
 std::int32_t Yq30GetPortEntry(ATS_HANDLE, std::int32_t* port) {
   if (port == nullptr) return kAtsifNull;
+  // The setting KYR_NC_PORT names another port (a simulated NC's); only a
+  // whole number of 1-65535 is taken.
   *port = 64758;
+  if (const char* text = std::getenv("KYR_NC_PORT")) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && value >= 1 && value <= 65535) *port = static_cast<std::int32_t>(value);
+  }
   return kAtsifOk;
 }
 

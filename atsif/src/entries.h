@@ -149,6 +149,80 @@ std::int32_t Zk5GetParaNameEntry(ATS_HANDLE h, std::int32_t number, char* name);
 std::int32_t Zk3GetParaDataTypeEntry(ATS_HANDLE h, std::int32_t index);
 std::int32_t Zk5GetParaDataTypeEntry(ATS_HANDLE h, std::int32_t index);
 
+// The YQ30 family: its library, data access with the conversions of the
+// numbers the NC keeps for texts, local-copy files, programs and state
+// (atsYQ30API.cpp, atsYQ30Files.cpp, atsYQ30State.cpp), and its entries
+// (atsWrapYQ30API.cpp).
+std::int32_t Yq30LoadApi();
+std::int32_t Yq30FreeApi();
+std::int32_t atsyq30GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                            std::int32_t system, std::int32_t axis, void* buffer);
+std::int32_t atsyq30SetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                            std::int32_t system, std::int32_t axis, void* buffer);
+std::int32_t atsyq30GetAxisScale(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int64_t* divisor,
+                                 std::int32_t* decimals);
+std::int32_t atsyq30Ioctl(std::int32_t system, void* record, std::int32_t machine, std::int32_t function);
+std::int32_t atsyq30CopyNcToLocal(ATS_HANDLE h, const char* nc_path, const char* local_path);
+std::int32_t atsyq30OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t atsyq30CreateFile(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t atsyq30ReadFile(std::int32_t file, void* buffer, std::int32_t length, std::int32_t* count);
+std::int32_t atsyq30WriteFile(std::int32_t file, const void* data, std::int32_t length, std::int32_t* count);
+std::int32_t atsyq30CloseFile(ATS_HANDLE h, std::int32_t file);
+std::int32_t atsyq30DeleteFile(ATS_HANDLE h, const char* name);
+std::int32_t atsyq30GetSmpFile(ATS_HANDLE h);
+std::int32_t atsyq30OpenDir(ATS_HANDLE h, const char* name, std::int32_t* dir);
+std::int32_t atsyq30ReadDir(ATS_HANDLE h, std::int32_t dir, char* entry, std::int32_t size);
+std::int32_t atsyq30CloseDir(ATS_HANDLE h, std::int32_t dir);
+std::int32_t atsyq30GetDiskFree(ATS_HANDLE h, std::int32_t* free);
+std::int32_t Yq30SignalOffset(std::int32_t kind, std::int32_t index);
+std::int32_t atsyq30SelectExecPrg(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
+                                  std::int32_t sequence, std::int32_t block);
+std::int32_t atsyq30GetNcState(ATS_HANDLE h, std::int32_t system, std::int32_t* state);
+std::int32_t atsyq30GetOpMode(ATS_HANDLE h, std::int32_t system, std::int32_t* mode);
+std::int32_t atsyq30GetPrgProtect(ATS_HANDLE h, std::int16_t* status);
+std::int32_t atsyq30SetAtsRequest(ATS_HANDLE h, std::int32_t system, std::int32_t word);
+std::int32_t atsyq30GetAxisData10(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value);
+std::int32_t atsyq30SmpSetupClear(ATS_HANDLE h);
+std::int32_t atsyq30SmpManualEnd(ATS_HANDLE h);
+std::int32_t atsyq30SetChIdx(ATS_HANDLE h, std::int32_t value, std::int32_t channel);
+std::int32_t atsyq30GetTrgInputDev(std::int32_t system, char* record);
+std::int32_t atsyq30GetDoorOpenState(ATS_HANDLE h, std::int32_t* open);
+std::int32_t atsyq30GetNcAlarmState(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+std::int32_t atsyq30GetTandemInfo(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                  std::int32_t* tandem);
+std::int32_t atsyq30GetAdjustGCode(ATS_HANDLE h, std::int32_t flag, char* code);
+std::int32_t Yq30GetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                              std::int32_t system, std::int32_t axis, void* buffer);
+std::int32_t Yq30SetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
+                              std::int32_t system, std::int32_t axis, void* buffer);
+std::int32_t Yq30IoctlEntry(std::int32_t machine, std::int32_t system, std::int32_t function, void* record,
+                            std::uint32_t size);
+std::int32_t Yq30SelectExecPrgEntry(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
+                                    std::int32_t sequence, std::int32_t block);
+std::int32_t Yq30CopyNcToLocalEntry(ATS_HANDLE h, const char* nc_path, const char* local_path);
+std::int32_t Yq30OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t Yq30ReadFileEntry(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
+                               std::int32_t* count);
+std::int32_t Yq30WriteFileEntry(ATS_HANDLE h, std::int32_t file, const void* data, std::int32_t length,
+                                std::int32_t* count);
+std::int32_t Yq30CloseFileEntry(ATS_HANDLE h, std::int32_t file);
+std::int32_t Yq30GetNcStateEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* state);
+std::int32_t Yq30GetOpModeEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* mode);
+std::int32_t Yq30OpenDirEntry(ATS_HANDLE h, const char* name, std::int32_t* dir);
+std::int32_t Yq30ReadDirEntry(ATS_HANDLE h, std::int32_t dir, char* entry, std::int32_t size);
+std::int32_t Yq30CloseDirEntry(ATS_HANDLE h, std::int32_t dir);
+std::int32_t Yq30CreateFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
+std::int32_t Yq30DeleteFileEntry(ATS_HANDLE h, const char* name);
+std::int32_t Yq30GetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
+std::int32_t Yq30SetAtsRequestEntry(ATS_HANDLE h, std::int32_t system, std::int32_t word);
+std::int32_t Yq30GetDiskFreeEntry(ATS_HANDLE h, std::int32_t* free);
+std::int32_t Yq30GetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
+std::int32_t Yq30GetSmpFileEntry(ATS_HANDLE h);
+std::int32_t Yq30CnvAtsParaToNcParaEntry(ATS_HANDLE h, std::int32_t index);
+std::int32_t Yq30CnvNcParaToAtsParaEntry(ATS_HANDLE h, std::int32_t number);
+std::int32_t Yq30GetParaNameEntry(ATS_HANDLE h, std::int32_t number, char* name);
+std::int32_t Yq30GetParaDataTypeEntry(ATS_HANDLE h, std::int32_t index);
+
 // Access operations of the ZK families (NCLINK32, looked up by name at
 // every call).
 std::int32_t atszk3GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,

@@ -1,7 +1,7 @@
-// The ZK tables' entries of the NC parameter slots: the family's NC
-// parameter table searched by parameter index or NC parameter number
-// (ZK3 its own table, ZK5 and ZK5Y the ZK5 table). 14 marks a parameter
-// the family lacks.
+// The entries of the NC parameter slots: the family's NC parameter table
+// searched by parameter index or NC parameter number (ZK3 and YQ30 their
+// own tables, ZK5 and ZK5Y the ZK5 table). 14 marks a parameter the family
+// lacks.
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +70,15 @@ std::int32_t Zk5GetParaNameEntry(ATS_HANDLE, std::int32_t number, char* name) {
   return NameOf(FindNcParamByNumber(kFamilyZk5, number), name);
 }
 
+std::int32_t Yq30CnvAtsParaToNcParaEntry(ATS_HANDLE, std::int32_t index) { return NumberOf(kFamilyYq30, index); }
+std::int32_t Yq30CnvNcParaToAtsParaEntry(ATS_HANDLE, std::int32_t number) { return IndexOf(kFamilyYq30, number); }
+
+std::int32_t Yq30GetParaNameEntry(ATS_HANDLE, std::int32_t number, char* name) {
+  return NameOf(FindNcParamByNumber(kFamilyYq30, number), name);
+}
+
 std::int32_t Zk3GetParaDataTypeEntry(ATS_HANDLE, std::int32_t index) { return TypeOf(kFamilyZk3, index); }
+std::int32_t Yq30GetParaDataTypeEntry(ATS_HANDLE, std::int32_t index) { return TypeOf(kFamilyYq30, index); }
 std::int32_t Zk5GetParaDataTypeEntry(ATS_HANDLE, std::int32_t index) { return TypeOf(kFamilyZk5, index); }
 
 }  // namespace atsif
