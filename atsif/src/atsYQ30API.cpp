@@ -324,7 +324,10 @@ std::int32_t Yq30LoadApi() {
     platform::HMODULE module = atscWrapLoadLibrary("xnctcp.dll");
     if (module == nullptr) return 0;
     SetApiModule(module);
-    atsyq30Ioctl(-1, nullptr, 1, 13);
+    // The start of the library's socket use; the library takes no control
+    // without a record.
+    std::int32_t unused = 0;
+    atsyq30Ioctl(-1, &unused, 1, 13);
   }
   return 1;
 }
@@ -333,7 +336,8 @@ std::int32_t Yq30FreeApi() {
   platform::HMODULE module = ApiModule();
   if (module == nullptr) return 0;
   if (const auto activate = NcApi<CommActivateFn>("kvoCommActivate")) activate(nullptr, 0x01000000, 4);
-  atsyq30Ioctl(-1, nullptr, 1, 14);
+  std::int32_t unused = 0;
+  atsyq30Ioctl(-1, &unused, 1, 14);
   const std::int32_t rc = atscWrapFreeLibrary(module);
   SetApiModule(nullptr);
   return rc;

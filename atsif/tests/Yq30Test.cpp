@@ -1,0 +1,217 @@
+// The engine NC interface on a YQ30 machine, through xnctcp against the
+// simulated NC's TCP front on loopback: connection, the conversions of the
+// numbers the NC keeps for the engine's texts, state and mode bits, NC
+// files through local copies, and parameters.
+
+#include <fstream>
+
+#include "atsif_test_support.h"
+#include "entries.h"
+#include "internal.h"
+#include "ncsim/tcp_front.h"
+#include "platform/folders.h"
+
+namespace {
+
+using atsiftest::SmallMachine;
+
+class Yq30 : public testing::Test {
+ protected:
+  void SetUp() override {
+    static const std::string space = kyrtest::UniqueName("atsifyq");
+    setenv("KYR_IPC_NAMESPACE", space.c_str(), 1);
+    setenv("KYR_ROOT", (dir_.path() / "root").c_str(), 1);
+    kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nWireTimeout=1000\n");
+    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
+    log_ = dir_.path() / "zovora.log";
+    atscSetLogInfo(1, log_.c_str());
+    model_ = std::make_unique<ncsim::Model>(SmallMachine("YQ30", "YQ30-0210A000-B1"), dir_.path() / "fs");
+    front_ = std::make_unique<ncsim::TcpFront>(*model_);
+    std::string error;
+    ASSERT_TRUE(front_->Start(0, &error)) << error;
+    // The engine's port; xnctcp sends its requests two above it.
+    setenv("KYR_NC_PORT", std::to_string(front_->port() - 2).c_str(), 1);
+    std::int32_t dv_error = 0;
+    device_ = dvOpenDevice("127.0.0.1", &dv_error);
+    ASSERT_NE(device_, 0u) << dv_error;
+    ASSERT_EQ(dvSetTypeName(device_, "YQ30"), 0);
+    ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+  }
+
+  void TearDown() override {
+    if (device_ != 0) {
+      atsifNcQuit(device_);
+      dvCloseDevice(device_);
+    }
+    front_.reset();
+    atscSetLogInfo(0, nullptr);
+  }
+
+  void Set(std::int32_t area, std::int32_t subsection, std::int32_t system, std::int32_t axis,
+           const ncsim::ItemValue& value) {
+    model_->SetItem(ncsim::ItemKey{area, subsection, system, axis}, value);
+  }
+  std::int64_t Get(std::int32_t area, std::int32_t subsection, std::int32_t system, std::int32_t axis) {
+    const auto v = model_->Item(ncsim::ItemKey{area, subsection, system, axis});
+    return v ? v->integer : -999;
+  }
+  std::filesystem::path Program(const std::string& name) const {
+    return dir_.path() / "fs" / "M01" / "PRG" / "USER" / name;
+  }
+  std::string ProgramBytes(const std::string& name) const {
+    std::ifstream in(Program(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string ReadText(std::int32_t item, std::int32_t system, std::int32_t axis) {
+    char text[33] = {};
+    atsif::NcTextRecord record{32, text};
+    const std::int32_t rc = atsif::CallNcOpGetData(device_, item, 0, 1, system, axis, &record);
+    return rc == 0 ? std::string(text) : "rc " + std::to_string(rc);
+  }
+  std::int32_t WriteText(std::int32_t item, std::int32_t system, std::int32_t axis, const char* value) {
+    char text[33] = {};
+    std::strncpy(text, value, 32);
+    atsif::NcTextRecord record{static_cast<std::int32_t>(std::strlen(text) + 1), text};
+    return atsif::atsyq30SetData(device_, item, 0, 1, system, axis, &record);
+  }
+  // Local files the engine left in the private folder.
+  std::size_t PrivateFiles() const {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(platform::PrivateTempFolder()))
+      n += e.path().filename().string().rfind("atsif-nc-", 0) == 0;
+    return n;
+  }
+
+  kyrtest::ScopedEnv namespace_{"KYR_IPC_NAMESPACE"}, root_{"KYR_ROOT"}, kvocfg_{"KYR_KVOCFG"},
+      port_{"KYR_NC_PORT"};
+  kyrtest::TempDir dir_;
+  std::filesystem::path log_;
+  std::unique_ptr<ncsim::Model> model_;
+  std::unique_ptr<ncsim::TcpFront> front_;
+  ATS_HANDLE device_ = 0;
+};
+
+TEST_F(Yq30, ConnectsAndReadsTheLayout) {
+  EXPECT_EQ(atsif::Head().nSystemCount, 4);
+  EXPECT_EQ(atsif::Head().anAxisCount[0], 2);
+  EXPECT_EQ(atsif::Head().anAxisCount[1], 1);
+  atsifNcQuit(device_);
+  const std::string log = kyrtest::ReadText(log_);
+  EXPECT_NE(log.find("lFunction:13)"), std::string::npos);
+  EXPECT_NE(log.find("lFunction:14)"), std::string::npos);
+}
+
+TEST_F(Yq30, NumbersTheNcKeepsReadAndWriteAsTheEngineTexts) {
+  Set(1, 41285, 0, 0, ncsim::ItemValue::Integer(1, 5));  // NC parameter 1285: a bit field
+  EXPECT_EQ(ReadText(249, 0, 0), "00000101");
+  Set(2, 41021, 1, 1, ncsim::ItemValue::Integer(3, 0x1A));  // drive connection number
+  EXPECT_EQ(ReadText(124, 1, 1), "001a");
+  EXPECT_EQ(WriteText(124, 1, 1, "1A"), 0);
+  EXPECT_EQ(Get(2, 41021, 1, 1), 26);
+  EXPECT_EQ(WriteText(124, 1, 1, "1G"), 2);
+  EXPECT_EQ(Get(2, 41021, 1, 1), 26);
+  // NC parameter 2017 in hundredths, as 16 bits.
+  EXPECT_EQ(WriteText(157, 1, 1, "327.68"), 1);
+  EXPECT_EQ(WriteText(157, 1, 1, "1.5"), 0);
+  EXPECT_EQ(Get(2, 42017, 1, 1), 150);
+  EXPECT_EQ(ReadText(157, 1, 1), "1.50");
+  // The axis scaling of 2013: unit letter B, c = 0, n = 0, u = 1.
+  Set(1, 41040, 0, 0, ncsim::ItemValue::Integer(1, 1));
+  Set(1, 41003, 1, 0, ncsim::ItemValue::Text("B"));
+  Set(2, 41017, 1, 1, ncsim::ItemValue::Integer(3, 0));
+  Set(2, 41019, 1, 1, ncsim::ItemValue::Integer(2, 0));
+  Set(2, 42013, 1, 1, ncsim::ItemValue::Integer(3, 30000));
+  EXPECT_EQ(ReadText(256, 1, 1), "1.5000");
+  EXPECT_EQ(WriteText(256, 1, 1, "2.25"), 0);
+  EXPECT_EQ(Get(2, 42013, 1, 1), 45000);
+}
+
+TEST_F(Yq30, StateAndModeComeFromTheirBits) {
+  const struct {
+    std::int64_t bits;
+    std::int32_t state;
+  } kStates[] = {{0x23, 2}, {0x03, 3}, {0x01, 1}, {0x13, 8}, {0x07, 4}};
+  for (const auto& c : kStates) {
+    Set(23, 24, 1, 0, ncsim::ItemValue::Integer(2, c.bits));
+    std::int32_t state = -1;
+    ASSERT_EQ(atsif::CallNcOpGetNcState(device_, 1, &state), 0);
+    EXPECT_EQ(state, c.state) << c.bits;
+  }
+  Set(23, 30, 1, 0, ncsim::ItemValue::Integer(2, 0x20));
+  std::int32_t mode = -1;
+  ASSERT_EQ(atsif::CallNcOpGetOpMode(device_, 1, &mode), 0);
+  EXPECT_EQ(mode, 269);
+  Set(23, 30, 1, 0, ncsim::ItemValue::Integer(2, 0));
+  EXPECT_EQ(atsif::CallNcOpGetOpMode(device_, 1, &mode), kAtsifFailed);
+  std::int32_t address = 0;
+  ASSERT_EQ(atsif::CallNcOpGetSvParamAddr(device_, 6, 1, &address), 0);
+  EXPECT_EQ(address, -1);
+  ASSERT_EQ(atsif::CallNcOpGetSvParamAddr(device_, 3, 66, &address), 0);
+  EXPECT_EQ(address, 42266);
+}
+
+TEST_F(Yq30, AMissingProgramOpensEmptyAndReachesTheNcOnceWritten) {
+  std::int32_t file = 0;
+  ASSERT_EQ(atsifOpenFile(device_, "NCPRG/1000", &file), 0);
+  std::int32_t got = -1;
+  char buffer[16];
+  ASSERT_EQ(atsifReadFile(device_, file, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 0);
+  std::int32_t put = 0;
+  ASSERT_EQ(atsifWriteFile(device_, file, "G91\nM30\n", 8, &put), 0);
+  EXPECT_EQ(put, 8);
+  ASSERT_EQ(atsifCloseFile(device_, file), 0);
+  EXPECT_EQ(ProgramBytes("1000.PRG"), "G91\nM30\n");
+  EXPECT_EQ(PrivateFiles(), 0u);
+}
+
+TEST_F(Yq30, OnlyAWrittenCopyGoesBackAndEachOpenHasItsOwn) {
+  std::ofstream(Program("O20.PRG"), std::ios::binary) << "(TWENTY)\nM30\n";
+  std::int32_t a = 0, b = 0;
+  ASSERT_EQ(atsifOpenFile(device_, "NCPRG/O20", &a), 0);
+  ASSERT_EQ(atsifOpenFile(device_, "NCPRG/O20", &b), 0);
+  std::int32_t put = 0;
+  ASSERT_EQ(atsifWriteFile(device_, b, "(CHANGED)\n", 10, &put), 0);
+  char buffer[64] = {};
+  std::int32_t got = 0;
+  ASSERT_EQ(atsifReadFile(device_, a, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "(TWENTY)\nM30\n");  // a copy of its own
+  ASSERT_EQ(atsifCloseFile(device_, a), 0);
+  EXPECT_EQ(ProgramBytes("O20.PRG"), "(TWENTY)\nM30\n");  // read only: nothing goes back
+  ASSERT_EQ(atsifCloseFile(device_, b), 0);
+  EXPECT_EQ(ProgramBytes("O20.PRG").substr(0, 10), "(CHANGED)\n");
+  // A copy that cannot be fetched for another reason than a missing file
+  // opens nothing, so nothing empty can go back over the NC's file.
+  front_->AddFault(ncsim::TcpFault{262, ncsim::TcpFaultMode::kStatus, static_cast<std::int32_t>(0x80030E05u), true});
+  EXPECT_EQ(atsifOpenFile(device_, "NCPRG/O20", &a), kAtsifFailed);
+  EXPECT_EQ(ProgramBytes("O20.PRG").substr(0, 10), "(CHANGED)\n");
+  EXPECT_EQ(PrivateFiles(), 0u);
+}
+
+TEST_F(Yq30, RefusedNamesAndDeletes) {
+  for (const char* name : {"NCPRG/../x", "NCPRG/a\\b", "M01:\\PRG\\USER\\O1.PRG", "NCPRG/"}) {
+    std::int32_t file = 0;
+    EXPECT_EQ(atsifOpenFile(device_, name, &file), kAtsifFailed) << name;
+  }
+  EXPECT_EQ(PrivateFiles(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fs" / "M01" / "PRG" / "x.PRG"));
+  EXPECT_EQ(atsifDeleteFile(device_, "NCPRG/NOTHERE"), kAtsifNotDeleted);
+  std::ofstream(Program("O21.PRG")) << "M30\n";
+  EXPECT_EQ(atsifDeleteFile(device_, "NCPRG/O21"), 0);
+  EXPECT_FALSE(std::filesystem::exists(Program("O21.PRG")));
+}
+
+TEST_F(Yq30, ParametersByNumber) {
+  Set(1, 41026, 1, 0, ncsim::ItemValue::Text("X"));
+  char text[32] = {};
+  ASSERT_EQ(atsifGetNcParam(device_, 1, 0, 1026, text, kAtsifOutText), 0);
+  EXPECT_STREQ(text, "X");
+  EXPECT_EQ(atsifCnvNcParaToAtsPara(device_, 2109), kAtsifUnknownParam);
+  EXPECT_EQ(atsifGetDataTypeFromAtsPara(device_, 1207), 1);
+  model_->SetItem(ncsim::ItemKey{40, 4, 0, 1}, ncsim::ItemValue::Integer(2, 150));
+  std::int32_t value = 0;
+  ASSERT_EQ(atsifGetSVParam(device_, 1, 1, "VGN1", &value), 0);
+  EXPECT_EQ(value, 150);
+}
+
+}  // namespace
