@@ -82,7 +82,9 @@ TEST_F(NcSimProcess, ReadsAndFaultsOverTheSocket) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(kvoGetData(0, kMachine1, 67, 2, 0, &item, 16), ncwire::kNoAnswer);
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(1000));
+  // The library counts the time-out on its millisecond tick, which may
+  // start up to a tick before this clock does.
+  EXPECT_GE(waited, std::chrono::milliseconds(1000) - std::chrono::milliseconds(20));
   EXPECT_LT(waited, std::chrono::milliseconds(1000) + kLoadMargin);
   EXPECT_EQ(kvoGetData(0, kMachine1, 67, 2, 0, &item, 16), 0) << "the next request gets its own answer";
 }
