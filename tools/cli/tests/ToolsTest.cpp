@@ -71,7 +71,7 @@ TEST(Tools, HelpNamesTheEnvironmentVariablesRead) {
       {"kyr-ncsim", {"XDG_RUNTIME_DIR", "TMPDIR", "KYR_DISCOVERY_QUERY_PORT", "KYR_DISCOVERY_REPLY_PORT"}},
       {"kyr-platforminfo", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KYR_ROOT", "KYR_REGISTRY_DIR"}},
       {"projtool", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "TMPDIR"}},
-      {"ncif", {"KYR_NCWIRE", "KYR_KVOCFG", "KYR_ROOT", "KYR_IPC_NAMESPACE"}},
+      {"ncif", {"KYR_NCWIRE", "KYR_KVOCFG", "KYR_ROOT", "KYR_IPC_NAMESPACE", "KYR_NC_PORT"}},
       {"lzari", {"TMPDIR"}},
       {"stgtool", {"TMPDIR"}},
   };
