@@ -15,6 +15,7 @@
 #include "atsCommon/atsc_settings.h"
 #include "entries.h"
 #include "internal.h"
+#include "yq30_conversions.h"
 
 namespace atsif {
 namespace {
@@ -23,33 +24,7 @@ using XncDataFn = std::int32_t (*)(void*, std::uint32_t, std::int32_t, std::int3
 using XncIoctlFn = std::int32_t (*)(void*, std::uint32_t, std::int32_t, void*);
 using CommActivateFn = std::int32_t (*)(void*, std::uint32_t, std::uint32_t);
 
-constexpr std::int32_t kConvertFailed = 2, kOutOfRange = 1;
-
-enum class Conversion { kNone, kReadInstead, kSkip, kBinary, kFromArea1, kDecimal, kHex, kScaled, kHundredths };
-
-// How the NC keeps an item of an area and subsection base.
-Conversion ConversionOf(std::int32_t area, std::int32_t base) {
-  switch (area) {
-    case 1:
-      if (base == 31174) return Conversion::kReadInstead;
-      if (base == 31178) return Conversion::kSkip;
-      if (base == 41219 || base == 41265 || base == 41267 || base == 41281 || base == 41285 || base == 41300)
-        return Conversion::kBinary;
-      return Conversion::kNone;
-    case 2:
-    case 38:
-      if (area == 2 && base == 41003) return Conversion::kFromArea1;
-      if (base == 41017 || (area == 2 && base == 41020)) return Conversion::kDecimal;
-      if (base == 41021 || base == 42003 ||
-          (area == 2 && (base == 43031 || base == 43071 || base == 43106 || base == 43130)))
-        return Conversion::kHex;
-      if (base == 42013 || base == 42014) return Conversion::kScaled;
-      if (base == 42017) return Conversion::kHundredths;
-      return Conversion::kNone;
-    case 27: return base == 20207 ? Conversion::kDecimal : Conversion::kNone;
-    default: return Conversion::kNone;
-  }
-}
+constexpr std::int32_t kConvertFailed = 2;
 
 // A text into the caller's text record, bounded by its capacity.
 void PutText(void* buffer, const std::string& text) {
@@ -64,38 +39,6 @@ std::string TextOf(const void* buffer) {
   const auto* record = static_cast<const NcTextRecord*>(buffer);
   if (record == nullptr || record->text == nullptr || record->length <= 0) return {};
   return std::string(record->text, strnlen(record->text, static_cast<std::size_t>(record->length)));
-}
-
-// The value of a whole text in a radix; false for an empty text, characters
-// left over or a value beyond 32 bits.
-bool ParseWhole(const std::string& text, int radix, std::int64_t* value) {
-  if (text.empty() || text.size() > 32) return false;
-  std::int64_t v = 0;
-  for (char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0 || digit >= radix) return false;
-    v = v * radix + digit;
-    if (v > 0xFFFFFFFFLL) return false;
-  }
-  *value = v;
-  return true;
-}
-
-std::string Padded(std::string digits, std::size_t width) {
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
-}
-
-std::string BinaryText(std::uint32_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + (value & 1)));
-    value >>= 1;
-  } while (value != 0);
-  return Padded(digits, 8);
 }
 
 // The value a catalogue type holds in a work value.
@@ -146,8 +89,7 @@ std::int32_t Access(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t of
 
 }  // namespace
 
-std::int32_t atsyq30GetAxisScale(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int64_t* divisor,
-                                 std::int32_t* decimals) {
+std::int32_t atsyq30GetAxisScale(ATS_HANDLE h, std::int32_t system, std::int32_t axis, AxisScale* scale) {
   std::uint8_t u = 0;
   char letter_text[33] = {}, n_text[33] = {};
   NcTextRecord letter{32, letter_text}, n_record{32, n_text};
@@ -156,18 +98,8 @@ std::int32_t atsyq30GetAxisScale(ATS_HANDLE h, std::int32_t system, std::int32_t
       Access(false, h, 53, 0, 1, system, axis, &n_record) != 0 || Access(false, h, 104, 0, 1, system, axis, &c) != 0)
     return kConvertFailed;
   std::int64_t n = 0;
-  if (!ParseWhole(n_text, 10, &n)) return kConvertFailed;
-  const std::int64_t base = n == 0 && c == 0 && u != 0 ? 10 : 1;
-  std::int64_t d = base * (c == 0 ? 2000 : 1000);
-  switch (letter_text[0]) {
-    case 'A': d /= 10; break;
-    case 'B': break;
-    case 'C': d *= 10; break;
-    default: return kConvertFailed;
-  }
-  *divisor = d;
-  *decimals = static_cast<std::int32_t>(std::to_string(d).size()) - 1;
-  return kAtsifOk;
+  if (Yq30TextToNumber(Yq30Conversion::kDecimal, n_text, AxisScale{}, &n) != 0) return kConvertFailed;
+  return Yq30AxisScaleOf(u, letter_text[0], n, c, scale) ? kAtsifOk : kConvertFailed;
 }
 
 namespace {
@@ -192,102 +124,35 @@ std::int32_t Access(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t of
   } else if (VariantOf(h) == 2) {
     system = 0;
   }
-  const Conversion conversion = ConversionOf(row.section, row.base);
-  if (conversion == Conversion::kSkip) return kAtsifOk;
+  const Yq30Conversion conversion = Yq30ConversionOf(row.section, row.base);
+  if (conversion == Yq30Conversion::kSkip) return kAtsifOk;
   std::int32_t area = row.section;
   std::int32_t base = row.base;
   std::int32_t type = row.type;
-  if (!write && conversion == Conversion::kReadInstead) base = 31213;
-  if (!write && conversion == Conversion::kFromArea1) area = 1;
-  const bool converted = conversion != Conversion::kNone && conversion != Conversion::kReadInstead &&
-                         conversion != Conversion::kFromArea1;
-  if (conversion == Conversion::kDecimal) type = 3;
-  if (conversion == Conversion::kHundredths) type = 2;
+  if (!write && conversion == Yq30Conversion::kReadInstead) base = 31213;
+  if (!write && conversion == Yq30Conversion::kFromArea1) area = 1;
+  const bool converted = IsTextConversion(conversion);
+  if (conversion == Yq30Conversion::kDecimal) type = 3;
+  if (conversion == Yq30Conversion::kHundredths) type = 2;
+  AxisScale scale;
+  if (conversion == Yq30Conversion::kScaled && atsyq30GetAxisScale(h, system, axis, &scale) != 0)
+    return kConvertFailed;
   std::uint8_t work[8] = {};
   void* sent = buffer;
   if (converted) {
     sent = work;
     if (write) {
       // The caller's text becomes the number the NC keeps.
-      const std::string text = TextOf(buffer);
       std::int64_t value = 0;
-      switch (conversion) {
-        case Conversion::kBinary:
-          if (!ParseWhole(text, 2, &value)) return kConvertFailed;
-          break;
-        case Conversion::kHex:
-          if (!ParseWhole(text, 16, &value)) return kConvertFailed;
-          break;
-        case Conversion::kDecimal: {
-          const bool negative = !text.empty() && text[0] == '-';
-          if (!ParseWhole(negative ? text.substr(1) : text, 10, &value)) return kConvertFailed;
-          if (negative) value = -value;
-          if (value < INT32_MIN || value > INT32_MAX) return kOutOfRange;
-          break;
-        }
-        case Conversion::kHundredths:
-        case Conversion::kScaled: {
-          char* end = nullptr;
-          const double parsed = std::strtod(text.c_str(), &end);
-          if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(parsed)) return kConvertFailed;
-          if (conversion == Conversion::kHundredths) {
-            const double v = std::round(parsed * 100);
-            if (v < -32768 || v > 32767) return kOutOfRange;
-            value = static_cast<std::int64_t>(v);
-          } else {
-            std::int64_t divisor = 1;
-            std::int32_t decimals = 0;
-            if (atsyq30GetAxisScale(h, system, axis, &divisor, &decimals) != 0) return kConvertFailed;
-            const double scale = std::pow(10.0, decimals);
-            const double v = static_cast<double>(divisor / static_cast<std::int64_t>(scale)) *
-                             std::trunc(scale * parsed);
-            if (v < INT32_MIN || v > INT32_MAX) return kOutOfRange;
-            value = static_cast<std::int64_t>(v);
-          }
-          break;
-        }
-        default: break;
-      }
+      if (const std::int32_t rc = Yq30TextToNumber(conversion, TextOf(buffer), scale, &value); rc != 0) return rc;
       SetWork(work, type, value);
     }
   }
   const std::uint32_t address = Yq30Address(machine, system, axis);
   const std::int32_t subsection = base + offset;
   const std::int32_t rc = fn(nullptr, address, area, subsection, sent, type);
-  if (rc == 0 && converted && !write) {
-    // The NC's number becomes the text the caller expects.
-    const std::int64_t value = WorkValue(work, type);
-    std::string text;
-    switch (conversion) {
-      case Conversion::kBinary: text = BinaryText(static_cast<std::uint32_t>(value) & 0xFF); break;
-      case Conversion::kDecimal: text = std::to_string(value); break;
-      case Conversion::kHex: {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(value) & (type == 2 ? 0xFFFFu : ~0u));
-        text = Padded(digits, 4);
-        break;
-      }
-      case Conversion::kHundredths: {
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%.2lf", static_cast<double>(value) / 100);
-        text = digits;
-        break;
-      }
-      case Conversion::kScaled: {
-        std::int64_t divisor = 1;
-        std::int32_t decimals = 0;
-        if (atsyq30GetAxisScale(h, system, axis, &divisor, &decimals) != 0) return kConvertFailed;
-        const double scale = std::pow(10.0, decimals);
-        const double v = std::floor(static_cast<double>(value) / static_cast<double>(divisor) * scale + 0.5) / scale;
-        char digits[48];
-        std::snprintf(digits, sizeof digits, "%.*lf", decimals, v);
-        text = digits;
-        break;
-      }
-      default: break;
-    }
-    PutText(buffer, text);
-  }
+  // The NC's number becomes the text the caller expects.
+  if (rc == 0 && converted && !write) PutText(buffer, Yq30NumberToText(conversion, WorkValue(work, type), type, scale));
   const ItemRow traced{area, base, converted && !write ? 16 : type, row.axis_kind};
   LogItemTrace(name, write ? "SetData" : "GetData", rc, system, axis, traced, subsection,
                converted && !write ? buffer : sent, rc == 0 || write);

@@ -159,8 +159,8 @@ std::int32_t atsyq30GetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset
                             std::int32_t system, std::int32_t axis, void* buffer);
 std::int32_t atsyq30SetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                             std::int32_t system, std::int32_t axis, void* buffer);
-std::int32_t atsyq30GetAxisScale(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int64_t* divisor,
-                                 std::int32_t* decimals);
+struct AxisScale;
+std::int32_t atsyq30GetAxisScale(ATS_HANDLE h, std::int32_t system, std::int32_t axis, AxisScale* scale);
 std::int32_t atsyq30Ioctl(std::int32_t system, void* record, std::int32_t machine, std::int32_t function);
 std::int32_t atsyq30CopyNcToLocal(ATS_HANDLE h, const char* nc_path, const char* local_path);
 std::int32_t atsyq30OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
