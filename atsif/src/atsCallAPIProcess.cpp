@@ -81,7 +81,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {L, L, L, L, F44},                   // 53 NcOpGetGcode
     {O(0), F0, O(0), F0, F0},            // 54 NcOpGetSupportStatus
     {L, L, L, L, F44},                   // 55 NcOpGetNcInfoItem
-    {F0, L, F0, F0, F44},                // 56 NcOpGetSmpFile
+    {F0, O(0), F0, F0, F44},            // 56 NcOpGetSmpFile
     {E, E, L, E, E},                     // 57 NcOpIsSystemInGroup
     {E, E, L, E, E},                     // 58 NcOpCountSystemsInGroup
     {E, E, L, E, E},                     // 59 NcOpGetSpFlag
@@ -158,6 +158,7 @@ constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3
                                                                            Zk5GetParaNameEntry, Yq30GetParaNameEntry};
 constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
                                                                          Zk5GetParaDataTypeEntry, Yq30GetParaDataTypeEntry};
+constexpr std::int32_t (*kGetSmpFile[])(ATS_HANDLE) = {Yq30GetSmpFileEntry};
 constexpr std::int32_t (*kGetPrgProtect[])(ATS_HANDLE, std::int16_t*) = {ZkGetPrgProtectEntry,
                                                                         Zk5yGetPrgProtectEntry, Yq30GetPrgProtectEntry};
 
@@ -454,6 +455,10 @@ std::int32_t CallNcOpGetParaName(ATS_HANDLE handle, std::int32_t index, char* na
 
 std::int32_t CallNcOpGetParaDataType(ATS_HANDLE handle, std::int32_t index) {
   return CallSlot(handle, 41, kGetParaDataType, -1, kAtsifBadHandle, 0, handle, index);
+}
+
+std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle) {
+  return CallSlot(handle, 56, kGetSmpFile, -1, kAtsifFailed, 0, handle);
 }
 
 std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status) {

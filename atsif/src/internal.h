@@ -107,6 +107,8 @@ std::int32_t CallNcOpGetPrgComment(ATS_HANDLE handle, const char* name, char* co
 std::int32_t CallNcOpGetDiskFree(ATS_HANDLE handle, std::int32_t* free);
 std::int32_t CallNcOpGetSupportStatus(ATS_HANDLE handle);
 std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
+// YQ30: fetches the NC's sampling text file into the private folder.
+std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle);
 std::int32_t CallNcOpGetSvParamAddr(ATS_HANDLE handle, std::int32_t kind, std::int32_t index, std::int32_t* address);
 // The NC parameter slots answer the number, index or type itself, or a code.
 std::int32_t CallNcOpCnvAtsParaToNcPara(ATS_HANDLE handle, std::int32_t index);

@@ -201,6 +201,28 @@ TEST_F(Yq30, RefusedNamesAndDeletes) {
   EXPECT_FALSE(std::filesystem::exists(Program("O21.PRG")));
 }
 
+TEST_F(Yq30, TheFetchedSamplingFileIsReadWhereItLies) {
+  std::filesystem::create_directories(dir_.path() / "fs" / "M01" / "LOG");
+  std::ofstream(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.CSV") << "1,2,3\n";
+  ASSERT_EQ(atsif::CallNcOpGetSmpFile(device_), 0);
+  EXPECT_EQ(atsif::DataOf(device_)->bYqFileMode, 1);
+  // The NC's file changes; the opens read the fetched copy, and keep it.
+  std::ofstream(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.CSV") << "9,9,9\n";
+  for (int i = 0; i < 2; ++i) {
+    std::int32_t file = 0;
+    ASSERT_EQ(atsifOpenFile(device_, "M01:\\LOG\\NCSAMP.CSV", &file), 0);
+    char buffer[16] = {};
+    std::int32_t got = 0;
+    ASSERT_EQ(atsifReadFile(device_, file, buffer, sizeof buffer, &got), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "1,2,3\n");
+    ASSERT_EQ(atsifCloseFile(device_, file), 0);
+  }
+  // A failed fetch leaves no copy to read.
+  std::filesystem::remove(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.CSV");
+  EXPECT_EQ(atsif::CallNcOpGetSmpFile(device_), kAtsifFailed);
+  EXPECT_EQ(atsif::DataOf(device_)->bYqFileMode, 0);
+}
+
 TEST_F(Yq30, ParametersByNumber) {
   Set(1, 41026, 1, 0, ncsim::ItemValue::Text("X"));
   char text[32] = {};

@@ -71,7 +71,8 @@ class ScopedEnv {
 };
 
 // The labels whose tests start helper processes and make named objects.
-const char* const kLabels[] = {"nclink", "devhub", "xnctcp", "kvosmem", "ncif-frame-atsif", "tools-ncif-frame-atsif"};
+const char* const kLabels[] = {"nclink", "devhub", "xnctcp", "kvosmem", "ncif-frame-atsif", "tools-ncif-frame-atsif",
+                                   "ncif-yq30-atsif"};
 
 TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
   for (const char* label : kLabels) {
