@@ -44,7 +44,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(1), O(0), O(0), F44},          // 16 NcOpOpenDir
     {O(0), O(1), O(0), O(0), F44},          // 17 NcOpReadDir
     {O(0), O(1), O(0), O(0), F44},          // 18 NcOpCloseDir
-    {L, L, L, L, F44},                   // 19 NcOpGetTrgInputDev
+    {O(0), O(3), O(1), O(2), F44},       // 19 NcOpGetTrgInputDev
     {L, L, L, L, F44},                   // 20 NcOpGetAtsCycle
     {L, L, L, L, F44},                   // 21 NcOpGetHighCycleSmp
     {O(0), O(2), O(0), O(1), F44},          // 22 NcOpCreateFile
@@ -76,7 +76,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {L, L, L, L, F44},                   // 48 NcOpGetNcAlarmState
     {L, L, L, L, F44},                   // 49 NcOpGetSmpStatus
     {L, L, L, L, F44},                   // 50 NcOpGetTandemInfo
-    {L, L, L, L, F44},                   // 51 NcOpGetTrgDeviceName
+    {O(0), O(3), O(1), O(2), F44},       // 51 NcOpGetTrgDeviceName
     {F0, F0, F1, F0, F0},                // 52 NcOpGetTrgExt
     {L, L, L, L, F44},                   // 53 NcOpGetGcode
     {O(0), F0, O(0), F0, F0},            // 54 NcOpGetSupportStatus
@@ -159,6 +159,10 @@ constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3
 constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
                                                                          Zk5GetParaDataTypeEntry, Yq30GetParaDataTypeEntry};
 constexpr std::int32_t (*kGetSmpFile[])(ATS_HANDLE) = {Yq30GetSmpFileEntry};
+constexpr std::int32_t (*kGetTrgInputDev[])(ATS_HANDLE, std::int32_t, char*) = {
+    Zk3GetTrgInputDevEntry, Zk5GetTrgInputDevEntry, Zk5yGetTrgInputDevEntry, Yq30GetTrgInputDevEntry};
+constexpr std::int32_t (*kGetTrgDeviceName[])(ATS_HANDLE, std::int32_t, std::int32_t, char*) = {
+    Zk3GetTrgDeviceNameEntry, Zk5GetTrgDeviceNameEntry, Zk5yGetTrgDeviceNameEntry, Yq30GetTrgDeviceNameEntry};
 constexpr std::int32_t (*kGetPrgProtect[])(ATS_HANDLE, std::int16_t*) = {ZkGetPrgProtectEntry,
                                                                         Zk5yGetPrgProtectEntry, Yq30GetPrgProtectEntry};
 
@@ -455,6 +459,14 @@ std::int32_t CallNcOpGetParaName(ATS_HANDLE handle, std::int32_t index, char* na
 
 std::int32_t CallNcOpGetParaDataType(ATS_HANDLE handle, std::int32_t index) {
   return CallSlot(handle, 41, kGetParaDataType, -1, kAtsifBadHandle, 0, handle, index);
+}
+
+std::int32_t CallNcOpGetTrgInputDev(ATS_HANDLE handle, std::int32_t system, char* record) {
+  return CallSlot(handle, 19, kGetTrgInputDev, -1, kAtsifFailed, 0, handle, system, record);
+}
+
+std::int32_t CallNcOpGetTrgDeviceName(ATS_HANDLE handle, std::int32_t kind, std::int32_t axis, char* text) {
+  return CallSlot(handle, 51, kGetTrgDeviceName, 2, kAtsifBadHandle, 0, handle, kind, axis, text);
 }
 
 std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle) {

@@ -137,6 +137,19 @@ std::int32_t Zk3GetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_
 std::int32_t Zk5GetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
 std::int32_t Zk5yGetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
 
+// The trigger devices (slots 19 and 51; trigger_devices.cpp): the input
+// device of a part system (at most 5 characters and the end mark, in 8
+// bytes) and "X" with the device number of an axis's trigger signal of a
+// kind (16 bytes).
+std::int32_t Zk3GetTrgInputDevEntry(ATS_HANDLE h, std::int32_t system, char* record);
+std::int32_t Zk5GetTrgInputDevEntry(ATS_HANDLE h, std::int32_t system, char* record);
+std::int32_t Zk5yGetTrgInputDevEntry(ATS_HANDLE h, std::int32_t system, char* record);
+std::int32_t Yq30GetTrgInputDevEntry(ATS_HANDLE h, std::int32_t system, char* record);
+std::int32_t Zk3GetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t axis, char* text);
+std::int32_t Zk5GetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t axis, char* text);
+std::int32_t Zk5yGetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, char* text);
+std::int32_t Yq30GetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t axis, char* text);
+
 // The NC parameter slots 38-41: the answer is the number, index or type
 // itself, or 14. A parameter name takes 32 bytes.
 inline constexpr std::size_t kParamNameSize = 32;

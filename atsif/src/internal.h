@@ -107,6 +107,10 @@ std::int32_t CallNcOpGetPrgComment(ATS_HANDLE handle, const char* name, char* co
 std::int32_t CallNcOpGetDiskFree(ATS_HANDLE handle, std::int32_t* free);
 std::int32_t CallNcOpGetSupportStatus(ATS_HANDLE handle);
 std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
+// The trigger input device of a part system (8 bytes) and the trigger
+// device name of an axis's signal kind (16 bytes).
+std::int32_t CallNcOpGetTrgInputDev(ATS_HANDLE handle, std::int32_t system, char* record);
+std::int32_t CallNcOpGetTrgDeviceName(ATS_HANDLE handle, std::int32_t kind, std::int32_t axis, char* text);
 // YQ30: fetches the NC's sampling text file into the private folder.
 std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle);
 std::int32_t CallNcOpGetSvParamAddr(ATS_HANDLE handle, std::int32_t kind, std::int32_t index, std::int32_t* address);

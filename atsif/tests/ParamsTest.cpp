@@ -335,4 +335,34 @@ TEST_F(Params, SignalAddressesByFamily) {
   }
 }
 
+TEST(TriggerDevices, ByFamily) {
+  char text[16] = {};
+  ASSERT_EQ(atsif::Zk3GetTrgInputDevEntry(0, 4, text), 0);
+  EXPECT_STREQ(text, "XFD2");
+  EXPECT_EQ(atsif::Zk3GetTrgInputDevEntry(0, 5, text), kAtsifBadSysAx);
+  ASSERT_EQ(atsif::Zk5GetTrgInputDevEntry(0, 8, text), 0);
+  EXPECT_STREQ(text, "X14D2");
+  ASSERT_EQ(atsif::Zk5yGetTrgInputDevEntry(0, 3, text), 0);
+  EXPECT_STREQ(text, "X852");
+  ASSERT_EQ(atsif::Yq30GetTrgInputDevEntry(0, 7, text), 0);
+  EXPECT_STREQ(text, "X912");
+  EXPECT_EQ(atsif::Yq30GetTrgInputDevEntry(0, 8, text), kAtsifBadSysAx);
+  const struct {
+    std::int32_t (*entry)(ATS_HANDLE, std::int32_t, std::int32_t, char*);
+    std::int32_t kind, axis, result;
+    const char* text;
+  } kNames[] = {
+      {atsif::Zk3GetTrgDeviceNameEntry, 1, 5, 1, ""},       {atsif::Zk5GetTrgDeviceNameEntry, 1, 5, 0, "X1198"},
+      {atsif::Zk3GetTrgDeviceNameEntry, 5, 1, 0, "XCB1"},   {atsif::Zk5yGetTrgDeviceNameEntry, 2, 2, 0, "X511"},
+      {atsif::Zk5yGetTrgDeviceNameEntry, 3, 4, 0, "XB72"},  {atsif::Zk5yGetTrgDeviceNameEntry, 5, 1, 1, ""},
+      {atsif::Yq30GetTrgDeviceNameEntry, 3, 2, 0, "X6B2"},  {atsif::Yq30GetTrgDeviceNameEntry, 1, 8, 1, ""},
+      {atsif::Yq30GetTrgDeviceNameEntry, 2, 1, 0, "X331"},
+  };
+  for (const auto& c : kNames) {
+    text[0] = '\0';
+    EXPECT_EQ(c.entry(0, c.kind, c.axis, text), c.result) << c.kind << "/" << c.axis;
+    EXPECT_STREQ(text, c.text) << c.kind << "/" << c.axis;
+  }
+}
+
 }  // namespace
