@@ -46,7 +46,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(1), O(0), O(0), F44},          // 18 NcOpCloseDir
     {O(0), O(3), O(1), O(2), F44},       // 19 NcOpGetTrgInputDev
     {L, L, L, L, F44},                   // 20 NcOpGetAtsCycle
-    {L, L, L, L, F44},                   // 21 NcOpGetHighCycleSmp
+    {L, O(0), L, L, F44},                   // 21 NcOpGetHighCycleSmp
     {O(0), O(2), O(0), O(1), F44},          // 22 NcOpCreateFile
     {O(0), O(2), O(0), O(1), F44},          // 23 NcOpDeleteFile
     {L, L, L, L, F44},                   // 24 NcOpFormatPlcDevice
@@ -54,28 +54,28 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), F0, O(0), O(1), F44},         // 26 NcOpStatFile
     {O(0), F0, O(0), O(1), F44},         // 27 NcOpGetPrgComment
     {L, L, L, L, F44},                   // 28 NcOpCnvDispAx
-    {L, L, L, L, F44},                   // 29 NcOpSetHighCycleSmp
-    {L, L, L, L, F44},                   // 30 NcOpGetUnitCnvParam
+    {L, O(0), L, L, F44},                   // 29 NcOpSetHighCycleSmp
+    {L, O(0), L, L, F44},                   // 30 NcOpGetUnitCnvParam
     {F0, F0, L, L, F44},                 // 31 NcOpSmpSetupStart
     {O(0), O(1), O(0), O(0), F44},          // 32 NcOpSetAtsRequest
     {O(0), F0, O(0), O(0), F44},         // 33 NcOpSetAtsReqCncFunc
-    {L, L, L, L, F44},                   // 34 NcOpGetAxisData10
-    {L, L, L, L, F44},                   // 35 NcOpSmpSetupClear
+    {L, O(0), L, L, F44},                   // 34 NcOpGetAxisData10
+    {L, O(0), L, L, F44},                   // 35 NcOpSmpSetupClear
     {O(0), O(1), O(0), O(0), F44},       // 36 NcOpGetDriveGen
     {L, L, L, L, F44},                   // 37 NcOpDriveDataCheck
     {O(0), O(2), O(1), O(1), F44},          // 38 NcOpCnvAtsParaToNcPara
     {O(0), O(2), O(1), O(1), F44},          // 39 NcOpCnvNcParaToAtsPara
     {O(0), O(2), O(1), O(1), F44},          // 40 NcOpGetParaName
     {O(0), O(2), O(1), O(1), F44},          // 41 NcOpGetParaDataType
-    {L, L, L, L, F44},                   // 42 NcOpGetAdjustGCode
+    {L, O(0), L, L, F44},                   // 42 NcOpGetAdjustGCode
     {L, L, L, L, L},                     // 43 NcOpGetSupportFlag
     {L, L, L, L, F44},                   // 44 NcOpSetChPlcDevice
-    {L, L, L, L, F44},                   // 45 NcOpSmpManualEnd
+    {L, O(0), L, L, F44},                   // 45 NcOpSmpManualEnd
     {O(0), O(1), O(0), O(0), F0},           // 46 NcOpGetDiskFree
-    {L, L, L, L, F44},                   // 47 NcOpGetDoorOpenState
-    {L, L, L, L, F44},                   // 48 NcOpGetNcAlarmState
+    {L, O(0), L, L, F44},                   // 47 NcOpGetDoorOpenState
+    {L, O(0), L, L, F44},                   // 48 NcOpGetNcAlarmState
     {L, L, L, L, F44},                   // 49 NcOpGetSmpStatus
-    {L, L, L, L, F44},                   // 50 NcOpGetTandemInfo
+    {L, O(0), L, L, F44},                   // 50 NcOpGetTandemInfo
     {O(0), O(3), O(1), O(2), F44},       // 51 NcOpGetTrgDeviceName
     {F0, F0, F1, F0, F0},                // 52 NcOpGetTrgExt
     {L, L, L, L, F44},                   // 53 NcOpGetGcode
@@ -86,7 +86,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {E, E, L, E, E},                     // 58 NcOpCountSystemsInGroup
     {E, E, L, E, E},                     // 59 NcOpGetSpFlag
     {E, E, L, E, E},                     // 60 NcOpCalcCnvVal
-    {L, L, L, L, E},                     // 61 NcOpSetChIdx
+    {L, O(0), L, L, E},                     // 61 NcOpSetChIdx
     {E, E, L, E, E},                     // 62 NcOpSetChApi
     {E, E, L, E, E},                     // 63 NcOpGetSvInfoItem
     {L, L, L, E, E},                     // 64 NcOpGetSmpData
@@ -159,6 +159,21 @@ constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3
 constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
                                                                          Zk5GetParaDataTypeEntry, Yq30GetParaDataTypeEntry};
 constexpr std::int32_t (*kGetSmpFile[])(ATS_HANDLE) = {Yq30GetSmpFileEntry};
+// Slots whose ZK entries come with the sampling and drive operations.
+constexpr std::int32_t (*kGetHighCycleSmp[])(ATS_HANDLE, std::int32_t*) = {Yq30GetHighCycleSmpEntry};
+constexpr std::int32_t (*kSetHighCycleSmp[])(ATS_HANDLE, std::int32_t) = {Yq30SetHighCycleSmpEntry};
+constexpr std::int32_t (*kGetUnitCnvParam[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, double*) = {
+    Yq30GetUnitCnvParamEntry};
+constexpr std::int32_t (*kGetAxisData10[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int16_t*) = {
+    Yq30GetAxisData10Entry};
+constexpr std::int32_t (*kSmpSetupClear[])(ATS_HANDLE) = {Yq30SmpSetupClearEntry};
+constexpr std::int32_t (*kGetAdjustGCode[])(ATS_HANDLE, std::int32_t, char*) = {Yq30GetAdjustGCodeEntry};
+constexpr std::int32_t (*kSmpManualEnd[])(ATS_HANDLE) = {Yq30SmpManualEndEntry};
+constexpr std::int32_t (*kGetDoorOpenState[])(ATS_HANDLE, std::int32_t*) = {Yq30GetDoorOpenStateEntry};
+constexpr std::int32_t (*kGetNcAlarmState[])(ATS_HANDLE, std::int32_t, std::int16_t*) = {Yq30GetNcAlarmStateEntry};
+constexpr std::int32_t (*kGetTandemInfo[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, std::int32_t*) = {
+    Yq30GetTandemInfoEntry};
+constexpr std::int32_t (*kSetChIdx[])(ATS_HANDLE, std::int32_t, std::int32_t) = {Yq30SetChIdxEntry};
 constexpr std::int32_t (*kGetTrgInputDev[])(ATS_HANDLE, std::int32_t, char*) = {
     Zk3GetTrgInputDevEntry, Zk5GetTrgInputDevEntry, Zk5yGetTrgInputDevEntry, Yq30GetTrgInputDevEntry};
 constexpr std::int32_t (*kGetTrgDeviceName[])(ATS_HANDLE, std::int32_t, std::int32_t, char*) = {
@@ -467,6 +482,53 @@ std::int32_t CallNcOpGetTrgInputDev(ATS_HANDLE handle, std::int32_t system, char
 
 std::int32_t CallNcOpGetTrgDeviceName(ATS_HANDLE handle, std::int32_t kind, std::int32_t axis, char* text) {
   return CallSlot(handle, 51, kGetTrgDeviceName, 2, kAtsifBadHandle, 0, handle, kind, axis, text);
+}
+
+std::int32_t CallNcOpGetHighCycleSmp(ATS_HANDLE handle, std::int32_t* on) {
+  return CallSlot(handle, 21, kGetHighCycleSmp, -1, kAtsifFailed, 0, handle, on);
+}
+
+std::int32_t CallNcOpSetHighCycleSmp(ATS_HANDLE handle, std::int32_t on) {
+  return CallSlot(handle, 29, kSetHighCycleSmp, -1, kAtsifBadHandle, 0, handle, on);
+}
+
+std::int32_t CallNcOpGetUnitCnvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t signal,
+                                     double* factor) {
+  return CallSlot(handle, 30, kGetUnitCnvParam, -1, kAtsifBadHandle, 0, handle, system, axis, signal, factor);
+}
+
+std::int32_t CallNcOpGetAxisData10(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* value) {
+  return CallSlot(handle, 34, kGetAxisData10, -1, kAtsifBadHandle, 0, handle, system, axis, value);
+}
+
+std::int32_t CallNcOpSmpSetupClear(ATS_HANDLE handle) {
+  return CallSlot(handle, 35, kSmpSetupClear, -1, kAtsifBadHandle, 0, handle);
+}
+
+std::int32_t CallNcOpGetAdjustGCode(ATS_HANDLE handle, std::int32_t flag, char* code) {
+  return CallSlot(handle, 42, kGetAdjustGCode, 2, kAtsifBadHandle, 0, handle, flag, code);
+}
+
+std::int32_t CallNcOpSmpManualEnd(ATS_HANDLE handle) {
+  return CallSlot(handle, 45, kSmpManualEnd, -1, kAtsifFailed, 0, handle);
+}
+
+std::int32_t CallNcOpGetDoorOpenState(ATS_HANDLE handle, std::int32_t* open) {
+  return CallSlot(handle, 47, kGetDoorOpenState, 2, kAtsifFailed, 0, handle, open);
+}
+
+std::int32_t CallNcOpGetNcAlarmState(ATS_HANDLE handle, std::int32_t index, std::int16_t* state) {
+  return CallSlot(handle, 48, kGetNcAlarmState, 2, kAtsifFailed, 0, handle, index, state);
+}
+
+std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t first, std::int32_t second,
+                                   std::int32_t* tandem) {
+  return CallSlot(handle, 50, kGetTandemInfo, 2, kAtsifFailed, 0, handle, system, first, second, tandem);
+}
+
+std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel) {
+  if (handle == 0) return kAtsifNull;
+  return CallSlot(handle, 61, kSetChIdx, 2, kAtsifFailed, 0, handle, value, channel);
 }
 
 std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle) {

@@ -113,4 +113,63 @@ std::int32_t Yq30GetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status) { return
 
 std::int32_t Yq30GetSmpFileEntry(ATS_HANDLE h) { return ATSIF_RP(atsyq30GetSmpFile(h)); }
 
+std::int32_t Yq30GetHighCycleSmpEntry(ATS_HANDLE, std::int32_t* on) {
+  if (on == nullptr) return kAtsifNull;
+  *on = 0;
+  return kAtsifOk;
+}
+
+std::int32_t Yq30SetHighCycleSmpEntry(ATS_HANDLE, std::int32_t on) {
+  // The family has no high-cycle sampling: switching it on is refused.
+  if (on == 1) {
+    ATSIF_CHECK_LOG(on);
+    return kAtsifFailed;
+  }
+  return kAtsifOk;
+}
+
+std::int32_t Yq30GetUnitCnvParamEntry(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, double* factor) {
+  if (factor == nullptr) return kAtsifNull;
+  *factor = 1.0;
+  return kAtsifOk;
+}
+
+std::int32_t Yq30GetAxisData10Entry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value) {
+  return ATSIF_R2(atsyq30GetAxisData10(h, system, axis, value));
+}
+
+std::int32_t Yq30SmpSetupClearEntry(ATS_HANDLE h) { return ATSIF_R2(atsyq30SmpSetupClear(h)); }
+
+std::int32_t Yq30GetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code) {
+  return ATSIF_R2(atsyq30GetAdjustGCode(h, flag, code));
+}
+
+std::int32_t Yq30SmpManualEndEntry(ATS_HANDLE h) {
+  const std::int32_t rc = atsyq30SmpManualEnd(h);
+  if (rc == kAtsifUnknownParam) ATSIF_CHECK_LOG(rc);
+  return rc;
+}
+
+std::int32_t Yq30GetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open) {
+  return ATSIF_RP(atsyq30GetDoorOpenState(h, open));
+}
+
+std::int32_t Yq30GetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state) {
+  return ATSIF_RP(atsyq30GetNcAlarmState(h, index, state));
+}
+
+std::int32_t Yq30GetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                    std::int32_t* tandem) {
+  if (tandem == nullptr) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifNull;
+  }
+  return ATSIF_RP(atsyq30GetTandemInfo(h, system, first, second, tandem));
+}
+
+std::int32_t Yq30SetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t channel) {
+  if (h == 0) return kAtsifNull;
+  return atsyq30SetChIdx(h, value, channel);
+}
+
 }  // namespace atsif

@@ -231,6 +231,19 @@ std::int32_t Yq30SetAtsRequestEntry(ATS_HANDLE h, std::int32_t system, std::int3
 std::int32_t Yq30GetDiskFreeEntry(ATS_HANDLE h, std::int32_t* free);
 std::int32_t Yq30GetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
 std::int32_t Yq30GetSmpFileEntry(ATS_HANDLE h);
+std::int32_t Yq30GetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t* on);
+std::int32_t Yq30SetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t on);
+std::int32_t Yq30GetUnitCnvParamEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t signal,
+                                      double* factor);
+std::int32_t Yq30GetAxisData10Entry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value);
+std::int32_t Yq30SmpSetupClearEntry(ATS_HANDLE h);
+std::int32_t Yq30GetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code);
+std::int32_t Yq30SmpManualEndEntry(ATS_HANDLE h);
+std::int32_t Yq30GetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open);
+std::int32_t Yq30GetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+std::int32_t Yq30GetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                    std::int32_t* tandem);
+std::int32_t Yq30SetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t channel);
 std::int32_t Yq30CnvAtsParaToNcParaEntry(ATS_HANDLE h, std::int32_t index);
 std::int32_t Yq30CnvNcParaToAtsParaEntry(ATS_HANDLE h, std::int32_t number);
 std::int32_t Yq30GetParaNameEntry(ATS_HANDLE h, std::int32_t number, char* name);

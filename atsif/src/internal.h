@@ -111,6 +111,21 @@ std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
 // device name of an axis's signal kind (16 bytes).
 std::int32_t CallNcOpGetTrgInputDev(ATS_HANDLE handle, std::int32_t system, char* record);
 std::int32_t CallNcOpGetTrgDeviceName(ATS_HANDLE handle, std::int32_t kind, std::int32_t axis, char* text);
+// Slots whose ZK entries come with the sampling and drive operations (so
+// far they answer on the YQ30 family).
+std::int32_t CallNcOpGetHighCycleSmp(ATS_HANDLE handle, std::int32_t* on);
+std::int32_t CallNcOpSetHighCycleSmp(ATS_HANDLE handle, std::int32_t on);
+std::int32_t CallNcOpGetUnitCnvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t signal,
+                                     double* factor);
+std::int32_t CallNcOpGetAxisData10(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* value);
+std::int32_t CallNcOpSmpSetupClear(ATS_HANDLE handle);
+std::int32_t CallNcOpGetAdjustGCode(ATS_HANDLE handle, std::int32_t flag, char* code);
+std::int32_t CallNcOpSmpManualEnd(ATS_HANDLE handle);
+std::int32_t CallNcOpGetDoorOpenState(ATS_HANDLE handle, std::int32_t* open);
+std::int32_t CallNcOpGetNcAlarmState(ATS_HANDLE handle, std::int32_t index, std::int16_t* state);
+std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t first, std::int32_t second,
+                                   std::int32_t* tandem);
+std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel);
 // YQ30: fetches the NC's sampling text file into the private folder.
 std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle);
 std::int32_t CallNcOpGetSvParamAddr(ATS_HANDLE handle, std::int32_t kind, std::int32_t index, std::int32_t* address);
