@@ -483,6 +483,13 @@ void Model::ResetCounters() {
   counters_.clear();
 }
 
+std::optional<ItemValue> Model::ReadItem(const ItemKey& key) {
+  const RequestLock lock(mutex_, waiting_);
+  const auto it = FindItem(key);
+  if (it == items_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<ItemValue> Model::Item(const ItemKey& key) const {
   const RequestLock lock(mutex_, waiting_);
   const auto it = items_.find(key);

@@ -93,6 +93,9 @@ class Model {
   std::uint64_t RequestCount(std::uint32_t code) const;  // requests received, by code
   void ResetCounters();
   std::optional<ItemValue> Item(const ItemKey& key) const;
+  // The item as a data request reads it (FindItem below): the TCP front's
+  // reads and its cyclic service.
+  std::optional<ItemValue> ReadItem(const ItemKey& key);
   void SetItem(const ItemKey& key, const ItemValue& value);
   std::string SelectedProgram(std::int32_t system) const;
 
