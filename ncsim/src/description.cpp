@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ncsim/yq30_rows.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -75,6 +76,25 @@ std::optional<std::int32_t> TypeOfName(const std::string& name) {
   if (name == "double") return 5;
   if (name == "text") return 16;
   return std::nullopt;
+}
+
+// A YQ30 keeps its NC parameters in the type of each (an axis parameter per
+// axis, a system's parameter for the system only), so the description's
+// value must be one.
+bool CheckYq30Parameter(std::int32_t number, std::int32_t axis, const std::string& value, const std::string& where,
+                        std::string* error) {
+  const auto row = yq30rows::ParameterRowOf(number);
+  if (axis != 0 && row.area == yq30rows::kSystemArea) {
+    *error = where + ": NC parameter " + std::to_string(number) + " is a system's parameter on YQ30 and takes no axis";
+    return false;
+  }
+  if (row.type != 16 && !yq30rows::ParameterNumber(row.type, value)) {
+    static constexpr const char* kTypeNames[] = {"", "int8", "int16", "int32"};
+    *error = where + ": NC parameter " + std::to_string(number) + " is an " + kTypeNames[row.type] +
+             " on YQ30, not \"" + value + "\"";
+    return false;
+  }
+  return true;
 }
 
 bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, AxisDescription& axis,
@@ -234,6 +254,8 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
         return std::nullopt;
       }
       const std::string value = doc.Value(parameters, key).value_or("");
+      const std::string where = "[" + parameters + "]: \"" + key + "\"";
+      if (m.family == "YQ30" && !CheckYq30Parameter(*number, *axis, value, where, error)) return std::nullopt;
       if (*axis == 0) system.nc_parameters[static_cast<int>(*number)] = value;
       else system.axis_nc_parameters[{static_cast<int>(*number), static_cast<int>(*axis)}] = value;
     }

@@ -13,6 +13,7 @@
 #include "ncsim/modal_registrations.h"
 #include "ncsim/motion.h"
 #include "ncsim/nc_codes.h"
+#include "ncsim/yq30_rows.h"
 #include "ncvalue/nc_value.h"
 #include "platform/numbers.h"
 
@@ -275,28 +276,44 @@ void PutNc(Items& items, const MachineDescription& d) {
   }
 }
 
+// A YQ30 NC parameter in its area and type. A system's value of an axis
+// parameter takes the place of the axes' power-on values, so that it
+// answers for every axis (the description's values of one axis come after).
+void PutYq30Parameter(Items& items, std::int32_t system, std::int32_t number, std::int32_t axis,
+                      const std::string& text) {
+  const std::int32_t area = yq30rows::ParameterRowOf(number).area;
+  const std::int32_t subsection = yq30rows::kParameterBase + number;
+  if (axis == 0 && area == yq30rows::kAxisArea)
+    items.erase(items.lower_bound(ItemKey{area, subsection, system, 1}),
+                items.lower_bound(ItemKey{area, subsection, system + 1, 0}));
+  items[ItemKey{area, subsection, system, axis}] = yq30rows::ParameterValue(number, text);
+}
+
 // An NC parameter of a system (axis 0: every axis of it) or of one axis. The
 // ZK families keep a few in NC data rows of their own, the others by their
 // number in section 1000, as texts read in any type; the drive connection
 // numbers 1021 and 3031 are the connection rows of the axes and spindles.
+// YQ30 keeps them all in its areas 1 and 2.
 void PutNcParameter(Items& items, const MachineDescription& d, std::int32_t system, std::int32_t number,
                     std::int32_t axis, const std::string& text) {
   using namespace layout;
-  if (!IsYq30(d.family)) {
-    if (number == 1021 || number == 3031) return;
-    const auto integer = [&text] { return std::strtoll(text.c_str(), nullptr, 10); };
-    if (number == 1037) {
-      Put(items, kCommandType, system, axis, ItemValue::Integer(1, integer()));
-      return;
-    }
-    if (number == 1076) {
-      Put(items, kAbsInc, system, axis, ItemValue::Integer(3, integer()));
-      return;
-    }
-    if (number == 1285) {
-      Put(items, kSystemPrograms, system, axis, ItemValue::Text(text, true));
-      return;
-    }
+  if (IsYq30(d.family)) {
+    PutYq30Parameter(items, system, number, axis, text);
+    return;
+  }
+  if (number == 1021 || number == 3031) return;
+  const auto integer = [&text] { return std::strtoll(text.c_str(), nullptr, 10); };
+  if (number == 1037) {
+    Put(items, kCommandType, system, axis, ItemValue::Integer(1, integer()));
+    return;
+  }
+  if (number == 1076) {
+    Put(items, kAbsInc, system, axis, ItemValue::Integer(3, integer()));
+    return;
+  }
+  if (number == 1285) {
+    Put(items, kSystemPrograms, system, axis, ItemValue::Text(text, true));
+    return;
   }
   ItemValue value = ItemValue::Text(text, true);
   value.decimal_view = true;
@@ -433,6 +450,7 @@ void Model::Build() {
   const auto& d = description_;
   const Connections connections = ConnectionNumbers(d);
   PutNc(items_, d);
+  if (layout::IsYq30(d.family)) yq30rows::DeclareRows(items_, d, connections.axes, connections.spindles);
   PutSystems(items_, d, connections.axes);
   PutPlcAxes(items_, d, connections.plc_axes, static_cast<std::int32_t>(connections.axes.size()));
   PutSpindles(items_, d, connections.spindles);
@@ -442,12 +460,15 @@ void Model::Build() {
 std::map<ItemKey, ItemValue>::iterator Model::FindItem(const ItemKey& key) {
   auto it = items_.find(key);
   if (it != items_.end()) return it;
+  const bool yq30 = layout::IsYq30(description_.family);
+  if (yq30)
+    if (const auto kept = yq30rows::KeptRowOf(key)) return items_.find(*kept);
   // A system's NC parameter answers for every axis of the system.
-  if (key.section == layout::kNcParameterSection && key.axis != 0) {
+  if (key.axis != 0 && (yq30 ? yq30rows::IsParameterKey(key) : key.section == layout::kNcParameterSection)) {
     it = items_.find(ItemKey{key.section, key.subsection, key.system, 0});
     if (it != items_.end()) return it;
   }
-  if (key.system == 0 || layout::IsYq30(description_.family)) return items_.find(key);
+  if (key.system == 0 || yq30) return items_.end();
   return items_.find(ItemKey{key.section, key.subsection, 0, key.axis});
 }
 
@@ -481,6 +502,13 @@ std::uint64_t Model::RequestCount(std::uint32_t code) const {
 void Model::ResetCounters() {
   const RequestLock lock(mutex_, waiting_);
   counters_.clear();
+}
+
+std::optional<ItemValue> Model::ReadItem(const ItemKey& key) {
+  const RequestLock lock(mutex_, waiting_);
+  const auto it = FindItem(key);
+  if (it == items_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<ItemValue> Model::Item(const ItemKey& key) const {
@@ -673,6 +701,7 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     return kDataBadRequest;
   }
   // All items are checked before any is changed.
+  const bool yq30 = layout::IsYq30(description_.family);
   std::vector<std::pair<ItemKey, ItemValue>> changes;
   for (std::int32_t axis : axes) {
     ItemKey key = base;
@@ -681,14 +710,26 @@ std::int32_t Model::WriteData(ncwire::Request& q) {
     ItemValue value;
     if (it != items_.end()) {
       if (!it->second.writable) return kDataWriteRefused;
-      key = it->first;  // the row the NC keeps, which the motion is told of
+      // A YQ30 axis parameter written for an axis that showed its system's
+      // value becomes the axis's own; any other write goes to the row the
+      // NC keeps, which the motion is told of.
+      const bool own = yq30 && key.section == yq30rows::kAxisArea && yq30rows::IsParameterKey(key) &&
+                       key.axis != 0 && it->first.axis == 0;
+      if (!own) key = it->first;
       value = it->second;
-    } else if (key.section == layout::kNcParameterSection) {
+    } else if (!yq30 && key.section == layout::kNcParameterSection) {
       // The NC has every parameter: one the description does not give is
       // the system's from its first write.
       key.axis = 0;
       value = ItemValue::Text("", true);
       value.decimal_view = true;
+    } else if (yq30 && yq30rows::IsParameterKey(key) &&
+               yq30rows::ParameterRowOf(key.subsection - yq30rows::kParameterBase).area == key.section) {
+      // On YQ30 in its area and type: a system's parameter, or one of the
+      // axis written.
+      const std::int32_t number = key.subsection - yq30rows::kParameterBase;
+      if (key.section == yq30rows::kSystemArea) key.axis = 0;
+      value = yq30rows::ParameterValue(number, "");
     } else {
       return kDataWriteSection;
     }

@@ -71,7 +71,7 @@ std::vector<std::uint8_t> TcpFront::AnswerCyclic(std::span<const std::uint8_t> f
     std::uint16_t blocks = 0;
     for (const auto& [index, item] : peer.items) {
       std::uint8_t d[kDescriptorBytes] = {};
-      const auto value = model_.Item(item.key);
+      const auto value = model_.ReadItem(item.key);
       std::int32_t type = 0;
       const Bytes image = value ? ValueImageOf(*value, &type) : Bytes();
       const bool fits = value && image.size() <= item.room;
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> TcpFront::AnswerCyclic(std::span<const std::uint8_t> f
     const std::uint8_t* e = f + kCyclicRegisterEntries + kCyclicRegisterEntryBytes * k;
     const ItemKey key{GetI32(e), GetI32(e + 4), e[8], e[9]};
     std::int32_t index = -1;
-    if (const auto value = model_.Item(key)) {
+    if (const auto value = model_.ReadItem(key)) {
       std::int32_t free_index = 0;
       while (free_index < kCyclicServedIndexes && peer.items.count(free_index)) ++free_index;
       const std::size_t room = RoomFor(*value);

@@ -307,7 +307,7 @@ std::vector<std::uint8_t> TcpFront::Answer(std::span<const std::uint8_t> frame, 
 std::vector<std::uint8_t> TcpFront::ReadData(const std::uint8_t* f) {
   const ItemKey key{GetI32(f + kDataSection), GetI32(f + kDataSubsection), GetI32(f + kDataSystem),
                     GetI32(f + kDataAxis)};
-  const auto item = model_.Item(key);
+  const auto item = model_.ReadItem(key);
   if (!item) return ReplyOf(kHeaderBytes, kCmdReadData, kDataReadFailed);
   std::int32_t type = 0;
   const Bytes image = ValueImageOf(*item, &type);

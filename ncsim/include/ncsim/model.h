@@ -93,6 +93,9 @@ class Model {
   std::uint64_t RequestCount(std::uint32_t code) const;  // requests received, by code
   void ResetCounters();
   std::optional<ItemValue> Item(const ItemKey& key) const;
+  // The item as a data request reads it (FindItem below): the TCP front's
+  // reads and its cyclic service.
+  std::optional<ItemValue> ReadItem(const ItemKey& key);
   void SetItem(const ItemKey& key, const ItemValue& value);
   std::string SelectedProgram(std::int32_t system) const;
 
@@ -117,10 +120,13 @@ class Model {
  private:
   void Build();
   void WriteInitialFiles();
-  // The item a data request or a modal registration names: its own key, else
-  // on the ZK families the row of system 0 with the same axis, since the NC
-  // ignores the system field of its NC-wide rows (the engine addresses the
-  // rows of PLC axes and spindles with system 0, 1 or its own numbering).
+  // The item a data request or a modal registration names: its own key; on
+  // YQ30 an engine row whose value the model keeps at a row of its own
+  // (yq30_rows.h) is that row; a system's NC parameter for any axis of it;
+  // else on the ZK families the row of system 0 with the same axis, since
+  // the NC ignores the system field of its NC-wide rows (the engine
+  // addresses the rows of PLC axes and spindles with system 0, 1 or its own
+  // numbering).
   std::map<ItemKey, ItemValue>::iterator FindItem(const ItemKey& key);
   ncwire::Answer Handle(ncwire::Request& request);
   std::int32_t ReadData(ncwire::Request& q);
