@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -328,6 +329,10 @@ std::int32_t atsyq30ReadDir(ATS_HANDLE, std::int32_t dir, char* entry, std::int3
   entry[0] = '\0';
   if (fn(0, dir, entry, size) == 0) return kAtsifFailed;
   entry[size - 1] = '\0';
+  // The NC names its programs with ".PRG"; the engine's names go without it
+  // (an open adds it), so that a listed name opens again.
+  const std::size_t n = std::strlen(entry);
+  if (n > 4 && strcasecmp(entry + n - 4, ".PRG") == 0) entry[n - 4] = '\0';
   return kAtsifOk;
 }
 

@@ -189,8 +189,12 @@ std::int32_t atsifReadNcDir(ATS_HANDLE handle, std::int32_t dir, char* name, cha
     ATSIF_CHECK_LOG(st);
     return kAtsifFailed;
   }
-  if (size_text != nullptr) std::snprintf(size_text, kSizeText, "%ld", static_cast<long>(status.size));
-  if (date_text != nullptr) {
+  // A family that keeps no entry status (YQ30) leaves the record as it was:
+  // no size and no date rather than a size 0 of the year 0.
+  const bool has_status = status.year != 0;
+  if (size_text != nullptr && has_status)
+    std::snprintf(size_text, kSizeText, "%ld", static_cast<long>(status.size));
+  if (date_text != nullptr && has_status) {
     char date[48];
     std::snprintf(date, sizeof date, "%d/%d/%d %d:%d:%d", status.year, status.month, status.day, status.hour,
                   status.minute, status.second);

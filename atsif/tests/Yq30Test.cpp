@@ -62,13 +62,17 @@ class Yq30 : public testing::Test {
     std::ifstream in(Program(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // Item reads and writes of a part system, as the exports make them (the
+  // catalogue variant of the part systems).
   std::string ReadText(std::int32_t item, std::int32_t system, std::int32_t axis) {
+    atsif::SetVariant(device_, 0);
     char text[33] = {};
     atsif::NcTextRecord record{32, text};
     const std::int32_t rc = atsif::CallNcOpGetData(device_, item, 0, 1, system, axis, &record);
     return rc == 0 ? std::string(text) : "rc " + std::to_string(rc);
   }
   std::int32_t WriteText(std::int32_t item, std::int32_t system, std::int32_t axis, const char* value) {
+    atsif::SetVariant(device_, 0);
     char text[33] = {};
     std::strncpy(text, value, 32);
     atsif::NcTextRecord record{static_cast<std::int32_t>(std::strlen(text) + 1), text};
@@ -127,6 +131,7 @@ TEST_F(Yq30, NumbersTheNcKeepsReadAndWriteAsTheEngineTexts) {
 }
 
 TEST_F(Yq30, StateAndModeComeFromTheirBits) {
+  atsif::SetVariant(device_, 0);
   const struct {
     std::int64_t bits;
     std::int32_t state;
@@ -148,6 +153,44 @@ TEST_F(Yq30, StateAndModeComeFromTheirBits) {
   EXPECT_EQ(address, -1);
   ASSERT_EQ(atsif::CallNcOpGetSvParamAddr(device_, 3, 66, &address), 0);
   EXPECT_EQ(address, 42266);
+}
+
+TEST_F(Yq30, WhatTheFamilyLacksHasFixedAnswers) {
+  const std::uint64_t before = front_->Count(514);
+  EXPECT_EQ(atsif::CallNcOpSetHighCycleSmp(device_, 1), kAtsifFailed);
+  EXPECT_EQ(atsif::CallNcOpSetHighCycleSmp(device_, 0), 0);
+  EXPECT_EQ(front_->Count(514), before);  // no write reached the NC
+  std::int32_t on = 9;
+  ASSERT_EQ(atsif::CallNcOpGetHighCycleSmp(device_, &on), 0);
+  EXPECT_EQ(on, 0);
+  double factor = 0;
+  ASSERT_EQ(atsif::CallNcOpGetUnitCnvParam(device_, 1, 1, 3, &factor), 0);
+  EXPECT_EQ(factor, 1.0);
+  char text[16] = {};
+  EXPECT_EQ(atsif::CallNcOpGetTrgDeviceName(device_, 1, 8, text), kAtsifNull);
+  ASSERT_EQ(atsif::CallNcOpGetTrgDeviceName(device_, 3, 2, text), 0);
+  EXPECT_STREQ(text, "X6B2");
+  ASSERT_EQ(atsif::CallNcOpGetTrgInputDev(device_, 2, text), 0);
+  EXPECT_STREQ(text, "X692");
+  // Door, tandem and the adjustment G-code from their rows.
+  Set(10025, 809, 0, 0, ncsim::ItemValue::Integer(2, 1));
+  std::int32_t open = 0;
+  ASSERT_EQ(atsif::CallNcOpGetDoorOpenState(device_, &open), 0);
+  EXPECT_EQ(open, 1);
+  Set(10218, 2432, 0, 0, ncsim::ItemValue::Integer(3, 0b101));
+  std::int32_t tandem = -1;
+  ASSERT_EQ(atsif::CallNcOpGetTandemInfo(device_, 1, 1, 3, &tandem), 0);
+  EXPECT_EQ(tandem, 1);
+  ASSERT_EQ(atsif::CallNcOpGetTandemInfo(device_, 1, 1, 2, &tandem), 0);
+  EXPECT_EQ(tandem, 0);
+  EXPECT_EQ(atsif::CallNcOpGetTandemInfo(device_, 1, 1, 2, nullptr), kAtsifNull);
+  Set(1, 41037, 0, 0, ncsim::ItemValue::Integer(1, 3));
+  char code[16] = {};
+  ASSERT_EQ(atsif::CallNcOpGetAdjustGCode(device_, 0, code), 0);
+  EXPECT_STREQ(code, "G64");
+  Set(1, 41037, 0, 0, ncsim::ItemValue::Integer(1, 1));
+  ASSERT_EQ(atsif::CallNcOpGetAdjustGCode(device_, 0, code), 0);
+  EXPECT_STREQ(code, "G61.1");
 }
 
 TEST_F(Yq30, AMissingProgramOpensEmptyAndReachesTheNcOnceWritten) {
@@ -186,6 +229,28 @@ TEST_F(Yq30, OnlyAWrittenCopyGoesBackAndEachOpenHasItsOwn) {
   EXPECT_EQ(atsifOpenFile(device_, "NCPRG/O20", &a), kAtsifFailed);
   EXPECT_EQ(ProgramBytes("O20.PRG").substr(0, 10), "(CHANGED)\n");
   EXPECT_EQ(PrivateFiles(), 0u);
+}
+
+TEST_F(Yq30, AListingNamesProgramsAsTheyOpen) {
+  std::ofstream(Program("O3000.PRG")) << "(DEMO)\nM30\n";
+  const ATS_HANDLE programs = [this] {
+    std::int32_t error = 0;
+    return dvOpenFile(device_, "NCPRG/", nullptr, &error);
+  }();
+  ASSERT_NE(programs, 0u);
+  std::int32_t dir = 0;
+  ASSERT_EQ(atsifOpenNcDir(programs, "NCPRG/", &dir), 0);
+  char name[64] = {}, size[16] = "x", date[32] = "x", comment[256] = {};
+  ASSERT_EQ(atsifReadNcDir(programs, dir, name, size, date, comment, sizeof name), 0);
+  EXPECT_STREQ(name, "O3000");
+  EXPECT_STREQ(size, "");  // the family keeps no entry status
+  EXPECT_STREQ(date, "");
+  EXPECT_EQ(atsifReadNcDir(programs, dir, name, size, date, comment, sizeof name), kAtsifFailed);
+  atsifCloseNcDir(programs, dir);
+  std::int32_t file = 0;
+  EXPECT_EQ(atsifOpenFile(programs, "NCPRG/O3000", &file), 0);
+  EXPECT_EQ(atsifCloseFile(programs, file), 0);
+  dvCloseFile(programs);
 }
 
 TEST_F(Yq30, RefusedNamesAndDeletes) {
