@@ -153,6 +153,9 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
     put(Key(kChannelTexts, 0, 0, k), ItemValue::Text("", true));
   }
   put(Key(kTuningRequest), ItemValue::Integer(kInt32, 0));
+  // The unit switch of the axis scaling (1040) is the NC's: the engine reads
+  // it of system 0.
+  put(ParameterKey(1040, 0, 0), ParameterValue(1040, "0"));
   std::size_t serial = 0;
   for (std::size_t s = 0; s < d.systems.size(); ++s) {
     const auto system = static_cast<std::int32_t>(s + 1);

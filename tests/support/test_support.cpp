@@ -111,6 +111,46 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   return result;
 }
 
+LineProcess::LineProcess(const std::vector<std::string>& argv) {
+  int out[2];
+  if (pipe(out) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  out_ = out[0];
+}
+
+LineProcess::~LineProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (out_ >= 0) close(out_);
+}
+
+std::string LineProcess::Line() {
+  std::string line;
+  char c;
+  while (read(out_, &c, 1) == 1 && c != '\n') line.push_back(c);
+  return line;
+}
+
+bool LineProcess::Running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
+
+int LineProcess::Wait() {
+  if (pid_ > 0 && waitpid(pid_, &status_, 0) == pid_) pid_ = -1;
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const std::string& ready) {
   if (argv.empty()) return;
   int out[2];

@@ -73,6 +73,27 @@ class BackgroundProcess {
   bool ok_ = false;
 };
 
+// A program in the background whose standard output is read line by line
+// (a server that prints the endpoints it serves); SIGTERM and reaped when it
+// goes.
+class LineProcess {
+ public:
+  explicit LineProcess(const std::vector<std::string>& argv);
+  ~LineProcess();
+  LineProcess(const LineProcess&) = delete;
+  LineProcess& operator=(const LineProcess&) = delete;
+  // The next line of its output, without the line feed; empty at its end.
+  std::string Line();
+  bool Running();
+  // The exit code once it ended (waits), -1 when it was killed.
+  int Wait();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  int status_ = 0;
+};
+
 // Why a check against an independent tool cannot run here, or nothing when it can.
 // Python checks always use the Debian interpreter /usr/bin/python3. When
 // `required` is given it tells whether the missing tool must be there: under
