@@ -120,13 +120,7 @@ std::int32_t CutSystem(ATS_HANDLE h, const char* name, std::string* rest) {
     return kAtsifOk;
   }
   if (SplitNcName(name, &parts) != 0) return kAtsifFailed;
-  if (parts.has_system) {
-    std::int32_t count = 0;
-    if (CallNcOpGetData(h, 1, 0, 1, 0, 0, &count) != 0 || parts.system < 1 || parts.system > count) {
-      ATSIF_CHECK_LOG(parts.system);
-      return kAtsifNull;
-    }
-  }
+  if (const std::int32_t rc = CheckSystemSuffix(h, parts); rc != 0) return rc;
   *rest = WithoutSystem(parts);
   return kAtsifOk;
 }

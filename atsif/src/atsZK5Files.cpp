@@ -67,19 +67,23 @@ std::int32_t atszk5CloseFile(ATS_HANDLE h, std::int32_t file) {
   return atszk3CloseFile(h, file);
 }
 
+std::int32_t CheckSystemSuffix(ATS_HANDLE h, const NcName& parts) {
+  if (!parts.has_system) return kAtsifOk;
+  std::int32_t count = 0;
+  if (CallNcOpGetData(h, 1, 0, 1, 0, 0, &count) != 0 || parts.system < 1 || parts.system > count) {
+    ATSIF_CHECK_LOG(parts.system);
+    return kAtsifNull;
+  }
+  return kAtsifOk;
+}
+
 std::int32_t atszk5yCheckSystem(ATS_HANDLE h, const char* name, std::string* rest) {
   NcName parts;
   if (name == nullptr || SplitNcName(name, &parts) != 0) {
     ATSIF_CHECK_LOG(1);
     return kAtsifNull;
   }
-  if (parts.has_system) {
-    std::int32_t count = 0;
-    if (atszk3GetData(h, 1, 0, 1, 0, 0, &count) != 0 || parts.system < 1 || parts.system > count) {
-      ATSIF_CHECK_LOG(parts.system);
-      return kAtsifNull;
-    }
-  }
+  if (const std::int32_t rc = CheckSystemSuffix(h, parts); rc != 0) return rc;
   *rest = WithoutSystem(parts);
   return kAtsifOk;
 }

@@ -297,6 +297,10 @@ std::int32_t atszk3GetPrgProtect(ATS_HANDLE h, std::int16_t* status);
 std::int32_t atszk5OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
 std::int32_t atszk5CloseFile(ATS_HANDLE h, std::int32_t file);
 std::int32_t atszk5yCheckSystem(ATS_HANDLE h, const char* name, std::string* rest);
+// 0 when a name's "/S" suffix names one of the NC's part systems (or it has
+// none), else 1.
+struct NcName;
+std::int32_t CheckSystemSuffix(ATS_HANDLE h, const NcName& parts);
 std::int32_t atszk5yOpenFile(ATS_HANDLE h, const char* name, std::int32_t* file);
 std::int32_t atszk5yCreateFile(ATS_HANDLE h, const char* name, std::int32_t* file);
 

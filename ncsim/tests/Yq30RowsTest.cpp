@@ -351,8 +351,19 @@ TEST_F(Yq30Rows, TheCyclicServiceAnswersAsTheRequestsDo) {
     EXPECT_EQ(read(0, 1, 20000), 3);
     clock.Advance(std::chrono::milliseconds(100));
   }
+  // The simulated time goes on while the test waits: the library's cyclic
+  // thread may take its start time late on a loaded machine.
+  // (At most a second more, far from the four seconds after which unread
+  // items are released.)
   clock.Advance(std::chrono::milliseconds(501));
-  ASSERT_TRUE(WaitUntil([&] { return front_->cyclic_items() == 2; }));
+  int more_ms = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (more_ms < 1000) {
+      clock.Advance(std::chrono::milliseconds(2));
+      more_ms += 2;
+    }
+    return front_->cyclic_items() == 2;
+  }));
   const std::uint64_t polls = front_->CyclicCount(xnctcp::kCmdCyclicPoll);
   ASSERT_TRUE(WaitUntil([&] { return front_->CyclicCount(xnctcp::kCmdCyclicPoll) >= polls + 2; }));
   EXPECT_EQ(read(3, 2, 42001), 30000);
