@@ -174,6 +174,30 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
       put(ParameterKey(1021, system, axis), ItemValue::Integer(kInt32, static_cast<std::int32_t>(connections[serial])));
     }
   }
+  // The engine's ownership marks (item 80) of every axis, and the drive
+  // texts of the PLC axes and spindles it reads of its two extra systems:
+  // marks of part-system axes by system and axis, of PLC axes written for
+  // system 1, of spindles by spindle with system 0; the PLC axes' drives
+  // under the PLC-axis system, the spindles' under system 0.
+  constexpr std::int32_t kPartAxisArea = 27, kPlcAxisArea = 38, kSpindleArea = 26;
+  constexpr std::int32_t kDriveText = 20200, kOwnership = 22199;
+  for (std::size_t s = 0; s < d.systems.size(); ++s)
+    for (std::size_t a = 0; a < d.systems[s].axes.size(); ++a)
+      put(ItemKey{kPartAxisArea, kOwnership, static_cast<std::int32_t>(s + 1), static_cast<std::int32_t>(a + 1)},
+          ItemValue::Integer(kInt32, 0));
+  const auto plc_system = static_cast<std::int32_t>(d.systems.size()) + 1;
+  for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
+    const auto axis = static_cast<std::int32_t>(p + 1);
+    put(ItemKey{kPlcAxisArea, kDriveText, plc_system, axis}, ItemValue::Text(d.plc_axes[p].drive));
+    put(ItemKey{kPlcAxisArea, kOwnership, 1, axis}, ItemValue::Integer(kInt32, 0));
+  }
+  std::int32_t spindle = 0;
+  for (const auto& sys : d.systems)
+    for (const auto& sp : sys.spindles) {
+      ++spindle;
+      put(ItemKey{kSpindleArea, kDriveText, 0, spindle}, ItemValue::Text(sp.drive));
+      put(ItemKey{kSpindleArea, kOwnership, 0, spindle}, ItemValue::Integer(kInt32, 0));
+    }
   // A spindle's drive connection number (3031) by its number over the NC.
   for (std::size_t n = 0; n < spindle_connections.size(); ++n)
     put(ParameterKey(3031, 0, static_cast<std::int32_t>(n + 1)),

@@ -48,8 +48,8 @@ class NcifYq30 : public testing::Test {
 TEST_F(NcifYq30, LayoutFilesAndParameters) {
   const auto layout = Ncif({"--type", "YQ30", "layout"});
   ASSERT_EQ(layout.exit_code, 0) << layout.output;
-  EXPECT_EQ(layout.output.substr(0, layout.output.find("plc-available")),
-            "systems 3\nsystem 1 axes 3\nsystem 2 axes 0\nsystem 3 axes 1\n");
+  EXPECT_EQ(layout.output,
+            "systems 3\nsystem 1 axes 3\nsystem 2 axes 0\nsystem 3 axes 1\nplc-available 1\nspindle-available 1\n");
   const auto ls = Ncif({"ls", "NCPRG/"});
   ASSERT_EQ(ls.exit_code, 0) << ls.output;
   EXPECT_EQ(ls.output, "O3000\t\t\t\nO3100\t\t\t\n");
