@@ -37,23 +37,22 @@ std::int32_t HandOutRead(std::int32_t rc, const char (&text)[32], void* out, std
 std::int32_t ReadItemText(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
                           char (&text)[32]) {
   std::memset(text, 0, sizeof text);
-  ItemRow row{};
-  GetNcItemDef(handle, item, &row);
+  const std::int32_t type = CallerItemType(handle, item);
   std::int32_t rc = 0;
-  if (row.type >= 16 && row.type <= 18) {
+  if (type >= 16 && type <= 18) {
     char value[33] = {};
     NcTextRecord record{32, value};
     rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &record);
     if (rc == 0) std::memcpy(text, value, strnlen(value, 31));
-  } else if (row.type == 1) {
+  } else if (type == 1) {
     char c = 0;
     rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &c);
     if (rc == 0) text[0] = c;
-  } else if (row.type == 5) {
+  } else if (type == 5) {
     double v = 0;
     rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
     if (rc == 0) std::snprintf(text, sizeof text, "%s", platform::FormatC("%lf", v).c_str());
-  } else if (row.type == 2) {
+  } else if (type == 2) {
     std::int16_t v = 0;
     rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
     if (rc == 0) std::snprintf(text, sizeof text, "%d", v);

@@ -67,6 +67,9 @@ struct ItemRow {
 inline constexpr int kItemCount = 293;
 // 0 with the row, -1 for a family above 3 (or an item outside 0-292).
 std::int32_t GetNcItemDef(ATS_HANDLE handle, std::int32_t item, ItemRow* row);
+// The type of the value buffer a caller passes for an item: the row's, or
+// text for a number the family keeps where the ZK families keep a text.
+std::int32_t CallerItemType(ATS_HANDLE handle, std::int32_t item);
 // The row itself, for tests and tools: column 0 ZK, 1 YQ30.
 const ItemRow& CatalogueRow(std::int32_t variant, std::int32_t item, int column);
 std::int32_t GetItemVariant(std::int32_t system);

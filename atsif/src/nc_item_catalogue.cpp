@@ -8,6 +8,7 @@
 
 #include "atsCommon/atsc_settings.h"
 #include "internal.h"
+#include "yq30_conversions.h"
 
 namespace atsif {
 namespace {
@@ -248,6 +249,16 @@ std::int32_t GetNcItemDef(ATS_HANDLE handle, std::int32_t item, ItemRow* row) {
   if (family < 0 || family > 3) return -1;
   *row = CatalogueRow(variant, item, family == kFamilyYq30 ? 1 : 0);
   return 0;
+}
+
+std::int32_t CallerItemType(ATS_HANDLE handle, std::int32_t item) {
+  ItemRow row{};
+  if (GetNcItemDef(handle, item, &row) != 0) return 0;
+  std::int32_t family = kFamilyZk5;
+  GetNcFamily(handle, &family);
+  // A number the YQ30 NC keeps for a ZK text is handed out as that text.
+  if (family == kFamilyYq30 && IsTextConversion(Yq30ConversionOf(row.section, row.base))) return 16;
+  return row.type;
 }
 
 std::int32_t GetItemVariant(std::int32_t system) {

@@ -128,6 +128,12 @@ TEST_F(Yq30, NumbersTheNcKeepsReadAndWriteAsTheEngineTexts) {
   EXPECT_EQ(ReadText(256, 1, 1), "1.5000");
   EXPECT_EQ(WriteText(256, 1, 1, "2.25"), 0);
   EXPECT_EQ(Get(2, 42013, 1, 1), 45000);
+  // Callers pass the ZK text record for these items on YQ30 too.
+  atsif::SetVariant(device_, 0);
+  for (std::int32_t item : {54, 124, 249, 157, 256}) EXPECT_EQ(atsif::CallerItemType(device_, item), 16) << item;
+  EXPECT_EQ(atsif::CallerItemType(device_, 4), 2);
+  Set(2, 41020, 1, 2, ncsim::ItemValue::Integer(2, 0));
+  EXPECT_EQ(atsifIsSPCAxis(device_, 1, 2), 0);
 }
 
 TEST_F(Yq30, StateAndModeComeFromTheirBits) {
