@@ -53,7 +53,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(3), O(1), O(2), F44},        // 25 NcOpGetSvParamAddr
     {O(0), F0, O(0), O(1), F44},          // 26 NcOpStatFile
     {O(0), F0, O(0), O(1), F44},          // 27 NcOpGetPrgComment
-    {L, L, L, L, F44},                    // 28 NcOpCnvDispAx
+    {O(0), O(0), O(0), O(0), F44},        // 28 NcOpCnvDispAx
     {L, O(0), L, L, F44},                 // 29 NcOpSetHighCycleSmp
     {L, O(0), L, L, F44},                 // 30 NcOpGetUnitCnvParam
     {F0, F0, L, L, F44},                  // 31 NcOpSmpSetupStart
@@ -68,7 +68,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(2), O(1), O(1), F44},        // 40 NcOpGetParaName
     {O(0), O(2), O(1), O(1), F44},        // 41 NcOpGetParaDataType
     {L, O(0), L, L, F44},                 // 42 NcOpGetAdjustGCode
-    {L, L, L, L, L},                      // 43 NcOpGetSupportFlag
+    {O(0), O(1), O(1), O(1), O(2)},       // 43 NcOpGetSupportFlag
     {L, L, L, L, F44},                    // 44 NcOpSetChPlcDevice
     {L, O(0), L, L, F44},                 // 45 NcOpSmpManualEnd
     {O(0), O(1), O(0), O(0), F0},         // 46 NcOpGetDiskFree
@@ -80,7 +80,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {F0, F0, F1, F0, F0},                 // 52 NcOpGetTrgExt
     {L, L, L, L, F44},                    // 53 NcOpGetGcode
     {O(0), F0, O(0), F0, F0},             // 54 NcOpGetSupportStatus
-    {L, L, L, L, F44},                    // 55 NcOpGetNcInfoItem
+    {O(0), O(1), O(0), O(0), F44},        // 55 NcOpGetNcInfoItem
     {F0, O(0), F0, F0, F44},              // 56 NcOpGetSmpFile
     {E, E, L, E, E},                      // 57 NcOpIsSystemInGroup
     {E, E, L, E, E},                      // 58 NcOpCountSystemsInGroup
@@ -159,6 +159,11 @@ constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3
 constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
                                                                          Zk5GetParaDataTypeEntry, Yq30GetParaDataTypeEntry};
 constexpr std::int32_t (*kGetSmpFile[])(ATS_HANDLE) = {Yq30GetSmpFileEntry};
+constexpr std::int32_t (*kCnvDispAx[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {SharedCnvDispAxEntry};
+constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcInfoItemEntry,
+                                                                                      Yq30GetNcInfoItemEntry};
+constexpr std::int32_t (*kGetSupportFlag[])(ATS_HANDLE, const char*, std::int16_t*) = {
+    Zk3GetSupportFlagEntry, OutOneSupportFlagEntry, OfflineSupportFlagEntry};
 // Slots whose ZK entries come with the sampling and drive operations.
 constexpr std::int32_t (*kGetHighCycleSmp[])(ATS_HANDLE, std::int32_t*) = {Yq30GetHighCycleSmpEntry};
 constexpr std::int32_t (*kSetHighCycleSmp[])(ATS_HANDLE, std::int32_t) = {Yq30SetHighCycleSmpEntry};
@@ -529,6 +534,21 @@ std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::
 std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel) {
   if (handle == 0) return kAtsifNull;
   return CallSlot(handle, 61, kSetChIdx, 2, kAtsifFailed, 0, handle, value, channel);
+}
+
+std::int32_t CallNcOpCnvDispAx(ATS_HANDLE handle, std::int32_t axis, std::int32_t* out) {
+  return CallSlot(handle, 28, kCnvDispAx, -1, kAtsifFailed, 0, handle, axis, out);
+}
+
+std::int32_t CallNcOpGetNcInfoItem(ATS_HANDLE handle, std::int32_t system, std::int32_t* out) {
+  if (handle == 0 || out == nullptr) return kAtsifNull;
+  return CallSlot(handle, 55, kGetNcInfoItem, 2, kAtsifFailed, 0, handle, system, out);
+}
+
+std::int32_t CallNcOpGetSupportFlag(ATS_HANDLE handle, std::int16_t* out) {
+  char version[33] = {};
+  if (dvGetSWVersion(handle, version, 32) != 0 || version[0] == '\0') return kAtsifFailed;
+  return CallSlot(handle, 43, kGetSupportFlag, 2, kAtsifBadHandle, 0, handle, static_cast<const char*>(version), out);
 }
 
 std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle) {

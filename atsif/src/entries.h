@@ -150,6 +150,16 @@ std::int32_t Zk5GetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int3
 std::int32_t Zk5yGetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, char* text);
 std::int32_t Yq30GetTrgDeviceNameEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t axis, char* text);
 
+// Shared answers (shared_answers.cpp): the display axis number, the NC
+// information item of a system, the support flag of the controller
+// software version (16-bit).
+std::int32_t SharedCnvDispAxEntry(ATS_HANDLE h, std::int32_t axis, std::int32_t* out);
+std::int32_t ZkGetNcInfoItemEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* out);
+std::int32_t Yq30GetNcInfoItemEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* out);
+std::int32_t Zk3GetSupportFlagEntry(ATS_HANDLE h, const char* version, std::int16_t* out);
+std::int32_t OutOneSupportFlagEntry(ATS_HANDLE h, const char* version, std::int16_t* out);
+std::int32_t OfflineSupportFlagEntry(ATS_HANDLE h, const char* version, std::int16_t* out);
+
 // The NC parameter slots 38-41: the answer is the number, index or type
 // itself, or 14. A parameter name takes 32 bytes.
 inline constexpr std::size_t kParamNameSize = 32;

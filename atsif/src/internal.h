@@ -129,6 +129,12 @@ std::int32_t CallNcOpGetNcAlarmState(ATS_HANDLE handle, std::int32_t index, std:
 std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t first, std::int32_t second,
                                    std::int32_t* tandem);
 std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel);
+// The display axis number of an axis (the same number on every family),
+// the NC information item of a system, and the support flag (16-bit) of
+// the controller software.
+std::int32_t CallNcOpCnvDispAx(ATS_HANDLE handle, std::int32_t axis, std::int32_t* out);
+std::int32_t CallNcOpGetNcInfoItem(ATS_HANDLE handle, std::int32_t system, std::int32_t* out);
+std::int32_t CallNcOpGetSupportFlag(ATS_HANDLE handle, std::int16_t* out);
 // YQ30: fetches the NC's sampling text file into the private folder.
 std::int32_t CallNcOpGetSmpFile(ATS_HANDLE handle);
 std::int32_t CallNcOpGetSvParamAddr(ATS_HANDLE handle, std::int32_t kind, std::int32_t index, std::int32_t* address);

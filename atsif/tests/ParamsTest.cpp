@@ -335,6 +335,35 @@ TEST_F(Params, SignalAddressesByFamily) {
   }
 }
 
+TEST_F(Params, SharedAnswersOfEveryFamily) {
+  std::int32_t out = 0;
+  ASSERT_EQ(atsif::CallNcOpCnvDispAx(device_, 3, &out), 0);
+  EXPECT_EQ(out, 3);
+  model_->SetItem(ncsim::ItemKey{126, 76, 1, 0}, ncsim::ItemValue::Integer(3, 2));
+  ASSERT_EQ(atsif::CallNcOpGetNcInfoItem(device_, 1, &out), 0);
+  EXPECT_EQ(out, 2);
+  EXPECT_EQ(atsif::CallNcOpGetNcInfoItem(device_, 1, nullptr), kAtsifNull);
+  // The support flag needs the controller software version.
+  std::int16_t flag = -1;
+  EXPECT_EQ(atsif::CallNcOpGetSupportFlag(device_, &flag), kAtsifFailed);
+  ASSERT_EQ(dvSetSWVersion(device_, "C1ZK5-2052K000-D0"), 0);
+  ASSERT_EQ(atsif::CallNcOpGetSupportFlag(device_, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  // On a ZK3 of type 10 the version's 14th and 15th characters decide.
+  TearDown();
+  StartWith(atsiftest::SmallMachine("ZK3", "ZK3-1003K000-D0"), "ZK300");
+  ASSERT_EQ(atsifNcInit(device_), 0);
+  const struct {
+    const char* version;
+    std::int16_t flag;
+  } kVersions[] = {{"C1ZK3-1003K00E9-D0", 0}, {"C1ZK3-1003K00F6-D0", 1}, {"C1ZK3-1003K00G1-D0", 1}};
+  for (const auto& v : kVersions) {
+    ASSERT_EQ(dvSetSWVersion(device_, v.version), 0);
+    ASSERT_EQ(atsif::CallNcOpGetSupportFlag(device_, &flag), 0);
+    EXPECT_EQ(flag, v.flag) << v.version;
+  }
+}
+
 TEST(TriggerDevices, ByFamily) {
   char text[16] = {};
   ASSERT_EQ(atsif::Zk3GetTrgInputDevEntry(0, 4, text), 0);
