@@ -74,11 +74,11 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(1), O(0), O(0), F0},         // 46 NcOpGetDiskFree
     {L, O(0), L, L, F44},                 // 47 NcOpGetDoorOpenState
     {L, O(0), L, L, F44},                 // 48 NcOpGetNcAlarmState
-    {L, L, L, L, F44},                    // 49 NcOpGetSmpStatus
+    {O(0), O(0), O(1), O(1), F44},        // 49 NcOpGetSmpStatus
     {L, O(0), L, L, F44},                 // 50 NcOpGetTandemInfo
     {O(0), O(3), O(1), O(2), F44},        // 51 NcOpGetTrgDeviceName
     {F0, F0, F1, F0, F0},                 // 52 NcOpGetTrgExt
-    {L, L, L, L, F44},                    // 53 NcOpGetGcode
+    {O(0), O(0), O(1), O(1), F44},        // 53 NcOpGetGcode
     {O(0), F0, O(0), F0, F0},             // 54 NcOpGetSupportStatus
     {O(0), O(1), O(0), O(0), F44},        // 55 NcOpGetNcInfoItem
     {F0, O(0), F0, F0, F44},              // 56 NcOpGetSmpFile
@@ -90,8 +90,8 @@ constexpr Template kTemplates[kSlotCount] = {
     {E, E, L, E, E},                      // 62 NcOpSetChApi
     {E, E, L, E, E},                      // 63 NcOpGetSvInfoItem
     {L, L, L, E, E},                      // 64 NcOpGetSmpData
-    {L, L, L, E, E},                      // 65 NcOpOpenSmpFile
-    {L, L, L, E, E},                      // 66 NcOpCloseSmpFile
+    {O(0), O(0), L, E, E},                // 65 NcOpOpenSmpFile
+    {O(0), O(0), L, E, E},                // 66 NcOpCloseSmpFile
     {F1, F1, F1, E, E},                   // 67 NcOpChkSmpFile
     {L, L, L, E, E},                      // 68 NcOpCountSmpRecords
     {L, E, L, E, E},                      // 69 NcOpGetAxisText
@@ -159,6 +159,10 @@ constexpr std::int32_t (*kGetParaName[])(ATS_HANDLE, std::int32_t, char*) = {Zk3
 constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3GetParaDataTypeEntry,
                                                                          Zk5GetParaDataTypeEntry, Yq30GetParaDataTypeEntry};
 constexpr std::int32_t (*kGetSmpFile[])(ATS_HANDLE) = {Yq30GetSmpFileEntry};
+constexpr std::int32_t (*kGetSmpStatus[])(ATS_HANDLE, std::int32_t*) = {Zk3GetSmpStatusEntry, Zk5GetSmpStatusEntry};
+constexpr std::int32_t (*kGetGcode[])(ATS_HANDLE, std::int32_t, char*) = {ZkGetGcodeEntry, Zk5GetGcodeEntry};
+constexpr std::int32_t (*kOpenSmpFile[])(ATS_HANDLE) = {ZkOpenSmpFileEntry};
+constexpr std::int32_t (*kCloseSmpFile[])(ATS_HANDLE) = {ZkCloseSmpFileEntry};
 constexpr std::int32_t (*kCnvDispAx[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {SharedCnvDispAxEntry};
 constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcInfoItemEntry,
                                                                                       Yq30GetNcInfoItemEntry};
@@ -534,6 +538,24 @@ std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::
 std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel) {
   if (handle == 0) return kAtsifNull;
   return CallSlot(handle, 61, kSetChIdx, 2, kAtsifFailed, 0, handle, value, channel);
+}
+
+std::int32_t CallNcOpGetSmpStatus(ATS_HANDLE handle, std::int32_t* status) {
+  return CallSlot(handle, 49, kGetSmpStatus, 2, kAtsifFailed, 0, handle, status);
+}
+
+std::int32_t CallNcOpGetGcode(ATS_HANDLE handle, std::int32_t system, char* code) {
+  return CallSlot(handle, 53, kGetGcode, 2, kAtsifBadHandle, 0, handle, system, code);
+}
+
+std::int32_t CallNcOpOpenSmpFile(ATS_HANDLE handle) {
+  if (handle == 0) return kAtsifNull;
+  return CallSlot(handle, 65, kOpenSmpFile, 2, kAtsifFailed, 0, handle);
+}
+
+std::int32_t CallNcOpCloseSmpFile(ATS_HANDLE handle) {
+  if (handle == 0) return kAtsifNull;
+  return CallSlot(handle, 66, kCloseSmpFile, 2, kAtsifFailed, 0, handle);
 }
 
 std::int32_t CallNcOpCnvDispAx(ATS_HANDLE handle, std::int32_t axis, std::int32_t* out) {

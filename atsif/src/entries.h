@@ -160,6 +160,16 @@ std::int32_t Zk3GetSupportFlagEntry(ATS_HANDLE h, const char* version, std::int1
 std::int32_t OutOneSupportFlagEntry(ATS_HANDLE h, const char* version, std::int16_t* out);
 std::int32_t OfflineSupportFlagEntry(ATS_HANDLE h, const char* version, std::int16_t* out);
 
+// The sampling status (0 none, 1 armed, 2 running, 3 ended), the modal
+// G-code text of a system (16 bytes) and the sampling request taken away
+// while the sampling file is read (sampling_status.cpp).
+std::int32_t Zk3GetSmpStatusEntry(ATS_HANDLE h, std::int32_t* status);
+std::int32_t Zk5GetSmpStatusEntry(ATS_HANDLE h, std::int32_t* status);
+std::int32_t ZkGetGcodeEntry(ATS_HANDLE h, std::int32_t system, char* code);
+std::int32_t Zk5GetGcodeEntry(ATS_HANDLE h, std::int32_t system, char* code);
+std::int32_t ZkOpenSmpFileEntry(ATS_HANDLE h);
+std::int32_t ZkCloseSmpFileEntry(ATS_HANDLE h);
+
 // The NC parameter slots 38-41: the answer is the number, index or type
 // itself, or 14. A parameter name takes 32 bytes.
 inline constexpr std::size_t kParamNameSize = 32;

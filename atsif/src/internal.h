@@ -129,6 +129,13 @@ std::int32_t CallNcOpGetNcAlarmState(ATS_HANDLE handle, std::int32_t index, std:
 std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t first, std::int32_t second,
                                    std::int32_t* tandem);
 std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel);
+// The sampling status (0-3), the modal G-code text (16 bytes) of a
+// system, and the sampling request taken away and given back around the
+// reading of the sampling file.
+std::int32_t CallNcOpGetSmpStatus(ATS_HANDLE handle, std::int32_t* status);
+std::int32_t CallNcOpGetGcode(ATS_HANDLE handle, std::int32_t system, char* code);
+std::int32_t CallNcOpOpenSmpFile(ATS_HANDLE handle);
+std::int32_t CallNcOpCloseSmpFile(ATS_HANDLE handle);
 // The display axis number of an axis (the same number on every family),
 // the NC information item of a system, and the support flag (16-bit) of
 // the controller software.

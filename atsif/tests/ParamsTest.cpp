@@ -364,6 +364,47 @@ TEST_F(Params, SharedAnswersOfEveryFamily) {
   }
 }
 
+TEST_F(Params, SamplingStatusGcodeAndTheRequestAroundTheFile) {
+  // ZK5: a raw status 4 counts as running; a run that ends reads 3 once.
+  const struct {
+    std::int64_t raw, records;
+    std::int32_t status;
+  } kSteps[] = {{1, 0, 1}, {2, 0, 2}, {0, 0, 3}, {0, 0, 0}, {4, 0, 2}, {0, 0, 3}, {0, 12, 3}, {7, 0, 2}};
+  for (const auto& step : kSteps) {
+    model_->SetItem(ncsim::ItemKey{74, 110, 0, 0}, ncsim::ItemValue::Integer(3, step.raw));
+    model_->SetItem(ncsim::ItemKey{74, 74, 0, 0}, ncsim::ItemValue::Integer(3, step.records));
+    std::int32_t status = -1;
+    ASSERT_EQ(atsif::CallNcOpGetSmpStatus(device_, &status), 0);
+    EXPECT_EQ(status, step.status) << step.raw << "/" << step.records;
+  }
+  const struct {
+    std::int64_t type, absolute;
+    std::int32_t result;
+    const char* code;
+  } kCodes[] = {{2, 0, 0, "G91"}, {11, 1, 0, "G98G97"}, {5, 0, 0, "G98G97G191"}, {6, 1, 0, "G94G97"},
+                {8, 0, 0, "G94G97G91"}, {9, 0, 52, ""}};
+  for (const auto& c : kCodes) {
+    model_->SetItem(ncsim::ItemKey{126, 20, 1, 0}, ncsim::ItemValue::Integer(1, c.type));
+    model_->SetItem(ncsim::ItemKey{126, 76, 1, 0}, ncsim::ItemValue::Integer(3, c.absolute));
+    char code[16] = {};
+    EXPECT_EQ(atsif::CallNcOpGetGcode(device_, 1, code), c.result) << c.type;
+    EXPECT_STREQ(code, c.code) << c.type;
+  }
+  // ZK3: the sampling request goes away while the file is read.
+  TearDown();
+  StartWith(atsiftest::SmallMachine("ZK3", "ZK3-1003K000-D0"), "ZK300");
+  ASSERT_EQ(atsifNcInit(device_), 0);
+  model_->SetItem(ncsim::ItemKey{74, 60, 0, 0}, ncsim::ItemValue::Integer(3, 0x105));
+  ASSERT_EQ(atsif::CallNcOpOpenSmpFile(device_), 0);
+  EXPECT_EQ(ItemValue(74, 60, 0, 0), 0);
+  ASSERT_EQ(atsif::CallNcOpCloseSmpFile(device_), 0);
+  EXPECT_EQ(ItemValue(74, 60, 0, 0), 5);  // its low byte
+  model_->SetItem(ncsim::ItemKey{126, 20, 1, 0}, ncsim::ItemValue::Integer(1, 7));
+  char code[16] = {};
+  ASSERT_EQ(atsif::CallNcOpGetGcode(device_, 1, code), 0);
+  EXPECT_STREQ(code, "G98G97");
+}
+
 TEST(TriggerDevices, ByFamily) {
   char text[16] = {};
   ASSERT_EQ(atsif::Zk3GetTrgInputDevEntry(0, 4, text), 0);

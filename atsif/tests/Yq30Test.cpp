@@ -199,6 +199,23 @@ TEST_F(Yq30, WhatTheFamilyLacksHasFixedAnswers) {
   EXPECT_STREQ(code, "G61.1");
 }
 
+TEST_F(Yq30, SamplingStatusAndGcodeFromTheFamilysRows) {
+  Set(1, 31210, 0, 0, ncsim::ItemValue::Integer(3, 2));
+  Set(1, 31213, 0, 0, ncsim::ItemValue::Integer(3, 0));
+  std::int32_t status = -1;
+  ASSERT_EQ(atsif::CallNcOpGetSmpStatus(device_, &status), 0);
+  EXPECT_EQ(status, 2);
+  Set(1, 31210, 0, 0, ncsim::ItemValue::Integer(3, 0));
+  ASSERT_EQ(atsif::CallNcOpGetSmpStatus(device_, &status), 0);
+  EXPECT_EQ(status, 3);
+  Set(1, 41037, 1, 0, ncsim::ItemValue::Integer(1, 4));
+  Set(1, 41076, 1, 0, ncsim::ItemValue::Integer(1, 1));
+  char code[16] = {};
+  atsif::SetVariant(device_, 0);
+  ASSERT_EQ(atsif::CallNcOpGetGcode(device_, 1, code), 0);
+  EXPECT_STREQ(code, "G94G97");
+}
+
 TEST_F(Yq30, AMissingProgramOpensEmptyAndReachesTheNcOnceWritten) {
   std::int32_t file = 0;
   ASSERT_EQ(atsifOpenFile(device_, "NCPRG/1000", &file), 0);

@@ -82,7 +82,8 @@ struct HandleData {
   // The ZK5 sampling-file switch and the ZK5Y parameter file.
   std::uint8_t bSmpFileBitSet;          // 1: item 103 bit 0 was set when the sampling file was opened
   std::uint8_t bParamFile;              // ZK5Y: 1 while "NCPRM/ALL.PRM" is open
-  std::uint8_t abReserved1[2];
+  std::uint8_t bKeptSmpStatus;          // the raw sampling status read last
+  std::uint8_t bSavedSmpRequest;        // the sampling request taken away while the file is read, 0 none
   std::int32_t nSmpFileHandle;          // NC file handle of that sampling file, -1 none
   std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 8];
 };
