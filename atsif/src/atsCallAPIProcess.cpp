@@ -69,7 +69,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(2), O(1), O(1), F44},        // 41 NcOpGetParaDataType
     {L, O(0), L, L, F44},                 // 42 NcOpGetAdjustGCode
     {O(0), O(1), O(1), O(1), O(2)},       // 43 NcOpGetSupportFlag
-    {L, L, L, L, F44},                    // 44 NcOpSetChPlcDevice
+    {O(0), O(2), L, O(1), F44},           // 44 NcOpSetChPlcDevice
     {L, O(0), L, L, F44},                 // 45 NcOpSmpManualEnd
     {O(0), O(1), O(0), O(0), F0},         // 46 NcOpGetDiskFree
     {L, O(0), L, L, F44},                 // 47 NcOpGetDoorOpenState
@@ -163,6 +163,8 @@ constexpr std::int32_t (*kGetSmpStatus[])(ATS_HANDLE, std::int32_t*) = {Zk3GetSm
 constexpr std::int32_t (*kGetGcode[])(ATS_HANDLE, std::int32_t, char*) = {ZkGetGcodeEntry, Zk5GetGcodeEntry};
 constexpr std::int32_t (*kOpenSmpFile[])(ATS_HANDLE) = {ZkOpenSmpFileEntry};
 constexpr std::int32_t (*kCloseSmpFile[])(ATS_HANDLE) = {ZkCloseSmpFileEntry};
+constexpr std::int32_t (*kSetChPlcDevice[])(ATS_HANDLE, const char*, char, std::int32_t) = {
+    Zk3SetChPlcDeviceEntry, Zk5ySetChPlcDeviceEntry, Yq30SetChPlcDeviceEntry};
 constexpr std::int32_t (*kCnvDispAx[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {SharedCnvDispAxEntry};
 constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcInfoItemEntry,
                                                                                       Yq30GetNcInfoItemEntry};
@@ -556,6 +558,10 @@ std::int32_t CallNcOpOpenSmpFile(ATS_HANDLE handle) {
 std::int32_t CallNcOpCloseSmpFile(ATS_HANDLE handle) {
   if (handle == 0) return kAtsifNull;
   return CallSlot(handle, 66, kCloseSmpFile, 2, kAtsifFailed, 0, handle);
+}
+
+std::int32_t CallNcOpSetChPlcDevice(ATS_HANDLE handle, const char* name, char letter, std::int32_t channel) {
+  return CallSlot(handle, 44, kSetChPlcDevice, -1, kAtsifFailed, 0, handle, name, letter, channel);
 }
 
 std::int32_t CallNcOpCnvDispAx(ATS_HANDLE handle, std::int32_t axis, std::int32_t* out) {

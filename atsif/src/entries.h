@@ -170,6 +170,12 @@ std::int32_t Zk5GetGcodeEntry(ATS_HANDLE h, std::int32_t system, char* code);
 std::int32_t ZkOpenSmpFileEntry(ATS_HANDLE h);
 std::int32_t ZkCloseSmpFileEntry(ATS_HANDLE h);
 
+// A PLC device as a sampling channel's source (plc_channels.cpp): 13 for a
+// device name its kind letter ("b", "c", "d") refuses.
+std::int32_t Zk3SetChPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, std::int32_t channel);
+std::int32_t Zk5ySetChPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, std::int32_t channel);
+std::int32_t Yq30SetChPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, std::int32_t channel);
+
 // The NC parameter slots 38-41: the answer is the number, index or type
 // itself, or 14. A parameter name takes 32 bytes.
 inline constexpr std::size_t kParamNameSize = 32;

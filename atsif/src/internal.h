@@ -136,6 +136,9 @@ std::int32_t CallNcOpGetSmpStatus(ATS_HANDLE handle, std::int32_t* status);
 std::int32_t CallNcOpGetGcode(ATS_HANDLE handle, std::int32_t system, char* code);
 std::int32_t CallNcOpOpenSmpFile(ATS_HANDLE handle);
 std::int32_t CallNcOpCloseSmpFile(ATS_HANDLE handle);
+// A PLC device (kind letter "b", "c" or "d") as the source of sampling
+// channel `channel` (counted from 0); 13 for a refused device.
+std::int32_t CallNcOpSetChPlcDevice(ATS_HANDLE handle, const char* name, char letter, std::int32_t channel);
 // The display axis number of an axis (the same number on every family),
 // the NC information item of a system, and the support flag (16-bit) of
 // the controller software.

@@ -9,6 +9,7 @@
 #include "internal.h"
 #include "nc_param_text.h"
 #include "param_tables.h"
+#include "plc_devices.h"
 
 namespace {
 
@@ -403,6 +404,49 @@ TEST_F(Params, SamplingStatusGcodeAndTheRequestAroundTheFile) {
   char code[16] = {};
   ASSERT_EQ(atsif::CallNcOpGetGcode(device_, 1, code), 0);
   EXPECT_STREQ(code, "G98G97");
+}
+
+TEST(PlcDevices, CheckedAgainstTheirKindLetters) {
+  const struct {
+    const char* name;
+    char letter;
+    const char* zk3;   // nullptr: refused
+    const char* yq30;  // nullptr: refused
+    long size;
+  } kCases[] = {
+      {"X1FFF", 'b', "/X1FFF", nullptr, 0},      {"X2000", 'b', nullptr, nullptr, 0},
+      {"X0AFF", 'b', "/X0AFF", "/X0AFF", 0},     {"D100", 'c', "/D100,S", "/D100", 0xFFFF},
+      {"D101", 'd', nullptr, "/D101", -1},       {"D100", 'd', "/D100,D", "/D100", -1},
+      {"T2000", 'c', "/T2000", "/T2000", 0xFFFF}, {"T2000", 'd', nullptr, "/T2000", -1},
+      {"M5", 'c', nullptr, nullptr, 0},          {"SW1FF", 'c', "/SW1FF,S", "/SW1FF", 0xFFFF},
+      {"ZR50000", 'c', nullptr, "/S50000", 0xFFFF}, {"Mx", 'b', nullptr, nullptr, 0},
+      {"M5", 'x', nullptr, nullptr, 0},          {"M-5", 'b', nullptr, nullptr, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.letter);
+    const auto zk3 = atsif::Zk3PlcDeviceText(c.name, c.letter);
+    EXPECT_EQ(zk3.has_value(), c.zk3 != nullptr);
+    if (zk3 && c.zk3) {
+      EXPECT_EQ(*zk3, c.zk3);
+    }
+    const auto yq30 = atsif::Yq30PlcDeviceText(c.name, c.letter);
+    EXPECT_EQ(yq30.has_value(), c.yq30 != nullptr);
+    if (yq30 && c.yq30) {
+      EXPECT_EQ(yq30->text, c.yq30);
+      EXPECT_EQ(yq30->size, c.size);
+    }
+  }
+}
+
+TEST_F(Params, APlcDeviceBecomesTheChannelsSource) {
+  TearDown();
+  StartWith(atsiftest::SmallMachine("ZK3", "ZK3-1003K000-D0"), "ZK300");
+  ASSERT_EQ(atsifNcInit(device_), 0);
+  model_->SetItem(ncsim::ItemKey{74, 22, 0, 0}, ncsim::ItemValue::Text("", true));
+  ASSERT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "D100", 'c', 2), 0);
+  EXPECT_EQ(model_->Item(ncsim::ItemKey{74, 22, 0, 0})->text, "/D100,S");
+  EXPECT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "D101", 'd', 2), 13);
+  EXPECT_EQ(model_->Item(ncsim::ItemKey{74, 22, 0, 0})->text, "/D100,S");
 }
 
 TEST(TriggerDevices, ByFamily) {

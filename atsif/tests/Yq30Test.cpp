@@ -216,6 +216,13 @@ TEST_F(Yq30, SamplingStatusAndGcodeFromTheFamilysRows) {
   EXPECT_STREQ(code, "G94G97");
 }
 
+TEST_F(Yq30, APlcDeviceBecomesTheChannelsSourceWithItsSize) {
+  ASSERT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "ZR50000", 'c', 1), 0);
+  EXPECT_EQ(model_->Item(ncsim::ItemKey{1, 31442, 0, 0})->text, "/S50000");
+  EXPECT_EQ(Get(1, 31332, 0, 0), 0xFFFF);
+  EXPECT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "ZR60000", 'c', 2), 13);
+}
+
 TEST_F(Yq30, AMissingProgramOpensEmptyAndReachesTheNcOnceWritten) {
   std::int32_t file = 0;
   ASSERT_EQ(atsifOpenFile(device_, "NCPRG/1000", &file), 0);
