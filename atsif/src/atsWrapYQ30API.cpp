@@ -8,18 +8,17 @@
 
 #include "entries.h"
 #include "internal.h"
+#include "yq30_conversions.h"
 
 namespace atsif {
 namespace {
 
-// The rows whose value the NC keeps as a number and the access gives as a
-// text: the type test does not apply to them.
+// The rows whose number the access gives as a decimal text: the type test
+// does not apply to them.
 bool IsTextOfNumber(ATS_HANDLE h, std::int32_t item, std::int32_t offset) {
   ItemRow row{};
   if (GetNcItemDef(h, item, &row) != 0) return false;
-  const std::int32_t at = row.base + offset;
-  return (row.section == 2 && (at == 41017 || at == 41020)) || (row.section == 27 && at == 20207) ||
-         (row.section == 38 && at == 41017);
+  return Yq30ConversionOf(row.section, row.base + offset) == Yq30Conversion::kDecimal;
 }
 
 std::int32_t AfterAccess(ATS_HANDLE h, std::int32_t rc, std::int32_t item, std::int32_t offset) {

@@ -77,13 +77,6 @@ std::uint32_t Yq30Address(std::int32_t machine, std::int32_t system, std::int32_
   return address;
 }
 
-// The serial number of an axis over all part systems.
-std::int32_t SerialAxis(std::int32_t system, std::int32_t axis) {
-  std::int32_t serial = axis;
-  for (std::int32_t s = 1; s < system && s <= kMaxSystems; ++s) serial += Head().anAxisCount[s - 1];
-  return serial;
-}
-
 std::int32_t Access(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                     std::int32_t system, std::int32_t axis, void* buffer);
 

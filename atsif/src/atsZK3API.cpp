@@ -24,14 +24,6 @@ std::uint32_t AxisMask(std::int32_t axis) {
   return 1u << ((axis - 1) % 32);
 }
 
-// The serial number of an axis over all part systems.
-std::int32_t SerialAxis(std::int32_t system, std::int32_t axis) {
-  const Header& h = Head();
-  std::int32_t serial = axis;
-  for (std::int32_t s = 1; s < system && s <= kMaxSystems; ++s) serial += h.anAxisCount[s - 1];
-  return serial;
-}
-
 std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                         std::int32_t system, std::int32_t axis, void* buffer) {
   const char* name = write ? "kvoSetData" : "kvoGetData";
@@ -121,6 +113,13 @@ void LogItemTrace(const char* name, const char* label, std::int32_t rc, std::int
     }
     default: atscLog(__FILE__, __LINE__, "0x%08X = %s", code, name); return;
   }
+}
+
+std::int32_t SerialAxis(std::int32_t system, std::int32_t axis) {
+  const Header& h = Head();
+  std::int32_t serial = axis;
+  for (std::int32_t s = 1; s < system && s <= kMaxSystems; ++s) serial += h.anAxisCount[s - 1];
+  return serial;
 }
 
 void* NcApiFunction(const char* name) { return atscWrapGetProcAddress(ApiModule(), name); }

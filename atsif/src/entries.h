@@ -43,6 +43,9 @@ Fn NcApi(const char* name) {
   return reinterpret_cast<Fn>(NcApiFunction(name));
 }
 std::uint32_t NcAddress(std::int32_t machine, std::int32_t system);
+// The number of an axis counted over the part systems before its system
+// (the NC's serial axis of the items addressed by serial axis).
+std::int32_t SerialAxis(std::int32_t system, std::int32_t axis);
 // The trace line of an item access ("0x%08X = kvoGetData(0, System:..."),
 // the value formatted by the row's type; valid: the buffer holds a value.
 void LogItemTrace(const char* name, const char* label, std::int32_t rc, std::int32_t system, std::int32_t axis,

@@ -252,12 +252,13 @@ std::int32_t GetNcItemDef(ATS_HANDLE handle, std::int32_t item, ItemRow* row) {
 }
 
 std::int32_t CallerItemType(ATS_HANDLE handle, std::int32_t item) {
-  ItemRow row{};
-  if (GetNcItemDef(handle, item, &row) != 0) return 0;
   std::int32_t family = kFamilyZk5;
   GetNcFamily(handle, &family);
+  if (family < 0 || family > 3 || item < 0 || item >= kItemCount) return 0;
+  const bool yq30 = family == kFamilyYq30;
+  const ItemRow& row = CatalogueRow(VariantOf(handle), item, yq30 ? 1 : 0);
   // A number the YQ30 NC keeps for a ZK text is handed out as that text.
-  if (family == kFamilyYq30 && IsTextConversion(Yq30ConversionOf(row.section, row.base))) return 16;
+  if (yq30 && IsTextConversion(Yq30ConversionOf(row.section, row.base))) return 16;
   return row.type;
 }
 

@@ -15,45 +15,28 @@ namespace {
 
 using atsiftest::SmallMachine;
 
-class Yq30 : public testing::Test {
+class Yq30 : public atsiftest::NcFixture {
  protected:
   void SetUp() override {
-    static const std::string space = kyrtest::UniqueName("atsifyq");
-    setenv("KYR_IPC_NAMESPACE", space.c_str(), 1);
-    setenv("KYR_ROOT", (dir_.path() / "root").c_str(), 1);
-    kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nWireTimeout=1000\n");
-    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
-    log_ = dir_.path() / "zovora.log";
-    atscSetLogInfo(1, log_.c_str());
+    PrepareEnvironment();
     model_ = std::make_unique<ncsim::Model>(SmallMachine("YQ30", "YQ30-0210A000-B1"), dir_.path() / "fs");
     front_ = std::make_unique<ncsim::TcpFront>(*model_);
     std::string error;
     ASSERT_TRUE(front_->Start(0, &error)) << error;
     // The engine's port; xnctcp sends its requests two above it.
     setenv("KYR_NC_PORT", std::to_string(front_->port() - 2).c_str(), 1);
-    std::int32_t dv_error = 0;
-    device_ = dvOpenDevice("127.0.0.1", &dv_error);
-    ASSERT_NE(device_, 0u) << dv_error;
-    ASSERT_EQ(dvSetTypeName(device_, "YQ30"), 0);
+    OpenDevice("YQ30");
     ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
   }
 
   void TearDown() override {
-    if (device_ != 0) {
-      atsifNcQuit(device_);
-      dvCloseDevice(device_);
-    }
+    NcFixture::TearDown();
     front_.reset();
-    atscSetLogInfo(0, nullptr);
   }
 
   void Set(std::int32_t area, std::int32_t subsection, std::int32_t system, std::int32_t axis,
            const ncsim::ItemValue& value) {
     model_->SetItem(ncsim::ItemKey{area, subsection, system, axis}, value);
-  }
-  std::int64_t Get(std::int32_t area, std::int32_t subsection, std::int32_t system, std::int32_t axis) {
-    const auto v = model_->Item(ncsim::ItemKey{area, subsection, system, axis});
-    return v ? v->integer : -999;
   }
   std::filesystem::path Program(const std::string& name) const {
     return dir_.path() / "fs" / "M01" / "PRG" / "USER" / name;
@@ -86,13 +69,8 @@ class Yq30 : public testing::Test {
     return n;
   }
 
-  kyrtest::ScopedEnv namespace_{"KYR_IPC_NAMESPACE"}, root_{"KYR_ROOT"}, kvocfg_{"KYR_KVOCFG"},
-      port_{"KYR_NC_PORT"};
-  kyrtest::TempDir dir_;
-  std::filesystem::path log_;
-  std::unique_ptr<ncsim::Model> model_;
+  kyrtest::ScopedEnv port_{"KYR_NC_PORT"};
   std::unique_ptr<ncsim::TcpFront> front_;
-  ATS_HANDLE device_ = 0;
 };
 
 TEST_F(Yq30, ConnectsAndReadsTheLayout) {
@@ -111,13 +89,13 @@ TEST_F(Yq30, NumbersTheNcKeepsReadAndWriteAsTheEngineTexts) {
   Set(2, 41021, 1, 1, ncsim::ItemValue::Integer(3, 0x1A));  // drive connection number
   EXPECT_EQ(ReadText(124, 1, 1), "001a");
   EXPECT_EQ(WriteText(124, 1, 1, "1A"), 0);
-  EXPECT_EQ(Get(2, 41021, 1, 1), 26);
+  EXPECT_EQ(ItemValue(2, 41021, 1, 1), 26);
   EXPECT_EQ(WriteText(124, 1, 1, "1G"), 2);
-  EXPECT_EQ(Get(2, 41021, 1, 1), 26);
+  EXPECT_EQ(ItemValue(2, 41021, 1, 1), 26);
   // NC parameter 2017 in hundredths, as 16 bits.
   EXPECT_EQ(WriteText(157, 1, 1, "327.68"), 1);
   EXPECT_EQ(WriteText(157, 1, 1, "1.5"), 0);
-  EXPECT_EQ(Get(2, 42017, 1, 1), 150);
+  EXPECT_EQ(ItemValue(2, 42017, 1, 1), 150);
   EXPECT_EQ(ReadText(157, 1, 1), "1.50");
   // The axis scaling of 2013: unit letter B, c = 0, n = 0, u = 1.
   Set(1, 41040, 0, 0, ncsim::ItemValue::Integer(1, 1));
@@ -127,7 +105,7 @@ TEST_F(Yq30, NumbersTheNcKeepsReadAndWriteAsTheEngineTexts) {
   Set(2, 42013, 1, 1, ncsim::ItemValue::Integer(3, 30000));
   EXPECT_EQ(ReadText(256, 1, 1), "1.5000");
   EXPECT_EQ(WriteText(256, 1, 1, "2.25"), 0);
-  EXPECT_EQ(Get(2, 42013, 1, 1), 45000);
+  EXPECT_EQ(ItemValue(2, 42013, 1, 1), 45000);
   // Callers pass the ZK text record for these items on YQ30 too.
   atsif::SetVariant(device_, 0);
   for (std::int32_t item : {54, 124, 249, 157, 256}) EXPECT_EQ(atsif::CallerItemType(device_, item), 16) << item;
@@ -219,7 +197,7 @@ TEST_F(Yq30, SamplingStatusAndGcodeFromTheFamilysRows) {
 TEST_F(Yq30, APlcDeviceBecomesTheChannelsSourceWithItsSize) {
   ASSERT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "ZR50000", 'c', 1), 0);
   EXPECT_EQ(model_->Item(ncsim::ItemKey{1, 31442, 0, 0})->text, "/S50000");
-  EXPECT_EQ(Get(1, 31332, 0, 0), 0xFFFF);
+  EXPECT_EQ(ItemValue(1, 31332, 0, 0), 0xFFFF);
   EXPECT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "ZR60000", 'c', 2), 13);
 }
 

@@ -63,7 +63,8 @@ class NcFixture : public testing::Test {
 
   void Start(const std::string& machine, const char* type_name = "ZK500W") { StartWith(Machine(machine), type_name); }
 
-  void StartWith(ncsim::MachineDescription machine, const char* type_name) {
+  // The private KYR_ROOT, NC configuration and engine log of a test.
+  void PrepareEnvironment() {
     static const std::string space = kyrtest::UniqueName("atsif");
     setenv("KYR_IPC_NAMESPACE", space.c_str(), 1);
     setenv("KYR_ROOT", (dir_.path() / "root").c_str(), 1);
@@ -73,6 +74,18 @@ class NcFixture : public testing::Test {
     kvocfgReload();
     log_ = dir_.path() / "zovora.log";
     atscSetLogInfo(1, log_.c_str());
+  }
+
+  // A DEVHUB32 device "127.0.0.1" of the controller type.
+  void OpenDevice(const char* type_name) {
+    std::int32_t error = 0;
+    device_ = dvOpenDevice("127.0.0.1", &error);
+    ASSERT_NE(device_, 0u) << error;
+    ASSERT_EQ(dvSetTypeName(device_, type_name), 0);
+  }
+
+  void StartWith(ncsim::MachineDescription machine, const char* type_name) {
+    PrepareEnvironment();
     model_ = std::make_unique<ncsim::Model>(std::move(machine), dir_.path() / "fs");
     ncwire::SetInProcessHandler([this](std::span<const std::uint8_t> frame) {
       if (auto q = ncwire::DecodeRequest(frame)) {
@@ -87,10 +100,7 @@ class NcFixture : public testing::Test {
       }
       return model_->HandleFrame(frame);
     });
-    std::int32_t error = 0;
-    device_ = dvOpenDevice("127.0.0.1", &error);
-    ASSERT_NE(device_, 0u) << error;
-    ASSERT_EQ(dvSetTypeName(device_, type_name), 0);
+    OpenDevice(type_name);
   }
 
   void TearDown() override {

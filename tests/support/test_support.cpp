@@ -111,6 +111,22 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   return result;
 }
 
+std::string DemoMachine(const std::filesystem::path& folder,
+                        const std::vector<std::pair<std::string, std::string>>& changes) {
+  const auto demo = SourceDir() / "resources/machines/zk5-demo.ini";
+  if (changes.empty()) return demo.string();
+  std::string text = ReadText(demo);
+  for (const auto& [key, value] : changes) {
+    const auto at = text.find("\n" + key + "=");
+    if (at == std::string::npos) continue;
+    const auto end = text.find('\n', at + 1);
+    text.replace(at + 1, end - at - 1, key + "=" + value);
+  }
+  const auto file = folder / "machine.ini";
+  WriteText(file, text);
+  return file.string();
+}
+
 LineProcess::LineProcess(const std::vector<std::string>& argv) {
   int out[2];
   if (pipe(out) != 0) return;

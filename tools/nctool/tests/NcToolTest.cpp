@@ -15,20 +15,8 @@ namespace {
 class NcTool : public testing::Test {
  protected:
   kyrtest::ScopedEnv config_{"KYR_KVOCFG"}, namespace_{"KYR_IPC_NAMESPACE"};
-  // The demo machine, or a copy of it with each (key, value) of `changes` set.
   std::string Machine(const std::vector<std::pair<std::string, std::string>>& changes = {}) {
-    const auto demo = kyrtest::SourceDir() / "resources/machines/zk5-demo.ini";
-    if (changes.empty()) return demo.string();
-    std::string text = kyrtest::ReadText(demo);
-    for (const auto& [key, value] : changes) {
-      const auto at = text.find("\n" + key + "=");
-      if (at == std::string::npos) continue;
-      const auto end = text.find('\n', at + 1);
-      text.replace(at + 1, end - at - 1, key + "=" + value);
-    }
-    const auto file = dir_ / "machine.ini";
-    kyrtest::WriteText(file, text);
-    return file.string();
+    return kyrtest::DemoMachine(dir_.path(), changes);
   }
   void SetUp() override { Start(Machine()); }
   void Start(const std::string& machine) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kyrtest {
@@ -32,6 +33,12 @@ class TempDir {
 // Whole-file helpers for fixtures; ReadText gives "" for a missing file.
 void WriteText(const std::filesystem::path& file, const std::string& text);
 std::string ReadText(const std::filesystem::path& file);
+
+// The demo machine's description (resources/machines/zk5-demo.ini), or a
+// copy of it in `folder` with each [Machine] key of `changes` set to its
+// value; the path of the description.
+std::string DemoMachine(const std::filesystem::path& folder,
+                        const std::vector<std::pair<std::string, std::string>>& changes = {});
 
 // The moment a wall clock in this process's time zone shows the given local
 // date and time (month 1-12), for clocks that tests fix.
