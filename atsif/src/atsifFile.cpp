@@ -21,10 +21,6 @@ namespace {
 constexpr std::int32_t kCopyChunk = 1250;
 constexpr std::size_t kSizeText = 16, kDateText = 32;
 
-void ClearFileOpen(ATS_HANDLE handle) {
-  if (HandleData* data = DataOf(handle)) data->bNcFileOpen = 0;
-}
-
 // Whether two names name one NC file: equal texts, or the same program
 // where one of them names part system 1 with "/S1".
 bool SameNcFile(const char* a, const char* b) {
@@ -41,10 +37,7 @@ std::int32_t atsifOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* fi
   if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0 || name == nullptr || file == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpOpenFile(handle, name, file);
-  if (rc != 0) {
-    ClearFileOpen(handle);
-    ATSIF_CHECK_LOG(rc);
-  }
+  if (rc != 0) ATSIF_CHECK_LOG(rc);
   return rc;
 }
 
@@ -70,7 +63,6 @@ std::int32_t atsifCloseFile(ATS_HANDLE handle, std::int32_t file) {
   if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   const std::int32_t rc = CallNcOpCloseFile(handle, file);
-  ClearFileOpen(handle);
   if (rc != 0) ATSIF_CHECK_LOG(rc);
   return rc;
 }
@@ -80,7 +72,6 @@ std::int32_t atsifCreateFile(ATS_HANDLE handle, const char* name, std::int32_t* 
   if (handle == 0 || name == nullptr || file == nullptr) return kAtsifNull;
   const std::int32_t rc = CallNcOpCreateFile(handle, name, file);
   if (rc == 0) return kAtsifOk;
-  ClearFileOpen(handle);
   // A name the family refused is no matter of the drive's free space.
   if (rc == kAtsifNull) {
     ATSIF_CHECK_LOG(rc);
@@ -116,7 +107,6 @@ std::int32_t atsifCopyFile(ATS_HANDLE handle, const char* source, const char* de
   // that cannot be read leaves the destination as it was.
   std::int32_t from = 0;
   if (const std::int32_t rc = CallNcOpOpenFile(handle, source, &from); rc != 0) {
-    ClearFileOpen(handle);
     ATSIF_CHECK_LOG(rc);
     return rc;
   }

@@ -68,7 +68,7 @@ static_assert(offsetof(SharedState, anTable) == 5004);
 struct HandleData {
   std::int16_t nVariant;                // catalogue variant of the next item access (0-2)
   std::uint8_t bYqFileMode;             // YQ30 file mode of the next NC file opened
-  std::uint8_t bNcFileOpen;             // an NC file is open through the family's file entries
+  std::uint8_t bReserved0;
   double adConversion[8];               // conversion factor of each sampling channel
   std::int32_t nUnitCount;
   // Reading the NC sampling file value by value.
