@@ -62,7 +62,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {L, O(0), L, L, F44},                 // 34 NcOpGetAxisData10
     {L, O(0), L, L, F44},                 // 35 NcOpSmpSetupClear
     {O(0), O(1), O(0), O(0), F44},        // 36 NcOpGetDriveGen
-    {L, L, L, L, F44},                    // 37 NcOpDriveDataCheck
+    {O(0), O(1), O(0), O(0), F44},        // 37 NcOpDriveDataCheck
     {O(0), O(2), O(1), O(1), F44},        // 38 NcOpCnvAtsParaToNcPara
     {O(0), O(2), O(1), O(1), F44},        // 39 NcOpCnvNcParaToAtsPara
     {O(0), O(2), O(1), O(1), F44},        // 40 NcOpGetParaName
@@ -120,6 +120,9 @@ constexpr PortFn kGetPort[] = {ZkGetPortEntry, Yq30GetPortEntry};
 constexpr RequestFn kSetAtsRequest[] = {ZkSetAtsRequestEntry, Yq30SetAtsRequestEntry};
 constexpr CncFuncFn kSetAtsReqCncFunc[] = {ZkSetAtsReqCncFuncEntry};
 constexpr DriveGenFn kGetDriveGen[] = {ZkGetDriveGenEntry, Yq30GetDriveGenEntry};
+constexpr std::int32_t (*kDriveDataCheck[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                           std::uint16_t*, std::int32_t, std::uint16_t*) = {ZkDriveDataCheckEntry,
+                                                                                            Yq30DriveDataCheckEntry};
 constexpr CncFuncFn kChkSmpMode[] = {SharedChkSmpModeEntry, Zk5ChkSmpModeEntry};
 constexpr SystemAxesFn kHasSystemAxes[] = {ZkHasSystemAxesEntry};
 // Slots 7 and 12 have entries but no caller.
@@ -600,6 +603,12 @@ std::int32_t CallNcOpSetAtsReqCncFunc(ATS_HANDLE handle, std::int32_t word) {
 
 std::int32_t CallNcOpGetDriveGen(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* gen) {
   return CallSlot(handle, 36, kGetDriveGen, -1, kAtsifBadHandle, 0, handle, system, axis, gen);
+}
+
+std::int32_t CallNcOpDriveDataCheck(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t reg,
+                                    std::uint16_t* value) {
+  return CallSlot(handle, 37, kDriveDataCheck, -1, kAtsifBadHandle, 0, handle, system, axis, kDriveRead, reg, value,
+                  0, static_cast<std::uint16_t*>(nullptr));
 }
 
 std::int32_t CallNcOpChkSmpMode(ATS_HANDLE handle) {

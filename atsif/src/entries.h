@@ -93,6 +93,25 @@ std::int32_t SharedChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag);
 std::int32_t Zk5ChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag);
 std::int32_t ZkHasSystemAxesEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
 
+// The drive register exchange (slot 37; drive_data_check.cpp): the command
+// (kDriveRead, kDriveWrite) with the first and second register number; the
+// outputs get the lower 16 bits of the answers (the second only on a read,
+// and only when a second number or output is given). 4 when the drive did
+// not echo the first number after 101 attempts.
+inline constexpr std::int32_t kDriveRead = 513, kDriveWrite = 641;
+std::int32_t atszk3DriveDataCheck(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t command,
+                                  std::int32_t first, std::uint16_t* first_out, std::int32_t second,
+                                  std::uint16_t* second_out);
+std::int32_t atsyq30DriveDataCheck(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t command,
+                                   std::int32_t first, std::uint16_t* first_out, std::int32_t second,
+                                   std::uint16_t* second_out);
+std::int32_t ZkDriveDataCheckEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t command,
+                                   std::int32_t first, std::uint16_t* first_out, std::int32_t second,
+                                   std::uint16_t* second_out);
+std::int32_t Yq30DriveDataCheckEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t command,
+                                     std::int32_t first, std::uint16_t* first_out, std::int32_t second,
+                                     std::uint16_t* second_out);
+
 // Programs, files and directories (slots 5-18, 22, 23, 26, 27, 46, 54, 70).
 std::int32_t ZkSelectExecPrgEntry(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
                                   std::int32_t sequence, std::int32_t block);

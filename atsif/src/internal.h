@@ -156,6 +156,9 @@ std::int32_t CallNcOpGetParaDataType(ATS_HANDLE handle, std::int32_t index);
 std::int32_t CallNcOpSetAtsRequest(ATS_HANDLE handle, std::int32_t system, std::int32_t word);
 std::int32_t CallNcOpSetAtsReqCncFunc(ATS_HANDLE handle, std::int32_t word);
 std::int32_t CallNcOpGetDriveGen(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* gen);
+// Reads drive register `reg` of an axis (the exchange's read command).
+std::int32_t CallNcOpDriveDataCheck(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t reg,
+                                    std::uint16_t* value);
 std::int32_t CallNcOpChkSmpMode(ATS_HANDLE handle);
 std::int32_t CallNcOpHasSystemAxes(ATS_HANDLE handle, std::int32_t system);
 // Slots 0 and 1 of a family's table, called by the connection check and by

@@ -35,6 +35,14 @@ constexpr Entry Each(std::int16_t item, ItemRow zk0, ItemRow zk1, ItemRow zk2, I
   return Entry{item, {zk0, zk1, zk2}, {yq0, yq1, yq2}};
 }
 
+// An item of the drive register exchange at subsection `base` of the axes
+// of a part system; variant 1 (the PLC axes) and 2 (the spindles) follow
+// the ownership mark's sections.
+constexpr Entry DriveExchange(std::int16_t item, std::int32_t base) {
+  return Each(item, R(200, base, kLong), R(200, base + 2000, kLong), R(200, base + 1000, kLong),
+              R(27, base + 22000, kLong), R(38, base + 22000, kLong), R(26, base + 22000, kLong));
+}
+
 constexpr Entry kEntries[] = {
     // Layout and identity.
     Same(0, R(1, 2, kLong), R(1, 20000, kLong)),
@@ -88,11 +96,14 @@ constexpr Entry kEntries[] = {
     Same(250, R(126, 43, kChar)),
     // Drive generation and the drive register exchange.
     Same(86, R(200, 221, kShort, 1)),
-    Same(81, R(200, 200, kLong)),
-    Same(82, R(200, 202, kLong)),
-    Same(83, R(200, 203, kLong)),
-    Same(84, R(200, 212, kLong)),
-    Same(85, R(200, 213, kLong)),
+    // The exchange of items 81-85 (command, the two words written, the two
+    // answers) lies, like the ownership mark, in rows of its own on the
+    // extra systems.
+    DriveExchange(81, 200),
+    DriveExchange(82, 202),
+    DriveExchange(83, 203),
+    DriveExchange(84, 212),
+    DriveExchange(85, 213),
     // Sampling.
     Same(12, R(74, 1, kLong), R(1, 31100, kLong)),
     Same(14, R(74, 3, kLong), R(1, 31103, kLong)),

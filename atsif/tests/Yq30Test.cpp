@@ -8,6 +8,7 @@
 #include "atsif_test_support.h"
 #include "entries.h"
 #include "internal.h"
+#include "ncsim/motion.h"
 #include "ncsim/tcp_front.h"
 #include "platform/folders.h"
 
@@ -307,6 +308,29 @@ TEST_F(Yq30, ParametersByNumber) {
   std::int32_t value = 0;
   ASSERT_EQ(atsifGetSVParam(device_, 1, 1, "VGN1", &value), 0);
   EXPECT_EQ(value, 150);
+}
+
+TEST_F(Yq30, TheDriveExchangeHandsTheRequestOnceAndPolls) {
+  atsiftest::ModelClock clock(*model_);
+  const platform::ScopedClockOverride use(clock);
+  std::uint16_t value = 0, second = 0;
+  ASSERT_EQ(atsif::atsyq30DriveDataCheck(device_, 1, 2, atsif::kDriveRead, 4096, &value, 4111, &second), 0);
+  EXPECT_EQ(value, 2304);
+  EXPECT_EQ(second, 16);
+  // A drive without an answer: the word cleared after the first attempt
+  // is not handed again, and after 101 attempts the exchange gives up.
+  namespace drv = ncsim::drive;
+  const ncsim::ItemKey word{drv::kSection, drv::kPartAxisRow + drv::kWord, 1, 1};
+  Set(drv::kSection, drv::kPartAxisRow + drv::kNoEcho, 1, 1, ncsim::ItemValue::Integer(3, 1));
+  bool first = true;
+  clock.on_sleep = [&] {
+    if (std::exchange(first, false)) model_->SetItem(word, ncsim::ItemValue::Integer(3, 0));
+  };
+  EXPECT_EQ(atsif::atsyq30DriveDataCheck(device_, 1, 1, atsif::kDriveRead, 4110, &value, 0, nullptr),
+            kAtsifDriveTimeout);
+  EXPECT_EQ(model_->Item(word)->integer, 0);
+  EXPECT_EQ(clock.Slept(), std::chrono::milliseconds(50 + 101 * 50));
+  EXPECT_EQ(atsif::CallNcOpDriveDataCheck(device_, 1, 1, 4100, &value), kAtsifFailed);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kvo/ncwire_frame.h"
 #include "ncsim/description.h"
 #include "ncsim/model.h"
+#include "platform/clock.h"
 #include "testsupport/test_support.h"
 
 namespace atsiftest {
@@ -172,6 +174,27 @@ class NcFixture : public testing::Test {
   ATS_HANDLE device_ = 0;
   std::vector<ATS_HANDLE> closing_;
   std::vector<ATS_HANDLE> other_devices_;
+};
+
+// A test clock whose waits move the simulated NC on by as long (its ticks
+// are 1/9 ms), so that a poll loop sees the NC answer and runs instantly.
+// `on_sleep` runs before each wait moves the NC.
+class ModelClock final : public platform::Clock {
+ public:
+  explicit ModelClock(ncsim::Model& model) : model_(model) {}
+  TimePoint Now() override { return inner_.Now(); }
+  std::uint64_t TickCount64() override { return inner_.TickCount64(); }
+  void Sleep(std::uint32_t milliseconds) override {
+    if (on_sleep) on_sleep();
+    inner_.Sleep(milliseconds);
+    model_.Advance(std::uint64_t{milliseconds} * 9);
+  }
+  std::chrono::milliseconds Slept() { return inner_.Slept(); }
+  std::function<void()> on_sleep;
+
+ private:
+  ncsim::Model& model_;
+  platform::ManualClock inner_;
 };
 
 }  // namespace atsiftest

@@ -78,28 +78,51 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
 }
 
 void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
-  for (const int serial : std::exchange(register_requests_, {})) {
-    if (serial < 1 || serial > static_cast<int>(axes_.size())) continue;
-    if (generation_[static_cast<std::size_t>(serial - 1)] == driveb::kGeneration) continue;  // no register exchange
-    auto item = [&](int n) { return IntegerItem(items, drive::kSection, n, 0, serial); };
-    auto put = [&](int n, std::int64_t v) { items[ItemKey{drive::kSection, n, 0, serial}] = ItemValue::Integer(3, v); };
-    const auto word = static_cast<std::uint32_t>(item(drive::kWord));
-    const int reg = static_cast<int>(word >> 16);
-    auto& regs = registers_[serial - 1];
-    std::uint32_t answer = 0;
-    if (item(drive::kCommand) == drive::kWrite) {
-      regs[reg] = static_cast<std::uint16_t>(word & 0xFFFF);
-      answer = word;
-    } else if (item(drive::kCommand) == drive::kRead) {
+  for (const std::size_t a : std::exchange(register_requests_, {})) {
+    if (generation_[a] == driveb::kGeneration) continue;  // no register exchange
+    auto item = [&](std::int32_t offset) {
+      const auto key = DriveKey(a, offset);
+      return IntegerItem(items, key.section, key.subsection, key.system, key.axis);
+    };
+    auto put = [&](std::int32_t offset, std::int64_t v) { items[DriveKey(a, offset)] = ItemValue::Integer(3, v); };
+    auto& regs = registers_[a];
+    auto read = [&regs](std::uint32_t word) {
+      const auto reg = static_cast<int>(word >> 16);
       const auto it = regs.find(reg);
-      const std::uint16_t v = it == regs.end() ? 0 : it->second;
-      answer = (static_cast<std::uint32_t>(reg) << 16) | v;
-      put(drive::kValue, v);
-    } else {
-      continue;
+      return (static_cast<std::uint32_t>(reg) << 16) | (it == regs.end() ? 0u : it->second);
+    };
+    // A drive without an answer still takes a write.
+    const bool answers = item(drive::kNoEcho) != 1;
+    const auto word = static_cast<std::uint32_t>(item(drive::kWord));
+    if (item(drive::kCommand) == drive::kWrite) {
+      regs[static_cast<int>(word >> 16)] = static_cast<std::uint16_t>(word & 0xFFFF);
+      if (answers) put(drive::kEcho, word);
+    } else if (item(drive::kCommand) == drive::kRead && answers) {
+      put(drive::kEcho, read(word));
+      put(drive::kSecondEcho, read(static_cast<std::uint32_t>(item(drive::kSecondWord))));
     }
-    if (item(drive::kNoEcho) != 1) put(drive::kEcho, answer);
   }
+}
+
+ItemKey Motion::DriveKey(std::size_t a, std::int32_t offset) const {
+  if (a >= part_axes_)
+    return ItemKey{drive::kSection, drive::kPlcAxisRow + offset, 1, static_cast<std::int32_t>(a - part_axes_ + 1)};
+  const auto [system, axis] = SystemAxisOf(a);
+  return ItemKey{drive::kSection, drive::kPartAxisRow + offset, system, axis};
+}
+
+std::optional<std::size_t> Motion::DriveAxisOf(const ItemKey& key, std::int32_t offset) const {
+  if (key.section != drive::kSection || key.axis < 1) return std::nullopt;
+  const auto axis = static_cast<std::size_t>(key.axis);
+  if (key.subsection == drive::kPlcAxisRow + offset && key.system == 1 && part_axes_ + axis <= axes_.size())
+    return part_axes_ + axis - 1;
+  if (key.subsection != drive::kPartAxisRow + offset || key.system < 1 ||
+      static_cast<std::size_t>(key.system) > systems_.size())
+    return std::nullopt;
+  const auto s = static_cast<std::size_t>(key.system - 1);
+  const std::size_t end = s + 1 < systems_.size() ? systems_[s + 1].first : part_axes_;
+  if (systems_[s].first + axis > end) return std::nullopt;
+  return systems_[s].first + axis - 1;
 }
 
 void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) {
@@ -193,8 +216,9 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
       items.try_emplace(ItemKey{kPlcDeviceSection, n, letter, 0}, ItemValue::Integer(3, 0));
   items.try_emplace(ItemKey{kFileSwitch.section, kFileSwitch.subsection, 0, 0}, ItemValue::Integer(3, 0));
   for (std::size_t a = 0; a < axes_.size(); ++a)
-    for (const int item : {81, 82, 83, 84, 85, drive::kNoEcho})
-      items.try_emplace(ItemKey{drive::kSection, item, 0, static_cast<std::int32_t>(a + 1)}, ItemValue::Integer(3, 0));
+    for (const std::int32_t offset :
+         {drive::kCommand, drive::kWord, drive::kSecondWord, drive::kEcho, drive::kSecondEcho, drive::kNoEcho})
+      items.try_emplace(DriveKey(a, offset), ItemValue::Integer(3, 0));
   for (std::size_t s = 0; s < systems_.size(); ++s) {
     const auto system = static_cast<std::int32_t>(s + 1);
     for (const int item : {run::kBlock, run::kState, run::kCycleStart, run::kStarted})
@@ -249,8 +273,7 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
       if (command.point) command_b_[a].point = *command.point;
     }
   }
-  if (key.section == drive::kSection && key.subsection == drive::kCommand && key.system == 0)
-    register_requests_.push_back(key.axis);
+  if (const auto a = DriveAxisOf(key, drive::kCommand)) register_requests_.push_back(*a);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0) {
     commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
     ShowCommandedState(items);

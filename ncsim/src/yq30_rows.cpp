@@ -72,6 +72,10 @@ constexpr Alias kAliases[] = {
     {{1, 31174}, Sampling(36), 1},                     // item 36
     {{1, 31213}, Sampling(36), 1},                     // item 36, where an engine reads it instead
     {{1, 31210}, Sampling(110), 1},                    // item 110
+    // Items 81-85, the drive register exchange of an axis: of a part
+    // system's axis, of a PLC axis (system 1).
+    {{27, 22200}, {drive::kSection, drive::kPartAxisRow}, 14},
+    {{38, 22200}, {drive::kSection, drive::kPlcAxisRow}, 14},
 };
 
 // NC words of the NC as a whole (system 0, axis 0).

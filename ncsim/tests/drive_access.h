@@ -1,6 +1,7 @@
 #pragma once
 // The engine's road to a drive register of generation D through the NC
 // items, for the tests: the word, then the command, one tick for the drive.
+// Axes are those of system 1.
 
 #include <gtest/gtest.h>
 
@@ -9,31 +10,35 @@
 
 namespace ncsimtest {
 
-inline std::int64_t DriveItem(const ncsim::Model& model, int item, int serial) {
-  const auto v = model.Item({ncsim::drive::kSection, item, 0, serial});
+inline ncsim::ItemKey DriveKey(int offset, int axis) {
+  return {ncsim::drive::kSection, ncsim::drive::kPartAxisRow + offset, 1, axis};
+}
+
+inline std::int64_t DriveItem(const ncsim::Model& model, int offset, int axis) {
+  const auto v = model.Item(DriveKey(offset, axis));
   return v ? v->integer : -1;
 }
 
-inline void SetDrive(ncsim::Model& model, int item, int serial, std::int64_t v) {
-  model.SetItem({ncsim::drive::kSection, item, 0, serial}, ncsim::ItemValue::Integer(3, v));
+inline void SetDrive(ncsim::Model& model, int offset, int axis, std::int64_t v) {
+  model.SetItem(DriveKey(offset, axis), ncsim::ItemValue::Integer(3, v));
 }
 
 // True when the write was echoed.
-inline bool WriteRegister(ncsim::Model& model, int serial, int reg, int value) {
+inline bool WriteRegister(ncsim::Model& model, int axis, int reg, int value) {
   const std::int64_t word = (static_cast<std::int64_t>(reg) << 16) | (value & 0xFFFF);
-  SetDrive(model, ncsim::drive::kWord, serial, word);
-  SetDrive(model, 83, serial, 0);
-  SetDrive(model, ncsim::drive::kCommand, serial, ncsim::drive::kWrite);
+  SetDrive(model, ncsim::drive::kWord, axis, word);
+  SetDrive(model, ncsim::drive::kSecondWord, axis, 0);
+  SetDrive(model, ncsim::drive::kCommand, axis, ncsim::drive::kWrite);
   model.Advance(1);
-  return DriveItem(model, ncsim::drive::kEcho, serial) == word;
+  return DriveItem(model, ncsim::drive::kEcho, axis) == word;
 }
 
-inline std::int64_t ReadRegister(ncsim::Model& model, int serial, int reg) {
-  SetDrive(model, ncsim::drive::kWord, serial, static_cast<std::int64_t>(reg) << 16);
-  SetDrive(model, ncsim::drive::kCommand, serial, ncsim::drive::kRead);
+inline std::int64_t ReadRegister(ncsim::Model& model, int axis, int reg) {
+  SetDrive(model, ncsim::drive::kWord, axis, static_cast<std::int64_t>(reg) << 16);
+  SetDrive(model, ncsim::drive::kCommand, axis, ncsim::drive::kRead);
   model.Advance(1);
-  EXPECT_EQ(DriveItem(model, ncsim::drive::kEcho, serial) >> 16, reg);
-  return DriveItem(model, ncsim::drive::kValue, serial);
+  EXPECT_EQ(DriveItem(model, ncsim::drive::kEcho, axis) >> 16, reg);
+  return DriveItem(model, ncsim::drive::kEcho, axis) & 0xFFFF;
 }
 
 // Sampling engine item `item` (channel `k`) of the NC, system and axis as given.

@@ -12,6 +12,7 @@ inline constexpr std::int32_t kAtsifOk = 0;
 inline constexpr std::int32_t kAtsifNull = 1;            // null argument or bad number
 inline constexpr std::int32_t kAtsifFailed = 2;
 inline constexpr std::int32_t kAtsifEmergencyStop = 3;
+inline constexpr std::int32_t kAtsifDriveTimeout = 4;     // a drive register did not answer in time
 inline constexpr std::int32_t kAtsifNoTarget = 8;        // connection target not set up
 inline constexpr std::int32_t kAtsifBadHandle = 9;       // refused by the device manager
 inline constexpr std::int32_t kAtsifBusy = 10;           // the NC lock is held

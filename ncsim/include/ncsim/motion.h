@@ -75,14 +75,19 @@ inline constexpr std::int32_t kBlock = 1, kState = 2, kCycleStart = 3, kAlarm = 
 inline constexpr std::int64_t kIdle = 0, kRunning = 1, kFinished = 2, kAlarmed = 3;
 }  // namespace run
 
-// Drive registers of generation D, per serial axis at (75, item, 0, axis):
-// the engine writes item 82 = (register << 16) | value and item 81 = 641 to
-// write (echoed in item 84 at the next tick), or item 82 = register << 16
-// and item 81 = 513 to read ((register << 16) | value in item 84, the value
-// in item 85). Item 900 = 1 makes the drive give no echo.
+// Drive registers of generation D, per axis at (200, row + offset, system,
+// axis): rows from 200 for the axes of the part systems (their system and
+// axis number), from 2200 for the PLC axes (system 1, PLC axis number). The
+// engine writes the first word (offset 2) = (register << 16) | value, the
+// second word (offset 3) and the command (offset 0) = 641 to write (the word
+// echoed at offset 12 at the next tick), or the first word = register << 16,
+// the second = second register << 16 and the command 513 to read: offset 12
+// then holds (register << 16) | value, offset 13 the same of the second
+// register. Offset 700 = 1 makes the drive give no answer.
 namespace drive {
-inline constexpr std::int32_t kSection = 75;
-inline constexpr std::int32_t kCommand = 81, kWord = 82, kEcho = 84, kValue = 85, kNoEcho = 900;
+inline constexpr std::int32_t kSection = 200;
+inline constexpr std::int32_t kPartAxisRow = 200, kPlcAxisRow = 2200;
+inline constexpr std::int32_t kCommand = 0, kWord = 2, kSecondWord = 3, kEcho = 12, kSecondEcho = 13, kNoEcho = 700;
 inline constexpr std::int64_t kWrite = 641, kRead = 513;
 // M-sequence registers: gain (low, high; 0.01 % or 0.01 r/min of the
 // injection point), register length n, initial state, bit hold 2^g ticks,
@@ -149,13 +154,17 @@ class Motion {
   std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
   // The system and axis number (both from 1) of a serial index.
   std::pair<std::int32_t, std::int32_t> SystemAxisOf(std::size_t serial_index) const;
+  // The drive register item at `offset` of the axis of a serial index, and
+  // the serial index of the axis a drive register item belongs to.
+  ItemKey DriveKey(std::size_t serial_index, std::int32_t offset) const;
+  std::optional<std::size_t> DriveAxisOf(const ItemKey& key, std::int32_t offset) const;
 
   std::vector<std::unique_ptr<AxisDynamics>> axes_;
   std::unique_ptr<Sampler> sampler_;
   std::uint64_t seen_writes_ = ~0ull;
   std::uint64_t tick_ = 0;
   std::vector<std::int64_t> commands_;  // sampling commands written since the last tick
-  std::vector<int> register_requests_;   // serial axes whose item 81 was written
+  std::vector<std::size_t> register_requests_;  // serial indexes of axes whose command was written
   std::vector<std::map<int, std::uint16_t>> registers_;  // per serial axis
   std::vector<std::unique_ptr<MSequence>> msequences_;   // per serial axis while injecting
   void DriveRegisters(std::map<ItemKey, ItemValue>& items);
