@@ -32,12 +32,12 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(1), O(0), O(0), F44},        // 4 NcOpIoctl
     {O(0), O(1), O(0), O(0), F44},        // 5 NcOpSelectExecPrg
     {O(0), O(1), O(0), O(0), F44},        // 6 NcOpCopyNcToLocal
-    {O(0), L, O(0), O(0), F44},           // 7 NcOpCopyLocalToNc
+    {O(0), O(1), O(0), O(0), F44},        // 7 NcOpCopyLocalToNc
     {O(0), O(3), O(1), O(2), F44},        // 8 NcOpOpenFile
     {O(0), O(2), O(0), O(1), F44},        // 9 NcOpReadFile
     {O(0), O(2), O(0), O(1), F44},        // 10 NcOpWriteFile
     {O(0), O(3), O(1), O(2), F44},        // 11 NcOpCloseFile
-    {O(0), L, O(0), O(0), F44},           // 12 NcOpGetFreePrgNo
+    {O(0), O(1), O(0), O(0), F44},        // 12 NcOpGetFreePrgNo
     {O(0), O(1), O(0), O(0), F44},        // 13 NcOpGetNcState
     {O(0), O(1), O(0), O(0), F44},        // 14 NcOpGetOpMode
     {O(0), O(1), O(0), O(0), F44},        // 15 NcOpGetPort
@@ -45,11 +45,11 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(1), O(0), O(0), F44},        // 17 NcOpReadDir
     {O(0), O(1), O(0), O(0), F44},        // 18 NcOpCloseDir
     {O(0), O(3), O(1), O(2), F44},        // 19 NcOpGetTrgInputDev
-    {L, L, L, L, F44},                    // 20 NcOpGetAtsCycle
+    {L, O(0), L, L, F44},                 // 20 NcOpGetAtsCycle
     {L, O(0), L, L, F44},                 // 21 NcOpGetHighCycleSmp
     {O(0), O(2), O(0), O(1), F44},        // 22 NcOpCreateFile
     {O(0), O(2), O(0), O(1), F44},        // 23 NcOpDeleteFile
-    {L, L, L, L, F44},                    // 24 NcOpFormatPlcDevice
+    {O(0), O(1), O(0), O(0), F44},        // 24 NcOpFormatPlcDevice
     {O(0), O(3), O(1), O(2), F44},        // 25 NcOpGetSvParamAddr
     {O(0), F0, O(0), O(1), F44},          // 26 NcOpStatFile
     {O(0), F0, O(0), O(1), F44},          // 27 NcOpGetPrgComment
@@ -125,7 +125,13 @@ constexpr std::int32_t (*kDriveDataCheck[])(ATS_HANDLE, std::int32_t, std::int32
                                                                                             Yq30DriveDataCheckEntry};
 constexpr CncFuncFn kChkSmpMode[] = {SharedChkSmpModeEntry, Zk5ChkSmpModeEntry};
 constexpr SystemAxesFn kHasSystemAxes[] = {ZkHasSystemAxesEntry};
-// Slots 7 and 12 have entries but no caller.
+// Slots 7, 12 and 24 have no caller among the exports.
+constexpr std::int32_t (*kCopyLocalToNc[])(ATS_HANDLE, const char*, const char*) = {ZkCopyLocalToNcEntry,
+                                                                                 Yq30CopyLocalToNcEntry};
+constexpr std::int32_t (*kGetFreePrgNo[])(ATS_HANDLE, const char*, std::int32_t*) = {ZkGetFreePrgNoEntry,
+                                                                                   Yq30GetFreePrgNoEntry};
+constexpr std::int32_t (*kFormatPlcDevice[])(ATS_HANDLE, const char*, char, char*) = {Zk3FormatPlcDeviceEntry,
+                                                                                    Yq30FormatPlcDeviceEntry};
 constexpr std::int32_t (*kSelectExecPrg[])(ATS_HANDLE, std::int32_t, std::int32_t, const char*, std::int32_t,
                                            std::int32_t) = {ZkSelectExecPrgEntry, Yq30SelectExecPrgEntry};
 constexpr std::int32_t (*kCopyNcToLocal[])(ATS_HANDLE, const char*, const char*) = {ZkCopyNcToLocalEntry, Yq30CopyNcToLocalEntry};
@@ -174,6 +180,7 @@ constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_
 constexpr std::int32_t (*kGetSupportFlag[])(ATS_HANDLE, const char*, std::int16_t*) = {
     Zk3GetSupportFlagEntry, OutOneSupportFlagEntry, OfflineSupportFlagEntry};
 // Slots whose ZK entries come with the sampling and drive operations.
+constexpr std::int32_t (*kGetAtsCycle[])(ATS_HANDLE, std::int32_t*) = {Yq30GetAtsCycleEntry};
 constexpr std::int32_t (*kGetHighCycleSmp[])(ATS_HANDLE, std::int32_t*) = {Yq30GetHighCycleSmpEntry};
 constexpr std::int32_t (*kSetHighCycleSmp[])(ATS_HANDLE, std::int32_t) = {Yq30SetHighCycleSmpEntry};
 constexpr std::int32_t (*kGetUnitCnvParam[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, double*) = {
@@ -406,6 +413,22 @@ std::int32_t CallNcOpSelectExecPrg(ATS_HANDLE handle, std::int32_t system, const
 
 std::int32_t CallNcOpCopyNcToLocal(ATS_HANDLE handle, const char* local_path) {
   return CallSlot(handle, 6, kCopyNcToLocal, -1, kAtsifFailed, 0, handle, "M01:\\LOG\\NCSAMP.CSV", local_path);
+}
+
+std::int32_t CallNcOpCopyLocalToNc(ATS_HANDLE handle, const char* local_path, const char* nc_path) {
+  return CallSlot(handle, 7, kCopyLocalToNc, -1, kAtsifFailed, 0, handle, local_path, nc_path);
+}
+
+std::int32_t CallNcOpGetFreePrgNo(ATS_HANDLE handle, const char* path, std::int32_t* number) {
+  return CallSlot(handle, 12, kGetFreePrgNo, -1, kAtsifFailed, 0, handle, path, number);
+}
+
+std::int32_t CallNcOpGetAtsCycle(ATS_HANDLE handle, std::int32_t* exponent) {
+  return CallSlot(handle, 20, kGetAtsCycle, -1, kAtsifFailed, 0, handle, exponent);
+}
+
+std::int32_t CallNcOpFormatPlcDevice(ATS_HANDLE handle, const char* name, char letter, char* text) {
+  return CallSlot(handle, 24, kFormatPlcDevice, -1, kAtsifFailed, 0, handle, name, letter, text);
 }
 
 std::int32_t CallNcOpOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file) {

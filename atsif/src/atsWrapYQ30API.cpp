@@ -56,6 +56,10 @@ std::int32_t Yq30CopyNcToLocalEntry(ATS_HANDLE h, const char* nc_path, const cha
   return ATSIF_R2(atsyq30CopyNcToLocal(h, nc_path, local_path));
 }
 
+std::int32_t Yq30CopyLocalToNcEntry(ATS_HANDLE h, const char* local_path, const char* nc_path) {
+  return ATSIF_R2(atsyq30CopyLocalToNc(h, local_path, nc_path));
+}
+
 std::int32_t Yq30OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file) {
   return ATSIF_RP(atsyq30OpenFile(h, name, file));
 }
@@ -135,6 +139,15 @@ std::int32_t Yq30GetUnitCnvParamEntry(ATS_HANDLE, std::int32_t, std::int32_t, st
 
 std::int32_t Yq30GetAxisData10Entry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value) {
   return ATSIF_R2(atsyq30GetAxisData10(h, system, axis, value));
+}
+
+std::int32_t Yq30GetFreePrgNoEntry(ATS_HANDLE h, const char* path, std::int32_t* number) {
+  return ATSIF_R2(atsyq30GetFreePrgNo(h, path, number));
+}
+
+std::int32_t Yq30GetAtsCycleEntry(ATS_HANDLE h, std::int32_t* exponent) {
+  if (exponent == nullptr) return ATSIF_R2(kAtsifNull);
+  return ATSIF_R2(atsyq30GetData(h, 97, 0, 1, 0, 0, exponent));
 }
 
 std::int32_t Yq30SmpSetupClearEntry(ATS_HANDLE h) { return ATSIF_R2(atsyq30SmpSetupClear(h)); }

@@ -172,6 +172,11 @@ std::int32_t atsyq30CopyNcToLocal(ATS_HANDLE, const char* nc_path, const char* l
   return XncCopy(nc_path, local_path, false) == 0 ? kAtsifOk : kAtsifFailed;
 }
 
+std::int32_t atsyq30CopyLocalToNc(ATS_HANDLE, const char* local_path, const char* nc_path) {
+  if (nc_path == nullptr || local_path == nullptr) return kAtsifFailed;
+  return XncCopy(local_path, nc_path, true) == 0 ? kAtsifOk : kAtsifFailed;
+}
+
 std::int32_t atsyq30OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file) {
   if (file == nullptr) return kAtsifNull;
   std::string rest;
@@ -332,6 +337,27 @@ std::int32_t atsyq30ReadDir(ATS_HANDLE, std::int32_t dir, char* entry, std::int3
 
 std::int32_t atsyq30CloseDir(ATS_HANDLE, std::int32_t dir) {
   if (const auto fn = NcApi<CloseDirFn>("xncCloseDirectory")) fn(0, dir);
+  return kAtsifOk;
+}
+
+std::int32_t atsyq30GetFreePrgNo(ATS_HANDLE, const char* path, std::int32_t* number) {
+  const auto open = NcApi<OpenDirFn>("xncOpenDirectory");
+  const auto read = NcApi<ReadDirFn>("xncReadDirectory");
+  const auto close = NcApi<CloseDirFn>("xncCloseDirectory");
+  if (number == nullptr || path == nullptr || open == nullptr || read == nullptr || close == nullptr)
+    return kAtsifFailed;
+  // The NC's answers to the open and the reads are not failures here: a
+  // folder that cannot be listed has no program that holds a number.
+  const std::int32_t dir = open(nullptr, path, 0);
+  std::vector<std::string> entries;
+  char entry[640] = {};
+  while (read(0, dir, entry, sizeof entry) != 0) {
+    entry[sizeof entry - 1] = '\0';
+    entries.emplace_back(entry);
+    entry[0] = '\0';
+  }
+  close(0, dir);
+  *number = FreeProgramNumber(entries);
   return kAtsifOk;
 }
 

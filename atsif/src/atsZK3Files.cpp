@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_log.h"
@@ -442,7 +442,6 @@ std::int32_t atszk3CloseDir(ATS_HANDLE, std::int32_t dir) {
 }
 
 std::int32_t atszk3GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* number) {
-  constexpr long kLast = 99999999;
   const auto open = NcApi<OpenDirFn>("kvoFSOpenDirectory");
   std::uint32_t handle = 0;
   if (number == nullptr || open == nullptr || path == nullptr || open(0, kNcDrive, path, &handle) != 0) {
@@ -450,7 +449,7 @@ std::int32_t atszk3GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* nu
     return kAtsifFailed;
   }
   const auto dir = static_cast<std::int32_t>(handle);
-  std::set<long> used;
+  std::vector<std::string> entries;
   for (;;) {
     char entry[640] = {};
     if (atszk3ReadDir(h, dir, entry, sizeof entry) != 0) {
@@ -458,20 +457,10 @@ std::int32_t atszk3GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* nu
       return kAtsifFailed;
     }
     if (entry[0] == '\0') break;
-    char* end = nullptr;
-    const long value = std::strtol(entry, &end, 10);
-    if (end == entry) {
-      if (used.empty()) break;
-      continue;
-    }
-    used.insert(value);
+    entries.emplace_back(entry);
   }
   atszk3CloseDir(h, dir);
-  // The highest number is free unless a program holds it; then the highest
-  // one below it that no program holds.
-  long free = kLast;
-  while (free > 0 && used.count(free)) --free;
-  *number = static_cast<std::int32_t>(free);
+  *number = FreeProgramNumber(entries);
   return kAtsifOk;
 }
 

@@ -92,6 +92,10 @@ std::int32_t Yq30GetDriveGenEntry(ATS_HANDLE h, std::int32_t system, std::int32_
 std::int32_t SharedChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag);
 std::int32_t Zk5ChkSmpModeEntry(ATS_HANDLE h, std::int32_t flag);
 std::int32_t ZkHasSystemAxesEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
+// The NC's device text of a PLC device name for its kind letter (slot 24;
+// plc_channels.cpp), into 32 bytes; a refused name gives 2.
+std::int32_t Zk3FormatPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, char* text);
+std::int32_t Yq30FormatPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, char* text);
 
 // The drive register exchange (slot 37; drive_data_check.cpp): the command
 // (kDriveRead, kDriveWrite) with the first and second register number; the
@@ -235,6 +239,8 @@ std::int32_t atsyq30OpenDir(ATS_HANDLE h, const char* name, std::int32_t* dir);
 std::int32_t atsyq30ReadDir(ATS_HANDLE h, std::int32_t dir, char* entry, std::int32_t size);
 std::int32_t atsyq30CloseDir(ATS_HANDLE h, std::int32_t dir);
 std::int32_t atsyq30GetDiskFree(ATS_HANDLE h, std::int32_t* free);
+std::int32_t atsyq30CopyLocalToNc(ATS_HANDLE h, const char* local_path, const char* nc_path);
+std::int32_t atsyq30GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* number);
 std::int32_t Yq30SignalOffset(std::int32_t kind, std::int32_t index);
 std::int32_t atsyq30SelectExecPrg(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
                                   std::int32_t sequence, std::int32_t block);
@@ -261,6 +267,7 @@ std::int32_t Yq30IoctlEntry(std::int32_t machine, std::int32_t system, std::int3
 std::int32_t Yq30SelectExecPrgEntry(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
                                     std::int32_t sequence, std::int32_t block);
 std::int32_t Yq30CopyNcToLocalEntry(ATS_HANDLE h, const char* nc_path, const char* local_path);
+std::int32_t Yq30CopyLocalToNcEntry(ATS_HANDLE h, const char* local_path, const char* nc_path);
 std::int32_t Yq30OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file);
 std::int32_t Yq30ReadFileEntry(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
                                std::int32_t* count);
@@ -277,6 +284,9 @@ std::int32_t Yq30DeleteFileEntry(ATS_HANDLE h, const char* name);
 std::int32_t Yq30GetSvParamAddrEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t index, std::int32_t* address);
 std::int32_t Yq30SetAtsRequestEntry(ATS_HANDLE h, std::int32_t system, std::int32_t word);
 std::int32_t Yq30GetDiskFreeEntry(ATS_HANDLE h, std::int32_t* free);
+std::int32_t Yq30GetFreePrgNoEntry(ATS_HANDLE h, const char* path, std::int32_t* number);
+// The sampling cycle exponent of the NC (slot 20; item 97).
+std::int32_t Yq30GetAtsCycleEntry(ATS_HANDLE h, std::int32_t* exponent);
 std::int32_t Yq30GetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status);
 std::int32_t Yq30GetSmpFileEntry(ATS_HANDLE h);
 std::int32_t Yq30GetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t* on);

@@ -91,6 +91,13 @@ std::int32_t CallNcOpSelectExecPrg(ATS_HANDLE handle, std::int32_t system, const
                                   std::int32_t block);
 // Copies the NC's sampling text file "M01:\LOG\NCSAMP.CSV" to a local file.
 std::int32_t CallNcOpCopyNcToLocal(ATS_HANDLE handle, const char* local_path);
+// Slot 7 (a local file to the NC), slot 12 (the free program number of a folder),
+// slot 24 (a PLC device's text, 32 bytes): no export calls them.
+std::int32_t CallNcOpCopyLocalToNc(ATS_HANDLE handle, const char* local_path, const char* nc_path);
+std::int32_t CallNcOpGetFreePrgNo(ATS_HANDLE handle, const char* path, std::int32_t* number);
+std::int32_t CallNcOpFormatPlcDevice(ATS_HANDLE handle, const char* name, char letter, char* text);
+// The sampling cycle exponent of the NC (slot 20).
+std::int32_t CallNcOpGetAtsCycle(ATS_HANDLE handle, std::int32_t* exponent);
 std::int32_t CallNcOpOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file);
 std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t length,
                               std::int32_t* count);

@@ -1,6 +1,8 @@
 #include "nc_names.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 
 namespace atsif {
 namespace {
@@ -75,6 +77,23 @@ bool ParseBinaryFlag(std::string_view text, bool* bit0) {
     return false;
   *bit0 = text.back() == '1';
   return true;
+}
+
+std::int32_t FreeProgramNumber(const std::vector<std::string>& entries) {
+  constexpr long kLast = 99999999;
+  std::set<long> used;
+  for (const std::string& entry : entries) {
+    char* end = nullptr;
+    const long value = std::strtol(entry.c_str(), &end, 10);
+    if (end == entry.c_str()) {
+      if (used.empty()) break;
+      continue;
+    }
+    used.insert(value);
+  }
+  long free = kLast;
+  while (free > 0 && used.count(free)) --free;
+  return static_cast<std::int32_t>(free);
 }
 
 }  // namespace atsif

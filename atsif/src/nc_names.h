@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace atsif {
 
@@ -41,6 +42,12 @@ std::string NcDirectoryOf(std::string_view name);
 // ")" on its first line (up to the first line feed) of the bytes read; at
 // most 255 characters, empty when the line holds none.
 std::string ProgramComment(std::string_view head);
+
+// The free program number of a program folder from its entries in listing
+// order: 99999999 unless a program holds it, else the highest number below
+// it that no program holds. Each entry counts by its leading decimal number;
+// a first entry without one ends the listing.
+std::int32_t FreeProgramNumber(const std::vector<std::string>& entries);
 
 // Whether a text is a non-empty run of binary digits, and its value's bit 0.
 bool ParseBinaryFlag(std::string_view text, bool* bit0);

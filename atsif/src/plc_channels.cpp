@@ -1,8 +1,12 @@
 // A PLC device as the source of a sampling channel (slot 44): the device
 // name checked against its kind letter and written as the NC's device text
-// to the channel's item 134 (and, on YQ30, its size to item 133).
+// to the channel's item 134 (and, on YQ30, its size to item 133); and the
+// device text alone (slot 24).
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "atsif/atsif.h"
 #include "entries.h"
@@ -21,6 +25,16 @@ std::int32_t WriteChannelText(ATS_HANDLE h, std::int32_t channel, const std::str
   return CallNcOpSetData(h, 134, channel, 0, 0, &record) == 0 ? kAtsifOk : kAtsifFailed;
 }
 
+std::int32_t GiveText(const std::optional<std::string>& device, char* text) {
+  if (!device || text == nullptr) {
+    ATSIF_CHECK_LOG(kAtsifFailed);
+    return kAtsifFailed;
+  }
+  std::memset(text, 0, 32);
+  std::memcpy(text, device->data(), std::min<std::size_t>(device->size(), 31));
+  return kAtsifOk;
+}
+
 std::int32_t AnswerR14(std::int32_t rc) {
   if (rc == kAtsifUnknownParam) ATSIF_CHECK_LOG(rc);
   return rc;
@@ -35,6 +49,15 @@ std::int32_t Zk3SetChPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter,
     return kRefusedDevice;
   }
   return AnswerR14(WriteChannelText(h, channel, *text));
+}
+
+std::int32_t Zk3FormatPlcDeviceEntry(ATS_HANDLE, const char* name, char letter, char* text) {
+  return GiveText(name != nullptr ? Zk3PlcDeviceText(name, letter) : std::nullopt, text);
+}
+
+std::int32_t Yq30FormatPlcDeviceEntry(ATS_HANDLE, const char* name, char letter, char* text) {
+  const auto device = name != nullptr ? Yq30PlcDeviceText(name, letter) : std::nullopt;
+  return GiveText(device ? std::optional<std::string>(device->text) : std::nullopt, text);
 }
 
 std::int32_t Zk5ySetChPlcDeviceEntry(ATS_HANDLE, const char*, char, std::int32_t) { return kRefusedDevice; }

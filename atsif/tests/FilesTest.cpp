@@ -293,6 +293,19 @@ TEST_P(ZkFiles, AListingGivesSizeDateAndCommentOfTheProgramFolder) {
   atsifCloseNcDir(programs, dir);
 }
 
+TEST_P(ZkFiles, TheFreeProgramNumberAndACopyToTheNc) {
+  PutProgram("99999999", "M30\n");
+  PutProgram("99999997", "M30\n");
+  std::int32_t number = 0;
+  ASSERT_EQ(atsif::CallNcOpGetFreePrgNo(device_, "M01:\\PRG\\USER\\", &number), 0);
+  EXPECT_EQ(number, 99999998);
+  EXPECT_EQ(atsif::CallNcOpGetFreePrgNo(device_, "M01:\\NOWHERE\\", &number), kAtsifFailed);
+  const auto local = dir_.path() / "local.txt";
+  kyrtest::WriteText(local, "(LOCAL)\nM30\n");
+  ASSERT_EQ(atsif::CallNcOpCopyLocalToNc(device_, local.c_str(), "M01:\\PRG\\USER\\O77"), 0);
+  EXPECT_EQ(ProgramBytes("O77"), "(LOCAL)\nM30\n");
+}
+
 TEST_P(ZkFiles, ProtectionIsReadFromTheNcExceptOnZk5y) {
   model_->SetItem(ncsim::ItemKey{35, 102, 0, 0}, ncsim::ItemValue::Integer(3, 1));
   std::int16_t status = -1;
@@ -485,6 +498,20 @@ TEST(NcNames, SplitAndMap) {
       EXPECT_EQ(atsif::NcPathOf(parts, c.per_system, parts.has_system ? parts.system : 1, c.mode), c.path);
     }
   }
+}
+
+TEST(NcNames, TheFreeProgramNumberIsTheHighestNoProgramHolds) {
+  using Entries = std::vector<std::string>;
+  const struct {
+    Entries entries;
+    std::int32_t number;
+  } kCases[] = {
+      {{}, 99999999},
+      {{"1000", "O3000"}, 99999999},
+      {{"99999999", "99999998.PRG", "O1", "99999997"}, 99999996},
+      {{"O1", "99999999"}, 99999999},  // a first entry without a number ends the listing
+  };
+  for (const auto& c : kCases) EXPECT_EQ(atsif::FreeProgramNumber(c.entries), c.number) << c.entries.size();
 }
 
 TEST(NcNames, TheCommentIsTheFirstParenthesisOfTheFirstLine) {

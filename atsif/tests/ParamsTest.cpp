@@ -447,6 +447,11 @@ TEST_F(Params, APlcDeviceBecomesTheChannelsSource) {
   EXPECT_EQ(model_->Item(ncsim::ItemKey{74, 22, 0, 0})->text, "/D100,S");
   EXPECT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "D101", 'd', 2), 13);
   EXPECT_EQ(model_->Item(ncsim::ItemKey{74, 22, 0, 0})->text, "/D100,S");
+  // The device text alone.
+  char text[32] = {};
+  ASSERT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "D100", 'd', text), 0);
+  EXPECT_STREQ(text, "/D100,D");
+  EXPECT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "T", 'd', text), kAtsifFailed);
 }
 
 TEST(TriggerDevices, ByFamily) {

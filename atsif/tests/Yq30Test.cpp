@@ -333,4 +333,23 @@ TEST_F(Yq30, TheDriveExchangeHandsTheRequestOnceAndPolls) {
   EXPECT_EQ(atsif::CallNcOpDriveDataCheck(device_, 1, 1, 4100, &value), kAtsifFailed);
 }
 
+TEST_F(Yq30, TheSlotsWithoutAnExportCaller) {
+  std::ofstream(Program("99999999.PRG")) << "M30\n";
+  std::int32_t number = 0;
+  ASSERT_EQ(atsif::CallNcOpGetFreePrgNo(device_, "M01:\\PRG\\USER\\", &number), 0);
+  EXPECT_EQ(number, 99999998);
+  const auto local = dir_.path() / "local.txt";
+  kyrtest::WriteText(local, "(UP)\nM30\n");
+  ASSERT_EQ(atsif::CallNcOpCopyLocalToNc(device_, local.c_str(), "M01:\\PRG\\USER\\O88.PRG"), 0);
+  EXPECT_EQ(ProgramBytes("O88.PRG"), "(UP)\nM30\n");
+  EXPECT_EQ(kyrtest::ReadText(local), "(UP)\nM30\n");
+  std::int32_t exponent = -1;
+  ASSERT_EQ(atsif::CallNcOpGetAtsCycle(device_, &exponent), 0);
+  EXPECT_EQ(exponent, 1);
+  char text[32] = "x";
+  ASSERT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR50000", 'c', text), 0);
+  EXPECT_STREQ(text, "/S50000");
+  EXPECT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR60000", 'c', text), kAtsifFailed);
+}
+
 }  // namespace
