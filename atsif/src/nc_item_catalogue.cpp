@@ -86,7 +86,7 @@ constexpr Entry kEntries[] = {
     Same(120, R(74, 82, kLong)),
     Same(87, R(126, 20, kChar), R(1, 41037, kChar)),
     Same(88, R(126, 76, kLong), R(1, 41076, kChar)),
-    Same(102, R(126, 1164, kChar)),
+    Same(102, R(126, 1164, kChar), R(1, 22002, kChar)),
     Same(103, R(126, 307, kLong)),
     Same(119, R(68, 3, kText)),
     Same(127, R(74, 79, kLong)),
@@ -204,9 +204,6 @@ constexpr Entry kEntries[] = {
     Same(264, R(1000, 12066, kLong), kNone), Same(265, R(1000, 12067, kLong), kNone),
     // Items only the YQ30 family has.
     Same(17, kNone, R(1, 31120, kLong)),
-    Same(53, kNone, R(2, 41017, kLong)),
-    Same(97, kNone, R(1, 22000, kLong)),
-    Same(104, kNone, R(2, 41019, kShort)),
     Same(114, kNone, R(1, 31221, kLong)),
     Same(266, kNone, R(1, 41040, kChar)),
     // Machine compensation and PLC signals.
@@ -216,6 +213,52 @@ constexpr Entry kEntries[] = {
     Same(243, R(53, 0, kShort), R(10025, 809, kShort)),
     Same(244, R(53, 0, kShort), R(10024, 0, kChar)),
     Same(245, R(53, 0, kShort)),
+    // What the NC is made of: the NC's axis count, serial number, the
+    // sampling cycle and two NC-wide bytes.
+    Same(2, R(2, 2, kLong), R(1, 20002, kLong)),
+    Same(115, R(67, 4, kText), R(1, 40004, kText)),
+    Same(97, R(2, 105, kChar), R(1, 22000, kLong)),
+    Same(121, R(126, 1165, kChar), R(1, 22001, kChar)),
+    // Per axis: names, axis type, tandem partner, direction, texts; the PLC
+    // axes' rows (variant 1) and the spindles' (variant 2) are those of the
+    // NC's PLC-axis and spindle tables.
+    Each(51, R(127, 1, kText), R(3, 2, kText), R(127, 1, kText), R(27, 20201, kText, 1), R(38, 20201, kText),
+         R(26, 20201, kText)),
+    Each(52, R(127, 3, kText), R(3, 3, kText), R(127, 3, kText), R(27, 20202, kText, 1), R(38, 20202, kText),
+         R(26, 20202, kText)),
+    Each(53, R(127, 5, kText), R(3, 5, kText), R(127, 5, kText), R(2, 41017, kLong), R(38, 41017, kLong),
+         R(2, 41017, kLong)),
+    Each(104, R(127, 7, kText), R(3, 7, kText), R(127, 7, kText), R(2, 41019, kShort), R(38, 41019, kShort),
+         R(2, 41019, kShort)),
+    Each(93, R(59, 42, kText, 1), R(60, 42, kText), R(63, 30, kText), R(27, 20203, kText, 1), R(38, 20203, kText),
+         R(26, 20203, kText)),
+    Each(128, R(59, 43, kText, 1), R(60, 43, kText), R(63, 31, kText), R(27, 20206, kText, 1),
+         R(38, 20206, kText), R(26, 20206, kText)),
+    Same(99, R(127, 20, kLong), R(27, 20204, kLong, 1)),
+    Each(130, R(127, 21, kLong), R(3, 21, kLong), R(127, 21, kLong), R(27, 20209, kLong, 1), R(38, 20209, kLong),
+         R(26, 20209, kLong)),
+    Each(131, R(127, 22, kLong), R(3, 22, kLong), R(127, 22, kLong), R(27, 20210, kLong, 1), R(38, 20210, kLong),
+         R(26, 20210, kLong)),
+    Each(135, R(127, 23, kText), R(3, 23, kText), R(127, 23, kText), R(27, 20211, kText, 1), R(38, 20211, kText),
+         R(26, 20211, kText)),
+    // Per spindle (system 0, the spindle as axis): the tapping byte.
+    Same(126, R(97, 33, kChar), R(26, 20205, kChar)),
+    // Sampling set-up words cleared before a set-up.
+    Same(15, R(74, 4, kLong)),
+    Same(16, R(74, 5, kLong)),
+    Same(19, R(74, 50, kLong)),
+    // ZK5: system groups, spindle flag and gear of an axis, the axis-name
+    // suffix switch and text.
+    Same(272, R(126, 12049, kChar)),
+    Same(273, R(126, 1483, kChar)),
+    Same(274, R(126, 1474, kChar)),
+    Same(275, R(97, 3139, kChar)),
+    Same(276, R(97, 43001, kChar)),
+    Same(277, R(97, 43002, kShort)),
+    Same(278, R(97, 43006, kShort)),
+    Same(279, R(53, 0, kShort)),
+    Same(280, R(127, 1601, kText)),
+    Same(281, R(126, 401, kText)),
 };
 
 struct Catalogue {
