@@ -45,8 +45,8 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(1), O(0), O(0), F44},        // 17 NcOpReadDir
     {O(0), O(1), O(0), O(0), F44},        // 18 NcOpCloseDir
     {O(0), O(3), O(1), O(2), F44},        // 19 NcOpGetTrgInputDev
-    {L, O(0), L, L, F44},                 // 20 NcOpGetAtsCycle
-    {L, O(0), L, L, F44},                 // 21 NcOpGetHighCycleSmp
+    {O(1), O(0), O(1), O(1), F44},        // 20 NcOpGetAtsCycle
+    {O(1), O(0), O(1), O(1), F44},        // 21 NcOpGetHighCycleSmp
     {O(0), O(2), O(0), O(1), F44},        // 22 NcOpCreateFile
     {O(0), O(2), O(0), O(1), F44},        // 23 NcOpDeleteFile
     {O(0), O(1), O(0), O(0), F44},        // 24 NcOpFormatPlcDevice
@@ -54,47 +54,47 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), F0, O(0), O(1), F44},          // 26 NcOpStatFile
     {O(0), F0, O(0), O(1), F44},          // 27 NcOpGetPrgComment
     {O(0), O(0), O(0), O(0), F44},        // 28 NcOpCnvDispAx
-    {L, O(0), L, L, F44},                 // 29 NcOpSetHighCycleSmp
-    {L, O(0), L, L, F44},                 // 30 NcOpGetUnitCnvParam
+    {O(1), O(0), O(1), O(1), F44},        // 29 NcOpSetHighCycleSmp
+    {O(1), O(0), O(1), O(1), F44},        // 30 NcOpGetUnitCnvParam
     {F0, F0, L, L, F44},                  // 31 NcOpSmpSetupStart
     {O(0), O(1), O(0), O(0), F44},        // 32 NcOpSetAtsRequest
     {O(0), F0, O(0), O(0), F44},          // 33 NcOpSetAtsReqCncFunc
-    {L, O(0), L, L, F44},                 // 34 NcOpGetAxisData10
-    {L, O(0), L, L, F44},                 // 35 NcOpSmpSetupClear
+    {O(1), O(0), O(1), O(1), F44},        // 34 NcOpGetAxisData10
+    {O(1), O(0), O(1), O(1), F44},        // 35 NcOpSmpSetupClear
     {O(0), O(1), O(0), O(0), F44},        // 36 NcOpGetDriveGen
     {O(0), O(1), O(0), O(0), F44},        // 37 NcOpDriveDataCheck
     {O(0), O(2), O(1), O(1), F44},        // 38 NcOpCnvAtsParaToNcPara
     {O(0), O(2), O(1), O(1), F44},        // 39 NcOpCnvNcParaToAtsPara
     {O(0), O(2), O(1), O(1), F44},        // 40 NcOpGetParaName
     {O(0), O(2), O(1), O(1), F44},        // 41 NcOpGetParaDataType
-    {L, O(0), L, L, F44},                 // 42 NcOpGetAdjustGCode
+    {O(1), O(0), O(2), O(3), F44},        // 42 NcOpGetAdjustGCode
     {O(0), O(1), O(1), O(1), O(2)},       // 43 NcOpGetSupportFlag
     {O(0), O(2), L, O(1), F44},           // 44 NcOpSetChPlcDevice
-    {L, O(0), L, L, F44},                 // 45 NcOpSmpManualEnd
+    {O(1), O(0), O(2), O(3), F44},        // 45 NcOpSmpManualEnd
     {O(0), O(1), O(0), O(0), F0},         // 46 NcOpGetDiskFree
-    {L, O(0), L, L, F44},                 // 47 NcOpGetDoorOpenState
-    {L, O(0), L, L, F44},                 // 48 NcOpGetNcAlarmState
+    {O(1), O(0), O(2), O(3), F44},        // 47 NcOpGetDoorOpenState
+    {O(1), O(0), O(2), O(3), F44},        // 48 NcOpGetNcAlarmState
     {O(0), O(0), O(1), O(1), F44},        // 49 NcOpGetSmpStatus
-    {L, O(0), L, L, F44},                 // 50 NcOpGetTandemInfo
+    {O(1), O(0), O(1), O(2), F44},        // 50 NcOpGetTandemInfo
     {O(0), O(3), O(1), O(2), F44},        // 51 NcOpGetTrgDeviceName
     {F0, F0, F1, F0, F0},                 // 52 NcOpGetTrgExt
     {O(0), O(0), O(1), O(1), F44},        // 53 NcOpGetGcode
     {O(0), F0, O(0), F0, F0},             // 54 NcOpGetSupportStatus
     {O(0), O(1), O(0), O(0), F44},        // 55 NcOpGetNcInfoItem
     {F0, O(0), F0, F0, F44},              // 56 NcOpGetSmpFile
-    {E, E, L, E, E},                      // 57 NcOpIsSystemInGroup
-    {E, E, L, E, E},                      // 58 NcOpCountSystemsInGroup
-    {E, E, L, E, E},                      // 59 NcOpGetSpFlag
+    {E, E, O(0), E, E},                   // 57 NcOpIsSystemInGroup
+    {E, E, O(0), E, E},                   // 58 NcOpCountSystemsInGroup
+    {E, E, O(0), E, E},                   // 59 NcOpGetSpFlag
     {E, E, L, E, E},                      // 60 NcOpCalcCnvVal
-    {L, O(0), L, L, E},                   // 61 NcOpSetChIdx
+    {O(1), O(0), L, O(1), E},             // 61 NcOpSetChIdx
     {E, E, L, E, E},                      // 62 NcOpSetChApi
-    {E, E, L, E, E},                      // 63 NcOpGetSvInfoItem
+    {E, E, O(0), E, E},                   // 63 NcOpGetSvInfoItem
     {L, L, L, E, E},                      // 64 NcOpGetSmpData
     {O(0), O(0), L, E, E},                // 65 NcOpOpenSmpFile
     {O(0), O(0), L, E, E},                // 66 NcOpCloseSmpFile
     {F1, F1, F1, E, E},                   // 67 NcOpChkSmpFile
     {L, L, L, E, E},                      // 68 NcOpCountSmpRecords
-    {L, E, L, E, E},                      // 69 NcOpGetAxisText
+    {O(0), E, O(1), E, E},                // 69 NcOpGetAxisText
     {O(0), O(2), O(0), O(1), E},          // 70 NcOpGetPrgProtect
     {O(0), O(0), O(1), O(0), E},          // 71 NcOpChkSmpMode
     {E, E, F1, E, E},                     // 72 NcOpGetSmpHeaderFlag
@@ -179,22 +179,37 @@ constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_
                                                                                       Yq30GetNcInfoItemEntry};
 constexpr std::int32_t (*kGetSupportFlag[])(ATS_HANDLE, const char*, std::int16_t*) = {
     Zk3GetSupportFlagEntry, OutOneSupportFlagEntry, OfflineSupportFlagEntry};
-// Slots whose ZK entries come with the sampling and drive operations.
-constexpr std::int32_t (*kGetAtsCycle[])(ATS_HANDLE, std::int32_t*) = {Yq30GetAtsCycleEntry};
-constexpr std::int32_t (*kGetHighCycleSmp[])(ATS_HANDLE, std::int32_t*) = {Yq30GetHighCycleSmpEntry};
-constexpr std::int32_t (*kSetHighCycleSmp[])(ATS_HANDLE, std::int32_t) = {Yq30SetHighCycleSmpEntry};
+// The sampling cycle, high-cycle sampling and the NC state and signal
+// slots: the YQ30 entry first, then those of the ZK families.
+constexpr std::int32_t (*kGetAtsCycle[])(ATS_HANDLE, std::int32_t*) = {Yq30GetAtsCycleEntry, ZkGetAtsCycleEntry};
+constexpr std::int32_t (*kGetHighCycleSmp[])(ATS_HANDLE, std::int32_t*) = {Yq30GetHighCycleSmpEntry,
+                                                                          ZkGetHighCycleSmpEntry};
+constexpr std::int32_t (*kSetHighCycleSmp[])(ATS_HANDLE, std::int32_t) = {Yq30SetHighCycleSmpEntry,
+                                                                         ZkSetHighCycleSmpEntry};
 constexpr std::int32_t (*kGetUnitCnvParam[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, double*) = {
-    Yq30GetUnitCnvParamEntry};
+    Yq30GetUnitCnvParamEntry, ZkGetUnitCnvParamEntry};
 constexpr std::int32_t (*kGetAxisData10[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int16_t*) = {
-    Yq30GetAxisData10Entry};
-constexpr std::int32_t (*kSmpSetupClear[])(ATS_HANDLE) = {Yq30SmpSetupClearEntry};
-constexpr std::int32_t (*kGetAdjustGCode[])(ATS_HANDLE, std::int32_t, char*) = {Yq30GetAdjustGCodeEntry};
-constexpr std::int32_t (*kSmpManualEnd[])(ATS_HANDLE) = {Yq30SmpManualEndEntry};
-constexpr std::int32_t (*kGetDoorOpenState[])(ATS_HANDLE, std::int32_t*) = {Yq30GetDoorOpenStateEntry};
-constexpr std::int32_t (*kGetNcAlarmState[])(ATS_HANDLE, std::int32_t, std::int16_t*) = {Yq30GetNcAlarmStateEntry};
+    Yq30GetAxisData10Entry, ZkGetAxisData10Entry};
+constexpr std::int32_t (*kSmpSetupClear[])(ATS_HANDLE) = {Yq30SmpSetupClearEntry, ZkSmpSetupClearEntry};
+constexpr std::int32_t (*kGetAdjustGCode[])(ATS_HANDLE, std::int32_t, char*) = {
+    Yq30GetAdjustGCodeEntry, Zk3GetAdjustGCodeEntry, Zk5GetAdjustGCodeEntry, Zk5yGetAdjustGCodeEntry};
+constexpr std::int32_t (*kSmpManualEnd[])(ATS_HANDLE) = {Yq30SmpManualEndEntry, Zk3SmpManualEndEntry,
+                                                        Zk5SmpManualEndEntry, Zk5ySmpManualEndEntry};
+constexpr std::int32_t (*kGetDoorOpenState[])(ATS_HANDLE, std::int32_t*) = {
+    Yq30GetDoorOpenStateEntry, Zk3GetDoorOpenStateEntry, Zk5GetDoorOpenStateEntry, Zk5yGetDoorOpenStateEntry};
+constexpr std::int32_t (*kGetNcAlarmState[])(ATS_HANDLE, std::int32_t, std::int16_t*) = {
+    Yq30GetNcAlarmStateEntry, Zk3GetNcAlarmStateEntry, Zk5GetNcAlarmStateEntry, Zk5yGetNcAlarmStateEntry};
 constexpr std::int32_t (*kGetTandemInfo[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, std::int32_t*) = {
-    Yq30GetTandemInfoEntry};
-constexpr std::int32_t (*kSetChIdx[])(ATS_HANDLE, std::int32_t, std::int32_t) = {Yq30SetChIdxEntry};
+    Yq30GetTandemInfoEntry, ZkGetTandemInfoEntry, Zk5yGetTandemInfoEntry};
+constexpr std::int32_t (*kSetChIdx[])(ATS_HANDLE, std::int32_t, std::int32_t) = {Yq30SetChIdxEntry, ZkSetChIdxEntry};
+// The ZK5 family's own slots among 57-73.
+constexpr std::int32_t (*kIsSystemInGroup[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {Zk5IsSystemInGroupEntry};
+constexpr std::int32_t (*kCountSystemsInGroup[])(ATS_HANDLE, std::int32_t*) = {Zk5CountSystemsInGroupEntry};
+constexpr std::int32_t (*kGetSpFlag[])(ATS_HANDLE, std::int32_t) = {Zk5GetSpFlagEntry};
+constexpr std::int32_t (*kGetSvInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, char*) = {
+    Zk5GetSvInfoItemEntry};
+constexpr std::int32_t (*kGetAxisText[])(ATS_HANDLE, std::int32_t, char*) = {Zk3GetAxisTextEntry,
+                                                                           Zk5GetAxisTextEntry};
 constexpr std::int32_t (*kGetTrgInputDev[])(ATS_HANDLE, std::int32_t, char*) = {
     Zk3GetTrgInputDevEntry, Zk5GetTrgInputDevEntry, Zk5yGetTrgInputDevEntry, Yq30GetTrgInputDevEntry};
 constexpr std::int32_t (*kGetTrgDeviceName[])(ATS_HANDLE, std::int32_t, std::int32_t, char*) = {
@@ -283,6 +298,16 @@ std::int32_t CallSlot(ATS_HANDLE handle, int slot, const Fn (&own)[N], std::int3
   const Choice choice = ChooseTable(handle, no_family, device_error, true);
   if (!choice.ok) return choice.failure;
   return Dispatch(choice.index, slot, own, empty_result, args...);
+}
+
+// A slot whose entries are all generic answers (it has no own list).
+std::int32_t CallFixedSlot(ATS_HANDLE handle, int slot, std::int32_t no_family, std::int32_t device_error,
+                           std::int32_t empty_result) {
+  const Choice choice = ChooseTable(handle, no_family, device_error, true);
+  if (!choice.ok) return choice.failure;
+  std::int32_t result = kAtsifFailed;
+  if (!GenericAnswer(State()->anTable[choice.index][slot], slot, empty_result, &result)) ATSIF_CHECK_LOG(slot);
+  return result;
 }
 
 // The retry rule of the two data slots.
@@ -638,6 +663,47 @@ std::int32_t CallNcOpChkSmpMode(ATS_HANDLE handle) {
   const Choice choice = ChooseTable(handle, 0, 0, true);
   if (!choice.ok) return choice.failure;
   return Dispatch(choice.index, 71, kChkSmpMode, 0, handle, 1);
+}
+
+std::int32_t CallNcOpIsSystemInGroup(ATS_HANDLE handle, std::int32_t system, std::int32_t* flag) {
+  if (handle == 0) return kAtsifNull;
+  // An empty slot answers "in no group".
+  if (flag != nullptr) *flag = 0;
+  return CallSlot(handle, 57, kIsSystemInGroup, 2, kAtsifFailed, 0, handle, system, flag);
+}
+
+std::int32_t CallNcOpCountSystemsInGroup(ATS_HANDLE handle, std::int32_t* count) {
+  if (handle == 0) return kAtsifNull;
+  if (count != nullptr) *count = 0;
+  return CallSlot(handle, 58, kCountSystemsInGroup, 2, kAtsifFailed, 0, handle, count);
+}
+
+std::int32_t CallNcOpGetSpFlag(ATS_HANDLE handle, std::int32_t spindle) {
+  if (handle == 0) return 0;
+  return CallSlot(handle, 59, kGetSpFlag, 0, 0, 0, handle, spindle);
+}
+
+std::int32_t CallNcOpGetSvInfoItem(ATS_HANDLE handle, std::int32_t kind, std::int32_t system, std::int32_t axis,
+                                   char* out) {
+  if (handle == 0 || out == nullptr) return 0;
+  return CallSlot(handle, 63, kGetSvInfoItem, 0, kAtsifFailed, 0, handle, kind, system, axis, out);
+}
+
+std::int32_t CallNcOpChkSmpFile(ATS_HANDLE handle) {
+  if (handle == 0) return kAtsifNull;
+  return CallFixedSlot(handle, 67, 2, 0, 0);
+}
+
+std::int32_t CallNcOpGetAxisText(ATS_HANDLE handle, std::int32_t index, char* text) {
+  if (handle == 0) return kAtsifNull;
+  // An empty slot answers an empty text.
+  if (text != nullptr) text[0] = '\0';
+  return CallSlot(handle, 69, kGetAxisText, 2, kAtsifFailed, 0, handle, index, text);
+}
+
+std::int32_t CallNcOpGetSmpHeaderFlag(ATS_HANDLE handle) {
+  if (handle == 0) return 0;
+  return CallFixedSlot(handle, 72, 0, 0, 0);
 }
 
 std::int32_t CallNcOpHasSystemAxes(ATS_HANDLE handle, std::int32_t system) {

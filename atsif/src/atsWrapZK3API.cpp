@@ -1,7 +1,8 @@
 // The ZK3 table's entries, most of them shared by ZK5 and ZK5Y: library
 // load and release, the data slots with the type check after the access,
 // the control request, the port, the tuning requests and the drive
-// generation, the sampling-file mode and the system-axes query.
+// generation, the sampling-file mode and the system-axes query, the
+// sampling cycle, high-cycle sampling and the NC state and signal slots.
 
 #include <cstdlib>
 
@@ -224,5 +225,60 @@ std::int32_t ZkGetDiskFreeEntry(ATS_HANDLE h, std::int32_t* free) { return ATSIF
 std::int32_t ZkGetSupportStatusEntry(ATS_HANDLE h) { return atszk3IsSysPrgName(h); }
 
 std::int32_t ZkGetPrgProtectEntry(ATS_HANDLE h, std::int16_t* status) { return atszk3GetPrgProtect(h, status); }
+
+std::int32_t ZkGetAtsCycleEntry(ATS_HANDLE h, std::int32_t* exponent) { return ATSIF_R2(atszk3GetAtsCycle(h, exponent)); }
+
+std::int32_t ZkGetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t* on) {
+  if (on == nullptr) return kAtsifNull;
+  // The NC supports high-cycle sampling when it has the item at all.
+  std::int32_t value = 0;
+  *on = atszk3GetData(h, 127, 0, 1, 0, 0, &value) == 0 ? 1 : 0;
+  return kAtsifOk;
+}
+
+std::int32_t ZkSetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t on) { return ATSIF_RP(atszk3SetHighCycleSmp(h, on)); }
+
+std::int32_t ZkGetUnitCnvParamEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t,
+                                    double* factor) {
+  return ATSIF_R2(atszk3GetUnitCnvParam(h, system, axis, factor));
+}
+
+std::int32_t ZkGetAxisData10Entry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value) {
+  return ATSIF_R2(atszk3GetAxisData10(h, system, axis, value));
+}
+
+std::int32_t ZkSmpSetupClearEntry(ATS_HANDLE h) { return ATSIF_R2(atszk3SmpSetupClear(h)); }
+
+std::int32_t Zk3GetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code) {
+  return ATSIF_R2(atszk3GetAdjustGCode(h, flag, code));
+}
+
+std::int32_t Zk3SmpManualEndEntry(ATS_HANDLE h) { return ATSIF_R2(atszk3SmpManualEnd(h)); }
+
+std::int32_t Zk3GetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open) {
+  return ATSIF_RP(atszk3GetDoorOpenState(h, open));
+}
+
+std::int32_t Zk3GetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state) {
+  return ATSIF_RP(atszk3GetNcAlarmState(h, index, state));
+}
+
+std::int32_t ZkGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                  std::int32_t* tandem) {
+  if (tandem == nullptr) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifNull;
+  }
+  return ATSIF_RP(atszk3GetTandemInfo(h, system, first, second, tandem));
+}
+
+std::int32_t ZkSetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t offset) {
+  if (h == 0) return kAtsifNull;
+  return atszk3SetChIdx(h, value, offset);
+}
+
+std::int32_t Zk3GetAxisTextEntry(ATS_HANDLE h, std::int32_t index, char* text) {
+  return atszk3GetAxisText(h, index, text);
+}
 
 }  // namespace atsif

@@ -1,6 +1,7 @@
 // The ZK5Y table's own data entries: reads through the variant's item
 // substitutions and spindle redirect, writes of items 6, 54 and 23 to the
-// items the variant keeps them in; the type check is on the item asked.
+// items the variant keeps them in; the type check is on the item asked. The
+// variant has no door or alarm signals and tests tandem pairs by one axis.
 
 #include <string>
 
@@ -8,7 +9,6 @@
 #include "internal.h"
 
 namespace atsif {
-
 
 std::int32_t Zk5yGetDataEntry(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                               std::int32_t system, std::int32_t axis, void* buffer) {
@@ -91,6 +91,33 @@ std::int32_t Zk5yGetPrgProtectEntry(ATS_HANDLE, std::int16_t* status) {
   if (status == nullptr) return kAtsifNull;
   *status = 0;
   return kAtsifOk;
+}
+
+std::int32_t Zk5yGetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code) {
+  return ATSIF_R2(atszk5GetAdjustGCode(h, flag, code));
+}
+
+std::int32_t Zk5ySmpManualEndEntry(ATS_HANDLE h) { return atszk3SmpManualEnd(h); }
+
+std::int32_t Zk5yGetDoorOpenStateEntry(ATS_HANDLE, std::int32_t* open) {
+  if (open == nullptr) return kAtsifNull;
+  *open = 0;
+  return kAtsifOk;
+}
+
+std::int32_t Zk5yGetNcAlarmStateEntry(ATS_HANDLE, std::int32_t, std::int16_t* state) {
+  if (state == nullptr) return kAtsifNull;
+  *state = 0;
+  return kAtsifOk;
+}
+
+std::int32_t Zk5yGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t,
+                                    std::int32_t* tandem) {
+  if (tandem == nullptr) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifNull;
+  }
+  return ATSIF_RP(atszk5yGetTandemInfo(h, system, first, tandem));
 }
 
 }  // namespace atsif

@@ -365,4 +365,83 @@ std::int32_t atszk5yCreateFile(ATS_HANDLE h, const char* name, std::int32_t* fil
 std::int32_t atszk5yGetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                             std::int32_t system, std::int32_t axis, void* buffer);
 
+// NC state and PLC signals of the ZK3 family (atsZK3Signals.cpp), reused by
+// ZK5 and ZK5Y where they behave alike. A 32-byte text item read through
+// the call layer into 33 bytes (cleared first).
+std::int32_t ReadItemText32(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t system,
+                            std::int32_t axis, char (&text)[33]);
+// Copies at most 31 characters of text and the end mark into out.
+void CopyText32(char* out, const char* text);
+std::int32_t atszk3GetAtsCycle(ATS_HANDLE h, std::int32_t* exponent);
+// 36 when the NC in high-cycle mode refuses to switch it on.
+std::int32_t atszk3SetHighCycleSmp(ATS_HANDLE h, std::int32_t on);
+std::int32_t atszk3GetUnitCnvParam(ATS_HANDLE h, std::int32_t system, std::int32_t axis, double* factor);
+std::int32_t atszk3GetAxisData10(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value);
+std::int32_t atszk3SmpSetupClear(ATS_HANDLE h);
+std::int32_t atszk3SmpManualEnd(ATS_HANDLE h);
+// The G-code text of adjustment runs (16 bytes).
+std::int32_t atszk3GetAdjustGCode(ATS_HANDLE h, std::int32_t flag, char* code);
+// The door (0 closed, 1 open) from the NC's signal and those of part
+// systems 1 to `systems`; the alarm state (0 none, 1 NC alarm, 2 stop
+// alarm) of part system `index`; at the signal offsets of `offset`.
+using SignalOffsetFn = std::int32_t (*)(std::int32_t kind, std::int32_t index);
+std::int32_t ReadDoorSignals(ATS_HANDLE h, SignalOffsetFn offset, std::int32_t systems, std::int32_t* open);
+std::int32_t ReadAlarmSignals(ATS_HANDLE h, SignalOffsetFn offset, std::int32_t index, std::int16_t* state);
+std::int32_t atszk3GetDoorOpenState(ATS_HANDLE h, std::int32_t* open);
+std::int32_t atszk3GetNcAlarmState(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+// 1 when both axes of the system are bits of its tandem word.
+std::int32_t atszk3GetTandemInfo(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                 std::int32_t* tandem);
+std::int32_t atszk3SetChIdx(ATS_HANDLE h, std::int32_t value, std::int32_t offset);
+// The unit text of sampling channel `index` (1-8), 32 bytes.
+std::int32_t atszk3GetAxisText(ATS_HANDLE h, std::int32_t index, char* text);
+
+// The ZK5 and ZK5Y replacements (atsZK5State.cpp): 52 for a command type
+// without a G-code rule; 45 when part systems disagree about their group;
+// the spindle flag itself; 1 when an axis name was read into 32 bytes,
+// else 0.
+std::int32_t atszk5GetAdjustGCode(ATS_HANDLE h, std::int32_t flag, char* code);
+std::int32_t atszk5GetDoorOpenState(ATS_HANDLE h, std::int32_t* open);
+std::int32_t atszk5GetNcAlarmState(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+std::int32_t atszk5yGetTandemInfo(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t* tandem);
+std::int32_t atszk5IsSystemInGroup(ATS_HANDLE h, std::int32_t system, std::int32_t* flag);
+std::int32_t atszk5CountSystemsInGroup(ATS_HANDLE h, std::int32_t* count);
+std::int32_t atszk5GetSpFlag(ATS_HANDLE h, std::int32_t spindle);
+std::int32_t atszk5GetSvInfoItem(ATS_HANDLE h, std::int32_t kind, std::int32_t system, std::int32_t axis,
+                                 char* out);
+std::int32_t atszk5GetAxisText(ATS_HANDLE h, std::int32_t index, char* text);
+
+// Their entries (atsWrapZK3API.cpp, atsWrapZK5API.cpp, atsWrapZK5YAPI.cpp).
+std::int32_t ZkGetAtsCycleEntry(ATS_HANDLE h, std::int32_t* exponent);
+std::int32_t ZkGetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t* on);
+std::int32_t ZkSetHighCycleSmpEntry(ATS_HANDLE h, std::int32_t on);
+std::int32_t ZkGetUnitCnvParamEntry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t signal,
+                                    double* factor);
+std::int32_t ZkGetAxisData10Entry(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int16_t* value);
+std::int32_t ZkSmpSetupClearEntry(ATS_HANDLE h);
+std::int32_t Zk3GetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code);
+std::int32_t Zk5GetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code);
+std::int32_t Zk5yGetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code);
+std::int32_t Zk3SmpManualEndEntry(ATS_HANDLE h);
+std::int32_t Zk5SmpManualEndEntry(ATS_HANDLE h);
+std::int32_t Zk5ySmpManualEndEntry(ATS_HANDLE h);
+std::int32_t Zk3GetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open);
+std::int32_t Zk5GetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open);
+std::int32_t Zk5yGetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open);
+std::int32_t Zk3GetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+std::int32_t Zk5GetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+std::int32_t Zk5yGetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
+std::int32_t ZkGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                  std::int32_t* tandem);
+std::int32_t Zk5yGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
+                                    std::int32_t* tandem);
+std::int32_t ZkSetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t offset);
+std::int32_t Zk5IsSystemInGroupEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* flag);
+std::int32_t Zk5CountSystemsInGroupEntry(ATS_HANDLE h, std::int32_t* count);
+std::int32_t Zk5GetSpFlagEntry(ATS_HANDLE h, std::int32_t spindle);
+std::int32_t Zk5GetSvInfoItemEntry(ATS_HANDLE h, std::int32_t kind, std::int32_t system, std::int32_t axis,
+                                   char* out);
+std::int32_t Zk3GetAxisTextEntry(ATS_HANDLE h, std::int32_t index, char* text);
+std::int32_t Zk5GetAxisTextEntry(ATS_HANDLE h, std::int32_t index, char* text);
+
 }  // namespace atsif

@@ -121,21 +121,42 @@ std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
 // device name of an axis's signal kind (16 bytes).
 std::int32_t CallNcOpGetTrgInputDev(ATS_HANDLE handle, std::int32_t system, char* record);
 std::int32_t CallNcOpGetTrgDeviceName(ATS_HANDLE handle, std::int32_t kind, std::int32_t axis, char* text);
-// Slots whose ZK entries come with the sampling and drive operations (so
-// far they answer on the YQ30 family).
+// High-cycle sampling: on is 1 when the NC supports it; switching it on
+// may answer 36 (refused by the NC in high-cycle mode).
 std::int32_t CallNcOpGetHighCycleSmp(ATS_HANDLE handle, std::int32_t* on);
 std::int32_t CallNcOpSetHighCycleSmp(ATS_HANDLE handle, std::int32_t on);
+// The unit conversion factor of an axis's sampled signals (the ZK
+// families look only at system and axis).
 std::int32_t CallNcOpGetUnitCnvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t signal,
                                      double* factor);
 std::int32_t CallNcOpGetAxisData10(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int16_t* value);
 std::int32_t CallNcOpSmpSetupClear(ATS_HANDLE handle);
+// The G-code text of adjustment runs (16 bytes); ZK5 may answer 52.
 std::int32_t CallNcOpGetAdjustGCode(ATS_HANDLE handle, std::int32_t flag, char* code);
 std::int32_t CallNcOpSmpManualEnd(ATS_HANDLE handle);
+// The door (1 open), the alarm state of part system `index` (0, 1 NC
+// alarm, 2 stop alarm) and the tandem pairing of two axes of one system.
 std::int32_t CallNcOpGetDoorOpenState(ATS_HANDLE handle, std::int32_t* open);
 std::int32_t CallNcOpGetNcAlarmState(ATS_HANDLE handle, std::int32_t index, std::int16_t* state);
 std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t first, std::int32_t second,
                                    std::int32_t* tandem);
+// The IDX source value of a sampling channel (the channel is the
+// subsection offset).
 std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel);
+// The ZK5 family's system groups (flag and count 0 on the other families;
+// 45 when part systems disagree), the flag of a spindle (the result), an
+// axis name of kind 107 or 108 into 32 bytes (1 when answered, else 0).
+std::int32_t CallNcOpIsSystemInGroup(ATS_HANDLE handle, std::int32_t system, std::int32_t* flag);
+std::int32_t CallNcOpCountSystemsInGroup(ATS_HANDLE handle, std::int32_t* count);
+std::int32_t CallNcOpGetSpFlag(ATS_HANDLE handle, std::int32_t spindle);
+std::int32_t CallNcOpGetSvInfoItem(ATS_HANDLE handle, std::int32_t kind, std::int32_t system, std::int32_t axis,
+                                   char* out32);
+// Whether the family has a sampling file (1) and a sampling-file header
+// flag (1 on ZK5); the unit text of sampling channel `index` (1-8, 32
+// bytes, empty on families without one).
+std::int32_t CallNcOpChkSmpFile(ATS_HANDLE handle);
+std::int32_t CallNcOpGetSmpHeaderFlag(ATS_HANDLE handle);
+std::int32_t CallNcOpGetAxisText(ATS_HANDLE handle, std::int32_t index, char* text32);
 // The sampling status (0-3), the modal G-code text (16 bytes) of a
 // system, and the sampling request taken away and given back around the
 // reading of the sampling file.

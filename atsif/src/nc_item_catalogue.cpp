@@ -202,8 +202,9 @@ constexpr Entry kEntries[] = {
     Same(228, R(1000, 8037, kText), kNone), Same(229, R(1000, 8090, kLong), kNone),
     Same(230, R(1000, 8091, kText), kNone), Same(231, R(1000, 8093, kText), kNone),
     Same(264, R(1000, 12066, kLong), kNone), Same(265, R(1000, 12067, kLong), kNone),
+    // The IDX source value of a sampling channel (channel as offset).
+    Same(17, R(74, 20, kLong), R(1, 31120, kLong)),
     // Items only the YQ30 family has.
-    Same(17, kNone, R(1, 31120, kLong)),
     Same(114, kNone, R(1, 31221, kLong)),
     Same(266, kNone, R(1, 41040, kChar)),
     // Machine compensation and PLC signals.
