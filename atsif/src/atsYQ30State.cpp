@@ -160,8 +160,7 @@ std::int32_t atsyq30GetTandemInfo(ATS_HANDLE h, std::int32_t system, std::int32_
   const std::int32_t offset = system >= 1 && system <= 8 ? 2332 + 100 * system : -1;
   std::int32_t bits = 0;
   if (const std::int32_t rc = atsyq30GetData(h, 100, offset, 1, 0, 0, &bits); rc != 0) return rc;
-  const auto bit = [bits](std::int32_t axis) { return axis >= 1 && axis <= 32 && (bits >> (axis - 1)) & 1; };
-  *tandem = bit(first) && bit(second) ? 1 : 0;
+  *tandem = AxisBit(bits, first) && AxisBit(bits, second) ? 1 : 0;
   return kAtsifOk;
 }
 

@@ -17,13 +17,13 @@ namespace {
 constexpr std::int32_t kZk30 = 11;              // the system/version type with the long cycle
 constexpr std::int32_t kHighCycleRefused = 36;  // the NC in high-cycle mode refused the switch
 
+}  // namespace
+
 bool AxisBit(std::int32_t bits, std::int32_t axis) {
   return axis >= 1 && axis <= 32 && ((static_cast<std::uint32_t>(bits) >> (axis - 1)) & 1u) != 0;
 }
 
-void PutCode(char* code, const char* text) { std::snprintf(code, 16, "%s", text); }
-
-}  // namespace
+void PutGcode(char* code, const char* text) { std::snprintf(code, 16, "%s", text); }
 
 std::int32_t ReadItemText32(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t system,
                             std::int32_t axis, char (&text)[33]) {
@@ -128,9 +128,9 @@ std::int32_t atszk3GetAdjustGCode(ATS_HANDLE h, std::int32_t flag, char* code) {
   std::int32_t extended = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 137, 2, 1, 0, 0, &extended); rc != 0) return rc;
   const bool high_accuracy = (extended & 1) != 0;
-  if (type >= 3) PutCode(code, high_accuracy ? "" : "G64");
-  else if (high_accuracy) PutCode(code, flag == 0 ? "G08P1" : "G08P0");
-  else PutCode(code, flag == 0 ? "G61.1" : "G64");
+  if (type >= 3) PutGcode(code, high_accuracy ? "" : "G64");
+  else if (high_accuracy) PutGcode(code, flag == 0 ? "G08P1" : "G08P0");
+  else PutGcode(code, flag == 0 ? "G61.1" : "G64");
   return kAtsifOk;
 }
 

@@ -22,8 +22,6 @@ constexpr std::int32_t kGroupsDisagree = 45;    // part systems name different s
 constexpr std::int32_t kGroupByCount = 16;      // the type whose first group is its last systems
 constexpr std::int32_t kZk5yTandemWord = 110301;
 
-void PutCode(char* code, const char* text) { std::snprintf(code, 16, "%s", text); }
-
 // What decides the system groups: the first group by a count of last part
 // systems (type 16) or by each system's own byte, the second group by a
 // count of last part systems.
@@ -84,18 +82,18 @@ std::int32_t atszk5GetAdjustGCode(ATS_HANDLE h, std::int32_t flag, char* code) {
   std::int32_t extended = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 137, 2, 1, 0, 0, &extended); rc != 0) return rc;
   if ((extended & 1) == 0) {
-    PutCode(code, flag == 0 ? "G61.1" : "G64");
+    PutGcode(code, flag == 0 ? "G61.1" : "G64");
     return kAtsifOk;
   }
   std::int8_t type = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 87, 0, 1, 0, 0, &type); rc != 0) return rc;
   atscLog(__FILE__, __LINE__, "atszk5GetAdjustGCode CMDTYPE:%d\n", type);
   if (type < 3) {
-    PutCode(code, flag == 0 ? "G08P1" : "G08P0");
+    PutGcode(code, flag == 0 ? "G08P1" : "G08P0");
     return kAtsifOk;
   }
   if (type <= 8 || type == 11) {
-    PutCode(code, "");
+    PutGcode(code, "");
     return kAtsifOk;
   }
   return kNoGcodeRule;
@@ -115,8 +113,7 @@ std::int32_t atszk5yGetTandemInfo(ATS_HANDLE h, std::int32_t system, std::int32_
   std::int32_t bits = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 100, kZk5yTandemWord, 1, 0, 0, &bits); rc != 0) return rc;
   // One word for the whole NC, a bit per serial axis.
-  const std::int32_t serial = SerialAxis(system, first);
-  *tandem = serial >= 1 && serial <= 32 && ((static_cast<std::uint32_t>(bits) >> (serial - 1)) & 1u) != 0 ? 1 : 0;
+  *tandem = AxisBit(bits, SerialAxis(system, first)) ? 1 : 0;
   return kAtsifOk;
 }
 

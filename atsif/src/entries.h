@@ -372,6 +372,10 @@ std::int32_t ReadItemText32(ATS_HANDLE h, std::int32_t item, std::int32_t offset
                             std::int32_t axis, char (&text)[33]);
 // Copies at most 31 characters of text and the end mark into out.
 void CopyText32(char* out, const char* text);
+// A G-code text into the callers' 16 bytes.
+void PutGcode(char* code, const char* text);
+// Whether bit (axis - 1) of a word of axis bits is set (axes 1-32).
+bool AxisBit(std::int32_t bits, std::int32_t axis);
 std::int32_t atszk3GetAtsCycle(ATS_HANDLE h, std::int32_t* exponent);
 // 36 when the NC in high-cycle mode refuses to switch it on.
 std::int32_t atszk3SetHighCycleSmp(ATS_HANDLE h, std::int32_t on);

@@ -41,8 +41,6 @@ std::int32_t SmpStatus(ATS_HANDLE h, std::int32_t* status, bool four_is_running)
   return kAtsifOk;
 }
 
-void PutCode(char* code, const char* text) { std::snprintf(code, 16, "%s", text); }
-
 }  // namespace
 
 std::int32_t Zk3GetSmpStatusEntry(ATS_HANDLE h, std::int32_t* status) { return ATSIF_R2(SmpStatus(h, status, false)); }
@@ -53,16 +51,16 @@ std::int32_t ZkGetGcodeEntry(ATS_HANDLE h, std::int32_t system, char* code) {
   std::int8_t type = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 87, 0, 1, system, 0, &type); rc != 0) return rc;
   if (type == 1 || type == 2) {
-    PutCode(code, "G91");
+    PutGcode(code, "G91");
     return kAtsifOk;
   }
   if (type == 3 || type == 5 || type == 7) {
-    PutCode(code, "G98G97");
+    PutGcode(code, "G98G97");
     return kAtsifOk;
   }
   std::int32_t absolute = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 88, 0, 1, system, 0, &absolute); rc != 0) return rc;
-  PutCode(code, absolute == 1 ? "G94G97" : "G94G97G91");
+  PutGcode(code, absolute == 1 ? "G94G97" : "G94G97G91");
   return kAtsifOk;
 }
 
@@ -72,7 +70,7 @@ std::int32_t Zk5GetGcodeEntry(ATS_HANDLE h, std::int32_t system, char* code) {
   if (const std::int32_t rc = CallNcOpGetData(h, 87, 0, 1, system, 0, &type); rc != 0) return rc;
   atscLog(__FILE__, __LINE__, "atszk5GetGcode CMDTYPE:%d\n", type);
   if (type == 1 || type == 2) {
-    PutCode(code, "G91");
+    PutGcode(code, "G91");
     return kAtsifOk;
   }
   const bool milling = type == 3 || type == 5 || type == 7 || type == 11;
@@ -80,8 +78,8 @@ std::int32_t Zk5GetGcodeEntry(ATS_HANDLE h, std::int32_t system, char* code) {
   if (!milling && !turning) return 52;
   std::int32_t absolute = 0;
   if (const std::int32_t rc = CallNcOpGetData(h, 88, 0, 1, system, 0, &absolute); rc != 0) return rc;
-  if (milling) PutCode(code, absolute == 1 ? "G98G97" : "G98G97G191");
-  else PutCode(code, absolute == 1 ? "G94G97" : "G94G97G91");
+  if (milling) PutGcode(code, absolute == 1 ? "G98G97" : "G98G97G191");
+  else PutGcode(code, absolute == 1 ? "G94G97" : "G94G97G91");
   return kAtsifOk;
 }
 
