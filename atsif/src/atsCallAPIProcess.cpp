@@ -89,7 +89,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(1), O(0), L, O(1), E},             // 61 NcOpSetChIdx
     {E, E, L, E, E},                      // 62 NcOpSetChApi
     {E, E, O(0), E, E},                   // 63 NcOpGetSvInfoItem
-    {L, L, L, E, E},                      // 64 NcOpGetSmpData
+    {O(0), O(1), O(2), E, E},             // 64 NcOpGetSmpData
     {O(0), O(0), L, E, E},                // 65 NcOpOpenSmpFile
     {O(0), O(0), L, E, E},                // 66 NcOpCloseSmpFile
     {F1, F1, F1, E, E},                   // 67 NcOpChkSmpFile
@@ -179,6 +179,9 @@ constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_
                                                                                       Yq30GetNcInfoItemEntry};
 constexpr std::int32_t (*kGetSupportFlag[])(ATS_HANDLE, const char*, std::int16_t*) = {
     Zk3GetSupportFlagEntry, OutOneSupportFlagEntry, OfflineSupportFlagEntry};
+// The decode of a sampling channel's set-up: ZK3, YQ30, ZK5.
+constexpr std::int32_t (*kGetSmpData[])(ATS_HANDLE, std::int32_t, SmpChannelRecord*) = {
+    ZkGetSmpDataEntry, Yq30GetSmpDataEntry, Zk5GetSmpDataEntry};
 // The sampling cycle, high-cycle sampling and the NC state and signal
 // slots: the YQ30 entry first, then those of the ZK families.
 constexpr std::int32_t (*kGetAtsCycle[])(ATS_HANDLE, std::int32_t*) = {Yq30GetAtsCycleEntry, ZkGetAtsCycleEntry};
@@ -657,6 +660,11 @@ std::int32_t CallNcOpDriveDataCheck(ATS_HANDLE handle, std::int32_t system, std:
                                     std::uint16_t* value) {
   return CallSlot(handle, 37, kDriveDataCheck, -1, kAtsifBadHandle, 0, handle, system, axis, kDriveRead, reg, value,
                   0, static_cast<std::uint16_t*>(nullptr));
+}
+
+std::int32_t CallNcOpGetSmpData(ATS_HANDLE handle, std::int32_t channel, SmpChannelRecord* record) {
+  if (handle == 0 || record == nullptr) return kAtsifNull;
+  return CallSlot(handle, 64, kGetSmpData, kAtsifFailed, kAtsifFailed, 0, handle, channel, record);
 }
 
 std::int32_t CallNcOpChkSmpMode(ATS_HANDLE handle) {

@@ -4,6 +4,7 @@
 // tables). Also the reset of the retry rule, the loaded-file mode of a
 // plug-in, the error-check line and the engine's ini paths.
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "entries.h"
 #include "internal.h"
 #include "platform/folders.h"
+#include "platform/numbers.h"
 
 namespace atsif {
 namespace {
@@ -286,6 +288,36 @@ std::string MakeIniPath(std::int32_t which) {
   const char* file = which == 2 ? "atsifcom.ini" : which == 3 ? "ROZ.ini" : nullptr;
   if (file == nullptr) return {};
   return (platform::FixedRootFolder() / "KYR2" / file).string();
+}
+
+std::int32_t ReadItemText(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
+                          char (&text)[32]) {
+  std::memset(text, 0, sizeof text);
+  const std::int32_t type = CallerItemType(handle, item);
+  std::int32_t rc = 0;
+  if (type >= 16 && type <= 18) {
+    char value[33] = {};
+    NcTextRecord record{32, value};
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &record);
+    if (rc == 0) std::memcpy(text, value, strnlen(value, 31));
+  } else if (type == 1) {
+    char c = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &c);
+    if (rc == 0) text[0] = c;
+  } else if (type == 5) {
+    double v = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
+    if (rc == 0) std::snprintf(text, sizeof text, "%s", platform::FormatC("%lf", v).c_str());
+  } else if (type == 2) {
+    std::int16_t v = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
+    if (rc == 0) std::snprintf(text, sizeof text, "%d", v);
+  } else {
+    std::int32_t v = 0;
+    rc = CallNcOpGetData(handle, item, 0, 1, system, axis, &v);
+    if (rc == 0) std::snprintf(text, sizeof text, "%ld", static_cast<long>(v));
+  }
+  return rc;
 }
 
 }  // namespace atsif

@@ -11,6 +11,7 @@
 #include "atsif_data.h"
 #include "entries.h"
 #include "internal.h"
+#include "nc_text_parsers.h"
 #include "smp_value_reader.h"
 
 namespace atsif {
@@ -126,6 +127,9 @@ std::int32_t FindMatchingPartAxis(std::int32_t* system, std::int32_t* axis, ATS_
     return 0;
   }
   SetVariant(handle, 0);
+  // A spindle without a connection number has no C axis.
+  const auto connection = ParseHexText(wanted);
+  if (!connection) return 0;
   const Header& h = Head();
   for (std::int32_t s = 1; s <= h.nSystemCount - 2 && s <= kMaxSystems; ++s) {
     for (std::int32_t a = 1; a <= h.anAxisCount[s - 1]; ++a) {
@@ -135,7 +139,7 @@ std::int32_t FindMatchingPartAxis(std::int32_t* system, std::int32_t* axis, ATS_
         ATSIF_CHECK_LOG(1);
         return 0;
       }
-      if (std::memcmp(text, wanted, sizeof text) == 0) {
+      if (ParseHexText(text) == connection) {
         *system = s;
         *axis = a;
         return 1;

@@ -97,6 +97,20 @@ std::int32_t ZkHasSystemAxesEntry(ATS_HANDLE h, std::int32_t system, std::int32_
 std::int32_t Zk3FormatPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, char* text);
 std::int32_t Yq30FormatPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, char* text);
 
+// A sampling channel as the NC has it set up (slot 64; channel_decode.cpp):
+// the engine's kind of the channel (a signal code, 73-75 and 97 a PLC
+// device, 91-95 a channel the NC describes), the display axis name or the
+// device name, and a text.
+struct SmpChannelRecord {
+  std::int32_t nKind;
+  char szName[16];
+  char szText[28];
+};
+static_assert(sizeof(SmpChannelRecord) == 48);
+std::int32_t ZkGetSmpDataEntry(ATS_HANDLE h, std::int32_t channel, SmpChannelRecord* record);
+std::int32_t Yq30GetSmpDataEntry(ATS_HANDLE h, std::int32_t channel, SmpChannelRecord* record);
+std::int32_t Zk5GetSmpDataEntry(ATS_HANDLE h, std::int32_t channel, SmpChannelRecord* record);
+
 // The drive register exchange (slot 37; drive_data_check.cpp): the command
 // (kDriveRead, kDriveWrite) with the first and second register number; the
 // outputs get the lower 16 bits of the answers (the second only on a read,

@@ -38,6 +38,11 @@ std::int32_t ExportConnect(ATS_HANDLE handle);
 // another form.
 std::int32_t HandOutValue(const char (&text)[32], void* out, std::int32_t form);
 void ResetNcState(ATS_HANDLE handle);
+// Reads one item of machine 1 as its value text: numbers "%ld" (long),
+// "%d" (short), "%lf" (double), one character as it is, texts at most 31
+// characters.
+std::int32_t ReadItemText(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
+                          char (&text)[32]);
 std::int32_t IsLoadedFileMode(std::int32_t* flag, ATS_HANDLE handle);
 std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::int32_t system);
 // Visits every axis that carries the engine's ownership mark (item 80): one
@@ -80,6 +85,19 @@ std::int32_t VariantOf(ATS_HANDLE handle);
 // the system's axis count) exist, else 11 with an error-check line.
 std::int32_t CheckSysAx(std::int32_t system, std::int32_t axis);
 
+// Axis numbering (axis_numbering.cpp): all-serial numbers count every axis
+// of every system once, serial numbers leave out the spindle C axes.
+std::int32_t SysAxToAllSerial(std::int32_t system, std::int32_t axis);
+// A number below 1 gives (1, 1); above the total, one system past the last.
+void AllSerialToSysAx(std::int32_t number, std::int32_t* system, std::int32_t* axis);
+std::int32_t SerialToAllSerial(ATS_HANDLE handle, std::int32_t serial);
+std::int32_t TotalAxisCount();
+// The display axis name of an axis; dollar: the "$system-name" form also
+// where the NC gives a display name of its own. 0, or the failed read's
+// result.
+std::int32_t DisplayAxisName(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, bool dollar,
+                             char (&name)[32]);
+
 // Callers of the operation-table slots (atsCallAPIProcess.cpp).
 std::int32_t CallNcOpGetData(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t machine,
                              std::int32_t system, std::int32_t axis, void* buffer);
@@ -98,6 +116,9 @@ std::int32_t CallNcOpGetFreePrgNo(ATS_HANDLE handle, const char* path, std::int3
 std::int32_t CallNcOpFormatPlcDevice(ATS_HANDLE handle, const char* name, char letter, char* text);
 // The sampling cycle exponent of the NC (slot 20).
 std::int32_t CallNcOpGetAtsCycle(ATS_HANDLE handle, std::int32_t* exponent);
+// The set-up of sampling channel 1-8 (slot 64).
+struct SmpChannelRecord;
+std::int32_t CallNcOpGetSmpData(ATS_HANDLE handle, std::int32_t channel, SmpChannelRecord* record);
 std::int32_t CallNcOpOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file);
 std::int32_t CallNcOpReadFile(ATS_HANDLE handle, std::int32_t file, void* buffer, std::int32_t length,
                               std::int32_t* count);

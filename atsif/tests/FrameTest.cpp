@@ -138,7 +138,7 @@ TEST_F(Frame, OneErrorCheckLinePerLevel) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], lines[1]);
   EXPECT_NE(lines[0].find("atsWrapZK5API.cpp("), std::string::npos) << lines[0];
-  EXPECT_NE(lines[2].find("atsif.cpp("), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("atsifInfo.cpp("), std::string::npos) << lines[2];
   EXPECT_NE(lines[2].find("ERROR_CHECK( 0x00000002 )"), std::string::npos) << lines[2];
 }
 

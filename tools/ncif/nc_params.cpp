@@ -12,6 +12,7 @@
 #include "atsif/atsif.h"
 #include "cli/escape.h"
 #include "platform/numbers.h"
+#include "form_text.h"
 #include "result.h"
 
 namespace ncif {
@@ -20,8 +21,8 @@ namespace {
 // No parameter takes a text this long: a longer one is a usage error
 // before the engine is asked.
 constexpr std::size_t kMaxInputText = 256;
-// The buffers the engine fills: a value in output form 4 and an NC name.
-constexpr std::size_t kValueText = 32, kNameSize = 32;
+// The buffer of an NC name the engine fills.
+constexpr std::size_t kNameSize = 32;
 constexpr std::int32_t kTypeLast = 6;
 constexpr long long kNumberLow = std::numeric_limits<std::int32_t>::min();
 constexpr long long kNumberHigh = std::numeric_limits<std::int32_t>::max();
@@ -78,30 +79,6 @@ int SpGet(ATS_HANDLE h, const Arguments& a) {
 
 int SpSet(ATS_HANDLE h, const Arguments& a) {
   return Done(atsifSetSPParam(h, a.numbers[0], a.numbers[1], a.numbers[2]));
-}
-
-// A value the engine handed out in an output form: the character, the
-// integer, the double as "%lf", or the text.
-std::string FormText(const char (&out)[kValueText], std::int32_t form) {
-  switch (form) {
-    case kAtsifOutChar: return cli::EscapedText(std::string(out, out[0] != '\0' ? 1 : 0));
-    case kAtsifOutShort: {
-      std::int16_t v = 0;
-      std::memcpy(&v, out, sizeof v);
-      return std::to_string(v);
-    }
-    case kAtsifOutLong: {
-      std::int32_t v = 0;
-      std::memcpy(&v, out, sizeof v);
-      return std::to_string(v);
-    }
-    case kAtsifOutDouble: {
-      double v = 0;
-      std::memcpy(&v, out, sizeof v);
-      return platform::FormatC("%lf", v);
-    }
-    default: return cli::EscapedText(std::string(out, strnlen(out, sizeof out)));
-  }
 }
 
 int NcGet(ATS_HANDLE h, const Arguments& a) {

@@ -1,7 +1,8 @@
 // ncif: the engine NC interface (TUNEIF32) driven by hand: the system
 // layout it reads when it connects, the NC lock as two plug-ins meet it, the
-// communication settings, the NC files and program directories, and the
-// servo, spindle, acceleration and NC parameters.
+// communication settings, the NC files and program directories, the servo,
+// spindle, acceleration and NC parameters, and what the NC is made of and
+// in what state it is.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "cli/command_line.h"
 #include "kvo/kvocfg.h"
 #include "nc_files.h"
+#include "nc_info.h"
 #include "nc_params.h"
 #include "result.h"
 #include "tunemm/tunemm32.h"
@@ -117,7 +119,15 @@ int Run(int argc, char** argv) {
        "ncif [OPTIONS] nc-get S A NUMBER [--form F]\n"
        "ncif [OPTIONS] nc-set S A NUMBER TEXT\n"
        "ncif [OPTIONS] accel-get S A K1 K2 K3\n"
-       "ncif [OPTIONS] param-name NUMBER",
+       "ncif [OPTIONS] param-name NUMBER\n"
+       "ncif [OPTIONS] axes\n"
+       "ncif [OPTIONS] info KIND [--system S] [--form F]\n"
+       "ncif [OPTIONS] sv-info S A KIND [--form F]\n"
+       "ncif [OPTIONS] sp-info SPINDLE KIND\n"
+       "ncif [OPTIONS] plc-info AXIS KIND\n"
+       "ncif [OPTIONS] state S\n"
+       "ncif [OPTIONS] support KIND\n"
+       "ncif [OPTIONS] find NAME",
        "Drives the engine NC interface (TUNEIF32) over the device manager's device of --device: layout\n"
        "connects and prints \"systems N\", \"system S axes N\" for each system (the part systems, then the\n"
        "PLC-axis and spindle systems) and whether the two extra systems are available; lock takes the NC\n"
@@ -141,6 +151,14 @@ int Run(int argc, char** argv) {
        "data type (0-6) of NC parameter NUMBER as \"NAME TYPE\" (a name may hold a space: the type is the\n"
        "last word), or the type alone for a parameter the NC gives no name. Numbers are whole decimal\n"
        "numbers; anything else is a usage error.\n"
+       "The information commands connect the engine and work on the device handle: axes prints one line per\n"
+       "axis of every system (the part systems, then the PLC axes and the spindles) with the system, the\n"
+       "axis, the all-serial number, the display name and the drive, motor and detector texts, separated by\n"
+       "tabs (\"-\" for an empty text); info prints NC information KIND (0-13) of --system S (default 0, the\n"
+       "NC), sv-info servo information KIND of an axis, both in the output form F (as nc-get); sp-info and\n"
+       "plc-info print spindle and PLC-axis information KIND as text; state prints \"mode MEM\", \"condition\n"
+       "RDY\" and \"ready 0x...\" (the unconverted mode answer) of system S; support prints support KIND\n"
+       "(0-7); find prints \"SYSTEM AXIS\" of a display axis name ($1-X, PLC1, S1 or the NC's own).\n"
        "A failed export prints \"atsif result N\" and exits 1.",
        {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
         {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
@@ -154,7 +172,8 @@ int Run(int argc, char** argv) {
        {"device", "NAME", "the device: an IPv4 address (default 127.0.0.1)"},
        {"type", "NAME", "the controller type: a name of the NC model table, or ZK3, ZK5, ZK5Y, YQ30 (default ZK5)"},
        {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
-       {"form", "F", "nc-get: the output form 0-4 (default 4, text)"},
+       {"form", "F", "nc-get, info, sv-info: the output form 0-4 (default 4, text)"},
+       {"system", "S", "info: the system (default 0, the NC)"},
        {"log", "FILE", "write the engine log to FILE"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
@@ -165,11 +184,14 @@ int Run(int argc, char** argv) {
   if (args.empty()) return line.UsageError("a command is required");
   const bool file_command = ncif::IsNcFileCommand(args[0]);
   const bool param_command = ncif::IsParamCommand(args[0]);
+  const bool info_command = ncif::IsInfoCommand(args[0]);
   if (file_command && line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on a file of its NC name");
-  if (param_command && line.Has("plugin"))
+  if ((param_command || info_command) && line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on the device");
-  if (line.Has("form") && args[0] != "nc-get") return line.UsageError("--form is for nc-get");
+  if (line.Has("form") && args[0] != "nc-get" && !ncif::TakesForm(args[0]))
+    return line.UsageError("--form is for nc-get, info and sv-info");
+  if (line.Has("system") && args[0] != "info") return line.UsageError("--system is for info");
   std::optional<std::string> xnctcp_address;
   if (const auto xnctcp = line.Value("xnctcp")) {
     // xnctcp sends its requests two ports above the engine's port.
@@ -202,6 +224,7 @@ int Run(int argc, char** argv) {
   int rc = cli::kExitUsage;
   if (file_command) rc = ncif::RunNcFileCommand(line, device, args);
   else if (param_command) rc = ncif::RunParamCommand(line, device, args);
+  else if (info_command) rc = ncif::RunInfoCommand(line, device, args);
   else if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
   else if (args[0] == "lock" && args.size() == 1) rc = Lock(first, second);
   else if (args[0] == "comm" && args.size() >= 3) rc = Comm(line, first, args);

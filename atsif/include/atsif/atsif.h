@@ -55,16 +55,69 @@ std::int32_t atsifLogSetting(ATS_HANDLE handle, std::int32_t on);
 std::int32_t atsifCommSetParam(ATS_HANDLE handle, std::int32_t type, const char* text);
 std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text);
 
-// NC information (kinds 0-2, 4 and 6 so far) and spindle information (kind 0).
+// What the NC is made of, as value texts handed out in an output form
+// (kAtsifOut*): NC information (kinds 0-13), a servo axis's (0-8,
+// 101-110), a spindle's (0-3, 7-9, 102-104) and a PLC axis's (0, 1,
+// 101-110). 11 for a refused system or axis, an unknown kind or form.
 std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
                             std::int32_t form);
+std::int32_t atsifGetSVInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t kind,
+                            void* out, std::int32_t form);
 std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_t kind, void* out,
                             std::int32_t form);
+std::int32_t atsifGetPLCInfo(ATS_HANDLE handle, std::int32_t axis, std::int32_t kind, void* out,
+                             std::int32_t form);
+// Flags of an axis: 1 or 0, also 0 on every failure.
+std::int32_t atsifIsLinearMotor(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
 // 1 when the axis is a spindle driven as an axis (a spindle C axis), else 0.
 std::int32_t atsifIsSPCAxis(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
+std::int32_t atsifIsCCWSetting(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
+std::int32_t atsifIsEqualCCW(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t second);
+// The tandem pair of an axis: kind 0 none, 1 the axis names its partner, 2
+// a partner names the axis; the partner's display name in 32 bytes.
+std::int32_t atsifGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t* kind,
+                                char* name);
+std::int32_t atsifIsHighSyncTap(ATS_HANDLE handle);
+std::int32_t atsifCorrectHSyncTap(ATS_HANDLE handle, std::int32_t spindle, std::int32_t* answer);
+
+// Axis numbering: all-serial numbers count every axis once (PLC axes and
+// spindles after the part systems' axes), serial numbers leave the spindle
+// C axes out; display names are the NC's own, "$system-name", "PLCn" or
+// "Sn" (at most 31 characters).
+std::int32_t atsifCnvSrlAxToSysAx(ATS_HANDLE handle, std::int32_t serial, std::int32_t* system, std::int32_t* axis);
+std::int32_t atsifCnvAllSrlAxToSysAx(ATS_HANDLE handle, std::int32_t number, std::int32_t* system,
+                                     std::int32_t* axis);
+std::int32_t atsifCnvSysAxToAllSrlAx(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                     std::int32_t* number);
+std::int32_t atsifCnvSrlAxToAllSrlAx(ATS_HANDLE handle, std::int32_t serial, std::int32_t* number);
 // 0: the spindle C axis (system, axis) became (spindle system, spindle);
 // 1: no spindle has its drive connection, both unchanged; else a code.
 std::int32_t atsifCnvSPCNoToSPNo(ATS_HANDLE handle, std::int32_t* system, std::int32_t* axis);
+// 0 found, 1 a name with a blank, 2 not found.
+std::int32_t atsifGetSysAxFromDispAxName(ATS_HANDLE handle, const char* name, std::int32_t* system,
+                                         std::int32_t* axis);
+std::int32_t atsifGetDispAxNameFromSysAx(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, char* name);
+std::int32_t atsifSetTargetSysAx(ATS_HANDLE handle, const std::int32_t* system, const std::int32_t* axis);
+
+// The NC's state and support: mode and condition texts in 4 bytes ("MEM",
+// "RDY"; three blanks for a code without a text), the unconverted mode
+// answer, support bits and kinds, the ROZ cycle code (1-6, never a code),
+// the G-codes of test programs, door and alarm states, the operation check
+// word and the local PLC, spindle and two-port switches.
+std::int32_t atsifGetNcOpMode(ATS_HANDLE handle, std::int32_t system, void* text);
+std::int32_t atsifGetNcOpCondition(ATS_HANDLE handle, std::int32_t system, void* text);
+std::int32_t atsifChkTuningExecReady(ATS_HANDLE handle, std::int32_t system, std::int32_t* mode);
+std::int32_t atsifIsNCSprtATSFunc(ATS_HANDLE handle, std::int32_t bit);
+std::int32_t atsifGetSupportStatus(ATS_HANDLE handle, std::int32_t kind, std::int16_t* answer);
+std::int32_t atsifGetAtsCycle(ATS_HANDLE handle);
+std::int32_t atsifGetAdjustGCode(ATS_HANDLE handle, std::int32_t kind, char* text);
+std::int32_t atsifGetGcode(ATS_HANDLE handle, std::int32_t system, std::int32_t unused, char* text);
+std::int32_t atsifGetDoorOpenState(ATS_HANDLE handle, std::int32_t* state);
+std::int32_t atsifGetNCAlarmState(ATS_HANDLE handle, std::int32_t axis, std::int16_t* state);
+std::int32_t atsifGetATOPCheck(ATS_HANDLE handle, std::int32_t* value);
+std::int32_t atsifIsNCSupportPLC(ATS_HANDLE handle);
+std::int32_t atsifIsNCSupportSP(ATS_HANDLE handle);
+std::int32_t atsifIsTwoPortSetting(ATS_HANDLE handle);
 
 // NC ownership of the axes (the mark in data item 80) and the measurement
 // request for an NC function.

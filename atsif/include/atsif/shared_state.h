@@ -85,7 +85,10 @@ struct HandleData {
   std::uint8_t bKeptSmpStatus;          // the raw sampling status read last
   std::uint8_t bSavedSmpRequest;        // the sampling request taken away while the file is read, 0 none
   std::int32_t nSmpFileHandle;          // NC file handle of that sampling file, -1 none
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 8];
+  // The target of the handle's adjustment run.
+  std::int16_t nTargetSystem;
+  std::int16_t nTargetAxis;             // all-serial number
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);
