@@ -152,7 +152,7 @@ void WireFrames() {
   calls.push_back({"read-text", 16, 1});
   char names[2][8] = {};
   nclink::BytesItem both[2] = {{8, names[0]}, {8, names[1]}};
-  if (kvoGetData(0, 0x01000100, 59, 1, 0b11, both, 16) != 0) Fail("NCLINK32 reads no axis names");
+  if (kvoGetData(0, 0x01000100, 127, 1, 0b11, both, 16) != 0) Fail("NCLINK32 reads no axis names");
   calls.push_back({"read-texts", 16, 2});
   double value = 0;
   if (kvoGetData(0, 0x01000100, 5, 1, 0b1, &value, 5) != 0) Fail("NCLINK32 reads no double item");

@@ -20,7 +20,7 @@ using ncsim::ItemKey;
 class Info : public NcFixture {
  protected:
   void SetUp() override {
-    Start("zk5-layout.ini");
+    Start("layout-zk5.ini");
     ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
   }
   void Put(std::int32_t section, std::int32_t subsection, std::int32_t system, std::int32_t axis, ncsim::ItemValue v) {

@@ -61,7 +61,7 @@ struct Seen {
 
 class NcFixture : public testing::Test {
  protected:
-  void SetUp() override { Start("zk5-layout.ini"); }
+  void SetUp() override { Start("layout-zk5.ini"); }
 
   void Start(const std::string& machine, const char* type_name = "ZK500W") { StartWith(Machine(machine), type_name); }
 

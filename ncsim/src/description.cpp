@@ -97,7 +97,73 @@ bool CheckYq30Parameter(std::int32_t number, std::int32_t axis, const std::strin
   return true;
 }
 
-bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, AxisDescription& axis,
+// The kinds of unit sections: each takes the identity keys of its kind.
+enum class UnitKind { kAxis, kPlcAxis, kSpindle };
+
+// Identity texts any unit takes, and those of one kind only.
+struct IdentityText {
+  const char* key;
+  std::string UnitIdentity::*field;
+  bool axis_only;
+};
+constexpr IdentityText kIdentityTexts[] = {
+    {"IncrementName", &UnitIdentity::increment_name, false},
+    {"AxisType", &UnitIdentity::axis_type, false},
+    {"AxisCode", &UnitIdentity::axis_code, false},
+    {"DriveUnit", &UnitIdentity::drive_unit, false},
+    {"PowerSupply", &UnitIdentity::power_supply, false},
+    {"DisplayName", &UnitIdentity::display_name, false},
+    {"Tandem", &UnitIdentity::tandem, true},
+    {"NameSuffix", &UnitIdentity::name_suffix, true},
+};
+
+// Identity numbers: flags (0 or 1) and bytes (0-255).
+struct IdentityNumber {
+  const char* key;
+  std::int32_t UnitIdentity::*field;
+  std::int32_t high;
+  bool spindle_only;
+};
+constexpr IdentityNumber kIdentityNumbers[] = {
+    {"CounterClockwise", &UnitIdentity::counter_clockwise, 1, false},
+    {"Detached", &UnitIdentity::detached, 1, false},
+    {"TappingByte", &UnitIdentity::tapping, 255, true},
+    {"SpFlag", &UnitIdentity::sp_flag, 255, true},
+    {"Gear", &UnitIdentity::gear, 255, true},
+};
+
+enum class KeyRead { kOther, kTaken, kRefused };
+
+// Reads an identity key of a unit section; kOther for any other key.
+KeyRead ReadIdentityKey(const std::string& section, UnitKind kind, const std::string& key, const std::string& value,
+                        UnitIdentity& identity, std::string* error) {
+  for (const auto& t : kIdentityTexts) {
+    if (key != t.key) continue;
+    if (t.axis_only && kind != UnitKind::kAxis) {
+      *error = "section [" + section + "]: " + key + " is a key of the axes of a part system";
+      return KeyRead::kRefused;
+    }
+    identity.*t.field = value;
+    return KeyRead::kTaken;
+  }
+  for (const auto& n : kIdentityNumbers) {
+    if (key != n.key) continue;
+    if (n.spindle_only && kind != UnitKind::kSpindle) {
+      *error = "section [" + section + "]: " + key + " is a key of the spindles";
+      return KeyRead::kRefused;
+    }
+    const auto v = Integer(value);
+    if (!v || *v < 0 || *v > n.high) {
+      *error = "section [" + section + "]: " + key + " must be a number from 0 to " + std::to_string(n.high);
+      return KeyRead::kRefused;
+    }
+    identity.*n.field = *v;
+    return KeyRead::kTaken;
+  }
+  return KeyRead::kOther;
+}
+
+bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, UnitKind kind, AxisDescription& axis,
               std::string* error) {
   axis.drive = doc.Value(section, "Drive").value_or("");
   axis.motor = doc.Value(section, "Motor").value_or("");
@@ -105,6 +171,9 @@ bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, 
   axis.drive_version = doc.Value(section, "DriveVersion").value_or("");
   for (const auto& key : doc.KeyNames(section)) {
     const auto value = doc.Value(section, key).value_or("");
+    const KeyRead identity = ReadIdentityKey(section, kind, key, value, axis.identity, error);
+    if (identity == KeyRead::kRefused) return false;
+    if (identity == KeyRead::kTaken) continue;
     if (key.size() == 5 && (key.rfind("SV", 0) == 0 || key.rfind("SP", 0) == 0)) {
       const auto number = Integer(key.substr(2));
       const auto v = Integer(value);
@@ -133,6 +202,83 @@ bool ReadUnit(const platform::ProfileDocument& doc, const std::string& section, 
       }
       axis.mechanics[key] = *v;
     }
+  }
+  return true;
+}
+
+// Every tandem partner is an axis of the same system other than the axis
+// itself, and each axis is in one pair at most.
+bool CheckTandemPairs(const SystemDescription& system, const std::string& section, std::string* error) {
+  std::vector<std::int32_t> partner(system.axes.size(), 0);
+  for (std::size_t a = 0; a < system.axes.size(); ++a) {
+    const std::string& name = system.axes[a].identity.tandem;
+    if (name.empty()) continue;
+    const auto it = std::find_if(system.axes.begin(), system.axes.end(),
+                                 [&name](const AxisDescription& axis) { return axis.name == name; });
+    const std::string where = section + ": axis " + system.axes[a].name + " names the tandem partner \"" + name + "\"";
+    if (it == system.axes.end() || it == system.axes.begin() + static_cast<std::ptrdiff_t>(a)) {
+      *error = where + ", which is no other axis of the system";
+      return false;
+    }
+    const auto b = static_cast<std::size_t>(it - system.axes.begin());
+    const auto pair = [&partner](std::size_t i, std::size_t j) {
+      return partner[i] == 0 || partner[i] == static_cast<std::int32_t>(j + 1);
+    };
+    if (!pair(a, b) || !pair(b, a)) {
+      *error = where + ", but one of them is already in another pair";
+      return false;
+    }
+    partner[a] = static_cast<std::int32_t>(b + 1);
+    partner[b] = static_cast<std::int32_t>(a + 1);
+  }
+  return true;
+}
+
+// A ZK5Y keeps the tandem bits of all systems in one word by serial axis.
+bool CheckZk5yTandemAxes(const MachineDescription& m, std::string* error) {
+  constexpr std::size_t kBits = 32;
+  std::size_t serial = 0;
+  for (const auto& system : m.systems)
+    for (std::size_t a = 0; a < system.axes.size(); ++a)
+      if (++serial > kBits && TandemPartner(system, a) != 0) {
+        *error = "axis " + system.axes[a].name + ": a ZK5Y keeps tandem pairs among its first 32 axes only";
+        return false;
+      }
+  return true;
+}
+
+// A byte of [Machine] or [System<n>]: 0-255; `*value` is kept when the key
+// is not there.
+bool ReadByte(const platform::ProfileDocument& doc, const std::string& section, const char* key,
+              std::int32_t* value, std::string* error) {
+  const auto text = doc.Value(section, key);
+  if (!text) return true;
+  const auto v = Integer(*text);
+  if (!v || *v < 0 || *v > 255) {
+    *error = "[" + section + "] " + key + " must be a number from 0 to 255";
+    return false;
+  }
+  *value = *v;
+  return true;
+}
+
+// The NC-wide keys of what the NC is made of.
+bool ReadMakeUp(const platform::ProfileDocument& doc, MachineDescription& m, std::string* error) {
+  if (!ReadByte(doc, "Machine", "Ready", &m.ready, error) ||
+      !ReadByte(doc, "Machine", "InfoByte", &m.info_byte, error) ||
+      !ReadByte(doc, "Machine", "FirstGroupSystems", &m.first_group_systems, error) ||
+      !ReadByte(doc, "Machine", "SecondGroupSystems", &m.second_group_systems, error))
+    return false;
+  if (doc.Value("Machine", "SamplingCycle")) {
+    std::int32_t cycle = 0;
+    if (!ReadByte(doc, "Machine", "SamplingCycle", &cycle, error)) return false;
+    m.sampling_cycle = cycle;
+  }
+  m.name_suffix_switch = doc.Value("Machine", "NameSuffixSwitch").value_or("0");
+  const std::string& bits = m.name_suffix_switch;
+  if (bits.empty() || bits.size() > 32 || bits.find_first_not_of("01") != std::string::npos) {
+    *error = "[Machine] NameSuffixSwitch must be a base-2 number of 1-32 digits";
+    return false;
   }
   return true;
 }
@@ -211,6 +357,7 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     m.disk_size = static_cast<std::uint64_t>(*d);
   }
   m.protect_programs = doc.Value("Machine", "Protect").value_or("0") == "1";
+  if (!ReadMakeUp(doc, m, error)) return std::nullopt;
 
   std::size_t spindles = 0;
   for (std::size_t s = 1; doc.HasSection("System" + std::to_string(s)); ++s) {
@@ -223,18 +370,21 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     for (const auto& name : SplitList(doc.Value(section, "Axes").value_or(""))) {
       AxisDescription axis;
       axis.name = name;
-      if (!ReadUnit(doc, "Axis " + name, axis, error)) return std::nullopt;
+      if (!ReadUnit(doc, "Axis " + name, UnitKind::kAxis, axis, error)) return std::nullopt;
       system.axes.push_back(std::move(axis));
     }
     if (system.axes.size() > kMaxAxesPerSystem) {
       *error = section + " has more than 16 axes";
       return std::nullopt;
     }
+    if (!CheckTandemPairs(system, "[" + section + "]", error) || !ReadByte(doc, section, "Group", &system.group, error))
+      return std::nullopt;
     for (const auto& name : SplitList(doc.Value(section, "Spindles").value_or(""))) {
       AxisDescription unit;
-      if (!ReadUnit(doc, "Spindle " + name, unit, error)) return std::nullopt;
+      if (!ReadUnit(doc, "Spindle " + name, UnitKind::kSpindle, unit, error)) return std::nullopt;
       SpindleDescription spindle{name,          unit.drive,      unit.motor,           unit.detector,
-                                 unit.drive_version, unit.connection, unit.servo_parameters, unit.mechanics};
+                                 unit.drive_version, unit.identity, unit.connection, unit.servo_parameters,
+                                 unit.mechanics};
       system.spindles.push_back(std::move(spindle));
     }
     spindles += system.spindles.size();
@@ -265,10 +415,11 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     *error = "the description has no [System1]";
     return std::nullopt;
   }
+  if (m.family == "ZK5Y" && !CheckZk5yTandemAxes(m, error)) return std::nullopt;
   for (const auto& name : SplitList(doc.Value("PlcAxes", "Axes").value_or(""))) {
     AxisDescription axis;
     axis.name = name;
-    if (!ReadUnit(doc, "PlcAxis " + name, axis, error)) return std::nullopt;
+    if (!ReadUnit(doc, "PlcAxis " + name, UnitKind::kPlcAxis, axis, error)) return std::nullopt;
     m.plc_axes.push_back(std::move(axis));
     if (m.plc_axes.size() > kMaxPlcAxes) {
       *error = "[PlcAxes] has more than " + std::to_string(kMaxPlcAxes) + " axes";
@@ -300,6 +451,21 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
   for (const auto& key : doc.KeyNames("Files")) m.files[key] = Unescape(doc.Value("Files", key).value_or(""));
   if (!ReadToolLife(doc, m, error)) return std::nullopt;
   return m;
+}
+
+std::int32_t TandemPartner(const SystemDescription& system, std::size_t index) {
+  const auto named = [&system](std::size_t a) -> std::int32_t {
+    const std::string& name = system.axes[a].identity.tandem;
+    if (name.empty()) return 0;
+    for (std::size_t b = 0; b < system.axes.size(); ++b)
+      if (system.axes[b].name == name) return static_cast<std::int32_t>(b + 1);
+    return 0;
+  };
+  if (index >= system.axes.size()) return 0;
+  if (const std::int32_t partner = named(index)) return partner;
+  for (std::size_t a = 0; a < system.axes.size(); ++a)
+    if (named(a) == static_cast<std::int32_t>(index + 1)) return static_cast<std::int32_t>(a + 1);
+  return 0;
 }
 
 std::optional<MachineDescription> LoadDescription(const std::filesystem::path& file, std::string* error) {

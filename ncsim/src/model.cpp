@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "ncsim/identity_items.h"
 #include "ncsim/item_layout.h"
 #include "ncsim/modal_registrations.h"
 #include "ncsim/motion.h"
@@ -153,6 +154,16 @@ std::int64_t PutItem(const ItemValue& value, std::int32_t wire, std::uint8_t* sl
   return static_cast<std::int64_t>(head + fits);
 }
 
+// A number in base 2 without leading zeros ("0" for 0).
+std::string BinaryText(std::uint32_t v) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + (v & 1)));
+    v >>= 1;
+  } while (v != 0);
+  return digits;
+}
+
 // The stored value a packed item of `wire` type sets, in the item's own
 // type. Returns the bytes the packed item takes, or a negative code.
 std::int64_t TakeItem(const std::uint8_t* slot, std::size_t room, std::int32_t wire, ItemValue& value) {
@@ -171,7 +182,9 @@ std::int64_t TakeItem(const std::uint8_t* slot, std::size_t room, std::int32_t w
   if (value.type == 16 && value.number_view && !IsTextWire(wire) && wire != 20) {
     std::int32_t v = 0;
     if (ncvalue::ConvertValue(wire, image, 3, &v) != ncvalue::kOk) return kDataWriteType;
-    value.integer = v, value.text = platform::FormatC("%X", static_cast<unsigned>(v));
+    value.integer = v;
+    value.text = value.binary_view ? BinaryText(static_cast<std::uint32_t>(v))
+                                   : platform::FormatC("%X", static_cast<unsigned>(v));
   } else if (value.type == 16 && value.decimal_view && !IsTextWire(wire) && wire != 20) {
     if (wire == 5) {
       double d = 0;
@@ -257,7 +270,10 @@ void PutNc(Items& items, const MachineDescription& d) {
   const bool yq30 = IsYq30(d.family);
   std::size_t spindles = 0;
   for (const auto& sys : d.systems) spindles += sys.spindles.size();
+  std::size_t part_axes = 0;
+  for (const auto& sys : d.systems) part_axes += sys.axes.size();
   Put(items, kSystemCount, 0, 0, Count(d.systems.size()));
+  Put(items, kNcAxisCount, 0, 0, Count(part_axes));
   Put(items, yq30 ? yq30::kPlcAxisCount : kPlcAxisCount, 0, 0, Count(d.plc_axes.size()));
   if (!yq30) Put(items, kSpindleCount, 0, 0, Count(spindles));
   Put(items, kIdentity, 0, 0, ItemValue::Text(d.model_text));
@@ -454,6 +470,7 @@ void Model::Build() {
   PutSystems(items_, d, connections.axes);
   PutPlcAxes(items_, d, connections.plc_axes, static_cast<std::int32_t>(connections.axes.size()));
   PutSpindles(items_, d, connections.spindles);
+  DeclareIdentityItems(items_, d);
   PutDescribedItems(items_, d);
 }
 

@@ -62,8 +62,10 @@ constexpr layout::Row Sampling(int item) { return {sampling::kSection, sampling:
 constexpr Alias kAliases[] = {
     {{1, 20000}, layout::kAxisCount, 1},               // item 0, per system
     {{1, 20001}, layout::kSystemCount, 1},             // item 1
+    {{1, 20002}, layout::kNcAxisCount, 1},             // item 2
     {{1, 20004}, layout::yq30::kPlcAxisCount, 1},      // item 3
     {{1, 40001}, layout::kIdentity, 1},                // item 11
+    {{1, 40004}, layout::kSerialNumber, 1},            // item 115
     {{27, 20200}, layout::kDriveType, 1},              // item 7, serial axis
     {{27, 20208}, layout::kConversionNumber, 1},       // item 10, serial axis
     {{1, 31100}, Sampling(12), 1},                     // item 12
@@ -81,16 +83,11 @@ constexpr Alias kAliases[] = {
 // NC words of the NC as a whole (system 0, axis 0).
 constexpr layout::Row kSpindleCount{1, 20005};   // int32 (item 91): spindles of the whole NC
 constexpr layout::Row kProtection{1, 40098};     // int32 (item 292): bit 2 set, programs not protected
-constexpr layout::Row kSamplingCycle{1, 22000};  // int32 (item 97)
 constexpr layout::Row kTuningSupport{1, 31212};  // int32 (item 113): bit 0, takes tuning requests
 constexpr layout::Row kTuningRequest{1, 31173};  // int32 (item 35): of the NC and per system
 constexpr layout::Row kSamplingWords{1, 31221};  // int32 (item 114 + channel)
 constexpr layout::Row kChannelWords{1, 31331};   // int32 (item 133 + channel)
 constexpr layout::Row kChannelTexts{1, 31441};   // text (item 134 + channel)
-constexpr std::int32_t kTandemSection = 10218;   // int32 (item 100): tandem bits of system s
-constexpr std::int32_t TandemSubsection(std::int32_t system) { return 2332 + 100 * system; }
-// The sampling cycle as a power of two of the base tick: 2/9 ms, the drive cycle.
-constexpr std::int64_t kSamplingCycleExponent = 1;
 constexpr std::int64_t kUnprotected = 4;
 
 ItemKey Key(layout::Row row, std::int32_t system = 0, std::int32_t axis = 0, std::int32_t offset = 0) {
@@ -149,7 +146,6 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
   auto put = [&items](const ItemKey& key, ItemValue v) { items[key] = std::move(v); };
   put(Key(kSpindleCount), ItemValue::Integer(kInt32, static_cast<std::int64_t>(spindle_connections.size()), false));
   put(Key(kProtection), ItemValue::Integer(kInt32, d.protect_programs ? 0 : kUnprotected, false));
-  put(Key(kSamplingCycle), ItemValue::Integer(kInt32, kSamplingCycleExponent, false));
   put(Key(kTuningSupport), ItemValue::Integer(kInt32, 1));
   for (std::int32_t k = 0; k < kChannels; ++k) {
     put(Key(kSamplingWords, 0, 0, k), ItemValue::Integer(kInt32, 0));
@@ -164,7 +160,6 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
   for (std::size_t s = 0; s < d.systems.size(); ++s) {
     const auto system = static_cast<std::int32_t>(s + 1);
     put(Key(kTuningRequest, system), ItemValue::Integer(kInt32, 0));
-    put(ItemKey{kTandemSection, TandemSubsection(system), 0, 0}, ItemValue::Integer(kInt32, 0, false));
     // The system's parameters the engine reads as items of their own.
     put(ParameterKey(1003, system, 0), ParameterValue(1003, "B"));
     for (const std::int32_t number : {1037, 1040, 1076, 1285})

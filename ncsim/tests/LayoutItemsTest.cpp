@@ -1,6 +1,6 @@
 // The engine's identity and layout items of the ZK families at the rows the
 // engine reads them from, as data requests: the demo machine and a machine
-// with PLC axes, two spindles and a spindle's C axis (zk5-layout.ini).
+// with PLC axes, two spindles and a spindle's C axis (layout-zk5.ini).
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ TEST(LayoutItems, TheDemoMachineAtTheEnginesRows) {
 
 TEST(LayoutItems, TheLayoutMachineAtTheEnginesRows) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Load("zk5-layout.ini"), dir.path() / "fs");
+  ncsim::Model model(Load("layout-zk5.ini"), dir.path() / "fs");
   ExpectInts(model, kLayoutInts);
   ExpectTexts(model, kLayoutTexts);
 }
@@ -141,7 +141,7 @@ TEST(LayoutItems, TheLayoutMachineAtTheEnginesRows) {
 // only those two may share one.
 TEST(LayoutItems, OnlyTheCAxisSharesItsSpindlesConnectionNumber) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Load("zk5-layout.ini"), dir.path() / "fs");
+  ncsim::Model model(Load("layout-zk5.ini"), dir.path() / "fs");
   const TextCase units[] = {
       {"X", {127, 10}, 1, 1, ""},  {"Y", {127, 10}, 1, 2, ""},  {"C", {127, 10}, 1, 3, ""},
       {"X2", {127, 10}, 2, 1, ""}, {"Z2", {127, 10}, 2, 2, ""}, {"P1", {130, 10}, 0, 1, ""},
@@ -164,7 +164,7 @@ TEST(LayoutItems, OnlyTheCAxisSharesItsSpindlesConnectionNumber) {
 // Item 80, the engine's ownership mark, is kept per axis, PLC axis and spindle.
 TEST(LayoutItems, TheOwnershipMarkIsWrittenAndReadBackInEachRow) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Load("zk5-layout.ini"), dir.path() / "fs");
+  ncsim::Model model(Load("layout-zk5.ini"), dir.path() / "fs");
   const IntCase marks[] = {
       {"axis 2 of system 2", {200, 199}, 2, 2, 0x1234},
       {"PLC axis 1", {200, 2199}, 0, 1, 0x5678},
@@ -184,7 +184,7 @@ TEST(LayoutItems, TheOwnershipMarkIsWrittenAndReadBackInEachRow) {
 // rows of PLC axes and spindles with system 0, 1 or its own numbering.
 TEST(LayoutItems, NcWideRowsAnswerWhateverSystemTheAddressCarries) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Load("zk5-layout.ini"), dir.path() / "fs");
+  ncsim::Model model(Load("layout-zk5.ini"), dir.path() / "fs");
   const TextCase plc_reads[] = {
       {"item 7 of PLC axis 1, system 1", {60, 38}, 1, 1, "KVD-05A"},
       {"item 7 of PLC axis 1, system 3", {60, 38}, 3, 1, "KVD-05A"},

@@ -70,7 +70,7 @@ TEST_F(NcLink, ReadsItems) {
   // Three axes in one request: an array of three texts.
   char names[3][8] = {};
   BytesItem items[3] = {{8, names[0]}, {8, names[1]}, {8, names[2]}};
-  ASSERT_EQ(kvoGetData(0, kSystem1, 59, 1, 0b111, items, 16), 0);
+  ASSERT_EQ(kvoGetData(0, kSystem1, 127, 1, 0b111, items, 16), 0);
   EXPECT_STREQ(names[0], "X");
   EXPECT_STREQ(names[1], "Y");
   EXPECT_STREQ(names[2], "Z");

@@ -153,7 +153,7 @@ TEST_F(NcSimProcess, KilledNcGivesTheNoAnswerCode) {
 // axis 3 of system 1.
 class NcSimLayoutProcess : public NcSimProcess {
  protected:
-  const char* MachineFile() const override { return "zk5-layout.ini"; }
+  const char* MachineFile() const override { return "layout-zk5.ini"; }
 };
 
 std::string Text(std::uint32_t address, std::int32_t section, std::int32_t subsection, std::uint32_t mask) {

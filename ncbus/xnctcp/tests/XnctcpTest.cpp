@@ -61,7 +61,7 @@ TEST_F(XnctcpTest, ReadsItemsInTheRequestedType) {
   // The axis travels in bits 0-7 of the address.
   char name[16] = {};
   ncvalue::TextValue n{sizeof name, name};
-  EXPECT_EQ(xncReadData(nullptr, Machine(1) | kSystem1 | 2, 59, 1, &n, ncvalue::kText), 0);
+  EXPECT_EQ(xncReadData(nullptr, Machine(1) | kSystem1 | 2, 127, 1, &n, ncvalue::kText), 0);
   EXPECT_STREQ(name, "Y");
   model_->SetItem({900, 1, 1, 0}, ncsim::ItemValue::Real(12.5));
   double d = 0;

@@ -16,6 +16,7 @@ struct Row {
 
 // NC as a whole (system 0, axis 0).
 inline constexpr Row kSystemCount{2, 1};         // int32 (item 1)
+inline constexpr Row kNcAxisCount{2, 2};         // int32 (item 2): the axes of all part systems
 inline constexpr Row kSpindleCount{2, 4};        // int32 (item 91): spindles of the whole NC
 inline constexpr Row kPlcAxisCount{2, 5};        // int32 (item 3)
 inline constexpr Row kIdentity{67, 1};           // text (item 11): the model text
@@ -37,7 +38,7 @@ inline constexpr Row kAxisCount{1, 2};           // int32 (item 0)
 // Per system with axes (system s, axis 1).
 inline constexpr Row kHasAxes{37, 2};            // int32 (item 271): 1; absent for a system without axes
 // Per axis of a system (system s, axis a).
-inline constexpr Row kAxisName{59, 1};           // text
+inline constexpr Row kAxisName{127, 1};          // text (item 51); spindles share the row (kSpindleName)
 inline constexpr Row kSpindleFlag{127, 9};       // text (item 54): "1" for a spindle's C axis, else "0"
 inline constexpr Row kConnection{127, 10};       // text (item 124): drive connection number, hexadecimal
 inline constexpr Row kOwnership{200, 199};       // int32 (item 80): the engine's mark, writable
@@ -65,6 +66,50 @@ inline constexpr Row kPlcDriveType{60, 38};      // text (item 7)
 inline constexpr Row kPlcSpindleFlag{130, 9};    // text (item 54): "0"
 inline constexpr Row kPlcConnection{130, 10};    // text (item 124)
 inline constexpr Row kPlcOwnership{200, 2199};   // int32 (item 80)
+
+// What the NC is made of, on the ZK families (ncsim/README.md; YQ30 keeps
+// these at rows of its own, identity_items.cpp). The rows of an axis of a
+// part system take (system s, axis a) unless they say serial axis; those
+// of a PLC axis and a spindle take (system 0, its number).
+namespace zk {
+// NC as a whole (system 0, axis 0).
+inline constexpr Row kSamplingCycle{2, 105};        // int8 (item 97): the sampling cycle exponent
+inline constexpr Row kReady{126, 1164};             // int8 (item 102)
+inline constexpr Row kInfoByte{126, 1165};          // int8 (item 121)
+inline constexpr Row kFirstGroupSystems{126, 1483};   // int8 (item 273)
+inline constexpr Row kSecondGroupSystems{126, 1474};  // int8 (item 274)
+inline constexpr Row kNameSuffixSwitch{126, 401};   // text, base 2 (item 281); also extended basic parameter 2
+inline constexpr Row kSystemGroup{126, 12049};      // int8 (item 272), per system (system s, axis 0)
+// Tandem bits: ZK3 and ZK5 one word per system s at + 200 (s - 1), bit
+// a - 1 for axis a; ZK5Y one word for all systems, bit k - 1 for serial axis k.
+inline constexpr Row kTandemBits{55, 102589};       // int32 (item 100)
+inline constexpr Row kZk5yTandemBits{55, 110301};   // int32 (item 100)
+// A part-system axis (PLC axis; spindle).
+inline constexpr Row kIncrementName{127, 3};        // text (item 52); PLC axis 3.3; spindle 127.3
+inline constexpr Row kAxisType{127, 5};             // text (item 53); 3.5; 127.5
+inline constexpr Row kAxisCode{127, 7};             // text (item 104); 3.7; 127.7
+inline constexpr Row kCounterClockwise{127, 21};    // int32 (item 130); 3.21; 127.21
+inline constexpr Row kDetached{127, 22};            // int32 (item 131); 3.22; 127.22
+inline constexpr Row kDisplayName{127, 23};         // text (item 135); 3.23; 127.23
+inline constexpr Row kDriveUnit{59, 42};            // text (item 93), serial axis; 60.42; 63.30
+inline constexpr Row kPowerSupply{59, 43};          // text (item 128), serial axis; 60.43; 63.31
+inline constexpr Row kTandemPartner{127, 20};       // int32 (item 99): the partner's serial axis, 0 none
+inline constexpr Row kNameSuffix{127, 1601};        // text (item 280)
+inline constexpr Row kPlcIncrementName{3, 3};
+inline constexpr Row kPlcAxisType{3, 5};
+inline constexpr Row kPlcAxisCode{3, 7};
+inline constexpr Row kPlcCounterClockwise{3, 21};
+inline constexpr Row kPlcDetached{3, 22};
+inline constexpr Row kPlcDisplayName{3, 23};
+inline constexpr Row kPlcDriveUnit{60, 42};
+inline constexpr Row kPlcPowerSupply{60, 43};
+inline constexpr Row kSpindleDriveUnit{63, 30};
+inline constexpr Row kSpindlePowerSupply{63, 31};
+// A spindle only.
+inline constexpr Row kTapping{97, 33};              // int8 (item 126)
+inline constexpr Row kSpFlag{97, 3139};             // int8 (item 275)
+inline constexpr Row kGear{97, 43001};              // int8 (item 276)
+}  // namespace zk
 
 // YQ30 keeps these at the simulator's first rows: its engine reads them at
 // rows of its own, and its NC answers as it did.

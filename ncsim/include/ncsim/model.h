@@ -47,6 +47,9 @@ struct ItemValue {
   // share one address between a text and its number; written as a number,
   // it keeps it and shows it as its hexadecimal text.
   bool number_view = false;
+  // With number_view: the text shows the number in base 2 (the NC's bit
+  // fields), not in hexadecimal.
+  bool binary_view = false;
   // A text that reads in a number type as the decimal number it holds and
   // takes a number as its decimal text (the NC parameters of section 1000).
   bool decimal_view = false;

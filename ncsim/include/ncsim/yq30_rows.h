@@ -1,8 +1,8 @@
 #pragma once
 // The rows a YQ30 NC answers where its engine reads them: rows that show a
 // value the model keeps at a row of its own (the counts, the model text,
-// the drive texts, the conversion number, the sampling words), the NC's
-// own words (protection, sampling cycle, tuning words, tandem bits) and its
+// the serial number, the drive texts, the conversion number, the sampling
+// words), the NC's own words (protection, tuning words) and its
 // NC parameters, which live in area 1 (a system's) or area 2 (an axis's)
 // at subsection 40000 + number in the type of the parameter.
 

@@ -44,7 +44,7 @@ TEST_F(NcTool, ReadsTheDemoMachine) {
   ASSERT_EQ(info.exit_code, 0) << info.output;
   EXPECT_EQ(info.output,
             "family ZK5\nsoftware version C1ZK5-0150K000-D0\nsystem 1 axes X,Y,Z\nsystem 2 axes B\n");
-  const auto names = Run({"read", "59", "1", "--system=1", "--axes=1,2,3", "--type=text"});
+  const auto names = Run({"read", "127", "1", "--system=1", "--axes=1,2,3", "--type=text"});
   EXPECT_EQ(names.output, "X\nY\nZ\n");
   EXPECT_EQ(Run({"write", "40", "4", "250", "--axis=1", "--type=int16"}).exit_code, 0);
   EXPECT_EQ(Run({"read", "40", "4", "--axis=1", "--type=int16"}).output, "250\n");

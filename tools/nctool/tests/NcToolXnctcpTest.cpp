@@ -48,7 +48,7 @@ TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
   const auto missing = run({"read", "9999", "1"});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.output.find("0x8004019D"), std::string::npos) << missing.output;
-  EXPECT_EQ(run({"read", "59", "1", "--axes=1,2"}).exit_code, 2);
+  EXPECT_EQ(run({"read", "127", "1", "--axes=1,2"}).exit_code, 2);
   EXPECT_EQ(run({"ls", "M01:\\NOWHERE\\"}).exit_code, 1);
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--xnctcp=nowhere", "info"}).exit_code, 2);
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--machine", Machine(), "--xnctcp-port", "x"}).exit_code, 2);
