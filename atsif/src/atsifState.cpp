@@ -34,6 +34,8 @@ std::int32_t AskSystem(ATS_HANDLE handle, std::int32_t system, void* out, bool c
     ATSIF_CHECK_LOG(system);
     return kAtsifBadSysAx;
   }
+  // The item rows of the system asked, whatever the last export left.
+  SetVariantForSystem(handle, system);
   const std::int32_t asked =
       condition ? CallNcOpGetNcState(handle, system, answer) : CallNcOpGetOpMode(handle, system, answer);
   if (asked != 0) ATSIF_CHECK_LOG(asked);

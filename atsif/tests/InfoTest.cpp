@@ -87,6 +87,42 @@ TEST_F(Info, ASpindleCAxisBecomesItsSpindle) {
   EXPECT_EQ(atsifCnvSPCNoToSPNo(device_, &s, &a), kAtsifFailed);
 }
 
+// The same layout on the three ZK families: the spindle C axis is found
+// through each family's rows (on ZK5Y through its own flag item).
+class LayoutFamilies : public NcFixture, public testing::WithParamInterface<std::pair<const char*, const char*>> {
+ protected:
+  void SetUp() override {
+    Start(GetParam().first, GetParam().second);
+    ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+  }
+};
+
+TEST_P(LayoutFamilies, NumbersNamesAndTheSpindleCAxis) {
+  std::int32_t n = 0, s = 0, a = 0;
+  ASSERT_EQ(atsifCnvSrlAxToAllSrlAx(device_, 3, &n), 0);
+  EXPECT_EQ(n, 4);
+  s = 1, a = 3;
+  ASSERT_EQ(atsifCnvSPCNoToSPNo(device_, &s, &a), 0);
+  EXPECT_EQ(std::make_pair(s, a), std::make_pair(4, 2));
+  char name[32] = {};
+  ASSERT_EQ(atsifGetDispAxNameFromSysAx(device_, 1, 3, name), 0);
+  EXPECT_STREQ(name, "C-S2");
+  ASSERT_EQ(atsifGetSysAxFromDispAxName(device_, "$1-C", &s, &a), 0);
+  EXPECT_EQ(std::make_pair(s, a), std::make_pair(1, 3));
+  // Z2 names X2 as its partner.
+  std::int32_t kind = -1;
+  ASSERT_EQ(atsifGetTandemInfo(device_, 2, 2, &kind, name), 0);
+  EXPECT_EQ(kind, 1);
+  EXPECT_STREQ(name, "$2-X2");
+  ASSERT_EQ(atsifGetTandemInfo(device_, 2, 1, &kind, name), 0);
+  EXPECT_EQ(kind, 2);
+  EXPECT_STREQ(name, "$2-Z2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Zk, LayoutFamilies,
+                         testing::Values(std::pair{"layout-zk3.ini", "ZK300"}, std::pair{"layout-zk5.ini", "ZK500W"},
+                                         std::pair{"layout-zk5y.ini", "ZK5VY"}));
+
 TEST_F(Info, DisplayNamesBothWays) {
   EXPECT_EQ(DisplayName(3, 1), "PLC1");
   EXPECT_EQ(DisplayName(4, 2), "S2");

@@ -453,18 +453,20 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
   return m;
 }
 
-std::int32_t TandemPartner(const SystemDescription& system, std::size_t index) {
-  const auto named = [&system](std::size_t a) -> std::int32_t {
-    const std::string& name = system.axes[a].identity.tandem;
-    if (name.empty()) return 0;
-    for (std::size_t b = 0; b < system.axes.size(); ++b)
-      if (system.axes[b].name == name) return static_cast<std::int32_t>(b + 1);
-    return 0;
-  };
+std::int32_t NamedTandemPartner(const SystemDescription& system, std::size_t index) {
   if (index >= system.axes.size()) return 0;
-  if (const std::int32_t partner = named(index)) return partner;
+  const std::string& name = system.axes[index].identity.tandem;
+  if (name.empty()) return 0;
+  for (std::size_t b = 0; b < system.axes.size(); ++b)
+    if (system.axes[b].name == name) return static_cast<std::int32_t>(b + 1);
+  return 0;
+}
+
+std::int32_t TandemPartner(const SystemDescription& system, std::size_t index) {
+  if (index >= system.axes.size()) return 0;
+  if (const std::int32_t partner = NamedTandemPartner(system, index)) return partner;
   for (std::size_t a = 0; a < system.axes.size(); ++a)
-    if (named(a) == static_cast<std::int32_t>(index + 1)) return static_cast<std::int32_t>(a + 1);
+    if (NamedTandemPartner(system, a) == static_cast<std::int32_t>(index + 1)) return static_cast<std::int32_t>(a + 1);
   return 0;
 }
 

@@ -126,8 +126,9 @@ Counts CountsOf(const MachineDescription& d) {
   return c;
 }
 
-// Calls fn(place, axis description, partner's serial axis or 0) for every
-// axis of the part systems.
+// Calls fn(place, axis description, partner's serial axis or 0, the
+// serial axis of the partner it names itself or 0) for every axis of the
+// part systems.
 template <class F>
 void ForEachPartAxis(const MachineDescription& d, F fn) {
   std::int32_t serial = 0;
@@ -135,9 +136,9 @@ void ForEachPartAxis(const MachineDescription& d, F fn) {
     const auto& sys = d.systems[s];
     const std::int32_t first = serial;
     for (std::size_t a = 0; a < sys.axes.size(); ++a) {
-      const std::int32_t partner = TandemPartner(sys, a);
+      const std::int32_t partner = TandemPartner(sys, a), named = NamedTandemPartner(sys, a);
       fn(Place{Kind::kPart, static_cast<std::int32_t>(s + 1), static_cast<std::int32_t>(a + 1), ++serial},
-         sys.axes[a], partner == 0 ? 0 : first + partner);
+         sys.axes[a], partner == 0 ? 0 : first + partner, named == 0 ? 0 : first + named);
     }
   }
 }
@@ -153,7 +154,7 @@ void ForEachSpindle(const MachineDescription& d, F fn) {
 // (ZK5Y: one word of all systems, bit k - 1 for serial axis k).
 std::vector<std::uint32_t> TandemWords(const MachineDescription& d, bool by_serial) {
   std::vector<std::uint32_t> words(by_serial ? 1 : d.systems.size(), 0);
-  ForEachPartAxis(d, [&](const Place& at, const AxisDescription&, std::int32_t partner) {
+  ForEachPartAxis(d, [&](const Place& at, const AxisDescription&, std::int32_t partner, std::int32_t) {
     if (partner == 0) return;
     const std::int32_t bit = by_serial ? at.serial - 1 : at.axis - 1;
     if (bit < 32) words[by_serial ? 0 : static_cast<std::size_t>(at.system - 1)] |= 1u << bit;
@@ -167,10 +168,10 @@ std::uint32_t BinaryNumber(const std::string& bits) {
 
 void PutZk(Items& items, const MachineDescription& d) {
   const Counts counts = CountsOf(d);
-  ForEachPartAxis(d, [&](const Place& at, const AxisDescription& axis, std::int32_t partner) {
+  ForEachPartAxis(d, [&](const Place& at, const AxisDescription& axis, std::int32_t, std::int32_t named) {
     PutUnit(items, false, 0, at, axis.identity);
     items[ItemKey{zk::kTandemPartner.section, zk::kTandemPartner.subsection, at.system, at.axis}] =
-        Fixed(kInt32, partner);
+        Fixed(kInt32, named);
     items[ItemKey{zk::kNameSuffix.section, zk::kNameSuffix.subsection, at.system, at.axis}] =
         ItemValue::Text(axis.identity.name_suffix);
   });
@@ -225,10 +226,10 @@ void PutZk(Items& items, const MachineDescription& d) {
 void PutYq30(Items& items, const MachineDescription& d) {
   const Counts counts = CountsOf(d);
   const auto plc_system = static_cast<std::int32_t>(d.systems.size()) + 1;
-  ForEachPartAxis(d, [&](const Place& at, const AxisDescription& axis, std::int32_t partner) {
+  ForEachPartAxis(d, [&](const Place& at, const AxisDescription& axis, std::int32_t, std::int32_t named) {
     PutUnit(items, true, plc_system, at, axis.identity);
     items[ItemKey{kYqPartArea, kYqAxisName, 0, at.serial}] = ItemValue::Text(axis.name);
-    items[ItemKey{kYqPartArea, kYqTandemPartner, 0, at.serial}] = Fixed(kInt32, partner);
+    items[ItemKey{kYqPartArea, kYqTandemPartner, 0, at.serial}] = Fixed(kInt32, named);
   });
   // NC parameters 1017 and 1019 (items 53, 104) of the PLC axes and spindles
   // as the NC has them at power-on.

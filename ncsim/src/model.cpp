@@ -319,12 +319,14 @@ void PutNcParameter(Items& items, const MachineDescription& d, std::int32_t syst
   }
   if (number == 1021 || number == 3031) return;
   const auto integer = [&text] { return std::strtoll(text.c_str(), nullptr, 10); };
-  if (number == 1037) {
-    Put(items, kCommandType, system, axis, ItemValue::Integer(1, integer()));
-    return;
-  }
-  if (number == 1076) {
-    Put(items, kAbsInc, system, axis, ItemValue::Integer(3, integer()));
+  // The command type and the absolute/incremental setting of the first
+  // system are also the NC's own (system 0), where the engine asks the NC
+  // as a whole.
+  if (number == 1037 || number == 1076) {
+    const ItemValue value = number == 1037 ? ItemValue::Integer(1, integer()) : ItemValue::Integer(3, integer());
+    const Row row = number == 1037 ? kCommandType : kAbsInc;
+    Put(items, row, system, axis, value);
+    if (system == 1 && axis == 0) Put(items, row, 0, 0, value);
     return;
   }
   if (number == 1285) {

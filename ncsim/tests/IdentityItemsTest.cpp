@@ -120,7 +120,7 @@ const std::vector<Case> kZkEveryKey = {
     {"item 9, S1 (serial 6)", {59, 39, 0, 6}, kText, "KVP-9"},
     {"item 8, S1 (serial 6)", {59, 40, 0, 6}, kText, "KVE-9"},
     {"item 99, X", {127, 20, 1, 1}, kInt32, 0},
-    {"item 99, Z: W is serial axis 4", {127, 20, 2, 1}, kInt32, 4},
+    {"item 99, Z: named by W, names none", {127, 20, 2, 1}, kInt32, 0},
     {"item 99, W: Z is serial axis 3", {127, 20, 2, 2}, kInt32, 3},
     {"item 99, P1", {127, 20, 3, 1}, kInt32, 0},
     {"item 99, S1", {127, 20, 4, 1}, kInt32, 0},
@@ -193,7 +193,7 @@ const std::vector<Case> kYq30EveryKey = {
     {"item 128, P1", {38, 20206, 3, 1}, kText, "KVC-P"},
     {"item 128, S1", {26, 20206, 0, 1}, kText, "KVC-S"},
     {"item 99, X", {27, 20204, 0, 1}, kInt32, 0},
-    {"item 99, Z", {27, 20204, 0, 3}, kInt32, 4},
+    {"item 99, Z (named by W)", {27, 20204, 0, 3}, kInt32, 0},
     {"item 99, W", {27, 20204, 0, 4}, kInt32, 3},
     {"item 99, P1 (serial 5)", {27, 20204, 0, 5}, kInt32, 0},
     {"item 99, S1 (serial 6)", {27, 20204, 0, 6}, kInt32, 0},
@@ -258,6 +258,18 @@ TEST(IdentityItems, Defaults) {
   }
 }
 
+// The first system's command type and absolute/incremental setting are
+// also the NC's own, where the engine asks the NC as a whole.
+TEST(IdentityItems, TheFirstSystemsCommandTypeIsTheNcs) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Parse("[Machine]\nFamily=ZK5\n[System1]\nAxes=X\n[System2]\nAxes=Y\n"
+                           "[NcParameters 1]\n1037=4\n1076=1\n[NcParameters 2]\n1037=9\n"),
+                     dir.path() / "fs");
+  EXPECT_EQ(model.Item({126, 20, 0, 0})->integer, 4);
+  EXPECT_EQ(model.Item({126, 20, 2, 0})->integer, 9);
+  EXPECT_EQ(model.Item({126, 76, 0, 0})->integer, 1);
+}
+
 // The axis name lives at 127/1 per system and axis on every family; the
 // first row 59/1 is gone.
 TEST(IdentityItems, TheAxisNameMovedTo127Slash1) {
@@ -297,7 +309,7 @@ const LayoutCase kLayouts[] = {
       {"item 124 of C", {2, 41021, 1, 3}, kInt32, 0x2A},
       {"item 124 of S2", {2, 43031, 0, 2}, kInt16, 0x2A},
       {"item 135 of C", {27, 20211, 0, 3}, kText, "C-S2"},
-      {"item 99 of X2", {27, 20204, 0, 4}, kInt32, 5},
+      {"item 99 of X2 (named by Z2)", {27, 20204, 0, 4}, kInt32, 0},
       {"item 99 of Z2", {27, 20204, 0, 5}, kInt32, 4},
       {"item 100, system 2", {10218, 2532, 0, 0}, kInt32, 3}}},
 };
@@ -311,7 +323,7 @@ const std::vector<Case> kZkLayoutRows = {
     {"item 124 of C", {127, 10, 1, 3}, kText, "2A"},
     {"item 124 of S2", {97, 31, 0, 2}, kText, "2A"},
     {"item 135 of C", {127, 23, 1, 3}, kText, "C-S2"},
-    {"item 99 of X2", {127, 20, 2, 1}, kInt32, 5},
+    {"item 99 of X2 (named by Z2)", {127, 20, 2, 1}, kInt32, 0},
     {"item 99 of Z2", {127, 20, 2, 2}, kInt32, 4},
 };
 

@@ -103,6 +103,9 @@ struct MachineDescription {
 // (from 1), 0 when it has none. The description names each pair once or from
 // both sides.
 std::int32_t TandemPartner(const SystemDescription& system, std::size_t index);
+// The partner that axis `index` names itself (its `Tandem` key), 0 none: the
+// NC keeps the partner at the naming axis only (item 99).
+std::int32_t NamedTandemPartner(const SystemDescription& system, std::size_t index);
 
 // Reads a description; nothing with the reason in *error when the file
 // cannot be read or says something the model cannot hold.

@@ -260,6 +260,30 @@ struct OutputCase {
   std::string output;
 };
 
+TEST_F(Ncif, TheAxesOfTheDemoMachineAndWhereTheyAre) {
+  const auto axes = Run({"axes"});
+  ASSERT_EQ(axes.exit_code, 0) << axes.output;
+  EXPECT_EQ(axes.output,
+            "1\t1\t1\t$1-X\tKVD-20A\tKVM-104\tKVE-18\n"
+            "1\t2\t2\t$1-Y\tKVD-20A\tKVM-104\tKVE-18\n"
+            "1\t3\t3\t$1-Z\tKVD-35A\tKVM-204\tKVE-18\n"
+            "2\t1\t4\t$2-B\tKVD-10A\tKVM-052\tKVE-20\n"
+            "4\t1\t5\tS1\tKVS-55A\tKVP-150\tKVE-30\n");
+  EXPECT_EQ(Run({"find", "$2-B"}).output, "2 1\n");
+  EXPECT_EQ(Run({"find", "S"}).output, "4 1\n");
+  EXPECT_EQ(Run({"find", "$9-Q"}).output, "atsif result 2\n");
+  EXPECT_EQ(Run({"state", "1"}).output, "mode MEM\ncondition RDY\nready 0x0\n");
+  EXPECT_EQ(Run({"info", "0"}).output, "ZK5-2051K000-D0\n");
+  EXPECT_EQ(Run({"info", "10", "--form", "2"}).output, "1\n");  // command type 3
+  EXPECT_EQ(Run({"info", "2", "--system", "1", "--form", "2"}).output, "2\n");
+  EXPECT_EQ(Run({"sv-info", "2", "1", "101"}).output, "KVD-10A\n");
+  EXPECT_EQ(Run({"sp-info", "1", "3"}).output, "KVS-55A\n");
+  EXPECT_EQ(Run({"plc-info", "1", "0"}).output, "atsif result 11\n");  // the demo has no PLC axis
+  EXPECT_EQ(Run({"support", "4"}).output, "1\n");
+  EXPECT_EQ(Run({"state", "one"}).exit_code, 2);
+  EXPECT_EQ(Run({"axes", "--form", "2"}).exit_code, 2);
+}
+
 TEST_F(Ncif, ServoParametersAreReadWrittenAndKeptWithinTheirBits) {
   EXPECT_EQ(Run({"sv-get", "1", "1", "VGN1"}).output, "150\n");
   const auto set = Run({"sv-set", "1", "1", "VGN1", "200"});
