@@ -78,7 +78,7 @@ constexpr Entry kEntries[] = {
     Same(136, R(35, 11, kText)),
     Same(292, R(35, 102, kLong), R(1, 40098, kLong)),
     Same(34, R(74, 70, kLong)),
-    Same(37, R(74, 75, kLong)),
+    Same(37, R(74, 75, kLong), R(1, 31175, kLong)),
     Same(38, R(74, 76, kLong), R(1, 31176, kLong)),
     // Tuning support, requests and NC information.
     Same(113, R(74, 81, kLong), R(1, 31212, kLong)),

@@ -33,6 +33,17 @@ constexpr DeviceRow kYq30Devices[] = {
 };
 static_assert(std::size(kYq30Devices) == 30);
 
+struct Zk5Row {
+  std::string_view name;
+  int kind;
+  int radix;
+};
+constexpr Zk5Row kZk5Devices[] = {
+    {"X", 1, 16}, {"Y", 1, 16},  {"M", 1, 10},  {"L", 1, 10},  {"F", 1, 10}, {"SB", 1, 16}, {"B", 1, 16},
+    {"SM", 1, 10}, {"V", 1, 10}, {"SW", 2, 16}, {"SD", 2, 10}, {"D", 2, 10}, {"R", 2, 10},  {"W", 2, 16},
+};
+static_assert(std::size(kZk5Devices) == 14);
+
 int KindOf(char letter) { return letter == 'b' ? 1 : letter == 'c' || letter == 'd' ? 2 : 0; }
 
 // The whole rest of a name as a number in a radix; nothing for anything
@@ -97,6 +108,19 @@ std::optional<Yq30PlcDevice> Yq30PlcDeviceText(std::string_view name, char lette
   device.text = StartsWith(name, "ZR") ? "/S" + std::string(name.substr(2)) : "/" + std::string(name);
   device.size = letter == 'c' ? 0xFFFF : letter == 'd' ? -1 : 0;
   return device;
+}
+
+std::optional<int> Zk5PlcDeviceBit(std::string_view name, char letter) {
+  const int kind = KindOf(letter);
+  if (kind == 0) return std::nullopt;
+  for (const Zk5Row& row : kZk5Devices) {
+    if (row.kind != kind || !StartsWith(name, row.name)) continue;
+    const auto number = NumberOf(name.substr(row.name.size()), row.radix);
+    if (!number) continue;
+    if (letter == 'd' && *number % 2 != 0) return std::nullopt;
+    return letter == 'b' ? static_cast<int>(*number % 8) : 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace atsif

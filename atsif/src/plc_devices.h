@@ -19,5 +19,8 @@ struct Yq30PlcDevice {
   long size = 0;
 };
 std::optional<Yq30PlcDevice> Yq30PlcDeviceText(std::string_view name, char letter);
+// ZK5 (its table checks no number range): the bit number of an accepted
+// name (the device number modulo 8 for a bit device, else 0).
+std::optional<int> Zk5PlcDeviceBit(std::string_view name, char letter);
 
 }  // namespace atsif

@@ -348,7 +348,17 @@ TEST_F(Info, SupportKindsAndSwitches) {
   EXPECT_EQ(atsifIsTwoPortSetting(device_), 0);
   EXPECT_NE(kyrtest::ReadText(atsif::MakeIniPath(3)).find("Enable2Port=1"), std::string::npos);
   EXPECT_EQ(atsifIsTwoPortSetting(device_), 1);
-  // An offline device has no cycle of its own.
+  // The ROZ cycle code of the NC's exponent (item 97 while the NC takes
+  // tuning requests); an offline device has no cycle of its own.
+  Put(74, 81, 0, 0, ncsim::ItemValue::Integer(3, 1));
+  const struct {
+    char exponent;
+    std::int32_t code;
+  } kCycles[] = {{3, 1}, {4, 2}, {6, 4}, {7, 5}, {8, 6}, {2, 5}};
+  for (const auto& c : kCycles) {
+    Put(2, 105, 0, 0, ncsim::ItemValue::Integer(1, c.exponent));
+    EXPECT_EQ(atsifGetAtsCycle(device_), c.code) << static_cast<int>(c.exponent);
+  }
   EXPECT_EQ(atsifGetAtsCycle(OpenOffline("offline")), 5);
 }
 

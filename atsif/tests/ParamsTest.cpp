@@ -438,6 +438,20 @@ TEST(PlcDevices, CheckedAgainstTheirKindLetters) {
   }
 }
 
+// ZK5 checks the name and the kind letter only and gives a bit device's bit.
+TEST(PlcDevices, Zk5BitNumbers) {
+  const struct {
+    const char* name;
+    char letter;
+    int bit;  // -1: refused
+  } kCases[] = {{"X11", 'b', 1},  {"M13", 'b', 5},   {"D3", 'd', -1},  {"D4", 'd', 0},   {"SW10", 'b', -1},
+                {"SW10", 'c', 0}, {"SB1F", 'b', 7},  {"X99999", 'b', 1}, {"Q1", 'c', -1}, {"X1", 'q', -1}};
+  for (const auto& c : kCases) {
+    const auto bit = atsif::Zk5PlcDeviceBit(c.name, c.letter);
+    EXPECT_EQ(bit.value_or(-1), c.bit) << c.name << " " << c.letter;
+  }
+}
+
 TEST_F(Params, APlcDeviceBecomesTheChannelsSource) {
   TearDown();
   StartWith(atsiftest::SmallMachine("ZK3", "ZK3-1003K000-D0"), "ZK300");

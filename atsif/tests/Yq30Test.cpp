@@ -352,4 +352,27 @@ TEST_F(Yq30, TheSlotsWithoutAnExportCaller) {
   EXPECT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR60000", 'c', text), kAtsifFailed);
 }
 
+TEST_F(Yq30, TheOperationCheckWordOfTheTargetSystem) {
+  Set(1, 31175, 1, 0, ncsim::ItemValue::Integer(3, 2));
+  const std::int32_t system = 1, axis = 2;
+  ASSERT_EQ(atsifSetTargetSysAx(device_, &system, &axis), 0);
+  std::int32_t word = 0;
+  ASSERT_EQ(atsifGetATOPCheck(device_, &word), 0);
+  EXPECT_EQ(word, 2);
+}
+
+TEST_F(Yq30, AChannelsDeviceTakesItsKindFromTheSizeItem) {
+  Set(1, 31103, 0, 0, ncsim::ItemValue::Integer(3, 2));
+  Set(1, 31441, 0, 0, ncsim::ItemValue::Text("/S50000", true));
+  Set(1, 31331, 0, 0, ncsim::ItemValue::Integer(3, 0xFFFF));
+  atsif::SmpChannelRecord record{};
+  ASSERT_EQ(atsif::CallNcOpGetSmpData(device_, 1, &record), 0);
+  EXPECT_EQ(record.nKind, 74);
+  EXPECT_STREQ(record.szName, "S50000");
+  Set(1, 31442, 0, 0, ncsim::ItemValue::Text("0201", true));
+  ASSERT_EQ(atsif::CallNcOpGetSmpData(device_, 2, &record), 0);
+  EXPECT_EQ(record.nKind, 1);
+  EXPECT_STREQ(record.szName, "$1-Y");
+}
+
 }  // namespace
