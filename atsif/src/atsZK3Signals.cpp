@@ -192,12 +192,16 @@ std::int32_t atszk3SetChIdx(ATS_HANDLE h, std::int32_t value, std::int32_t offse
   return CallNcOpSetData(h, 17, offset, 0, 0, &value);
 }
 
-std::int32_t atszk3GetAxisText(ATS_HANDLE h, std::int32_t index, char* text) {
+std::int32_t ReadAxisTextItem(ATS_HANDLE h, std::int32_t item, std::int32_t index, char* text) {
   if (h == 0 || text == nullptr) return kAtsifNull;
   char value[33];
-  if (const std::int32_t rc = ReadItemText32(h, 291, index - 1, 0, 0, value); rc != 0) return rc;
+  if (const std::int32_t rc = ReadItemText32(h, item, index - 1, 0, 0, value); rc != 0) return rc;
   CopyText32(text, value);
   return kAtsifOk;
+}
+
+std::int32_t atszk3GetAxisText(ATS_HANDLE h, std::int32_t index, char* text) {
+  return ReadAxisTextItem(h, 291, index, text);
 }
 
 }  // namespace atsif

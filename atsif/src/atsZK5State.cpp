@@ -170,11 +170,7 @@ std::int32_t atszk5GetSvInfoItem(ATS_HANDLE h, std::int32_t kind, std::int32_t s
 }
 
 std::int32_t atszk5GetAxisText(ATS_HANDLE h, std::int32_t index, char* text) {
-  if (h == 0 || text == nullptr) return kAtsifNull;
-  char value[33];
-  if (const std::int32_t rc = ReadItemText32(h, 149, index - 1, 0, 0, value); rc != 0) return rc;
-  CopyText32(text, value);
-  return kAtsifOk;
+  return ReadAxisTextItem(h, 149, index, text);
 }
 
 }  // namespace atsif

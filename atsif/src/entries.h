@@ -411,7 +411,9 @@ std::int32_t atszk3GetNcAlarmState(ATS_HANDLE h, std::int32_t index, std::int16_
 std::int32_t atszk3GetTandemInfo(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
                                  std::int32_t* tandem);
 std::int32_t atszk3SetChIdx(ATS_HANDLE h, std::int32_t value, std::int32_t offset);
-// The unit text of sampling channel `index` (1-8), 32 bytes.
+// The unit text of sampling channel `index` (1-8), 32 bytes, from the
+// family's text item of the channels.
+std::int32_t ReadAxisTextItem(ATS_HANDLE h, std::int32_t item, std::int32_t index, char* text);
 std::int32_t atszk3GetAxisText(ATS_HANDLE h, std::int32_t index, char* text);
 
 // The ZK5 and ZK5Y replacements (atsZK5State.cpp): 52 for a command type

@@ -180,8 +180,13 @@ TEST_P(ZkShared, SetUpClearAndManualEndWriteTheirWords) {
   EXPECT_EQ(atsif::CallNcOpSmpManualEnd(device_), kAtsifFailed);
 }
 
-TEST_P(ZkShared, TheIdxValueGoesToItsChannel) {
-  if (GetParam().family == std::string("ZK5")) GTEST_SKIP() << "ZK5 sets an IDX channel up with its sampling set-up";
+// ZK3 and ZK5Y write the IDX value to the channel's item 17 (ZK5 sets an
+// IDX channel up with its sampling set-up).
+class IdxFamilies : public ZkShared {};
+INSTANTIATE_TEST_SUITE_P(Families, IdxFamilies, testing::Values(kZk3, kZk5y),
+                         [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.family); });
+
+TEST_P(IdxFamilies, TheIdxValueGoesToItsChannel) {
   Set(74, 22, Value::Integer(3, 0));
   ASSERT_EQ(atsif::CallNcOpSetChIdx(device_, 0x1234, 2), 0);
   EXPECT_EQ(ItemValue(74, 22, 0, 0), 0x1234);
