@@ -123,6 +123,27 @@ INSTANTIATE_TEST_SUITE_P(Zk, LayoutFamilies,
                          testing::Values(std::pair{"layout-zk3.ini", "ZK300"}, std::pair{"layout-zk5.ini", "ZK500W"},
                                          std::pair{"layout-zk5y.ini", "ZK5VY"}));
 
+// On ZK5Y an axis whose flag item 268 reads "1" is driven as a spindle: its
+// drive texts are the spindle's.
+class Zk5yLayout : public NcFixture {
+ protected:
+  void SetUp() override {
+    Start("layout-zk5y.ini", "ZK5VY");
+    ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+  }
+};
+
+TEST_F(Zk5yLayout, AnAxisDrivenAsASpindleHasTheSpindlesDriveTexts) {
+  char text[32] = {};
+  ASSERT_EQ(atsifGetSVInfo(device_, 1, 3, 101, text, kAtsifOutText), 0);
+  EXPECT_STREQ(text, "KVS-37A");
+  for (const char* flag : {"10", ""}) {
+    model_->SetItem(ItemKey{127, 9, 1, 3}, ncsim::ItemValue::Text(flag, true));
+    ASSERT_EQ(atsifGetSVInfo(device_, 1, 3, 101, text, kAtsifOutText), 0);
+    EXPECT_STREQ(text, "KVD-10A") << flag;
+  }
+}
+
 TEST_F(Info, DisplayNamesBothWays) {
   EXPECT_EQ(DisplayName(3, 1), "PLC1");
   EXPECT_EQ(DisplayName(4, 2), "S2");
