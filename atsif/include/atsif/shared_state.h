@@ -88,7 +88,14 @@ struct HandleData {
   // The target of the handle's adjustment run.
   std::int16_t nTargetSystem;
   std::int16_t nTargetAxis;             // all-serial number
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12];
+  // The M-sequence settings and the values written to the drive's sampling
+  // registers of M-sequence channels 0-3 (shift, offset, sign).
+  std::int32_t nMsigNumOfData;
+  std::int32_t nMsigGain;
+  std::int16_t nMsigSmpTimeExp;
+  std::int16_t nMsigGenTimeExp;
+  std::int32_t anMsigChannel[4][3];
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);
