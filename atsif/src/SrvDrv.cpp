@@ -56,6 +56,25 @@ std::int32_t CallDriveSlot(Slot DriveTable::*slot, std::int32_t system, std::int
 
 }  // namespace
 
+std::int32_t DrvSetSmpAddress(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t code) {
+  return CallDriveSlot(&DriveTable::set_smp_address, s, a, h, code);
+}
+std::int32_t DrvMsigSetSmpAddress(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t first) {
+  return CallDriveSlot(&DriveTable::msig_set_smp_address, s, a, h, first);
+}
+std::int32_t DrvRegisterUnitChannel(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t code,
+                                    std::int32_t channel, const char* device) {
+  return CallDriveSlot(&DriveTable::register_unit_channel, s, a, h, code, channel, device);
+}
+std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel) {
+  const DriveTable* table = DriveTableOf(channel.system, channel.axis);
+  if (table == nullptr) return kAtsifFailed;
+  if (table->register_mes_channel == nullptr) {
+    ATSIF_CHECK_LOG(kAtsifFailed);
+    return kAtsifFailed;
+  }
+  return table->register_mes_channel(h, channel);
+}
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return CallDriveSlot(&DriveTable::msig_set_reg_num, s, a, h, v);
 }

@@ -50,7 +50,8 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t k
 
 }  // namespace
 
-const DriveTable kDriveTableGenB = {Nothing, Nothing, Nothing, Nothing, NoLimit,
-                                    SetAddPos, GetConvFactor, SetGain, GetSvDrvInfo};
+const DriveTable kDriveTableGenB = {RegisterRowsB, MsigSmpAddressB, nullptr,       nullptr, Nothing,
+                                    Nothing,       Nothing,         Nothing,       NoLimit, SetAddPos,
+                                    GetConvFactor, SetGain,         GetSvDrvInfo};
 
 }  // namespace atsif

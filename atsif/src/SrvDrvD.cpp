@@ -206,8 +206,10 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int
 
 }  // namespace
 
-const DriveTable kDriveTableGenD = {SetRegNum, SetInitRegState, SetGenTimeExp, SetSmpTimeExp, GetParamLimit,
-                                    SetAddPos, GetConvFactor,   SetGain,       GetSvDrvInfo};
+const DriveTable kDriveTableGenD = {RegisterRowsD, MsigSmpAddressD, RegisterUnitChannelD, RegisterMesChannelD,
+                                    SetRegNum,     SetInitRegState, SetGenTimeExp,        SetSmpTimeExp,
+                                    GetParamLimit, SetAddPos,       GetConvFactor,        SetGain,
+                                    GetSvDrvInfo};
 
 std::int32_t WriteDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t reg,
                                 std::int32_t value) {

@@ -56,7 +56,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(0), O(0), O(0), F44},        // 28 NcOpCnvDispAx
     {O(1), O(0), O(1), O(1), F44},        // 29 NcOpSetHighCycleSmp
     {O(1), O(0), O(1), O(1), F44},        // 30 NcOpGetUnitCnvParam
-    {F0, F0, L, L, F44},                  // 31 NcOpSmpSetupStart
+    {F0, F0, O(0), O(0), F44},            // 31 NcOpSmpSetupStart
     {O(0), O(1), O(0), O(0), F44},        // 32 NcOpSetAtsRequest
     {O(0), F0, O(0), O(0), F44},          // 33 NcOpSetAtsReqCncFunc
     {O(1), O(0), O(1), O(1), F44},        // 34 NcOpGetAxisData10
@@ -69,7 +69,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(2), O(1), O(1), F44},        // 41 NcOpGetParaDataType
     {O(1), O(0), O(2), O(3), F44},        // 42 NcOpGetAdjustGCode
     {O(0), O(1), O(1), O(1), O(2)},       // 43 NcOpGetSupportFlag
-    {O(0), O(2), L, O(1), F44},           // 44 NcOpSetChPlcDevice
+    {O(0), O(2), O(3), O(1), F44},        // 44 NcOpSetChPlcDevice
     {O(1), O(0), O(2), O(3), F44},        // 45 NcOpSmpManualEnd
     {O(0), O(1), O(0), O(0), F0},         // 46 NcOpGetDiskFree
     {O(1), O(0), O(2), O(3), F44},        // 47 NcOpGetDoorOpenState
@@ -85,9 +85,9 @@ constexpr Template kTemplates[kSlotCount] = {
     {E, E, O(0), E, E},                   // 57 NcOpIsSystemInGroup
     {E, E, O(0), E, E},                   // 58 NcOpCountSystemsInGroup
     {E, E, O(0), E, E},                   // 59 NcOpGetSpFlag
-    {E, E, L, E, E},                      // 60 NcOpCalcCnvVal
-    {O(1), O(0), L, O(1), E},             // 61 NcOpSetChIdx
-    {E, E, L, E, E},                      // 62 NcOpSetChApi
+    {E, E, O(0), E, E},                   // 60 NcOpCalcCnvVal
+    {O(1), O(0), O(2), O(1), E},          // 61 NcOpSetChIdx
+    {E, E, O(0), E, E},                   // 62 NcOpSetChApi
     {E, E, O(0), E, E},                   // 63 NcOpGetSvInfoItem
     {O(0), O(1), O(2), E, E},             // 64 NcOpGetSmpData
     {O(0), O(0), L, E, E},                // 65 NcOpOpenSmpFile
@@ -173,13 +173,14 @@ constexpr std::int32_t (*kGetGcode[])(ATS_HANDLE, std::int32_t, char*) = {ZkGetG
 constexpr std::int32_t (*kOpenSmpFile[])(ATS_HANDLE) = {ZkOpenSmpFileEntry};
 constexpr std::int32_t (*kCloseSmpFile[])(ATS_HANDLE) = {ZkCloseSmpFileEntry};
 constexpr std::int32_t (*kSetChPlcDevice[])(ATS_HANDLE, const char*, char, std::int32_t) = {
-    Zk3SetChPlcDeviceEntry, Zk5ySetChPlcDeviceEntry, Yq30SetChPlcDeviceEntry};
+    Zk3SetChPlcDeviceEntry, Zk5ySetChPlcDeviceEntry, Yq30SetChPlcDeviceEntry, Zk5SetChPlcDeviceEntry};
 constexpr std::int32_t (*kCnvDispAx[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {SharedCnvDispAxEntry};
 constexpr std::int32_t (*kGetNcInfoItem[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {ZkGetNcInfoItemEntry,
                                                                                       Yq30GetNcInfoItemEntry};
 constexpr std::int32_t (*kGetSupportFlag[])(ATS_HANDLE, const char*, std::int16_t*) = {
     Zk3GetSupportFlagEntry, OutOneSupportFlagEntry, OfflineSupportFlagEntry};
 // The decode of a sampling channel's set-up: ZK3, YQ30, ZK5.
+constexpr std::int32_t (*kSmpSetupStart[])(ATS_HANDLE) = {Zk5SmpSetupStartEntry};
 constexpr std::int32_t (*kGetSmpData[])(ATS_HANDLE, std::int32_t, SmpChannelRecord*) = {
     ZkGetSmpDataEntry, Yq30GetSmpDataEntry, Zk5GetSmpDataEntry};
 // The sampling cycle, high-cycle sampling and the NC state and signal
@@ -204,7 +205,11 @@ constexpr std::int32_t (*kGetNcAlarmState[])(ATS_HANDLE, std::int32_t, std::int1
     Yq30GetNcAlarmStateEntry, Zk3GetNcAlarmStateEntry, Zk5GetNcAlarmStateEntry, Zk5yGetNcAlarmStateEntry};
 constexpr std::int32_t (*kGetTandemInfo[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, std::int32_t*) = {
     Yq30GetTandemInfoEntry, ZkGetTandemInfoEntry, Zk5yGetTandemInfoEntry};
-constexpr std::int32_t (*kSetChIdx[])(ATS_HANDLE, std::int32_t, std::int32_t) = {Yq30SetChIdxEntry, ZkSetChIdxEntry};
+constexpr std::int32_t (*kSetChIdx[])(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t, std::int32_t) = {
+    Yq30SetChIdxEntry, ZkSetChIdxEntry, Zk5SetChIdxEntry};
+constexpr std::int32_t (*kSetChApi[])(ATS_HANDLE, const char*, std::int32_t, std::int32_t, std::int32_t) = {
+    Zk5SetChApiEntry};
+constexpr double (*kCalcCnvVal[])(ATS_HANDLE, std::int32_t) = {Zk5CalcCnvValEntry};
 // The ZK5 family's own slots among 57-73.
 constexpr std::int32_t (*kIsSystemInGroup[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {Zk5IsSystemInGroupEntry};
 constexpr std::int32_t (*kCountSystemsInGroup[])(ATS_HANDLE, std::int32_t*) = {Zk5CountSystemsInGroupEntry};
@@ -591,9 +596,28 @@ std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::
   return CallSlot(handle, 50, kGetTandemInfo, 2, kAtsifFailed, 0, handle, system, first, second, tandem);
 }
 
-std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel) {
+std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t system, std::int32_t axis,
+                             std::int32_t channel) {
   if (handle == 0) return kAtsifNull;
-  return CallSlot(handle, 61, kSetChIdx, 2, kAtsifFailed, 0, handle, value, channel);
+  return CallSlot(handle, 61, kSetChIdx, 2, kAtsifFailed, 0, handle, value, system, axis, channel);
+}
+
+std::int32_t CallNcOpSetChApi(ATS_HANDLE handle, const char* text, std::int32_t system, std::int32_t number,
+                              std::int32_t channel) {
+  if (handle == 0 || text == nullptr) return kAtsifNull;
+  return CallSlot(handle, 62, kSetChApi, 2, kAtsifFailed, 0, handle, text, system, number, channel);
+}
+
+double CallNcOpCalcCnvVal(ATS_HANDLE handle, std::int32_t axis) {
+  if (handle == 0) return 1.0;
+  // No family, a device error (logged by the choice) or an entry without
+  // a gear: the ratio 1.
+  const Choice choice = ChooseTable(handle, -1, -1, true);
+  if (!choice.ok) return 1.0;
+  const std::int32_t entry = State()->anTable[choice.index][60];
+  const std::int32_t i = entry - kEntryOwn;
+  if (i < 0 || static_cast<std::size_t>(i) >= std::size(kCalcCnvVal)) return 1.0;
+  return kCalcCnvVal[i](handle, axis);
 }
 
 std::int32_t CallNcOpGetSmpStatus(ATS_HANDLE handle, std::int32_t* status) {
@@ -700,6 +724,10 @@ std::int32_t CallNcOpGetSvInfoItem(ATS_HANDLE handle, std::int32_t kind, std::in
 std::int32_t CallNcOpChkSmpFile(ATS_HANDLE handle) {
   if (handle == 0) return kAtsifNull;
   return CallFixedSlot(handle, 67, 2, 0, 0);
+}
+
+std::int32_t CallNcOpSmpSetupStart(ATS_HANDLE handle) {
+  return CallSlot(handle, 31, kSmpSetupStart, -1, kAtsifBadHandle, 0, handle);
 }
 
 std::int32_t CallNcOpGetAxisText(ATS_HANDLE handle, std::int32_t index, char* text) {

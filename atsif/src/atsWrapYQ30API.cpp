@@ -179,7 +179,7 @@ std::int32_t Yq30GetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int3
   return ATSIF_RP(atsyq30GetTandemInfo(h, system, first, second, tandem));
 }
 
-std::int32_t Yq30SetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t channel) {
+std::int32_t Yq30SetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t, std::int32_t, std::int32_t channel) {
   if (h == 0) return kAtsifNull;
   return atsyq30SetChIdx(h, value, channel);
 }

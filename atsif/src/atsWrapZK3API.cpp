@@ -272,7 +272,7 @@ std::int32_t ZkGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_
   return ATSIF_RP(atszk3GetTandemInfo(h, system, first, second, tandem));
 }
 
-std::int32_t ZkSetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t offset) {
+std::int32_t ZkSetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t, std::int32_t, std::int32_t offset) {
   if (h == 0) return kAtsifNull;
   return atszk3SetChIdx(h, value, offset);
 }

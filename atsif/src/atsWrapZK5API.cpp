@@ -31,6 +31,8 @@ std::int32_t Zk5OpenFileEntry(ATS_HANDLE h, const char* name, std::int32_t* file
 
 std::int32_t Zk5CloseFileEntry(ATS_HANDLE h, std::int32_t file) { return ATSIF_RP(atszk5CloseFile(h, file)); }
 
+std::int32_t Zk5SmpSetupStartEntry(ATS_HANDLE h) { return ATSIF_R2(atszk5SmpSetupStart(h)); }
+
 std::int32_t Zk5GetAdjustGCodeEntry(ATS_HANDLE h, std::int32_t flag, char* code) {
   return ATSIF_RP(atszk5GetAdjustGCode(h, flag, code));
 }

@@ -173,4 +173,11 @@ std::int32_t atszk5GetAxisText(ATS_HANDLE h, std::int32_t index, char* text) {
   return ReadAxisTextItem(h, 149, index, text);
 }
 
+std::int32_t atszk5SmpSetupStart(ATS_HANDLE h) {
+  std::int16_t on = 1;
+  std::int32_t zero = 0;
+  if (CallNcOpSetData(h, 139, 0, 0, 0, &on) != 0) return kAtsifFailed;
+  return CallNcOpSetData(h, 140, 0, 0, 0, &zero) == 0 ? kAtsifOk : kAtsifFailed;
+}
+
 }  // namespace atsif

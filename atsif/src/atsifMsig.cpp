@@ -10,6 +10,9 @@
 #include "drive_tables.h"
 #include "entries.h"
 #include "internal.h"
+#include "channel_list.h"
+#include "sampling_codes.h"
+#include "unit_conversion.h"
 
 using namespace atsif;
 
@@ -106,6 +109,28 @@ std::int32_t atsifMsigSetNumOfData(ATS_HANDLE handle, std::int32_t system, std::
   atscLog(__FILE__, __LINE__, "MsigSetNumberOfData(System:%d, Axis:%d, NumberOfData:%d)\n", system, axis, count);
   data->nMsigNumOfData = count;
   return kAtsifOk;
+}
+
+std::int32_t atsifMsigSetSmpAddress(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                    const std::int32_t* codes, std::int32_t count, std::int32_t first) {
+  if (handle == 0 || codes == nullptr || (first != 0 && first != 2)) return kAtsifNull;
+  HandleData* data = nullptr;
+  if (const std::int32_t rc = Begin(handle, system, axis, &data); rc != 0) return rc;
+  atscLog(__FILE__, __LINE__, "MsigSetSamplingAddress(System:%d, Axis:%d, SamplingAddress:%#08x, NumOfTarget:%d)\n",
+          system, axis, static_cast<unsigned>(count > 0 ? codes[0] : 0), count);
+  // The drive's sampling goes through the NC only while the NC is ready for it.
+  char ready[32] = {};
+  if (atsifGetNcInfo(handle, 0, 5, ready, kAtsifOutChar) != 0 || ready[0] != 1) return Done(kAtsifFailed);
+  if (first == 0) {
+    ResetChannelList(&data->stSmp);
+    RetryFailedConversions();
+  }
+  for (std::int32_t i = 0; i < count; ++i)
+    if (const std::int32_t rc =
+            DrvSetSmpAddress(handle, system, axis, MapAtModeCode(codes[i], data->stSmp.bAddressMode));
+        rc != 0)
+      return Done(rc);
+  return Done(DrvMsigSetSmpAddress(handle, system, axis, first));
 }
 
 std::int32_t atsifMsigGetParamLimit(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,

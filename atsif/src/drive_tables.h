@@ -20,8 +20,21 @@ struct DriveInfo {
   double d = 0;
 };
 
+// A measurement channel as the set-up registers it with its axis's drive.
+struct MesChannel {
+  std::int32_t system, axis, channel;
+  std::int32_t code;  // the NC code, mapped for the address mode
+  const char* device;
+  std::uint8_t bytes[4];
+};
+
 // One drive table: a slot per drive function, null for an empty slot.
 struct DriveTable {
+  std::int32_t (*set_smp_address)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t code);
+  std::int32_t (*msig_set_smp_address)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t first);
+  std::int32_t (*register_unit_channel)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                        std::int32_t channel, const char* device);
+  std::int32_t (*register_mes_channel)(ATS_HANDLE, const MesChannel& channel);
   std::int32_t (*msig_set_reg_num)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_init_reg_state)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_gen_time_exp)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
@@ -49,7 +62,27 @@ std::int32_t WriteDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t 
 std::int32_t ReadDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t reg,
                                std::uint16_t* value);
 
+// The registering slots of the tables (drive_registration.cpp).
+std::int32_t RegisterRowsD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code);
+std::int32_t RegisterRowsB(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code);
+std::int32_t MsigSmpAddressD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t first);
+std::int32_t MsigSmpAddressB(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t first);
+std::int32_t RegisterUnitChannelD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                  std::int32_t channel, const char* device);
+std::int32_t RegisterMesChannelD(ATS_HANDLE h, const MesChannel& channel);
+// The spindle table's channel of a spindle (codes 48 and 49).
+std::int32_t SpDrvRegisterChannel(ATS_HANDLE h, std::int32_t spindle, std::int32_t code);
+// The sampling kind of a handle: true for the M-sequence kind (the
+// velocity-loop and frequency-response plug-ins, or a type that cannot be
+// read).
+bool IsMsigKind(ATS_HANDLE h);
+
 // The dispatchers of the slots, by the axis's table.
+std::int32_t DrvSetSmpAddress(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code);
+std::int32_t DrvMsigSetSmpAddress(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t first);
+std::int32_t DrvRegisterUnitChannel(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                    std::int32_t channel, const char* device);
+std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel);
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetGenTimeExp(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);

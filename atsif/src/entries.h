@@ -315,7 +315,8 @@ std::int32_t Yq30GetDoorOpenStateEntry(ATS_HANDLE h, std::int32_t* open);
 std::int32_t Yq30GetNcAlarmStateEntry(ATS_HANDLE h, std::int32_t index, std::int16_t* state);
 std::int32_t Yq30GetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
                                     std::int32_t* tandem);
-std::int32_t Yq30SetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t channel);
+std::int32_t Yq30SetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t system, std::int32_t axis,
+                               std::int32_t channel);
 std::int32_t Yq30CnvAtsParaToNcParaEntry(ATS_HANDLE h, std::int32_t index);
 std::int32_t Yq30CnvNcParaToAtsParaEntry(ATS_HANDLE h, std::int32_t number);
 std::int32_t Yq30GetParaNameEntry(ATS_HANDLE h, std::int32_t number, char* name);
@@ -430,6 +431,9 @@ std::int32_t atszk5GetSpFlag(ATS_HANDLE h, std::int32_t spindle);
 std::int32_t atszk5GetSvInfoItem(ATS_HANDLE h, std::int32_t kind, std::int32_t system, std::int32_t axis,
                                  char* out);
 std::int32_t atszk5GetAxisText(ATS_HANDLE h, std::int32_t index, char* text);
+// The first step of a sampling set-up: item 139 := 1, item 140 := 0.
+std::int32_t atszk5SmpSetupStart(ATS_HANDLE h);
+std::int32_t Zk5SmpSetupStartEntry(ATS_HANDLE h);
 
 // Their entries (atsWrapZK3API.cpp, atsWrapZK5API.cpp, atsWrapZK5YAPI.cpp).
 std::int32_t ZkGetAtsCycleEntry(ATS_HANDLE h, std::int32_t* exponent);
@@ -455,7 +459,17 @@ std::int32_t ZkGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_
                                   std::int32_t* tandem);
 std::int32_t Zk5yGetTandemInfoEntry(ATS_HANDLE h, std::int32_t system, std::int32_t first, std::int32_t second,
                                     std::int32_t* tandem);
-std::int32_t ZkSetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t offset);
+std::int32_t ZkSetChIdxEntry(ATS_HANDLE h, std::int32_t value, std::int32_t system, std::int32_t axis,
+                             std::int32_t offset);
+// ZK5's channel set-up (zk5_channels.cpp): an IDX channel of a code and an
+// axis, an API text, a PLC device (13 for a refused name), and the gear
+// ratio of an axis.
+std::int32_t Zk5SetChIdxEntry(ATS_HANDLE h, std::int32_t code, std::int32_t system, std::int32_t axis,
+                              std::int32_t channel);
+std::int32_t Zk5SetChApiEntry(ATS_HANDLE h, const char* text, std::int32_t system, std::int32_t number,
+                              std::int32_t channel);
+std::int32_t Zk5SetChPlcDeviceEntry(ATS_HANDLE h, const char* name, char letter, std::int32_t channel);
+double Zk5CalcCnvValEntry(ATS_HANDLE h, std::int32_t axis);
 std::int32_t Zk5IsSystemInGroupEntry(ATS_HANDLE h, std::int32_t system, std::int32_t* flag);
 std::int32_t Zk5CountSystemsInGroupEntry(ATS_HANDLE h, std::int32_t* count);
 std::int32_t Zk5GetSpFlagEntry(ATS_HANDLE h, std::int32_t spindle);

@@ -116,6 +116,12 @@ std::int32_t CallNcOpGetFreePrgNo(ATS_HANDLE handle, const char* path, std::int3
 std::int32_t CallNcOpFormatPlcDevice(ATS_HANDLE handle, const char* name, char letter, char* text);
 // The sampling cycle exponent of the NC (slot 20).
 std::int32_t CallNcOpGetAtsCycle(ATS_HANDLE handle, std::int32_t* exponent);
+// The NC sampling section's set-up words in their order (Sampling.cpp):
+// the buffer length (item 20), the period multiplier (13), the channel
+// count (14).
+std::int32_t WriteSmpSetup(ATS_HANDLE h, std::int32_t length, std::int32_t multiplier, std::int32_t count);
+// The first step of a sampling set-up (slot 31; ZK5 and ZK5Y write it).
+std::int32_t CallNcOpSmpSetupStart(ATS_HANDLE handle);
 // The set-up of sampling channel 1-8 (slot 64).
 struct SmpChannelRecord;
 std::int32_t CallNcOpGetSmpData(ATS_HANDLE handle, std::int32_t channel, SmpChannelRecord* record);
@@ -163,7 +169,13 @@ std::int32_t CallNcOpGetTandemInfo(ATS_HANDLE handle, std::int32_t system, std::
                                    std::int32_t* tandem);
 // The IDX source value of a sampling channel (the channel is the
 // subsection offset).
-std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t channel);
+std::int32_t CallNcOpSetChIdx(ATS_HANDLE handle, std::int32_t value, std::int32_t system, std::int32_t axis,
+                             std::int32_t channel);
+// ZK5: an "API" signal as a channel's source (slot 62), and the gear ratio
+// of an axis (slot 60; 1.0 where the family has none).
+std::int32_t CallNcOpSetChApi(ATS_HANDLE handle, const char* text, std::int32_t system, std::int32_t number,
+                              std::int32_t channel);
+double CallNcOpCalcCnvVal(ATS_HANDLE handle, std::int32_t axis);
 // The ZK5 family's system groups (flag and count 0 on the other families;
 // 45 when part systems disagree), the flag of a spindle (the result), an
 // axis name of kind 107 or 108 into 32 bytes (1 when answered, else 0).

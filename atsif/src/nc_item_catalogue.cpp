@@ -248,6 +248,25 @@ constexpr Entry kEntries[] = {
     // the command, sampling-switch and code words of a generation B drive
     // (68, 70, 71) and the drive sampling word (69), by system and axis.
     Same(39, R(74, 10000 + 16 * 39, kLong)),
+    // The NC's sampling section: period multiplier, buffer length, mode,
+    // end and start trigger kinds, arming time, value and address words,
+    // and per channel k the address (18 + k), the clear word (24 + k) and
+    // the second axis's addresses (101 + k).
+    Same(13, R(74, 10000 + 16 * 13, kLong)),
+    Same(18, R(74, 10000 + 16 * 18, kLong)),
+    Same(20, R(74, 10000 + 16 * 20, kLong)),
+    Same(21, R(74, 10000 + 16 * 21, kLong)),
+    Same(22, R(74, 10000 + 16 * 22, kLong)),
+    Same(24, R(74, 10000 + 16 * 24, kLong)),
+    Same(33, R(74, 10000 + 16 * 33, kLong)),
+    Same(101, R(74, 10000 + 16 * 101, kLong)),
+    Same(105, R(74, 10000 + 16 * 105, kLong)),
+    Same(108, R(74, 10000 + 16 * 108, kLong)),
+    Same(109, R(74, 10000 + 16 * 109, kLong)),
+    Same(111, R(74, 10000 + 16 * 111, kLong)),
+    Same(116, R(74, 10000 + 16 * 116, kLong)),
+    Same(117, R(74, 10000 + 16 * 117, kLong)),
+    Same(118, R(74, 10000 + 16 * 118, kLong)),
     Same(68, R(74, 10000 + 16 * 68, kLong)),
     Same(69, R(74, 10000 + 16 * 69, kLong)),
     Same(70, R(74, 10000 + 16 * 70, kLong)),

@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Families, IdxFamilies, testing::Values(kZk3, kZk5y),
 
 TEST_P(IdxFamilies, TheIdxValueGoesToItsChannel) {
   Set(74, 22, Value::Integer(3, 0));
-  ASSERT_EQ(atsif::CallNcOpSetChIdx(device_, 0x1234, 2), 0);
+  ASSERT_EQ(atsif::CallNcOpSetChIdx(device_, 0x1234, 0, 0, 2), 0);
   EXPECT_EQ(ItemValue(74, 22, 0, 0), 0x1234);
-  EXPECT_EQ(atsif::CallNcOpSetChIdx(0, 0x1234, 2), kAtsifNull);
+  EXPECT_EQ(atsif::CallNcOpSetChIdx(0, 0x1234, 0, 0, 2), kAtsifNull);
 }
 
 TEST_F(ZkAccess, DoorAlarmAndTandemOfZk3) {
@@ -485,7 +485,7 @@ TEST_F(ZkAccess, TheOfflineTableAnswers44OrItsEmptySlots) {
   EXPECT_EQ(value, 0);
   EXPECT_EQ(atsif::CallNcOpGetSpFlag(offline, 1), 0);
   EXPECT_EQ(atsif::CallNcOpGetSvInfoItem(offline, 107, 1, 1, text), 0);
-  EXPECT_EQ(atsif::CallNcOpSetChIdx(offline, 1, 0), 0);
+  EXPECT_EQ(atsif::CallNcOpSetChIdx(offline, 1, 0, 0, 0), 0);
   EXPECT_EQ(atsif::CallNcOpChkSmpFile(offline), 0);
   EXPECT_EQ(atsif::CallNcOpGetSmpHeaderFlag(offline), 0);
   EXPECT_EQ(atsif::CallNcOpGetAxisText(offline, 1, text), 0);

@@ -21,6 +21,7 @@
 #include "kvo/kvocfg.h"
 #include "nc_files.h"
 #include "nc_info.h"
+#include "nc_sampling.h"
 #include "nc_params.h"
 #include "result.h"
 #include "tunemm/tunemm32.h"
@@ -127,7 +128,13 @@ int Run(int argc, char** argv) {
        "ncif [OPTIONS] plc-info AXIS KIND\n"
        "ncif [OPTIONS] state S\n"
        "ncif [OPTIONS] support KIND\n"
-       "ncif [OPTIONS] find NAME",
+       "ncif [OPTIONS] find NAME\n"
+       "ncif [OPTIONS] smp-config [--period-code C] [--interval N] [--seconds T] [--mode M] [--at] CHANNEL...\n"
+       "ncif [OPTIONS] lm3-config --seconds T CHANNEL...\n"
+       "ncif [OPTIONS] msig-set S A [--regnum N] [--init S] [--gen E] [--smp E] [--data N] [--gain G] [--point P]\n"
+       "                         [--signals C,C]\n"
+       "ncif [OPTIONS] drv-info S A KIND\n"
+       "ncif [OPTIONS] unit-cnv S A SIGNAL",
        "Drives the engine NC interface (TUNEIF32) over the device manager's device of --device: layout\n"
        "connects and prints \"systems N\", \"system S axes N\" for each system (the part systems, then the\n"
        "PLC-axis and spindle systems) and whether the two extra systems are available; lock takes the NC\n"
@@ -159,6 +166,17 @@ int Run(int argc, char** argv) {
        "plc-info print spindle and PLC-axis information KIND as text; state prints \"mode MEM\", \"condition\n"
        "RDY\" and \"ready 0x...\" (the unconverted mode answer) of system S; support prints support KIND\n"
        "(0-7); find prints \"SYSTEM AXIS\" of a display axis name ($1-X, PLC1, S1 or the NC's own).\n"
+       "The sampling commands: smp-config sets the NC sampling up for the channels SYSTEM:AXIS:ROZ-CODE (the\n"
+       "engine's channel codes) with the rate code C (1-6 the rate exponents 3-8, else the NC's cycle), N rate\n"
+       "units a period, T seconds, the mode M (0, 1) and AT addresses with --at; lm3-config makes the\n"
+       "lost-motion set-up of T seconds and gives the NC back; both print \"period MS\", \"data-period MS\",\n"
+       "\"channels N\" (NC channels), \"buffer-length L\" and \"row I axis A code C size W type T\" for each row\n"
+       "of the channel list (axis the all-serial number, code the NC signal code, the data size in bytes and\n"
+       "the unit conversion type). msig-set makes the M-sequence settings of an axis in the engine's order\n"
+       "(register count, initial state, generation and sampling time exponents, number of data, gain in\n"
+       "0.0001 %, injection point, and the drive's sampled signals) and prints each step and its result;\n"
+       "drv-info prints the drive information KIND (0-27) of an axis, unit-cnv its unit conversion value\n"
+       "of SIGNAL (4-17).\n"
        "A failed export prints \"atsif result N\" and exits 1.",
        {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
         {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
@@ -174,6 +192,19 @@ int Run(int argc, char** argv) {
        {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
        {"form", "F", "nc-get, info, sv-info: the output form 0-4 (default 4, text)"},
        {"system", "S", "info: the system (default 0, the NC)"},
+       {"period-code", "C", "smp-config: the rate code (default 0, the NC's cycle)"},
+       {"interval", "N", "smp-config: the period in rate units (default 1)"},
+       {"seconds", "T", "smp-config, lm3-config: the sampling time in seconds (default 1)"},
+       {"mode", "M", "smp-config: the sampling mode 0 or 1 (default 0)"},
+       {"at", "", "smp-config: AT addresses"},
+       {"regnum", "N", "msig-set: the register count (default 11)"},
+       {"init", "S", "msig-set: the initial register state (default 1)"},
+       {"gen", "E", "msig-set: the generation time exponent (default 0)"},
+       {"smp", "E", "msig-set: the sampling time exponent (default 0)"},
+       {"data", "N", "msig-set: the number of data (default 2048)"},
+       {"gain", "G", "msig-set: the gain in 0.0001 % (default 0)"},
+       {"point", "P", "msig-set: the injection point (default 1)"},
+       {"signals", "C,C", "msig-set: the NC signal codes the drive samples"},
        {"log", "FILE", "write the engine log to FILE"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
@@ -185,9 +216,17 @@ int Run(int argc, char** argv) {
   const bool file_command = ncif::IsNcFileCommand(args[0]);
   const bool param_command = ncif::IsParamCommand(args[0]);
   const bool info_command = ncif::IsInfoCommand(args[0]);
+  const bool sampling_command = ncif::IsSamplingCommand(args[0]);
+  for (const char* option : {"period-code", "interval", "seconds", "mode", "at", "regnum", "init", "gen", "smp", "data",
+                             "gain", "point", "signals"}) {
+    const std::string words = std::string(" ") + ncif::SamplingOptionsOf(args[0]) + " ";
+    if (line.Has(option) && words.find(std::string(" ") + option + " ") == std::string::npos)
+      return line.UsageError(std::string("--") + option + " is not an option of " + args[0]);
+  }
   if (file_command && line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on a file of its NC name");
-  if ((param_command || info_command) && line.Has("plugin"))
+  if ((param_command || info_command || ((sampling_command && args[0] != "smp-config" && args[0] != "lm3-config"))) &&
+      line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on the device");
   if (line.Has("form") && args[0] != "nc-get" && !ncif::TakesForm(args[0]))
     return line.UsageError("--form is for nc-get, info and sv-info");
@@ -225,6 +264,7 @@ int Run(int argc, char** argv) {
   if (file_command) rc = ncif::RunNcFileCommand(line, device, args);
   else if (param_command) rc = ncif::RunParamCommand(line, device, args);
   else if (info_command) rc = ncif::RunInfoCommand(line, device, args);
+  else if (sampling_command) rc = ncif::RunSamplingCommand(line, first, args);
   else if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
   else if (args[0] == "lock" && args.size() == 1) rc = Lock(first, second);
   else if (args[0] == "comm" && args.size() >= 3) rc = Comm(line, first, args);

@@ -90,6 +90,10 @@ std::int32_t atsifMsigSetSmpTimeExp(ATS_HANDLE handle, std::int32_t system, std:
 std::int32_t atsifMsigSetNumOfData(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t count);
 std::int32_t atsifMsigGetParamLimit(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
                                     std::int32_t* max, std::int32_t* min);
+// The signals the drive samples for the M-sequence (NC signal codes),
+// registered from channel `first` (0 or 2; 0 starts a new channel list).
+std::int32_t atsifMsigSetSmpAddress(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                    const std::int32_t* codes, std::int32_t count, std::int32_t first);
 // Flags of an axis: 1 or 0, also 0 on every failure.
 std::int32_t atsifIsLinearMotor(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
 // 1 when the axis is a spindle driven as an axis (a spindle C axis), else 0.

@@ -108,6 +108,8 @@ struct SmpSetup {
   std::int16_t anChannelVariant[kSmpChannels];
   std::int16_t nRowCount;
   std::int16_t nEntryCount;
+  std::int32_t nBufferLength;                // the buffer length last written (item 20)
+  std::int32_t nNcChannels;                  // the NC channel count last written (item 14)
   SmpChannelRow astRow[kSmpChannels];
   SmpSignalEntry astEntry[kSmpChannels];
 };

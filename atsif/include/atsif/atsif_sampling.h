@@ -1,0 +1,42 @@
+#pragma once
+// The measurement set-up record of the NC sampling exports, as the engine's
+// callers fill it: up to 8 channels by system, axis and engine (ROZ) signal
+// code, with a device text (a PLC device or an API text) and four drive
+// code bytes each, and the run's rate, time, mode, interval and AT flag.
+// The device texts are pointers into the caller's memory: the record never
+// leaves the process.
+
+#include <cstdint>
+
+#include "atsCommon/ats_types.h"
+
+inline constexpr int kAtsifSmpChannels = 8;
+
+struct AtsifSmpConfigMes {
+  std::int32_t anSystem[kAtsifSmpChannels];   // rewritten by the set-up (spindle axes, PLC channels)
+  std::int32_t anAxis[kAtsifSmpChannels];
+  std::int32_t anRozCode[kAtsifSmpChannels];
+  const char* apszDevice[kAtsifSmpChannels];  // zero-terminated, or null
+  std::uint8_t abCode[kAtsifSmpChannels][4];  // code 101: the drive signal code, high byte first
+  std::int32_t nCount;       // 1-8
+  std::int32_t nPeriodCode;  // 1-6 the rate exponents 3-8; any other the NC's own cycle
+  std::int32_t nTime;        // seconds
+  std::int32_t nMode;        // 0 or 1
+  std::int32_t nInterval;    // the period in units of the rate
+  std::int32_t nAtFlag;      // 1: AT addresses
+};
+
+extern "C" {
+// The lost-motion set-up of `count` channels (takes the NC; the caller
+// gives it back); the old measurement set-up (always 2); the measurement
+// set-up; a rate unit in milliseconds; high-cycle sampling.
+std::int32_t atsifSetSmpConfigForLm3(ATS_HANDLE handle, const std::int32_t* systems, const std::int32_t* axes,
+                                     const std::int32_t* codes, std::int32_t count, double seconds);
+std::int32_t atsifSetSmpConfigForMes(ATS_HANDLE handle, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                     std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                     std::int32_t);
+std::int32_t atsifSetSmpConfigForMesEx(ATS_HANDLE handle, AtsifSmpConfigMes* config);
+std::int32_t atsifGetSmpRate(ATS_HANDLE handle, std::int32_t exponent, double* period_ms);
+std::int32_t atsifGetHighCycleSmp(ATS_HANDLE handle, std::int32_t* on);
+std::int32_t atsifSetHighCycleSmp(ATS_HANDLE handle, std::int32_t on);
+}

@@ -1,0 +1,94 @@
+#include "sampling_codes.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace atsif {
+namespace {
+
+struct Range {
+  std::int32_t first, last, nc;  // engine codes first..last map to nc + (code - first)
+  bool step;                     // true: the codes count up with the engine code
+};
+constexpr Range kSignalMap[] = {
+    {1, 1, 33, false},   {2, 2, 32, false},   {3, 3, 34, false},   {4, 4, 36, false},   {5, 5, 38, false},
+    {6, 6, 37, false},   {7, 8, 17, false},   {9, 10, 16, false},  {11, 11, 1, false},  {14, 14, 1, false},
+    {13, 13, 50, false}, {15, 15, 3, false},  {17, 17, 4, false},  {18, 19, 18, false}, {20, 20, 35, false},
+    {51, 56, 64, true},  {61, 66, 72, true},  {71, 71, 96, false}, {94, 94, 96, false}, {72, 72, 97, false},
+    {95, 95, 97, false}, {73, 73, 98, false}, {74, 74, 99, false}, {75, 75, 100, false}, {76, 76, 101, false},
+    {81, 85, 128, true}, {91, 91, 144, false}, {92, 92, 145, false}, {93, 93, 146, false}, {96, 96, 147, false},
+    {97, 97, 148, false},
+};
+
+constexpr std::int32_t kAtModeMap[][2] = {{0, 120},  {1, 119},  {3, 121},  {4, 122},  {16, 117}, {17, 116},
+                                          {18, 118}, {32, 113}, {33, 112}, {34, 114}, {35, 115}};
+
+constexpr AtAddress kAtAddresses[] = {{119, 208, 4, 0},  {121, 209, 4, 0},  {120, 210, 4, 0},  {122, 211, 4, 0},
+                                      {116, 224, 8, 8},  {117, 225, 8, 8},  {118, 226, 8, 8},  {112, 240, 8, 14},
+                                      {113, 241, 8, 14}, {114, 242, 8, 14}, {115, 243, 8, 14}};
+
+struct MemoryRow {
+  std::int32_t type, largest;
+};
+constexpr MemoryRow kMemory[] = {{11, 639}, {14, 639}, {16, 639}, {15, 511},
+                                 {17, 1022}, {18, 639}, {19, 2558}, {20, 2558}};
+constexpr std::int32_t kDefaultLargest = 1279;
+
+}  // namespace
+
+std::int32_t MapAtsSignalCode(std::int32_t roz) {
+  for (const Range& r : kSignalMap)
+    if (roz >= r.first && roz <= r.last) return r.step ? r.nc + (roz - r.first) : r.nc;
+  return 0;
+}
+
+std::int32_t MapAtModeCode(std::int32_t code, std::int32_t address_mode) {
+  if (address_mode != 2) return code;
+  for (const auto& row : kAtModeMap)
+    if (row[0] == code) return row[1];
+  return -1;
+}
+
+const AtAddress* FindAtAddress(std::int32_t mapped) {
+  for (const AtAddress& row : kAtAddresses)
+    if (row.code == mapped) return &row;
+  return nullptr;
+}
+
+std::int32_t MsigSignalKind(std::int32_t code) {
+  switch (code) {
+    case 0: return 2;
+    case 1: return 0;
+    case 2: return 1;
+    case 16: return 101;
+    case 17: return 100;
+    case 18: return 102;
+    case 32: return 201;
+    case 33: return 200;
+    case 34: return 202;
+    default: return 0;
+  }
+}
+
+std::int32_t MsigShift(std::int64_t g) {
+  if (g <= 0x3FFF) return 0;
+  if (g <= 0x1FFFF) return 3;
+  if (g <= 0xFFFFF) return 7;
+  if (g <= 0x7FFFFF) return 9;
+  if (g <= 0x3FFFFFF) return 12;
+  if (g < 0x20000000) return 15;
+  return 16;
+}
+
+std::int32_t RateCodeToExponent(std::int32_t code) { return code >= 1 && code <= 6 ? code + 2 : 0; }
+
+double SmpRateMs(std::int32_t exponent) { return std::ldexp(125.0, exponent) / 9 / 1000; }
+
+SmpMemory GetSmpMemory(std::int32_t type) {
+  std::int32_t largest = kDefaultLargest;
+  for (const MemoryRow& row : kMemory)
+    if (row.type == type) largest = row.largest;
+  return {largest, (static_cast<std::int64_t>(largest) + 1) * 1024};
+}
+
+}  // namespace atsif

@@ -1,0 +1,217 @@
+// The NC sampling set-ups on a ZK5 NC (X, Y of system 1, Z2 of system 2):
+// the items they write in their order, the lost-motion patterns and their
+// failures (which give the NC back), the measurement set-up's shared
+// channels, and the M-sequence's sampling registers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "atsif/atsif_sampling.h"
+#include "atsif_test_support.h"
+#include "drive_tables.h"
+#include "internal.h"
+#include "ncsim/motion.h"
+
+namespace {
+
+using atsiftest::NcFixture;
+
+constexpr std::int32_t kSampling = 74;
+constexpr std::int32_t Sub(std::int32_t item) { return 10000 + 16 * item; }
+
+class SamplingSetup : public NcFixture {
+ protected:
+  void SetUp() override {
+    StartWith(atsiftest::SmallMachine("ZK5", "ZK5-2005K000-D0"), "ZK500W");
+    ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
+    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
+    // The NC takes tuning requests, so its sampling cycle is its own.
+    model_->SetItem(ncsim::ItemKey{74, 81, 0, 0}, ncsim::ItemValue::Integer(3, 1));
+    Cycle(7);
+    seen_.clear();
+  }
+  void TearDown() override {
+    use_clock_.reset();
+    NcFixture::TearDown();
+  }
+  void Cycle(std::int64_t exponent) {
+    model_->SetItem(ncsim::ItemKey{2, 105, 0, 0}, ncsim::ItemValue::Integer(1, exponent));
+  }
+  // The subsections of the sampling section's writes, in their order.
+  std::vector<std::int32_t> Writes() const {
+    std::vector<std::int32_t> w;
+    for (const auto& s : seen_)
+      if (s.code == atsiftest::kReqSetData && s.section == kSampling) w.push_back(s.subsection);
+    return w;
+  }
+  std::size_t MarkWrites() const {
+    std::size_t n = 0;
+    for (const auto& s : seen_) n += s.code == atsiftest::kReqSetData && s.section == 200 && s.subsection == 199;
+    return n;
+  }
+  std::int32_t Item(std::int32_t subsection, std::int32_t system = 0, std::int32_t axis = 0) {
+    return ItemValue(kSampling, subsection, system, axis);
+  }
+
+  std::unique_ptr<atsiftest::ModelClock> clock_;
+  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
+};
+
+TEST_F(SamplingSetup, RatesOfTheExponents) {
+  const struct {
+    std::int32_t exponent;
+    double ms;
+  } kRates[] = {{7, 16.0 / 9}, {4, 2.0 / 9}, {0, 1.0 / 72}};
+  for (const auto& c : kRates) {
+    double ms = 0;
+    ASSERT_EQ(atsifGetSmpRate(device_, c.exponent, &ms), 0);
+    EXPECT_NEAR(ms, c.ms, 1e-12) << c.exponent;
+  }
+  EXPECT_EQ(atsifGetSmpRate(device_, 7, nullptr), kAtsifNull);
+}
+
+TEST_F(SamplingSetup, TheSetupWordsInTheirOrder) {
+  ASSERT_EQ(atsif::WriteSmpSetup(device_, 9, 3, 2), 0);
+  // 23, 22, 21 cleared, the set-up clear (15, 16, 19), length, multiplier,
+  // channels, the value word, and ZK5's set-up start (139, 140).
+  EXPECT_EQ(Writes(), (std::vector<std::int32_t>{60, Sub(22), Sub(21), 4, 5, 50, Sub(20), Sub(13), 3, Sub(108), 83, 200}));
+  EXPECT_EQ(Item(Sub(20)), 9);
+  EXPECT_EQ(Item(Sub(13)), 3);
+  EXPECT_EQ(Item(3), 2);
+}
+
+TEST_F(SamplingSetup, TheLostMotionSetupOfOneChannel) {
+  const std::int32_t systems[] = {1}, axes[] = {2}, codes[] = {32};
+  ASSERT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 1, 1.0), 0) << kyrtest::ReadText(log_);
+  const atsif::SmpSetup& s = atsif::DataOf(device_)->stSmp;
+  EXPECT_EQ(s.nLm3Pattern, 1);
+  EXPECT_EQ(s.nRowCount, 1);
+  EXPECT_EQ(s.astRow[0].nAxis, 2);
+  EXPECT_EQ(s.astRow[0].nCode, 32);
+  // Y's current command through the servo group, one channel.
+  EXPECT_EQ(Item(Sub(18), 1, 2), 0x1000000 + 2);
+  EXPECT_EQ(Item(3), 1);
+  // Exponent 7: base 16/9 ms; R = 1,310,720 records; K = 1.
+  EXPECT_NEAR(s.dPeriodMs, 16.0 / 9, 1e-12);
+  EXPECT_EQ(Item(Sub(13)), 1);
+  EXPECT_EQ(Item(Sub(20)), 1279);
+  EXPECT_EQ(atsif::DataOf(device_)->nTargetAxis, 2);
+  EXPECT_GT(MarkWrites(), 0u);  // the NC is taken and stays taken
+  atsifReleaseTran(device_);
+}
+
+TEST_F(SamplingSetup, FailedLostMotionSetupsGiveTheNcBack) {
+  const std::int32_t systems[8] = {1, 1, 1, 1, 1, 1, 1, 1}, axes[8] = {1, 2, 1, 2, 1, 2, 1, 2};
+  const std::int32_t codes[8] = {32, 32, 33, 33, 34, 34, 32, 32};
+  // 5 and 7 channels: refused after item 39 is cleared, before the NC is taken.
+  for (const std::int32_t count : {5, 7}) {
+    seen_.clear();
+    EXPECT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, count, 1.0), kAtsifFailed) << count;
+    EXPECT_EQ(Writes(), std::vector<std::int32_t>{Sub(39)}) << count;
+    EXPECT_EQ(MarkWrites(), 0u) << count;
+  }
+  EXPECT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 8, 1.0), kAtsifFailed);
+  EXPECT_EQ(atsif::DataOf(device_)->stSmp.nLm3Pattern, 8);
+  EXPECT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 9, 1.0), kAtsifNull);
+  // A cycle exponent without a period row: the NC is given back.
+  Cycle(5);
+  EXPECT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 1, 1.0), kAtsifFailed);
+  for (const std::int32_t axis : {1, 2}) EXPECT_EQ(ItemValue(200, 199, 1, axis), 0) << axis;
+  // An unknown code gives the NC back too.
+  Cycle(7);
+  const std::int32_t unknown[] = {99};
+  EXPECT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, unknown, 1, 1.0), kAtsifFailed);
+  for (const std::int32_t axis : {1, 2}) EXPECT_EQ(ItemValue(200, 199, 1, axis), 0) << axis;
+  const std::int32_t outside[] = {3};
+  EXPECT_EQ(atsifSetSmpConfigForLm3(device_, outside, axes, codes, 1, 1.0), kAtsifBadSysAx);
+}
+
+AtsifSmpConfigMes Config(std::initializer_list<std::array<std::int32_t, 3>> channels) {
+  AtsifSmpConfigMes c{};
+  for (const auto& ch : channels) {
+    c.anSystem[c.nCount] = ch[0], c.anAxis[c.nCount] = ch[1], c.anRozCode[c.nCount] = ch[2];
+    ++c.nCount;
+  }
+  c.nPeriodCode = 0, c.nTime = 2, c.nMode = 0, c.nInterval = 1;
+  return c;
+}
+
+TEST_F(SamplingSetup, IdenticalChannelsShareOneNcChannel) {
+  // Speed feedback (ROZ 7) of X twice and Y's.
+  AtsifSmpConfigMes c = Config({{1, 1, 7}, {1, 1, 7}, {1, 2, 7}});
+  ASSERT_EQ(atsifSetSmpConfigForMesEx(device_, &c), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(Item(3), 2);
+  EXPECT_EQ(Item(Sub(18), 1, 1), 0x4000000 + 1);
+  EXPECT_EQ(Item(Sub(18) + 1, 1, 2), 0x4000000 + 2);
+  const atsif::SmpSetup& s = atsif::DataOf(device_)->stSmp;
+  EXPECT_NEAR(s.dPeriodMs, 16.0 / 9, 1e-12);
+  EXPECT_EQ(s.anChannelCode[0], 17);
+  EXPECT_EQ(s.abChannelSet[0], 1);
+  EXPECT_EQ(s.abChannelSet[1], 1);
+  EXPECT_EQ(s.abChannelSet[2], 0);
+  // Two code-101 channels of one drive signal share an NC channel: the
+  // channel count is written again, one less.
+  AtsifSmpConfigMes d = Config({{1, 1, 76}, {1, 1, 76}});
+  d.abCode[0][0] = 0x12, d.abCode[0][1] = 0x34, d.abCode[0][3] = 4;
+  d.abCode[1][0] = 0x12, d.abCode[1][1] = 0x34, d.abCode[1][2] = 1, d.abCode[1][3] = 4;
+  seen_.clear();
+  ASSERT_EQ(atsifSetSmpConfigForMesEx(device_, &d), 0) << kyrtest::ReadText(log_);
+  std::vector<std::int32_t> counts;
+  for (const auto& w : seen_)
+    if (w.code == atsiftest::kReqSetData && w.section == kSampling && w.subsection == 3) counts.push_back(0);
+  EXPECT_EQ(counts.size(), 2u);
+  EXPECT_EQ(Item(3), 1);
+  EXPECT_EQ(atsif::DataOf(device_)->stSmp.anShareIndex[1], 0);
+}
+
+TEST_F(SamplingSetup, MeasurementSetupRefusals) {
+  AtsifSmpConfigMes c = Config({{1, 1, 7}});
+  c.nCount = 9;
+  EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &c), kAtsifNull);
+  c.nCount = 0;
+  EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &c), kAtsifFailed);
+  // AT addresses on an NC that is ready for the drive's own sampling: 36.
+  AtsifSmpConfigMes at = Config({{1, 1, 7}});
+  at.nAtFlag = 1;
+  EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &at), 36);
+  // Otherwise a code without an AT address ends the set-up with 2.
+  model_->SetItem(ncsim::ItemKey{126, 1164, 0, 0}, ncsim::ItemValue::Integer(1, 0));
+  AtsifSmpConfigMes ok = Config({{1, 1, 7}, {1, 2, 2}});
+  ok.nAtFlag = 1;
+  EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &ok), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(Item(Sub(17)), 224 + (1 << 8));
+  AtsifSmpConfigMes no_at = Config({{1, 1, 7}, {1, 1, 13}});
+  no_at.nAtFlag = 1;
+  EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &no_at), kAtsifFailed);
+  // A first channel of code 255 takes the target from the next channel.
+  AtsifSmpConfigMes later = Config({{1, 1, 255}, {1, 2, 7}});
+  ASSERT_EQ(atsifSetSmpConfigForMesEx(device_, &later), 0);
+  EXPECT_EQ(atsif::DataOf(device_)->nTargetAxis, 2);
+  EXPECT_EQ(atsifSetSmpConfigForMes(device_, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), kAtsifFailed);
+}
+
+TEST_F(SamplingSetup, TheMSequenceSamplingRegisters) {
+  const std::int32_t codes[] = {16, 0};
+  EXPECT_EQ(atsifMsigSetSmpAddress(device_, 1, 1, codes, 2, 1), kAtsifNull);
+  ASSERT_EQ(atsifMsigSetGain(device_, 1, 1, -20000, 0), 0);
+  ASSERT_EQ(atsifMsigSetSmpAddress(device_, 1, 1, codes, 2, 0), 0) << kyrtest::ReadText(log_);
+  std::uint16_t v = 0;
+  const struct {
+    std::int32_t reg;
+    std::uint16_t value;
+  } kRegisters[] = {{8208, 101}, {8209, 3}, {8210, 0xFFFF}, {8211, 0xFFFF}, {8216, 2}, {8217, 0}, {8219, 0xFFFF}};
+  for (const auto& r : kRegisters) {
+    ASSERT_EQ(atsif::ReadDriveRegister(device_, 1, 1, r.reg, &v), 0) << r.reg;
+    EXPECT_EQ(v, r.value) << r.reg;
+  }
+  const atsif::HandleData* data = atsif::DataOf(device_);
+  EXPECT_EQ(data->anMsigChannel[0][0], 3);
+  EXPECT_EQ(data->anMsigChannel[0][2], -1);
+  EXPECT_EQ(data->stSmp.nRowCount, 2);
+}
+
+}  // namespace
