@@ -66,7 +66,7 @@ TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWit
   const auto first = model.ticks();
   SetSampling(model, 12, 1);
   std::ofstream signals(dir / "signals.csv");
-  while (ncsimtest::SamplingItem(model, 110) != smp::kFinished && model.ticks() < first + 6000) {
+  while (ncsimtest::SamplingItem(model, 110) != smp::kFinished && model.ticks() < first + 12000) {
     Feed(model);
     const auto tick = static_cast<unsigned long long>(model.ticks() - 1);
     model.WithMotion([&](ncsim::Motion& m) {
@@ -109,7 +109,7 @@ TEST(DriveSampling, MSequenceRunInThePackedFormatShowsTheResonances) {
   SetSampling(model, 105, smp::kImmediate), SetSampling(model, 22, smp::kImmediate);
   for (int t = 0; t < 9000; ++t) Feed(model);
   SetSampling(model, 12, 1);
-  for (int t = 0; t < 16 * 1024 + 10; ++t) Feed(model);
+  for (int t = 0; t < 32 * 1024 + 10; ++t) Feed(model);  // a sample every drive cycle of 2 ticks
   ASSERT_EQ(ncsimtest::SamplingItem(model, 110), smp::kFinished);
   const auto r = kyrtest::RunPython(R"(
 import sys, numpy as np
