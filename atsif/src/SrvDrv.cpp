@@ -1,7 +1,8 @@
 // The servo drive records: at every new connection each axis of every
 // system is given the drive table of its drive generation (D for 0, B for
-// 2, none for another).
+// 2, none for another); the slots are called through the axis's table.
 
+#include "drive_tables.h"
 #include "internal.h"
 
 namespace atsif {
@@ -24,6 +25,64 @@ std::int32_t SetUpServoDriveTables(ATS_HANDLE handle) {
     }
   }
   return kAtsifOk;
+}
+
+const DriveTable* DriveTableOf(std::int32_t system, std::int32_t axis) {
+  const SharedState* s = State();
+  if (system >= 1 && system <= kMaxSystems && axis >= 1 && axis <= kMaxAxes) {
+    const std::int32_t table = s->astServo[system - 1][axis - 1].nTable;
+    if (table == kDriveTableD) return &kDriveTableGenD;
+    if (table == kDriveTableB) return &kDriveTableGenB;
+  }
+  ATSIF_CHECK_LOG(kAtsifFailed);
+  return nullptr;
+}
+
+namespace {
+
+// Calls a slot of the axis's table; 2 with an error-check line for an axis
+// without a table or an empty slot.
+template <typename Slot, typename... Args>
+std::int32_t CallDriveSlot(Slot DriveTable::*slot, std::int32_t system, std::int32_t axis, ATS_HANDLE h,
+                           Args... args) {
+  const DriveTable* table = DriveTableOf(system, axis);
+  if (table == nullptr) return kAtsifFailed;
+  if (table->*slot == nullptr) {
+    ATSIF_CHECK_LOG(kAtsifFailed);
+    return kAtsifFailed;
+  }
+  return (table->*slot)(h, system, axis, args...);
+}
+
+}  // namespace
+
+std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
+  return CallDriveSlot(&DriveTable::msig_set_reg_num, s, a, h, v);
+}
+std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
+  return CallDriveSlot(&DriveTable::msig_set_init_reg_state, s, a, h, v);
+}
+std::int32_t DrvMsigSetGenTimeExp(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
+  return CallDriveSlot(&DriveTable::msig_set_gen_time_exp, s, a, h, v);
+}
+std::int32_t DrvMsigSetSmpTimeExp(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
+  return CallDriveSlot(&DriveTable::msig_set_smp_time_exp, s, a, h, v);
+}
+std::int32_t DrvMsigGetParamLimit(ATS_HANDLE h, std::int32_t s, std::int32_t a, const char* name, std::int32_t* max,
+                                  std::int32_t* min) {
+  return CallDriveSlot(&DriveTable::msig_get_param_limit, s, a, h, name, max, min);
+}
+std::int32_t DrvMsigSetAddPos(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
+  return CallDriveSlot(&DriveTable::msig_set_add_pos, s, a, h, v);
+}
+std::int32_t DrvGetConvFactor(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t flag, double* factor) {
+  return CallDriveSlot(&DriveTable::get_conv_factor, s, a, h, flag, factor);
+}
+std::int32_t DrvMsigSetGain(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t gain) {
+  return CallDriveSlot(&DriveTable::msig_set_gain, s, a, h, gain);
+}
+std::int32_t DrvGetSvDrvInfo(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t kind, DriveInfo* out) {
+  return CallDriveSlot(&DriveTable::get_sv_drv_info, s, a, h, kind, out);
 }
 
 }  // namespace atsif

@@ -3,14 +3,18 @@
 // (linear motor, spindle C axis, direction of rotation, tandem pairs,
 // high-speed synchronous tapping). Everything here only reads the NC.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "atsCommon/atsc_log.h"
 #include "atsif/atsif.h"
 #include "entries.h"
+#include "drive_tables.h"
 #include "internal.h"
 #include "nc_text_parsers.h"
+#include "platform/numbers.h"
+#include "unit_conversion.h"
 
 using namespace atsif;
 
@@ -182,9 +186,120 @@ std::int32_t ServoText(ATS_HANDLE handle, std::int32_t system, std::int32_t axis
   }
 }
 
+// The drive cycle the engine's values are counted in: 2/9 ms.
+constexpr double kDriveCycle = 2.0 / 9.0;
+constexpr std::int32_t kNoResolution = 40;
+
+// One information kind of the axis's drive as a double (integers widened).
+std::int32_t DriveValue(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t kind, double* v) {
+  DriveInfo info;
+  const std::int32_t rc = DrvGetSvDrvInfo(h, s, a, kind, &info);
+  *v = info.integer ? static_cast<double>(info.i) : info.d;
+  return rc;
+}
+
+// The velocity-loop gain per detector resolution; 40 when no resolution is
+// known or it comes out 0 in the NC's thousands.
+std::int32_t GainPerResolution(ATS_HANDLE h, std::int32_t s, std::int32_t a, double* v) {
+  std::int32_t vgn1 = 0, u = 0;
+  if (const std::int32_t rc = atsifGetSVParam(h, s, a, "VGN1", &vgn1); rc != 0) return rc;
+  if (const std::int32_t rc = atsifGetUnitCnvParam(h, s, a, 14, &u); rc != 0) return rc;
+  std::int64_t thousands = 0;
+  if (u != 0) {
+    thousands = u / 1000;
+  } else {
+    std::int32_t r = 0, x = 0;
+    if (const std::int32_t rc = atsifGetSVParam(h, s, a, "RNG2", &r); rc != 0) return rc;
+    if (const std::int32_t rc = atsifGetSVParam(h, s, a, "RNG2ex", &x); rc != 0) return rc;
+    if (x == 0 && r == 0) return kNoResolution;
+    if (x == 0) thousands = r;
+    else if (x == -1) thousands = r / 1000;
+    else if (x >= 1) thousands = (r + static_cast<std::int64_t>(x) * 65536) / 1000;
+    else thousands = (static_cast<std::int64_t>(-static_cast<std::int64_t>(x)) * 65536 + r) / 1000;
+  }
+  if (thousands == 0) return kNoResolution;
+  *v = static_cast<double>(vgn1 / thousands) * 0.4;
+  return kAtsifOk;
+}
+
+std::int32_t DriveInfoValue(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t kind, double* v) {
+  *v = 0;
+  double d = 0;
+  auto cycle = [&]() -> std::int32_t {
+    if (const std::int32_t rc = DriveValue(h, s, a, 1, &d); rc != 0) return rc;
+    // A drive without a cycle gives no value that depends on it.
+    return d == 0 ? kAtsifFailed : kAtsifOk;
+  };
+  switch (kind) {
+    case 0: return DriveValue(h, s, a, 1, v);
+    case 1:
+      if (const std::int32_t rc = cycle(); rc != 0) return rc;
+      *v = 1000 / ((kDriveCycle / d) * d);
+      return kAtsifOk;
+    case 2: *v = 3; return kAtsifOk;
+    case 3:
+    case 4:
+    case 5: {
+      if (const std::int32_t rc = cycle(); rc != 0) return rc;
+      double n = 0;
+      if (const std::int32_t rc = DriveValue(h, s, a, kind - 1, &n); rc != 0) return rc;
+      *v = n - std::log2(kDriveCycle / d);
+      return kAtsifOk;
+    }
+    case 6: return DriveValue(h, s, a, 5, v);
+    case 7: return kAtsifOk;
+    case 8: return DriveValue(h, s, a, 7, v);
+    case 21: {
+      if (const std::int32_t rc = DriveValue(h, s, a, 20, v); rc != 0) return rc;
+      *v = std::ldexp(*v, -16);
+      return kAtsifOk;
+    }
+    case 22: return GainPerResolution(h, s, a, v);
+    case 23: return DriveValue(h, s, a, 21, v);
+    case 24: return DriveValue(h, s, a, 24, v);
+    case 25: return DriveValue(h, s, a, 22, v);
+    case 26: return DriveValue(h, s, a, 23, v);
+    case 27: return DriveValue(h, s, a, 3, v);
+    default:
+      if (kind >= 9 && kind <= 20) return DriveValue(h, s, a, kind - 1, v);
+      return kAtsifBadSysAx;
+  }
+}
+
 }  // namespace
 
 extern "C" {
+
+std::int32_t atsifGetSVDrvInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t kind,
+                               void* out, std::int32_t form) {
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc != 0) return rc;
+  if (handle == 0 || out == nullptr) return kAtsifNull;
+  if (CheckSysAx(system, axis) != 0) return kAtsifBadSysAx;
+  SetVariantForSystem(handle, system);
+  double v = 0;
+  if (const std::int32_t read = DriveInfoValue(handle, system, axis, kind, &v); read != 0) {
+    if (read != kAtsifBadSysAx) ATSIF_CHECK_LOG(read);
+    return read;
+  }
+  switch (form) {
+    case 0: return kAtsifOk;
+    case 1: {
+      const auto i = static_cast<std::int16_t>(std::trunc(v));
+      std::memcpy(out, &i, sizeof i);
+      return kAtsifOk;
+    }
+    case 2: {
+      const auto i = static_cast<std::int32_t>(std::trunc(v));
+      std::memcpy(out, &i, sizeof i);
+      return kAtsifOk;
+    }
+    case 3: std::memcpy(out, &v, sizeof v); return kAtsifOk;
+    case 4: std::snprintf(static_cast<char*>(out), 32, "%s", platform::FormatC("%lf", v).c_str()); return kAtsifOk;
+    default: return kAtsifBadSysAx;
+  }
+}
+
 
 std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t kind, void* out,
                             std::int32_t form) {

@@ -244,6 +244,21 @@ constexpr Entry kEntries[] = {
          R(26, 20211, kText)),
     // Per spindle (system 0, the spindle as axis): the tapping byte.
     Same(126, R(97, 33, kChar), R(26, 20205, kChar)),
+    // The drive side of a sampling run: the drive sampling interval (39),
+    // the command, sampling-switch and code words of a generation B drive
+    // (68, 70, 71) and the drive sampling word (69), by system and axis.
+    Same(39, R(74, 10000 + 16 * 39, kLong)),
+    Same(68, R(74, 10000 + 16 * 68, kLong)),
+    Same(69, R(74, 10000 + 16 * 69, kLong)),
+    Same(70, R(74, 10000 + 16 * 70, kLong)),
+    Same(71, R(74, 10000 + 16 * 71, kLong)),
+    // The unit letters and words of an axis's signals: the position unit
+    // (55; PLC axes in their own table), the spindles' (96), two 16-bit
+    // words per serial axis (122, 123).
+    Each(55, R(127, 11, kText), R(3, 11, kText), R(127, 11, kText)),
+    Same(96, R(97, 35, kText)),
+    Same(122, R(59, 122, kShort, 1)),
+    Same(123, R(59, 123, kShort, 1)),
     // Sampling set-up words cleared before a set-up.
     Same(15, R(74, 4, kLong)),
     Same(16, R(74, 5, kLong)),

@@ -67,6 +67,29 @@ std::int32_t atsifGetSPInfo(ATS_HANDLE handle, std::int32_t spindle, std::int32_
                             std::int32_t form);
 std::int32_t atsifGetPLCInfo(ATS_HANDLE handle, std::int32_t axis, std::int32_t kind, void* out,
                              std::int32_t form);
+// A value derived from the axis's servo drive (kinds 0-27) in a value form:
+// 0 nothing, 1 16-bit, 2 32-bit (cut toward zero), 3 double, 4 text "%lf"
+// (32 bytes); 40 when kind 22 finds no detector resolution.
+std::int32_t atsifGetSVDrvInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t kind,
+                               void* out, std::int32_t form);
+// The 32-bit unit conversion value of signal kind 0-17 of an axis (kinds
+// 0-3 have none: 1); 46 when the NC or the drive could not give it.
+std::int32_t atsifGetUnitCnvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t signal,
+                                  std::int32_t* value);
+// The M-sequence settings of an axis's drive (system 0 passes any axis).
+std::int32_t atsifMsigSetAddPos(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t point);
+std::int32_t atsifMsigSetGain(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t gain,
+                              std::int32_t percent);
+std::int32_t atsifMsigSetRegNum(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t count);
+std::int32_t atsifMsigSetInitRegState(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                      std::int32_t state);
+std::int32_t atsifMsigSetGenTimeExp(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                    std::int32_t exponent);
+std::int32_t atsifMsigSetSmpTimeExp(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                    std::int32_t exponent);
+std::int32_t atsifMsigSetNumOfData(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t count);
+std::int32_t atsifMsigGetParamLimit(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
+                                    std::int32_t* max, std::int32_t* min);
 // Flags of an axis: 1 or 0, also 0 on every failure.
 std::int32_t atsifIsLinearMotor(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
 // 1 when the axis is a spindle driven as an axis (a spindle C axis), else 0.

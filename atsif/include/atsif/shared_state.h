@@ -64,6 +64,54 @@ struct SharedState {
 static_assert(sizeof(SharedState) == kSharedBlockSize);
 static_assert(offsetof(SharedState, anTable) == 5004);
 
+// A row of the channel list: what one NC channel's data are and how they
+// convert (a signal code of an all-serial axis, spindles as spindle + 32).
+struct SmpChannelRow {
+  std::int16_t nAxis;
+  std::int16_t nCode;
+  std::int16_t nSize;     // 2, 4, 8 or 16: a signed 8-, 16-, 32- or 64-bit value
+  std::int16_t nType;     // conversion type 0-17
+  char szDevice[32];      // PLC device of codes 98-100
+  std::uint8_t abCode[4]; // drive code bytes of code 101
+  std::uint8_t bFailed;   // the row's conversion failed
+  std::uint8_t abPad[3];
+  double dFactor;         // 1.0 after a reset
+};
+static_assert(sizeof(SmpChannelRow) == 56);
+
+// A signal a caller sees: one row (combination 0), their sum (1) or
+// difference (2).
+struct SmpSignalEntry {
+  std::int16_t nCombination;
+  std::int16_t nFirst;
+  std::int16_t nSecond;
+};
+
+inline constexpr int kSmpChannels = 8;
+
+// The sampling set-up of a handle: periods, the requested channels, the
+// channel list and signal list the drive tables registered.
+struct SmpSetup {
+  double dPeriodMs;
+  double dDataPeriodMs;
+  std::int16_t anChannelCode[kSmpChannels];  // NC signal codes in request order
+  std::uint8_t abChannelSet[kSmpChannels];
+  std::int8_t anShareIndex[kSmpChannels];    // the earlier channel shared, -1 none
+  std::uint8_t bSharedCount;
+  std::uint8_t bAddressMode;                 // 0 normal, 1 codes 96/97, 2 AT addresses
+  std::uint8_t bPlcChannel;
+  std::uint8_t bOneShot;                     // lost-motion: the first shared drive channel was written
+  std::int16_t nLm3Pattern;
+  std::int16_t anLm3Code[kSmpChannels];
+  std::uint8_t bProgramStarted;
+  std::uint8_t bLastSmpState;
+  std::int16_t anChannelVariant[kSmpChannels];
+  std::int16_t nRowCount;
+  std::int16_t nEntryCount;
+  SmpChannelRow astRow[kSmpChannels];
+  SmpSignalEntry astEntry[kSmpChannels];
+};
+
 // The per-handle area (the first 8,200 bytes of DEVHUB32's AtsifData).
 struct HandleData {
   std::int16_t nVariant;                // catalogue variant of the next item access (0-2)
@@ -88,7 +136,16 @@ struct HandleData {
   // The target of the handle's adjustment run.
   std::int16_t nTargetSystem;
   std::int16_t nTargetAxis;             // all-serial number
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12];
+  // The M-sequence settings and the values written to the drive's sampling
+  // registers of M-sequence channels 0-3 (shift, offset, sign).
+  std::int32_t nMsigNumOfData;
+  std::int32_t nMsigGain;
+  std::int16_t nMsigSmpTimeExp;
+  std::int16_t nMsigGenTimeExp;
+  std::int32_t anMsigChannel[4][3];
+  // The handle's sampling set-up.
+  SmpSetup stSmp;
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup)];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);

@@ -1,0 +1,56 @@
+// Drive table B: drives of generation B, which have no register exchange;
+// the NC passes the engine's command words on through the axis's items 68
+// (command), 70 (sampling switch) and 71 (drive code).
+
+#include "drive_tables.h"
+#include "entries.h"
+#include "internal.h"
+
+namespace atsif {
+namespace {
+
+constexpr std::uint32_t kSetAddPos = 0x640000, kSetGain = 0x630000;
+
+std::int32_t WriteItem(ATS_HANDLE h, std::int32_t item, std::int32_t system, std::int32_t axis, std::int32_t value) {
+  SetVariantForSystem(h, system);
+  return CallNcOpSetData(h, item, 0, system, axis, &value) == 0 ? kAtsifOk : kAtsifFailed;
+}
+
+std::int32_t Nothing(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t) { return kAtsifOk; }
+
+std::int32_t NoLimit(ATS_HANDLE, std::int32_t, std::int32_t, const char*, std::int32_t*, std::int32_t*) {
+  return kAtsifOk;
+}
+
+std::int32_t SetAddPos(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
+  return WriteItem(h, 68, s, a, static_cast<std::int32_t>(static_cast<std::uint32_t>(v + 1) | kSetAddPos));
+}
+
+std::int32_t SetGain(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t gain) {
+  return WriteItem(h, 68, s, a, static_cast<std::int32_t>(static_cast<std::uint32_t>(gain + 1) | kSetGain));
+}
+
+// The drive answers no conversion number: its factor is 1, asked for with
+// the sampling switch on and the code 2.
+std::int32_t GetConvFactor(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t flag, double* factor) {
+  if (flag != 0) return kAtsifOk;
+  if (factor == nullptr) return kAtsifNull;
+  if (WriteItem(h, 70, s, a, 1) != 0 || WriteItem(h, 71, s, a, 2) != 0) return kAtsifFailed;
+  *factor = 1;
+  return WriteItem(h, 70, s, a, 0);
+}
+
+std::int32_t GetSvDrvInfo(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t kind, DriveInfo* out) {
+  *out = DriveInfo{};
+  if (kind == 1) *out = DriveInfo{true, false, 0, 16.0 / 18.0};
+  if (kind >= 2 && kind <= 7) *out = DriveInfo{true, true, 0, 0};
+  if (kind >= 8 && kind <= 10) *out = DriveInfo{true, false, 0, 0};
+  return kAtsifOk;
+}
+
+}  // namespace
+
+const DriveTable kDriveTableGenB = {Nothing, Nothing, Nothing, Nothing, NoLimit,
+                                    SetAddPos, GetConvFactor, SetGain, GetSvDrvInfo};
+
+}  // namespace atsif

@@ -1,0 +1,278 @@
+// Unit conversion of sampled signals: the per-axis parameters the
+// conversions need (drive information, unit letters, servo parameters,
+// the drive's conversion number), read once per axis into the cache in the
+// shared state block's work area, and the conversion of a raw value by the
+// conversion type of its channel.
+
+#include <cmath>
+#include <cstring>
+
+#include "atsCommon/atsc_log.h"
+#include "atsif/atsif.h"
+#include "drive_tables.h"
+#include "entries.h"
+#include "internal.h"
+#include "unit_conversion.h"
+
+namespace atsif {
+namespace {
+
+constexpr std::int32_t kAxes = 32;
+constexpr std::int32_t kKinds = 18;
+constexpr std::uint8_t kNotRead = 0, kRead = 1, kFailed = 2;
+constexpr std::int32_t kNoPc2 = 38, kUnavailable = 46;
+constexpr std::int32_t kDefaultResolution = 1000000;
+
+// One axis's entry: doubles for kinds 0-3 (the unit factor of kind 3
+// reaches 2e12, beyond 32 bits), 32-bit values for kinds 4-14 and 17,
+// 16-bit for 15 and 16, and a state byte per kind.
+struct ConvEntry {
+  double adValue[4];
+  std::int32_t anValue[11];  // kinds 4-14
+  std::int32_t nMtyp;        // kind 17
+  std::int16_t anShort[2];   // kinds 15, 16
+  std::uint8_t abState[kKinds];
+  std::uint8_t abPad[10];
+};
+static_assert(sizeof(ConvEntry) == 112);
+static_assert(sizeof(ConvEntry) * kAxes == sizeof(SharedState::abWork));
+
+ConvEntry* Cache() { return reinterpret_cast<ConvEntry*>(State()->abWork); }
+
+double ValueOf(const ConvEntry& e, std::int32_t kind) {
+  if (kind <= 3) return e.adValue[kind];
+  if (kind <= 14) return e.anValue[kind - 4];
+  if (kind <= 16) return e.anShort[kind - 15];
+  return e.nMtyp;
+}
+
+void Store(ConvEntry* e, std::int32_t kind, double v) {
+  if (kind <= 3) e->adValue[kind] = v;
+  else if (kind <= 14) e->anValue[kind - 4] = static_cast<std::int32_t>(v);
+  else if (kind <= 16) e->anShort[kind - 15] = static_cast<std::int16_t>(v);
+  else e->nMtyp = static_cast<std::int32_t>(v);
+}
+
+// The kinds that are read together share one state.
+void SetState(ConvEntry* e, std::int32_t kind, std::uint8_t state) {
+  static constexpr std::int32_t kRng2[] = {8, 11, 14}, kRng1[] = {9, 10, 13};
+  auto in = [kind](const std::int32_t (&group)[3]) {
+    for (std::int32_t k : group)
+      if (k == kind) return true;
+    return false;
+  };
+  if (in(kRng2)) {
+    for (std::int32_t k : kRng2) e->abState[k] = state;
+  } else if (in(kRng1)) {
+    for (std::int32_t k : kRng1) e->abState[k] = state;
+  } else {
+    e->abState[kind] = state;
+  }
+}
+
+std::int32_t ServoParam(ATS_HANDLE h, std::int32_t s, std::int32_t a, const char* name, std::int32_t* v) {
+  return atsifGetSVParam(h, s, a, name, v);
+}
+
+std::int32_t DriveInfoDouble(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t kind, double* v) {
+  return atsifGetSVDrvInfo(h, s, a, kind, v, kAtsifOutDouble);
+}
+
+// The factor of a unit letter text (its first character).
+std::int32_t LetterFactor(ATS_HANDLE h, std::int32_t item, std::int32_t s, std::int32_t a, double* factor) {
+  char text[32] = {};
+  if (const std::int32_t rc = ReadItemText(h, item, s, a, text); rc != 0) return rc;
+  *factor = UnitLetterFactor(text[0]);
+  return kAtsifOk;
+}
+
+// A resolution from a servo parameter and its extension: "RNG1"/"RNG1ex"
+// or "RNG2"/"RNG2ex"; 1000000 when both are 0.
+std::int32_t ResolutionOf(ATS_HANDLE h, std::int32_t serial, std::int32_t s, std::int32_t a, bool second,
+                          double* value) {
+  std::int32_t r = 0, x = 0;
+  if (const std::int32_t rc = ServoParam(h, s, a, second ? "RNG2" : "RNG1", &r); rc != 0) return rc;
+  if (const std::int32_t rc = ServoParam(h, s, a, second ? "RNG2ex" : "RNG1ex", &x); rc != 0) return rc;
+  if (r == 0 && x == 0) {
+    atscLog(__FILE__, __LINE__,
+            second ? "SmpConvertReadPara()_ERROR:SerialAxis=%ld,  RNG2=%d, RNG2ex=%d\n"
+                   : "SmpConvertReadPara()_ERROR:SerialAxis=%ld,  RNG1=%d, RNG1ex=%d\n",
+            static_cast<long>(serial), r, x);
+    *value = kDefaultResolution;
+    return kAtsifOk;
+  }
+  *value = ResolutionInPulses(r, x);
+  return kAtsifOk;
+}
+
+// Reads a drive information kind with the engine's ownership mark of the
+// axis taken off while the drive is asked.
+std::int32_t ReadDriveKind(ATS_HANDLE h, std::int32_t serial, std::int32_t s, std::int32_t a, std::int32_t kind,
+                           double* v) {
+  const std::int32_t count = Head().nSystemCount;
+  const std::int32_t mark_system = s == count - 1 ? 1 : s;
+  std::int32_t mark = 0;
+  const bool marked = CallNcOpGetData(h, 80, 0, 1, mark_system, a, &mark) == 0 && mark != 0;
+  if (marked) {
+    std::int32_t zero = 0;
+    CallNcOpSetData(h, 80, 0, mark_system, a, &zero);
+  }
+  std::int32_t rc = 0;
+  if (kind == 0) {
+    double exponent = 0, cycle = 0;
+    rc = DriveInfoDouble(h, s, a, 27, &exponent);
+    if (rc == 0) rc = DriveInfoDouble(h, s, a, 0, &cycle);
+    if (rc == 0) *v = std::ldexp(cycle, static_cast<int>(exponent)) / 1000;
+  } else if (kind == 12) {
+    rc = DriveInfoDouble(h, s, a, 26, v);
+  } else {
+    rc = DriveInfoDouble(h, s, a, kind == 13 ? 24 : 25, v);
+    if (rc == 0 && *v == 0) rc = ResolutionOf(h, serial, s, a, kind == 14, v);
+  }
+  if (marked) {
+    std::int32_t one = 1;
+    CallNcOpSetData(h, 80, 0, mark_system, a, &one);
+  }
+  if (rc != 0 && s == count - 1) Head().bPlcAvailable = 0;
+  return rc;
+}
+
+std::int32_t ReadKind(ATS_HANDLE h, std::int32_t serial, std::int32_t s, std::int32_t a, std::int32_t kind, double* v) {
+  *v = 0;
+  const bool last = s == Head().nSystemCount;
+  if (last != (kind == 2)) return kAtsifNull;
+  std::int32_t n = 0, rc = 0;
+  switch (kind) {
+    case 0:
+    case 12:
+    case 13:
+    case 14: {
+      std::int32_t without = 0;
+      IsAxisWithoutDrive(h, s, a, &without);
+      if (without != 0 || atsifIsSPCAxis(h, s, a) != 0) return kAtsifOk;
+      return ReadDriveKind(h, serial, s, a, kind, v);
+    }
+    case 1: return LetterFactor(h, 55, s, a, v);
+    case 2: return LetterFactor(h, 96, 0, a, v);
+    case 3: return CallNcOpGetUnitCnvParam(h, s, a, 0, v);
+    case 4: return DrvGetConvFactor(h, s, a, 0, v);
+    case 5:
+    case 6:
+    case 7: {
+      static constexpr const char* kNames[] = {"PC1", "PC2", "PIT"};
+      rc = ServoParam(h, s, a, kNames[kind - 5], &n);
+      if (rc != 0) return rc;
+      if (kind == 6 && n == 0) {
+        // A drive without a second gear ratio term cannot convert.
+        std::int32_t without = 0;
+        IsAxisWithoutDrive(h, s, a, &without);
+        if (without == 0) return kNoPc2;
+        n = 1;
+      }
+      *v = n;
+      return kAtsifOk;
+    }
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+      static constexpr const char* kNames[] = {"RNG2", "RNG1", "RNG1ex", "RNG2ex"};
+      rc = ServoParam(h, s, a, kNames[kind - 8], &n);
+      *v = n;
+      return rc;
+    }
+    case 15:
+    case 16: {
+      std::int16_t value = 0;
+      rc = CallNcOpGetData(h, kind == 15 ? 122 : 123, 0, 1, s, a, &value);
+      *v = value;
+      return rc;
+    }
+    case 17:
+      rc = ServoParam(h, s, a, "MTYP", &n);
+      *v = n;
+      return rc;
+    default: return kAtsifNull;
+  }
+}
+
+// The value of a kind, read into the cache first when it was not read.
+std::int32_t Param(ATS_HANDLE h, std::int32_t serial, std::int32_t kind, double* v) {
+  ConvEntry& e = Cache()[serial - 1];
+  if (e.abState[kind] == kNotRead) {
+    if (const std::int32_t rc = SmpConvertReadPara(h, serial, kind); rc != 0) return rc;
+  }
+  if (e.abState[kind] != kRead) return kUnavailable;
+  *v = ValueOf(e, kind);
+  return kAtsifOk;
+}
+
+}  // namespace
+
+std::int32_t SmpConvertReadPara(ATS_HANDLE h, std::int32_t serial, std::int32_t kind) {
+  if (serial < 1 || serial > kAxes || kind < 0 || kind >= kKinds) return kAtsifNull;
+  std::int32_t s = 0, a = 0;
+  AllSerialToSysAx(serial, &s, &a);
+  SetVariantForSystem(h, s);
+  ConvEntry* e = &Cache()[serial - 1];
+  double v = 0;
+  const std::int32_t rc = ReadKind(h, serial, s, a, kind, &v);
+  if (rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    SetState(e, kind, kFailed);
+    return rc;
+  }
+  Store(e, kind, v);
+  // The three kinds of one resolution are read as one.
+  SetState(e, kind, kRead);
+  return kAtsifOk;
+}
+
+std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kind, void* out, std::int32_t out_kind) {
+  if (out == nullptr || serial < 1 || serial > kAxes || kind < 0 || kind >= kKinds) return kAtsifNull;
+  if (out_kind == kAtsifOutLong && kind <= 3) return kAtsifNull;
+  if (out_kind != kAtsifOutLong && out_kind != kAtsifOutDouble) return kAtsifNull;
+  double v = 0;
+  if (const std::int32_t rc = Param(h, serial, kind, &v); rc != 0) return rc;
+  if (out_kind == kAtsifOutLong) {
+    const auto i = static_cast<std::int32_t>(v);
+    std::memcpy(out, &i, sizeof i);
+  } else {
+    std::memcpy(out, &v, sizeof v);
+  }
+  return kAtsifOk;
+}
+
+void RetryFailedConversions() {
+  for (std::int32_t i = 0; i < kAxes; ++i)
+    for (std::uint8_t& state : Cache()[i].abState)
+      if (state == kFailed) state = kNotRead;
+}
+
+ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x) {
+  if (serial < 1 || serial > kAxes) return {0.0, kAtsifNull};
+  ConversionParams p;
+  for (const std::int32_t kind : ParamsOfType(type)) {
+    double v = 0;
+    if (const std::int32_t rc = Param(h, serial, kind, &v); rc != 0) return {0.0, rc};
+    p.value[kind] = v;
+  }
+  return {Convert(type, x, p), kAtsifOk};
+}
+
+std::int32_t GetConvFactorOfAxis(ATS_HANDLE h, std::int32_t serial, std::int32_t* factor) {
+  return GetUnitCnvParam(h, serial, 4, factor, kAtsifOutLong);
+}
+
+}  // namespace atsif
+
+extern "C" std::int32_t atsifGetUnitCnvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
+                                             std::int32_t signal, std::int32_t* value) {
+  const std::int32_t rc = atsif::ExportConnect(handle);
+  if (rc != 0) return rc;
+  if (handle == 0 || value == nullptr) return kAtsifNull;
+  const std::int32_t result =
+      atsif::GetUnitCnvParam(handle, atsif::SysAxToAllSerial(system, axis), signal, value, kAtsifOutLong);
+  if (result != 0) ATSIF_CHECK_LOG(result);
+  return result;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The servo drive tables: the functions that program an axis's drive by its
+// generation (table D: 16-bit registers reached through the NC's register
+// exchange; table B: command words through NC items), chosen for every axis
+// at a new connection (SrvDrv.cpp). A call through an axis without a table
+// or through an empty slot writes an error-check line and gives 2.
+
+#include <cstdint>
+
+#include "atsCommon/ats_types.h"
+
+namespace atsif {
+
+// What a drive's information slot gives for one kind: an integer (also as
+// a double), a double, or nothing.
+struct DriveInfo {
+  bool given = false;
+  bool integer = false;
+  std::int32_t i = 0;
+  double d = 0;
+};
+
+// One drive table: a slot per drive function, null for an empty slot.
+struct DriveTable {
+  std::int32_t (*msig_set_reg_num)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
+  std::int32_t (*msig_set_init_reg_state)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
+  std::int32_t (*msig_set_gen_time_exp)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
+  std::int32_t (*msig_set_smp_time_exp)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
+  std::int32_t (*msig_get_param_limit)(ATS_HANDLE, std::int32_t system, std::int32_t axis, const char* name,
+                                       std::int32_t* max, std::int32_t* min);
+  std::int32_t (*msig_set_add_pos)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
+  std::int32_t (*get_conv_factor)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t flag,
+                                  double* factor);
+  std::int32_t (*msig_set_gain)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t gain);
+  std::int32_t (*get_sv_drv_info)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t kind,
+                                  DriveInfo* out);
+};
+extern const DriveTable kDriveTableGenD;
+extern const DriveTable kDriveTableGenB;
+
+// The drive table of an axis; null (with an error-check line) for none.
+const DriveTable* DriveTableOf(std::int32_t system, std::int32_t axis);
+
+// Generation D registers: a write waits for the drive's echo (101 reads
+// 10 ms apart on the process clock, else 4); a read is the register
+// exchange of slot 37.
+std::int32_t WriteDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t reg,
+                                std::int32_t value);
+std::int32_t ReadDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t reg,
+                               std::uint16_t* value);
+
+// The dispatchers of the slots, by the axis's table.
+std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
+std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
+std::int32_t DrvMsigSetGenTimeExp(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
+std::int32_t DrvMsigSetSmpTimeExp(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
+std::int32_t DrvMsigGetParamLimit(ATS_HANDLE h, std::int32_t system, std::int32_t axis, const char* name,
+                                  std::int32_t* max, std::int32_t* min);
+std::int32_t DrvMsigSetAddPos(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
+std::int32_t DrvGetConvFactor(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t flag,
+                              double* factor);
+std::int32_t DrvMsigSetGain(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t gain);
+std::int32_t DrvGetSvDrvInfo(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t kind,
+                             DriveInfo* out);
+
+// The conversion factor of an all-serial axis from the unit conversion
+// cache (atsUnitCnvParam.cpp): 0, or the failing code.
+std::int32_t GetConvFactorOfAxis(ATS_HANDLE h, std::int32_t all_serial, std::int32_t* factor);
+
+}  // namespace atsif

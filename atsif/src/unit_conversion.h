@@ -1,0 +1,45 @@
+#pragma once
+// The conversion of a sampled raw value into its unit by the conversion
+// type of its channel (pure: the per-axis parameters come in), and the
+// engine's cache of those parameters per all-serial axis
+// (atsUnitCnvParam.cpp).
+
+#include <cstdint>
+#include <vector>
+
+#include "atsCommon/ats_types.h"
+
+namespace atsif {
+
+// The parameter kinds of the cache (0-17) by value.
+struct ConversionParams {
+  double value[18] = {};
+};
+
+// The factor of a unit letter: "A" 2e5 up to "H" 2e12, any other 2e6.
+double UnitLetterFactor(char letter);
+// A detector resolution in pulses from "RNGn" and its extension "RNGnex":
+// the extension 0 counts "RNGn" in thousands, -1 in pulses, any other the
+// extension's 65536s beside it.
+double ResolutionInPulses(std::int32_t r, std::int32_t extension);
+// The parameter kinds a conversion type reads.
+std::vector<std::int32_t> ParamsOfType(std::int32_t type);
+// The value of raw x in the unit of the type; a divisor of 0 leaves x as
+// the type says (or gives 0 where it says so).
+double Convert(std::int32_t type, double x, const ConversionParams& p);
+
+struct ConvertedValue {
+  double value;
+  std::int32_t failure;  // 0, 1 an axis outside 1-32, 46 a parameter that failed, or the NC's code
+};
+
+// Reads one parameter kind of an all-serial axis (1-32) into the cache.
+std::int32_t SmpConvertReadPara(ATS_HANDLE h, std::int32_t serial, std::int32_t kind);
+// A parameter as a 32-bit integer (output kind 2; kinds 4-17) or a double
+// (3); read first when it was not; 46 when its read failed.
+std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kind, void* out, std::int32_t out_kind);
+// Failed parameters are read again at their next use.
+void RetryFailedConversions();
+ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x);
+
+}  // namespace atsif

@@ -1,0 +1,208 @@
+// The drive tables on a ZK5 NC (X, Y of system 1 on drives of generation
+// D, Z2 of system 2): the drive's information, the M-sequence settings in
+// its registers, the unit conversion cache and the conversions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "atsif_test_support.h"
+#include "drive_tables.h"
+#include "internal.h"
+#include "ncsim/motion.h"
+#include "unit_conversion.h"
+
+namespace {
+
+using atsiftest::NcFixture;
+
+class DriveTables : public NcFixture {
+ protected:
+  void SetUp() override { Begin(""); }
+  void Begin(const std::string& items) {
+    StartWith(atsiftest::SmallMachine("ZK5", "ZK5-2005K000-D0", items), "ZK500W");
+    ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
+    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
+  }
+  void TearDown() override {
+    use_clock_.reset();
+    NcFixture::TearDown();
+  }
+  std::uint16_t Register(std::int32_t axis, std::int32_t reg) {
+    std::uint16_t v = 0;
+    EXPECT_EQ(atsif::ReadDriveRegister(device_, 1, axis, reg, &v), 0) << reg;
+    return v;
+  }
+  void Sv(std::int32_t axis, std::int32_t number, std::int32_t value) {
+    model_->SetItem(ncsim::ItemKey{40, number - 1, 0, axis}, ncsim::ItemValue::Integer(2, value));
+  }
+  double DrvInfo(std::int32_t axis, std::int32_t kind, std::int32_t* rc) {
+    double v = -1;
+    *rc = atsifGetSVDrvInfo(device_, 1, axis, kind, &v, kAtsifOutDouble);
+    return v;
+  }
+
+  std::unique_ptr<atsiftest::ModelClock> clock_;
+  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
+};
+
+TEST_F(DriveTables, TheDrivesInformation) {
+  std::int32_t rc = -1;
+  EXPECT_DOUBLE_EQ(DrvInfo(1, 1, &rc), 4500);
+  EXPECT_EQ(rc, 0);
+  EXPECT_DOUBLE_EQ(DrvInfo(1, 2, &rc), 3);
+  std::int32_t n = -1;
+  ASSERT_EQ(atsifGetSVDrvInfo(device_, 1, 1, 1, &n, kAtsifOutLong), 0);
+  EXPECT_EQ(n, 4500);
+  // Form 0 writes nothing.
+  n = -7;
+  ASSERT_EQ(atsifGetSVDrvInfo(device_, 1, 1, 1, &n, 0), 0);
+  EXPECT_EQ(n, -7);
+  EXPECT_EQ(atsifGetSVDrvInfo(device_, 1, 1, 1, &n, 5), kAtsifBadSysAx);
+  EXPECT_EQ(atsifGetSVDrvInfo(device_, 1, 1, 28, &n, kAtsifOutLong), kAtsifBadSysAx);
+  // A drive without a cycle: no value instead of a division by zero.
+  ASSERT_EQ(atsif::WriteDriveRegister(device_, 1, 2, 4096, 0), 0);
+  EXPECT_EQ(atsifGetSVDrvInfo(device_, 1, 2, 1, &n, kAtsifOutLong), kAtsifFailed);
+}
+
+TEST_F(DriveTables, TheGainPerResolutionNeedsAResolution) {
+  // An axis without a drive has no detector resolution of its own: "RNG2"
+  // and "RNG2ex" 0 give none, and "RNG2" 500 pulses (extension -1) is below
+  // a thousand.
+  model_->SetItem(ncsim::ItemKey{59, 38, 0, 2}, ncsim::ItemValue::Text("", true));
+  struct Case {
+    std::int32_t rng2, rng2ex, rc;
+  };
+  for (const Case& c : {Case{0, 0, 40}, Case{500, -1, 40}, Case{4, 0, 0}}) {
+    Sv(2, 20, c.rng2);  // SV020 RNG2
+    Sv(2, 118, c.rng2ex);
+    double v = 0;
+    atsif::RetryFailedConversions();
+    EXPECT_EQ(atsifGetSVDrvInfo(device_, 1, 2, 22, &v, kAtsifOutDouble), c.rc) << c.rng2 << " " << c.rng2ex;
+  }
+}
+
+TEST_F(DriveTables, MSequenceSettingsGoToTheRegisters) {
+  // SSF7 with bit 0x80: the gain is given in hundredths.
+  Sv(1, 84, 0x80);
+  ASSERT_EQ(atsifMsigSetGain(device_, 1, 1, 12345, 1), 0);
+  EXPECT_EQ(Register(1, 8192), 123);
+  EXPECT_EQ(Register(1, 8193), 0);
+  EXPECT_EQ(atsif::DataOf(device_)->nMsigGain, 123);
+  ASSERT_EQ(atsifMsigSetGain(device_, 1, 1, -20000, 0), 0);
+  EXPECT_EQ(Register(1, 8192), static_cast<std::uint16_t>(-20000 & 0xFFFF));
+  EXPECT_EQ(Register(1, 8193), 0xFFFF);
+  // The register count within the drive's limits (registers 4110, 4111).
+  const std::uint16_t low = Register(1, 4110), high = Register(1, 4111);
+  ASSERT_EQ(atsifMsigSetRegNum(device_, 1, 1, high), 0);
+  EXPECT_EQ(Register(1, 8194), high);
+  EXPECT_EQ(atsifMsigSetRegNum(device_, 1, 1, high + 1), kAtsifFailed);
+  EXPECT_EQ(atsifMsigSetRegNum(device_, 1, 1, low - 1), kAtsifFailed);
+  EXPECT_EQ(Register(1, 8194), high);
+  ASSERT_EQ(atsifMsigSetAddPos(device_, 1, 1, 1), 0);
+  EXPECT_EQ(Register(1, 8197), 2);
+  ASSERT_EQ(atsifMsigSetInitRegState(device_, 1, 1, 1), 0);
+  EXPECT_EQ(Register(1, 8195), 1);
+  std::int32_t max = 0, min = 0;
+  ASSERT_EQ(atsifMsigGetParamLimit(device_, 1, 1, "REG_NUM", &max, &min), 0);
+  EXPECT_EQ(max, low);
+  EXPECT_EQ(min, high);
+  ASSERT_EQ(atsifMsigGetParamLimit(device_, 1, 1, "SMP_TIME_EXPONENT", &max, &min), 0);
+  EXPECT_EQ(std::make_pair(max, min), std::make_pair(0, 0xFFFF));
+  EXPECT_EQ(atsifMsigGetParamLimit(device_, 1, 1, "NOSUCH", &max, &min), kAtsifNull);
+  ASSERT_EQ(atsifMsigSetNumOfData(device_, 1, 1, 2048), 0);
+  EXPECT_EQ(atsif::DataOf(device_)->nMsigNumOfData, 2048);
+  EXPECT_EQ(atsifMsigSetNumOfData(device_, 1, 3, 2048), kAtsifBadSysAx);
+  EXPECT_EQ(atsifMsigSetNumOfData(device_, 0, 3, 2048), 0);  // system 0 passes any axis
+}
+
+TEST_F(DriveTables, AnAxisOfAnotherGenerationHasNoTable) {
+  TearDown();
+  Begin("200.221@0.1 = int16:5\n");
+  EXPECT_EQ(atsifMsigSetAddPos(device_, 1, 1, 1), kAtsifFailed);
+  EXPECT_EQ(atsifMsigSetRegNum(device_, 1, 1, 11), kAtsifFailed);
+  std::int32_t n = 0;
+  EXPECT_EQ(atsifGetSVDrvInfo(device_, 1, 1, 1, &n, kAtsifOutLong), kAtsifFailed);
+  EXPECT_EQ(atsifMsigSetAddPos(device_, 1, 2, 1), 0);  // Y keeps its drive of generation D
+}
+
+TEST_F(DriveTables, TheCacheReadsAnAxisOnce) {
+  // The drives' conversion numbers, computed.
+  for (std::int32_t axis : {1, 2}) model_->SetItem(ncsim::ItemKey{59, 209, 0, axis}, ncsim::ItemValue::Integer(2, 1563));
+  double factor = 0;
+  ASSERT_EQ(atsif::GetUnitCnvParam(device_, 1, 4, &factor, kAtsifOutDouble), 0);
+  EXPECT_GT(factor, 0);
+  std::int32_t n = 0;
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, 1, 0, &n, kAtsifOutLong), kAtsifNull);
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, 33, 4, &n, kAtsifOutLong), kAtsifNull);
+  const auto first = atsif::ConvertValue(device_, 1, 1, 65536);
+  ASSERT_EQ(first.failure, 0);
+  EXPECT_DOUBLE_EQ(first.value, factor);
+  seen_.clear();
+  const auto second = atsif::ConvertValue(device_, 1, 1, 131072);
+  EXPECT_EQ(second.failure, 0);
+  EXPECT_DOUBLE_EQ(second.value, 2 * factor);
+  EXPECT_EQ(Count(atsiftest::kReqGetData) + Count(atsiftest::kReqSetData), 0u);
+  // A kind whose read failed stays failed until the next set-up retries it.
+  model_->AddFault(ncsim::Fault{atsiftest::kReqGetData, 40, 1, ncsim::FaultMode::kRefuseAlways,
+                                static_cast<std::int32_t>(0x80000001u), 0});  // SV002 PC2
+  EXPECT_NE(atsif::ConvertValue(device_, 2, 3, 100).failure, 0);
+  EXPECT_EQ(atsif::ConvertValue(device_, 2, 5, 100).failure, 0);  // type 5 reads PIT only
+  EXPECT_EQ(atsif::ConvertValue(device_, 2, 3, 100).failure, 46);
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, 2, 6, &n, kAtsifOutLong), 46);
+  model_->ClearFaults();
+  atsif::RetryFailedConversions();
+  // A drive's PC2 of 0 cannot convert; 1 can.
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, 2, 6, &n, kAtsifOutLong), 38);
+  Sv(2, 2, 1);
+  atsif::RetryFailedConversions();
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, 2, 6, &n, kAtsifOutLong), 0);
+  EXPECT_EQ(n, 1);
+  std::int32_t value = 0;
+  EXPECT_EQ(atsifGetUnitCnvParam(device_, 1, 1, 4, &value), 0);
+  EXPECT_EQ(value, static_cast<std::int32_t>(factor));
+}
+
+TEST_F(DriveTables, ADetectorWithoutResolutionCountsAMillion) {
+  Sv(1, 20, 0);
+  Sv(1, 118, 0);
+  // Drive information 25 of 0 leaves the resolution to RNG2 and RNG2ex.
+  ASSERT_EQ(atsif::WriteDriveRegister(device_, 1, 1, 4102, 0), 0);
+  ASSERT_EQ(atsif::WriteDriveRegister(device_, 1, 1, 4103, 0), 0);
+  double v = 0;
+  ASSERT_EQ(atsif::GetUnitCnvParam(device_, 1, 14, &v, kAtsifOutDouble), 0);
+  EXPECT_EQ(v, 1000000);
+  const std::string log = kyrtest::ReadText(log_);
+  const auto at = log.find("SmpConvertReadPara()_ERROR:SerialAxis=1,  RNG2=0, RNG2ex=0");
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(log.find("SmpConvertReadPara()_ERROR", at + 1), std::string::npos);
+}
+
+// The conversions by type, on parameters given.
+TEST(UnitConversion, Types) {
+  atsif::ConversionParams p;
+  p.value[1] = atsif::UnitLetterFactor('C');
+  EXPECT_EQ(p.value[1], 2e7);
+  EXPECT_EQ(atsif::UnitLetterFactor('Z'), 2e6);
+  const struct {
+    std::int32_t type;
+    double x, value;
+  } kCases[] = {{16, 123, 12.3}, {8, 123, 1.23}, {11, 123, 123}, {7, 4e7, 2}, {17, 5, 5}, {99, 5, 5}};
+  for (const auto& c : kCases) EXPECT_DOUBLE_EQ(atsif::Convert(c.type, c.x, p), c.value) << c.type;
+  // Type 6 by its resolution parameters: D, else R and E.
+  p.value[7] = 10000;  // PIT
+  p.value[13] = 4194304;
+  EXPECT_DOUBLE_EQ(atsif::Convert(6, 4194304, p), 10);
+  p.value[13] = 0;
+  p.value[9] = 2000, p.value[10] = 0;
+  EXPECT_DOUBLE_EQ(atsif::Convert(6, 1e6, p), 1e6 * 10000 / 2000 / 1e6);
+  p.value[10] = 2, p.value[9] = 0;
+  EXPECT_DOUBLE_EQ(atsif::Convert(6, 131072, p), 131072.0 * 10000 / 131072 / 1000);
+  EXPECT_EQ(atsif::ResolutionInPulses(4, 0), 4000);
+  EXPECT_EQ(atsif::ResolutionInPulses(4000, -1), 4000);
+  EXPECT_EQ(atsif::ResolutionInPulses(5, -3), 3 * 65536 + 5);
+}
+
+}  // namespace
