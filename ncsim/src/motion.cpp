@@ -219,10 +219,13 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   if (!layout::IsYq30(family_))
-    for (std::size_t n = 0; n < spindles_.size(); ++n)
-      items.try_emplace(ItemKey{layout::kSpindleUnitLetter.section, layout::kSpindleUnitLetter.subsection, 0,
-                                static_cast<std::int32_t>(n + 1)},
-                        ItemValue::Text(std::string(1, kUnitLetter), false));
+    for (std::size_t n = 0; n < spindles_.size(); ++n) {  // items 96 and 55 of a spindle
+      const auto spindle = static_cast<std::int32_t>(n + 1);
+      const auto letter = ItemValue::Text(std::string(1, kUnitLetter), false);
+      items.try_emplace(
+          ItemKey{layout::kSpindleUnitLetter.section, layout::kSpindleUnitLetter.subsection, 0, spindle}, letter);
+      items.try_emplace(ItemKey{layout::kUnitLetter.section, layout::kUnitLetter.subsection, 0, spindle}, letter);
+    }
   // The ZK5 set-up start writes item 139 (16 bits) with 140.
   if (!layout::IsYq30(family_)) items.try_emplace(ItemKey{kSection, Subsection(139), 0, 0}, ItemValue::Integer(2, 0));
   for (const int item : {116, 117, 118, 141, 143, 282, 283, 284, 285, 286, 287})
@@ -306,13 +309,9 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
 }
 
 void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {
-  // 65,536 x the NC units (0.1 µm) of one encoder pulse.
-  for (std::size_t a = 0; a < axes_.size(); ++a) {
-    const auto& axis = *axes_[a];
-    const double number = 65536.0 * axis.parameters().pit * 1e4 / axis.mechanics().encoder_pulses;
-    const auto value = ItemValue::Integer(2, std::clamp<std::int64_t>(std::llround(number), 1, 32767), false);
+  const auto value = ItemValue::Integer(2, drive::kConversionNumber, false);
+  for (std::size_t a = 0; a < axes_.size(); ++a)
     for (const auto& key : ConversionKeys(a)) items[key] = value;
-  }
 }
 
 std::vector<ItemKey> Motion::ConversionKeys(std::size_t a) const {
@@ -332,6 +331,7 @@ void Motion::UnitItems(std::size_t a, std::map<ItemKey, ItemValue>& items) const
                       ItemValue::Integer(2, 0, false));
   const auto letter = ItemValue::Text(std::string(1, kUnitLetter), false);
   if (a >= part_axes_) {
+    items.try_emplace(ItemKey{layout::kPlcUnitLetter.section, layout::kPlcUnitLetter.subsection, 0, number}, letter);
     items.try_emplace(ItemKey{layout::kPlcAxisUnitLetter.section, layout::kPlcAxisUnitLetter.subsection, 0, number}, letter);
     return;
   }
@@ -489,9 +489,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   if (writes != seen_writes_) {
     seen_writes_ = writes;
     LoadParameters(items);
-    if (tick_ >= kConversionTicks) ConversionNumbers(items);
   }
-  if (tick_ == kConversionTicks) ConversionNumbers(items);
   SamplingCommands(items, fs);
   DriveRegisters(items);
   Programs(items, fs, selected);
@@ -509,6 +507,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   for (auto& axis : axes_) axis->Tick(loop);
   for (auto& spindle : spindles_) spindle->Tick(loop);
   ++tick_;
+  // The drives have computed their conversion numbers once 100 ms have run.
+  if (tick_ == kConversionTicks) ConversionNumbers(items);
 
   SamplingStep(items, fs, family);
 }

@@ -18,13 +18,13 @@ std::int64_t NcUnits(Signal s, const AxisSignals& v) {
   auto r = [](double x) { return static_cast<std::int64_t>(std::llround(x)); };
   switch (s) {
     case kPositionCommand:
-      return r(v.position_command * 1e4);
+      return r(v.position_command * kPositionUnitsPerMm);
     case kPositionFeedback:
-      return r(v.position_feedback * 1e4);
+      return r(v.position_feedback * kPositionUnitsPerMm);
     case kMachinePosition:
-      return r(v.machine_position * 1e4);
+      return r(v.machine_position * kPositionUnitsPerMm);
     case kDroop:
-      return r(v.droop * 1e4);
+      return r(v.droop * kPositionUnitsPerMm);
     case kSpeedCommand:
       return r(v.speed_command * 100);
     case kSpeedFeedback:

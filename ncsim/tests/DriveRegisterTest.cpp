@@ -35,11 +35,14 @@ TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   EXPECT_FALSE(WriteRegister(model, 2, drv::kInitial, 5));
   SetDrive(model, drv::kNoEcho, 2, 0);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kInitial, 5));
-  model.Advance(900);
-  EXPECT_EQ(model.Item({59, 209, 0, 1})->integer, 1563);            // 65,536 x 10 mm / 2^22 pulses in 0.1 µm
-  model.SetItem({40, 17, 0, 1}, ncsim::ItemValue::Integer(2, 5));  // SV018 PIT 5 mm
+  model.Advance(900 - model.ticks() - 1);
+  EXPECT_EQ(model.Item({59, 209, 0, 1})->integer, 0) << "one tick before 100 ms";
   model.Advance(1);
-  EXPECT_EQ(model.Item({59, 209, 0, 1})->integer, 781);
+  // 65,536 x 0.01: the engine's x * 655 / 65,536 turns 0.01 % into %.
+  EXPECT_EQ(model.Item({59, 209, 0, 1})->integer, 655);
+  model.SetItem({40, 17, 0, 1}, ncsim::ItemValue::Integer(2, 5));  // SV018 PIT 5 mm: no position in it
+  model.Advance(1);
+  EXPECT_EQ(model.Item({59, 209, 0, 1})->integer, 655);
 }
 
 // The drive information the engine's drive table reads, through the 81-85

@@ -85,7 +85,7 @@ channels, = struct.unpack_from('<H', raw, 82)
 words = struct.unpack_from('<%dI' % channels, raw, 100)
 data = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels)
 model = np.loadtxt(sys.argv[2], delimiter=',')
-expect = np.rint(model * np.array([100.0, 100.0, 1e4])).astype(np.int64)
+expect = np.rint(model * np.array([100.0, 100.0, 2e4])).astype(np.int64)
 print(items, first // channels + 1, last // channels + 1, period, channels, ' '.join(hex(w) for w in words),
       data.shape[0], int(np.abs(data - expect).max()))
 )",
@@ -250,8 +250,10 @@ TEST(Sampling, EachTriggerKindStartsARun) {
        }},
       // Address triples (address word, mask, value) on X's position command,
       // which leaves 0 when X starts moving: 3 equal under the mask, 4 not equal.
+      // The command steps 296 units (0.05 µm) a position-loop tick, so the
+      // window under the mask is 512 units wide.
       {"address equal", smp::kAddressEqual,
-       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, 0xFFFFFF00), Set(m, 118, 0x100); },
+       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, 0xFFFFFE00), Set(m, 118, 0x200); },
        [](auto&) {}},
       {"address not equal", smp::kAddressNotEqual,
        [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, -1), Set(m, 118, 0); },
@@ -259,7 +261,7 @@ TEST(Sampling, EachTriggerKindStartsARun) {
       {"extended address equal", smp::kImmediate,
        [](auto& m) {
          Set(m, 141, smp::kAddressEqual), Set(m, 282, smp::Address(smp::kPositionCommand, 1));
-         Set(m, 283, 0xFFFFFF00), Set(m, 284, 0x100);
+         Set(m, 283, 0xFFFFFE00), Set(m, 284, 0x200);
        },
        [](auto&) {}},
       {"plain written after extended", smp::kImmediate,
@@ -491,4 +493,33 @@ TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
   }
   ASSERT_GT(std::abs(mm), 0.1) << "X moved";
   EXPECT_LT(best, std::abs(mm / 1000) * 1e-3);
+}
+
+// The NC's position and torque channels of X converted as the engine
+// converts them: a position by the factor of item 55's unit letter ("C" 2e7
+// a metre, type 7) gives metres, a torque by item 10's x * number / 65,536
+// (types 1, 2) gives % of rated.
+TEST(Sampling, NcPositionsAndTorquesConvertByTheUnitLetterAndTheConversionNumber) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  double mm = 0, torque = 0;
+  Move(model, 1000, [&](const ncsim::AxisSignals& s) { mm = s.position_feedback, torque = s.torque_command; });
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto letter = model.Item({127, 11, 1, 1});
+  const auto number = model.Item({59, 209, 0, 1});
+  ASSERT_TRUE(letter && number);
+  ASSERT_EQ(letter->text, "C");
+  const double per_metre = 2e7;  // the engine's factor of "C"
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_GE(raw.size(), 1250u + 24);
+  std::int64_t last[3] = {};
+  std::memcpy(last, raw.data() + raw.size() - 24, 24);
+  ASSERT_GT(mm, 1.0) << "X moved";
+  EXPECT_NEAR(static_cast<double>(last[2]) / per_metre, mm / 1000, 0.5 / per_metre);
+  ASSERT_GT(std::abs(torque), 1.0);
+  EXPECT_NEAR(static_cast<double>(last[1]) * static_cast<double>(number->integer) / 65536, torque,
+              std::abs(torque) * 1e-3 + 0.01);
 }

@@ -81,7 +81,11 @@ enum Signal : std::uint32_t {
   kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
 };
 constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase + (s << 8) + serial_axis; }
-// The signal in NC units: positions 0.1 µm, speeds 0.01 r/min, torque 0.01 %.
+// The NC's position unit, 0.05 µm: the unit letter "C" (2e7 units a metre)
+// of every axis turns it into metres exactly.
+inline constexpr double kPositionUnitsPerMm = 2e4;
+// The signal in NC units: positions 0.05 µm, speeds 0.01 r/min, torque and
+// current 0.01 % of rated.
 std::int64_t NcUnits(Signal s, const AxisSignals& v);
 }  // namespace sampling
 
@@ -120,13 +124,17 @@ inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial
 // a second, which with these values is the NC's 0.01 r/min.
 inline constexpr std::uint16_t kSpeedTimeExponent = 0, kSpeedScale = 27;
 inline constexpr std::uint32_t kSpeedResolution = 1000000;
+// The conversion number (item 10): the engine converts the drive's torque,
+// current and injected samples (0.01 %) by x * number / 65,536, so 655
+// (65,536 / 100, rounded; 0.055 % low) gives them in %.
+inline constexpr std::int64_t kConversionNumber = 655;
 }  // namespace drive
 
 // The drive cycle of generation D in base ticks (2/9 ms): its M-sequence and
 // its samples step once a drive cycle.
 inline constexpr std::uint64_t kDriveCycleTicks = 2;
 // The unit letter of every axis and spindle (items 55, 96, 132): "C", 2e7
-// units a metre.
+// units a metre, the NC's position unit of 0.05 µm.
 inline constexpr char kUnitLetter = 'C';
 // The drive information registers of a generation D drive (4096-4149).
 std::map<int, std::uint16_t> DriveInformation(std::uint32_t encoder_pulses);
