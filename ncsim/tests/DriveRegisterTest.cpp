@@ -108,7 +108,8 @@ TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   kyrtest::TempDir dir;
   ncsim::Model model(Demo(), dir / "fs");
-  // 2^14 - 1 bits, each held one tick, 20 % on the torque command.
+  // 2^14 - 1 bits, each held one drive cycle (2 ticks), 20 % on the torque
+  // command; sampled every tick over the whole sequence (32,768 records).
   for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
            {drv::kGainLow, 2000}, {drv::kGainHigh, 0}, {drv::kLength, 14}, {drv::kInitial, 1}, {drv::kHold, 0},
            {drv::kPoint, 2}})
@@ -116,7 +117,7 @@ TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   auto set = [&](int item, std::int64_t v, int k = 0) {
     model.SetItem({smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, v));
   };
-  set(12, 0), set(13, 1), set(14, 2), set(20, 31), set(105, smp::kImmediate), set(22, smp::kImmediate);
+  set(12, 0), set(13, 1), set(14, 2), set(20, 63), set(105, smp::kImmediate), set(22, smp::kImmediate);
   set(18, smp::Address(smp::kTorqueCommand, 1), 0);
   set(18, smp::Address(smp::kSpeedFeedback, 1), 1);
   // X feeds at F1000 through the run, so that friction is kinetic.
@@ -128,7 +129,7 @@ TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   };
   feed(9000);
   set(12, 1);
-  feed(16 * 1024 + 10);
+  feed(32 * 1024 + 10);
   ASSERT_EQ(model.Item({smp::kSection, smp::Subsection(110), 0, 0})->integer, smp::kFinished);
   const auto r = kyrtest::RunPython(R"(
 import sys, struct, numpy as np

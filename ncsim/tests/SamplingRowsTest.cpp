@@ -79,21 +79,34 @@ TEST(SamplingRows, Yq30RowsShowTheSamplingItems) {
   }
 }
 
-// Items 55, 96 and 132 give the unit letter "C", 122 and 123 read 0.
+// Items 55, 96 and 132 give the unit letter "C" at the engine's rows of a
+// part system's axis, a PLC axis and a spindle; 122 and 123 read 0.
 TEST(SamplingRows, UnitItemsOfTheDemo) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
-  std::int32_t rc = -1;
-  EXPECT_EQ(ncsimtest::ReadText(model, {127, 11}, 1, 1, &rc), "C");  // item 55 of X
-  EXPECT_EQ(rc, 0);
-  EXPECT_EQ(ncsimtest::ReadText(model, {126, 7}, 1, 2, &rc), "C");   // item 132 of Y
-  EXPECT_EQ(rc, 0);
-  EXPECT_EQ(ncsimtest::ReadText(model, {97, 35}, 0, 1, &rc), "C");   // item 96 of the first spindle
-  EXPECT_EQ(rc, 0);
-  for (const std::int32_t row : {122, 123}) {
-    EXPECT_EQ(ncsimtest::ReadInt(model, {59, row}, 0, 1, &rc), 0);
-    EXPECT_EQ(rc, 0) << row;
+  auto d = Demo();
+  ncsim::AxisDescription plc = d.systems.at(0).axes.at(0);
+  plc.name = "P1";
+  d.plc_axes.push_back(plc);
+  std::uint32_t plc_serial = 1;
+  for (const auto& system : d.systems) plc_serial += static_cast<std::uint32_t>(system.axes.size());
+  ncsim::Model model(std::move(d), dir / "fs");
+  struct Case { ncsim::layout::Row row; std::uint32_t system, axis; const char* what; };
+  const Case kCases[] = {
+      {{127, 11}, 1, 1, "item 55 of X"},           {{126, 7}, 1, 2, "item 132 of Y"},
+      {{3, 11}, 0, 1, "item 55 of PLC axis 1"},     {{126, 8}, 0, 1, "item 132 of PLC axis 1"},
+      {{127, 11}, 0, 1, "item 55 of spindle 1"},    {{97, 35}, 0, 1, "item 96 of spindle 1"},
+  };
+  for (const auto& c : kCases) {
+    std::int32_t rc = -1;
+    EXPECT_EQ(ncsimtest::ReadText(model, c.row, c.system, c.axis, &rc), "C") << c.what;
+    EXPECT_EQ(rc, 0) << c.what;
   }
+  for (const std::int32_t row : {122, 123})
+    for (const std::uint32_t serial : {1u, plc_serial}) {  // X and the PLC axis
+      std::int32_t rc = -1;
+      EXPECT_EQ(ncsimtest::ReadInt(model, {59, row}, 0, serial, &rc), 0);
+      EXPECT_EQ(rc, 0) << row << " " << serial;
+    }
 }
 
 // The drive steps its M-sequence once a drive cycle of 2/9 ms: with each
