@@ -60,21 +60,39 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     plc_axes_.push_back(std::make_unique<PlcAxis>(static_cast<int>(plc_axes_.size() + 1), *axes_.back(), kRapidFeed,
                                                   kAccelerationTime));
   }
-  // Drive information the engine reads: the drive cycle (256 / cycle in ms),
-  // the limits of the generation time exponent and the register length.
-  // The encoder's pulses per revolution (4100/4101, a 32-bit pair, low half
-  // first); the sampling register sets keep every bit of a sample, unsigned.
-  registers_.resize(axes_.size(), {{4096, 2304}, {4108, 0}, {4109, 8}, {4110, 5}, {4111, 16}});
+  registers_.resize(axes_.size());
   for (std::size_t a = 0; a < axes_.size(); ++a) {
-    const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
     auto& r = registers_[a];
-    r[4100] = static_cast<std::uint16_t>(pulses & 0xFFFF), r[4101] = static_cast<std::uint16_t>(pulses >> 16);
+    r = DriveInformation(static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses));
     for (int k = 0; k < 2; ++k)
       r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
   }
   msequences_.resize(axes_.size());
   injection_.resize(axes_.size());
   command_b_.resize(axes_.size());
+}
+
+std::map<int, std::uint16_t> DriveInformation(std::uint32_t encoder_pulses) {
+  std::map<int, std::uint16_t> r;
+  auto pair = [&r](int low, std::uint32_t v) {  // a 32-bit value in two registers, low half first
+    r[low] = static_cast<std::uint16_t>(v & 0xFFFF), r[low + 1] = static_cast<std::uint16_t>(v >> 16);
+  };
+  auto real = [&pair](int low, float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    pair(low, bits);
+  };
+  r[4096] = static_cast<std::uint16_t>(256 * 9 / kDriveCycleTicks);  // 256 / the drive cycle in ms
+  r[4098] = drive::kSpeedTimeExponent;
+  r[4105] = drive::kSpeedScale;
+  pair(4100, encoder_pulses);
+  pair(4102, drive::kSpeedResolution);
+  r[4108] = 0, r[4109] = 8;   // generation time exponent
+  r[4110] = 5, r[4111] = 16;  // register number
+  // Invented rating data of the drive (information kinds 8, 10, 12, 13, 9, 14; 15-19).
+  real(4128, 12.5f), real(4130, 25000.0f), real(4132, 0.85f), real(4134, 3.2f), real(4136, 1.5f), real(4138, 0.05f);
+  r[4144] = 3000, r[4146] = 6000, r[4147] = 200, r[4148] = 4, r[4149] = 8;
+  return r;
 }
 
 void Motion::DriveRegisters(std::map<ItemKey, ItemValue>& items) {
@@ -191,8 +209,8 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
                       ItemValue::Integer(2, generation_[a], false));
     // The conversion number is not there until the drive has computed it;
     // items 246/247 give the encoder's pulses per revolution (low, high half).
-    items.try_emplace(ItemKey{layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0, serial},
-                      ItemValue::Integer(2, 0, false));
+    for (const auto& key : ConversionKeys(a)) items.try_emplace(key, ItemValue::Integer(2, 0, false));
+    if (!layout::IsYq30(family_)) UnitItems(a, items);
     const auto pulses = static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses);
     items.try_emplace(ItemKey{layout::kEncoderPulses.section, layout::kEncoderPulses.subsection, 0, serial},
                       ItemValue::Integer(2, pulses & 0xFFFF, false));
@@ -200,6 +218,16 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
                       ItemValue::Integer(2, pulses >> 16, false));
   }
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
+  if (!layout::IsYq30(family_))
+    for (std::size_t n = 0; n < spindles_.size(); ++n) {  // items 96 and 55 of a spindle
+      const auto spindle = static_cast<std::int32_t>(n + 1);
+      const auto letter = ItemValue::Text(std::string(1, kUnitLetter), false);
+      items.try_emplace(
+          ItemKey{layout::kSpindleUnitLetter.section, layout::kSpindleUnitLetter.subsection, 0, spindle}, letter);
+      items.try_emplace(ItemKey{layout::kUnitLetter.section, layout::kUnitLetter.subsection, 0, spindle}, letter);
+    }
+  // The ZK5 set-up start writes item 139 (16 bits) with 140.
+  if (!layout::IsYq30(family_)) items.try_emplace(ItemKey{kSection, Subsection(139), 0, 0}, ItemValue::Integer(2, 0));
   for (const int item : {116, 117, 118, 141, 143, 282, 283, 284, 285, 286, 287})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
   for (const int item : {142, 144})
@@ -281,14 +309,34 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
 }
 
 void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {
-  // 65,536 x the NC units (0.1 µm) of one encoder pulse.
-  for (std::size_t a = 0; a < axes_.size(); ++a) {
-    const auto& axis = *axes_[a];
-    const double number = 65536.0 * axis.parameters().pit * 1e4 / axis.mechanics().encoder_pulses;
-    items[ItemKey{layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0,
-                  static_cast<std::int32_t>(a + 1)}] =
-        ItemValue::Integer(2, std::clamp<std::int64_t>(std::llround(number), 1, 32767), false);
+  const auto value = ItemValue::Integer(2, drive::kConversionNumber, false);
+  for (std::size_t a = 0; a < axes_.size(); ++a)
+    for (const auto& key : ConversionKeys(a)) items[key] = value;
+}
+
+std::vector<ItemKey> Motion::ConversionKeys(std::size_t a) const {
+  std::vector<ItemKey> keys{
+      {layout::kConversionNumber.section, layout::kConversionNumber.subsection, 0, static_cast<std::int32_t>(a + 1)}};
+  if (a >= part_axes_)
+    keys.push_back({layout::kPlcConversionNumber.section, layout::kPlcConversionNumber.subsection, 0,
+                    static_cast<std::int32_t>(a - part_axes_ + 1)});
+  return keys;
+}
+
+void Motion::UnitItems(std::size_t a, std::map<ItemKey, ItemValue>& items) const {
+  const auto serial = static_cast<std::int32_t>(a + 1);
+  const auto [system, number] = SystemAxisOf(a);
+  for (int k = 0; k < 2; ++k)
+    items.try_emplace(ItemKey{layout::kUnitFlags.section, layout::kUnitFlags.subsection + k, 0, serial},
+                      ItemValue::Integer(2, 0, false));
+  const auto letter = ItemValue::Text(std::string(1, kUnitLetter), false);
+  if (a >= part_axes_) {
+    items.try_emplace(ItemKey{layout::kPlcUnitLetter.section, layout::kPlcUnitLetter.subsection, 0, number}, letter);
+    items.try_emplace(ItemKey{layout::kPlcAxisUnitLetter.section, layout::kPlcAxisUnitLetter.subsection, 0, number}, letter);
+    return;
   }
+  items.try_emplace(ItemKey{layout::kUnitLetter.section, layout::kUnitLetter.subsection, system, number}, letter);
+  items.try_emplace(ItemKey{layout::kAxisUnitLetter.section, layout::kAxisUnitLetter.subsection, system, number}, letter);
 }
 
 void Motion::LoadParameters(std::map<ItemKey, ItemValue>& items) {
@@ -441,14 +489,14 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   if (writes != seen_writes_) {
     seen_writes_ = writes;
     LoadParameters(items);
-    if (tick_ >= kConversionTicks) ConversionNumbers(items);
   }
-  if (tick_ == kConversionTicks) ConversionNumbers(items);
   SamplingCommands(items, fs);
   DriveRegisters(items);
   Programs(items, fs, selected);
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     if (!msequences_[a]) continue;
+    // A drive of generation D steps its sequence once a drive cycle.
+    if (generation_[a] != driveb::kGeneration && tick_ % kDriveCycleTicks != 0) continue;
     const auto [gain, point] = injection_[a];
     axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
                            gain * msequences_[a]->Next());
@@ -459,6 +507,8 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   for (auto& axis : axes_) axis->Tick(loop);
   for (auto& spindle : spindles_) spindle->Tick(loop);
   ++tick_;
+  // The drives have computed their conversion numbers once 100 ms have run.
+  if (tick_ == kConversionTicks) ConversionNumbers(items);
 
   SamplingStep(items, fs, family);
 }

@@ -18,13 +18,13 @@ std::int64_t NcUnits(Signal s, const AxisSignals& v) {
   auto r = [](double x) { return static_cast<std::int64_t>(std::llround(x)); };
   switch (s) {
     case kPositionCommand:
-      return r(v.position_command * 1e4);
+      return r(v.position_command * kPositionUnitsPerMm);
     case kPositionFeedback:
-      return r(v.position_feedback * 1e4);
+      return r(v.position_feedback * kPositionUnitsPerMm);
     case kMachinePosition:
-      return r(v.machine_position * 1e4);
+      return r(v.machine_position * kPositionUnitsPerMm);
     case kDroop:
-      return r(v.droop * 1e4);
+      return r(v.droop * kPositionUnitsPerMm);
     case kSpeedCommand:
       return r(v.speed_command * 100);
     case kSpeedFeedback:
@@ -321,7 +321,8 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
   Sampler& s = *sampler_;
   // Item 39 = s + 1: a sample every 2^s drive cycles; 0: the drives do not sample.
   const auto exponent = Get(items, 39) - 1;
-  if (exponent < 0 || (tick_ - 1) % (1ull << std::min<std::int64_t>(exponent, 16)) != 0) return std::nullopt;
+  if (exponent < 0 || (tick_ - 1) % (kDriveCycleTicks << std::min<std::int64_t>(exponent, 16)) != 0)
+    return std::nullopt;
   for (const auto& c : s.channels) {
     if (c.axis < 0 || s.gathered.count(c.axis)) continue;
     s.gathered[c.axis] = {};
@@ -396,7 +397,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     PutLe(bytes, 60, 0, 4);                                                     // first item
     PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
     // The period in ticks: of the records, or of the drive's samples.
-    const auto period = s.drive ? 1ull << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
+    const auto period = s.drive ? kDriveCycleTicks << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
     PutLe(bytes, 68, static_cast<std::uint64_t>(period), 4);
     PutLe(bytes, 82, channels, 2);  // channels
     for (std::size_t c = 0; c < channels; ++c) PutLe(bytes, 100 + 4 * c, s.channels[c].word, 4);

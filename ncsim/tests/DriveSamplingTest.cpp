@@ -59,14 +59,14 @@ TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWit
   // As the engine writes them: with the system of the axis (system 1).
   for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k, 1), SetSampling(model, 101, Words(2)[k], k, 1);
   SetSampling(model, 20, 1);           // 2,048 items: 256 records of 8 channels
-  SetSampling(model, 39, 2);           // a sample every 2 drive cycles
+  SetSampling(model, 39, 2);           // a sample every 2 drive cycles: every 4 ticks
   SetSampling(model, 69, 1, 0, 1, 1);  // X (system 1, axis 1) samples; Y does not
   SetSampling(model, 105, smp::kImmediate), SetSampling(model, 22, smp::kImmediate);
   for (int t = 0; t < 900; ++t) Feed(model);
   const auto first = model.ticks();
   SetSampling(model, 12, 1);
   std::ofstream signals(dir / "signals.csv");
-  while (ncsimtest::SamplingItem(model, 110) != smp::kFinished && model.ticks() < first + 6000) {
+  while (ncsimtest::SamplingItem(model, 110) != smp::kFinished && model.ticks() < first + 12000) {
     Feed(model);
     const auto tick = static_cast<unsigned long long>(model.ticks() - 1);
     model.WithMotion([&](ncsim::Motion& m) {
@@ -82,19 +82,25 @@ import sys, struct, numpy as np
 raw = open(sys.argv[1], 'rb').read()
 items, = struct.unpack_from('<i', raw, 56)
 channels, = struct.unpack_from('<H', raw, 82)
+period, = struct.unpack_from('<i', raw, 68)
 rec = np.frombuffer(raw[1250:], dtype='<i2').reshape(-1, channels * 4)
 got0, got1 = rec[:, 0:8].ravel(), rec[:, 8:16].ravel()
 m = np.loadtxt(sys.argv[2], delimiter=',')
-m = m[(m[:, 0] >= int(sys.argv[3])) & (m[:, 0] % 2 == 0)][:got0.size]
+# The drive samples on the ticks that are whole multiples of its period.
+m = m[(m[:, 0] >= int(sys.argv[3])) & (m[:, 0] % period == 0)][:got0.size]
 tq = np.clip(np.rint(m[:, 1] * 100).astype(np.int64), -32768, 32767)
 sp = np.clip(np.rint(m[:, 2] * 100).astype(np.int64) >> 3, -32768, 32767)
 sp = ((-sp) & 0xFFFF).astype(np.uint16).view(np.int16)
-print(items, channels, rec.shape[0], int(np.abs(got0 - tq).max()), int(np.abs(got1 - sp).max()),
+print(items, channels, period, rec.shape[0], int(np.abs(got0 - tq).max()), int(np.abs(got1 - sp).max()),
       int(np.abs(rec[:, 16:]).max()), int(np.ptp(got0)) > 1000)
 )",
       {(dir / "fs/M01/LOG/NCSAMP.BIN").string(), (dir / "signals.csv").string(), std::to_string(first)});
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(r.output, "2048 8 256 0 0 0 True\n");
+  EXPECT_EQ(r.output, "2048 8 4 256 0 0 0 True\n");
+  // 2,048 samples a signal, one every 4 ticks: the last comes 2,047 x 4
+  // ticks after the first, which comes within 4 ticks of the start.
+  EXPECT_GE(model.ticks() - first, 2047u * 4 + 1);
+  EXPECT_LE(model.ticks() - first, 2047u * 4 + 4);
 }
 
 TEST(DriveSampling, MSequenceRunInThePackedFormatShowsTheResonances) {
@@ -109,27 +115,35 @@ TEST(DriveSampling, MSequenceRunInThePackedFormatShowsTheResonances) {
   SetSampling(model, 105, smp::kImmediate), SetSampling(model, 22, smp::kImmediate);
   for (int t = 0; t < 9000; ++t) Feed(model);
   SetSampling(model, 12, 1);
-  for (int t = 0; t < 16 * 1024 + 10; ++t) Feed(model);
+  const auto first = model.ticks();
+  // A sample every drive cycle of 2 ticks: the last of 16,384 comes 16,383
+  // cycles after the first.
+  while (ncsimtest::SamplingItem(model, 110) != smp::kFinished && model.ticks() < first + 40000) Feed(model);
   ASSERT_EQ(ncsimtest::SamplingItem(model, 110), smp::kFinished);
+  EXPECT_GE(model.ticks() - first, 16383u * 2 + 1);
+  EXPECT_LE(model.ticks() - first, 16383u * 2 + 2);
   const auto r = kyrtest::RunPython(R"(
-import sys, numpy as np
+import sys, struct, numpy as np
 from scipy import signal
-rec = np.frombuffer(open(sys.argv[1], 'rb').read()[1250:], dtype='<i2').reshape(-1, 16)
+raw = open(sys.argv[1], 'rb').read()
+fs = 9000.0 / struct.unpack_from('<i', raw, 68)[0]  # the drive's sample rate
+rec = np.frombuffer(raw[1250:], dtype='<i2').reshape(-1, 16)
 u, y = rec[:, 0:8].ravel() / 100.0, rec[:, 8:16].ravel() / 100.0
-f, pxy = signal.csd(u, y, fs=9000.0, nperseg=4096)
-f, pxx = signal.welch(u, fs=9000.0, nperseg=4096)
-band = (f > 300) & (f < 2500)
+f, pxy = signal.csd(u, y, fs=fs, nperseg=4096)
+f, pxx = signal.welch(u, fs=fs, nperseg=4096)
+band = (f > 300) & (f < min(2500, 0.95 * fs / 2))
 fb, hb = f[band], np.log(np.abs(pxy / pxx)[band])
 peaks, props = signal.find_peaks(hb, prominence=0.5)
 best = peaks[np.argsort(-props['prominences'])[:2]]
-print(u.size, ' '.join('%.1f' % fb[i] for i in sorted(best)))
+print(u.size, '%.0f' % fs, ' '.join('%.1f' % fb[i] for i in sorted(best)))
 )",
                                     {(dir / "fs/M01/LOG/NCSAMP.BIN").string()});
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  unsigned samples = 0;
+  unsigned samples = 0, rate = 0;
   double low = 0, high = 0;
-  ASSERT_EQ(std::sscanf(r.output.c_str(), "%u %lf %lf", &samples, &low, &high), 3) << r.output;
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "%u %u %lf %lf", &samples, &rate, &low, &high), 4) << r.output;
   EXPECT_EQ(samples, 16384u);
+  EXPECT_EQ(rate, 4500u) << "a sample every drive cycle";
   EXPECT_NEAR(low, 620, 620 * 0.03) << r.output;
   EXPECT_NEAR(high, 1450, 1450 * 0.03) << r.output;
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "demo_machine.h"
+#include "drive_access.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "platform/numbers.h"
@@ -83,7 +85,7 @@ channels, = struct.unpack_from('<H', raw, 82)
 words = struct.unpack_from('<%dI' % channels, raw, 100)
 data = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels)
 model = np.loadtxt(sys.argv[2], delimiter=',')
-expect = np.rint(model * np.array([100.0, 100.0, 1e4])).astype(np.int64)
+expect = np.rint(model * np.array([100.0, 100.0, 2e4])).astype(np.int64)
 print(items, first // channels + 1, last // channels + 1, period, channels, ' '.join(hex(w) for w in words),
       data.shape[0], int(np.abs(data - expect).max()))
 )",
@@ -248,8 +250,10 @@ TEST(Sampling, EachTriggerKindStartsARun) {
        }},
       // Address triples (address word, mask, value) on X's position command,
       // which leaves 0 when X starts moving: 3 equal under the mask, 4 not equal.
+      // The command steps 296 units (0.05 µm) a position-loop tick, so the
+      // window under the mask is 512 units wide.
       {"address equal", smp::kAddressEqual,
-       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, 0xFFFFFF00), Set(m, 118, 0x100); },
+       [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, 0xFFFFFE00), Set(m, 118, 0x200); },
        [](auto&) {}},
       {"address not equal", smp::kAddressNotEqual,
        [](auto& m) { Set(m, 116, smp::Address(smp::kPositionCommand, 1)), Set(m, 117, -1), Set(m, 118, 0); },
@@ -257,7 +261,7 @@ TEST(Sampling, EachTriggerKindStartsARun) {
       {"extended address equal", smp::kImmediate,
        [](auto& m) {
          Set(m, 141, smp::kAddressEqual), Set(m, 282, smp::Address(smp::kPositionCommand, 1));
-         Set(m, 283, 0xFFFFFF00), Set(m, 284, 0x100);
+         Set(m, 283, 0xFFFFFE00), Set(m, 284, 0x200);
        },
        [](auto&) {}},
       {"plain written after extended", smp::kImmediate,
@@ -418,3 +422,104 @@ TEST(Sampling, ARunWhoseFileCannotBeWrittenLeavesNoOldFile) {
 }
 
 }  // namespace
+
+namespace conversions {
+
+// The engine's unit conversions, as it applies them to a file's raw values.
+// Speed (type 4): x / (4105) / (2^4098 x 256 / 4096 ms / 1000) / (4102/4103) x 60 r/min.
+double SpeedRpm(double x, double scale, double exponent, double cycle_register, double resolution) {
+  const double k0 = std::pow(2.0, exponent) * (256.0 / cycle_register) / 1000;
+  return x / scale / k0 / resolution * 60;
+}
+// Position of a drive sample (type 6 with the encoder's pulses D): x x PIT / D / 1000 m.
+double PositionM(double x, double pit_mm, double pulses) { return x * pit_mm / pulses / 1000; }
+
+}  // namespace conversions
+
+// A run on X, the NC's speed feedback (selector 4970, low word) and the
+// drive's position samples, converted with the registers the drive reports,
+// gives the simulated signal in r/min and m.
+TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  auto reg = [&](int r) { return static_cast<double>(ncsimtest::ReadRegister(model, 1, r)); };
+  const double cycle = reg(4096), exponent = reg(4098), scale = reg(4105);
+  const double resolution = reg(4102) + reg(4103) * 65536;
+  const double pulses = reg(4100) + reg(4101) * 65536;
+  ASSERT_GT(cycle * scale * resolution * pulses, 0);
+
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 1), Set(model, 20, 0);
+  Set(model, 18, 0x4000001, 0);
+  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4970));
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  double rpm = 0;
+  Move(model, 300, [&](const ncsim::AxisSignals& s) { rpm = s.speed_feedback; });
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_GE(raw.size(), 1250u + 8);
+  std::int64_t last = 0;
+  std::memcpy(&last, raw.data() + raw.size() - 8, 8);
+  const double converted =
+      conversions::SpeedRpm(static_cast<std::int32_t>(last & 0xFFFFFFFF), scale, exponent, cycle, resolution);
+  ASSERT_GT(std::abs(rpm), 10.0) << "X moves";
+  EXPECT_NEAR(converted, rpm, std::abs(rpm) * 1e-3);
+
+  // The drive's position feedback samples (register set kind 200, in pulses).
+  ASSERT_TRUE(ncsimtest::WriteRegister(model, 1, 8208, 200));
+  ASSERT_TRUE(ncsimtest::WriteRegister(model, 1, 8209, 0));
+  Set(model, 12, 0), Set(model, 14, 4), Set(model, 20, 0), Set(model, 39, 1);
+  for (int k = 0; k < 4; ++k) Set(model, 18, 0x2000001 + (k % 2 << 16) + (k / 2 << 24), k);
+  model.SetItem({smp::kSection, smp::Subsection(69), 1, 1}, ncsim::ItemValue::Integer(3, 1));
+  Set(model, 12, 1);
+  std::vector<double> positions;
+  Move(model, 64, [&](const ncsim::AxisSignals& s) { positions.push_back(s.position_feedback); });
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto samples = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_GE(samples.size(), 1250u + 32);
+  std::uint64_t item = 0;
+  std::memcpy(&item, samples.data() + samples.size() - 32 + 8, 8);  // samples 4-7 of signal 0
+  // A sample keeps the low 16 bits of the pulses; the engine unwraps them
+  // against the run's start, as the test does against the simulated position.
+  // The last sample is of one of the last two ticks (a drive cycle).
+  const auto low = static_cast<std::int16_t>(item >> 48);
+  double best = 1e9, mm = 0;
+  for (std::size_t t = positions.size() - 2; t < positions.size(); ++t) {
+    const double whole = std::round(positions[t] / 10 * pulses);
+    const auto wrapped = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(whole) & 0xFFFF));
+    const double error = std::abs(conversions::PositionM(whole - wrapped + low, 10, pulses) - positions[t] / 1000);
+    if (error < best) best = error, mm = positions[t];
+  }
+  ASSERT_GT(std::abs(mm), 0.1) << "X moved";
+  EXPECT_LT(best, std::abs(mm / 1000) * 1e-3);
+}
+
+// The NC's position and torque channels of X converted as the engine
+// converts them: a position by the factor of item 55's unit letter ("C" 2e7
+// a metre, type 7) gives metres, a torque by item 10's x * number / 65,536
+// (types 1, 2) gives % of rated.
+TEST(Sampling, NcPositionsAndTorquesConvertByTheUnitLetterAndTheConversionNumber) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Demo(), dir / "fs");
+  Configure(model, 1, smp::kImmediate);
+  Set(model, 12, 1);
+  double mm = 0, torque = 0;
+  Move(model, 1000, [&](const ncsim::AxisSignals& s) { mm = s.position_feedback, torque = s.torque_command; });
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto letter = model.Item({127, 11, 1, 1});
+  const auto number = model.Item({59, 209, 0, 1});
+  ASSERT_TRUE(letter && number);
+  ASSERT_EQ(letter->text, "C");
+  const double per_metre = 2e7;  // the engine's factor of "C"
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_GE(raw.size(), 1250u + 24);
+  std::int64_t last[3] = {};
+  std::memcpy(last, raw.data() + raw.size() - 24, 24);
+  ASSERT_GT(mm, 1.0) << "X moved";
+  EXPECT_NEAR(static_cast<double>(last[2]) / per_metre, mm / 1000, 0.5 / per_metre);
+  ASSERT_GT(std::abs(torque), 1.0);
+  EXPECT_NEAR(static_cast<double>(last[1]) * static_cast<double>(number->integer) / 65536, torque,
+              std::abs(torque) * 1e-3 + 0.01);
+}

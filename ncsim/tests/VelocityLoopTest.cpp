@@ -26,11 +26,14 @@ void SetServo(ncsim::Model& model, int number, int value) {
   model.SetItem({40, number - 1, 0, 1}, ncsim::ItemValue::Integer(2, value));
 }
 
-// Samples `channels` of X every tick into a buffer of `blocks` x 1,024
-// items while `command` (mm, by tick) moves it; returns when the run ends.
+// Samples `channels` of X every `period` ticks into a buffer of `blocks` x
+// 1,024 items while `command` (mm, by tick) moves it; returns when the run
+// ends.
 template <typename Command>
-void SampleX(ncsim::Model& model, const std::vector<smp::Signal>& channels, int blocks, Command command) {
-  SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, static_cast<std::int64_t>(channels.size()));
+void SampleX(ncsim::Model& model, const std::vector<smp::Signal>& channels, int blocks, Command command,
+             std::int64_t period = 1) {
+  SetSampling(model, 12, 0), SetSampling(model, 13, period),
+      SetSampling(model, 14, static_cast<std::int64_t>(channels.size()));
   for (std::size_t k = 0; k < channels.size(); ++k)
     SetSampling(model, 18, smp::Address(channels[k], 1), static_cast<int>(k));
   SetSampling(model, 20, blocks - 1), SetSampling(model, 105, smp::kImmediate), SetSampling(model, 22, smp::kImmediate);
@@ -48,22 +51,26 @@ void SampleX(ncsim::Model& model, const std::vector<smp::Signal>& channels, int 
 
 // The velocity open loop of X from the cross spectra of the injected
 // sequence with the speed error and with the speed feedback, averaged over
-// whole periods of the sequence: "GM PM" in dB and degrees, the gain margin
-// the least over the phase crossings of -180 degrees from 10 Hz to 3 kHz,
-// the phase margin at the first gain crossover.
+// whole periods of the sequence (argument 2: its length in records; the
+// sample rate is the file's, word 68 its period in ticks): "GM PM" in dB and
+// degrees, the gain margin the least over the phase crossings of -180
+// degrees from 10 Hz to 3 kHz or the Nyquist frequency, the phase margin at
+// the first gain crossover.
 const char* const kMarginScript = R"(
 import sys, struct, numpy as np
 raw = open(sys.argv[1], 'rb').read()
 channels, = struct.unpack_from('<H', raw, 82)
+fs = 9000.0 / struct.unpack_from('<i', raw, 68)[0]
 d = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels) / 100.0
-n = 4095
+n = int(sys.argv[2])
 periods = d.shape[0] // n
 r, vcmd, vfb = (d[n:periods * n, k].reshape(-1, n) for k in range(3))
 R, E, V = (np.fft.rfft(x, axis=1) for x in (r, vcmd - vfb, vfb))
-L = (np.conj(R) * V).mean(0) / (np.conj(R) * E).mean(0)
-f = np.fft.rfftfreq(n, 1 / 9000.0)
-band = (f >= 10) & (f <= 3000)
-f, L = f[band], L[band]
+f = np.fft.rfftfreq(n, 1 / fs)
+# The sequence's bits held 2 ticks leave no signal at 4,500 Hz: outside the band.
+band = (f >= 10) & (f <= min(3000, 0.95 * fs / 2))
+L = (np.conj(R) * V).mean(0)[band] / (np.conj(R) * E).mean(0)[band]
+f = f[band]
 mag, phase = 20 * np.log10(np.abs(L)), np.unwrap(np.angle(L)) * 180 / np.pi
 gm = []
 for i in range(len(f) - 1):
@@ -81,7 +88,11 @@ struct Margins {
 };
 
 // X moving at F1000 (friction kinetic throughout) with a sequence of 2^12
-// - 1 bits of 10 r/min at its speed command, 24 periods sampled.
+// - 1 bits of 10 r/min at its speed command, each bit held one drive cycle
+// (2 ticks), sampled every tick (9,000 Hz, two samples a bit): 12 periods of
+// 8,190 records. Sampled once a drive cycle (4,500 Hz) the speed feedback's
+// content above 2,250 Hz folds into the band and the estimate of the same
+// loop comes out 2.4 dB low.
 Margins MeasureMargins(double gain_factor, int fhz1, int fhz2) {
   kyrtest::TempDir dir;
   ncsim::Model model(ncsimtest::Demo(), dir / "fs");
@@ -92,10 +103,14 @@ Margins MeasureMargins(double gain_factor, int fhz1, int fhz2) {
            {drv::kGainLow, 1000}, {drv::kGainHigh, 0}, {drv::kLength, 12}, {drv::kInitial, 1}, {drv::kHold, 0},
            {drv::kPoint, 1}})
     EXPECT_TRUE(WriteRegister(model, 1, reg, value)) << reg;
-  // 3 channels x 4,095 x 24 records.
-  SampleX(model, {smp::kInjected, smp::kSpeedCommand, smp::kSpeedFeedback}, 288,
-          [](std::uint64_t tick) { return 1000.0 / 60 * tick * ncsim::kTickSeconds; });
-  const auto r = kyrtest::RunPython(kMarginScript, {(dir / "fs/M01/LOG/NCSAMP.BIN").string()});
+  // 3 channels x 8,190 x 12 records.
+  constexpr std::int64_t kPeriod = 1;
+  SampleX(
+      model, {smp::kInjected, smp::kSpeedCommand, smp::kSpeedFeedback}, 288,
+      [](std::uint64_t tick) { return 1000.0 / 60 * tick * ncsim::kTickSeconds; }, kPeriod);
+  const auto records = 4095 * static_cast<std::int64_t>(ncsim::kDriveCycleTicks) / kPeriod;
+  const auto r = kyrtest::RunPython(kMarginScript,
+                                    {(dir / "fs/M01/LOG/NCSAMP.BIN").string(), std::to_string(records)});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   Margins m;
   EXPECT_EQ(std::sscanf(r.output.c_str(), "%lf %lf", &m.gain_db, &m.phase_deg), 2) << r.output;

@@ -237,13 +237,13 @@ TEST_F(Yq30Rows, TheEngineRowsAnswerInTheirTypes) {
 
 TEST_F(Yq30Rows, RowsThatShowTheModelsValuesFollowIt) {
   // The conversion number once the drive has computed it (100 ms):
-  // 65,536 x 10 mm / 2^22 pulses in 0.1 µm.
+  // 65,536 x 0.01, the engine's factor from 0.01 % to %.
   std::int64_t v = -1;
   ASSERT_EQ(ReadInt(0, 1, 27, 20208, 2, &v), 0);
   EXPECT_EQ(v, 0);
-  model_->Advance(901);
+  model_->Advance(900);
   ASSERT_EQ(ReadInt(0, 1, 27, 20208, 2, &v), 0);
-  EXPECT_EQ(v, 1563);
+  EXPECT_EQ(v, 655);
 
   // A sampling start written to item 12 at the engine's row starts the
   // sampling engine: item 110 leaves idle at once.

@@ -49,7 +49,19 @@ inline constexpr Row kDetectorType{59, 40};      // text
 inline constexpr Row kDriveVersion{59, 41};      // text
 inline constexpr Row kServoParameter{40, 0};     // int16, subsection base + SV number - 1
 inline constexpr Row kDriveGeneration{200, 221}; // int16 (item 86): 0 generation D, 2 generation B
-inline constexpr Row kConversionNumber{59, 10};  // int16 (item 10): below 100 not yet computed
+inline constexpr Row kConversionNumber{59, 209}; // int16 (item 10): below 100 not yet computed
+inline constexpr Row kPlcConversionNumber{60, 209};  // the same of a PLC axis (axis = PLC axis number)
+inline constexpr Row kUnitFlags{59, 122};        // int16 pair (items 122, 123), 0 unless described
+// Unit letters: of an axis (item 55, system and axis; a spindle's 127.11
+// of system 0 and the spindle, a PLC axis's 3.11 of system 0 and its
+// number), of a spindle (item 96, system 0 and the spindle), of an axis for
+// item 132 (126.7 of a part system's axis, 126.8 of a PLC axis by its
+// number).
+inline constexpr Row kUnitLetter{127, 11};       // text
+inline constexpr Row kPlcUnitLetter{3, 11};      // text
+inline constexpr Row kSpindleUnitLetter{97, 35}; // text
+inline constexpr Row kAxisUnitLetter{126, 7};    // text
+inline constexpr Row kPlcAxisUnitLetter{126, 8}; // text
 inline constexpr Row kEncoderPulses{59, 246};    // int16 pair (items 246, 247): pulses per revolution
 // Per spindle (system 0, axis = spindle number over all systems).
 inline constexpr Row kSpindleName{127, 1};       // text

@@ -4,9 +4,12 @@
 // tick under the model's lock; it reads servo parameters and sampling
 // commands from the items and writes counters, state and the sampling file.
 //
-// Sampling items (engine item number -> section 74, subsection 10000 +
-// 16 n + channel, clear of the NC's own rows in section 74; item 14 is
-// 74.3): 12 command (1 start or arm, 0 reset, 9 end by hand), 13 period in
+// Sampling items (engine item number -> section 74): the items the engine
+// names a row for are at that row (12 at 74.1, 14 at 74.3, 15 at 74.4, 16
+// at 74.5, 19 at 74.50, 23 at 74.60, 36 at 74.74, 106 at 74.55, 107 at
+// 74.56, 110 at 74.110, 127 at 74.79, 139 at 74.83, 140 at 74.200, 142 at
+// 74.203, 144 at 74.208), the others at subsection 10000 + 16 n + channel,
+// clear of the NC's own rows: 12 command (1 start or arm, 0 reset, 9 end by hand), 13 period in
 // ticks, 14 channel count, 18 + k channel address (101 + k those of a
 // second axis in a run of packed drive samples), 20 buffer length ((value
 // + 1) x 1,024 items over all channels), 24 + k the clear word of channel
@@ -43,7 +46,26 @@ struct ItemValue;
 namespace sampling {
 inline constexpr std::int32_t kSection = 74;
 // The (section 74) subsection of engine item `item`, channel `k`.
-constexpr std::int32_t Subsection(int item, int k = 0) { return item == 14 ? 3 : 10000 + 16 * item + k; }
+constexpr std::int32_t Subsection(int item, int k = 0) {
+  switch (item) {
+    case 12: return 1 + k;
+    case 14: return 3 + k;
+    case 15: return 4 + k;
+    case 16: return 5 + k;
+    case 19: return 50 + k;
+    case 23: return 60 + k;
+    case 36: return 74 + k;
+    case 106: return 55 + k;
+    case 107: return 56 + k;
+    case 110: return 110 + k;
+    case 127: return 79 + k;
+    case 139: return 83 + k;
+    case 140: return 200 + k;
+    case 142: return 203 + k;
+    case 144: return 208 + k;
+    default: return 10000 + 16 * item + k;
+  }
+}
 // Trigger kinds, as the NC numbers them (items 105 and 22). The address
 // kinds compare the signal of an address word under a mask (items 116-118,
 // extended 282-284 and 285-287): 3 equal to the value, 4 not equal.
@@ -59,7 +81,11 @@ enum Signal : std::uint32_t {
   kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
 };
 constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase + (s << 8) + serial_axis; }
-// The signal in NC units: positions 0.1 µm, speeds 0.01 r/min, torque 0.01 %.
+// The NC's position unit, 0.05 µm: the unit letter "C" (2e7 units a metre)
+// of every axis turns it into metres exactly.
+inline constexpr double kPositionUnitsPerMm = 2e4;
+// The signal in NC units: positions 0.05 µm, speeds 0.01 r/min, torque and
+// current 0.01 % of rated.
 std::int64_t NcUnits(Signal s, const AxisSignals& v);
 }  // namespace sampling
 
@@ -93,7 +119,25 @@ inline constexpr std::int64_t kWrite = 641, kRead = 513;
 // injection point), register length n, initial state, bit hold 2^g ticks,
 // injection point + 1 (1 speed command, 2 torque command; 0 none).
 inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
+// The drive's speed unit, as its information registers give it: a speed
+// sample of x is x / 4105 / (2^4098 drive cycles) / (4102/4103 pulses) turns
+// a second, which with these values is the NC's 0.01 r/min.
+inline constexpr std::uint16_t kSpeedTimeExponent = 0, kSpeedScale = 27;
+inline constexpr std::uint32_t kSpeedResolution = 1000000;
+// The conversion number (item 10): the engine converts the drive's torque,
+// current and injected samples (0.01 %) by x * number / 65,536, so 655
+// (65,536 / 100, rounded; 0.055 % low) gives them in %.
+inline constexpr std::int64_t kConversionNumber = 655;
 }  // namespace drive
+
+// The drive cycle of generation D in base ticks (2/9 ms): its M-sequence and
+// its samples step once a drive cycle.
+inline constexpr std::uint64_t kDriveCycleTicks = 2;
+// The unit letter of every axis and spindle (items 55, 96, 132): "C", 2e7
+// units a metre, the NC's position unit of 0.05 µm.
+inline constexpr char kUnitLetter = 'C';
+// The drive information registers of a generation D drive (4096-4149).
+std::map<int, std::uint16_t> DriveInformation(std::uint32_t encoder_pulses);
 
 class PlcAxis;
 struct SamplerChannel;
@@ -132,6 +176,10 @@ class Motion {
   bool start_extended_ = false, end_extended_ = false;  // the extended trigger items were written last
   void LoadParameters(std::map<ItemKey, ItemValue>& items);
   void ConversionNumbers(std::map<ItemKey, ItemValue>& items) const;
+  // The rows of the conversion number (item 10) of a serial index.
+  std::vector<ItemKey> ConversionKeys(std::size_t serial_index) const;
+  // Items 55, 122, 123 and 132 of a serial index.
+  void UnitItems(std::size_t serial_index, std::map<ItemKey, ItemValue>& items) const;
   // The sampling engine (sampling_engine.cpp): the commands written since the
   // last tick, then this tick's record, triggers and the end of a run.
   void SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs);

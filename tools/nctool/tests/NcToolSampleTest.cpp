@@ -120,7 +120,7 @@ TEST_F(NcToolSample, AChannelOfAnAxisTheNcDoesNotHaveIsRefused) {
   }
   EXPECT_EQ(Run("nc", {"sample", "1:speed"}).exit_code, 2);
   EXPECT_EQ(Run("nc", {"sample", "1:pfb", "--trigger=sometimes"}).exit_code, 2);
-  EXPECT_EQ(Run("nc", {"read", "74", "11760"}).output, "3\n");  // item 110: still finished
+  EXPECT_EQ(Run("nc", {"read", "74", "110"}).output, "3\n");  // item 110: still finished
   EXPECT_TRUE(File("nc") == before);
 }
 
@@ -131,7 +131,7 @@ TEST_F(NcToolSample, ATriggerThatNeverComesTimesOut) {
   const auto waited = Run("nc", {"sample", "1:pfb", "--trigger=variable:#150=7", "--timeout=1"});
   EXPECT_EQ(waited.exit_code, 1) << waited.output;
   EXPECT_NE(waited.output.find("trigger did not come within 1 s"), std::string::npos) << waited.output;
-  EXPECT_EQ(Run("nc", {"read", "74", "11760"}).output, "0\n");  // item 110: idle again
+  EXPECT_EQ(Run("nc", {"read", "74", "110"}).output, "0\n");  // item 110: idle again
 }
 
 // A run armed on a PLC device or a common variable starts when it is set,
@@ -148,7 +148,7 @@ TEST_F(NcToolSample, ADeviceOrVariableTriggerStartsTheRunWhenItIsSet) {
     std::thread sampler([&] { sample = Run("nc", {"sample", "2:vfb", "3:pfb", c.trigger, "--timeout=60"}); });
     bool armed = false;
     for (int i = 0; i < 2000 && !armed; ++i) {
-      armed = Run("nc", {"read", "74", "11760"}).output == "1\n";
+      armed = Run("nc", {"read", "74", "110"}).output == "1\n";
       if (!armed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(armed) << c.trigger;
@@ -177,7 +177,7 @@ TEST_F(NcToolSample, AProgramsBlockTriggerGivesTheSameFileAtEverySpeed) {
     // The program starts once the sampling waits for its trigger.
     bool armed = false;
     for (int i = 0; i < 2000 && !armed; ++i) {
-      armed = Run(speed, {"read", "74", "11760"}).output == "1\n";
+      armed = Run(speed, {"read", "74", "110"}).output == "1\n";
       if (!armed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(armed);

@@ -108,11 +108,11 @@ TEST_F(NcTool, RunsAProgramAndASamplingAndPrintsItsColumns) {
   ASSERT_EQ(columns.exit_code, 0) << columns.output;
   const std::string header = "# period 2 ticks, 2 channels: 0x1000301 0x1001101\n";
   ASSERT_EQ(columns.output.rfind(header, 0), 0u) << columns.output.substr(0, 200);
-  // X has settled at 0.2 mm plus the backlash compensation of 2 µm (2,020
-  // units of 0.1 µm) by the last record; the first depends on how soon the
+  // X has settled at 0.2 mm plus the backlash compensation of 2 µm (4,040
+  // units of 0.05 µm) by the last record; the first depends on how soon the
   // sampling followed the run in wall time.
   const auto last = columns.output.rfind('\n', columns.output.size() - 2) + 1;
-  EXPECT_NEAR(std::stod(columns.output.substr(last)), 2020, 5) << columns.output.substr(last);
+  EXPECT_NEAR(std::stod(columns.output.substr(last)), 4040, 10) << columns.output.substr(last);
   EXPECT_EQ(std::count(columns.output.begin(), columns.output.end(), '\n'), 1025);
   EXPECT_EQ(Run({"sample", "1:speed"}).exit_code, 2);
 }
