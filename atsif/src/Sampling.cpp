@@ -26,6 +26,15 @@ constexpr std::int32_t kServoGroup = 0x1000000, kInjectedGroup = 0x1010000, kPos
 constexpr std::int32_t kNoSpindle = 6, kBufferRefused = 22, kAtRefused = 36;
 constexpr std::int32_t kUnusedCode = 255;
 
+// ceil(a / b) of two periods in milliseconds, which come from different
+// roundings of the same ninths: a ratio within 1e-9 of a whole number is
+// that number.
+std::int64_t CeilRatio(double a, double b) {
+  const double r = a / b;
+  const double whole = std::round(r);
+  return std::abs(r - whole) < 1e-9 ? static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(std::ceil(r));
+}
+
 SmpSetup* SetupOf(ATS_HANDLE h) {
   HandleData* data = DataOf(h);
   return data != nullptr ? &data->stSmp : nullptr;
@@ -157,7 +166,7 @@ std::int32_t SetMesPeriods(ATS_HANDLE h, std::int32_t u, const AtsifSmpConfigMes
   const std::int32_t x = RateCodeToExponent(c.nPeriodCode) != 0 ? RateCodeToExponent(c.nPeriodCode) : e;
   const double wanted = c.nInterval * SmpRateMs(x);
   const double g = e == 6 ? 16.0 / 18.0 : e == 8 ? 32.0 / 9.0 : 16.0 / 9.0;
-  const auto ticks = static_cast<std::int64_t>(std::ceil(wanted / g));
+  const std::int64_t ticks = CeilRatio(wanted, g);
   const std::int32_t m = static_cast<std::int32_t>(std::clamp<std::int64_t>(ticks, 1, 255));
   s->dPeriodMs = m * g;
   if (s->bAddressMode == 2) s->dDataPeriodMs = SmpRateMs(4);
@@ -417,7 +426,7 @@ std::int32_t atsifSetSmpConfigForLm3(ATS_HANDLE handle, const std::int32_t* syst
   Lm3Period row{};
   if (Exponent(handle, &exponent) != 0 || !Lm3PeriodOf(exponent, &row)) return Release(handle, kAtsifFailed);
   const double base_ms = row.base / 9.0;
-  const auto k = static_cast<std::int64_t>(std::ceil(seconds / per_channel / (row.base / 9000.0)));
+  const std::int64_t k = CeilRatio(seconds / static_cast<double>(per_channel), row.base / 9000.0);
   s->dDataPeriodMs = base_ms * static_cast<double>(k);
   const auto m = static_cast<std::int32_t>(std::clamp<std::int64_t>(k * row.multiplier, 1, 255));
   s->dPeriodMs = m * base_ms;

@@ -37,7 +37,7 @@ TEST_F(DriveExchange, ReadsARegisterOfTheAxisItNames) {
   std::uint16_t value = 0;
   // The drive cycle register of Z2, the first axis of system 2.
   ASSERT_EQ(atsif::CallNcOpDriveDataCheck(device_, 2, 1, 4096, &value), 0);
-  EXPECT_EQ(value, 2304);
+  EXPECT_EQ(value, 1152);  // the drive cycle, 2/9 ms
   EXPECT_EQ(clock_->Slept(), std::chrono::milliseconds(50));
   std::uint16_t length = 0, bits = 0;
   ASSERT_EQ(atsif::atszk3DriveDataCheck(device_, 1, 2, atsif::kDriveRead, 4111, &length, 4109, &bits), 0);

@@ -75,10 +75,11 @@ TEST_F(SamplingSetup, RatesOfTheExponents) {
 }
 
 TEST_F(SamplingSetup, TheSetupWordsInTheirOrder) {
-  ASSERT_EQ(atsif::WriteSmpSetup(device_, 9, 3, 2), 0);
-  // 23, 22, 21 cleared, the set-up clear (15, 16, 19), length, multiplier,
-  // channels, the value word, and ZK5's set-up start (139, 140).
-  EXPECT_EQ(Writes(), (std::vector<std::int32_t>{60, Sub(22), Sub(21), 4, 5, 50, Sub(20), Sub(13), 3, Sub(108), 83, 200}));
+  ASSERT_EQ(atsif::WriteSmpSetup(device_, 9, 3, 2), 0) << kyrtest::ReadText(log_);
+  // 23 (on ZK5 its byte 74/84), 22, 21 cleared, the set-up clear (15, 16,
+  // 19), length, multiplier, channels, the value word, and ZK5's set-up
+  // start (139, 140).
+  EXPECT_EQ(Writes(), (std::vector<std::int32_t>{84, Sub(22), Sub(21), 4, 5, 50, Sub(20), Sub(13), 3, Sub(108), 83, 200}));
   EXPECT_EQ(Item(Sub(20)), 9);
   EXPECT_EQ(Item(Sub(13)), 3);
   EXPECT_EQ(Item(3), 2);
@@ -95,10 +96,11 @@ TEST_F(SamplingSetup, TheLostMotionSetupOfOneChannel) {
   // Y's current command through the servo group, one channel.
   EXPECT_EQ(Item(Sub(18), 1, 2), 0x1000000 + 2);
   EXPECT_EQ(Item(3), 1);
-  // Exponent 7: base 16/9 ms; R = 1,310,720 records; K = 1.
+  // Exponent 7: base 16/9 ms; the NC's memory of 2,620,416 records for
+  // one channel; K = 1.
   EXPECT_NEAR(s.dPeriodMs, 16.0 / 9, 1e-12);
   EXPECT_EQ(Item(Sub(13)), 1);
-  EXPECT_EQ(Item(Sub(20)), 1279);
+  EXPECT_EQ(Item(Sub(20)), 2558);
   EXPECT_EQ(atsif::DataOf(device_)->nTargetAxis, 2);
   EXPECT_GT(MarkWrites(), 0u);  // the NC is taken and stays taken
   atsifReleaseTran(device_);
@@ -183,7 +185,7 @@ TEST_F(SamplingSetup, MeasurementSetupRefusals) {
   AtsifSmpConfigMes ok = Config({{1, 1, 7}, {1, 2, 2}});
   ok.nAtFlag = 1;
   EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &ok), 0) << kyrtest::ReadText(log_);
-  EXPECT_EQ(Item(Sub(17)), 224 + (1 << 8));
+  EXPECT_EQ(Item(20), 224 + (1 << 8));  // the AT address of X's speed feedback, channel 0
   AtsifSmpConfigMes no_at = Config({{1, 1, 7}, {1, 1, 13}});
   no_at.nAtFlag = 1;
   EXPECT_EQ(atsifSetSmpConfigForMesEx(device_, &no_at), kAtsifFailed);

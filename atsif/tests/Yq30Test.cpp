@@ -315,7 +315,7 @@ TEST_F(Yq30, TheDriveExchangeHandsTheRequestOnceAndPolls) {
   const platform::ScopedClockOverride use(clock);
   std::uint16_t value = 0, second = 0;
   ASSERT_EQ(atsif::atsyq30DriveDataCheck(device_, 1, 2, atsif::kDriveRead, 4096, &value, 4111, &second), 0);
-  EXPECT_EQ(value, 2304);
+  EXPECT_EQ(value, 1152);  // the drive cycle, 2/9 ms
   EXPECT_EQ(second, 16);
   // A drive without an answer: the word cleared after the first attempt
   // is not handed again, and after 101 attempts the exchange gives up.

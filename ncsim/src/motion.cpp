@@ -228,6 +228,10 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
     }
   // The ZK5 set-up start writes item 139 (16 bits) with 140.
   if (!layout::IsYq30(family_)) items.try_emplace(ItemKey{kSection, Subsection(139), 0, 0}, ItemValue::Integer(2, 0));
+  // ZK5 keeps the sampling request's low byte in a byte of its own (the
+  // engine's item 269, which it reads and writes for item 23).
+  if (family_ == "ZK5" || family_ == "ZK5Y")
+    items.try_emplace(ItemKey{kSection, kZk5SamplingRequest, 0, 0}, ItemValue::Integer(1, 0));
   for (const int item : {116, 117, 118, 141, 143, 282, 283, 284, 285, 286, 287})
     items.try_emplace(ItemKey{kSection, Subsection(item), 0, 0}, ItemValue::Integer(3, 0));
   for (const int item : {142, 144})

@@ -45,6 +45,8 @@ struct ItemValue;
 
 namespace sampling {
 inline constexpr std::int32_t kSection = 74;
+// ZK5's byte of the sampling request (the low byte of item 23).
+inline constexpr std::int32_t kZk5SamplingRequest = 84;
 // The (section 74) subsection of engine item `item`, channel `k`.
 constexpr std::int32_t Subsection(int item, int k = 0) {
   switch (item) {
