@@ -278,6 +278,10 @@ constexpr Entry kEntries[] = {
     Same(96, R(97, 35, kText)),
     Same(122, R(59, 122, kShort, 1)),
     Same(123, R(59, 123, kShort, 1)),
+    // The encoder's pulses per revolution (a 16-bit pair, low half first)
+    // that a drive computing its conversion number is asked for.
+    Same(246, R(59, 246, kShort, 1)),
+    Same(247, R(59, 247, kShort, 1)),
     // Sampling set-up words cleared before a set-up.
     Same(15, R(74, 4, kLong)),
     Same(16, R(74, 5, kLong)),

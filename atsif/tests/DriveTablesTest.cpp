@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <random>
 #include <string>
 
 #include "atsif_test_support.h"
@@ -165,6 +167,20 @@ TEST_F(DriveTables, TheCacheReadsAnAxisOnce) {
   EXPECT_EQ(value, static_cast<std::int32_t>(factor));
 }
 
+TEST_F(DriveTables, ADriveIsGivenASecondToComputeItsConversionNumber) {
+  // Just after power-on the drive of a motor has no number yet; a second
+  // later it has. Without a motor the number stands as it is (0: 1).
+  model_->SetItem(ncsim::ItemKey{59, 39, 0, 1}, ncsim::ItemValue::Text("KVM-104", true));
+  std::int32_t factor = 0;
+  ASSERT_EQ(atsifGetUnitCnvParam(device_, 1, 2, 4, &factor), 0);
+  EXPECT_EQ(factor, 1);
+  EXPECT_EQ(clock_->Slept(), std::chrono::milliseconds(0));
+  ASSERT_EQ(atsifGetUnitCnvParam(device_, 1, 1, 4, &factor), 0);
+  EXPECT_EQ(factor, 655);
+  EXPECT_EQ(clock_->Slept(), std::chrono::milliseconds(1000));
+  EXPECT_NE(kyrtest::ReadText(log_).find("STLCnvNum:(0)"), std::string::npos);
+}
+
 TEST_F(DriveTables, ADetectorWithoutResolutionCountsAMillion) {
   Sv(1, 20, 0);
   Sv(1, 118, 0);
@@ -203,6 +219,80 @@ TEST(UnitConversion, Types) {
   EXPECT_EQ(atsif::ResolutionInPulses(4, 0), 4000);
   EXPECT_EQ(atsif::ResolutionInPulses(4000, -1), 4000);
   EXPECT_EQ(atsif::ResolutionInPulses(5, -3), 3 * 65536 + 5);
+}
+
+// Every conversion type over a grid of raw values and parameters against an
+// independent computation with numpy.
+TEST(UnitConversion, EveryTypeMatchesANumpyReference) {
+  KYR_REQUIRE_PYTHON("numpy");
+  kyrtest::TempDir dir;
+  std::ofstream out(dir / "grid.csv");
+  out.precision(17);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> raw(-2000000, 2000000), param(1, 40000), pick(0, 3);
+  int rows = 0;
+  for (std::int32_t type = 0; type <= 18; ++type)
+    for (int i = 0; i < 60; ++i) {
+      atsif::ConversionParams p;
+      for (double& v : p.value) v = param(random);
+      // Zeros and the special extensions where the formulas branch on them.
+      if (pick(random) == 0) p.value[12] = 0;
+      if (pick(random) == 0) p.value[13] = 0;
+      if (pick(random) == 0) p.value[9] = 0;
+      p.value[10] = std::array<double, 4>{0, -1, 3, -4}[static_cast<std::size_t>(pick(random))];
+      if (pick(random) == 0) p.value[15] = 0, p.value[16] = 0;
+      p.value[17] = pick(random) == 0 ? 0x2200 : 0x2100;  // low fields equal or not
+      p.value[3] = pick(random) == 0 ? -5 : p.value[3];
+      const double x = i == 0 ? 0 : raw(random);
+      out << type << "," << x;
+      for (double v : p.value) out << "," << v;
+      out << "," << atsif::Convert(type, x, p) << "\n";
+      ++rows;
+    }
+  out.close();
+  const std::string script = R"(
+import sys
+import numpy as np
+d = np.loadtxt(sys.argv[1], delimiter=",", ndmin=2)
+bad = 0
+for row in d:
+    t, x, k, got = int(row[0]), row[1], row[2:20], row[20]
+    def div(a, b):
+        return a / b
+    if t in (1, 2): want = x * k[4] / 65536
+    elif t == 3: want = x if 0 in (k[12], k[0], k[14]) else x / k[12] / k[0] / k[14] * k[7] / 1000 * k[5] / k[6]
+    elif t == 4: want = x if 0 in (k[12], k[0], k[14]) else x / k[12] / k[0] / k[14] * 60
+    elif t == 5: want = x * k[7] / 1000 / 60 / 100
+    elif t == 6:
+        D, P, R, E = k[13], k[7], k[9], k[10]
+        if D != 0: want = x * P / D / 1000
+        elif E == 0: want = x * P / 1e6 if R == 0 else x * P / R / 1e6
+        elif E == -1: want = x * P / 1e6 if R == 0 else x * P / R / 1000
+        else:
+            Rp = abs(E) * 65536 + R
+            want = x * P / 1000 if Rp == 0 else x * P / Rp / 1000
+    elif t == 7: want = x if k[1] == 0 else x / k[1]
+    elif t in (8, 15): want = x / 100
+    elif t in (9, 12): want = x if k[2] == 0 else x / k[2]
+    elif t == 13:
+        M = int(k[17])
+        if x == 0: want = 0.0
+        elif ((M >> 8) & 0xF) == (M >> 12):
+            P1 = 0 if k[15] != 0 else k[5]
+            P2 = 0 if k[16] != 0 else k[6]
+            want = 0.0 if k[13] == 0 or P2 == 0 else x * (P1 / P2) * k[7] / k[13] / 1000
+        else: want = 0.0 if k[13] == 0 else x * k[7] / k[13] / 1000
+    elif t == 14: want = x / k[3] if k[3] > 0 else x
+    elif t == 16: want = x / 10
+    else: want = x
+    if not np.isclose(got, want, rtol=1e-12, atol=0):
+        bad += 1
+        print("type", t, "x", x, "got", got, "want", want)
+print("rows", len(d), "bad", bad)
+)";
+  const auto r = kyrtest::RunPython(script, {(dir / "grid.csv").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("rows " + std::to_string(rows) + " bad 0"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -196,6 +196,58 @@ TEST_F(SamplingSetup, MeasurementSetupRefusals) {
   EXPECT_EQ(atsifSetSmpConfigForMes(device_, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), kAtsifFailed);
 }
 
+// ZK5 describes IDX, PLC and API channels by the texts of the channel.
+TEST_F(SamplingSetup, Zk5ChannelsDescribedByTheirTexts) {
+  model_->SetItem(ncsim::ItemKey{127, 1, 1, 2}, ncsim::ItemValue::Text("Y", true));
+  AtsifSmpConfigMes c = Config({{1, 2, 51}, {1, 1, 73}});
+  c.apszDevice[1] = "X11";
+  ASSERT_EQ(atsifSetSmpConfigForMesEx(device_, &c), 0) << kyrtest::ReadText(log_);
+  auto text = [this](std::int32_t subsection) {
+    const auto v = model_->Item(ncsim::ItemKey{kSampling, subsection, 0, 0});
+    return v ? v->text : std::string("(none)");
+  };
+  // Channel 0: signal 0x40 of Y as an IDX channel.
+  EXPECT_EQ(text(301), "IDX");
+  EXPECT_EQ(text(341), "40");
+  EXPECT_EQ(text(381), "$1-Y");
+  // Channel 1: the bit device X11, bit 1.
+  EXPECT_EQ(text(302), "PLC");
+  EXPECT_EQ(text(342), "X11");
+  EXPECT_EQ(text(422), "1");
+  EXPECT_EQ(text(462), "1");
+  EXPECT_EQ(text(502), "1");
+  EXPECT_EQ(text(542), "S");
+  EXPECT_EQ(c.anSystem[1], 1);
+  // An API text names the system and number, 0 for the spindles' system.
+  ASSERT_EQ(atsif::CallNcOpSetChApi(device_, "63/4", 4, 1, 3), 0);
+  EXPECT_EQ(text(304), "API");
+  EXPECT_EQ(text(344), "63/4");
+  EXPECT_EQ(text(384), "0/1");
+  // A device the ZK5 table refuses.
+  EXPECT_EQ(atsif::CallNcOpSetChPlcDevice(device_, "SW10", 'b', 2), 13);
+}
+
+TEST_F(SamplingSetup, Zk5GearRatioOfTheStage) {
+  auto put = [this](std::int32_t section, std::int32_t subsection, std::int32_t axis, std::int32_t type,
+                    std::int64_t v) {
+    model_->SetItem(ncsim::ItemKey{section, subsection, 0, axis}, ncsim::ItemValue::Integer(type, v));
+  };
+  put(97, 43001, 1, 1, 1);
+  put(97, 43002 + 3, 1, 2, 10);
+  put(97, 43006 + 3, 1, 2, 4);
+  const struct {
+    std::int64_t x0, x1;
+    double ratio;
+  } kCases[] = {{1, 1, 2.5}, {2, 0, 1.0}};
+  for (const auto& c : kCases) {
+    put(53, 16192 + 96, 0, 2, c.x0);
+    put(53, 16192 + 97, 0, 2, c.x1);
+    EXPECT_DOUBLE_EQ(atsif::CallNcOpCalcCnvVal(device_, 1), c.ratio) << c.x0 << " " << c.x1;
+  }
+  put(97, 43001, 1, 1, 0);
+  EXPECT_DOUBLE_EQ(atsif::CallNcOpCalcCnvVal(device_, 1), 1.0);
+}
+
 TEST_F(SamplingSetup, TheMSequenceSamplingRegisters) {
   const std::int32_t codes[] = {16, 0};
   EXPECT_EQ(atsifMsigSetSmpAddress(device_, 1, 1, codes, 2, 1), kAtsifNull);

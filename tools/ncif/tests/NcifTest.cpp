@@ -284,6 +284,30 @@ TEST_F(Ncif, TheAxesOfTheDemoMachineAndWhereTheyAre) {
   EXPECT_EQ(Run({"axes", "--form", "2"}).exit_code, 2);
 }
 
+TEST_F(Ncif, SamplingSetupsOfTheDemoMachine) {
+  const auto smp = Run({"--plugin", "NCDataSampling", "smp-config", "--seconds", "2", "1:1:7", "1:1:9"});
+  ASSERT_EQ(smp.exit_code, 0) << smp.output;
+  EXPECT_EQ(smp.output,
+            "period 1.777778\ndata-period 1.777778\nchannels 2\nbuffer-length 2\n"
+            "row 0 axis 1 code 17 size 8 type 8\nrow 1 axis 1 code 16 size 8 type 8\n");
+  EXPECT_EQ(Run({"drv-info", "1", "1", "1"}).output, "4500\n");
+  EXPECT_EQ(Run({"drv-info", "1", "1", "2"}).output, "3\n");
+  // The drive's conversion number (asked again a second later while the
+  // drive has not computed it yet).
+  EXPECT_EQ(Run({"unit-cnv", "1", "1", "4"}).output, "655\n");
+  EXPECT_EQ(Run({"unit-cnv", "1", "1", "0"}).output, "atsif result 1\n");
+  const auto lm3 = Run({"lm3-config", "--seconds", "2", "1:1:32"});
+  ASSERT_EQ(lm3.exit_code, 0) << lm3.output;
+  EXPECT_NE(lm3.output.find("row 0 axis 1 code 32"), std::string::npos) << lm3.output;
+  EXPECT_EQ(Run({"lm3-config", "--seconds", "2", "1:1:32", "1:1:32", "1:1:32", "1:1:32", "1:1:32"}).output,
+            "atsif result 2\n");
+  const auto msig = Run({"msig-set", "1", "1", "--gain", "200000", "--signals", "16,0"});
+  EXPECT_EQ(msig.output, "regnum 0\ninit 0\ngen 0\nsmp 0\ndata 0\ngain 0\npoint 0\nsignals 0\n");
+  EXPECT_EQ(Run({"msig-set", "1", "1", "--regnum", "99"}).output.substr(0, 9), "regnum 2\n");
+  EXPECT_EQ(Run({"smp-config", "1:1"}).exit_code, 2);
+  EXPECT_EQ(Run({"smp-config", "--regnum", "3", "1:1:7"}).exit_code, 2);
+}
+
 TEST_F(Ncif, ServoParametersAreReadWrittenAndKeptWithinTheirBits) {
   EXPECT_EQ(Run({"sv-get", "1", "1", "VGN1"}).output, "150\n");
   const auto set = Run({"sv-set", "1", "1", "VGN1", "200"});
