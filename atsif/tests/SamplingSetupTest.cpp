@@ -106,6 +106,41 @@ TEST_F(SamplingSetup, TheLostMotionSetupOfOneChannel) {
   atsifReleaseTran(device_);
 }
 
+// The drive channels of patterns 4 and 7: a drive signal carries two codes,
+// so the channel after it is registered but not written.
+TEST_F(SamplingSetup, LostMotionPatternsWithSharedDriveChannels) {
+  {
+    const std::int32_t systems[] = {1, 1}, axes[] = {1, 1}, codes[] = {16, 0};
+    ASSERT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 2, 1.0), 0) << kyrtest::ReadText(log_);
+    const atsif::SmpSetup& s = atsif::DataOf(device_)->stSmp;
+    EXPECT_EQ(s.nLm3Pattern, 4);
+    EXPECT_EQ(s.nRowCount, 2);
+    EXPECT_EQ(Item(3), 1);  // count - 1
+    EXPECT_EQ(Item(Sub(18), 1, 1), 0x4000000 + 1);
+    EXPECT_EQ(ItemValue(200, 200, 1, 1), 5377);  // the drive's signal selector
+    atsifReleaseTran(device_);
+  }
+  {
+    const std::int32_t systems[] = {1, 1, 1, 1, 1, 1}, axes[] = {1, 1, 1, 2, 2, 2};
+    const std::int32_t codes[] = {32, 16, 1, 33, 34, 37};
+    seen_.clear();
+    ASSERT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 6, 1.0), 0) << kyrtest::ReadText(log_);
+    const atsif::SmpSetup& s = atsif::DataOf(device_)->stSmp;
+    EXPECT_EQ(s.nLm3Pattern, 7);
+    EXPECT_EQ(Item(3), 4);
+    // The channels written count on past the skipped one.
+    EXPECT_EQ(Item(Sub(18), 1, 1), 0x1000000 + 1);
+    EXPECT_EQ(Item(Sub(18) + 1, 1, 1), 0x4000000 + 1);
+    EXPECT_EQ(Item(Sub(18) + 2, 1, 2), 0x4000000 + 2);
+    EXPECT_EQ(Item(Sub(18) + 3, 1, 2), 0x1010000 + 2);
+    EXPECT_EQ(Item(Sub(18) + 4, 1, 2), 0x4000000 + 2);
+    EXPECT_EQ(ItemValue(200, 200, 1, 2), 4960);
+    // R over 4 channels: 2,620,416 / 4 records each, 4 x R in the buffer.
+    EXPECT_EQ(Item(Sub(20)), 2558);
+    atsifReleaseTran(device_);
+  }
+}
+
 TEST_F(SamplingSetup, FailedLostMotionSetupsGiveTheNcBack) {
   const std::int32_t systems[8] = {1, 1, 1, 1, 1, 1, 1, 1}, axes[8] = {1, 2, 1, 2, 1, 2, 1, 2};
   const std::int32_t codes[8] = {32, 32, 33, 33, 34, 34, 32, 32};

@@ -200,7 +200,7 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   }
   for (std::size_t a = 0; a < axes_.size(); ++a) {  // the drive sampling words of every axis, its generation
     const auto [system, number] = SystemAxisOf(a);
-    for (const int item : {69, 81, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
+    for (const int item : {69, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
       items.try_emplace(ItemKey{kSection, Subsection(item), system, number}, ItemValue::Integer(3, 0));
     items.try_emplace(ItemKey{kSection, Subsection(69, 10), system, number}, ItemValue::Integer(3, 0));
     const auto serial = static_cast<std::int32_t>(a + 1);

@@ -91,11 +91,12 @@ SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, Ite
   c.word = word;
   const int axes = static_cast<int>(axes_.size());
   if ((word & 0xFF000000u) == kSelectorBase) {
-    // The drive output group that item 81 of the axis's system and axis selects.
+    // The drive output group that the axis's drive command word (item 81,
+    // the command of the register exchange) selects.
     const int serial = static_cast<int>(word & 0xFFFF);
     if (serial >= 1 && serial <= axes) {
-      const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
-      c.axis = serial - 1, c.selector = IntegerItem(items, kSection, Subsection(81), system, number);
+      const ItemKey command = DriveKey(static_cast<std::size_t>(serial - 1), drive::kCommand);
+      c.axis = serial - 1, c.selector = IntegerItem(items, command.section, command.subsection, command.system, command.axis);
     }
     return c;
   }

@@ -126,8 +126,8 @@ TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
   ncsim::Model model(Demo(), dir / "fs");
   Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 2), Set(model, 20, 0);
   Set(model, 18, 0x4000001, 0), Set(model, 18, 0x4000002, 1);
-  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4970));  // X
-  model.SetItem({smp::kSection, smp::Subsection(81), 1, 2}, ncsim::ItemValue::Integer(3, 5380));  // Y
+  model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1}, ncsim::ItemValue::Integer(3, 4970));  // X
+  model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 2}, ncsim::ItemValue::Integer(3, 5380));  // Y
   Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
   ncsim::AxisSignals x, y;
   for (int t = 0; t < 100; ++t) {
@@ -163,7 +163,7 @@ TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltagesTwiceARecord) {
     ncsim::Model model(Demo(), dir / "fs");
     Set(model, 12, 0), Set(model, 13, period), Set(model, 14, 1), Set(model, 20, 0);
     Set(model, 18, 0x4000001, 0);
-    model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4990));
+    model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1}, ncsim::ItemValue::Integer(3, 4990));
     Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
     std::vector<ncsim::AxisSignals> x;  // of ticks 1, 2, ...: records at ticks 1, 1 + period, ...
     Move(model, 300, [&](const ncsim::AxisSignals& s) { x.push_back(s); });
@@ -450,7 +450,7 @@ TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
 
   Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 1), Set(model, 20, 0);
   Set(model, 18, 0x4000001, 0);
-  model.SetItem({smp::kSection, smp::Subsection(81), 1, 1}, ncsim::ItemValue::Integer(3, 4970));
+  model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1}, ncsim::ItemValue::Integer(3, 4970));
   Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
   double rpm = 0;
   Move(model, 300, [&](const ncsim::AxisSignals& s) { rpm = s.speed_feedback; });
