@@ -30,6 +30,17 @@ std::int32_t HandOutRead(std::int32_t rc, const char (&text)[32], void* out, std
   return HandOutValue(text, out, form);
 }
 
+// The first steps of an export of one axis: the connection check, the
+// arguments, the system and axis, the catalogue variant of the system.
+std::int32_t BeginAxisExport(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const void* out) {
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc != 0) return rc;
+  if (handle == 0 || out == nullptr) return kAtsifNull;
+  if (CheckSysAx(system, axis) != 0) return kAtsifBadSysAx;
+  SetVariantForSystem(handle, system);
+  return kAtsifOk;
+}
+
 std::int32_t ReadLong(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,
                       std::int32_t* value) {
   *value = 0;
@@ -272,11 +283,7 @@ extern "C" {
 
 std::int32_t atsifGetSVDrvInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t kind,
                                void* out, std::int32_t form) {
-  const std::int32_t rc = ExportConnect(handle);
-  if (rc != 0) return rc;
-  if (handle == 0 || out == nullptr) return kAtsifNull;
-  if (CheckSysAx(system, axis) != 0) return kAtsifBadSysAx;
-  SetVariantForSystem(handle, system);
+  if (const std::int32_t rc = BeginAxisExport(handle, system, axis, out); rc != 0) return rc;
   double v = 0;
   if (const std::int32_t read = DriveInfoValue(handle, system, axis, kind, &v); read != 0) {
     if (read != kAtsifBadSysAx) ATSIF_CHECK_LOG(read);
@@ -363,11 +370,7 @@ std::int32_t atsifGetNcInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t
 
 std::int32_t atsifGetSVInfo(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t kind,
                             void* out, std::int32_t form) {
-  const std::int32_t rc = ExportConnect(handle);
-  if (rc != 0) return rc;
-  if (handle == 0 || out == nullptr) return kAtsifNull;
-  if (CheckSysAx(system, axis) != 0) return kAtsifBadSysAx;
-  SetVariantForSystem(handle, system);
+  if (const std::int32_t rc = BeginAxisExport(handle, system, axis, out); rc != 0) return rc;
   char text[32] = {};
   const std::int32_t read = ServoText(handle, system, axis, kind, text);
   if (read == kAtsifBadSysAx && !((kind >= 0 && kind <= 8) || (kind >= 101 && kind <= 110))) return read;
