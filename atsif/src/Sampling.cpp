@@ -137,29 +137,6 @@ std::int32_t Exponent(ATS_HANDLE h, std::int32_t* e) {
 
 // --- the measurement set-up ---
 
-bool IsPlcCode(std::int32_t code) { return (code >= 98 && code <= 100) || code == 148; }
-
-std::int32_t CountDuplicateChannels(const AtsifSmpConfigMes& c, const std::int32_t* nc, bool* marks) {
-  std::int32_t d = 0;
-  for (std::int32_t j = 0; j < c.nCount; ++j) {
-    marks[j] = false;
-    for (std::int32_t i = 0; i < j && !marks[j]; ++i) {
-      if (c.anSystem[i] != c.anSystem[j] || c.anAxis[i] != c.anAxis[j] || nc[i] != nc[j]) continue;
-      if (nc[j] == 101) {
-        marks[j] = std::memcmp(c.abCode[i], c.abCode[j], 4) == 0;
-      } else if (IsPlcCode(nc[j])) {
-        const char* a = c.apszDevice[i] != nullptr ? c.apszDevice[i] : "";
-        const char* b = c.apszDevice[j] != nullptr ? c.apszDevice[j] : "";
-        marks[j] = std::strcmp(a, b) == 0;
-      } else {
-        marks[j] = true;
-      }
-    }
-    d += marks[j] ? 1 : 0;
-  }
-  return d;
-}
-
 std::int32_t SetMesPeriods(ATS_HANDLE h, std::int32_t u, const AtsifSmpConfigMes& c, SmpSetup* s) {
   std::int32_t e = 0;
   if (const std::int32_t rc = Exponent(h, &e); rc != 0) return rc;

@@ -1,6 +1,7 @@
 #include "sampling_codes.h"
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace atsif {
@@ -89,6 +90,29 @@ SmpMemory GetSmpMemory(std::int32_t type) {
   for (const MemoryRow& row : kMemory)
     if (row.type == type) largest = row.largest;
   return {largest, (static_cast<std::int64_t>(largest) + 1) * 1024};
+}
+
+bool IsPlcCode(std::int32_t code) { return (code >= 98 && code <= 100) || code == 148; }
+
+std::int32_t CountDuplicateChannels(const AtsifSmpConfigMes& c, const std::int32_t* nc, bool* marks) {
+  std::int32_t d = 0;
+  for (std::int32_t j = 0; j < c.nCount; ++j) {
+    marks[j] = false;
+    for (std::int32_t i = 0; i < j && !marks[j]; ++i) {
+      if (c.anSystem[i] != c.anSystem[j] || c.anAxis[i] != c.anAxis[j] || nc[i] != nc[j]) continue;
+      if (nc[j] == 101) {
+        marks[j] = std::memcmp(c.abCode[i], c.abCode[j], 4) == 0;
+      } else if (IsPlcCode(nc[j])) {
+        const char* a = c.apszDevice[i] != nullptr ? c.apszDevice[i] : "";
+        const char* b = c.apszDevice[j] != nullptr ? c.apszDevice[j] : "";
+        marks[j] = std::strcmp(a, b) == 0;
+      } else {
+        marks[j] = true;
+      }
+    }
+    d += marks[j] ? 1 : 0;
+  }
+  return d;
 }
 
 }  // namespace atsif

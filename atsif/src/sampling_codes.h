@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "atsif/atsif_sampling.h"
+
 namespace atsif {
 
 // The NC signal code of an engine (ROZ) channel code; 0 for a code not in
@@ -39,5 +41,12 @@ struct SmpMemory {
   std::int64_t capacity;
 };
 SmpMemory GetSmpMemory(std::int32_t type);
+
+// A PLC device channel's NC code (98-100, 148).
+bool IsPlcCode(std::int32_t code);
+// Marks the channels of a configuration that repeat an earlier one (same
+// system, axis and NC code; PLC devices also the same device text; code
+// 101 the same four code bytes); the number marked.
+std::int32_t CountDuplicateChannels(const AtsifSmpConfigMes& c, const std::int32_t* nc, bool* marks);
 
 }  // namespace atsif

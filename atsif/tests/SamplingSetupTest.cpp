@@ -283,6 +283,47 @@ TEST_F(SamplingSetup, Zk5GearRatioOfTheStage) {
   EXPECT_DOUBLE_EQ(atsif::CallNcOpCalcCnvVal(device_, 1), 1.0);
 }
 
+TEST_F(SamplingSetup, WhatTheSetupIsAndMayBe) {
+  // Two channels at the NC's cycle of 16/9 ms share 2,620,416 records.
+  AtsifSmpConfigMes c = Config({{1, 1, 7}, {1, 2, 7}});
+  EXPECT_EQ(atsifGetMaxSmpTime(device_, &c), static_cast<std::int32_t>(std::ceil(2620416 / (2 / (16.0 / 9 / 1000)))));
+  AtsifSmpConfigMes twice = Config({{1, 1, 7}, {1, 1, 8}});  // one NC channel (both are the speed feedback)
+  EXPECT_EQ(atsifGetMaxSmpTime(device_, &twice), static_cast<std::int32_t>(std::ceil(2620416 * 16.0 / 9 / 1000)));
+  const struct {
+    std::vector<std::int16_t> systems, axes, codes;
+    std::int32_t mode, result;
+  } kChecks[] = {
+      {{1, 1}, {1, 2}, {7, 9}, 0, 0},
+      {{1, 1}, {1, 1}, {7, 1}, 0, 24},   // speed and position feedback need two drive selectors
+      {{1}, {1}, {14}, 0, 25},           // a code of the other mode
+      {{1}, {1}, {13}, 0, 23},           // an axis that is no spindle's
+      {{1, 1, 1}, {1, 1, 1}, {7, 8, 7}, 1, 24},
+  };
+  for (const auto& k : kChecks) {
+    EXPECT_EQ(atsifCheckNcsSmpData(device_, k.systems.data(), k.axes.data(), k.codes.data(),
+                                   static_cast<std::int16_t>(k.codes.size()), k.mode),
+              k.result)
+        << k.codes[0] << " " << k.codes.size();
+  }
+  const std::int16_t none = 0;
+  EXPECT_EQ(atsifCheckNcsSmpData(device_, &none, &none, &none, 0, 0), kAtsifFailed);
+  // The records per channel so far, and the sampling file.
+  model_->SetItem(ncsim::ItemKey{kSampling, 3, 0, 0}, ncsim::ItemValue::Integer(3, 3));
+  model_->SetItem(ncsim::ItemKey{kSampling, Sub(109), 0, 0}, ncsim::ItemValue::Integer(3, 1000));
+  EXPECT_EQ(atsifGetCHSmpDataLine(device_), 333);
+  model_->SetItem(ncsim::ItemKey{kSampling, 74, 0, 0}, ncsim::ItemValue::Integer(3, 0));
+  EXPECT_EQ(atsifChkNCSmpFile(device_), 0);
+  model_->SetItem(ncsim::ItemKey{kSampling, 74, 0, 0}, ncsim::ItemValue::Integer(3, 5));
+  EXPECT_EQ(atsifChkNCSmpFile(device_), 1);
+  AtsifSmpBuff buff{};
+  model_->SetItem(ncsim::ItemKey{kSampling, Sub(13), 0, 0}, ncsim::ItemValue::Integer(3, 2));
+  model_->SetItem(ncsim::ItemKey{kSampling, Sub(111), 0, 0}, ncsim::ItemValue::Integer(3, 3000));
+  ASSERT_EQ(atsifGetSmpBuff(device_, &buff), 0);
+  EXPECT_EQ(buff.bKind, 5);  // exponent 7
+  EXPECT_EQ(buff.bMultiplier, 2);
+  EXPECT_EQ(buff.nSeconds, static_cast<std::int32_t>(std::ceil(16.0 / 9 / 1000 * 2 * 1000)));
+}
+
 TEST_F(SamplingSetup, TheMSequenceSamplingRegisters) {
   const std::int32_t codes[] = {16, 0};
   EXPECT_EQ(atsifMsigSetSmpAddress(device_, 1, 1, codes, 2, 1), kAtsifNull);

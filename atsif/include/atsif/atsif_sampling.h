@@ -26,6 +26,18 @@ struct AtsifSmpConfigMes {
   std::int32_t nAtFlag;      // 1: AT addresses
 };
 
+// The NC's present buffer setting: the kind (1-6 the ROZ cycle exponents
+// 3-8, 2 with high-cycle sampling, else 0), the mode (0, 1, 255 unknown),
+// the high-cycle flag, the period multiplier and the run's total time in
+// seconds.
+struct AtsifSmpBuff {
+  std::uint8_t bKind;
+  std::uint8_t bMode;
+  std::uint8_t bHighCycle;
+  std::uint8_t bMultiplier;
+  std::int32_t nSeconds;
+};
+
 extern "C" {
 // The lost-motion set-up of `count` channels (takes the NC; the caller
 // gives it back); the old measurement set-up (always 2); the measurement
@@ -39,4 +51,19 @@ std::int32_t atsifSetSmpConfigForMesEx(ATS_HANDLE handle, AtsifSmpConfigMes* con
 std::int32_t atsifGetSmpRate(ATS_HANDLE handle, std::int32_t exponent, double* period_ms);
 std::int32_t atsifGetHighCycleSmp(ATS_HANDLE handle, std::int32_t* on);
 std::int32_t atsifSetHighCycleSmp(ATS_HANDLE handle, std::int32_t on);
+// The buffer setting; a channel's set-up (48 bytes, channel 1-8); the
+// records per channel sampled so far (2 on a failure); the longest
+// sampling of a configuration in seconds (0 on a failure); whether
+// channels may be sampled together (0, or 23 a channel the NC cannot
+// sample this way, 24 drive selectors that clash, 25 a code the mode
+// lacks); whether the NC has a sampling file (1); its fetch.
+std::int32_t atsifGetSmpBuff(ATS_HANDLE handle, AtsifSmpBuff* out);
+std::int32_t atsifGetSmpData(ATS_HANDLE handle, std::int32_t channel, void* record);
+std::int32_t atsifGetCHSmpDataLine(ATS_HANDLE handle);
+std::int32_t atsifGetMaxSmpTime(ATS_HANDLE handle, const AtsifSmpConfigMes* config);
+std::int32_t atsifCheckNcsSmpData(ATS_HANDLE handle, const std::int16_t* systems, const std::int16_t* axes,
+                                  const std::int16_t* codes, std::int16_t count, std::int32_t mode);
+std::int32_t atsifCheckNcsSmpDataEx(ATS_HANDLE handle, const AtsifSmpConfigMes* config);
+std::int32_t atsifChkNCSmpFile(ATS_HANDLE handle);
+std::int32_t atsifGetSmpFile(ATS_HANDLE handle);
 }
