@@ -13,6 +13,7 @@
 #include "drive_tables.h"
 #include "entries.h"
 #include "internal.h"
+#include "atsif_data.h"
 #include "sampling_codes.h"
 #include "unit_conversion.h"
 
@@ -295,6 +296,21 @@ std::int32_t SetMesChannels(ATS_HANDLE h, std::int32_t* u, const bool* marks, co
   return kAtsifOk;
 }
 
+// The factor of a channel's unit text: its first letter ("S" as "C" but on
+// the spindles' system).
+double UnitTextFactor(char letter, bool last) {
+  if (letter == 'S' && !last) letter = 'C';
+  switch (letter) {
+    case 'B': return 5e-7;
+    case 'C': return 5e-8;
+    case 'D': return 5e-9;
+    case 'E': return 5e-10;
+    case 'F': return 5e-11;
+    case 'S': return 1.5625e-8;
+    default: return 1.0;
+  }
+}
+
 std::int32_t GetMesBufferLength(ATS_HANDLE h, std::int32_t seconds, const SmpSetup& s, std::int32_t* length) {
   std::int32_t p = 0, n = 0;
   if (Get(h, 13, &p) != 0 || Get(h, 14, &n) != 0 || n == 0) return kAtsifFailed;
@@ -484,6 +500,93 @@ std::int32_t atsifSetSmpConfigForMesEx(ATS_HANDLE handle, AtsifSmpConfigMes* c) 
   std::int32_t length = 0;
   if (GetMesBufferLength(handle, c->nTime, *s, &length) != 0) length = 0;
   if (Put(handle, 20, 0, length) != 0) return kBufferRefused;
+  return kAtsifOk;
+}
+
+std::int32_t atsifSetSmpUnitData(ATS_HANDLE handle, AtsifSmpConfigMes* c) {
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc != 0) return rc;
+  SmpSetup* s = SetupOf(handle);
+  if (handle == 0 || s == nullptr || c == nullptr) return kAtsifNull;
+  if (c->nCount < 0 || c->nCount > kSmpChannels) return kAtsifNull;
+  ResetChannelList(s);
+  std::fill(std::begin(s->anChannelCode), std::end(s->anChannelCode), std::int16_t{0});
+  std::fill(std::begin(s->abChannelSet), std::end(s->abChannelSet), std::uint8_t{0});
+  std::fill(std::begin(s->anShareIndex), std::end(s->anShareIndex), std::int8_t{-1});
+  s->bSharedCount = 0;
+  RetryFailedConversions();
+  std::int32_t nc[kSmpChannels] = {};
+  bool special = false;
+  for (std::int32_t i = 0; i < c->nCount; ++i) {
+    nc[i] = MapAtsSignalCode(c->anRozCode[i]);
+    if (c->anSystem[i] == 0) c->anSystem[i] = 1;
+    if (c->anAxis[i] == 0) c->anAxis[i] = 1;
+    special = special || nc[i] == 96 || nc[i] == 97;
+    s->anChannelCode[i] = static_cast<std::int16_t>(nc[i]);
+  }
+  s->bAddressMode = c->nAtFlag == 1 ? 2 : special ? 1 : 0;
+  const std::int32_t x = RateCodeToExponent(c->nPeriodCode);
+  const double g = x == 6 ? 16.0 / 18.0 : x == 8 ? 32.0 / 9.0 : 16.0 / 9.0;
+  const std::int64_t ticks = CeilRatio(c->nInterval * SmpRateMs(x), g);
+  s->dPeriodMs = static_cast<double>(ticks) * g;
+  s->dDataPeriodMs = s->bAddressMode == 2 ? SmpRateMs(4) : s->dPeriodMs;
+  for (std::int32_t j = 0; j < c->nCount; ++j) {
+    std::int32_t code = MapAtModeCode(nc[j], s->bAddressMode);
+    if (code == 0 || code == 1 || code == 96 || code == 97) {
+      // The NC's own description of the channel tells a second signal of
+      // the same code apart.
+      SmpChannelRecord record{};
+      if (const std::int32_t got = CallNcOpGetSmpData(handle, j + 1, &record); got != 0) return got;
+      if (code == 0 && record.nKind == 12) code = 149;
+      else if (code == 1 && record.nKind == 11) code = 150;
+      else if (code == 96 && record.nKind == 94) code = 151;
+      else if (code == 97 && record.nKind == 95) code = 152;
+    }
+    const bool ex = (code >= 32 && code <= 35) || code == 37 || (code >= 112 && code <= 115);
+    const std::int32_t registered =
+        ex ? DrvRegisterUnitChannelEx(handle, c->anSystem[j], c->anAxis[j], code, j)
+           : DrvRegisterUnitChannel(handle, c->anSystem[j], c->anAxis[j], code, j, c->apszDevice[j]);
+    if (registered != 0) return registered;
+    s->abChannelSet[j] = 1;
+  }
+  MoveSignalsToRows(s);
+  return kAtsifOk;
+}
+
+std::int32_t atsifCalcCnvVal(ATS_HANDLE handle) {
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc != 0) return rc;
+  SmpSetup* s = SetupOf(handle);
+  if (handle == 0 || s == nullptr) return kAtsifNull;
+  const Header& head = Head();
+  for (SmpChannelRow& row : s->astRow) row.dFactor = 1.0;
+  for (std::int16_t r = 0; r < s->nRowCount && r < kSmpChannels; ++r) {
+    SmpChannelRow& row = s->astRow[r];
+    std::int32_t system = 0, axis = 0;
+    AllSerialToSysAx(row.nAxis, &system, &axis);
+    const bool extra = row.nAxis > 32 || system >= head.nSystemCount - 1;
+    double factor = 1.0;
+    if (!extra) {
+      const std::int32_t flag = CallNcOpGetSpFlag(handle, axis) != 0 ? 1 : 0;
+      const std::int32_t cls = GetConvClass(row.nCode, flag);
+      const double ratio = CallNcOpCalcCnvVal(handle, axis);
+      factor = cls == 1 ? 1.0 / ratio : cls == 2 ? ratio : 1.0;
+      if (flag == 1) {
+        std::int32_t without = 0;
+        IsAxisWithoutDrive(handle, system, axis, &without);
+        const std::int32_t c = row.nCode;
+        const bool kept = c == 50 || (c >= 64 && c <= 69) || (c >= 72 && c <= 77) || c == 96 || c == 97 ||
+                          ((c == 32 || c == 33) && without != 0);
+        if (!kept) factor = -factor;
+      }
+    }
+    const std::int32_t c = row.nCode;
+    if (row.nType == 17 && ((c >= 32 && c <= 35) || c == 37 || (c >= 112 && c <= 115))) {
+      char unit[33] = {};
+      if (CallNcOpGetAxisText(handle, r + 1, unit) == 0) factor *= UnitTextFactor(unit[0], system == head.nSystemCount);
+    }
+    row.dFactor = factor;
+  }
   return kAtsifOk;
 }
 

@@ -75,6 +75,10 @@ std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel) {
   }
   return table->register_mes_channel(h, channel);
 }
+std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t code,
+                                      std::int32_t channel) {
+  return CallDriveSlot(&DriveTable::register_unit_channel_ex, s, a, h, code, channel);
+}
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return CallDriveSlot(&DriveTable::msig_set_reg_num, s, a, h, v);
 }

@@ -50,7 +50,7 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t k
 
 }  // namespace
 
-const DriveTable kDriveTableGenB = {RegisterRowsB, MsigSmpAddressB, nullptr,       nullptr, Nothing,
+const DriveTable kDriveTableGenB = {RegisterRowsB, MsigSmpAddressB, nullptr,       nullptr, nullptr, Nothing,
                                     Nothing,       Nothing,         Nothing,       NoLimit, SetAddPos,
                                     GetConvFactor, SetGain,         GetSvDrvInfo};
 

@@ -207,6 +207,7 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int
 }  // namespace
 
 const DriveTable kDriveTableGenD = {RegisterRowsD, MsigSmpAddressD, RegisterUnitChannelD, RegisterMesChannelD,
+                                    RegisterUnitChannelExD,
                                     SetRegNum,     SetInitRegState, SetGenTimeExp,        SetSmpTimeExp,
                                     GetParamLimit, SetAddPos,       GetConvFactor,        SetGain,
                                     GetSvDrvInfo};

@@ -156,6 +156,35 @@ std::int32_t RegisterMesChannelD(ATS_HANDLE h, const MesChannel& c) {
   return AddCodeSignalEntry(s, a, 101, c.bytes);
 }
 
+std::int32_t RegisterUnitChannelExD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                    std::int32_t channel) {
+  SmpSetup* s = SetupOf(h);
+  if (s == nullptr) return kAtsifNull;
+  char unit[33] = {};
+  SmpChannelRecord record{};
+  // A channel whose unit text cannot be read has none.
+  if (CallNcOpGetAxisText(h, channel + 1, unit) != 0) unit[0] = '\0';
+  if (const std::int32_t rc = CallNcOpGetSmpData(h, channel + 1, &record); rc != 0) return rc;
+  const bool last = IsLastSystem(system);
+  std::int32_t type = s->bAddressMode == 2 ? 14 : last ? 12 : record.nKind == 91 ? 7 : 14;
+  // A channel with a unit of its own converts by its letter.
+  if (unit[0] != '\0' && unit[0] != '0') type = 17;
+  std::int32_t size = 0;
+  if (s->bAddressMode == 2) {
+    const AtAddress* at = FindAtAddress(code);
+    if (at == nullptr) return kAtsifFailed;
+    size = at->size;
+    if (at->type != 14) type = at->type;
+  } else if (code == 32 || code == 33 || code == 37) {
+    size = 16;
+  } else if (code == 34) {
+    size = 8;
+  } else {
+    return kAtsifOk;
+  }
+  return Row(s, SysAxToAllSerial(system, axis), code, size, type);
+}
+
 std::int32_t SpDrvRegisterChannel(ATS_HANDLE h, std::int32_t spindle, std::int32_t code) {
   SmpSetup* s = SetupOf(h);
   if (s == nullptr) return kAtsifNull;

@@ -35,6 +35,8 @@ struct DriveTable {
   std::int32_t (*register_unit_channel)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t code,
                                         std::int32_t channel, const char* device);
   std::int32_t (*register_mes_channel)(ATS_HANDLE, const MesChannel& channel);
+  std::int32_t (*register_unit_channel_ex)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                           std::int32_t channel);
   std::int32_t (*msig_set_reg_num)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_init_reg_state)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_gen_time_exp)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
@@ -70,6 +72,8 @@ std::int32_t MsigSmpAddressB(ATS_HANDLE h, std::int32_t system, std::int32_t axi
 std::int32_t RegisterUnitChannelD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
                                   std::int32_t channel, const char* device);
 std::int32_t RegisterMesChannelD(ATS_HANDLE h, const MesChannel& channel);
+std::int32_t RegisterUnitChannelExD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                    std::int32_t channel);
 // The spindle table's channel of a spindle (codes 48 and 49).
 std::int32_t SpDrvRegisterChannel(ATS_HANDLE h, std::int32_t spindle, std::int32_t code);
 // The sampling kind of a handle: true for the M-sequence kind (the
@@ -83,6 +87,8 @@ std::int32_t DrvMsigSetSmpAddress(ATS_HANDLE h, std::int32_t system, std::int32_
 std::int32_t DrvRegisterUnitChannel(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
                                     std::int32_t channel, const char* device);
 std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel);
+std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
+                                      std::int32_t channel);
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetGenTimeExp(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);

@@ -324,6 +324,26 @@ TEST_F(SamplingSetup, WhatTheSetupIsAndMayBe) {
   EXPECT_EQ(buff.nSeconds, static_cast<std::int32_t>(std::ceil(16.0 / 9 / 1000 * 2 * 1000)));
 }
 
+// The channel list of an earlier run's configuration, written nowhere.
+TEST_F(SamplingSetup, UnitDataOfAConfigurationWithoutASetup) {
+  AtsifSmpConfigMes c = Config({{1, 1, 7}, {0, 0, 2}});
+  seen_.clear();
+  ASSERT_EQ(atsifSetSmpUnitData(device_, &c), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(Writes(), std::vector<std::int32_t>{});
+  EXPECT_EQ(c.anSystem[1], 1);  // 0 becomes 1
+  const atsif::SmpSetup& s = atsif::DataOf(device_)->stSmp;
+  ASSERT_EQ(s.nRowCount, 2);
+  EXPECT_EQ(s.astRow[0].nCode, 17);
+  EXPECT_EQ(s.astRow[0].nType, 8);
+  EXPECT_EQ(s.astRow[1].nCode, 32);
+  EXPECT_EQ(s.astRow[1].nSize, 16);
+  EXPECT_EQ(s.astRow[1].nType, 14);  // a channel the NC does not describe as its own
+  EXPECT_NEAR(s.dPeriodMs, 16.0 / 9, 1e-12);
+  ASSERT_EQ(atsifCalcCnvVal(device_), 0);
+  EXPECT_EQ(s.astRow[0].dFactor, 1.0);
+  EXPECT_EQ(s.astRow[1].dFactor, 1.0);
+}
+
 TEST_F(SamplingSetup, TheMSequenceSamplingRegisters) {
   const std::int32_t codes[] = {16, 0};
   EXPECT_EQ(atsifMsigSetSmpAddress(device_, 1, 1, codes, 2, 1), kAtsifNull);

@@ -228,6 +228,11 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
     }
   // The ZK5 set-up start writes item 139 (16 bits) with 140.
   if (!layout::IsYq30(family_)) items.try_emplace(ItemKey{kSection, Subsection(139), 0, 0}, ItemValue::Integer(2, 0));
+  // The unit texts of the sampling channels (empty: the NC's units).
+  if (!layout::IsYq30(family_))
+    for (std::int32_t k = 0; k < kMaxChannels; ++k)
+      for (const std::int32_t row : {kChannelUnitText, kZk5ChannelUnitText})
+        items.try_emplace(ItemKey{kSection, row + k, 0, 0}, ItemValue::Text("", true));
   // ZK5 keeps the sampling request's low byte in a byte of its own (the
   // engine's item 269, which it reads and writes for item 23).
   if (family_ == "ZK5" || family_ == "ZK5Y")

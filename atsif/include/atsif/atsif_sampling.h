@@ -66,4 +66,9 @@ std::int32_t atsifCheckNcsSmpData(ATS_HANDLE handle, const std::int16_t* systems
 std::int32_t atsifCheckNcsSmpDataEx(ATS_HANDLE handle, const AtsifSmpConfigMes* config);
 std::int32_t atsifChkNCSmpFile(ATS_HANDLE handle);
 std::int32_t atsifGetSmpFile(ATS_HANDLE handle);
+// The channel list of a configuration without a set-up written to the NC
+// (to read the file of an earlier run), and the channels' conversion
+// factors (gear ratios, a spindle's sign, the unit texts).
+std::int32_t atsifSetSmpUnitData(ATS_HANDLE handle, AtsifSmpConfigMes* config);
+std::int32_t atsifCalcCnvVal(ATS_HANDLE handle);
 }

@@ -47,6 +47,8 @@ namespace sampling {
 inline constexpr std::int32_t kSection = 74;
 // ZK5's byte of the sampling request (the low byte of item 23).
 inline constexpr std::int32_t kZk5SamplingRequest = 84;
+// The unit texts of channel k: 62 + k (ZK3), 581 + k (ZK5).
+inline constexpr std::int32_t kChannelUnitText = 62, kZk5ChannelUnitText = 581;
 // The (section 74) subsection of engine item `item`, channel `k`.
 constexpr std::int32_t Subsection(int item, int k = 0) {
   switch (item) {
