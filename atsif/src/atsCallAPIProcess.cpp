@@ -90,8 +90,8 @@ constexpr Template kTemplates[kSlotCount] = {
     {E, E, O(0), E, E},                   // 62 NcOpSetChApi
     {E, E, O(0), E, E},                   // 63 NcOpGetSvInfoItem
     {O(0), O(1), O(2), E, E},             // 64 NcOpGetSmpData
-    {O(0), O(0), L, E, E},                // 65 NcOpOpenSmpFile
-    {O(0), O(0), L, E, E},                // 66 NcOpCloseSmpFile
+    {O(0), O(0), O(1), E, E},             // 65 NcOpOpenSmpFile
+    {O(0), O(0), O(1), E, E},             // 66 NcOpCloseSmpFile
     {F1, F1, F1, E, E},                   // 67 NcOpChkSmpFile
     {L, L, L, E, E},                      // 68 NcOpCountSmpRecords
     {O(0), E, O(1), E, E},                // 69 NcOpGetAxisText
@@ -170,8 +170,8 @@ constexpr std::int32_t (*kGetParaDataType[])(ATS_HANDLE, std::int32_t) = {Zk3Get
 constexpr std::int32_t (*kGetSmpFile[])(ATS_HANDLE) = {Yq30GetSmpFileEntry};
 constexpr std::int32_t (*kGetSmpStatus[])(ATS_HANDLE, std::int32_t*) = {Zk3GetSmpStatusEntry, Zk5GetSmpStatusEntry};
 constexpr std::int32_t (*kGetGcode[])(ATS_HANDLE, std::int32_t, char*) = {ZkGetGcodeEntry, Zk5GetGcodeEntry};
-constexpr std::int32_t (*kOpenSmpFile[])(ATS_HANDLE) = {ZkOpenSmpFileEntry};
-constexpr std::int32_t (*kCloseSmpFile[])(ATS_HANDLE) = {ZkCloseSmpFileEntry};
+constexpr std::int32_t (*kOpenSmpFile[])(ATS_HANDLE) = {ZkOpenSmpFileEntry, atszk5OpenSmpFile};
+constexpr std::int32_t (*kCloseSmpFile[])(ATS_HANDLE) = {ZkCloseSmpFileEntry, atszk5CloseSmpFile};
 constexpr std::int32_t (*kSetChPlcDevice[])(ATS_HANDLE, const char*, char, std::int32_t) = {
     Zk3SetChPlcDeviceEntry, Zk5ySetChPlcDeviceEntry, Yq30SetChPlcDeviceEntry, Zk5SetChPlcDeviceEntry};
 constexpr std::int32_t (*kCnvDispAx[])(ATS_HANDLE, std::int32_t, std::int32_t*) = {SharedCnvDispAxEntry};

@@ -173,6 +173,67 @@ std::int32_t atszk5GetAxisText(ATS_HANDLE h, std::int32_t index, char* text) {
   return ReadAxisTextItem(h, 149, index, text);
 }
 
+namespace {
+
+std::int32_t TextItem(ATS_HANDLE h, bool write, std::int32_t item, std::int32_t offset, char (&text)[33]) {
+  NcTextRecord record{32, text};
+  return write ? CallNcOpSetData(h, item, offset, 0, 0, &record) : CallNcOpGetData(h, item, offset, 1, 0, 0, &record);
+}
+
+}  // namespace
+
+std::int32_t atszk5OpenSmpFile(ATS_HANDLE h) {
+  HandleData* data = DataOf(h);
+  if (h == 0 || data == nullptr) return kAtsifNull;
+  data->bSavedSmpRequest = 0;
+  data->bSavedChannelSwitch = 1;
+  for (char& letter : data->acSavedLetter) letter = 'S';
+  // No run starts, and no channel triggers, while the file is read.
+  std::int32_t request = 0;
+  if (const std::int32_t rc = CallNcOpGetData(h, 23, 0, 1, 0, 0, &request); rc != 0) return rc;
+  if (request != 0) {
+    data->bSavedSmpRequest = static_cast<std::uint8_t>(request & 0xFF);
+    std::int32_t zero = 0;
+    if (const std::int32_t rc = CallNcOpSetData(h, 23, 0, 0, 0, &zero); rc != 0) return rc;
+  }
+  std::int16_t channel_switch = 0;
+  if (const std::int32_t rc = CallNcOpGetData(h, 139, 0, 1, 0, 0, &channel_switch); rc != 0) return rc;
+  if (channel_switch != 1) {
+    data->bSavedChannelSwitch = static_cast<std::uint8_t>(channel_switch);
+    std::int16_t one = 1;
+    if (const std::int32_t rc = CallNcOpSetData(h, 139, 0, 0, 0, &one); rc != 0) return rc;
+  }
+  for (std::int32_t c = 0; c < kSmpChannels; ++c) {
+    char text[33] = {};
+    if (const std::int32_t rc = TextItem(h, false, 148, c, text); rc != 0) return rc;
+    if (text[0] != 'S' && text[0] != '\0') {
+      data->acSavedLetter[c] = text[0];
+      text[0] = 'S';
+      if (const std::int32_t rc = TextItem(h, true, 148, c, text); rc != 0) return rc;
+    }
+  }
+  return kAtsifOk;
+}
+
+std::int32_t atszk5CloseSmpFile(ATS_HANDLE h) {
+  HandleData* data = DataOf(h);
+  if (h == 0 || data == nullptr) return kAtsifNull;
+  if (data->bSavedSmpRequest != 0) {
+    std::int32_t request = data->bSavedSmpRequest;
+    if (const std::int32_t rc = CallNcOpSetData(h, 23, 0, 0, 0, &request); rc != 0) return rc;
+  }
+  if (data->bSavedChannelSwitch != 1) {
+    std::int16_t value = data->bSavedChannelSwitch;
+    if (const std::int32_t rc = CallNcOpSetData(h, 139, 0, 0, 0, &value); rc != 0) return rc;
+  }
+  for (std::int32_t c = 0; c < kSmpChannels; ++c) {
+    if (data->acSavedLetter[c] == 'S') continue;
+    char text[33] = {data->acSavedLetter[c]};
+    if (const std::int32_t rc = TextItem(h, true, 148, c, text); rc != 0) return rc;
+  }
+  return kAtsifOk;
+}
+
 std::int32_t atszk5SmpSetupStart(ATS_HANDLE h) {
   std::int16_t on = 1;
   std::int32_t zero = 0;

@@ -434,6 +434,11 @@ std::int32_t atszk5GetAxisText(ATS_HANDLE h, std::int32_t index, char* text);
 // The first step of a sampling set-up: item 139 := 1, item 140 := 0.
 std::int32_t atszk5SmpSetupStart(ATS_HANDLE h);
 std::int32_t Zk5SmpSetupStartEntry(ATS_HANDLE h);
+// ZK5's sampling file preparation: the request (item 23), the channel
+// switch (139) and the channels' trigger letters (148) taken away while the
+// file is read, and given back.
+std::int32_t atszk5OpenSmpFile(ATS_HANDLE h);
+std::int32_t atszk5CloseSmpFile(ATS_HANDLE h);
 
 // Their entries (atsWrapZK3API.cpp, atsWrapZK5API.cpp, atsWrapZK5YAPI.cpp).
 std::int32_t ZkGetAtsCycleEntry(ATS_HANDLE h, std::int32_t* exponent);

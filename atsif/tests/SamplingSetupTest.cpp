@@ -344,6 +344,22 @@ TEST_F(SamplingSetup, UnitDataOfAConfigurationWithoutASetup) {
   EXPECT_EQ(s.astRow[1].dFactor, 1.0);
 }
 
+// While ZK5's sampling file is read, the NC's request, channel switch and
+// trigger letters are taken away; the close gives them back.
+TEST_F(SamplingSetup, Zk5TakesTheRequestAwayWhileTheFileIsRead) {
+  model_->SetItem(ncsim::ItemKey{kSampling, 84, 0, 0}, ncsim::ItemValue::Integer(1, 3));
+  model_->SetItem(ncsim::ItemKey{kSampling, 83, 0, 0}, ncsim::ItemValue::Integer(2, 0));
+  model_->SetItem(ncsim::ItemKey{kSampling, 541 + 2, 0, 0}, ncsim::ItemValue::Text("T", true));
+  ASSERT_EQ(atsif::CallNcOpOpenSmpFile(device_), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(Item(84), 0);
+  EXPECT_EQ(Item(83), 1);
+  EXPECT_EQ(model_->Item(ncsim::ItemKey{kSampling, 543, 0, 0})->text, "S");
+  ASSERT_EQ(atsif::CallNcOpCloseSmpFile(device_), 0);
+  EXPECT_EQ(Item(84), 3);
+  EXPECT_EQ(Item(83), 0);
+  EXPECT_EQ(model_->Item(ncsim::ItemKey{kSampling, 543, 0, 0})->text, "T");
+}
+
 TEST_F(SamplingSetup, TheMSequenceSamplingRegisters) {
   const std::int32_t codes[] = {16, 0};
   EXPECT_EQ(atsifMsigSetSmpAddress(device_, 1, 1, codes, 2, 1), kAtsifNull);

@@ -147,7 +147,13 @@ struct HandleData {
   std::int32_t anMsigChannel[4][3];
   // The handle's sampling set-up.
   SmpSetup stSmp;
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup)];
+  // ZK5: the channel switch (item 139) and the channels' trigger letters
+  // (item 148) taken away while the sampling file is read; 1 and "S" when
+  // nothing was replaced.
+  std::uint8_t bSavedChannelSwitch;
+  char acSavedLetter[kSmpChannels];
+  std::uint8_t abPad1[3];
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup) - 12];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);
