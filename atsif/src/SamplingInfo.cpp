@@ -224,6 +224,55 @@ std::int32_t atsifChkNCSmpFile(ATS_HANDLE handle) {
   return CallNcOpChkSmpFile(handle) != 0 && Get(handle, 36, &records) == 0 && records > 0 ? 1 : 0;
 }
 
+std::int32_t atsifGetSmpHeaderInfo(ATS_HANDLE handle, AtsifSmpHeaderInfo* info) {
+  constexpr std::int32_t kNoHeader = 51, kHeaderBytes = 1250;
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc != 0) return rc;
+  if (handle == 0 || info == nullptr) return kAtsifNull;
+  std::memset(info, 0, sizeof *info);
+  if (CallNcOpGetSmpHeaderFlag(handle) != 1 || CallNcOpChkSmpMode(handle) != 1) return kNoHeader;
+  // The channel switch off while the header is read.
+  std::int16_t channel_switch = 0;
+  if (const std::int32_t got = CallNcOpGetData(handle, 139, 0, 1, 0, 0, &channel_switch); got != 0) return got;
+  const bool was_on = channel_switch == 1;
+  if (was_on) {
+    std::int16_t off = 0;
+    if (const std::int32_t put = CallNcOpSetData(handle, 139, 0, 0, 0, &off); put != 0) return put;
+  }
+  std::uint8_t header[kHeaderBytes] = {};
+  std::int32_t file = 0, result = CallNcOpOpenFile(handle, "M01:\\LOG\\NCSAMP.BIN", &file);
+  if (result == 0) {
+    std::int32_t have = 0;
+    while (result == 0 && have < kHeaderBytes) {
+      std::int32_t count = 0;
+      result = CallNcOpReadFile(handle, file, header + have, kHeaderBytes - have, &count);
+      if (result == 0 && count <= 0) result = kAtsifSmpFileBad;
+      have += count > 0 ? count : 0;
+    }
+    CallNcOpCloseFile(handle, file);
+  }
+  if (was_on) {
+    std::int16_t on = 1;
+    CallNcOpSetData(handle, 139, 0, 0, 0, &on);
+  }
+  if (result != 0) return result;
+  auto word = [&header](std::int32_t at) {
+    std::int32_t v = 0;
+    std::memcpy(&v, header + at, sizeof v);
+    return v;
+  };
+  std::uint16_t channels = 0;
+  std::memcpy(&channels, header + 82, sizeof channels);
+  if (channels == 0) return kAtsifOk;
+  const std::int32_t first = word(60), last = word(64);
+  if (first >= 0) {
+    info->nFirst = first / channels + 1;
+    if (last >= 0) info->nLast = last / channels + (word(196) == 0 ? 1 : 0);
+  }
+  info->nCount = word(56) / channels;
+  return kAtsifOk;
+}
+
 std::int32_t atsifGetSmpFile(ATS_HANDLE handle) {
   const std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;

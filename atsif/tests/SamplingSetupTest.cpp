@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,28 @@ TEST_F(SamplingSetup, Zk5TakesTheRequestAwayWhileTheFileIsRead) {
   EXPECT_EQ(Item(84), 3);
   EXPECT_EQ(Item(83), 0);
   EXPECT_EQ(model_->Item(ncsim::ItemKey{kSampling, 543, 0, 0})->text, "T");
+}
+
+// The records of the binary sampling file by its header (per channel).
+TEST_F(SamplingSetup, TheSamplingFilesHeader) {
+  std::vector<std::uint8_t> header(1250 + 8 * 3000, 0);
+  auto put = [&header](std::size_t at, std::uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) header[at + b] = static_cast<std::uint8_t>(v >> (8 * b));
+  };
+  put(56, 3000, 4), put(60, 0, 4), put(64, 2997, 4), put(82, 3, 2), put(196, 0, 4);
+  std::filesystem::create_directories(dir_.path() / "fs" / "M01" / "LOG");
+  std::ofstream(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.BIN", std::ios::binary)
+      .write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  model_->SetItem(ncsim::ItemKey{kSampling, 83, 0, 0}, ncsim::ItemValue::Integer(2, 1));
+  const ATS_HANDLE sampling = OpenPlugin("NCDataSampling");
+  AtsifSmpHeaderInfo info{};
+  ASSERT_EQ(atsifGetSmpHeaderInfo(sampling, &info), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(info.nFirst, 1);
+  EXPECT_EQ(info.nLast, 1000);
+  EXPECT_EQ(info.nCount, 1000);
+  EXPECT_EQ(Item(83), 1);  // the channel switch is back on
+  // Without a binary file (a device handle reads the text file): 51.
+  EXPECT_EQ(atsifGetSmpHeaderInfo(device_, &info), 51);
 }
 
 TEST_F(SamplingSetup, TheMSequenceSamplingRegisters) {

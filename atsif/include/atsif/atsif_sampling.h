@@ -38,6 +38,15 @@ struct AtsifSmpBuff {
   std::int32_t nSeconds;
 };
 
+// The records of the NC's binary sampling file by its header: the first
+// and last record and their count (per channel), a word left 0.
+struct AtsifSmpHeaderInfo {
+  std::int32_t nFirst;
+  std::int32_t nLast;
+  std::int32_t nCount;
+  std::int32_t nReserved;
+};
+
 extern "C" {
 // The lost-motion set-up of `count` channels (takes the NC; the caller
 // gives it back); the old measurement set-up (always 2); the measurement
@@ -71,4 +80,6 @@ std::int32_t atsifGetSmpFile(ATS_HANDLE handle);
 // factors (gear ratios, a spindle's sign, the unit texts).
 std::int32_t atsifSetSmpUnitData(ATS_HANDLE handle, AtsifSmpConfigMes* config);
 std::int32_t atsifCalcCnvVal(ATS_HANDLE handle);
+// 51 when the NC gives no binary sampling file with a header.
+std::int32_t atsifGetSmpHeaderInfo(ATS_HANDLE handle, AtsifSmpHeaderInfo* info);
 }
