@@ -79,6 +79,10 @@ std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t s, std::int32_t
                                       std::int32_t channel) {
   return CallDriveSlot(&DriveTable::register_unit_channel_ex, s, a, h, code, channel);
 }
+std::int32_t DrvSmpStop(ATS_HANDLE h, std::int32_t s, std::int32_t a) { return CallDriveSlot(&DriveTable::smp_stop, s, a, h); }
+std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t s, std::int32_t a) {
+  return CallDriveSlot(&DriveTable::get_smp_busy, s, a, h);
+}
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return CallDriveSlot(&DriveTable::msig_set_reg_num, s, a, h, v);
 }

@@ -16,6 +16,9 @@ std::int32_t WriteItem(ATS_HANDLE h, std::int32_t item, std::int32_t system, std
   return CallNcOpSetData(h, item, 0, system, axis, &value) == 0 ? kAtsifOk : kAtsifFailed;
 }
 
+// The drive's sampling switch (item 70) off.
+std::int32_t SwitchOff(ATS_HANDLE h, std::int32_t s, std::int32_t a) { return WriteItem(h, 70, s, a, 0); }
+
 std::int32_t Nothing(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t) { return kAtsifOk; }
 
 std::int32_t NoLimit(ATS_HANDLE, std::int32_t, std::int32_t, const char*, std::int32_t*, std::int32_t*) {
@@ -50,8 +53,23 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t k
 
 }  // namespace
 
-const DriveTable kDriveTableGenB = {RegisterRowsB, MsigSmpAddressB, nullptr,       nullptr, nullptr, Nothing,
-                                    Nothing,       Nothing,         Nothing,       NoLimit, SetAddPos,
-                                    GetConvFactor, SetGain,         GetSvDrvInfo};
+const DriveTable kDriveTableGenB = {
+    .set_smp_address = RegisterRowsB,
+    .msig_set_smp_address = MsigSmpAddressB,
+    .register_unit_channel = nullptr,
+    .register_mes_channel = nullptr,
+    .register_unit_channel_ex = nullptr,
+    .smp_stop = SwitchOff,
+    .get_smp_busy = SwitchOff,
+    .msig_set_reg_num = Nothing,
+    .msig_set_init_reg_state = Nothing,
+    .msig_set_gen_time_exp = Nothing,
+    .msig_set_smp_time_exp = Nothing,
+    .msig_get_param_limit = NoLimit,
+    .msig_set_add_pos = SetAddPos,
+    .get_conv_factor = GetConvFactor,
+    .msig_set_gain = SetGain,
+    .get_sv_drv_info = GetSvDrvInfo,
+};
 
 }  // namespace atsif

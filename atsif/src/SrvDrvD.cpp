@@ -59,6 +59,9 @@ std::int32_t WriteWithin(ATS_HANDLE h, std::int32_t system, std::int32_t axis, s
   return WriteDriveRegister(h, system, axis, reg, value);
 }
 
+// A drive of generation D keeps no sampling of its own beyond the run.
+std::int32_t NoDriveSampling(ATS_HANDLE, std::int32_t, std::int32_t) { return kAtsifOk; }
+
 std::int32_t SetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return WriteWithin(h, s, a, kRegNum, v, kLowRegNum, kHighRegNum);
 }
@@ -206,11 +209,24 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int
 
 }  // namespace
 
-const DriveTable kDriveTableGenD = {RegisterRowsD, MsigSmpAddressD, RegisterUnitChannelD, RegisterMesChannelD,
-                                    RegisterUnitChannelExD,
-                                    SetRegNum,     SetInitRegState, SetGenTimeExp,        SetSmpTimeExp,
-                                    GetParamLimit, SetAddPos,       GetConvFactor,        SetGain,
-                                    GetSvDrvInfo};
+const DriveTable kDriveTableGenD = {
+    .set_smp_address = RegisterRowsD,
+    .msig_set_smp_address = MsigSmpAddressD,
+    .register_unit_channel = RegisterUnitChannelD,
+    .register_mes_channel = RegisterMesChannelD,
+    .register_unit_channel_ex = RegisterUnitChannelExD,
+    .smp_stop = NoDriveSampling,
+    .get_smp_busy = NoDriveSampling,
+    .msig_set_reg_num = SetRegNum,
+    .msig_set_init_reg_state = SetInitRegState,
+    .msig_set_gen_time_exp = SetGenTimeExp,
+    .msig_set_smp_time_exp = SetSmpTimeExp,
+    .msig_get_param_limit = GetParamLimit,
+    .msig_set_add_pos = SetAddPos,
+    .get_conv_factor = GetConvFactor,
+    .msig_set_gain = SetGain,
+    .get_sv_drv_info = GetSvDrvInfo,
+};
 
 std::int32_t WriteDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t reg,
                                 std::int32_t value) {

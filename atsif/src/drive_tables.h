@@ -37,6 +37,9 @@ struct DriveTable {
   std::int32_t (*register_mes_channel)(ATS_HANDLE, const MesChannel& channel);
   std::int32_t (*register_unit_channel_ex)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t code,
                                            std::int32_t channel);
+  // The drive's own sampling: stopped, and whether it is still busy.
+  std::int32_t (*smp_stop)(ATS_HANDLE, std::int32_t system, std::int32_t axis);
+  std::int32_t (*get_smp_busy)(ATS_HANDLE, std::int32_t system, std::int32_t axis);
   std::int32_t (*msig_set_reg_num)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_init_reg_state)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_gen_time_exp)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
@@ -89,6 +92,8 @@ std::int32_t DrvRegisterUnitChannel(ATS_HANDLE h, std::int32_t system, std::int3
 std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel);
 std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
                                       std::int32_t channel);
+std::int32_t DrvSmpStop(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
+std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetGenTimeExp(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);

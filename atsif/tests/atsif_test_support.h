@@ -57,6 +57,7 @@ struct Seen {
   std::uint32_t address;
   std::int32_t section, subsection;
   std::uint32_t mask;
+  std::int32_t value = 0;  // a write's first word
 };
 
 class NcFixture : public testing::Test {
@@ -97,6 +98,12 @@ class NcFixture : public testing::Test {
           s.section = static_cast<std::int32_t>(Word(q->record, 4));
           s.subsection = static_cast<std::int32_t>(Word(q->record, 8));
           s.mask = Word(q->record, 12);
+          const ncwire::Block* block = q->BlockAt(20);
+          if (q->code == kReqSetData && block != nullptr && block->bytes.size() >= 4) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, block->bytes.data(), sizeof v);
+            s.value = static_cast<std::int32_t>(v);
+          }
         }
         seen_.push_back(s);
       }

@@ -48,7 +48,9 @@ using namespace motionitems;
 // The start or end trigger of a run from the plain items (105 or 22, 106,
 // 107, 108, the address triple 116-118) or the extended ones (141 or 143
 // with the text of 142 or 144, or the triple 282-284 or 285-287).
-Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool extended) {
+// A ZK5 NC takes the plain trigger's variable and text in the extended
+// text items (142 and 144).
+Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool extended, bool zk5) {
   auto text_of = [&](int item) {
     const auto it = items.find(ItemKey{kSection, Subsection(item), 0, 0});
     return it == items.end() ? std::string() : it->second.text;
@@ -57,6 +59,10 @@ Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool ex
   t.kind = Get(items, extended ? (end ? 143 : 141) : (end ? 22 : 105));
   t.variable = Get(items, 106), t.value = Get(items, 108);
   std::string text = text_of(107);
+  if (!extended && zk5) {
+    text = text_of(end ? 144 : 142);
+    if (t.kind == kCommonVariable) t.variable = std::strtoll(text.c_str(), nullptr, 10);
+  }
   if (extended) {
     text = text_of(end ? 144 : 142);
     if (t.kind == kCommonVariable) t.variable = std::strtoll(text.c_str(), nullptr, 10);
@@ -82,6 +88,13 @@ Trigger ReadTrigger(const std::map<ItemKey, ItemValue>& items, bool end, bool ex
     t.plc_number = static_cast<int>(std::strtol(text.c_str() + 1, nullptr, text[0] == 'X' || text[0] == 'Y' ? 16 : 10));
   }
   return t;
+}
+
+// The raw state (item 110) and the ROZ state of the tuning run (item 32:
+// 1 waiting for the start trigger, 4 sampling, 0 otherwise).
+void PutState(std::map<ItemKey, ItemValue>& items, std::int64_t state) {
+  Put(items, 110, state);
+  Put(items, 32, state == kArmed ? 1 : state == kSampling ? 4 : 0);
 }
 
 }  // namespace
@@ -189,7 +202,7 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       s = Sampler{};
       s.held = std::move(held);
       StartInjection(false, items);
-      Put(items, 110, kIdle), Put(items, 109, 0), Put(items, 36, 0);
+      PutState(items, kIdle), Put(items, 109, 0), Put(items, 36, 0);
     } else if (command == 1 && s.state != kArmed && s.state != kSampling) {
       const auto count = std::clamp<std::int64_t>(Get(items, 14), 1, kMaxChannels);
       s.channels.clear();
@@ -207,13 +220,13 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) *
                    1024 / s.channels.size();
       // The plain kinds or the extended ones, whichever were written last.
-      s.start = ReadTrigger(items, false, start_extended_), s.end = ReadTrigger(items, true, end_extended_);
+      s.start = ReadTrigger(items, false, start_extended_, Zk5()), s.end = ReadTrigger(items, true, end_extended_, Zk5());
       s.start_address = ChannelOf(s.start.address, items), s.end_address = ChannelOf(s.end.address, items);
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
       s.data.clear(), s.ring.clear(), s.probe_set = false, s.closed = false;
       s.state = s.start.kind == kImmediate ? kSampling : kArmed;
       StartInjection(true, items);
-      Put(items, 110, s.state), Put(items, 109, 0), Put(items, 36, 0);
+      PutState(items, s.state), Put(items, 109, 0), Put(items, 36, 0);
       Put(items, 111, static_cast<std::int64_t>(s.capacity * s.channels.size()));
     } else if (command == 9 && (s.state == kArmed || s.state == kSampling)) {
       s.state = kFinished;
@@ -233,10 +246,10 @@ void Motion::ShowCommandedState(std::map<ItemKey, ItemValue>& items) const {
     if (command == 0) {
       state = kIdle, changed = true;
     } else if (command == 1 && state != kArmed && state != kSampling) {
-      state = ReadTrigger(items, false, start_extended_).kind == kImmediate ? kSampling : kArmed, changed = true;
+      state = ReadTrigger(items, false, start_extended_, Zk5()).kind == kImmediate ? kSampling : kArmed, changed = true;
     }
   }
-  if (changed) Put(items, 110, state), Put(items, 109, 0), Put(items, 36, 0);
+  if (changed) PutState(items, state), Put(items, 109, 0), Put(items, 36, 0);
 }
 
 void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family) {
@@ -289,7 +302,7 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     if (s.data.size() >= s.capacity * s.channels.size()) s.state = kFinished;
     Put(items, 109, static_cast<std::int64_t>(s.data.size()));
     if (s.state == kFinished) FinishRun(items, fs, family);
-    else Put(items, 110, s.state);
+    else PutState(items, s.state);
   } else if (s.state == kFinished && !s.closed) {
     FinishRun(items, fs, family);  // ended by hand
   }
@@ -374,7 +387,7 @@ void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std:
 void Motion::ShowFinished(std::map<ItemKey, ItemValue>& items) const {
   const Sampler& s = *sampler_;
   const std::size_t channels = s.channels.size();
-  Put(items, 110, kFinished);
+  PutState(items, kFinished);
   Put(items, 109, static_cast<std::int64_t>(s.data.size()));
   Put(items, 36, static_cast<std::int64_t>(channels ? s.data.size() / channels : 0));
 }
@@ -416,7 +429,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
   s.closed = true;
   StartInjection(false, items);
   // A file held back is not there yet: the run shows as sampling until it is.
-  if (s.held) Put(items, 110, kSampling), Put(items, 109, static_cast<std::int64_t>(s.data.size()));
+  if (s.held) PutState(items, kSampling), Put(items, 109, static_cast<std::int64_t>(s.data.size()));
   else ShowFinished(items);
 }
 

@@ -189,10 +189,13 @@ TEST_F(Program, TheEngineRoadStartsTheRunArmedSamplingFollowsTheTriggerInputAndT
   auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
   set(12, 0), set(13, 1), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, 1)), set(20, 0);
   set(105, smp::kPlcDevice), set(22, smp::kImmediate);
-  model_->SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("XC12", true));
+  // On ZK5 the device text arrives in the extended text items.
+  for (const int item : {142, 144})
+    model_->SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text("XC12", true));
   set(12, 1);
   model_->Advance(8);
   EXPECT_EQ(Int({smp::kSection, smp::Subsection(110), 0, 0}), smp::kArmed);
+  EXPECT_EQ(Int({smp::kSection, smp::Subsection(32), 0, 0}), 1);  // the tuning run waits
   Set(kStartWord, 0), Set(kTargetAxis, 1), Set(kCycleStart, 0);
   model_->Advance(8);
   EXPECT_EQ(Text(kRunState), "AUT");
@@ -201,6 +204,7 @@ TEST_F(Program, TheEngineRoadStartsTheRunArmedSamplingFollowsTheTriggerInputAndT
   EXPECT_EQ(Int({ncsim::kPlcDeviceSection, 0xC12, 1, 0}), 1);
   model_->Advance(8);
   EXPECT_EQ(Int({smp::kSection, smp::Subsection(110), 0, 0}), smp::kSampling);
+  EXPECT_EQ(Int({smp::kSection, smp::Subsection(32), 0, 0}), 4);
   RunToEnd();
   EXPECT_EQ(Text(kRunState), "RDY");
   EXPECT_EQ(Int(kStartWord), 2);
@@ -341,7 +345,9 @@ TEST_F(Program, AProgramsCommonVariableStartsARunArmedOnIt) {
   EXPECT_TRUE(model_->Item({ncsim::kPlcDeviceSection, 0xC12, 1, 0}).has_value());
   auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
   set(12, 0), set(13, 1), set(14, 1), set(18, smp::Address(smp::kSpeedFeedback, 1)), set(20, 0);
-  set(105, smp::kCommonVariable), set(22, smp::kImmediate), set(106, 500), set(108, 3);
+  set(105, smp::kCommonVariable), set(22, smp::kImmediate), set(108, 3);
+  for (const int item : {142, 144})
+    model_->SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text("500", true));
   set(12, 1);
   Write("O1005", "#500=3.\nG04 P100\nM30\n");
   Start("O1005");

@@ -25,6 +25,13 @@ void Set(ncsim::Model& model, int item, std::int64_t value, int k = 0) {
   model.SetItem(ncsim::ItemKey{smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, value));
 }
 
+// A plain trigger's variable or device text as a ZK5 engine writes it: into
+// both extended text items (142 and 144).
+void PlainText(ncsim::Model& model, const char* text) {
+  for (const int item : {142, 144})
+    model.SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text(text, true));
+}
+
 std::int64_t Get(const ncsim::Model& model, int item) {
   const auto v = model.Item(ncsim::ItemKey{smp::kSection, smp::Subsection(item), 0, 0});
   return v ? v->integer : -1;
@@ -219,13 +226,11 @@ TEST(Sampling, EachTriggerKindStartsARun) {
          m.SetItem({ncsim::kBlockSection, 1, 1, 0}, ncsim::ItemValue::Integer(3, 40));
        }},
       {"PLC device", smp::kPlcDevice,
-       [](auto& m) {
-         m.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("M120", true));
-       },
+       [](auto& m) { PlainText(m, "M120"); },
        [](auto& m) {
          m.SetItem({ncsim::kPlcDeviceSection, 120, 3, 0}, ncsim::ItemValue::Integer(3, 1));
        }},
-      {"common variable", smp::kCommonVariable, [](auto& m) { Set(m, 106, 500), Set(m, 108, 7); },
+      {"common variable", smp::kCommonVariable, [](auto& m) { PlainText(m, "500"), Set(m, 108, 7); },
        [](auto& m) {
          m.SetItem({ncsim::kCommonVariableSection, 500, 0, 0}, ncsim::ItemValue::Real(7));
        }},
@@ -265,7 +270,7 @@ TEST(Sampling, EachTriggerKindStartsARun) {
        },
        [](auto&) {}},
       {"plain written after extended", smp::kImmediate,
-       [&](auto& m) { Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), text(m, 107, "XC12"); },
+       [&](auto& m) { Set(m, 141, smp::kProgramBlock), Set(m, 105, smp::kPlcDevice), PlainText(m, "XC12"); },
        [](auto& m) {
          m.SetItem({ncsim::kPlcDeviceSection, 0xC12, 1, 0}, ncsim::ItemValue::Integer(3, 1));
        }},
@@ -291,7 +296,7 @@ TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   kyrtest::TempDir dir;
   ncsim::Model model(Demo(), dir / "fs");
   Configure(model, 1, smp::kImmediate, smp::kCommonVariable);
-  Set(model, 106, 501), Set(model, 108, 1);
+  PlainText(model, "501"), Set(model, 108, 1);
   Set(model, 12, 1);
   model.Advance(300);
   model.SetItem({ncsim::kCommonVariableSection, 501, 0, 0}, ncsim::ItemValue::Integer(3, 1));
@@ -300,7 +305,7 @@ TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   EXPECT_EQ(Get(model, 36), 301);
 
   Configure(model, 1, smp::kPlcDevice);
-  model.SetItem({smp::kSection, smp::Subsection(107), 0, 0}, ncsim::ItemValue::Text("X7", true));
+  PlainText(model, "X7");
   Set(model, 12, 1);
   model.Advance(5000);
   EXPECT_EQ(Get(model, 110), smp::kArmed);

@@ -83,3 +83,19 @@ std::int32_t atsifCalcCnvVal(ATS_HANDLE handle);
 // 51 when the NC gives no binary sampling file with a header.
 std::int32_t atsifGetSmpHeaderInfo(ATS_HANDLE handle, AtsifSmpHeaderInfo* info);
 }
+
+// Running the NC sampling: the state is 0 idle, 1 armed, 2 sampling,
+// 3 finished; the ROZ state of a tuning run 0 idle, 1 waiting, 2 sampling,
+// 3 running, 4 running in another mode than memory. 43: the NC did not
+// reach the state asked for within half a second.
+extern "C" {
+std::int32_t atsifSmpReadyToStart(ATS_HANDLE handle, double seconds);
+std::int32_t atsifSmpManualStart(ATS_HANDLE handle);
+std::int32_t atsifSmpManualEnd(ATS_HANDLE handle);
+std::int32_t atsifSmpStop(ATS_HANDLE handle);
+std::int32_t atsifInitSmpTrigger(ATS_HANDLE handle);
+std::int32_t atsifGetSmpStatus(ATS_HANDLE handle, std::int32_t* state);
+std::int32_t atsifGetATSmpStatus(ATS_HANDLE handle, std::int32_t* state);
+std::int32_t atsifGetSmpTimer(ATS_HANDLE handle, std::int32_t* elapsed, std::int32_t* remaining);
+std::int32_t atsifResetSmpCounter(ATS_HANDLE handle);
+}

@@ -187,6 +187,7 @@ class Motion {
   // The sampling engine (sampling_engine.cpp): the commands written since the
   // last tick, then this tick's record, triggers and the end of a run.
   void SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs);
+  bool Zk5() const { return family_ == "ZK5" || family_ == "ZK5Y"; }
   // The state (item 110) the commands written since the last tick lead to,
   // shown at once: a read after a start never sees the previous run's end.
   void ShowCommandedState(std::map<ItemKey, ItemValue>& items) const;
