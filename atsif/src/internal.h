@@ -244,4 +244,10 @@ std::int32_t SetUpSpindleDriveTables(ATS_HANDLE handle);
 std::int32_t IsAxisWithoutDrive(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t* flag);
 std::int32_t GetPluginClass(ATS_HANDLE handle);
 
+// Polls the NC's sampling state until the target accepts it (stopped: 0 or
+// 3, started: 1 or 2, armed: 1); false after 50 polls 10 ms apart or a
+// failed read (SmpControl.cpp). Callers answer 43 for false.
+enum class SmpTarget { kStopped, kStarted, kArmed };
+bool WaitSmpState(ATS_HANDLE handle, SmpTarget target);
+
 }  // namespace atsif
