@@ -80,6 +80,14 @@ std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t s, std::int32_t
   return CallDriveSlot(&DriveTable::register_unit_channel_ex, s, a, h, code, channel);
 }
 std::int32_t DrvSmpStop(ATS_HANDLE h, std::int32_t s, std::int32_t a) { return CallDriveSlot(&DriveTable::smp_stop, s, a, h); }
+std::int32_t DrvDecodeRecord(ATS_HANDLE h, std::int32_t s, std::int32_t a, const std::int64_t* items, std::int32_t n,
+                             DecodedRecord* out) {
+  return CallDriveSlot(&DriveTable::decode_record, s, a, h, items, n, out);
+}
+std::int32_t DrvDecodeRecordEx(ATS_HANDLE h, std::int32_t s, std::int32_t a, const std::int64_t* items,
+                               std::int32_t n, std::int32_t flag, DecodedRecord* out) {
+  return CallDriveSlot(&DriveTable::decode_record_ex, s, a, h, items, n, flag, out);
+}
 std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t s, std::int32_t a) {
   return CallDriveSlot(&DriveTable::get_smp_busy, s, a, h);
 }

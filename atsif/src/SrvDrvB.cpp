@@ -51,6 +51,13 @@ std::int32_t GetSvDrvInfo(ATS_HANDLE, std::int32_t, std::int32_t, std::int32_t k
   return kAtsifOk;
 }
 
+std::int32_t DecodeRecord(ATS_HANDLE, std::int32_t, std::int32_t, const std::int64_t* items, std::int32_t n,
+                          DecodedRecord* out) {
+  if (out == nullptr) return kAtsifNull;
+  DecodeRecordB(items, n, *out);
+  return kAtsifOk;
+}
+
 }  // namespace
 
 const DriveTable kDriveTableGenB = {
@@ -70,6 +77,8 @@ const DriveTable kDriveTableGenB = {
     .get_conv_factor = GetConvFactor,
     .msig_set_gain = SetGain,
     .get_sv_drv_info = GetSvDrvInfo,
+    .decode_record = DecodeRecord,
+    .decode_record_ex = nullptr,
 };
 
 }  // namespace atsif

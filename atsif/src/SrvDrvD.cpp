@@ -62,6 +62,20 @@ std::int32_t WriteWithin(ATS_HANDLE h, std::int32_t system, std::int32_t axis, s
 // A drive of generation D keeps no sampling of its own beyond the run.
 std::int32_t NoDriveSampling(ATS_HANDLE, std::int32_t, std::int32_t) { return kAtsifOk; }
 
+std::int32_t DecodeRecord(ATS_HANDLE h, std::int32_t, std::int32_t, const std::int64_t* items, std::int32_t n,
+                          DecodedRecord* out) {
+  const HandleData* data = DataOf(h);
+  if (data == nullptr || out == nullptr) return kAtsifNull;
+  return DecodeRecordD(data->stSmp, IsMsigKind(h), items, n, *out);
+}
+
+std::int32_t DecodeRecordExD(ATS_HANDLE h, std::int32_t, std::int32_t, const std::int64_t* items, std::int32_t n,
+                             std::int32_t flag, DecodedRecord* out) {
+  const HandleData* data = DataOf(h);
+  if (data == nullptr || out == nullptr) return kAtsifNull;
+  return DecodeRecordEx(data->stSmp, items, n, flag, *out);
+}
+
 std::int32_t SetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return WriteWithin(h, s, a, kRegNum, v, kLowRegNum, kHighRegNum);
 }
@@ -226,6 +240,8 @@ const DriveTable kDriveTableGenD = {
     .get_conv_factor = GetConvFactor,
     .msig_set_gain = SetGain,
     .get_sv_drv_info = GetSvDrvInfo,
+    .decode_record = DecodeRecord,
+    .decode_record_ex = DecodeRecordExD,
 };
 
 std::int32_t WriteDriveRegister(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t reg,

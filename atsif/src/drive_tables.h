@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "atsCommon/ats_types.h"
+#include "record_decoders.h"
 
 namespace atsif {
 
@@ -52,6 +53,11 @@ struct DriveTable {
   std::int32_t (*msig_set_gain)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t gain);
   std::int32_t (*get_sv_drv_info)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t kind,
                                   DriveInfo* out);
+  // One sampling-file record's items into the 8 value blocks (record_decoders.h).
+  std::int32_t (*decode_record)(ATS_HANDLE, std::int32_t system, std::int32_t axis, const std::int64_t* items,
+                                std::int32_t n, DecodedRecord* out);
+  std::int32_t (*decode_record_ex)(ATS_HANDLE, std::int32_t system, std::int32_t axis, const std::int64_t* items,
+                                   std::int32_t n, std::int32_t flag, DecodedRecord* out);
 };
 extern const DriveTable kDriveTableGenD;
 extern const DriveTable kDriveTableGenB;
@@ -93,6 +99,10 @@ std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel);
 std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code,
                                       std::int32_t channel);
 std::int32_t DrvSmpStop(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
+std::int32_t DrvDecodeRecord(ATS_HANDLE h, std::int32_t system, std::int32_t axis, const std::int64_t* items,
+                             std::int32_t n, DecodedRecord* out);
+std::int32_t DrvDecodeRecordEx(ATS_HANDLE h, std::int32_t system, std::int32_t axis, const std::int64_t* items,
+                               std::int32_t n, std::int32_t flag, DecodedRecord* out);
 std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);

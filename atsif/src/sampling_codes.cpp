@@ -1,6 +1,7 @@
 #include "sampling_codes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -41,6 +42,45 @@ std::int32_t MapAtsSignalCode(std::int32_t roz) {
   for (const Range& r : kSignalMap)
     if (roz >= r.first && roz <= r.last) return r.step ? r.nc + (roz - r.first) : r.nc;
   return 0;
+}
+
+std::int32_t NcCodeToAtsCode(std::int32_t nc, std::int32_t address_mode) {
+  // Runs of NC codes whose engine codes count up with them.
+  constexpr Range kRuns[] = {{64, 69, 51, true}, {72, 77, 61, true}, {96, 101, 71, true}, {128, 132, 81, true},
+                             {144, 146, 91, true}};
+  for (const Range& r : kRuns)
+    if (nc >= r.first && nc <= r.last) return r.nc + (nc - r.first);
+  switch (nc) {
+    case 0: return address_mode == 2 ? 16 : 12;
+    case 1: return address_mode == 2 ? 14 : 11;
+    case 3: return 15;
+    case 4: return 17;
+    case 16: return 9;
+    case 17: return 7;
+    case 18: return 18;
+    case 32: return 2;
+    case 33: return 1;
+    case 34: return 3;
+    case 35: return 20;
+    case 36: return 4;
+    case 37: return 6;
+    case 38: return 5;
+    case 50: return 13;
+    case 147: return 96;
+    case 148: return 97;
+    default: return 0;
+  }
+}
+
+void GetUnitText(std::int32_t roz, char* text) {
+  const char* unit = nullptr;
+  if ((roz >= 1 && roz <= 6) || roz == 20) unit = "m";
+  else if ((roz >= 7 && roz <= 10) || roz == 18 || roz == 19) unit = "rpm";
+  else if (roz >= 11 && roz <= 17) unit = "%%";
+  else if (roz == 71 || roz == 72) unit = "V";
+  else if ((roz >= 51 && roz <= 56) || roz == 61 || roz == 62 || (roz >= 64 && roz <= 66) || (roz >= 73 && roz <= 75))
+    unit = "";
+  if (unit != nullptr) std::snprintf(text, 32, "%s", unit);
 }
 
 std::int32_t MapAtModeCode(std::int32_t code, std::int32_t address_mode) {

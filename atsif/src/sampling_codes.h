@@ -13,6 +13,12 @@ namespace atsif {
 // The NC signal code of an engine (ROZ) channel code; 0 for a code not in
 // the map.
 std::int32_t MapAtsSignalCode(std::int32_t roz);
+// The engine (ROZ) code of an NC signal code, for reports: codes 0 and 1
+// have their own in address mode 2; 0 for a code without one.
+std::int32_t NcCodeToAtsCode(std::int32_t nc, std::int32_t address_mode);
+// The unit text of an engine code into text (32 bytes); the codes without
+// a unit of their own leave it as it is.
+void GetUnitText(std::int32_t roz, char* text);
 // The AT-address code of an NC code in address mode 2 (else the code
 // itself); -1 for a code without one.
 std::int32_t MapAtModeCode(std::int32_t code, std::int32_t address_mode);

@@ -16,8 +16,11 @@ inline constexpr std::int32_t Sub(std::int32_t item) { return 10000 + 16 * item;
 
 class SamplingFixture : public NcFixture {
  protected:
+  // The machine of the test: the small ZK5 machine unless a test needs
+  // another.
+  virtual ncsim::MachineDescription Description() { return atsiftest::SmallMachine("ZK5", "ZK5-2005K000-D0"); }
   void SetUp() override {
-    StartWith(atsiftest::SmallMachine("ZK5", "ZK5-2005K000-D0"), "ZK500W");
+    StartWith(Description(), "ZK500W");
     ASSERT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
     clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
     use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);

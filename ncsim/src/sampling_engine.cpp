@@ -405,19 +405,24 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
       WriteFile(*path, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
   } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
-    std::vector<std::uint8_t> bytes(kHeaderBytes + s.data.size() * 8, 0);
-    const auto items_total = static_cast<std::uint64_t>(records * channels);
-    PutLe(bytes, 56, items_total, 4);                                           // items in the file
-    PutLe(bytes, 60, 0, 4);                                                     // first item
-    PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
-    // The period in ticks: of the records, or of the drive's samples.
-    const auto period = s.drive ? kDriveCycleTicks << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
-    PutLe(bytes, 68, static_cast<std::uint64_t>(period), 4);
-    PutLe(bytes, 82, channels, 2);  // channels
-    for (std::size_t c = 0; c < channels; ++c) PutLe(bytes, 100 + 4 * c, s.channels[c].word, 4);
-    PutLe(bytes, 196, 0, 4);
+    // Only a ZK5 NC's file begins with the header; the other ZK families'
+    // files hold the records alone.
+    const std::size_t header = family == "ZK5" ? kHeaderBytes : 0;
+    std::vector<std::uint8_t> bytes(header + s.data.size() * 8, 0);
+    if (header > 0) {
+      const auto items_total = static_cast<std::uint64_t>(records * channels);
+      PutLe(bytes, 56, items_total, 4);                                           // items in the file
+      PutLe(bytes, 60, 0, 4);                                                     // first item
+      PutLe(bytes, 64, items_total >= channels ? items_total - channels : 0, 4);  // first item of the last record
+      // The period in ticks: of the records, or of the drive's samples.
+      const auto period = s.drive ? kDriveCycleTicks << std::clamp<std::int64_t>(Get(items, 39) - 1, 0, 16) : s.period;
+      PutLe(bytes, 68, static_cast<std::uint64_t>(period), 4);
+      PutLe(bytes, 82, channels, 2);  // channels
+      for (std::size_t c = 0; c < channels; ++c) PutLe(bytes, 100 + 4 * c, s.channels[c].word, 4);
+      PutLe(bytes, 196, 0, 4);
+    }
     for (std::size_t i = 0; i < s.data.size(); ++i)
-      PutLe(bytes, kHeaderBytes + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
+      PutLe(bytes, header + 8 * i, static_cast<std::uint64_t>(s.data[i]), 8);
     // While the engine reads the file (item 103 bit 0, the sampling-file
     // switch) the NC keeps it and writes the new one once the bit is clear.
     if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1)

@@ -99,3 +99,33 @@ std::int32_t atsifGetATSmpStatus(ATS_HANDLE handle, std::int32_t* state);
 std::int32_t atsifGetSmpTimer(ATS_HANDLE handle, std::int32_t* elapsed, std::int32_t* remaining);
 std::int32_t atsifResetSmpCounter(ATS_HANDLE handle);
 }
+
+// The channels of the sampling file as read: the period of its records in
+// ms and, per signal, the system, axis, engine (ROZ) code, device text,
+// unit text and whether its conversion failed (1 also for a signal without
+// a channel row).
+struct AtsifSmpFileStat {
+  double dPeriod;
+  std::int16_t anSystem[8];
+  std::int16_t anAxis[8];
+  std::int16_t anCode[8];
+  char aszDevice[8][32];
+  char aszUnit[8][32];
+  std::uint8_t abConversion[8];
+};
+static_assert(sizeof(AtsifSmpFileStat) == 576);
+
+// Reading the sampling file after a run: 47 or 48 when it cannot be
+// opened, 35 for a malformed or short record; a read at the end of the
+// file gives 0 values. The seek (binary files only) answers 1 when
+// positioned on the record, else 0.
+extern "C" {
+std::int32_t atsifOpenSmpFile(ATS_HANDLE handle, std::int32_t* file);
+std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double* values, std::int32_t capacity,
+                                    std::int32_t* count);
+std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* text, std::int32_t capacity,
+                                  std::int32_t* length, std::int32_t* count);
+std::int32_t atsifCloseSmpFile(ATS_HANDLE handle, std::int32_t file);
+std::int32_t atsifSeekSmpFile(ATS_HANDLE handle, std::int32_t* file, std::int32_t record);
+std::int32_t atsifStatSmpFile(ATS_HANDLE handle, std::int32_t unused, AtsifSmpFileStat* stat);
+}

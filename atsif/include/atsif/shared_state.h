@@ -114,6 +114,14 @@ struct SmpSetup {
   SmpSignalEntry astEntry[kSmpChannels];
 };
 
+// Converted sets of one sampling-file record that wait to be returned.
+struct SmpSetCache {
+  std::int16_t nNext;
+  std::int16_t nCount;
+  std::uint8_t abPad[4];
+  double adSet[kSmpChannels][kSmpChannels];
+};
+
 // The per-handle area (the first 8,200 bytes of DEVHUB32's AtsifData).
 struct HandleData {
   std::int16_t nVariant;                // catalogue variant of the next item access (0-2)
@@ -152,8 +160,10 @@ struct HandleData {
   // nothing was replaced.
   std::uint8_t bSavedChannelSwitch;
   char acSavedLetter[kSmpChannels];
-  std::uint8_t abPad1[3];
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup) - 12];
+  std::uint8_t abPad1[7];
+  // The further converted sets of the sampling-file record read last.
+  SmpSetCache stSetCache;
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup) - 16 - sizeof(SmpSetCache)];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);

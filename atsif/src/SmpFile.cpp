@@ -1,0 +1,433 @@
+// Reading the NC's sampling file after a run: opened (with the NC's
+// preparation), read record by record as one double per signal (or as
+// text), positioned on a record, described channel by channel, closed.
+// A record's items are decoded by the drive table of the first channel's
+// axis and converted by the channel list of the handle's set-up.
+
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "DevMgr/devhub32.h"
+#include "atsif/atsif.h"
+#include "atsif/atsif_sampling.h"
+#include "atsif_data.h"
+#include "channel_list.h"
+#include "drive_tables.h"
+#include "entries.h"
+#include "internal.h"
+#include "record_decoders.h"
+#include "sampling_codes.h"
+#include "unit_conversion.h"
+
+using namespace atsif;
+
+namespace {
+
+constexpr std::int32_t kOpenFailed = 47, kOpenRefused = 48;
+constexpr std::int32_t kSmpPluginType = 4;
+constexpr std::int32_t kBlockBytes = 5000;
+// A binary file with a header (the NC's header flag) begins with 1,250
+// bytes of it; the records follow.
+constexpr std::int32_t kHeaderBytes = 1250;
+constexpr const char* kBinaryFile = "M01:\\LOG\\NCSAMP.BIN";
+constexpr const char* kTextFile = "M01:\\LOG\\NCSAMP.CSV";
+
+std::int32_t Begin(ATS_HANDLE h) {
+  const std::int32_t rc = ExportConnect(h);
+  if (rc != 0) return rc;
+  return h == 0 ? kAtsifNull : kAtsifOk;
+}
+
+bool Binary(ATS_HANDLE h) { return CallNcOpChkSmpMode(h) == 1; }
+std::int32_t HeaderBytes(ATS_HANDLE h) { return CallNcOpGetSmpHeaderFlag(h) == 1 ? kHeaderBytes : 0; }
+
+void ClearFileArea(HandleData& d) {
+  d.nSmpChannel = 0;
+  d.nSmpFill = 0;
+  d.nSmpPos = 0;
+  d.nSmpBlocks = 0;
+  std::memset(d.abSmpBuffer, 0, sizeof d.abSmpBuffer);
+  d.stSetCache.nNext = 0;
+  d.stSetCache.nCount = 0;
+}
+
+// Reads whole blocks until `blocks` have been read; false when the file
+// ended or a read failed first.
+bool ReadBlocksTo(ATS_HANDLE h, HandleData& d, std::int32_t file, std::int64_t blocks) {
+  while (d.nSmpBlocks < blocks) {
+    std::int32_t count = 0;
+    if (CallNcOpReadFile(h, file, d.abSmpBuffer, kBlockBytes, &count) != 0 || count <= 0 || count > kBlockBytes)
+      return false;
+    d.nSmpFill = count;
+    d.nSmpPos = 0;
+    ++d.nSmpBlocks;
+  }
+  return true;
+}
+
+// Places the read position on byte `offset` of the file; the buffer holds
+// the block it lies in (or the block before it, read to its end, when the
+// offset starts a block).
+bool PositionAt(ATS_HANDLE h, HandleData& d, std::int32_t file, std::int64_t offset) {
+  const std::int64_t blocks = std::max<std::int64_t>(1, (offset + kBlockBytes - 1) / kBlockBytes);
+  if (!ReadBlocksTo(h, d, file, blocks)) return false;
+  const std::int64_t at = offset - (blocks - 1) * kBlockBytes;
+  if (at > d.nSmpFill) return false;
+  d.nSmpPos = static_cast<std::int32_t>(at);
+  d.nSmpChannel = 0;
+  return true;
+}
+
+// The channel count of the file (item 14, read once, 1-8); 0 when it
+// cannot be had.
+std::int32_t FileChannels(ATS_HANDLE h, HandleData& d) {
+  if (d.nSmpChannels < 1) {
+    std::int32_t n = 0;
+    if (CallNcOpGetData(h, 14, 0, 1, 0, 0, &n) != 0 || n <= 0) return 0;
+    d.nSmpChannels = std::min(n, kSmpChannels);
+  }
+  return d.nSmpChannels;
+}
+
+std::int32_t PluginType(ATS_HANDLE h) {
+  std::int32_t error = 0;
+  const std::int32_t type = dvGetPluginType(h, &error);
+  return error != 0 ? -1 : type;
+}
+
+// A signed little-endian integer of `bytes` bytes.
+std::int64_t SignedAt(const std::uint8_t* p, std::int32_t bytes) {
+  std::uint64_t v = 0;
+  for (std::int32_t i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  if (bytes < 8 && (v >> (8 * bytes - 1)) & 1) v |= ~std::uint64_t{0} << (8 * bytes);
+  return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+namespace atsif {
+
+// Reads the items of one record, keeping the first `count`; *end is set
+// when the file ended before the record began. 35 for a short record.
+std::int32_t ReadSmpRecord(ATS_HANDLE h, std::int32_t file, std::int64_t* items, std::int32_t count, bool* end) {
+  *end = false;
+  std::int32_t got = 0;
+  for (;;) {
+    std::int32_t eof = 0, eol = 0;
+    std::int64_t value = 0;
+    if (const std::int32_t rc = ReadSmpFileValue(&eof, &eol, h, file, &value); rc != 0) return rc;
+    if (eof != 0) {
+      if (got == 0) {
+        *end = true;
+        return kAtsifOk;
+      }
+      // A last text line without its line feed still ends its record.
+      return got >= count ? kAtsifOk : kAtsifSmpFileBad;
+    }
+    if (got < count) items[got] = value;
+    ++got;
+    if (eol != 0) return got >= count ? kAtsifOk : kAtsifSmpFileBad;
+  }
+}
+
+// Converts the set that starts at byte `start` of a decoded record into
+// one value per signal: each row's raw value (its size's signed integer;
+// packed in the M-sequence kind, 8 bytes apiece otherwise), scaled in the
+// M-sequence kind, converted by the row's type, times the row's factor.
+void ConvertRecord(ATS_HANDLE h, HandleData& d, const DecodedRecord& record, std::int32_t start, double* set) {
+  SmpSetup& s = d.stSmp;
+  const bool msig = IsMsigKind(h);
+  const auto* bytes = &record[0][0];
+  constexpr std::int32_t kRecordBytes = sizeof(DecodedRecord);
+  double row_value[kSmpChannels] = {};
+  std::int32_t at = start;
+  for (std::int32_t r = 0; r < s.nRowCount && r < kSmpChannels; ++r) {
+    SmpChannelRow& row = s.astRow[r];
+    const std::int32_t size = row.nSize;
+    const std::int32_t width = size == 2 || size == 4 || size == 8 || size == 16 ? size / 2 : 0;
+    const std::int32_t from = msig ? at : start + 8 * r;
+    if (msig) at += width;
+    double x = 0;
+    if (width > 0 && from >= 0 && from + width <= kRecordBytes) x = static_cast<double>(SignedAt(bytes + from, width));
+    if (msig && r < 4) {
+      const std::int32_t shift = d.anMsigChannel[r][0], offset = d.anMsigChannel[r][1], sign = d.anMsigChannel[r][2];
+      x = sign == 0 ? 0 : x * (std::ldexp(1.0, offset) / sign) * std::ldexp(1.0, shift);
+    }
+    const ConvertedValue v = ConvertValue(h, row.nAxis, row.nType, x);
+    if (v.failure != 0) row.bFailed = 1;
+    row_value[r] = v.failure != 0 ? 0.0 : v.value * row.dFactor;
+  }
+  for (std::int32_t e = 0; e < s.nEntryCount && e < kSmpChannels; ++e) {
+    const SmpSignalEntry& entry = s.astEntry[e];
+    auto value_of = [&row_value](std::int32_t r) { return r >= 0 && r < kSmpChannels ? row_value[r] : 0.0; };
+    const double first = value_of(entry.nFirst), second = value_of(entry.nSecond);
+    set[e] = entry.nCombination == 1 ? first + second : entry.nCombination == 2 ? first - second : first;
+  }
+}
+
+}  // namespace atsif
+
+namespace {
+
+// The sets one record holds; 0 when the set-up gives none.
+std::uint32_t SetsPerRecord(ATS_HANDLE h, const SmpSetup& s, std::int32_t n, std::int32_t type) {
+  if (IsMsigKind(h)) {
+    const std::uint32_t half = static_cast<std::uint32_t>(GetRecordSize(s)) / 2;
+    return half == 0 ? 0 : static_cast<std::uint32_t>(n) * 8 / half;
+  }
+  const std::uint32_t r = s.nLm3Pattern == 7 ? 32 : 8 * static_cast<std::uint32_t>(s.nRowCount);
+  if (r == 0) return 0;
+  const std::uint32_t words = type == kSmpPluginType
+                                  ? 4 * static_cast<std::uint32_t>(s.bSharedCount) + 4 * static_cast<std::uint32_t>(n)
+                                  : 4 * static_cast<std::uint32_t>(n) + (s.bOneShot != 0 ? 4 : 0);
+  return words / (r / 2);
+}
+
+// Converts the sets of a decoded record: the first into `first` (when not
+// null), the others into the cache.
+void TakeSets(ATS_HANDLE h, HandleData& d, const DecodedRecord& record, std::uint32_t sets, double* first) {
+  SmpSetCache& cache = d.stSetCache;
+  for (std::uint32_t t = 0; t < sets; ++t) {
+    double set[kSmpChannels] = {};
+    ConvertRecord(h, d, record, static_cast<std::int32_t>(t * sets), set);
+    if (t == 0 && first != nullptr) {
+      std::memcpy(first, set, sizeof set);
+    } else if (cache.nCount < kSmpChannels) {
+      std::memcpy(cache.adSet[cache.nCount++], set, sizeof set);
+    }
+  }
+}
+
+// Decodes the record's items by the drive table of the first row's axis
+// and converts its sets.
+std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int64_t (&items)[kSmpChannels], std::int32_t n,
+                              std::uint32_t sets, double* first) {
+  const SmpSetup& s = d.stSmp;
+  const std::int32_t type = PluginType(h);
+  const SmpChannelRow& lead = s.astRow[0];
+  DecodedRecord record = {};
+  if (type == kSmpPluginType && (lead.nCode == 48 || lead.nCode == 49) && s.bAddressMode != 2) {
+    // The spindle table's answer is not looked at.
+    DecodeRecordSp(s, IsMsigKind(h), items, n, record);
+    TakeSets(h, d, record, sets, first);
+    return kAtsifOk;
+  }
+  std::int32_t system = 0, axis = 0;
+  AllSerialToSysAx(lead.nAxis, &system, &axis);
+  if (type != kSmpPluginType) {
+    std::int32_t count = n;
+    if (s.bOneShot != 0) {
+      count = n + 1;
+      if (s.nLm3Pattern == 7) {
+        items[4] = items[3];
+        items[3] = items[2];
+        items[2] = 0;
+        items[5] = 0;
+        count = s.nRowCount + 1;
+      }
+    }
+    count = std::min(count, kSmpChannels);
+    if (const std::int32_t rc = DrvDecodeRecord(h, system, axis, items, count, &record); rc != 0) return rc;
+    TakeSets(h, d, record, sets, first);
+    return kAtsifOk;
+  }
+  // The NC sampling plug-in: codes 96/97 sampled faster than delivered
+  // give two sets a record, the first and the second half of their items.
+  const bool halves = s.bAddressMode == 1 && s.dPeriodMs > s.dDataPeriodMs;
+  if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, halves ? 0 : 1, &record); rc != 0)
+    return rc;
+  TakeSets(h, d, record, sets, first);
+  if (halves) {
+    DecodedRecord second = {};
+    if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, 1, &second); rc != 0) return rc;
+    TakeSets(h, d, second, sets, nullptr);
+  }
+  return kAtsifOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t atsifOpenSmpFile(ATS_HANDLE handle, std::int32_t* file) {
+  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  HandleData* d = DataOf(handle);
+  if (file == nullptr || d == nullptr) return kAtsifNull;
+  if (const std::int32_t rc = CallNcOpOpenSmpFile(handle); rc != 0) return rc;
+  ClearFileArea(*d);
+  std::memset(d->anSmpChannelCode, 0, sizeof d->anSmpChannelCode);
+  const bool binary = Binary(handle);
+  std::int32_t result = kAtsifOk;
+  if (binary) {
+    for (std::int32_t c = 1; c <= kSmpChannels && result == 0; ++c) {
+      SmpChannelRecord record = {};
+      result = CallNcOpGetSmpData(handle, c, &record);
+      d->anSmpChannelCode[c - 1] = record.nKind;
+    }
+  }
+  std::int32_t opened = -1;
+  if (result == 0) {
+    const std::int32_t rc = CallNcOpOpenFile(handle, binary ? kBinaryFile : kTextFile, &opened);
+    if (rc != 0) result = rc == kOpenRefused ? kOpenRefused : kOpenFailed;
+  }
+  d->nSmpChannels = -1;
+  if (result == 0 && binary && HeaderBytes(handle) > 0 && !PositionAt(handle, *d, opened, HeaderBytes(handle)))
+    result = kAtsifSmpFileBad;
+  if (result != 0) {
+    // Nothing opened stays open: the NC gets its preparation back.
+    if (opened >= 0) CallNcOpCloseFile(handle, opened);
+    CallNcOpCloseSmpFile(handle);
+    ATSIF_CHECK_LOG(result);
+    return result;
+  }
+  d->nSmpFileHandle = opened;
+  *file = opened;
+  return kAtsifOk;
+}
+
+std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double* values, std::int32_t capacity,
+                                    std::int32_t* count) {
+  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  HandleData* d = DataOf(handle);
+  if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
+  *count = 0;
+  const SmpSetup& s = d->stSmp;
+  const std::int32_t n = FileChannels(handle, *d);
+  if (n == 0) return kAtsifFailed;
+  const std::int32_t signals = std::min<std::int32_t>(s.nEntryCount, kSmpChannels);
+  // Room for the record's items and for every signal.
+  if (capacity < n || capacity < signals) return kAtsifNull;
+  if (signals <= 0) return kAtsifFailed;
+  SmpSetCache& cache = d->stSetCache;
+  double set[kSmpChannels] = {};
+  if (cache.nNext < cache.nCount) {
+    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
+    if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
+  } else {
+    cache.nNext = cache.nCount = 0;
+    const std::uint32_t sets = SetsPerRecord(handle, s, n, PluginType(handle));
+    if (sets == 0) return kAtsifFailed;
+    std::int64_t items[kSmpChannels] = {};
+    bool end = false;
+    if (const std::int32_t rc = ReadSmpRecord(handle, file, items, n, &end); rc != 0) return rc;
+    if (end) return kAtsifOk;
+    if (const std::int32_t rc = DecodeAndConvert(handle, *d, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set);
+        rc != 0)
+      return rc;
+  }
+  std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
+  *count = signals;
+  return kAtsifOk;
+}
+
+std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* text, std::int32_t capacity,
+                                  std::int32_t* length, std::int32_t* count) {
+  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  if (text == nullptr || length == nullptr || count == nullptr || capacity <= 0) return kAtsifNull;
+  double values[kSmpChannels] = {};
+  *length = 0;
+  text[0] = '\0';
+  if (const std::int32_t rc = atsifReadSmpFileDouble(handle, file, values, kSmpChannels, count); rc != 0) return rc;
+  std::int32_t at = 0;
+  for (std::int32_t i = 0; i < *count; ++i) {
+    char one[352];
+    const int w = std::snprintf(one, sizeof one, "%s%lf", i == 0 ? "" : ",", values[i]);
+    if (w <= 0 || at + w >= capacity) break;
+    std::memcpy(text + at, one, static_cast<std::size_t>(w));
+    at += w;
+  }
+  text[at] = '\0';
+  *length = at;
+  return kAtsifOk;
+}
+
+std::int32_t atsifCloseSmpFile(ATS_HANDLE handle, std::int32_t file) {
+  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  const std::int32_t result = CallNcOpCloseFile(handle, file);
+  CallNcOpCloseSmpFile(handle);
+  if (HandleData* d = DataOf(handle); d != nullptr && d->nSmpFileHandle == file) d->nSmpFileHandle = -1;
+  return result;
+}
+
+std::int32_t atsifSeekSmpFile(ATS_HANDLE handle, std::int32_t* file, std::int32_t record) {
+  if (const std::int32_t rc = Begin(handle); rc != 0) return 0;
+  HandleData* d = DataOf(handle);
+  if (file == nullptr || d == nullptr || record < 0 || !Binary(handle)) return 0;
+  const std::int32_t n = FileChannels(handle, *d);
+  if (n == 0) return 0;
+  const std::int64_t offset = HeaderBytes(handle) + std::int64_t{n} * record * 8;
+  const std::int64_t blocks = std::max<std::int64_t>(1, (offset + kBlockBytes - 1) / kBlockBytes);
+  if (blocks < d->nSmpBlocks) {
+    // Behind what was read: from the beginning of the file again.
+    CallNcOpCloseFile(handle, *file);
+    std::int32_t again = -1;
+    if (CallNcOpOpenFile(handle, kBinaryFile, &again) != 0) {
+      ATSIF_CHECK_LOG(kOpenFailed);
+      ClearFileArea(*d);
+      return 0;
+    }
+    *file = again;
+    d->nSmpFileHandle = again;
+    ClearFileArea(*d);
+  }
+  d->stSetCache.nNext = d->stSetCache.nCount = 0;
+  if (!PositionAt(handle, *d, *file, offset)) {
+    ClearFileArea(*d);
+    return 0;
+  }
+  return 1;
+}
+
+std::int32_t atsifStatSmpFile(ATS_HANDLE handle, std::int32_t, AtsifSmpFileStat* stat) {
+  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  const HandleData* d = DataOf(handle);
+  if (stat == nullptr || d == nullptr) return kAtsifNull;
+  std::memset(stat, 0, sizeof *stat);
+  const SmpSetup& s = d->stSmp;
+  stat->dPeriod = IsMsigKind(handle) ? s.dDataPeriodMs * std::ldexp(1.0, d->nMsigSmpTimeExp) : s.dDataPeriodMs;
+  std::int32_t channel_of[kSmpChannels] = {};
+  std::int32_t channels = 0;
+  for (std::int32_t i = 0; i < s.nEntryCount && i < kSmpChannels; ++i) {
+    const SmpSignalEntry& e = s.astEntry[i];
+    // An earlier entry with the same fields shares its NC channel.
+    std::int32_t c = -1;
+    for (std::int32_t j = 0; j < i && c < 0; ++j) {
+      const SmpSignalEntry& o = s.astEntry[j];
+      if (o.nCombination == e.nCombination && o.nFirst == e.nFirst && o.nSecond == e.nSecond) c = channel_of[j];
+    }
+    if (c < 0) c = channels++;
+    channel_of[i] = c;
+    if (c >= kSmpChannels || s.abChannelSet[c] == 0) continue;
+    const std::int32_t nc = s.anChannelCode[c];
+    const std::int32_t roz = NcCodeToAtsCode(nc, s.bAddressMode);
+    stat->anCode[i] = static_cast<std::int16_t>(roz);
+    GetUnitText(roz, stat->aszUnit[i]);
+    if ((nc >= 98 && nc <= 100) || nc == 148) {
+      char device[33] = {};
+      NcTextRecord text{32, device};
+      if (CallNcOpGetData(handle, 134, c, 1, 0, 0, &text) != 0) {
+        ATSIF_CHECK_LOG(134);
+        return kAtsifFailed;
+      }
+      std::memcpy(stat->aszDevice[i], device, 31);
+    }
+    const bool has_row = e.nFirst >= 0 && e.nFirst < s.nRowCount;
+    stat->abConversion[i] = has_row ? s.astRow[e.nFirst].bFailed : 1;
+    if (has_row) {
+      const std::int32_t serial = s.astRow[e.nFirst].nAxis;
+      std::int32_t system = 0, axis = 0;
+      if (serial > 32) {
+        system = Head().nSystemCount, axis = serial - 32;  // a spindle of the spindle system
+      } else {
+        AllSerialToSysAx(serial, &system, &axis);
+      }
+      stat->anSystem[i] = static_cast<std::int16_t>(system);
+      stat->anAxis[i] = static_cast<std::int16_t>(axis);
+    }
+  }
+  return kAtsifOk;
+}
+
+}  // extern "C"

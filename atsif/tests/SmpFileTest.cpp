@@ -1,0 +1,175 @@
+// Reading the NC's sampling file after a run on a ZK5 NC: every record as
+// doubles against the raw file, as text, positioned on a record, the
+// channels described, and the failures that must give the NC back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "atsif/atsif_sampling.h"
+#include "internal.h"
+#include "sampling_fixture.h"
+#include "ncsim/motion.h"
+
+namespace {
+
+using atsiftest::kSampling;
+
+// The demo machine, whose axes move as commanded.
+class SmpFile : public atsiftest::SamplingFixture {
+ protected:
+  ncsim::MachineDescription Description() override { return atsiftest::Machine("zk5-demo.ini"); }
+
+  // X's speed feedback and speed command (ROZ 7, 9) sampled by hand while X
+  // feeds for `ticks`.
+  ATS_HANDLE SampleX(std::uint64_t ticks) {
+    const ATS_HANDLE h = OpenPlugin("NCDataSampling");
+    AtsifSmpConfigMes c{};
+    c.anSystem[0] = c.anSystem[1] = 1;
+    c.anAxis[0] = c.anAxis[1] = 1;
+    c.anRozCode[0] = 7, c.anRozCode[1] = 9;
+    c.nCount = 2, c.nTime = 2, c.nInterval = 1;
+    EXPECT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
+    std::int32_t immediate = 0;
+    EXPECT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+    EXPECT_EQ(atsifSmpManualStart(h), 0) << kyrtest::ReadText(log_);
+    for (std::uint64_t t = 0; t < ticks; ++t) {
+      model_->WithMotion([](ncsim::Motion& m) {
+        auto& x = m.axis(0);
+        x.SetPositionCommand(x.target() + 1000.0 / 60 * ncsim::kTickSeconds);
+      });
+      model_->Advance(1);
+    }
+    EXPECT_EQ(atsifSmpManualEnd(h), 0) << kyrtest::ReadText(log_);
+    return h;
+  }
+  std::vector<std::uint8_t> RawFile() const {
+    std::ifstream in(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.BIN", std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::int64_t Item(const std::vector<std::uint8_t>& raw, std::size_t index) {
+    std::int64_t v = 0;
+    std::memcpy(&v, raw.data() + 1250 + 8 * index, 8);
+    return v;
+  }
+  std::vector<std::vector<double>> ReadAll(ATS_HANDLE h, std::int32_t file) {
+    std::vector<std::vector<double>> records;
+    for (;;) {
+      double v[8] = {};
+      std::int32_t count = -1;
+      EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0) << kyrtest::ReadText(log_);
+      if (count <= 0) break;
+      records.emplace_back(v, v + count);
+    }
+    return records;
+  }
+};
+
+TEST_F(SmpFile, EveryRecordAsDoublesFromTheRawFile) {
+  const ATS_HANDLE h = SampleX(9000);
+  const std::vector<std::uint8_t> raw = RawFile();
+  ASSERT_GT(raw.size(), 1250u);
+  const std::size_t records = (raw.size() - 1250) / 16;
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  const auto read = ReadAll(h, file);
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+  ASSERT_EQ(read.size(), records);
+  // Both speeds in 0.01 r/min in the low word of their items.
+  auto low = [](std::int64_t item) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(item)); };
+  for (std::size_t r = 0; r < records; ++r) {
+    ASSERT_EQ(read[r].size(), 2u);
+    EXPECT_EQ(read[r][0], low(Item(raw, 2 * r)) / 100.0) << r;
+    EXPECT_EQ(read[r][1], low(Item(raw, 2 * r + 1)) / 100.0) << r;
+  }
+  // X has reached its feed: F1000 at 10 mm a turn is 100 r/min.
+  EXPECT_NEAR(read.back()[0], 100, 3);
+}
+
+// The same record as text, cut where the caller's text ends.
+TEST_F(SmpFile, ARecordAsText) {
+  const ATS_HANDLE h = SampleX(900);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  double first[8] = {};
+  std::int32_t count = 0;
+  ASSERT_EQ(atsifReadSmpFileDouble(h, file, first, 8, &count), 0);
+  ASSERT_EQ(atsifSeekSmpFile(h, &file, 0), 1);
+  char text[64] = {};
+  std::int32_t length = 0;
+  ASSERT_EQ(atsifReadSmpFileChar(h, file, text, sizeof text, &length, &count), 0);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%lf,%lf", first[0], first[1]);
+  EXPECT_STREQ(text, expected);
+  EXPECT_EQ(length, static_cast<std::int32_t>(std::strlen(expected)));
+  EXPECT_EQ(count, 2);
+  // Room for the first value only.
+  ASSERT_EQ(atsifSeekSmpFile(h, &file, 0), 1);
+  char short_text[12] = {};
+  ASSERT_EQ(atsifReadSmpFileChar(h, file, short_text, sizeof short_text, &length, &count), 0);
+  std::snprintf(expected, sizeof expected, "%lf", first[0]);
+  EXPECT_STREQ(short_text, expected);
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+}
+
+// Positioned on a record, forwards and back (the file opened again), the
+// next read gives that record.
+TEST_F(SmpFile, SeekToARecord) {
+  const ATS_HANDLE h = SampleX(9000);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  const auto all = ReadAll(h, file);
+  ASSERT_GT(all.size(), 1200u);
+  for (const std::int32_t r : {1000, 0, 310, 311, 1}) {
+    SCOPED_TRACE(r);
+    ASSERT_EQ(atsifSeekSmpFile(h, &file, r), 1);
+    double v[8] = {};
+    std::int32_t count = 0;
+    ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(v[0], all[static_cast<std::size_t>(r)][0]);
+    EXPECT_EQ(v[1], all[static_cast<std::size_t>(r)][1]);
+  }
+  // Beyond the end: not positioned.
+  EXPECT_EQ(atsifSeekSmpFile(h, &file, 1000000), 0);
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+}
+
+TEST_F(SmpFile, TheChannelsOfTheFile) {
+  const ATS_HANDLE h = SampleX(90);
+  AtsifSmpFileStat stat{};
+  ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0) << kyrtest::ReadText(log_);
+  EXPECT_NEAR(stat.dPeriod, atsif::DataOf(h)->stSmp.dDataPeriodMs, 1e-12);
+  EXPECT_GT(stat.dPeriod, 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(stat.anSystem[i], 1);
+    EXPECT_EQ(stat.anAxis[i], 1);
+    EXPECT_STREQ(stat.aszUnit[i], "rpm");
+    EXPECT_EQ(stat.abConversion[i], 0);
+  }
+  EXPECT_EQ(stat.anCode[0], 7);
+  EXPECT_EQ(stat.anCode[1], 9);
+  EXPECT_EQ(stat.anCode[2], 0);
+}
+
+// A file that cannot be opened gives the NC back what its preparation took
+// away (the sampling request byte, 74/84).
+TEST_F(SmpFile, AFileThatCannotBeOpenedGivesTheNcBack) {
+  const ATS_HANDLE h = SampleX(90);
+  std::filesystem::remove(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.BIN");
+  model_->SetItem(ncsim::ItemKey{kSampling, 84, 0, 0}, ncsim::ItemValue::Integer(1, 3));
+  std::int32_t file = -1;
+  EXPECT_EQ(atsifOpenSmpFile(h, &file), 47);
+  EXPECT_EQ(file, -1);
+  EXPECT_EQ(ItemValue(kSampling, 84, 0, 0), 3);
+  double v[8];
+  std::int32_t count = 0;
+  EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 1, &count), kAtsifNull);  // no room for the two channels
+}
+
+}  // namespace
