@@ -62,6 +62,7 @@ class InProcessNc {
   }
 
   ATS_HANDLE device() const { return device_; }
+  ncsim::Model& model() { return *model_; }
   // The NC's drive M01: as the simulator keeps it.
   std::filesystem::path Drive() const { return folder_ / "fs" / "M01"; }
 

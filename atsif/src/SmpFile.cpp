@@ -4,9 +4,9 @@
 // A record's items are decoded by the drive table of the first channel's
 // axis and converted by the channel list of the handle's set-up.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 
 #include "DevMgr/devhub32.h"
@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "record_decoders.h"
 #include "sampling_codes.h"
+#include "smp_value_reader.h"
 #include "unit_conversion.h"
 
 using namespace atsif;
@@ -91,11 +92,17 @@ std::int32_t FileChannels(ATS_HANDLE h, HandleData& d) {
   return d.nSmpChannels;
 }
 
-std::int32_t PluginType(ATS_HANDLE h) {
+// The handle's plug-in type, -1 when it cannot be read; kept while a file
+// is open.
+std::int32_t PluginType(ATS_HANDLE h, const HandleData& d) {
+  if (d.bSmpFileMode != 0) return d.nSmpFilePluginType;
   std::int32_t error = 0;
   const std::int32_t type = dvGetPluginType(h, &error);
   return error != 0 ? -1 : type;
 }
+// The M-sequence kind: the velocity-loop and frequency-response plug-ins,
+// or a type that cannot be read.
+bool MsigType(std::int32_t type) { return type < 0 || type == 0 || type == 3; }
 
 // A signed little-endian integer of `bytes` bytes.
 std::int64_t SignedAt(const std::uint8_t* p, std::int32_t bytes) {
@@ -111,13 +118,25 @@ namespace atsif {
 
 // Reads the items of one record, keeping the first `count`; *end is set
 // when the file ended before the record began. 35 for a short record.
+// (The value reader's steps, with the handle's area and the file's mode
+// looked up once a record.)
 std::int32_t ReadSmpRecord(ATS_HANDLE h, std::int32_t file, std::int64_t* items, std::int32_t count, bool* end) {
   *end = false;
+  HandleData* d = DataOf(h);
+  if (d == nullptr) return kAtsifSmpFileBad;
+  const bool binary = d->bSmpFileMode != 0 ? d->bSmpFileMode == 1 : Binary(h);
+  if (binary && FileChannels(h, *d) == 0) return kAtsifSmpFileBad;
+  const SmpRefill refill = [h, file](std::uint8_t* buffer, std::int32_t size, std::int32_t* got) {
+    return CallNcOpReadFile(h, file, buffer, size, got);
+  };
   std::int32_t got = 0;
   for (;;) {
     std::int32_t eof = 0, eol = 0;
     std::int64_t value = 0;
-    if (const std::int32_t rc = ReadSmpFileValue(&eof, &eol, h, file, &value); rc != 0) return rc;
+    if (const std::int32_t rc = ReadSmpValue(*d, binary, refill, &eof, &eol, &value); rc != 0) {
+      ATSIF_CHECK_LOG(rc);
+      return rc;
+    }
     if (eof != 0) {
       if (got == 0) {
         *end = true;
@@ -136,9 +155,9 @@ std::int32_t ReadSmpRecord(ATS_HANDLE h, std::int32_t file, std::int64_t* items,
 // one value per signal: each row's raw value (its size's signed integer;
 // packed in the M-sequence kind, 8 bytes apiece otherwise), scaled in the
 // M-sequence kind, converted by the row's type, times the row's factor.
-void ConvertRecord(ATS_HANDLE h, HandleData& d, const DecodedRecord& record, std::int32_t start, double* set) {
+void ConvertRecord(ATS_HANDLE h, HandleData& d, bool msig, const DecodedRecord& record, std::int32_t start,
+                   double* set) {
   SmpSetup& s = d.stSmp;
-  const bool msig = IsMsigKind(h);
   const auto* bytes = &record[0][0];
   constexpr std::int32_t kRecordBytes = sizeof(DecodedRecord);
   double row_value[kSmpChannels] = {};
@@ -172,8 +191,8 @@ void ConvertRecord(ATS_HANDLE h, HandleData& d, const DecodedRecord& record, std
 namespace {
 
 // The sets one record holds; 0 when the set-up gives none.
-std::uint32_t SetsPerRecord(ATS_HANDLE h, const SmpSetup& s, std::int32_t n, std::int32_t type) {
-  if (IsMsigKind(h)) {
+std::uint32_t SetsPerRecord(const SmpSetup& s, bool msig, std::int32_t n, std::int32_t type) {
+  if (msig) {
     const std::uint32_t half = static_cast<std::uint32_t>(GetRecordSize(s)) / 2;
     return half == 0 ? 0 : static_cast<std::uint32_t>(n) * 8 / half;
   }
@@ -187,11 +206,11 @@ std::uint32_t SetsPerRecord(ATS_HANDLE h, const SmpSetup& s, std::int32_t n, std
 
 // Converts the sets of a decoded record: the first into `first` (when not
 // null), the others into the cache.
-void TakeSets(ATS_HANDLE h, HandleData& d, const DecodedRecord& record, std::uint32_t sets, double* first) {
+void TakeSets(ATS_HANDLE h, HandleData& d, bool msig, const DecodedRecord& record, std::uint32_t sets, double* first) {
   SmpSetCache& cache = d.stSetCache;
   for (std::uint32_t t = 0; t < sets; ++t) {
     double set[kSmpChannels] = {};
-    ConvertRecord(h, d, record, static_cast<std::int32_t>(t * sets), set);
+    ConvertRecord(h, d, msig, record, static_cast<std::int32_t>(t * sets), set);
     if (t == 0 && first != nullptr) {
       std::memcpy(first, set, sizeof set);
     } else if (cache.nCount < kSmpChannels) {
@@ -202,16 +221,16 @@ void TakeSets(ATS_HANDLE h, HandleData& d, const DecodedRecord& record, std::uin
 
 // Decodes the record's items by the drive table of the first row's axis
 // and converts its sets.
-std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int64_t (&items)[kSmpChannels], std::int32_t n,
-                              std::uint32_t sets, double* first) {
+std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int64_t (&items)[kSmpChannels],
+                              std::int32_t n, std::uint32_t sets, double* first) {
   const SmpSetup& s = d.stSmp;
-  const std::int32_t type = PluginType(h);
+  const bool msig = MsigType(type);
   const SmpChannelRow& lead = s.astRow[0];
   DecodedRecord record = {};
   if (type == kSmpPluginType && (lead.nCode == 48 || lead.nCode == 49) && s.bAddressMode != 2) {
     // The spindle table's answer is not looked at.
-    DecodeRecordSp(s, IsMsigKind(h), items, n, record);
-    TakeSets(h, d, record, sets, first);
+    DecodeRecordSp(s, msig, items, n, record);
+    TakeSets(h, d, msig, record, sets, first);
     return kAtsifOk;
   }
   std::int32_t system = 0, axis = 0;
@@ -230,19 +249,18 @@ std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int64_t (&items)
     }
     count = std::min(count, kSmpChannels);
     if (const std::int32_t rc = DrvDecodeRecord(h, system, axis, items, count, &record); rc != 0) return rc;
-    TakeSets(h, d, record, sets, first);
+    TakeSets(h, d, msig, record, sets, first);
     return kAtsifOk;
   }
   // The NC sampling plug-in: codes 96/97 sampled faster than delivered
   // give two sets a record, the first and the second half of their items.
   const bool halves = s.bAddressMode == 1 && s.dPeriodMs > s.dDataPeriodMs;
-  if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, halves ? 0 : 1, &record); rc != 0)
-    return rc;
-  TakeSets(h, d, record, sets, first);
+  if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, halves ? 0 : 1, &record); rc != 0) return rc;
+  TakeSets(h, d, msig, record, sets, first);
   if (halves) {
     DecodedRecord second = {};
     if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, 1, &second); rc != 0) return rc;
-    TakeSets(h, d, second, sets, nullptr);
+    TakeSets(h, d, msig, second, sets, nullptr);
   }
   return kAtsifOk;
 }
@@ -257,6 +275,7 @@ std::int32_t atsifOpenSmpFile(ATS_HANDLE handle, std::int32_t* file) {
   if (file == nullptr || d == nullptr) return kAtsifNull;
   if (const std::int32_t rc = CallNcOpOpenSmpFile(handle); rc != 0) return rc;
   ClearFileArea(*d);
+  d->bSmpFileMode = 0;
   std::memset(d->anSmpChannelCode, 0, sizeof d->anSmpChannelCode);
   const bool binary = Binary(handle);
   std::int32_t result = kAtsifOk;
@@ -283,6 +302,8 @@ std::int32_t atsifOpenSmpFile(ATS_HANDLE handle, std::int32_t* file) {
     return result;
   }
   d->nSmpFileHandle = opened;
+  d->nSmpFilePluginType = static_cast<std::int8_t>(PluginType(handle, *d));
+  d->bSmpFileMode = binary ? 1 : 2;
   *file = opened;
   return kAtsifOk;
 }
@@ -307,13 +328,15 @@ std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double
     if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
   } else {
     cache.nNext = cache.nCount = 0;
-    const std::uint32_t sets = SetsPerRecord(handle, s, n, PluginType(handle));
+    const std::int32_t type = PluginType(handle, *d);
+    const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
     if (sets == 0) return kAtsifFailed;
     std::int64_t items[kSmpChannels] = {};
     bool end = false;
     if (const std::int32_t rc = ReadSmpRecord(handle, file, items, n, &end); rc != 0) return rc;
     if (end) return kAtsifOk;
-    if (const std::int32_t rc = DecodeAndConvert(handle, *d, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set);
+    if (const std::int32_t rc =
+            DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set);
         rc != 0)
       return rc;
   }
@@ -347,7 +370,10 @@ std::int32_t atsifCloseSmpFile(ATS_HANDLE handle, std::int32_t file) {
   if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
   const std::int32_t result = CallNcOpCloseFile(handle, file);
   CallNcOpCloseSmpFile(handle);
-  if (HandleData* d = DataOf(handle); d != nullptr && d->nSmpFileHandle == file) d->nSmpFileHandle = -1;
+  if (HandleData* d = DataOf(handle); d != nullptr && d->nSmpFileHandle == file) {
+    d->nSmpFileHandle = -1;
+    d->bSmpFileMode = 0;
+  }
   return result;
 }
 
@@ -366,6 +392,7 @@ std::int32_t atsifSeekSmpFile(ATS_HANDLE handle, std::int32_t* file, std::int32_
     if (CallNcOpOpenFile(handle, kBinaryFile, &again) != 0) {
       ATSIF_CHECK_LOG(kOpenFailed);
       ClearFileArea(*d);
+      d->bSmpFileMode = 0;
       return 0;
     }
     *file = again;
@@ -419,7 +446,8 @@ std::int32_t atsifStatSmpFile(ATS_HANDLE handle, std::int32_t, AtsifSmpFileStat*
       const std::int32_t serial = s.astRow[e.nFirst].nAxis;
       std::int32_t system = 0, axis = 0;
       if (serial > 32) {
-        system = Head().nSystemCount, axis = serial - 32;  // a spindle of the spindle system
+        system = Head().nSystemCount,
+        axis = serial - 32;  // a spindle of the spindle system
       } else {
         AllSerialToSysAx(serial, &system, &axis);
       }

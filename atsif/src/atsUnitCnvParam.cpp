@@ -252,10 +252,19 @@ void RetryFailedConversions() {
 ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x) {
   if (serial < 1 || serial > kAxes) return {0.0, kAtsifNull};
   ConversionParams p;
-  for (const std::int32_t kind : ParamsOfType(type)) {
-    double v = 0;
-    if (const std::int32_t rc = Param(h, serial, kind, &v); rc != 0) return {0.0, rc};
-    p.value[kind] = v;
+  const std::span<const std::int32_t> kinds = ParamsOfType(type);
+  if (!kinds.empty()) {
+    // Straight from the cache entry once a kind has been read.
+    const ConvEntry& e = Cache()[serial - 1];
+    for (const std::int32_t kind : kinds) {
+      double v = 0;
+      if (e.abState[kind] == kRead) {
+        v = ValueOf(e, kind);
+      } else if (const std::int32_t rc = Param(h, serial, kind, &v); rc != 0) {
+        return {0.0, rc};
+      }
+      p.value[kind] = v;
+    }
   }
   return {Convert(type, x, p), kAtsifOk};
 }

@@ -159,7 +159,8 @@ std::int32_t ReadSmpFileValue(std::int32_t* eof, std::int32_t* eol, ATS_HANDLE h
     ATSIF_CHECK_LOG(1);
     return kAtsifSmpFileBad;
   }
-  const bool binary = CallNcOpChkSmpMode(handle) == 1;
+  // The mode of a file open for reading is kept; the NC is asked otherwise.
+  const bool binary = data->bSmpFileMode != 0 ? data->bSmpFileMode == 1 : CallNcOpChkSmpMode(handle) == 1;
   if (binary && data->nSmpChannels == -1) {
     std::int32_t channels = 0;
     if (CallNcOpGetData(handle, 14, 0, 1, 0, 0, &channels) != 0 || channels <= 0) {

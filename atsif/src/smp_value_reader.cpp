@@ -30,14 +30,20 @@ std::int32_t ReadBinary(HandleData& d, const SmpRefill& refill, std::int32_t* eo
                         std::int64_t* value) {
   if (d.nSmpChannels < 1 || d.nSmpChannels > 8) return kMalformed;
   std::uint8_t bytes[8] = {};
-  for (int i = 0; i < 8; ++i) {
-    const int a = Available(d, refill);
-    if (a < 0) return kMalformed;
-    if (a == 0) {
-      *eof = 1;
-      return 0;
+  if (d.nSmpPos >= 0 && d.nSmpFill <= kBufferSize && d.nSmpFill - d.nSmpPos >= 8) {
+    // The whole value lies in the buffer.
+    std::memcpy(bytes, d.abSmpBuffer + d.nSmpPos, 8);
+    d.nSmpPos += 8;
+  } else {
+    for (int i = 0; i < 8; ++i) {
+      const int a = Available(d, refill);
+      if (a < 0) return kMalformed;
+      if (a == 0) {
+        *eof = 1;
+        return 0;
+      }
+      bytes[i] = d.abSmpBuffer[d.nSmpPos++];
     }
-    bytes[i] = d.abSmpBuffer[d.nSmpPos++];
   }
   std::uint32_t low = 0, high = 0;
   std::memcpy(&low, bytes, 4);

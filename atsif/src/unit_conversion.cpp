@@ -15,19 +15,22 @@ double ResolutionInPulses(std::int32_t r, std::int32_t extension) {
   return std::abs(static_cast<double>(extension)) * 65536.0 + r;
 }
 
-std::vector<std::int32_t> ParamsOfType(std::int32_t type) {
+std::span<const std::int32_t> ParamsOfType(std::int32_t type) {
+  static constexpr std::int32_t kFactor[] = {4}, kPosition[] = {12, 0, 14, 7, 5, 6}, kSpeed[] = {12, 0, 14},
+                                kPitch[] = {7}, kDetector[] = {13, 7, 9, 10}, kKind1[] = {1}, kKind2[] = {2},
+                                kMachine[] = {13, 7, 17, 15, 16, 5, 6}, kKind3[] = {3};
   switch (type) {
     case 1:
-    case 2: return {4};
-    case 3: return {12, 0, 14, 7, 5, 6};
-    case 4: return {12, 0, 14};
-    case 5: return {7};
-    case 6: return {13, 7, 9, 10};
-    case 7: return {1};
+    case 2: return kFactor;
+    case 3: return kPosition;
+    case 4: return kSpeed;
+    case 5: return kPitch;
+    case 6: return kDetector;
+    case 7: return kKind1;
     case 9:
-    case 12: return {2};
-    case 13: return {13, 7, 17, 15, 16, 5, 6};
-    case 14: return {3};
+    case 12: return kKind2;
+    case 13: return kMachine;
+    case 14: return kKind3;
     default: return {};
   }
 }

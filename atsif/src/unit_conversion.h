@@ -5,7 +5,7 @@
 // (atsUnitCnvParam.cpp).
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "atsCommon/ats_types.h"
 
@@ -23,7 +23,7 @@ double UnitLetterFactor(char letter);
 // extension's 65536s beside it.
 double ResolutionInPulses(std::int32_t r, std::int32_t extension);
 // The parameter kinds a conversion type reads.
-std::vector<std::int32_t> ParamsOfType(std::int32_t type);
+std::span<const std::int32_t> ParamsOfType(std::int32_t type);
 // The value of raw x in the unit of the type; a divisor of 0 leaves x as
 // the type says (or gives 0 where it says so).
 double Convert(std::int32_t type, double x, const ConversionParams& p);

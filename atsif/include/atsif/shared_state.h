@@ -160,7 +160,11 @@ struct HandleData {
   // nothing was replaced.
   std::uint8_t bSavedChannelSwitch;
   char acSavedLetter[kSmpChannels];
-  std::uint8_t abPad1[7];
+  // The open sampling file: 1 binary, 2 text, 0 none open; and the
+  // handle's plug-in type (-1 unreadable), which stay while it is read.
+  std::uint8_t bSmpFileMode;
+  std::int8_t nSmpFilePluginType;
+  std::uint8_t abPad1[5];
   // The further converted sets of the sampling-file record read last.
   SmpSetCache stSetCache;
   std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup) - 16 - sizeof(SmpSetCache)];
