@@ -201,12 +201,20 @@ int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vecto
   // The NC's buffer counts 1,024-value blocks over all channels.
   if (rc >= 0) rc = set(20, *blocks * static_cast<std::int64_t>(words.size()) - 1);
   if (rc >= 0) rc = set(140, 0);
-  if (rc >= 0 && trigger->kind == smp::kCommonVariable) rc = set(106, trigger->variable);
-  if (rc >= 0 && trigger->kind == smp::kPlcDevice) {
-    std::string device = trigger->device;
-    BytesItem text{static_cast<std::int32_t>(device.size() + 1), device.data()};
-    rc = kvoSetData(0, address, smp::kSection, smp::Subsection(107), 0, &text, 16);
+  // The variable or device as text: in item 107 (the variable in 106) and
+  // in the extended text items 142 and 144, where a ZK5 NC takes it.
+  auto put_text = [&](int item, std::string text) {
+    BytesItem record{static_cast<std::int32_t>(text.size() + 1), text.data()};
+    return kvoSetData(0, address, smp::kSection, smp::Subsection(item), 0, &record, 16);
+  };
+  if (rc >= 0 && trigger->kind == smp::kCommonVariable) {
+    rc = set(106, trigger->variable);
+    for (const int item : {142, 144})
+      if (rc >= 0) rc = put_text(item, std::to_string(trigger->variable));
   }
+  if (rc >= 0 && trigger->kind == smp::kPlcDevice)
+    for (const int item : {107, 142, 144})
+      if (rc >= 0) rc = put_text(item, trigger->device);
   if (rc >= 0) rc = set(108, trigger->value);
   if (rc >= 0) rc = set(105, trigger->kind);
   if (rc >= 0) rc = set(22, smp::kImmediate);
