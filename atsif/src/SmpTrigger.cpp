@@ -149,7 +149,10 @@ std::int32_t AddressText(ATS_HANDLE h, std::int32_t first, std::string* text) {
 // its text item.
 std::int32_t ReadExtended(ATS_HANDLE h, std::int32_t kind_item, std::int32_t triple, std::int32_t text_item,
                           std::int32_t* kind, std::string* text) {
+  text->clear();
   if (const std::int32_t rc = GetLong(h, kind_item, kind); rc != 0) return rc;
+  // An immediate trigger has no text: the NC's item may keep an older one.
+  if (*kind == kNcImmediate) return kAtsifOk;
   if (*kind == kNcAddressEqual || *kind == kNcAddressNotEqual) return AddressText(h, triple, text);
   return GetText(h, text_item, kExtendedText, text);
 }
