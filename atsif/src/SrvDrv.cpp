@@ -91,6 +91,9 @@ std::int32_t DrvDecodeRecordEx(ATS_HANDLE h, std::int32_t s, std::int32_t a, con
 std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t s, std::int32_t a) {
   return CallDriveSlot(&DriveTable::get_smp_busy, s, a, h);
 }
+std::int32_t DrvMsigAddStart(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t second) {
+  return CallDriveSlot(&DriveTable::msig_add_start, s, a, h, second);
+}
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return CallDriveSlot(&DriveTable::msig_set_reg_num, s, a, h, v);
 }

@@ -33,6 +33,27 @@ std::int32_t SetGain(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t 
   return WriteItem(h, 68, s, a, static_cast<std::int32_t>(static_cast<std::uint32_t>(gain + 1) | kSetGain));
 }
 
+// The drive's code of the run from the channel list (speed command 272, a
+// lone current channel 275, else the axis), the drive's sampling switch on
+// with that code, the NC's eight channels on the axis, and the sampling
+// word on.
+std::int32_t MsigAddStart(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t) {
+  const auto serial = static_cast<std::uint32_t>(SysAxToAllSerial(s, a));
+  std::int32_t code = static_cast<std::int32_t>(serial);
+  if (const HandleData* data = DataOf(h); data != nullptr) {
+    const SmpSetup& setup = data->stSmp;
+    if (setup.nRowCount == 2 && setup.astRow[0].nCode == 16) code = 272;
+    if (setup.nRowCount == 1 && setup.astRow[0].nCode == 1) code = 275;
+  }
+  if (WriteItem(h, 70, s, a, 1) != 0 || WriteItem(h, 71, s, a, code) != 0) return kAtsifFailed;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    std::int32_t w = static_cast<std::int32_t>(serial | (i << 16));
+    if (CallNcOpSetData(h, 18, static_cast<std::int32_t>(i), s, a, &w) != 0) return kAtsifFailed;
+  }
+  std::int32_t on = 1;
+  return CallNcOpSetData(h, 69, 10, s, a, &on) == 0 ? kAtsifOk : kAtsifFailed;
+}
+
 // The drive answers no conversion number: its factor is 1, asked for with
 // the sampling switch on and the code 2.
 std::int32_t GetConvFactor(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t flag, double* factor) {
@@ -68,6 +89,7 @@ const DriveTable kDriveTableGenB = {
     .register_unit_channel_ex = nullptr,
     .smp_stop = SwitchOff,
     .get_smp_busy = SwitchOff,
+    .msig_add_start = MsigAddStart,
     .msig_set_reg_num = Nothing,
     .msig_set_init_reg_state = Nothing,
     .msig_set_gen_time_exp = Nothing,

@@ -76,6 +76,27 @@ std::int32_t DecodeRecordExD(ATS_HANDLE h, std::int32_t, std::int32_t, const std
   return DecodeRecordEx(data->stSmp, items, n, flag, *out);
 }
 
+// The NC's channels 0-3 take the drive's packed samples of the axis (signal
+// 0 then 1, two halves each), channels 4-7 those of a second axis; then the
+// drive's sampling word goes on. The two extra systems are addressed as
+// system 0.
+std::int32_t MsigAddStart(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t second) {
+  const std::int32_t ws = s >= Head().nSystemCount - 1 ? 0 : s;
+  SetVariantForSystem(h, s);
+  auto words = [&](std::int32_t item, std::int32_t axis) {
+    const auto serial = static_cast<std::uint32_t>(SysAxToAllSerial(s, axis));
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      std::int32_t w = static_cast<std::int32_t>(serial | ((k < 2 ? 0x200 + k : 0x300 + k - 2) << 16));
+      if (CallNcOpSetData(h, item, static_cast<std::int32_t>(k), ws, a, &w) != 0) return kAtsifFailed;
+    }
+    return kAtsifOk;
+  };
+  if (words(18, a) != 0) return kAtsifFailed;
+  if (second != 0 && words(101, second) != 0) return kAtsifFailed;
+  std::int32_t on = 1;
+  return CallNcOpSetData(h, 69, 0, ws, a, &on) == 0 ? kAtsifOk : kAtsifFailed;
+}
+
 std::int32_t SetRegNum(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t v) {
   return WriteWithin(h, s, a, kRegNum, v, kLowRegNum, kHighRegNum);
 }
@@ -231,6 +252,7 @@ const DriveTable kDriveTableGenD = {
     .register_unit_channel_ex = RegisterUnitChannelExD,
     .smp_stop = NoDriveSampling,
     .get_smp_busy = NoDriveSampling,
+    .msig_add_start = MsigAddStart,
     .msig_set_reg_num = SetRegNum,
     .msig_set_init_reg_state = SetInitRegState,
     .msig_set_gen_time_exp = SetGenTimeExp,

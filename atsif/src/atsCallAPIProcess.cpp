@@ -726,6 +726,11 @@ std::int32_t CallNcOpChkSmpFile(ATS_HANDLE handle) {
   return CallFixedSlot(handle, 67, 2, 0, 0);
 }
 
+std::int32_t CallNcOpGetTrgExt(ATS_HANDLE handle) {
+  if (handle == 0) return 0;
+  return CallFixedSlot(handle, 52, 0, 0, 0);
+}
+
 std::int32_t CallNcOpSmpSetupStart(ATS_HANDLE handle) {
   return CallSlot(handle, 31, kSmpSetupStart, -1, kAtsifBadHandle, 0, handle);
 }

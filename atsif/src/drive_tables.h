@@ -41,6 +41,9 @@ struct DriveTable {
   // The drive's own sampling: stopped, and whether it is still busy.
   std::int32_t (*smp_stop)(ATS_HANDLE, std::int32_t system, std::int32_t axis);
   std::int32_t (*get_smp_busy)(ATS_HANDLE, std::int32_t system, std::int32_t axis);
+  // The M-sequence injection and the drive's sampling of it started on the
+  // axis (and on a second axis of its system, 0 none).
+  std::int32_t (*msig_add_start)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t second);
   std::int32_t (*msig_set_reg_num)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_init_reg_state)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
   std::int32_t (*msig_set_gen_time_exp)(ATS_HANDLE, std::int32_t system, std::int32_t axis, std::int32_t value);
@@ -104,6 +107,7 @@ std::int32_t DrvDecodeRecord(ATS_HANDLE h, std::int32_t system, std::int32_t axi
 std::int32_t DrvDecodeRecordEx(ATS_HANDLE h, std::int32_t system, std::int32_t axis, const std::int64_t* items,
                                std::int32_t n, std::int32_t flag, DecodedRecord* out);
 std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t system, std::int32_t axis);
+std::int32_t DrvMsigAddStart(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t second);
 std::int32_t DrvMsigSetRegNum(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetInitRegState(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);
 std::int32_t DrvMsigSetGenTimeExp(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t value);

@@ -12,6 +12,8 @@
 #include "atsif/shared_state.h"
 #include "platform/library.h"
 
+struct AtsifSmpTriggerDef;
+
 namespace atsif {
 
 struct NcFileStatus;
@@ -148,6 +150,8 @@ std::int32_t CallNcOpGetPrgProtect(ATS_HANDLE handle, std::int16_t* status);
 // device name of an axis's signal kind (16 bytes).
 std::int32_t CallNcOpGetTrgInputDev(ATS_HANDLE handle, std::int32_t system, char* record);
 std::int32_t CallNcOpGetTrgDeviceName(ATS_HANDLE handle, std::int32_t kind, std::int32_t axis, char* text);
+// 1 when the NC has the extended triggers (items 140-144, 282-287), else 0.
+std::int32_t CallNcOpGetTrgExt(ATS_HANDLE handle);
 // High-cycle sampling: on is 1 when the NC supports it; switching it on
 // may answer 36 (refused by the NC in high-cycle mode).
 std::int32_t CallNcOpGetHighCycleSmp(ATS_HANDLE handle, std::int32_t* on);
@@ -249,5 +253,15 @@ std::int32_t GetPluginClass(ATS_HANDLE handle);
 // failed read (SmpControl.cpp). Callers answer 43 for false.
 enum class SmpTarget { kStopped, kStarted, kArmed };
 bool WaitSmpState(ATS_HANDLE handle, SmpTarget target);
+
+// The sampling triggers (SmpTrigger.cpp): the caller kind an NC kind reads
+// back as (-1 for none); whether a definition is set; whether it is valid
+// for its kind; the NC kind and text of a caller kind 0-6 (1 an unknown
+// kind, 11 a definition that does not resolve, or the failed call's code).
+std::int32_t TriggerKindFromNc(std::int32_t nc_kind);
+bool IsTriggerDefSet(const AtsifSmpTriggerDef& def);
+bool CheckTriggerDef(std::int32_t kind, const AtsifSmpTriggerDef& def);
+std::int32_t BuildTriggerText(ATS_HANDLE handle, std::int32_t kind, std::int32_t system, const AtsifSmpTriggerDef& def,
+                              std::int32_t* nc_kind, std::string* text);
 
 }  // namespace atsif

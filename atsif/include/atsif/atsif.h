@@ -94,6 +94,12 @@ std::int32_t atsifMsigGetParamLimit(ATS_HANDLE handle, std::int32_t system, std:
 // registered from channel `first` (0 or 2; 0 starts a new channel list).
 std::int32_t atsifMsigSetSmpAddress(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
                                     const std::int32_t* codes, std::int32_t count, std::int32_t first);
+// Starts the M-sequence on the axis (and a second axis of its system, 0
+// none) with the NC's sampling armed on the target system's trigger input:
+// started 1 when the caller is to start the NC program, 0 when the cycle
+// start was requested. 43 when the run was not armed.
+std::int32_t atsifMsigAddStart(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t second,
+                               std::int32_t* started);
 // Flags of an axis: 1 or 0, also 0 on every failure.
 std::int32_t atsifIsLinearMotor(ATS_HANDLE handle, std::int32_t system, std::int32_t axis);
 // 1 when the axis is a spindle driven as an axis (a spindle C axis), else 0.
