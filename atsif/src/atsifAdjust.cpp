@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "atsCommon/atsc_log.h"
@@ -106,18 +105,19 @@ std::int32_t WriteComp(ATS_HANDLE h, const CompValue& v, bool off) {
 }
 
 // Item 41 at the offsets of indexes 1-28 or item 6 at those of 0-31 into
-// the save area: a read that fails ends the list, whose count is the
-// indexes passed before it.
-std::int32_t KeepIndexed(ATS_HANDLE h, std::int32_t kind, std::int32_t first, std::int32_t count,
-                         const std::function<void*(std::int32_t)>& entry, std::int16_t* kept) {
+// the save area (entry index - first): a read that fails ends the list,
+// whose count is the indexes passed before it.
+template <typename T, std::size_t N>
+std::int32_t KeepIndexed(ATS_HANDLE h, std::int32_t kind, std::int32_t first, T (&entries)[N], std::int16_t* kept) {
   const std::int32_t item = kind == kKindComp41 ? kComp41 : kComp6;
+  const auto count = static_cast<std::int32_t>(N);
   *kept = static_cast<std::int16_t>(count);
-  for (std::int32_t k = first; k < first + count; ++k) {
+  for (std::int32_t n = 0; n < count; ++n) {
     std::int32_t offset = -1;
-    if (OffsetOf(h, kind, k, &offset) != 0) return kAtsifFailed;
+    if (OffsetOf(h, kind, first + n, &offset) != 0) return kAtsifFailed;
     if (offset == -1) continue;
-    if (ReadComp(h, item, offset, 0, entry(k)) != 0) {
-      *kept = static_cast<std::int16_t>(k - first);
+    if (ReadComp(h, item, offset, 0, &entries[n]) != 0) {
+      *kept = static_cast<std::int16_t>(n);
       break;
     }
   }
@@ -125,9 +125,7 @@ std::int32_t KeepIndexed(ATS_HANDLE h, std::int32_t kind, std::int32_t first, st
 }
 
 std::int32_t KeepValues(ATS_HANDLE h, std::int32_t axes, MachineCompSave& save) {
-  if (KeepIndexed(h, kKindComp41, 1, kCompItem41, [&](std::int32_t k) { return &save.anItem41[k - 1]; },
-                  &save.nItem41Count) != 0)
-    return kAtsifFailed;
+  if (KeepIndexed(h, kKindComp41, 1, save.anItem41, &save.nItem41Count) != 0) return kAtsifFailed;
   for (std::int32_t i = 1; i <= axes; ++i) {
     if (ReadComp(h, kComp63, 0, i, &save.anItem63[i - 1]) != 0 ||
         ReadComp(h, kComp64, 0, i, &save.anItem64[i - 1]) != 0) {
@@ -135,8 +133,7 @@ std::int32_t KeepValues(ATS_HANDLE h, std::int32_t axes, MachineCompSave& save) 
       return kAtsifFailed;
     }
   }
-  return KeepIndexed(h, kKindComp6, 0, kCompItem6, [&](std::int32_t j) { return &save.anItem6[j]; },
-                     &save.nItem6Count);
+  return KeepIndexed(h, kKindComp6, 0, save.anItem6, &save.nItem6Count);
 }
 
 // The kept values in their order, with their offsets asked again.
