@@ -13,6 +13,7 @@
 #include "atsCommon/atsc_log.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
+#include "atsif/atsif_adjust.h"
 #include "atsif/atsif_trigger.h"
 #include "drive_tables.h"
 #include "internal.h"
@@ -21,7 +22,7 @@ using namespace atsif;
 
 namespace {
 
-constexpr std::int32_t kNotArmed = 43, kEmergencyStop = 3;
+constexpr std::int32_t kNotArmed = 43;
 constexpr std::uint32_t kSettleMs = 50;
 // The drive cycle of 4,500 Hz in milliseconds: the period of the drive's samples.
 constexpr double kDriveCycleMs = 1000.0 / 4500;
@@ -110,16 +111,6 @@ class DriveWords {
   std::vector<KeptWord> kept_;
 };
 
-// The NC program's cycle start requested (item 34), refused while the
-// target system is in emergency stop.
-std::int32_t RequestCycleStart(ATS_HANDLE h, std::int32_t target) {
-  if (Put(h, 34, 0, 0) != 0) return kAtsifFailed;
-  const std::int32_t system = target >= 1 && target <= Head().nSystemCount - 2 ? target : 1;
-  std::int32_t state = 0;
-  if (CallNcOpGetNcState(h, system, &state) != 0) return Fail(kAtsifFailed);
-  return state == 1 ? Fail(kEmergencyStop) : kAtsifOk;
-}
-
 // The steps of the start that write to the NC, from the set-up to the armed
 // run; `commanded` tells whether the sampling command was given.
 std::int32_t ArmRun(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t second,
@@ -165,7 +156,7 @@ std::int32_t atsifMsigAddStart(ATS_HANDLE handle, std::int32_t system, std::int3
   std::int32_t rc = ArmRun(handle, system, axis, second, period_code, length, &commanded);
   if (rc == 0 && d.stSmp.bProgramStarted != 0) {
     *started = 0;
-    rc = RequestCycleStart(handle, d.nTargetSystem);
+    rc = atsifCycleStart(handle);
   } else if (rc == 0) {
     // The first start of an adjustment leaves the program's start to the caller.
     *started = 1;

@@ -207,9 +207,16 @@ constexpr Entry kEntries[] = {
     // Items only the YQ30 family has.
     Same(114, kNone, R(1, 31221, kLong)),
     Same(266, kNone, R(1, 41040, kChar)),
-    // Machine compensation and PLC signals.
+    // Machine compensation and PLC signals. The compensation an adjustment
+    // switches off: item 41 (16-bit) at the offsets of slot 25 kind 0,
+    // item 6 (32-bit) at those of kind 1 (ZK5Y keeps it as item 248), items
+    // 63 and 64 (16-bit) of NC axis i as axis i of system 0.
     Same(100, R(55, 0, kLong), R(10218, 0, kLong)),
     Same(248, R(55, 0, kLong)),
+    Same(6, R(55, 0, kLong)),
+    Same(41, R(53, 0, kShort)),
+    Same(63, R(59, 63, kShort)),
+    Same(64, R(59, 64, kShort)),
     Same(242, R(53, 11896, kShort), R(10025, 808, kShort)),
     Same(243, R(53, 0, kShort), R(10025, 809, kShort)),
     Same(244, R(53, 0, kShort), R(10024, 0, kChar)),

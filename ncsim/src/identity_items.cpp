@@ -166,8 +166,25 @@ std::uint32_t BinaryNumber(const std::string& bits) {
   return static_cast<std::uint32_t>(std::strtoul(bits.c_str(), nullptr, 2));
 }
 
+// The machine compensation values, 0 unless the description's [Items] give
+// them; the engine writes them (0 to switch them off, its kept values back).
+void PutCompensation(Items& items, const MachineDescription& d, std::int32_t part_axes) {
+  const bool zk5y = d.family == "ZK5Y";
+  for (std::int32_t k = 1; k <= zk::kCompensation41Count; ++k)
+    items[ItemKey{zk::kCompensation41.section, zk::kCompensation41.subsection + k, 0, 0}] =
+        ItemValue::Integer(kInt16, 0);
+  const Row row6 = zk5y ? zk::kZk5yCompensation6 : zk::kCompensation6;
+  const std::int32_t count6 = zk5y ? zk::kZk5yCompensation6Count : zk::kCompensation6Count;
+  for (std::int32_t j = 0; j < count6; ++j)
+    items[ItemKey{row6.section, row6.subsection + (zk5y ? j : 2 * j), 0, 0}] = ItemValue::Integer(kInt32, 0);
+  for (std::int32_t i = 1; i <= part_axes; ++i)
+    for (const Row row : {zk::kCompensation63, zk::kCompensation64})
+      items[ItemKey{row.section, row.subsection, 0, i}] = ItemValue::Integer(kInt16, 0);
+}
+
 void PutZk(Items& items, const MachineDescription& d) {
   const Counts counts = CountsOf(d);
+  PutCompensation(items, d, counts.part_axes);
   ForEachPartAxis(d, [&](const Place& at, const AxisDescription& axis, std::int32_t, std::int32_t named) {
     PutUnit(items, false, 0, at, axis.identity);
     items[ItemKey{zk::kTandemPartner.section, zk::kTandemPartner.subsection, at.system, at.axis}] =

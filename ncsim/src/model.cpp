@@ -225,6 +225,15 @@ void Put(Items& items, layout::Row row, std::int32_t system, std::int32_t axis, 
   items[ItemKey{row.section, row.subsection + offset, system, axis}] = std::move(v);
 }
 
+// A bit field of the NC as its base-2 text. Item 249 shares its row with
+// extended basic parameter 21 (item 137), which reads it as its number.
+ItemValue BitFieldText(const std::string& bits) {
+  ItemValue v = ItemValue::Text(bits, true);
+  v.number_view = v.binary_view = true;
+  v.integer = static_cast<std::int64_t>(std::strtoul(bits.c_str(), nullptr, 2));
+  return v;
+}
+
 ItemValue Count(std::size_t n) { return ItemValue::Integer(3, static_cast<std::int64_t>(n), false); }
 ItemValue HexText(std::uint32_t number) { return ItemValue::Text(platform::FormatC("%X", number)); }
 // The engine's ownership mark (item 80): nobody's at power-on.
@@ -285,10 +294,10 @@ void PutNc(Items& items, const MachineDescription& d) {
   // Programs are kept for all systems alike unless the description's
   // [Items] say otherwise.
   if (!yq30) {
-    Put(items, kSystemPrograms, 0, 0, ItemValue::Text("0", true));
-    Put(items, kSystemProgramsByte, 0, 0, ItemValue::Integer(1, 0, false));
     for (std::int32_t k = 0; k < kBasicParamExtCount; ++k)
       Put(items, Row{kBasicParamExt.section, kBasicParamExt.subsection + k}, 0, 0, ItemValue::Integer(3, 0));
+    Put(items, kSystemPrograms, 0, 0, BitFieldText("0"));
+    Put(items, kSystemProgramsByte, 0, 0, ItemValue::Integer(1, 0, false));
   }
 }
 
@@ -330,7 +339,7 @@ void PutNcParameter(Items& items, const MachineDescription& d, std::int32_t syst
     return;
   }
   if (number == 1285) {
-    Put(items, kSystemPrograms, system, axis, ItemValue::Text(text, true));
+    Put(items, kSystemPrograms, system, axis, BitFieldText(text));
     return;
   }
   ItemValue value = ItemValue::Text(text, true);

@@ -1,6 +1,7 @@
 // What the NC tells of what it is made of, at the rows the engine's item
 // catalogue reads on the ZK families and on YQ30: a description with every
-// key, the defaults, the tandem bits, the four layout machines, and the
+// key, the defaults, the tandem bits, the four layout machines, the machine
+// compensation the engine switches off for an adjustment, and the
 // description's refusals.
 
 #include <gtest/gtest.h>
@@ -340,6 +341,73 @@ TEST(IdentityItems, TheLayoutMachines) {
     Expect(model, layout.rows, layout.file);
     if (d.family != "YQ30") Expect(model, kZkLayoutRows, layout.file);
   }
+}
+
+// The machine compensation the engine switches off for an adjustment, at
+// the offsets of its slot 25 (item 41: 141 + k; item 6: 105700 + 2 j, ZK5Y
+// 100560 + j) and per serial axis (items 63, 64): 0 unless described,
+// written and read back through the NC's data requests.
+TEST(IdentityItems, TheMachineCompensationAtTheEnginesRows) {
+  const std::string axes = "[System1]\nAxes=X,Y\n[System2]\nAxes=Z\n[PlcAxes]\nAxes=P1\n";
+  for (const char* family : {"ZK3", "ZK5", "ZK5Y"}) {
+    kyrtest::TempDir dir;
+    ncsim::Model model(Parse(std::string("[Machine]\nFamily=") + family + "\n" + axes), dir.path() / "fs");
+    const bool zk5y = std::string(family) == "ZK5Y";
+    std::vector<Case> zeros = {
+        {"item 41, index 1", {53, 142, 0, 0}, kInt16, 0},  {"item 41, index 28", {53, 169, 0, 0}, kInt16, 0},
+        {"item 63, axis 1", {59, 63, 0, 1}, kInt16, 0},    {"item 63, axis 3 (Z)", {59, 63, 0, 3}, kInt16, 0},
+        {"item 64, axis 1", {59, 64, 0, 1}, kInt16, 0},    {"item 64, axis 3 (Z)", {59, 64, 0, 3}, kInt16, 0},
+    };
+    if (zk5y) {
+      zeros.push_back({"item 6, index 0", {55, 100560, 0, 0}, kInt32, 0});
+      zeros.push_back({"item 6, index 15", {55, 100575, 0, 0}, kInt32, 0});
+    } else {
+      zeros.push_back({"item 6, index 0", {55, 105700, 0, 0}, kInt32, 0});
+      zeros.push_back({"item 6, index 31", {55, 105762, 0, 0}, kInt32, 0});
+    }
+    Expect(model, zeros, family);
+    // No index 0 or 29 of item 41, no row between item 6's, no PLC axis.
+    std::vector<ItemKey> absent = {{53, 141, 0, 0}, {53, 170, 0, 0}, {59, 63, 0, 4}, {59, 64, 0, 4}};
+    if (zk5y) absent.insert(absent.end(), {{55, 100576, 0, 0}, {55, 105700, 0, 0}});
+    else absent.insert(absent.end(), {{55, 105701, 0, 0}, {55, 105764, 0, 0}});
+    ExpectAbsent(model, absent, family);
+
+    const ncsim::layout::Row row6 = zk5y ? ncsim::layout::Row{55, 100561} : ncsim::layout::Row{55, 105702};
+    const struct {
+      ncsim::layout::Row row;
+      std::uint32_t axis;
+      std::int32_t value;
+    } writes[] = {{{53, 146}, 0, -12}, {row6, 0, 70000}, {{59, 63}, 2, 9}, {{59, 64}, 3, -4}};
+    for (const auto& w : writes) {
+      SCOPED_TRACE(std::string(family) + ", " + std::to_string(w.row.section) + "." + std::to_string(w.row.subsection));
+      EXPECT_EQ(ncsimtest::WriteInt(model, w.row, 0, w.axis, w.value), 0);
+      std::int32_t rc = -1;
+      EXPECT_EQ(ncsimtest::ReadInt(model, w.row, 0, w.axis, &rc), w.value);
+      EXPECT_EQ(rc, 0);
+    }
+  }
+  kyrtest::TempDir dir;
+  ncsim::Model yq30(Parse("[Machine]\nFamily=YQ30\n" + axes), dir.path() / "fs");
+  ExpectAbsent(yq30, {{53, 142, 0, 0}, {55, 105700, 0, 0}, {59, 63, 0, 1}, {59, 64, 0, 1}}, "YQ30");
+}
+
+// The demo machine has compensation values for the engine to switch off.
+TEST(IdentityItems, TheDemoMachinesCompensation) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(Load("zk5-demo.ini"), dir.path() / "fs");
+  Expect(model,
+         {{"item 41, index 1", {53, 142, 0, 0}, kInt16, 12},
+          {"item 41, index 5", {53, 146, 0, 0}, kInt16, 18},
+          {"item 41, index 6", {53, 147, 0, 0}, kInt16, -3},
+          {"item 41, index 7", {53, 148, 0, 0}, kInt16, 0},
+          {"item 6, index 0", {55, 105700, 0, 0}, kInt32, 1200},
+          {"item 6, index 2", {55, 105704, 0, 0}, kInt32, 70000},
+          {"item 6, index 4", {55, 105708, 0, 0}, kInt32, 0},
+          {"item 63, X", {59, 63, 0, 1}, kInt16, 4},
+          {"item 63, B", {59, 63, 0, 4}, kInt16, 2},
+          {"item 64, Y", {59, 64, 0, 2}, kInt16, -15},
+          {"item 64, B", {59, 64, 0, 4}, kInt16, 8}},
+         "zk5-demo.ini");
 }
 
 TEST(IdentityItems, KyrNcsimServesTheLayoutMachines) {

@@ -259,6 +259,27 @@ TEST(LayoutItems, ADescriptionTurnsTuningSupportOff) {
   ExpectInts(model, off);
 }
 
+// Item 249 (whether programs are kept per system, base 2) and extended
+// basic parameter 21 share row 126.420: the text reads as the engine's
+// program selection reads it, the number as the extended parameters do, and
+// an NC parameter 1285 of the description sets both.
+TEST(LayoutItems, Item249IsATextAndExtendedBasicParameter21ItsNumber) {
+  kyrtest::TempDir dir;
+  ncsim::Model demo(ncsimtest::Demo(), dir.path() / "demo");
+  const TextCase text[] = {{"item 249", {126, 420}, 0, 0, "0"}};
+  const IntCase number[] = {{"item 137, parameter 21", {126, 420}, 0, 0, 0},
+                            {"item 137, parameter 20", {126, 419}, 0, 0, 0}};
+  ExpectTexts(demo, text);
+  ExpectInts(demo, number);
+  auto description = ncsimtest::Demo();
+  description.systems[0].nc_parameters[1285] = "101";
+  ncsim::Model set(description, dir.path() / "set");
+  const TextCase set_text[] = {{"item 249, system 1", {126, 420}, 1, 0, "101"}};
+  const IntCase set_number[] = {{"item 249, system 1, as a number", {126, 420}, 1, 0, 5}};
+  ExpectTexts(set, set_text);
+  ExpectInts(set, set_number);
+}
+
 // The rows the simulator first kept these at are gone on the ZK families;
 // YQ30 keeps them (its engine rows are its own).
 TEST(LayoutItems, TheFirstRowsAreGoneExceptOnYq30) {

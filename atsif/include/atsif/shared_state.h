@@ -103,7 +103,7 @@ struct SmpSetup {
   std::uint8_t bOneShot;                     // lost-motion: the first shared drive channel was written
   std::int16_t nLm3Pattern;
   std::int16_t anLm3Code[kSmpChannels];
-  std::uint8_t bProgramStarted;
+  std::uint8_t bProgramStarted;              // 1 after the first program start of an adjustment
   std::uint8_t bLastSmpState;
   std::int16_t anChannelVariant[kSmpChannels];
   std::int16_t nRowCount;
@@ -121,6 +121,26 @@ struct SmpSetCache {
   std::uint8_t abPad[4];
   double adSet[kSmpChannels][kSmpChannels];
 };
+
+// The machine compensation values an adjustment switched off, kept to be
+// written back: items 63 and 64 of NC axes 1-32, item 6 of indexes 0-31,
+// item 41 of indexes 1-28 (entry k - 1), how many item-6 and item-41
+// indexes were kept, and whether values are kept (1).
+inline constexpr int kCompAxes = 32;
+inline constexpr int kCompItem6 = 32;
+inline constexpr int kCompItem41 = 28;
+
+struct MachineCompSave {
+  std::int16_t anItem63[kCompAxes];
+  std::int16_t anItem64[kCompAxes];
+  std::int32_t anItem6[kCompItem6];
+  std::int16_t anItem41[kCompItem41];
+  std::int16_t nItem6Count;
+  std::int16_t nItem41Count;
+  std::uint8_t bKept;
+  std::uint8_t abPad[3];
+};
+static_assert(sizeof(MachineCompSave) == 320);
 
 // The per-handle area (the first 8,200 bytes of DEVHUB32's AtsifData).
 struct HandleData {
@@ -167,7 +187,11 @@ struct HandleData {
   std::uint8_t abPad1[5];
   // The further converted sets of the sampling-file record read last.
   SmpSetCache stSetCache;
-  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup) - 16 - sizeof(SmpSetCache)];
+  // The machine compensation switched off for an adjustment (the program-
+  // started flag of the adjustment is the set-up's bProgramStarted).
+  MachineCompSave stMachineComp;
+  std::uint8_t abFree[kAtsifDataUsed - 5000 - 128 - 12 - 12 - 48 - sizeof(SmpSetup) - 16 - sizeof(SmpSetCache) -
+                      sizeof(MachineCompSave)];
 };
 static_assert(sizeof(HandleData) == kAtsifDataUsed);
 static_assert(offsetof(HandleData, abSmpBuffer) == 128);

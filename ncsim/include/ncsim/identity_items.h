@@ -3,7 +3,8 @@
 // the ZK families or on YQ30: the axis names and types, incremental and
 // display names, tandem pairs, direction, the drives' other texts, the
 // spindles' bytes and the NC-wide bytes (sampling cycle, ready byte, system
-// groups, axis-name suffix switch).
+// groups, axis-name suffix switch); on the ZK families also the machine
+// compensation values the engine switches off for an adjustment.
 
 #include <map>
 

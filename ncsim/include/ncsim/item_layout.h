@@ -117,6 +117,17 @@ inline constexpr Row kPlcDriveUnit{60, 42};
 inline constexpr Row kPlcPowerSupply{60, 43};
 inline constexpr Row kSpindleDriveUnit{63, 30};
 inline constexpr Row kSpindlePowerSupply{63, 31};
+// The machine compensation the engine keeps and switches off for an
+// adjustment, at its slot-25 offsets: item 41 of index k (1-28) at 53.(141 +
+// k), item 6 of index j at 55.(105700 + 2 j), j 0-31 (ZK5Y 55.(100560 + j),
+// j 0-15), both of the NC (system 0); items 63 and 64 of serial axis i
+// (system 0, axis i).
+inline constexpr Row kCompensation41{53, 141};      // int16 (item 41), + index
+inline constexpr Row kCompensation6{55, 105700};    // int32 (item 6), + 2 x index
+inline constexpr Row kZk5yCompensation6{55, 100560};  // int32 (item 6 as item 248), + index
+inline constexpr std::int32_t kCompensation41Count = 28, kCompensation6Count = 32, kZk5yCompensation6Count = 16;
+inline constexpr Row kCompensation63{59, 63};       // int16 (item 63), serial axis
+inline constexpr Row kCompensation64{59, 64};       // int16 (item 64), serial axis
 // A spindle only.
 inline constexpr Row kTapping{97, 33};              // int8 (item 126)
 inline constexpr Row kSpFlag{97, 3139};             // int8 (item 275)
