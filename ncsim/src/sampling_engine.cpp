@@ -396,7 +396,9 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
   Sampler& s = *sampler_;
   const std::size_t channels = s.channels.size();
   const std::size_t records = channels ? s.data.size() / channels : 0;
-  if (family == "YQ30") {
+  // The text file: YQ30's sampling file, and a ZK5 NC's file of the drive's
+  // packed samples (besides the binary file).
+  if (family == "YQ30" || (family == "ZK5" && s.drive)) {
     if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.CSV")) {
       std::string text;
       for (std::size_t r = 0; r < records; ++r)
@@ -404,7 +406,9 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
           text += std::to_string(s.data[r * channels + c]) + (c + 1 == channels ? '\n' : ',');
       WriteFile(*path, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
-  } else if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) {
+  }
+  if (family != "YQ30") {
+    const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN");
     // Only a ZK5 NC's file begins with the header; the other ZK families'
     // files hold the records alone.
     const std::size_t header = family == "ZK5" ? kHeaderBytes : 0;
@@ -427,7 +431,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     // switch) the NC keeps it and writes the new one once the bit is clear.
     if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1)
       s.held = std::move(bytes);
-    else
+    else if (path)
       WriteFile(*path, bytes);
   }
   s.state = kFinished;

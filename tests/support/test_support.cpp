@@ -160,6 +160,10 @@ std::string LineProcess::Line() {
   return line;
 }
 
+void LineProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 bool LineProcess::Running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
 
 int LineProcess::Wait() {

@@ -84,7 +84,11 @@ class LockedRun {
   ~LockedRun() {
     if (handle_ == 0) return;
     if (lock_ == 0) {
-      if (sampling_) atsifSmpStop(handle_);
+      // The sampling plug-in's stop leaves a run by hand running: ended first.
+      if (sampling_) {
+        atsifSmpManualEnd(handle_);
+        atsifSmpStop(handle_);
+      }
       atsifMutexUnlock(handle_);
     }
     dvCloseFile(handle_);
@@ -387,10 +391,13 @@ int TriggerGet(const cli::CommandLine& line, ATS_HANDLE device, const std::vecto
   if (args.size() != 1) return line.UsageError("trigger-get");
   AtsifSmpTrigger t = {};
   if (const std::int32_t rc = atsifGetSmpTrigger(device, &t); rc != 0) return Result(rc);
-  std::printf("start %d %s\nend %d %s\nsystem %d\ndelay %d\nvalue %d\n", t.bStartKind,
-              cli::EscapedText(std::string(t.szStart, strnlen(t.szStart, sizeof t.szStart))).c_str(), t.bEndKind,
-              cli::EscapedText(std::string(t.szEnd, strnlen(t.szEnd, sizeof t.szEnd))).c_str(), t.nSystem, t.nDelay,
-              t.nValue);
+  auto text = [](const char* field, std::size_t size) {
+    const std::string t(field, strnlen(field, size));
+    return t.empty() ? t : " " + cli::EscapedText(t);
+  };
+  std::printf("start %d%s\nend %d%s\nsystem %d\ndelay %d\nvalue %d\n", t.bStartKind,
+              text(t.szStart, sizeof t.szStart).c_str(), t.bEndKind, text(t.szEnd, sizeof t.szEnd).c_str(), t.nSystem,
+              t.nDelay, t.nValue);
   return cli::kExitOk;
 }
 

@@ -21,6 +21,7 @@
 #include "kvo/kvocfg.h"
 #include "nc_files.h"
 #include "nc_info.h"
+#include "nc_run.h"
 #include "nc_sampling.h"
 #include "nc_params.h"
 #include "result.h"
@@ -134,7 +135,14 @@ int Run(int argc, char** argv) {
        "ncif [OPTIONS] msig-set S A [--regnum N] [--init S] [--gen E] [--smp E] [--data N] [--gain G] [--point P]\n"
        "                         [--signals C,C]\n"
        "ncif [OPTIONS] drv-info S A KIND\n"
-       "ncif [OPTIONS] unit-cnv S A SIGNAL",
+       "ncif [OPTIONS] unit-cnv S A SIGNAL\n"
+       "ncif [OPTIONS] run S NCNAME\n"
+       "ncif [OPTIONS] sample [--trigger none|input] [--program NCNAME] [--seconds T] [--period-code C]\n"
+       "                       [--interval N] [--out FILE] CHANNEL...\n"
+       "ncif [OPTIONS] msig S A [--signals C,C] [--regnum N] [--gain G] [--data N] [--point P] [--program NCNAME]\n"
+       "                     [--out FILE]\n"
+       "ncif [OPTIONS] comp off|on\n"
+       "ncif [OPTIONS] trigger-get",
        "Drives the engine NC interface (TUNEIF32) over the device manager's device of --device: layout\n"
        "connects and prints \"systems N\", \"system S axes N\" for each system (the part systems, then the\n"
        "PLC-axis and spindle systems) and whether the two extra systems are available; lock takes the NC\n"
@@ -177,6 +185,20 @@ int Run(int argc, char** argv) {
        "0.0001 %, injection point, and the drive's sampled signals) and prints each step and its result;\n"
        "drv-info prints the drive information KIND (0-27) of an axis, unit-cnv its unit conversion value\n"
        "of SIGNAL (4-17).\n"
+       "The run commands: run selects the program NCNAME for system S, starts it (the adjustment's start, the\n"
+       "program start and the cycle start) and waits until it has run, printing \"condition RDY\"; sample takes\n"
+       "the NC lock with an NCDataSampling handle, ends and resets what an earlier run left, checks and sets the\n"
+       "channels up (as smp-config, T seconds), starts at once (--trigger none, the default) or armed on the\n"
+       "trigger input of the first channel's system (--trigger input), starts NCNAME when --program names it,\n"
+       "waits for the NC to end the run and prints one line per record (its values as \"%.17g\" joined by \",\")\n"
+       "to FILE or standard output; msig runs the drive's M-sequence on an axis with a FreqRsps handle (the\n"
+       "settings of msig-set with the drive's signals C,C (default 17,0), the start armed on the trigger input,\n"
+       "NCNAME started when given) and writes its samples the same way; both then print \"period MS\" and\n"
+       "\"records N\", and on any failure, SIGINT or SIGTERM stop the sampling and give the NC back. comp off\n"
+       "switches the machine compensations off, prints \"comp off\", holds them off until standard input ends\n"
+       "(or a line is entered, or SIGINT), switches them back on and prints \"comp on\"; comp on switches back\n"
+       "what the engine keeps in this process (nothing in a new one). trigger-get prints the NC's sampling\n"
+       "triggers: \"start KIND TEXT\", \"end KIND TEXT\", \"system S\", \"delay D\" and \"value V\".\n"
        "A failed export prints \"atsif result N\" and exits 1.",
        {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
         {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
@@ -192,19 +214,22 @@ int Run(int argc, char** argv) {
        {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
        {"form", "F", "nc-get, info, sv-info: the output form 0-4 (default 4, text)"},
        {"system", "S", "info: the system (default 0, the NC)"},
-       {"period-code", "C", "smp-config: the rate code (default 0, the NC's cycle)"},
-       {"interval", "N", "smp-config: the period in rate units (default 1)"},
-       {"seconds", "T", "smp-config, lm3-config: the sampling time in seconds (default 1)"},
+       {"period-code", "C", "smp-config, sample: the rate code (default 0, the NC's cycle)"},
+       {"interval", "N", "smp-config, sample: the period in rate units (default 1)"},
+       {"seconds", "T", "smp-config, lm3-config, sample: the sampling time in seconds (default 1)"},
        {"mode", "M", "smp-config: the sampling mode 0 or 1 (default 0)"},
        {"at", "", "smp-config: AT addresses"},
-       {"regnum", "N", "msig-set: the register count (default 11)"},
+       {"regnum", "N", "msig-set, msig: the register count (default 11)"},
        {"init", "S", "msig-set: the initial register state (default 1)"},
        {"gen", "E", "msig-set: the generation time exponent (default 0)"},
        {"smp", "E", "msig-set: the sampling time exponent (default 0)"},
-       {"data", "N", "msig-set: the number of data (default 2048)"},
-       {"gain", "G", "msig-set: the gain in 0.0001 % (default 0)"},
-       {"point", "P", "msig-set: the injection point (default 1)"},
-       {"signals", "C,C", "msig-set: the NC signal codes the drive samples"},
+       {"data", "N", "msig-set, msig: the number of data (default 2048)"},
+       {"gain", "G", "msig-set: the gain in 0.0001 % (default 0; msig 50000)"},
+       {"point", "P", "msig-set, msig: the injection point (default 1)"},
+       {"signals", "C,C", "msig-set, msig: the NC signal codes the drive samples"},
+       {"trigger", "KIND", "sample: the start, none (default) or input (the trigger input of the first channel's system)"},
+       {"program", "NCNAME", "sample, msig: the program to start once the run is armed"},
+       {"out", "FILE", "sample, msig: the records' file (default standard output)"},
        {"log", "FILE", "write the engine log to FILE"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
@@ -217,15 +242,17 @@ int Run(int argc, char** argv) {
   const bool param_command = ncif::IsParamCommand(args[0]);
   const bool info_command = ncif::IsInfoCommand(args[0]);
   const bool sampling_command = ncif::IsSamplingCommand(args[0]);
+  const bool run_command = ncif::IsRunCommand(args[0]);
   for (const char* option : {"period-code", "interval", "seconds", "mode", "at", "regnum", "init", "gen", "smp", "data",
-                             "gain", "point", "signals"}) {
-    const std::string words = std::string(" ") + ncif::SamplingOptionsOf(args[0]) + " ";
+                             "gain", "point", "signals", "trigger", "program", "out"}) {
+    const std::string words = std::string(" ") + ncif::SamplingOptionsOf(args[0]) + " " + ncif::RunOptionsOf(args[0]) + " ";
     if (line.Has(option) && words.find(std::string(" ") + option + " ") == std::string::npos)
       return line.UsageError(std::string("--") + option + " is not an option of " + args[0]);
   }
   if (file_command && line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on a file of its NC name");
-  if ((param_command || info_command || ((sampling_command && args[0] != "smp-config" && args[0] != "lm3-config"))) &&
+  if ((param_command || info_command || run_command ||
+       ((sampling_command && args[0] != "smp-config" && args[0] != "lm3-config"))) &&
       line.Has("plugin"))
     return line.UsageError("--plugin is for layout, lock and comm: " + args[0] + " works on the device");
   if (line.Has("form") && args[0] != "nc-get" && !ncif::TakesForm(args[0]))
@@ -265,6 +292,7 @@ int Run(int argc, char** argv) {
   else if (param_command) rc = ncif::RunParamCommand(line, device, args);
   else if (info_command) rc = ncif::RunInfoCommand(line, device, args);
   else if (sampling_command) rc = ncif::RunSamplingCommand(line, first, args);
+  else if (run_command) rc = ncif::RunRunCommand(line, device, args);
   else if (args[0] == "layout" && args.size() == 1) rc = Layout(line, first);
   else if (args[0] == "lock" && args.size() == 1) rc = Lock(first, second);
   else if (args[0] == "comm" && args.size() >= 3) rc = Comm(line, first, args);

@@ -94,6 +94,8 @@ class LineProcess {
   bool Running();
   // The exit code once it ended (waits), -1 when it was killed.
   int Wait();
+  // Sends the signal (SIGINT, SIGTERM) to the running process.
+  void Signal(int signal);
 
  private:
   int pid_ = -1;
