@@ -38,20 +38,9 @@ std::int32_t Put(ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int3
   return CallNcOpSetData(h, item, offset, 0, 0, &v) == 0 ? kAtsifOk : Fail(kAtsifFailed);
 }
 
-// The connection check and the range check: system 0 passes, any other
-// system must exist and the axis be 0 or one of its.
 std::int32_t Begin(ATS_HANDLE handle, std::int32_t system, std::int32_t axis) {
-  const std::int32_t rc = ExportConnect(handle);
-  if (rc != 0) return rc;
-  if (handle == 0 || DataOf(handle) == nullptr) return kAtsifNull;
-  if (system == 0) return kAtsifOk;
-  const Header& h = Head();
-  if (system < 1 || system > h.nSystemCount || system > kMaxSystems ||
-      (axis != 0 && (axis < 1 || axis > h.anAxisCount[system - 1]))) {
-    ATSIF_CHECK_LOG(kAtsifBadSysAx);
-    return kAtsifBadSysAx;
-  }
-  return kAtsifOk;
+  HandleData* data = nullptr;
+  return BeginMsigExport(handle, system, axis, &data);
 }
 
 // The buffer length (item 20) of the drive's samples: the data of the run

@@ -16,13 +16,9 @@
 
 using namespace atsif;
 
-namespace {
+namespace atsif {
 
-constexpr std::uint32_t kPercentGainBit = 0x80;
-
-// The connection check and the range check of these exports: system 0
-// passes, any other system must exist and the axis be 0 or one of its.
-std::int32_t Begin(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, HandleData** data) {
+std::int32_t BeginMsigExport(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, HandleData** data) {
   const std::int32_t rc = ExportConnect(handle);
   if (rc != 0) return rc;
   *data = DataOf(handle);
@@ -35,6 +31,16 @@ std::int32_t Begin(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, Ha
     return kAtsifBadSysAx;
   }
   return kAtsifOk;
+}
+
+}  // namespace atsif
+
+namespace {
+
+constexpr std::uint32_t kPercentGainBit = 0x80;
+
+std::int32_t Begin(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, HandleData** data) {
+  return BeginMsigExport(handle, system, axis, data);
 }
 
 std::int32_t Done(std::int32_t rc) {

@@ -93,6 +93,11 @@ std::int32_t SpDrvRegisterChannel(ATS_HANDLE h, std::int32_t spindle, std::int32
 // read).
 bool IsMsigKind(ATS_HANDLE h);
 
+// The connection check and the range check of the M-sequence exports:
+// system 0 passes, any other system must exist and the axis be 0 or one of
+// its (atsifMsig.cpp).
+std::int32_t BeginMsigExport(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, HandleData** data);
+
 // The dispatchers of the slots, by the axis's table.
 std::int32_t DrvSetSmpAddress(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t code);
 std::int32_t DrvMsigSetSmpAddress(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t first);

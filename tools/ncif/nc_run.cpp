@@ -22,6 +22,7 @@
 #include "atsif/atsif_trigger.h"
 #include "cli/escape.h"
 #include "platform/numbers.h"
+#include "channel_arg.h"
 #include "result.h"
 
 namespace ncif {
@@ -106,22 +107,6 @@ class LockedRun {
   std::int32_t lock_ = kAtsifFailed;
   bool sampling_ = false;
 };
-
-struct Channel {
-  std::int32_t system, axis, code;
-};
-
-// SYSTEM:AXIS:ROZ-CODE.
-std::optional<Channel> ParseChannel(const std::string& text) {
-  const auto first = text.find(':');
-  const auto second = first == std::string::npos ? first : text.find(':', first + 1);
-  if (second == std::string::npos) return std::nullopt;
-  const auto s = cli::ParseInteger(text.substr(0, first), 0, 255);
-  const auto a = cli::ParseInteger(text.substr(first + 1, second - first - 1), 0, 255);
-  const auto c = cli::ParseInteger(text.substr(second + 1), 0, 255);
-  if (!s || !a || !c) return std::nullopt;
-  return Channel{static_cast<std::int32_t>(*s), static_cast<std::int32_t>(*a), static_cast<std::int32_t>(*c)};
-}
 
 // Selects the program for the system, marks the adjustment's start with
 // the axis as its target and starts the program.

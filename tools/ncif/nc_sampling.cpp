@@ -13,6 +13,7 @@
 #include "atsif/shared_state.h"
 #include "cli/escape.h"
 #include "platform/numbers.h"
+#include "channel_arg.h"
 #include "result.h"
 
 namespace ncif {
@@ -20,22 +21,6 @@ namespace {
 
 constexpr long long kNumberLow = std::numeric_limits<std::int32_t>::min();
 constexpr long long kNumberHigh = std::numeric_limits<std::int32_t>::max();
-
-struct Channel {
-  std::int32_t system, axis, code;
-};
-
-// SYSTEM:AXIS:ROZ-CODE.
-std::optional<Channel> ParseChannel(const std::string& text) {
-  const auto first = text.find(':');
-  const auto second = first == std::string::npos ? first : text.find(':', first + 1);
-  if (second == std::string::npos) return std::nullopt;
-  const auto s = cli::ParseInteger(text.substr(0, first), 0, 255);
-  const auto a = cli::ParseInteger(text.substr(first + 1, second - first - 1), 0, 255);
-  const auto c = cli::ParseInteger(text.substr(second + 1), 0, 255);
-  if (!s || !a || !c) return std::nullopt;
-  return Channel{static_cast<std::int32_t>(*s), static_cast<std::int32_t>(*a), static_cast<std::int32_t>(*c)};
-}
 
 // The set-up as the engine keeps it for the handle: its periods, the NC
 // channel count and buffer length it wrote, and the channel list.
