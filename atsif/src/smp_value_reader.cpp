@@ -1,6 +1,7 @@
 // The NC sampling file's values, text or binary.
 #include "smp_value_reader.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,13 @@ std::int32_t ReadText(HandleData& d, const SmpRefill& refill, std::int32_t* eof,
       // An empty value reads 0, as a decimal reader takes an empty text; a lone
       // sign is no number.
       if (digits == "+" || digits == "-") return kMalformed;
+      // A number beyond 64 bits is no value of the NC's.
+      if (!digits.empty()) {
+        const char* first = digits.c_str() + (digits[0] == '+' ? 1 : 0);
+        std::int64_t parsed = 0;
+        const auto [end, error] = std::from_chars(first, digits.c_str() + digits.size(), parsed);
+        if (error == std::errc::result_out_of_range) return kMalformed;
+      }
       if (c == '\n') *eol = 1;
       *value = digits.empty() ? 0 : atscWrapAtoi64(digits.c_str());
       return 0;

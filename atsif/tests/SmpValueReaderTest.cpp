@@ -56,6 +56,9 @@ TEST(SmpValueReader, Text) {
       {"1-2,3\n", 35, {}},                         // a sign after the first character
       {"1,a\n", 35, {{1, 0}}},
       {"9223372036854775807,\n", 0, {{9223372036854775807LL, 0}, {0, 1}}},
+      {"-9223372036854775808\n", 0, {{std::numeric_limits<std::int64_t>::min(), 1}}},
+      {"1,9223372036854775808\n", 35, {{1, 0}}},  // beyond 64 bits
+      {"-9223372036854775809\n", 35, {}},
   };
   for (const Case& c : cases) {
     std::vector<Value> values;
