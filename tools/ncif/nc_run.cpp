@@ -140,12 +140,18 @@ int WaitForProgram(ATS_HANDLE h, std::int32_t system) {
 }
 
 // Waits for the NC to finish the sampling run (its buffer full or its end
-// trigger), at most `ms`; a run still going then is ended by hand.
-int WaitForSampling(ATS_HANDLE h, std::uint32_t ms) {
+// trigger), at most `ms`; a run still going then is ended by hand. A run
+// still waiting for its start trigger after `armed_ms` is ended and fails.
+int WaitForSampling(ATS_HANDLE h, std::uint32_t ms, std::uint32_t armed_ms) {
   for (std::uint32_t waited = 0;; waited += kPollMs) {
     std::int32_t state = 0;
     if (const std::int32_t rc = atsifGetSmpStatus(h, &state); rc != 0) return Result(rc);
     if (state == 3) return cli::kExitOk;
+    if (state == 1 && waited >= armed_ms) {
+      atsifSmpManualEnd(h);
+      std::printf("the trigger did not come within %u s\n", armed_ms / 1000);
+      return cli::kExitFailure;
+    }
     if (waited >= ms) {
       if (const std::int32_t rc = atsifSmpManualEnd(h); rc != 0) return Result(rc);
       return cli::kExitOk;
@@ -250,8 +256,8 @@ int Sample(const cli::CommandLine& line, ATS_HANDLE device, const std::vector<st
       return Result(rc);
   }
   // The NC ends the run when its buffer of T seconds is full.
-  if (const int exit = WaitForSampling(h, static_cast<std::uint32_t>(*seconds) * 1000 + 5000); exit != cli::kExitOk)
-    return exit;
+  const std::uint32_t longest = static_cast<std::uint32_t>(*seconds) * 1000 + 5000;
+  if (const int exit = WaitForSampling(h, longest, longest); exit != cli::kExitOk) return exit;
   return WriteRecords(line, h);
 }
 
@@ -322,9 +328,9 @@ int Msig(const cli::CommandLine& line, ATS_HANDLE device, const std::vector<std:
   } else if (started == 1) {
     if (const std::int32_t start = atsifCycleStart(h); start != 0) return Result(start);
   }
-  // 2^registers - 1 values of the sequence, a drive cycle each, and the
-  // records to the number of data: well within a minute.
-  if (const int exit = WaitForSampling(h, 60000); exit != cli::kExitOk) return exit;
+  // The program's start sets the trigger input; the records to the number
+  // of data take well under a minute.
+  if (const int exit = WaitForSampling(h, 60000, 10000); exit != cli::kExitOk) return exit;
   return WriteRecords(line, h);
 }
 

@@ -99,6 +99,16 @@ TEST_F(NcifRun, AnMSequenceRunShowsTheResonances) {
   EXPECT_EQ(Read({"74", std::to_string(10000 + 16 * 69), "--system=1", "--axis=1"}), "0\n");
 }
 
+// Without a program the trigger input never comes: the run fails after its
+// wait, and the NC is given back with its sampling ended.
+TEST_F(NcifRun, AnMSequenceRunWithoutItsProgramFails) {
+  const auto r = Run({"msig", "1", "1", "--data", "2048"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.output, "the trigger did not come within 10 s\n");
+  EXPECT_NE(Read({"74", "110"}), "1\n");
+  EXPECT_EQ(Run({"--plugin", "FreqRsps", "lock"}).output.substr(0, 7), "lock 0\n");
+}
+
 TEST_F(NcifRun, AProgramRunsToItsEnd) {
   Program("O7003", "G91 G01 Y5. F3000\nM30\n");
   const auto r = Run({"run", "1", "NCPRG/O7003"});
