@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,92 @@ TEST_F(SmpFile, EveryRecordAsDoublesFromTheRawFile) {
   }
   // X has reached its feed: F1000 at 10 mm a turn is 100 r/min.
   EXPECT_NEAR(read.back()[0], 100, 3);
+}
+
+// The conversions of X's torque command and current feedback (NC codes 0,
+// 1: left as the NC gives them, 0.01 %), speed command and feedback (16,
+// 17: r/min), position command, feedback and droop (32, 33, 34: m, the
+// unit letter C) against the simulated signals of the sampled ticks, within
+// 0.1 % (and half the NC's step). Codes 17 and 33 take different drive
+// selectors, so they are sampled in two runs.
+TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
+  struct Signal {
+    std::int32_t roz;
+    double (*of)(const ncsim::AxisSignals&);
+    double step;  // the NC's resolution in the converted unit
+  };
+  const std::vector<std::vector<Signal>> runs = {
+      {{12, [](const ncsim::AxisSignals& v) { return v.torque_command * 100; }, 1},
+       {11, [](const ncsim::AxisSignals& v) { return v.current_feedback * 100; }, 1},
+       {9, [](const ncsim::AxisSignals& v) { return v.speed_command; }, 0.01},
+       {7, [](const ncsim::AxisSignals& v) { return v.speed_feedback; }, 0.01},
+       {2, [](const ncsim::AxisSignals& v) { return v.position_command / 1000; }, 5e-8},
+       {3, [](const ncsim::AxisSignals& v) { return v.droop / 1000; }, 5e-8}},
+      {{1, [](const ncsim::AxisSignals& v) { return v.position_feedback / 1000; }, 5e-8},
+       {2, [](const ncsim::AxisSignals& v) { return v.position_command / 1000; }, 5e-8}}};
+  for (const auto& signals : runs) {
+    const ATS_HANDLE h = OpenPlugin("NCDataSampling");
+    AtsifSmpConfigMes c{};
+    for (const Signal& sig : signals) {
+      c.anSystem[c.nCount] = 1, c.anAxis[c.nCount] = 1, c.anRozCode[c.nCount] = sig.roz;
+      ++c.nCount;
+    }
+    c.nTime = 1, c.nInterval = 1;
+    ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
+    ASSERT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
+    std::int32_t immediate = 0;
+    ASSERT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+    ASSERT_EQ(atsifSmpManualStart(h), 0);
+    // X feeds at F1000 (after its start, at a steady speed), the signals
+    // of every tick kept.
+    std::vector<ncsim::AxisSignals> ticks;
+    for (int t = 0; t < 4500; ++t) {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        auto& x = m.axis(0);
+        x.SetPositionCommand(x.target() + 1000.0 / 60 * ncsim::kTickSeconds);
+      });
+      model_->Advance(1);
+      model_->WithMotion([&](ncsim::Motion& m) { ticks.push_back(m.axis(0).signals()); });
+    }
+    ASSERT_EQ(atsifSmpManualEnd(h), 0);
+    std::int32_t file = -1;
+    ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+    const auto records = ReadAll(h, file);
+    atsifCloseSmpFile(h, file);
+    ASSERT_GT(records.size(), 200u);
+    AtsifSmpFileStat stat{};
+    ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
+    for (std::size_t i = 0; i < signals.size(); ++i) EXPECT_EQ(stat.abConversion[i], 0) << signals[i].roz;
+    // The records are a record period apart (the file's header word 68, in
+    // ticks) from the tick that matches records 100-109 to the NC's step.
+    const std::vector<std::uint8_t> raw = RawFile();
+    ASSERT_GT(raw.size(), 72u);
+    std::uint32_t stride = 0;
+    std::memcpy(&stride, raw.data() + 68, 4);
+    ASSERT_GT(stride, 0u);
+    const std::size_t lead = signals.size() > 3 ? 3 : 0;
+    std::optional<std::size_t> first;
+    for (std::size_t t0 = 0; t0 < ticks.size() && !first; ++t0) {
+      bool all = true;
+      for (std::size_t k = 100; k < 110 && all; ++k) {
+        const std::size_t t = t0 + stride * k;
+        all = t < ticks.size() && std::abs(records[k][lead] - signals[lead].of(ticks[t])) <= signals[lead].step / 2 + 1e-12;
+      }
+      if (all) first = t0;
+    }
+    ASSERT_TRUE(first) << "no tick matches the records";
+    std::size_t compared = 0;
+    for (std::size_t k = 0; k < records.size(); ++k, ++compared) {
+      const std::size_t t = *first + stride * k;
+      if (t >= ticks.size()) break;
+      for (std::size_t i = 0; i < signals.size(); ++i) {
+        const double expected = signals[i].of(ticks[t]);
+        EXPECT_NEAR(records[k][i], expected, 0.001 * std::abs(expected) + signals[i].step / 2 + 1e-12)
+            << "ROZ " << signals[i].roz << " record " << k;
+      }
+    }
+    EXPECT_GT(compared, 200u);
+  }
 }
 
 // The same record as text, cut where the caller's text ends.
