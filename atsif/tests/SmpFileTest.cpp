@@ -211,8 +211,8 @@ TEST_F(SmpFile, SeekToARecord) {
   std::int32_t file = -1;
   ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
   const auto all = ReadAll(h, file);
-  ASSERT_GT(all.size(), 1200u);
-  for (const std::int32_t r : {1000, 0, 310, 311, 1}) {
+  ASSERT_GT(all.size(), 520u);  // a record every 16 ticks
+  for (const std::int32_t r : {500, 0, 310, 311, 1}) {
     SCOPED_TRACE(r);
     ASSERT_EQ(atsifSeekSmpFile(h, &file, r), 1);
     double v[8] = {};

@@ -114,11 +114,12 @@ struct Motion::Sampler {
   int drive_samples = 0;                                               // samples of the record being gathered
   std::map<int, std::array<std::array<std::int16_t, 8>, 2>> gathered;  // per serial index, per drive signal
   std::int64_t state = sampling::kIdle;
-  std::int64_t period = 1, pre = 0;
+  std::int64_t period = 1, pre = 0;  // ticks a record; pre-trigger records
+  std::uint64_t anchor = 0;          // the tick the records' grid starts at (the start, or the trigger)
   motionitems::Trigger start, end;
   std::vector<Channel> channels;
   std::size_t capacity = 0;                       // records
-  std::deque<std::vector<std::int64_t>> ring;     // pre-trigger records while armed
+  std::deque<std::vector<std::int64_t>> ring;     // every tick's record while armed, for the pre-trigger records
   std::vector<std::int64_t> data;                 // records x channels
   std::optional<std::vector<std::uint8_t>> held;  // a binary file the NC holds back while item 103 bit 0 is set
   bool closed = false;  // the run's end is written (or held back)

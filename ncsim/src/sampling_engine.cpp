@@ -9,6 +9,7 @@
 
 #include "motion_items.h"
 #include "ncsim/drive_registers_b.h"
+#include "ncsim/item_layout.h"
 #include "ncsim/drive_sampling.h"
 
 namespace ncsim {
@@ -98,6 +99,13 @@ void PutState(std::map<ItemKey, ItemValue>& items, std::int64_t state) {
 }
 
 }  // namespace
+
+std::int64_t Motion::CycleTicks(const std::map<ItemKey, ItemValue>& items) const {
+  if (layout::IsYq30(family_)) return 1;
+  const auto exponent =
+      IntegerItem(items, layout::zk::kSamplingCycle.section, layout::zk::kSamplingCycle.subsection);
+  return std::int64_t{1} << std::clamp<std::int64_t>(exponent - 3, 0, 16);
+}
 
 SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const {
   SamplerChannel c;
@@ -215,15 +223,21 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
         s.channels.push_back(described ? ChannelOf(*described, word) : ChannelOf(word, items));
       }
       s.drive = drive, s.drive_samples = 0, s.gathered.clear();
-      s.period = std::max<std::int64_t>(1, Get(items, 13));
+      // Item 13 counts the NC's sampling cycles: on the ZK families 2^e x
+      // 125/9 us (e the cycle exponent), 2^(e - 3) ticks.
+      s.period = std::max<std::int64_t>(1, Get(items, 13)) * CycleTicks(items);
       // The buffer holds (item 20 + 1) x 1,024 items, one value of one channel each.
       s.capacity = static_cast<std::size_t>(std::clamp<std::int64_t>(Get(items, 20), 0, kMaxBufferBlocks - 1) + 1) *
                    1024 / s.channels.size();
       // The plain kinds or the extended ones, whichever were written last.
       s.start = ReadTrigger(items, false, start_extended_, Zk5()), s.end = ReadTrigger(items, true, end_extended_, Zk5());
       s.start_address = ChannelOf(s.start.address, items), s.end_address = ChannelOf(s.end.address, items);
-      s.pre = std::clamp<std::int64_t>(Get(items, 140), 0, static_cast<std::int64_t>(s.capacity));
+      // The pre-trigger records, within the buffer and within the 4 M ticks
+      // the armed run keeps.
+      s.pre = std::clamp<std::int64_t>(Get(items, 140), 0,
+                                       std::min<std::int64_t>(static_cast<std::int64_t>(s.capacity), (4 << 20) / s.period));
       s.data.clear(), s.ring.clear(), s.probe_set = false, s.closed = false;
+      s.anchor = tick_;
       s.state = s.start.kind == kImmediate ? kSampling : kArmed;
       StartInjection(true, items);
       PutState(items, s.state), Put(items, 109, 0), Put(items, 36, 0);
@@ -287,12 +301,20 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       }
     };
     if (s.state == kArmed) {
+      // The drive's records come on their own grid; the NC's every tick,
+      // of which the pre-trigger records are a period apart.
+      const std::size_t spacing = s.drive ? 1 : static_cast<std::size_t>(s.period);
       s.ring.push_back(record);
-      if (static_cast<std::int64_t>(s.ring.size()) > s.pre + 1) s.ring.pop_front();
+      if (s.ring.size() > static_cast<std::size_t>(s.pre) * spacing + 1) s.ring.pop_front();
       if (fires(s.start)) {
         s.state = kSampling;
         s.probe_set = false;
-        for (const auto& r : s.ring) s.data.insert(s.data.end(), r.begin(), r.end());
+        s.anchor = tick_ - 1;  // this tick's record is the first of the grid
+        const std::size_t last = s.ring.size() - 1;
+        for (std::size_t back = (last / spacing) * spacing + spacing; back >= spacing; back -= spacing) {
+          const auto& r = s.ring[last - (back - spacing)];
+          s.data.insert(s.data.end(), r.begin(), r.end());
+        }
         s.ring.clear();
       }
     } else {
@@ -310,7 +332,10 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
 
 std::optional<std::vector<std::int64_t>> Motion::NcRecord(const std::map<ItemKey, ItemValue>& items) {
   Sampler& s = *sampler_;
-  const auto period = static_cast<std::uint64_t>(s.period), phase = (tick_ - 1) % period;
+  // While armed every tick is kept (the trigger may come at any tick);
+  // sampling takes the ticks of the grid from the start or the trigger.
+  const auto period = s.state == kArmed ? std::uint64_t{1} : static_cast<std::uint64_t>(s.period);
+  const auto phase = (tick_ - 1 - s.anchor) % period;
   auto voltages = [&](const Sampler::Channel& c) { return c.selector == kVoltageGroup && c.axis >= 0; };
   if (period >= 2 && phase == period / 2)
     for (auto& c : s.channels)

@@ -22,7 +22,7 @@ using ncwire::WriteU32;
 class ChannelSetup : public testing::Test {
  protected:
   kyrtest::TempDir dir_;
-  ncsim::Model model_{ncsimtest::Demo(), dir_.path() / "fs"};
+  ncsim::Model model_{ncsimtest::DemoInTicks(), dir_.path() / "fs"};
 
   ncwire::Answer Send(std::uint32_t code, std::int32_t subsection, std::uint32_t wire, std::vector<std::uint8_t> data) {
     ncwire::Request q;

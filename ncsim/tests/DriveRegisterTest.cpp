@@ -17,7 +17,7 @@ namespace {
 namespace smp = ncsim::sampling;
 namespace drv = ncsim::drive;
 
-using ncsimtest::Demo;
+using ncsimtest::DemoInTicks;
 
 using ncsimtest::ReadRegister;
 using ncsimtest::SetDrive;
@@ -25,7 +25,7 @@ using ncsimtest::WriteRegister;
 
 TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   EXPECT_EQ(model.Item({59, 209, 0, 1})->integer, 0);  // the conversion number comes 100 ms after power-on
   EXPECT_EQ(model.Item({59, 246, 0, 1})->integer | model.Item({59, 247, 0, 1})->integer << 16, 4194304);
   EXPECT_TRUE(WriteRegister(model, 2, drv::kLength, 12));
@@ -49,7 +49,7 @@ TEST(DriveRegisters, WriteIsEchoedReadAnswersAndANoEchoDriveStaysSilent) {
 // exchange: 16-bit registers, 32-bit pairs low half first, floats in pairs.
 TEST(DriveRegisters, DriveInformationReadsThroughTheExchange) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   struct Case { int reg; std::int64_t value; const char* what; };
   const Case kCases[] = {
       {4096, 1152, "drive cycle: 256 / 1152 = 2/9 ms"},
@@ -88,7 +88,7 @@ TEST(DriveRegisters, DriveInformationReadsThroughTheExchange) {
 // The conversion number of a PLC axis is at its own row, by PLC axis number.
 TEST(DriveRegisters, ConversionNumberOfAPlcAxis) {
   kyrtest::TempDir dir;
-  auto d = Demo();
+  auto d = DemoInTicks();
   ncsim::AxisDescription plc = d.systems.at(0).axes.at(0);
   plc.name = "P1";
   d.plc_axes.push_back(plc);
@@ -107,7 +107,7 @@ TEST(DriveRegisters, ConversionNumberOfAPlcAxis) {
 TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   // 2^14 - 1 bits, each held one drive cycle (2 ticks), 20 % on the torque
   // command; sampled every tick over the whole sequence (32,768 records).
   for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
@@ -159,7 +159,7 @@ print(' '.join('%.1f' % fb[i] for i in sorted(best)))
 TEST(DriveRegisters, GenerationBTakesItsCommandWordsAndHandsItsSamplesInItsByteOrder) {
   KYR_REQUIRE_PYTHON("numpy");
   kyrtest::TempDir dir;
-  auto description = Demo();
+  auto description = DemoInTicks();
   description.systems[0].axes[0].mechanics["DriveGeneration"] = 2;
   ncsim::Model model(description, dir / "fs");
   EXPECT_EQ(model.Item({200, 221, 0, 1})->integer, 2);  // item 86, the drive generation

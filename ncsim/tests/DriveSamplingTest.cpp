@@ -53,7 +53,7 @@ void Feed(ncsim::Model& model) {
 TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWithoutItsWordIsEmpty) {
   KYR_REQUIRE_PYTHON("numpy");
   kyrtest::TempDir dir;
-  ncsim::Model model(ncsimtest::Demo(), dir / "fs");
+  ncsim::Model model(ncsimtest::DemoInTicks(), dir / "fs");
   ProgramDrive(model, 11, 2, 0, 100, 3, true);  // torque command; speed feedback / 8, negated
   SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, 8);
   // As the engine writes them: with the system of the axis (system 1).
@@ -106,7 +106,7 @@ print(items, channels, period, rec.shape[0], int(np.abs(got0 - tq).max()), int(n
 TEST(DriveSampling, MSequenceRunInThePackedFormatShowsTheResonances) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   kyrtest::TempDir dir;
-  ncsim::Model model(ncsimtest::Demo(), dir / "fs");
+  ncsim::Model model(ncsimtest::DemoInTicks(), dir / "fs");
   ProgramDrive(model, 14, 2, 0, 100, 0, false);
   SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, 4);
   for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k);

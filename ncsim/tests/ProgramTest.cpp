@@ -20,7 +20,7 @@ namespace run = ncsim::run;
 class Program : public testing::Test {
  protected:
   Program() {
-    model_ = std::make_unique<ncsim::Model>(ncsimtest::Demo(), dir_ / "fs");
+    model_ = std::make_unique<ncsim::Model>(ncsimtest::DemoInTicks(), dir_ / "fs");
   }
 
   void Write(const std::string& name, const std::string& text) {
@@ -252,7 +252,7 @@ TEST_F(Program, EmergencyStopHaltsTheRunAndAnOpenDoorRefusesTheStartAlarmsShowPe
 }
 
 TEST_F(Program, Yq30KeepsItsStateWordsAndAlarmByteInItsOwnRows) {
-  auto d = ncsimtest::Demo();
+  auto d = ncsimtest::DemoInTicks();
   d.family = "YQ30";
   model_ = std::make_unique<ncsim::Model>(d, dir_ / "yq30");
   const ncsim::ItemKey state{23, 24, 1, 0}, mode{23, 30, 1, 0}, start{1, 31170, 0, 0}, alarm{10024, 1459 + 128, 0, 0};
@@ -304,7 +304,7 @@ TEST_F(Program, SynchronousTappingFollowsTheAxisAndAMismatchedGainShowsInTheErro
 TEST_F(Program, APlcAxisMovesToItsTargetOnThePlcsCommand) {
   namespace smp = ncsim::sampling;
   namespace plc = ncsim::plcaxis;
-  auto d = ncsimtest::Demo();
+  auto d = ncsimtest::DemoInTicks();
   auto a = d.systems[0].axes[0];
   a.name = "A";
   d.plc_axes.push_back(a);

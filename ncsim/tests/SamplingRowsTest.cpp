@@ -15,7 +15,7 @@
 
 namespace {
 
-using ncsimtest::Demo;
+using ncsimtest::DemoInTicks;
 
 ncsim::MachineDescription Machine(const char* file) {
   std::string error;
@@ -58,7 +58,7 @@ TEST(SamplingRows, TheSetUpWordsAreAtTheEnginesRowsOnTheZkFamilies) {
     ASSERT_EQ(ncsimtest::WriteInt(model, {74, 10000 + 16 * 20}, 0, 0, 0), 0);            // 1,024 records
     ASSERT_EQ(ncsimtest::WriteInt(model, {74, 1}, 0, 0, 1), 0);
     EXPECT_EQ(ncsimtest::ReadInt(model, {74, 110}, 0, 0, &rc), ncsim::sampling::kSampling) << file;
-    model.Advance(1100);
+    model.Advance(16 * 1024 + 100);  // a record a sampling cycle: 16 ticks at the machines' exponent 7
     EXPECT_EQ(ncsimtest::ReadInt(model, {74, 110}, 0, 0, &rc), ncsim::sampling::kFinished) << file;
     EXPECT_EQ(ncsimtest::ReadInt(model, {74, 74}, 0, 0, &rc), 1024) << file;
   }
@@ -83,7 +83,7 @@ TEST(SamplingRows, Yq30RowsShowTheSamplingItems) {
 // part system's axis, a PLC axis and a spindle; 122 and 123 read 0.
 TEST(SamplingRows, UnitItemsOfTheDemo) {
   kyrtest::TempDir dir;
-  auto d = Demo();
+  auto d = DemoInTicks();
   ncsim::AxisDescription plc = d.systems.at(0).axes.at(0);
   plc.name = "P1";
   d.plc_axes.push_back(plc);
@@ -113,7 +113,7 @@ TEST(SamplingRows, UnitItemsOfTheDemo) {
 // bit held one cycle the injected signal changes only every second tick.
 TEST(SamplingRows, MSequenceBitsChangeOnceADriveCycle) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   namespace drv = ncsim::drive;
   for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
            {drv::kGainLow, 1000}, {drv::kGainHigh, 0}, {drv::kLength, 11}, {drv::kInitial, 1}, {drv::kHold, 0},

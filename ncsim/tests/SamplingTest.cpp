@@ -19,7 +19,7 @@ namespace {
 
 namespace smp = ncsim::sampling;
 
-using ncsimtest::Demo;
+using ncsimtest::DemoInTicks;
 
 void Set(ncsim::Model& model, int item, std::int64_t value, int k = 0) {
   model.SetItem(ncsim::ItemKey{smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, value));
@@ -71,7 +71,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 TEST(Sampling, FileHeaderAndValuesReadBackByPython) {
   KYR_REQUIRE_PYTHON("numpy");
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   Configure(model, 2, smp::kImmediate);
   Set(model, 12, 1);
   std::ofstream signals(dir / "signals.csv");
@@ -101,12 +101,44 @@ print(items, first // channels + 1, last // channels + 1, period, channels, ' '.
   EXPECT_EQ(r.output, "3072 1 1024 2 3 0x1001101 0x1002001 0x1000301 1024 0\n");
 }
 
+// Item 13 counts the NC's sampling cycles (16 ticks at the demo's exponent
+// 7), and a trigger starts the records' grid: its records and the
+// pre-trigger ones lie a period apart, ending at the trigger's tick.
+TEST(Sampling, ThePeriodCountsSamplingCyclesFromTheTrigger) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(ncsimtest::Demo(), dir / "fs");
+  Configure(model, 2, smp::kCommonVariable);
+  Set(model, 14, 1), Set(model, 18, smp::Address(smp::kPositionFeedback, 1)), Set(model, 20, 0);
+  PlainText(model, "501"), Set(model, 108, 0), Set(model, 140, 3);
+  Set(model, 12, 1);
+  std::vector<double> positions;  // X's position feedback every tick
+  const auto keep = [&](const ncsim::AxisSignals& s) { positions.push_back(s.position_feedback); };
+  Move(model, 777, keep);
+  model.SetItem({ncsim::kCommonVariableSection, 501, 0, 0}, ncsim::ItemValue::Integer(3, 1));
+  const std::size_t fired = positions.size();
+  Move(model, 40000, keep);
+  ASSERT_EQ(Get(model, 110), smp::kFinished);
+  const std::string raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  std::uint32_t period = 0;
+  std::memcpy(&period, raw.data() + 68, 4);
+  EXPECT_EQ(period, 32u);
+  ASSERT_EQ(raw.size(), 1250u + 1024 * 8);
+  // The variable is seen at the next tick: records 0-2 before it, 3 there.
+  for (std::size_t k = 0; k < 1024; ++k) {
+    std::int64_t item = 0;
+    std::memcpy(&item, raw.data() + 1250 + 8 * k, 8);
+    const std::size_t tick = fired + 32 * k - 3 * 32;  // index into positions of the record's tick
+    ASSERT_LT(tick, positions.size());
+    EXPECT_EQ(item, std::llround(positions[tick] * 2e4)) << k;
+  }
+}
+
 // The addresses the engine composes, a group base plus the serial axis:
 // 0x1000000 position command, 0x1010000 droop, 0x1030000 torque command,
 // 0x1040000 speed command.
 TEST(Sampling, TheEnginesGroupAddressesSampleTheirSignals) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 4), Set(model, 20, 0);
   const std::uint32_t words[] = {0x1000001, 0x1010001, 0x1030001, 0x1040001};
   for (int k = 0; k < 4; ++k) Set(model, 18, words[k], k);
@@ -130,7 +162,7 @@ TEST(Sampling, TheEnginesGroupAddressesSampleTheirSignals) {
 // the drive's output group, two 32-bit signals or one 64-bit signal.
 TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 2), Set(model, 20, 0);
   Set(model, 18, 0x4000001, 0), Set(model, 18, 0x4000002, 1);
   model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1}, ncsim::ItemValue::Integer(3, 4970));  // X
@@ -167,7 +199,7 @@ TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltagesTwiceARecord) {
   for (const std::int64_t period : {1, 4}) {
     SCOPED_TRACE(period);
     kyrtest::TempDir dir;
-    ncsim::Model model(Demo(), dir / "fs");
+    ncsim::Model model(DemoInTicks(), dir / "fs");
     Set(model, 12, 0), Set(model, 13, period), Set(model, 14, 1), Set(model, 20, 0);
     Set(model, 18, 0x4000001, 0);
     model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1}, ncsim::ItemValue::Integer(3, 4990));
@@ -195,7 +227,7 @@ TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltagesTwiceARecord) {
 
 TEST(Sampling, SameSeedSameFileOtherSeedOtherFile) {
   auto run = [](std::uint64_t seed, const kyrtest::TempDir& dir) {
-    ncsim::Model model(Demo(), dir / "fs", seed);
+    ncsim::Model model(DemoInTicks(), dir / "fs", seed);
     Configure(model, 1, smp::kImmediate);
     Set(model, 18, smp::Address(smp::kCurrentFeedback, 1), 1);
     Set(model, 12, 1);
@@ -278,7 +310,7 @@ TEST(Sampling, EachTriggerKindStartsARun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kyrtest::TempDir dir;
-    ncsim::Model model(Demo(), dir / "fs");
+    ncsim::Model model(DemoInTicks(), dir / "fs");
     Configure(model, 1, c.kind);
     Set(model, 140, 10);  // pre-trigger records
     c.setup(model);
@@ -294,7 +326,7 @@ TEST(Sampling, EachTriggerKindStartsARun) {
 
 TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   Configure(model, 1, smp::kImmediate, smp::kCommonVariable);
   PlainText(model, "501"), Set(model, 108, 1);
   Set(model, 12, 1);
@@ -352,7 +384,7 @@ TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
 // and only then reports the run finished.
 TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   const auto file = dir / "fs/M01/LOG/NCSAMP.BIN";
   auto run = [&](std::uint64_t ticks) {
     Configure(model, 1, smp::kImmediate);
@@ -381,7 +413,7 @@ TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
 // reset shows idle at once, a start of a run already going changes nothing.
 TEST(Sampling, AStartIsSeenAtOnceAndTheEndOnlyWithItsFile) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   Configure(model, 1, smp::kImmediate);
   Set(model, 12, 1);
   Move(model, 1100, [](const auto&) {});
@@ -413,7 +445,7 @@ namespace {
 // could take for its own (the previous run's is removed).
 TEST(Sampling, ARunWhoseFileCannotBeWrittenLeavesNoOldFile) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   const auto file = dir / "fs/M01/LOG/NCSAMP.BIN";
   Configure(model, 1, smp::kImmediate);
   Set(model, 12, 1);
@@ -446,7 +478,7 @@ double PositionM(double x, double pit_mm, double pulses) { return x * pit_mm / p
 // gives the simulated signal in r/min and m.
 TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   auto reg = [&](int r) { return static_cast<double>(ncsimtest::ReadRegister(model, 1, r)); };
   const double cycle = reg(4096), exponent = reg(4098), scale = reg(4105);
   const double resolution = reg(4102) + reg(4103) * 65536;
@@ -506,7 +538,7 @@ TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
 // (types 1, 2) gives % of rated.
 TEST(Sampling, NcPositionsAndTorquesConvertByTheUnitLetterAndTheConversionNumber) {
   kyrtest::TempDir dir;
-  ncsim::Model model(Demo(), dir / "fs");
+  ncsim::Model model(DemoInTicks(), dir / "fs");
   Configure(model, 1, smp::kImmediate);
   Set(model, 12, 1);
   double mm = 0, torque = 0;

@@ -95,7 +95,7 @@ struct Margins {
 // loop comes out 2.4 dB low.
 Margins MeasureMargins(double gain_factor, int fhz1, int fhz2) {
   kyrtest::TempDir dir;
-  ncsim::Model model(ncsimtest::Demo(), dir / "fs");
+  ncsim::Model model(ncsimtest::DemoInTicks(), dir / "fs");
   SetServo(model, 5, static_cast<int>(150 * gain_factor));
   SetServo(model, 38, fhz1);
   SetServo(model, 46, fhz2);
@@ -136,7 +136,7 @@ TEST(VelocityLoop, MarginsEstimatedFromAnMSequenceRun) {
 TEST(VelocityLoop, LoadInertiaEstimateFindsTheDescriptionsJl) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   kyrtest::TempDir dir;
-  const auto description = ncsimtest::Demo();
+  const auto description = ncsimtest::DemoInTicks();
   ncsim::Model model(description, dir / "fs");
   // 5 mm out and back at 2 Hz: up to 380 r/min and 500 rad/s^2.
   const double omega = 2 * 3.14159265358979 * 2;

@@ -15,4 +15,12 @@ inline ncsim::MachineDescription Demo() {
   return m.value_or(ncsim::MachineDescription{});
 }
 
+// The demo machine with a sampling cycle of one tick (exponent 3), for the
+// tests that give the NC's sampling period (item 13) in ticks.
+inline ncsim::MachineDescription DemoInTicks() {
+  ncsim::MachineDescription m = Demo();
+  m.sampling_cycle = 3;
+  return m;
+}
+
 }  // namespace ncsimtest

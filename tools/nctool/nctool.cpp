@@ -345,7 +345,7 @@ int Run(int argc, char** argv) {
        {"axis", "N", "the axis 1-16 of a data item"},
        {"axes", "LIST", "several axes at once, as 1,2,3"},
        {"type", "TYPE", "int8, int16, int32 (default), double or text"},
-       {"period", "TICKS", "sampling period in ticks of 1/9 ms (default 1)"},
+       {"period", "CYCLES", "sampling period in the NC's sampling cycles, item 13 (default 1; a cycle of exponent e is 2^(e-3) ticks of 1/9 ms)"},
        {"blocks", "N", "sampling buffer of N x 1,024 records (default 1)"},
        {"timeout", "SECONDS", "how long run and sample wait (default 600)"},
        {"trigger", "KIND", "sample's start: immediate (default), program:N, device:DEVICE, variable:#N[=VALUE], value:VALUE"},

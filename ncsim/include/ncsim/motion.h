@@ -188,6 +188,8 @@ class Motion {
   // last tick, then this tick's record, triggers and the end of a run.
   void SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs);
   bool Zk5() const { return family_ == "ZK5" || family_ == "ZK5Y"; }
+  // The ticks of one sampling cycle of the NC (item 13 counts them).
+  std::int64_t CycleTicks(const std::map<ItemKey, ItemValue>& items) const;
   // The state (item 110) the commands written since the last tick lead to,
   // shown at once: a read after a start never sees the previous run's end.
   void ShowCommandedState(std::map<ItemKey, ItemValue>& items) const;

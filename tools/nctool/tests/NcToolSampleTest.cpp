@@ -95,7 +95,7 @@ TEST_F(NcToolSample, TwoHundredBackToBackRunsEachHandBackTheirOwnFile) {
     const bool right = sample.exit_code == 0 &&
                        sample.output == std::to_string(records) + " records in M01:\\LOG\\NCSAMP.BIN\n" && file &&
                        file->words == words && file->records == records &&
-                       file->period == static_cast<std::uint32_t>(period);
+                       file->period == 16u * static_cast<std::uint32_t>(period);  // cycles of 16 ticks
     EXPECT_TRUE(right) << "run " << run << ": " << sample.output
                        << (file ? " file of " + std::to_string(file->channels) + " channels, " +
                                       std::to_string(file->records) + " records"

@@ -106,7 +106,8 @@ TEST_F(NcTool, RunsAProgramAndASamplingAndPrintsItsColumns) {
   ASSERT_EQ(Run({"get", "M01:\\LOG\\NCSAMP.BIN", (dir_ / "s.bin").string()}).exit_code, 0);
   const auto columns = Run({"columns", (dir_ / "s.bin").string()});
   ASSERT_EQ(columns.exit_code, 0) << columns.output;
-  const std::string header = "# period 2 ticks, 2 channels: 0x1000301 0x1001101\n";
+  // Two sampling cycles of 16 ticks (the demo's cycle exponent 7).
+  const std::string header = "# period 32 ticks, 2 channels: 0x1000301 0x1001101\n";
   ASSERT_EQ(columns.output.rfind(header, 0), 0u) << columns.output.substr(0, 200);
   // X has settled at 0.2 mm plus the backlash compensation of 2 µm (4,040
   // units of 0.05 µm) by the last record; the first depends on how soon the
