@@ -77,7 +77,7 @@ constexpr Entry kEntries[] = {
     Same(5, R(35, 11, kShort), R(23, 30, kShort)),
     Same(136, R(35, 11, kText)),
     Same(292, R(35, 102, kLong), R(1, 40098, kLong)),
-    Same(34, R(74, 70, kLong)),
+    Same(34, R(74, 70, kLong), R(1, 31170, kLong)),
     Same(37, R(74, 75, kLong), R(1, 31175, kLong)),
     Same(38, R(74, 76, kLong), R(1, 31176, kLong)),
     // Tuning support, requests and NC information.

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "atsif/atsif_adjust.h"
 #include "atsif_test_support.h"
 #include "entries.h"
 #include "internal.h"
@@ -215,6 +216,27 @@ TEST_F(Yq30, AMissingProgramOpensEmptyAndReachesTheNcOnceWritten) {
   ASSERT_EQ(atsifCloseFile(device_, file), 0);
   EXPECT_EQ(ProgramBytes("1000.PRG"), "G91\nM30\n");
   EXPECT_EQ(PrivateFiles(), 0u);
+}
+
+// An adjustment's program on YQ30: selected, its first start left to the
+// caller, the second through the cycle start (item 34 at 1/31170), which
+// runs it to its end.
+TEST_F(Yq30, TheSecondProgramStartRunsTheSelectedProgram) {
+  std::filesystem::create_directories(Program("").parent_path());
+  std::ofstream(Program("7100.PRG")) << "G91 G01 X1. F3000\nM30\n";
+  ASSERT_EQ(atsifSelectExecPrg(device_, 1, "NCPRG/7100"), 0) << kyrtest::ReadText(log_);
+  const std::int32_t system = 1, axis = 1;
+  ASSERT_EQ(atsifSetTargetSysAx(device_, &system, &axis), 0);
+  ASSERT_EQ(atsifAtsStartAdjust(device_), 0);
+  std::int32_t started = -1;
+  ASSERT_EQ(atsifNcProgramStart(device_, &started), 0);
+  EXPECT_EQ(started, 1);
+  ASSERT_EQ(atsifNcProgramStart(device_, &started), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(started, 0);
+  model_->Advance(9000);
+  const auto start_word = model_->Item(ncsim::ItemKey{1, 31175, 1, 0});
+  ASSERT_TRUE(start_word.has_value());
+  EXPECT_EQ(start_word->integer, 2);  // the program ran to its end
 }
 
 TEST_F(Yq30, OnlyAWrittenCopyGoesBackAndEachOpenHasItsOwn) {
