@@ -25,7 +25,7 @@ constexpr std::int32_t kStateEmergency = 1;
 // The program name as the family entries take it: 639 characters and the end.
 constexpr std::size_t kProgramNameBuffer = 640;
 
-// The NC data items of this Part.
+// The NC data items of the run control and the machine compensation.
 constexpr std::int32_t kCycleStart = 34, kProgramStart = 37, kStartAxis = 38;
 constexpr std::int32_t kComp6 = 6, kComp41 = 41, kComp63 = 63, kComp64 = 64;
 // The slot-25 kinds that give the subsection offsets of items 41 and 6.
