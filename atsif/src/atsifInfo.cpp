@@ -443,9 +443,10 @@ std::int32_t atsifGetPLCInfo(ATS_HANDLE handle, std::int32_t axis, std::int32_t 
 std::int32_t atsifIsLinearMotor(ATS_HANDLE handle, std::int32_t system, std::int32_t axis) {
   if (ExportConnect(handle) != 0 || handle == 0) return 0;
   if (CheckSysAx(system, axis) != 0) return 0;
-  std::int32_t spec = 0;
-  if (atsifGetSVParam(handle, system, axis, "SPEC1", &spec) != 0) return 0;
-  const std::int32_t kind = (spec & 0xFFFF) >> 12;
+  // The motor kind in bits 12-15 of servo parameter SPEC1.
+  std::int32_t setting = 0;
+  if (atsifGetSVParam(handle, system, axis, "SPEC1", &setting) != 0) return 0;
+  const std::int32_t kind = (setting & 0xFFFF) >> 12;
   return kind == 6 || kind == 8 ? 1 : 0;
 }
 
