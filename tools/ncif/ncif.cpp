@@ -16,9 +16,8 @@
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
 #include "atsif/shared_state.h"
-#include "nc_models.h"
 #include "cli/command_line.h"
-#include "kvo/kvocfg.h"
+#include "enginecli/device_options.h"
 #include "nc_files.h"
 #include "nc_info.h"
 #include "nc_run.h"
@@ -30,22 +29,6 @@
 namespace {
 
 using ncif::Result;
-
-// A type name of the NC model table, or a family name for its first row.
-std::optional<std::string> TypeName(const std::string& given) {
-  const struct {
-    const char* family;
-    std::int32_t code;
-  } kFamilies[] = {{"ZK3", 0}, {"YQ30", 1}, {"ZK5", 2}, {"ZK5Y", 3}};
-  for (const auto& f : kFamilies) {
-    if (given != f.family) continue;
-    for (const tunecmn::NcModel& model : tunecmn::NcModels())
-      if (model.family == f.code) return std::string(model.name);
-  }
-  for (const tunecmn::NcModel& model : tunecmn::NcModels())
-    if (given == model.name) return given;
-  return std::nullopt;
-}
 
 const atsif::Header* SharedHeader() {
   return static_cast<const atsif::Header*>(tmGetBlock(atsif::kSharedBlockNumber));
@@ -98,6 +81,32 @@ int Comm(const cli::CommandLine& line, ATS_HANDLE handle, const std::vector<std:
     return cli::kExitOk;
   }
   return line.UsageError("comm get TYPE or comm set TYPE TEXT");
+}
+
+std::vector<cli::Option> Options() {
+  std::vector<cli::Option> options = enginecli::DeviceOptions();
+  const std::vector<cli::Option> own = {
+       {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
+       {"form", "F", "nc-get, info, sv-info: the output form 0-4 (default 4, text)"},
+       {"system", "S", "info: the system (default 0, the NC)"},
+       {"period-code", "C", "smp-config, sample: the rate code (default 0, the NC's cycle)"},
+       {"interval", "N", "smp-config, sample: the period in rate units (default 1)"},
+       {"seconds", "T", "smp-config, lm3-config, sample: the sampling time in seconds (default 1)"},
+       {"mode", "M", "smp-config: the sampling mode 0 or 1 (default 0)"},
+       {"at", "", "smp-config: AT addresses"},
+       {"regnum", "N", "msig-set, msig: the register count (default 11)"},
+       {"init", "S", "msig-set: the initial register state (default 1)"},
+       {"gen", "E", "msig-set: the generation time exponent (default 0)"},
+       {"smp", "E", "msig-set: the sampling time exponent (default 0)"},
+       {"data", "N", "msig-set, msig: the number of data (default 2048)"},
+       {"gain", "G", "msig-set: the gain in 0.0001 % (default 0; msig 50000)"},
+       {"point", "P", "msig-set, msig: the injection point (default 1)"},
+       {"signals", "C,C", "msig-set, msig: the NC signal codes the drive samples"},
+       {"trigger", "KIND", "sample: the start, none (default) or input (the trigger input of the first channel's system)"},
+       {"program", "NCNAME", "sample, msig: the program to start once the run is armed"},
+       {"out", "FILE", "sample, msig: the records' file (default standard output)"}};
+  options.insert(options.end(), own.begin(), own.end());
+  return options;
 }
 
 int Run(int argc, char** argv) {
@@ -201,42 +210,9 @@ int Run(int argc, char** argv) {
        "what the engine keeps in this process (nothing in a new one). trigger-get prints the NC's sampling\n"
        "triggers: \"start KIND TEXT\", \"end KIND TEXT\", \"system S\", \"delay D\" and \"value V\".\n"
        "A failed export prints \"atsif result N\" and exits 1.",
-       {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
-        {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
-        {"KYR_ROOT", "the fixed folders: ROZ.ini and atsifcom.ini in KYR2/, the engine log in KYR2/Log/"},
-        {"KYR_IPC_NAMESPACE", "prefix of the named shared objects of the NC libraries"},
-        {"KYR_NC_PORT", "the port of a YQ30 NC (as --xnctcp sets it; default 64758)"}}},
-      {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
-       {"xnctcp", "ADDRESS:PORT",
-        "the TCP front of a YQ30 NC as kyr-ncsim prints it (\"xnctcp 127.0.0.1:PORT\"): the device is the\n"
-        "address, the engine's port PORT less 2 (KYR_NC_PORT), the type YQ30 unless --type says otherwise"},
-       {"device", "NAME", "the device: an IPv4 address (default 127.0.0.1)"},
-       {"type", "NAME", "the controller type: a name of the NC model table, or ZK3, ZK5, ZK5Y, YQ30 (default ZK5)"},
-       {"plugin", "NAME", "layout, lock, comm: work through file handles of this plug-in (NCDataSampling, ...)"},
-       {"form", "F", "nc-get, info, sv-info: the output form 0-4 (default 4, text)"},
-       {"system", "S", "info: the system (default 0, the NC)"},
-       {"period-code", "C", "smp-config, sample: the rate code (default 0, the NC's cycle)"},
-       {"interval", "N", "smp-config, sample: the period in rate units (default 1)"},
-       {"seconds", "T", "smp-config, lm3-config, sample: the sampling time in seconds (default 1)"},
-       {"mode", "M", "smp-config: the sampling mode 0 or 1 (default 0)"},
-       {"at", "", "smp-config: AT addresses"},
-       {"regnum", "N", "msig-set, msig: the register count (default 11)"},
-       {"init", "S", "msig-set: the initial register state (default 1)"},
-       {"gen", "E", "msig-set: the generation time exponent (default 0)"},
-       {"smp", "E", "msig-set: the sampling time exponent (default 0)"},
-       {"data", "N", "msig-set, msig: the number of data (default 2048)"},
-       {"gain", "G", "msig-set: the gain in 0.0001 % (default 0; msig 50000)"},
-       {"point", "P", "msig-set, msig: the injection point (default 1)"},
-       {"signals", "C,C", "msig-set, msig: the NC signal codes the drive samples"},
-       {"trigger", "KIND", "sample: the start, none (default) or input (the trigger input of the first channel's system)"},
-       {"program", "NCNAME", "sample, msig: the program to start once the run is armed"},
-       {"out", "FILE", "sample, msig: the records' file (default standard output)"},
-       {"log", "FILE", "write the engine log to FILE"}});
+       enginecli::DeviceEnvironment()},
+      Options());
   if (auto rc = line.Parse(argc, argv)) return *rc;
-  if (const auto wire = line.Value("ncwire")) {
-    setenv("KYR_NCWIRE", wire->c_str(), 1);
-    kvocfgReload();
-  }
   const auto& args = line.Positionals();
   if (args.empty()) return line.UsageError("a command is required");
   const bool file_command = ncif::IsNcFileCommand(args[0]);
@@ -259,28 +235,10 @@ int Run(int argc, char** argv) {
   if (line.Has("form") && args[0] != "nc-get" && !ncif::TakesForm(args[0]))
     return line.UsageError("--form is for nc-get, info and sv-info");
   if (line.Has("system") && args[0] != "info") return line.UsageError("--system is for info");
-  std::optional<std::string> xnctcp_address;
-  if (const auto xnctcp = line.Value("xnctcp")) {
-    // xnctcp sends its requests two ports above the engine's port.
-    const auto colon = xnctcp->rfind(':');
-    const auto port = colon == std::string::npos ? std::nullopt : cli::ParseInteger(xnctcp->substr(colon + 1), 3, 65535);
-    if (!port) return line.UsageError("--xnctcp takes ADDRESS:PORT, as kyr-ncsim prints it");
-    if (line.Has("device")) return line.UsageError("--xnctcp names the device: --device goes without it");
-    xnctcp_address = xnctcp->substr(0, colon);
-    setenv("KYR_NC_PORT", std::to_string(*port - 2).c_str(), 1);
-  }
-  const auto type = TypeName(line.Value("type").value_or(xnctcp_address ? "YQ30" : "ZK5"));
-  if (!type) return line.UsageError("--type names no controller type of the NC model table");
-  if (const auto log = line.Value("log")) {
-    if (atscSetLogInfo(1, log->c_str()) != 0) return line.Failure("cannot write the engine log " + *log);
-  }
-
+  const enginecli::OpenedDevice opened = enginecli::OpenDevice(line);
+  if (opened.exit) return *opened.exit;
+  const ATS_HANDLE device = opened.handle;
   std::int32_t error = 0;
-  const std::string name = xnctcp_address.value_or(line.Value("device").value_or("127.0.0.1"));
-  const ATS_HANDLE device = dvOpenDevice(name.c_str(), &error);
-  if (device == 0) return line.Failure("cannot open the device " + name + " (device manager code " +
-                                       std::to_string(error) + ")");
-  dvSetTypeName(device, type->c_str());
   ATS_HANDLE first = device, second = device;
   if (const auto plugin = line.Value("plugin")) {
     first = dvOpenFile(device, plugin->c_str(), nullptr, &error);
