@@ -210,7 +210,10 @@ std::int32_t DriveValue(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32
 }
 
 // The velocity-loop gain per detector resolution; 40 when no resolution is
-// known or it comes out 0 in the NC's thousands.
+// known or it comes out 0 in the NC's thousands. The resolution counts in
+// whole thousands, the gain is divided by it as a real number: a whole-number
+// quotient would be 0 for every usual gain (VGN1 150 over 1,000 thousand
+// pulses), and with it the current factor of every excitation.
 std::int32_t GainPerResolution(ATS_HANDLE h, std::int32_t s, std::int32_t a, double* v) {
   std::int32_t vgn1 = 0, u = 0;
   if (const std::int32_t rc = atsifGetSVParam(h, s, a, "VGN1", &vgn1); rc != 0) return rc;
@@ -229,7 +232,7 @@ std::int32_t GainPerResolution(ATS_HANDLE h, std::int32_t s, std::int32_t a, dou
     else thousands = (static_cast<std::int64_t>(-static_cast<std::int64_t>(x)) * 65536 + r) / 1000;
   }
   if (thousands == 0) return kNoResolution;
-  *v = static_cast<double>(vgn1 / thousands) * 0.4;
+  *v = static_cast<double>(vgn1) / static_cast<double>(thousands) * 0.4;
   return kAtsifOk;
 }
 

@@ -86,6 +86,15 @@ TEST_F(DriveTables, TheGainPerResolutionNeedsAResolution) {
   }
 }
 
+TEST_F(DriveTables, TheGainPerResolutionIsARealQuotient) {
+  // VGN1 150 over 1,000 thousand pulses: 0.06, not the 0 of a whole-number
+  // division, which would leave every excitation without a current factor.
+  Sv(1, 5, 150);
+  double v = 0;
+  ASSERT_EQ(atsifGetSVDrvInfo(device_, 1, 1, 22, &v, kAtsifOutDouble), 0);
+  EXPECT_DOUBLE_EQ(v, 150.0 / 1000 * 0.4);
+}
+
 TEST_F(DriveTables, MSequenceSettingsGoToTheRegisters) {
   // SSF7 with bit 0x80: the gain is given in hundredths.
   Sv(1, 84, 0x80);
