@@ -17,6 +17,7 @@
 #include "cli/escape.h"
 #include "info.h"
 #include "discover.h"
+#include "fault.h"
 #include "kvo/kvocfg.h"
 #include "kvo/ncwire_frame.h"
 #include "nclink/device_use_table.h"
@@ -314,6 +315,8 @@ int Run(int argc, char** argv) {
        "nctool [OPTIONS] run PROGRAM\n"
        "nctool [OPTIONS] sample AXIS:SIGNAL...\n"
        "nctool columns FILE\n"
+       "nctool [OPTIONS] fault REQUEST [SECTION SUBSECTION]\n"
+       "nctool [OPTIONS] fault clear\n"
        "nctool discover [ADDRESS | --broadcast]",
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
        "write one NC data item (of --axis, or of several --axes at once: write then takes one VALUE per axis, in\n"
@@ -329,7 +332,10 @@ int Run(int argc, char** argv) {
        "or --xnctcp) are reached through xnctcp (info, read, write, ls, put, get, rm and mv). NC codes are\n"
        "printed in hex with their meaning where the code tables name one. discover lists the controllers that\n"
        "answer controller discovery at ADDRESS (default 127.0.0.1, where kyr-ncsim answers), or with --broadcast\n"
-       "on every local network, as the connection dialog does.",
+       "on every local network, as the connection dialog does. fault makes a kyr-ncsim (--ncwire) refuse the\n"
+       "NCWIRE request REQUEST (273 file open, 275 create, 276 read, 513 data read, 514 data write, ...) once, or\n"
+       "with --always until fault clear, answering --nc-code (default the NC's own failure of a data or file\n"
+       "request); SECTION SUBSECTION limit a data request to one item. fault clear takes every fault back.",
        {{"KYR_KVOCFG", "the NC configuration file (default $KYR_ROOT/kvocfg.ini)"},
         {"KYR_NCWIRE", "the NCWIRE socket of a kyr-ncsim (--ncwire sets it)"},
         {"KYR_ROOT", "the fixed root folder (default $XDG_DATA_HOME/kyrolith/KVOCNC)"},
@@ -349,7 +355,9 @@ int Run(int argc, char** argv) {
        {"blocks", "N", "sampling buffer of N x 1,024 records (default 1)"},
        {"timeout", "SECONDS", "how long run and sample wait (default 600)"},
        {"trigger", "KIND", "sample's start: immediate (default), program:N, device:DEVICE, variable:#N[=VALUE], value:VALUE"},
-       {"broadcast", "", "discover: ask every local network"}});
+       {"broadcast", "", "discover: ask every local network"},
+       {"nc-code", "CODE", "fault: the NC code answered, as 0x8003010A or in decimal (a failure code)"},
+       {"always", "", "fault: refuse every time until fault clear (default once)"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
     setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -364,6 +372,12 @@ int Run(int argc, char** argv) {
   const std::string& command = args[0];
   auto want = [&](std::size_t n) { return args.size() == n + 1; };
 
+  // fault steers a simulated NC through its NCWIRE control frames.
+  if (command == "fault") {
+    if (nctool::UsesXnctcp(line, c.machine))
+      return line.UsageError("fault steers a kyr-ncsim through NCWIRE (--ncwire), not a YQ30 NC over TCP");
+    return nctool::Fault(line, c.machine, args);
+  }
   // devices, discover and columns reach no NC through a library.
   const bool local = command == "devices" || command == "discover" || command == "columns";
   if (!local && nctool::UsesXnctcp(line, c.machine))
