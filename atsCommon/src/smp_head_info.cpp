@@ -66,7 +66,9 @@ std::string ChannelName(std::int16_t code) {
 bool IsPlcSignal(std::int16_t code) { return code >= 73 && code <= 75; }
 
 // A text of the description, never read past its field.
-std::string FieldText(const char (&field)[kAtscSmpTextSize]) { return std::string(field, strnlen(field, sizeof field)); }
+std::string FieldText(const char (&field)[kAtscSmpTextSize]) {
+  return std::string(field, strnlen(field, sizeof field));
+}
 
 // The display name of the channel's axis; empty when the engine NC
 // interface is missing or cannot name it.
@@ -74,7 +76,7 @@ std::string AxisText(ATS_HANDLE device, std::int16_t system, std::int16_t axis) 
   char name[kAtscSmpTextSize] = {};
   if (atsifGetDispAxNameFromSysAx == nullptr) return {};
   if (atsifGetDispAxNameFromSysAx(device, system, axis, name) != 0) return {};
-  return std::string(name, strnlen(name, sizeof name));
+  return FieldText(name);
 }
 
 // Appends one line and its LF where it ends before the buffer's last byte.

@@ -74,7 +74,8 @@ int Sent(const cli::CommandLine& line, std::int32_t rc, const std::string& done)
 
 int Fault(const cli::CommandLine& line, std::uint32_t machine, const std::vector<std::string>& args) {
   if (args.size() == 2 && args[1] == "clear") {
-    if (line.Has("nc-code") || line.Has("always")) return line.UsageError("fault clear takes no --nc-code or --always");
+    if (line.Has("nc-code") || line.Has("always"))
+      return line.UsageError("fault clear takes no --nc-code or --always");
     return Sent(line, Control(machine, ncsim::kControlClearFaults, {}), "faults cleared");
   }
   if (args.size() != 2 && args.size() != 4) return line.UsageError("fault takes REQUEST [SECTION SUBSECTION], or clear");
