@@ -25,7 +25,8 @@ void SetError(std::int32_t* error, std::int32_t code) {
 
 bool NameTakesMode(std::string_view name) {
   return name.find("NCPRG/") != std::string_view::npos || name.find("NCMDI/") != std::string_view::npos ||
-         name.find("NCPRM/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':');
+         name.find("NCPRM/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':') ||
+         name.starts_with('/');
 }
 
 void ClearFile(_stDvTable* table, _stDvFile* file) {

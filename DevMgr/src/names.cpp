@@ -118,6 +118,8 @@ std::int16_t FileKindOfName(const char* name) {
   for (std::size_t i = 0; i < kPluginNames.size(); ++i)
     if (text == kPluginNames[i]) return static_cast<std::int16_t>(i);
   if (text.size() >= 2 && text[1] == ':') return kDvKindPcFile;
+  // A PC path of this machine is an absolute POSIX path.
+  if (text.starts_with('/')) return kDvKindPcFile;
   if (text.starts_with("NCPRM/")) return kDvKindNcParameter;
   if (text.starts_with("NCFILE/")) return kDvKindNcFile;
   if (text.starts_with("NCMDI/")) return kDvKindNcMdi;

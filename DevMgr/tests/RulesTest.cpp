@@ -78,7 +78,7 @@ TEST(DeviceNames, FileKinds) {
   const std::pair<const char*, std::int16_t> cases[] = {
       {"NCDataSampling", 4}, {"VelocityLoopAdjust", 0}, {"CopyNCParameter", 7}, {"ncdatasampling", -1},
       {"C:\\data\\x.txt", 11}, {"NCPRG/100", 8}, {"NCMDI/1", 9}, {"NCFILE/a", 10}, {"NCPRM/p", 12},
-      {"x/NCPRG/100", -1}, {"", -1}, {"N:CPRG/1", 11}};
+      {"x/NCPRG/100", -1}, {"", -1}, {"N:CPRG/1", 11}, {"/tmp/o1000.prg", 11}, {"tmp/o1000.prg", -1}};
   for (const auto& [name, kind] : cases) EXPECT_EQ(FileKindOfName(name), kind) << name;
 }
 
