@@ -35,9 +35,16 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool IsCommonVariable(int number) { return (number >= 100 && number <= 199) || (number >= 500 && number <= 999); }
 
+// The first position variable: #5021 + i - 1 holds the command position of axis i.
+constexpr int kFirstPositionVariable = 5021;
+
 Interpreter::Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s,
-                         double period_s)
-    : letters_(std::move(axis_letters)), rapid_(rapid_mm_min), accel_time_(acceleration_time_s), period_(period_s) {}
+                         double period_s, int system)
+    : letters_(std::move(axis_letters)),
+      rapid_(rapid_mm_min),
+      accel_time_(acceleration_time_s),
+      period_(period_s),
+      system_(system) {}
 
 int Interpreter::AxisIndex(char letter) const {
   const auto it = std::find(letters_.begin(), letters_.end(), letter);
@@ -53,6 +60,7 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
   absolute_ = true, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
   spindle_mode_ = 5, spindle_speed_ = 0;
   pending_.clear(), cycle_ = 0, cycle_r_set_ = cycle_z_set_ = false, return_initial_ = true;
+  own_section_ = true;
   alarm_.clear();
   state_ = State::kRunning;
 }
@@ -62,6 +70,27 @@ void Interpreter::Stop() {
   stack_.clear();
   pending_.clear();
   seg_ = Segment{};
+}
+
+bool Interpreter::SystemLine(const std::string& line, const std::string& raw) {
+  const bool digits = line.size() > 1 && std::all_of(line.begin() + 1, line.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+  const auto n = digits && line.size() <= 3 ? platform::ParseDouble(line.substr(1)) : std::nullopt;
+  if (!n || *n < 1) {
+    Fail("cannot interpret \"" + raw + "\"");
+    return false;
+  }
+  own_section_ = static_cast<int>(*n) == system_;
+  return true;
+}
+
+std::optional<double> Interpreter::PositionVariable(const std::string& digits) const {
+  const auto n = digits.empty() || digits.size() > 6 ? std::nullopt : platform::ParseDouble(digits);
+  if (!n) return std::nullopt;
+  const long index = static_cast<long>(*n) - kFirstPositionVariable;
+  if (index < 0 || index >= static_cast<long>(position_.size())) return std::nullopt;
+  return position_[static_cast<std::size_t>(index)];
 }
 
 void Interpreter::Fail(const std::string& why) {
@@ -211,6 +240,8 @@ bool Interpreter::Execute(const std::string& raw) {
     else if (depth == 0 && !std::isspace(static_cast<unsigned char>(c))) line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (line.empty() || line[0] == '%' || line[0] == 'O' || line[0] == '/') return true;
+  if (line[0] == '$') return SystemLine(line, raw);
+  if (!own_section_) return true;
   if (line[0] == '#') {
     // A common variable: "#n=value" with a number as the value.
     const auto eq = line.find('=');
@@ -228,12 +259,21 @@ bool Interpreter::Execute(const std::string& raw) {
     const char letter = line[i++];
     const std::size_t start = i;
     while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.' || line[i] == '-' || line[i] == '+')) ++i;
-    const auto value = platform::ParseDouble(line.substr(start, i - start));
-    if (!std::isalpha(static_cast<unsigned char>(letter)) || !value) {
+    std::string number = line.substr(start, i - start);
+    std::optional<double> offset = 0.0;
+    if (i < line.size() && line[i] == '#' && number.size() > 1 && number.back() == '+') {
+      // A value plus a variable: "X100.+#5021".
+      const std::size_t digits = ++i;
+      while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+      offset = PositionVariable(line.substr(digits, i - digits));
+      number.pop_back();
+    }
+    const auto value = platform::ParseDouble(number);
+    if (!std::isalpha(static_cast<unsigned char>(letter)) || !value || !offset) {
       Fail("cannot interpret \"" + raw + "\"");
       return false;
     }
-    words.emplace_back(letter, *value);
+    words.emplace_back(letter, *value + *offset);
   }
   std::map<char, double> w;
   bool dwell = false, end = false, call = false, ret = false;
@@ -241,8 +281,12 @@ bool Interpreter::Execute(const std::string& raw) {
   for (const auto& [letter, value] : words) {
     if (letter == 'G') {
       const int g = static_cast<int>(std::lround(value));
+      // The adjustment runs' accuracy and cutting modes leave the path as programmed.
+      const bool adjustment_mode = std::abs(value - 61.1) < 1e-9 || value == 64;
       if (std::abs(value - 84.1) < 1e-9)
         cycle = 74;  // reverse tapping, left hand as G74
+      else if (adjustment_mode)
+        continue;
       else if (g != value) {
         Fail("G" + platform::FormatC("%g", value) + " is not supported");
         return false;

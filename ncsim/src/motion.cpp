@@ -35,7 +35,8 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
     for (const auto& axis : system.axes) letters.push_back(axis.name.empty() ? '?' : axis.name[0]);
     systems_.push_back(
         System{axes_.size(),
-               std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime, kPositionLoopTicks * kTickSeconds),
+               std::make_unique<Interpreter>(letters, kRapidFeed, kAccelerationTime, kPositionLoopTicks * kTickSeconds,
+                                             static_cast<int>(systems_.size() + 1)),
                {},
                5,
                0,
@@ -155,7 +156,7 @@ void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) 
       if (on && point != 0 && IntegerItem(items, kSection, Subsection(driveb::kSwitchItem), system, number) == 1)
         msequences_[a] = std::make_unique<MSequence>(driveb::kSequenceBits, 1u, 1u);
     } else {
-      gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) / 100.0;
+      gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) * drive::kMsigGainUnit;
       point = reg(drive::kPoint);
       if (on && point != 0)
         msequences_[a] =
@@ -412,6 +413,12 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     };
     const auto it = selected.find(system);
     const auto text = it == selected.end() ? std::nullopt : read(it->second);
+    if (!text && sampler_->drive && sampler_->state == sampling::kArmed) {
+      // The operator's start of an excitation on an axis at rest: no
+      // program runs, the PLC raises the trigger input of the system.
+      excitation_starts_.push_back(system);
+      continue;
+    }
     std::vector<double> position;
     const std::size_t first = systems_[system - 1].first;
     for (std::size_t a = first; a < part_axes_ && a < first + 16; ++a) position.push_back(axes_[a]->target());
@@ -464,6 +471,14 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
   }
 }
 
+void Motion::ExcitationTriggers(std::map<ItemKey, ItemValue>& items) {
+  const bool running = sampler_->drive && (sampler_->state == sampling::kArmed || sampler_->state == sampling::kSampling);
+  for (const int system : excitation_starts_)
+    if (const auto device = nc_state_->TriggerInputDevice(system))
+      items[ItemKey{kPlcDeviceSection, *device, 1, 0}] = ItemValue::Integer(3, running ? 1 : 0);
+  if (!running) excitation_starts_.clear();
+}
+
 void Motion::Tapping(System& sys, const std::vector<double>& targets) {
   auto& spindle = *spindles_[sys.spindles[0]];
   const auto tap = sys.interpreter->tapping();
@@ -502,6 +517,7 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   SamplingCommands(items, fs);
   DriveRegisters(items);
   Programs(items, fs, selected);
+  ExcitationTriggers(items);
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     if (!msequences_[a]) continue;
     // A drive of generation D steps its sequence once a drive cycle.

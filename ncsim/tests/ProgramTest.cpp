@@ -136,7 +136,9 @@ TEST_F(Program, ABlockItCannotInterpretRaisesAnAlarm) {
            {"G01 X5\nM30\n", "feed"},
            {"G90 G00 X5 Y0\nG02 X3 Y0 R0.5 F100\n", "radius"},
            {"M98 P4711\n", "O4711"},
-           {"G01 X5 Q3 F100\n", "address Q"}}) {
+           {"G01 X5 Q3 F100\n", "address Q"},
+           {"$\nM30\n", "\"$\""},
+           {"G90 G01 X1.+#5031 F100\n", "#5031"}}) {
     SCOPED_TRACE(text);
     Write("O2000", text);
     Start("O2000");
@@ -144,6 +146,20 @@ TEST_F(Program, ABlockItCannotInterpretRaisesAnAlarm) {
     EXPECT_EQ(Run(run::kState), run::kAlarmed);
     EXPECT_NE(Alarm().find(why), std::string::npos) << Alarm();
   }
+}
+
+// What the program maker writes beyond the plain blocks: the sections of
+// the part systems ("$n"), the adjustment modes, and an absolute address
+// plus an axis's position variable, which moves the axis by the value.
+TEST_F(Program, PartSystemSectionsAdjustmentModesAndPositionVariables) {
+  Write("O1004",
+        "(MAKER)\nG91 G64 G01 X5. F3000\n$2\nG01 X99. F100\n$1\nG61.1 G90 G01 X10.+#5021 Y-2.+#5022\n"
+        "$2\nM30\n$1\nG91 G01 Y1. F3000\nM30\n");
+  Start("O1004");
+  RunToEnd();
+  EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+  EXPECT_NEAR(Target(0), 15, 1e-9);
+  EXPECT_NEAR(Target(1), -1, 1e-9);
 }
 
 TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {

@@ -7,8 +7,12 @@
 // numbers, ( ) comments, common variables set by "#n = value" blocks, the
 // synchronous tapping cycles G84 (right hand),
 // G74 and G84.1 (left hand) with R, the depth on the plane's third axis,
-// G98/G99 and G80. A block it cannot interpret stops the program with an
-// alarm. It runs one position-loop period per `Step`.
+// G98/G99 and G80, the adjustment modes G61.1 and G64 (nothing to move),
+// "$n" lines (the blocks after one belong to part system n; the others'
+// are passed over) and an address value plus a position variable
+// ("X100.+#5021": #5021 + i - 1 the command position of the system's axis
+// i). A block it cannot interpret stops the program with an alarm. It runs
+// one position-loop period per `Step`.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +33,9 @@ class Interpreter {
   // Reads a subprogram by its name ("O1000" for M98 P1000); nothing when missing.
   using Loader = std::function<std::optional<std::string>(const std::string& name)>;
 
-  Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s, double period_s);
+  // system: the part system whose "$n" sections it runs.
+  Interpreter(std::vector<char> axis_letters, double rapid_mm_min, double acceleration_time_s, double period_s,
+              int system = 1);
 
   // Starts a program with the axes where `position` says they are.
   void Start(const std::string& text, const std::vector<double>& position, Loader loader);
@@ -81,11 +87,17 @@ class Interpreter {
   bool TappingCycle(const std::map<char, double>& w);
   bool NextSegment();              // false when the program ended or stopped
   bool Execute(const std::string& line);
+  // A "$n" line: whether the blocks after it are this system's.
+  bool SystemLine(const std::string& line, const std::string& raw);
+  // The value of "#n" in an address: a position variable of the system's axes.
+  std::optional<double> PositionVariable(const std::string& digits) const;
   void Fail(const std::string& why);
   int AxisIndex(char letter) const;
 
   std::vector<char> letters_;
   double rapid_, accel_time_, period_;
+  int system_;
+  bool own_section_ = true;  // the blocks read now belong to this system
   State state_ = State::kIdle;
   std::vector<Frame> stack_;
   Loader loader_;
