@@ -1,5 +1,6 @@
 #include "ncsim/nc_state_items.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ncsim/model.h"
@@ -75,10 +76,15 @@ void NcState::Declare(std::map<ItemKey, ItemValue>& items) const {
       items.try_emplace(YqAlarm(s), ItemValue::Integer(1, 0));
     } else {
       items.try_emplace(ItemKey{r.state_section, r.state_subsection, s, 0}, ItemValue::Text("RDY"));
-      items.try_emplace(ZkDoor(s), ItemValue::Integer(2, 0));
-      items.try_emplace(ZkAlarm(s), ItemValue::Integer(2, 0));
-      items.try_emplace(ZkStopAlarm(s), ItemValue::Integer(2, 0));
     }
+  }
+  // The PLC's door and alarm signals exist for every system the family
+  // addresses (four on ZK3, eight on ZK5 and ZK5Y), not only the machine's.
+  const int signal_systems = std::max(static_cast<int>(shown_.size()), family_ == "ZK3" ? 4 : 8);
+  for (int s = 1; !yq30_ && s <= signal_systems; ++s) {
+    items.try_emplace(ZkDoor(s), ItemValue::Integer(2, 0));
+    items.try_emplace(ZkAlarm(s), ItemValue::Integer(2, 0));
+    items.try_emplace(ZkStopAlarm(s), ItemValue::Integer(2, 0));
   }
 }
 

@@ -3,9 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +19,7 @@
 #include "atsif/atsif_sampling.h"
 #include "atsif/atsif_trigger.h"
 #include "cli/escape.h"
+#include "enginecli/interrupt.h"
 #include "platform/numbers.h"
 #include "channel_arg.h"
 #include "result.h"
@@ -33,39 +32,10 @@ constexpr std::uint32_t kPollMs = 50;
 constexpr std::uint32_t kLongestProgramMs = 600000;
 constexpr std::int32_t kCallerKindInput = 0, kCallerKindNone = 1;
 
-std::atomic<bool> g_interrupted{false};
-
-void OnInterrupt(int) { g_interrupted = true; }
-
-// SIGINT and SIGTERM end the command's waits; the command then stops what
-// it started on the NC and gives the NC back.
-class InterruptWatch {
- public:
-  InterruptWatch() {
-    g_interrupted = false;
-    struct sigaction a = {};
-    a.sa_handler = OnInterrupt;
-    sigemptyset(&a.sa_mask);
-    sigaction(SIGINT, &a, &old_int_);
-    sigaction(SIGTERM, &a, &old_term_);
-  }
-  ~InterruptWatch() {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-  }
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
- private:
-  struct sigaction old_int_ = {}, old_term_ = {};
-};
+using enginecli::InterruptWatch;
 
 // Sleeps one poll; false once interrupted.
-bool Poll() {
-  if (g_interrupted) return false;
-  atscWrapSleep(kPollMs);
-  return !g_interrupted;
-}
+bool Poll() { return enginecli::Poll(kPollMs); }
 
 int Interrupted() {
   std::printf("interrupted\n");
@@ -190,11 +160,11 @@ int WriteRecords(const cli::CommandLine& line, ATS_HANDLE h) {
     if (out_name) out_file << text;
     else std::fputs(text.c_str(), stdout);
     ++records;
-    if (g_interrupted) break;
+    if (enginecli::Interrupted()) break;
   }
   atsifCloseSmpFile(h, file);
   if (rc != 0) return Result(rc);
-  if (g_interrupted) return Interrupted();
+  if (enginecli::Interrupted()) return Interrupted();
   if (out_name && !out_file.flush()) return line.Failure("cannot write " + *out_name);
   std::printf("period %s\nrecords %lld\n", platform::FormatC("%.17g", stat.dPeriod).c_str(),
               static_cast<long long>(records));
@@ -350,7 +320,7 @@ void HoldUntilInputEnds() {
   for (;;) {
     pollfd in = {STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&in, 1, static_cast<int>(kPollMs));
-    if (g_interrupted) return;
+    if (enginecli::Interrupted()) return;
     if (ready > 0) {
       char byte = 0;
       if (read(STDIN_FILENO, &byte, 1) <= 0 || byte == '\n') return;

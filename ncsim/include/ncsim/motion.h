@@ -119,9 +119,13 @@ inline constexpr std::int32_t kSection = 200;
 inline constexpr std::int32_t kPartAxisRow = 200, kPlcAxisRow = 2200;
 inline constexpr std::int32_t kCommand = 0, kWord = 2, kSecondWord = 3, kEcho = 12, kSecondEcho = 13, kNoEcho = 700;
 inline constexpr std::int64_t kWrite = 641, kRead = 513;
-// M-sequence registers: gain (low, high; 0.01 % or 0.01 r/min of the
+// M-sequence registers: gain (low, high; 0.001 % or 0.001 r/min of the
 // injection point), register length n, initial state, bit hold 2^g ticks,
-// injection point + 1 (1 speed command, 2 torque command; 0 none).
+// injection point + 1 (1 speed command, 2 torque command; 0 none). The unit
+// makes the current feedback of an excitation match the engine's current
+// factor of the axis (drive information 21 and 22): a gain of c gives about
+// c x VGN1 x 0.4 / 1000 x 655 / 65536 of current amplitude in 0.01 %.
+inline constexpr double kMsigGainUnit = 0.001;
 inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
 // The drive's speed unit, as its information registers give it: a speed
 // sample of x is x / 4105 / (2^4098 drive cycles) / (4102/4103 pulses) turns
@@ -244,6 +248,10 @@ class Motion {
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
   std::vector<System> systems_;
   std::vector<std::pair<int, std::int64_t>> cycle_starts_;  // system, value
+  // Systems whose cycle start, without a program, started an armed
+  // M-sequence run: their trigger input is held on until the run is over.
+  std::vector<int> excitation_starts_;
+  void ExcitationTriggers(std::map<ItemKey, ItemValue>& items);
   std::unique_ptr<ncstate::NcState> nc_state_;
   bool emergency_ = false, interlocked_ = false;  // as the NC last looked
   std::size_t part_axes_ = 0;                     // axes of the part systems; the PLC axes follow
