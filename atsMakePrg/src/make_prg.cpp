@@ -2,8 +2,6 @@
 // made into the handle's file, and the outcome told as a result and
 // sub-errors.
 
-#include <array>
-
 #include "atsMakePrg/atmp.h"
 #include "atsif_queries.h"
 #include "keyword_rules.h"
@@ -11,11 +9,11 @@
 #include "line_sink.h"
 #include "numbers.h"
 #include "params.h"
-#include "pi_table.h"
 #include "program_lines.h"
 #include "sub_errors.h"
 #include "template_file.h"
 #include "template_reader.h"
+#include "value_check.h"
 #include "work_state.h"
 
 using namespace tunemp;
@@ -23,41 +21,6 @@ using namespace tunemp;
 namespace {
 
 constexpr std::size_t kMaxAxisName = 7;
-
-bool HoldsControl(const std::string& value) {
-  for (const char c : value)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-  return false;
-}
-
-// Every value is refused when it holds a control character, since a line
-// end in a value would add blocks of its own to the program; PI1-PI21 take
-// their default when empty and must have their type and range.
-bool CheckValues(const Params& params, SubErrors& errors) {
-  bool ok = true;
-  std::array<bool, kPiRows + 1> present{}, refused{};
-  for (const int n : params.Keys()) {
-    if (n == 0) continue;
-    if (n <= static_cast<int>(kPiRows)) present[static_cast<std::size_t>(n)] = true;
-    const std::optional<std::string> value = params.Given(n);
-    if (value && HoldsControl(*value)) {
-      errors.Add(n, kAtmpDetailRefused);
-      if (n <= static_cast<int>(kPiRows)) refused[static_cast<std::size_t>(n)] = true;
-      ok = false;
-    }
-  }
-  for (int n = 1; n <= static_cast<int>(kPiRows); ++n) {
-    if (refused[static_cast<std::size_t>(n)]) continue;
-    const std::optional<std::string> given = params.Given(n);
-    const std::optional<std::string> value = params.Value(n);
-    const bool readable = !present[static_cast<std::size_t>(n)] || given.has_value();
-    if (!readable || (value && !PiValueAccepted(n, *value))) {
-      errors.Add(n, kAtmpDetailRange);
-      ok = false;
-    }
-  }
-  return ok;
-}
 
 // The axes of PI5 and PI6 and the part system they share; a spindle takes
 // the part system of the other name.
