@@ -12,6 +12,7 @@
 #include "atsMakePrg/atmp.h"
 #include "atsif/atsif.h"
 #include "engine_codes.h"
+#include "enginecli/file_record.h"
 #include "platform/file_replacement.h"
 
 namespace enginetool {
@@ -20,22 +21,7 @@ namespace {
 // The engine's code of a program protection that refuses writing.
 constexpr std::int32_t kProgramsProtected = 83;
 
-// A DEVHUB32 file record, closed with the command.
-class FileRecord {
- public:
-  FileRecord(ATS_HANDLE device, const std::string& name) : handle_(dvOpenFile(device, name.c_str(), nullptr, &error_)) {}
-  ~FileRecord() {
-    if (handle_ != 0) dvCloseFile(handle_);
-  }
-  FileRecord(const FileRecord&) = delete;
-  FileRecord& operator=(const FileRecord&) = delete;
-  ATS_HANDLE get() const { return handle_; }
-  std::int32_t error() const { return error_; }
-
- private:
-  std::int32_t error_ = 0;
-  ATS_HANDLE handle_;
-};
+using enginecli::FileRecord;
 
 int RecordFailure(const FileRecord& record) { return EngineFailure(atscConvertDevErr(record.error())); }
 

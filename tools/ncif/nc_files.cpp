@@ -11,6 +11,7 @@
 #include "DevMgr/devhub32.h"
 #include "atsif/atsif.h"
 #include "cli/escape.h"
+#include "enginecli/file_record.h"
 #include "platform/file_replacement.h"
 #include "result.h"
 
@@ -41,23 +42,6 @@ const Command* Find(const std::string& word) {
     if (word == c.word) return &c;
   return nullptr;
 }
-
-// A DEVHUB32 file handle named after an NC name, closed with the command.
-class NcFileHandle {
- public:
-  NcFileHandle(ATS_HANDLE device, const std::string& name) : handle_(dvOpenFile(device, name.c_str(), nullptr, &error_)) {}
-  ~NcFileHandle() {
-    if (handle_ != 0) dvCloseFile(handle_);
-  }
-  NcFileHandle(const NcFileHandle&) = delete;
-  NcFileHandle& operator=(const NcFileHandle&) = delete;
-  ATS_HANDLE get() const { return handle_; }
-  std::int32_t error() const { return error_; }
-
- private:
-  std::int32_t error_ = 0;
-  ATS_HANDLE handle_;
-};
 
 int List(const cli::CommandLine& line, ATS_HANDLE file, const std::string& directory) {
   std::int32_t dir = 0;
@@ -206,7 +190,7 @@ int RunNcFileCommand(const cli::CommandLine& line, ATS_HANDLE device, const std:
   if (args[0] == "ls" && args[1] != "NCPRG/" && args[1] != "NCMDI/")
     return line.UsageError("ls lists NCPRG/ or NCMDI/, not \"" + args[1] + "\"");
   const std::string name = HandleName(args);
-  NcFileHandle file(device, name);
+  enginecli::FileRecord file(device, name);
   if (file.get() == 0)
     return line.Failure("cannot open a device manager file of " + name + " (device manager code " +
                         std::to_string(file.error()) + ")");
