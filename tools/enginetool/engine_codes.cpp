@@ -24,7 +24,7 @@ constexpr CodeText kCodeTexts[] = {
     {8, "the connection to the NC failed"},
     {10, "the NC interface failed (6)"},
     {14, "the axis is outside 1-32"},
-    {16, "a template line is too long"},
+    {16, "a template line could not be read, replaced or written"},
     {17, "the NC is not ready for tuning"},
     {18, "the part system is busy"},
     {19, "the axis refuses a measurement"},
@@ -48,7 +48,9 @@ constexpr CodeText kCodeTexts[] = {
     {80, "no phase margin found"},
     {81, "no gain margin found"},
     {82, "no cross-over found"},
+    {83, "the NC's programs are protected"},
     {87, "the sampled data repeat"},
+    {88, "the NC's command type is not supported"},
 };
 
 }  // namespace
