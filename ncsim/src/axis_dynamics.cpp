@@ -118,6 +118,8 @@ AxisDynamics::AxisDynamics(const Mechanics& mechanics, const ServoParameters& pa
   Derive();
 }
 
+double AxisDynamics::VelocityGainPerRpm() const { return kp_ * kTwoPi / 60; }
+
 void AxisDynamics::SetParameters(const ServoParameters& parameters) {
   const bool notches = parameters.fhz1 != p_.fhz1 || parameters.fhz2 != p_.fhz2;
   p_ = parameters;

@@ -24,28 +24,28 @@ std::int16_t Sample(const std::map<int, std::uint16_t>& registers, int k, const 
   bool wraps = false;  // positions keep their low 16 bits, the rest saturates
   switch (kind) {
     case 0:
-      x = v.current_feedback * 100;
+      x = v.torque_command * 100;
       break;
     case 1:
       x = v.injected * 100;
       break;
     case 2:
-      x = v.torque_command * 100;
+      x = v.current_feedback * 100;
       break;
     case 100:
-      x = v.speed_feedback * 100;
+      x = v.speed_command * 100;
       break;
     case 101:
-      x = v.speed_command * 100;
+      x = v.speed_feedback * 100;
       break;
     case 102:
       x = (v.speed_command - v.speed_feedback) * 100;
       break;
     case 200:
-      x = pulses(v.position_feedback), wraps = true;
+      x = pulses(v.position_command), wraps = true;
       break;
     case 201:
-      x = pulses(v.position_command), wraps = true;
+      x = pulses(v.position_feedback), wraps = true;
       break;
     case 202:
       x = pulses(v.droop), wraps = true;

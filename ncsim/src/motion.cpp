@@ -152,12 +152,15 @@ void Motion::StartInjection(bool on, const std::map<ItemKey, ItemValue>& items) 
     auto& [gain, point] = injection_[a];
     if (generation_[a] == driveb::kGeneration) {
       const auto [system, number] = SystemAxisOf(a);
-      gain = command_b_[a].gain / 100.0, point = command_b_[a].point;
+      // Its command word names the addition position itself (0 none), as
+      // register 8197 names the position + 1.
+      gain = command_b_[a].gain / 100.0, point = command_b_[a].point > 0 ? command_b_[a].point + 1 : 0;
       if (on && point != 0 && IntegerItem(items, kSection, Subsection(driveb::kSwitchItem), system, number) == 1)
         msequences_[a] = std::make_unique<MSequence>(driveb::kSequenceBits, 1u, 1u);
     } else {
-      gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) * drive::kMsigGainUnit;
       point = reg(drive::kPoint);
+      gain = static_cast<std::int32_t>(reg(drive::kGainLow) | (reg(drive::kGainHigh) << 16)) *
+             (point == drive::kSpeedCommandPoint ? drive::kMsigCurrentGainUnit : drive::kMsigTorqueGainUnit);
       if (on && point != 0)
         msequences_[a] =
             std::make_unique<MSequence>(reg(drive::kLength), static_cast<std::uint32_t>(reg(drive::kInitial)),
@@ -415,8 +418,14 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
     const auto text = it == selected.end() ? std::nullopt : read(it->second);
     if (!text && sampler_->drive && sampler_->state == sampling::kArmed) {
       // The operator's start of an excitation on an axis at rest: no
-      // program runs, the PLC raises the trigger input of the system.
-      excitation_starts_.push_back(system);
+      // program runs, the PLC raises the trigger input of the system of
+      // each excited axis (the start itself names no system).
+      for (std::size_t a = 0; a < part_axes_ && a < msequences_.size(); ++a) {
+        const int excited = SystemAxisOf(a).first;
+        if (msequences_[a] && std::find(excitation_starts_.begin(), excitation_starts_.end(), excited) ==
+                                  excitation_starts_.end())
+          excitation_starts_.push_back(excited);
+      }
       continue;
     }
     std::vector<double> position;
@@ -523,8 +532,13 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
     // A drive of generation D steps its sequence once a drive cycle.
     if (generation_[a] != driveb::kGeneration && tick_ % kDriveCycleTicks != 0) continue;
     const auto [gain, point] = injection_[a];
-    axes_[a]->SetInjection(point == 1 ? Injection::kSpeedCommand : Injection::kTorqueCommand,
-                           gain * msequences_[a]->Next());
+    if (point == drive::kSpeedCommandPoint) {
+      // The current the gain asks for, as a speed through the velocity gain.
+      const double kv = axes_[a]->VelocityGainPerRpm();
+      axes_[a]->SetInjection(Injection::kSpeedCommand, kv > 0 ? gain / kv * msequences_[a]->Next() : 0);
+    } else {
+      axes_[a]->SetInjection(Injection::kTorqueCommand, gain * msequences_[a]->Next());
+    }
   }
   const bool loop = tick_ % kPositionLoopTicks == 0;
   if (loop)

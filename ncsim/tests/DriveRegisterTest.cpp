@@ -112,7 +112,7 @@ TEST(DriveRegisters, MSequenceRunOnXShowsTheResonancesInItsSamplingFile) {
   // command; sampled every tick over the whole sequence (32,768 records).
   for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
            {drv::kGainLow, 2000}, {drv::kGainHigh, 0}, {drv::kLength, 14}, {drv::kInitial, 1}, {drv::kHold, 0},
-           {drv::kPoint, 2}})
+           {drv::kPoint, 3}})
     ASSERT_TRUE(WriteRegister(model, 1, reg, value)) << reg;
   auto set = [&](int item, std::int64_t v, int k = 0) {
     model.SetItem({smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, v));
@@ -170,7 +170,7 @@ TEST(DriveRegisters, GenerationBTakesItsCommandWordsAndHandsItsSamplesInItsByteO
     model.SetItem({smp::kSection, smp::Subsection(item, k), system, axis}, ncsim::ItemValue::Integer(3, v));
   };
   set(68, (2000 + 1) | 0x630000, 0, 1, 1);  // gain 20 %
-  set(68, (1 + 1) | 0x640000, 0, 1, 1);     // at the torque command
+  set(68, (2 + 1) | 0x640000, 0, 1, 1);     // at the torque command
   set(70, 1, 0, 1, 1), set(71, 272, 0, 1, 1);
   set(12, 0), set(13, 1), set(14, 8), set(20, 31), set(105, smp::kImmediate), set(22, smp::kImmediate);
   for (int i = 0; i < 8; ++i) set(18, 1 | (i << 16), i);

@@ -30,7 +30,7 @@ void ProgramDrive(ncsim::Model& model, int bits, int kind0, int shift0, int kind
                                                                    {drv::kLength, bits},
                                                                    {drv::kInitial, 1},
                                                                    {drv::kHold, 0},
-                                                                   {drv::kPoint, 2},
+                                                                   {drv::kPoint, 3},
                                                                    {ds::kRegisterSet, kind0},
                                                                    {ds::kRegisterSet + 1, shift0},
                                                                    {ds::kRegisterSet + 8, kind1},
@@ -54,7 +54,7 @@ TEST(DriveSampling, PackedSamplesOfBothSignalsReadBackByNumpyAndTheSecondAxisWit
   KYR_REQUIRE_PYTHON("numpy");
   kyrtest::TempDir dir;
   ncsim::Model model(ncsimtest::DemoInTicks(), dir / "fs");
-  ProgramDrive(model, 11, 2, 0, 100, 3, true);  // torque command; speed feedback / 8, negated
+  ProgramDrive(model, 11, 0, 0, 101, 3, true);  // torque command; speed feedback / 8, negated
   SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, 8);
   // As the engine writes them: with the system of the axis (system 1).
   for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k, 1), SetSampling(model, 101, Words(2)[k], k, 1);
@@ -107,7 +107,7 @@ TEST(DriveSampling, MSequenceRunInThePackedFormatShowsTheResonances) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   kyrtest::TempDir dir;
   ncsim::Model model(ncsimtest::DemoInTicks(), dir / "fs");
-  ProgramDrive(model, 14, 2, 0, 100, 0, false);
+  ProgramDrive(model, 14, 0, 0, 101, 0, false);
   SetSampling(model, 12, 0), SetSampling(model, 13, 1), SetSampling(model, 14, 4);
   for (int k = 0; k < 4; ++k) SetSampling(model, 18, Words(1)[k], k);
   SetSampling(model, 20, 7);  // 8,192 items: 2,048 records, 16,384 samples a signal
@@ -151,13 +151,13 @@ print(u.size, '%.0f' % fs, ' '.join('%.1f' % fb[i] for i in sorted(best)))
 TEST(DriveSampling, SampleKindsScaleAndWrapAsTheRegistersSay) {
   ncsim::AxisSignals v;
   v.speed_feedback = 500, v.torque_command = -12.345, v.position_feedback = 10.0;  // 10 mm: one turn at PIT 10
-  std::map<int, std::uint16_t> r{{8208, 100}, {8209, 0}, {8210, 0xFFFF}, {8211, 1},
-                                 {8216, 2},   {8217, 2}, {8218, 0xFFFF}, {8219, 0xFFFF}};
+  std::map<int, std::uint16_t> r{{8208, 101}, {8209, 0}, {8210, 0xFFFF}, {8211, 1},
+                                 {8216, 0},   {8217, 2}, {8218, 0xFFFF}, {8219, 0xFFFF}};
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 32767);  // 50,000 saturates
   EXPECT_EQ(ds::Sample(r, 1, v, 4194304, 10), 309);    // -1,235 >> 2 = -309, negated
-  r[8208] = 200, r[8209] = 4;                          // 2^22 pulses >> 4 keep their low 16 bits
+  r[8208] = 201, r[8209] = 4;                          // 2^22 pulses >> 4 keep their low 16 bits
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 0);
-  r[8210] = 0x00FF, r[8208] = 100, r[8209] = 9;  // 50,000 >> 9 = 97 = 0x61 under the mask
+  r[8210] = 0x00FF, r[8208] = 101, r[8209] = 9;  // 50,000 >> 9 = 97 = 0x61 under the mask
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 0x61);
   r[8208] = 77;  // no such signal
   EXPECT_EQ(ds::Sample(r, 0, v, 4194304, 10), 0);

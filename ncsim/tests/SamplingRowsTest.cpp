@@ -117,7 +117,7 @@ TEST(SamplingRows, MSequenceBitsChangeOnceADriveCycle) {
   namespace drv = ncsim::drive;
   for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
            {drv::kGainLow, 1000}, {drv::kGainHigh, 0}, {drv::kLength, 11}, {drv::kInitial, 1}, {drv::kHold, 0},
-           {drv::kPoint, 2}})
+           {drv::kPoint, 3}})
     ASSERT_TRUE(ncsimtest::WriteRegister(model, 1, reg, value)) << reg;
   ncsimtest::SetSampling(model, 12, 0), ncsimtest::SetSampling(model, 13, 1), ncsimtest::SetSampling(model, 14, 1);
   ncsimtest::SetSampling(model, 18, 0x1000001), ncsimtest::SetSampling(model, 20, 0);

@@ -502,8 +502,8 @@ TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
   ASSERT_GT(std::abs(rpm), 10.0) << "X moves";
   EXPECT_NEAR(converted, rpm, std::abs(rpm) * 1e-3);
 
-  // The drive's position feedback samples (register set kind 200, in pulses).
-  ASSERT_TRUE(ncsimtest::WriteRegister(model, 1, 8208, 200));
+  // The drive's position feedback samples (register set kind 201, in pulses).
+  ASSERT_TRUE(ncsimtest::WriteRegister(model, 1, 8208, 201));
   ASSERT_TRUE(ncsimtest::WriteRegister(model, 1, 8209, 0));
   Set(model, 12, 0), Set(model, 14, 4), Set(model, 20, 0), Set(model, 39, 1);
   for (int k = 0; k < 4; ++k) Set(model, 18, 0x2000001 + (k % 2 << 16) + (k / 2 << 24), k);

@@ -88,7 +88,8 @@ struct Margins {
 };
 
 // X moving at F1000 (friction kinetic throughout) with a sequence of 2^12
-// - 1 bits of 10 r/min at its speed command, each bit held one drive cycle
+// - 1 bits at its speed command (75,000 counts: 30 % of current, 10 r/min at
+// the default VGN1, a third of that at three times VGN1), each bit held one drive cycle
 // (2 ticks), sampled every tick (9,000 Hz, two samples a bit): 12 periods of
 // 8,190 records. Sampled once a drive cycle (4,500 Hz) the speed feedback's
 // content above 2,250 Hz folds into the band and the estimate of the same
@@ -100,8 +101,8 @@ Margins MeasureMargins(double gain_factor, int fhz1, int fhz2) {
   SetServo(model, 38, fhz1);
   SetServo(model, 46, fhz2);
   for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
-           {drv::kGainLow, 1000}, {drv::kGainHigh, 0}, {drv::kLength, 12}, {drv::kInitial, 1}, {drv::kHold, 0},
-           {drv::kPoint, 1}})
+           {drv::kGainLow, 75000 & 0xFFFF}, {drv::kGainHigh, 75000 >> 16}, {drv::kLength, 12}, {drv::kInitial, 1},
+           {drv::kHold, 0}, {drv::kPoint, drv::kSpeedCommandPoint}})
     EXPECT_TRUE(WriteRegister(model, 1, reg, value)) << reg;
   // 3 channels x 8,190 x 12 records.
   constexpr std::int64_t kPeriod = 1;

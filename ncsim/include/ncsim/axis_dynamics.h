@@ -73,6 +73,8 @@ class AxisDynamics {
   // The interpolator's command, in mm; read at the next position-loop tick.
   void SetPositionCommand(double mm) { target_mm_ = mm; }
   double target() const { return target_mm_; }
+  // The velocity loop's proportional gain: % of rated torque per r/min of speed error.
+  double VelocityGainPerRpm() const;
   // A test signal for the ticks that follow (r/min at the speed command, %
   // at the torque command).
   void SetInjection(Injection point, double value) { injection_ = point; injected_ = value; }

@@ -5,7 +5,7 @@
 // with the axis's system and axis number:
 // - item 68, command words: 0x63 << 16 | (gain + 1) sets the M-sequence gain
 //   (0.01 % of rated torque or 0.01 r/min), 0x64 << 16 | (point + 1) the
-//   injection point (1 speed command, 2 torque command, as register 8197);
+//   injection point (2 speed command, any other torque command, as register 8197);
 // - item 70, the drive's sampling switch (1 on); item 71 the drive code of
 //   the request (the drive answers none: its conversion factor is 1).
 // Its test signal is its own: 2^11 - 1 bits from state 1, one bit a cycle,

@@ -12,12 +12,12 @@
 // 8209 + 8k the shift h (the sample is the value divided by 2^h), 8210 + 8k
 // the mask of the sample's bits, 8211 + 8k the sign word (0xFFFF: the sample
 // is negated, so that the response of a negative gain reads as that of a
-// positive one). Kinds, as the engine's signal codes map to them: 0 current
-// feedback (code 1), 1 injected signal (code 2), 2 torque command (code 0)
-// in 0.01 % of rated torque (the injected signal in 0.01 r/min at the speed
-// command); 100 speed feedback (17), 101 speed command (16), 102 speed error
-// (18) in 0.01 r/min; 200 position feedback (33), 201 position command (32),
-// 202 droop (34) in encoder pulses, their low 16 bits.
+// positive one). Kinds, as the engine's signal codes map to them: 0 torque
+// (current) command (code 1), 1 injected signal (code 2), 2 current feedback
+// (code 0) in 0.01 % of rated torque (the injected signal in 0.01 r/min at
+// the speed command); 100 speed command (17), 101 speed feedback (16), 102
+// speed error (18) in 0.01 r/min; 200 position command (33), 201 position
+// feedback (32), 202 droop (34) in encoder pulses, their low 16 bits.
 
 #include <array>
 #include <cstdint>

@@ -119,13 +119,18 @@ inline constexpr std::int32_t kSection = 200;
 inline constexpr std::int32_t kPartAxisRow = 200, kPlcAxisRow = 2200;
 inline constexpr std::int32_t kCommand = 0, kWord = 2, kSecondWord = 3, kEcho = 12, kSecondEcho = 13, kNoEcho = 700;
 inline constexpr std::int64_t kWrite = 641, kRead = 513;
-// M-sequence registers: gain (low, high; 0.001 % or 0.001 r/min of the
-// injection point), register length n, initial state, bit hold 2^g ticks,
-// injection point + 1 (1 speed command, 2 torque command; 0 none). The unit
-// makes the current feedback of an excitation match the engine's current
-// factor of the axis (drive information 21 and 22): a gain of c gives about
-// c x VGN1 x 0.4 / 1000 x 655 / 65536 of current amplitude in 0.01 %.
-inline constexpr double kMsigGainUnit = 0.001;
+// M-sequence registers: gain (low, high), register length n, initial
+// state, bit hold 2^g ticks, addition position + 1 (kSpeedCommandPoint:
+// position 1, the speed command, where the engine's excitations inject; any
+// other value but 0 the torque command; 0 none). A gain count is 0.01 % of
+// rated torque at the torque command. At the speed command a count asks for
+// 0.0004 % of current, which the drive injects as the speed that gives it
+// through its velocity gain: the current feedback of an excitation then
+// comes to about three times the gain in % the engine asked for (peak to
+// peak) on every axis, as the engine's conversion of that gain into counts
+// (drive information 21 and 22) expects of a drive.
+inline constexpr double kMsigTorqueGainUnit = 0.01, kMsigCurrentGainUnit = 0.0004;
+inline constexpr int kSpeedCommandPoint = 2;
 inline constexpr int kGainLow = 8192, kGainHigh = 8193, kLength = 8194, kInitial = 8195, kHold = 8196, kPoint = 8197;
 // The drive's speed unit, as its information registers give it: a speed
 // sample of x is x / 4105 / (2^4098 drive cycles) / (4102/4103 pulses) turns

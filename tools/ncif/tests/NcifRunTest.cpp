@@ -90,7 +90,7 @@ TEST_F(NcifRun, AnMSequenceRunShowsTheResonances) {
   KYR_REQUIRE_PYTHON("numpy", "scipy");
   Program("O7002", "G91 G01 X20. F100\nM30\n");
   const auto out = dir_ / "m.csv";
-  const auto r = Run({"msig", "1", "1", "--signals", "17,0", "--data", "16384", "--point", "2", "--program",
+  const auto r = Run({"msig", "1", "1", "--signals", "16,1", "--data", "16384", "--point", "2", "--program",
                       "NCPRG/O7002", "--out", out.string()});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("records 16384\n"), std::string::npos) << r.output;
@@ -99,12 +99,12 @@ TEST_F(NcifRun, AnMSequenceRunShowsTheResonances) {
   EXPECT_EQ(Read({"74", std::to_string(10000 + 16 * 69), "--system=1", "--axis=1"}), "0\n");
 }
 
-// Without a program the trigger input never comes: the run fails after its
-// wait, and the NC is given back with its sampling ended.
-TEST_F(NcifRun, AnMSequenceRunWithoutItsProgramFails) {
-  const auto r = Run({"msig", "1", "1", "--data", "2048"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.output, "the trigger did not come within 10 s\n");
+// Without a program the cycle start itself starts the armed run: the axis
+// is excited at rest, and the NC is given back with its sampling ended.
+TEST_F(NcifRun, AnMSequenceRunWithoutAProgramExcitesTheAxisAtRest) {
+  const auto r = Run({"msig", "1", "1", "--data", "2048", "--out", (dir_ / "rest.csv").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("records 2048\n"), std::string::npos) << r.output;
   EXPECT_NE(Read({"74", "110"}), "1\n");
   EXPECT_EQ(Run({"--plugin", "FreqRsps", "lock"}).output.substr(0, 7), "lock 0\n");
 }
