@@ -1,0 +1,179 @@
+// enginetool fr as a user runs it, against a kyr-ncsim of the demo machine
+// running as fast as it computes: the measured responses of X and B, checked
+// against scipy's estimate from the sampled records, the servo parameters
+// as they were after every way out (success, a refused write, SIGTERM), and
+// the NC lock free again.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+// The four parameters the measurement lowers (FFC, PGN1, PGN2, SHGC) and
+// VGN1, as NC items of section 40 by serial axis.
+const std::vector<std::pair<std::string, std::string>> kServoItems = {
+    {"FFC", "14"}, {"PGN1", "2"}, {"PGN2", "3"}, {"SHGC", "56"}, {"VGN1", "5"}};
+
+class EngineToolFr : public testing::Test {
+ protected:
+  void SetUp() override {
+    chmod(dir_.path().c_str(), 0700);
+    socket_ = (dir_ / "nc.sock").string();
+    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
+    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("enginetool-fr").c_str(), 1);
+    ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path(), {}), "--socket",
+                                 socket_, "--fs", (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
+                                 "--print-endpoints"},
+        "ncwire " + socket_ + "\n");
+    ASSERT_TRUE(ncsim_->ok());
+  }
+  std::vector<std::string> Fr(const std::string& axis, std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {KYR_ENGINETOOL_PROGRAM, "--ncwire=" + socket_, "fr", "--axis", axis};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  std::string Nctool(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return kyrtest::RunProcess(argv).output;
+  }
+  // The servo parameters of a serial axis, by name.
+  std::map<std::string, std::string> Servo(int serial) const {
+    std::map<std::string, std::string> values;
+    for (const auto& [name, item] : kServoItems)
+      values[name] = Nctool({"read", "40", item, "--axis=" + std::to_string(serial), "--type=int16"});
+    return values;
+  }
+  bool LockFree() const {
+    const auto r = kyrtest::RunProcess({KYR_NCIF_PROGRAM, "--ncwire=" + socket_, "--plugin", "FreqRsps", "lock"});
+    return r.output.substr(0, 7) == "lock 0\n";
+  }
+  // The engine's result against scipy's estimate from the phase-1 records:
+  // the open loop (ch1 - ch2 -> ch2) at the given frequencies, and the first
+  // two vibration peaks of the result's header.
+  std::string Check(const std::filesystem::path& result, const std::filesystem::path& samples) const {
+    const auto r = kyrtest::RunPython(R"(
+import sys, re, numpy as np
+from scipy import signal
+text = open(sys.argv[1]).read().split('\n')
+head = text[1]
+rows = np.array([[float(x) for x in l.split(',')] for l in text[4:] if l.count(',') == 4])
+d = np.loadtxt(sys.argv[2], delimiter=',', skiprows=1)
+fs = 1000.0 / np.median(np.diff(d[:, 0]))
+e, y = d[:, 1] - d[:, 2], d[:, 2]
+f, pxy = signal.csd(e, y, fs=fs, nperseg=512)
+f, pxx = signal.welch(e, fs=fs, nperseg=512)
+h = pxy / pxx
+worst = 0.0
+for fq in (200, 300, 620, 1000, 1450):
+    i = np.argmin(abs(f - fq))
+    j = np.argmin(abs(rows[:, 0] - f[i]))
+    worst = max(worst, abs(20 * np.log10(abs(h[i])) - rows[j, 1]))
+peaks = [float(p) for p in re.findall(r'(\d+)Hz, [-\d.]+dB, [-\d.]+dB', head.split('Vib. Peaks :')[1].split(';')[0])]
+print('%d %.1f %.1f %s %s' % (len(rows), rows[0, 0], rows[-1, 0], ' '.join('%.0f' % p for p in peaks[:2]),
+      'ok' if worst < 1.5 else 'off by %.2f dB' % worst))
+)",
+                                      {result.string(), samples.string()});
+    return r.exit_code == 0 ? r.output : "python: " + r.output;
+  }
+
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"};
+  kyrtest::TempDir dir_;
+  std::string socket_;
+  std::unique_ptr<kyrtest::BackgroundProcess> ncsim_;
+};
+
+// X and B: the search finds a gain, both phases run, the result names the
+// axis and its servo parameters and holds the resonances of the machine
+// (620 and 1,450 Hz on X); scipy's open loop from the same records agrees.
+TEST_F(EngineToolFr, TheResponsesOfXAndBAgreeWithScipyAndTheParametersComeBack) {
+  KYR_REQUIRE_PYTHON("numpy", "scipy");
+  struct Case {
+    std::string axis;
+    int serial;
+    std::string line;  // the start of the result's axis line
+  };
+  for (const Case& c : {Case{"$1-X", 1, "Axis : $1-X;VGN1 : 150;"}, Case{"$2-B", 4, "Axis : $2-B;VGN1 : 120;"}}) {
+    SCOPED_TRACE(c.axis);
+    const auto before = Servo(c.serial);
+    const auto samples = dir_ / ("samples" + std::to_string(c.serial));
+    const auto out = dir_ / ("fr" + std::to_string(c.serial) + ".txt");
+    const auto r = kyrtest::RunProcess(Fr(c.axis, {"--samples", samples.string(), "--out", out.string()}));
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto text = kyrtest::ReadText(out);
+    EXPECT_EQ(text.substr(0, 10), "0,631,5,0\n") << text.substr(0, 200);
+    EXPECT_NE(text.find("\n" + c.line), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(text.find("@@"), std::string::npos) << "a single axis has no partner part";
+    const auto check = Check(out, samples / "phase1.csv");
+    EXPECT_EQ(check.substr(check.size() - 3), "ok\n") << check;
+    if (c.serial == 1) {
+      unsigned rows = 0;
+      double first = 0, last = 0, low = 0, high = 0;
+      ASSERT_EQ(std::sscanf(check.c_str(), "%u %lf %lf %lf %lf", &rows, &first, &last, &low, &high), 5) << check;
+      EXPECT_EQ(rows, 631u);
+      EXPECT_EQ(first, 10);
+      EXPECT_EQ(last, 2250);
+      EXPECT_NEAR(low, 620, 620 * 0.03) << check;
+      EXPECT_NEAR(high, 1450, 1450 * 0.03) << check;
+    }
+    EXPECT_EQ(Servo(c.serial), before);
+    EXPECT_TRUE(LockFree());
+  }
+}
+
+// A servo parameter write the NC refuses every time: the measurement fails
+// with the engine's result, and the parameters are as they were.
+TEST_F(EngineToolFr, ARefusedParameterWriteFailsTheRunAndLeavesTheParameters) {
+  const auto before = Servo(1);
+  ASSERT_EQ(Nctool({"fault", "514", "40", "2", "--always"}).substr(0, 0), "");
+  const auto r = kyrtest::RunProcess(Fr("$1-X", {"--out", (dir_ / "fr.txt").string()}));
+  Nctool({"fault", "clear"});
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_EQ(r.output.substr(0, 14), "engine result ") << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "fr.txt")) << "no result file for a failed run";
+  EXPECT_EQ(Servo(1), before);
+  EXPECT_TRUE(LockFree());
+}
+
+// SIGTERM while the parameters are lowered for an excitation: they are
+// written back, the sampling is ended and the NC is given back.
+TEST_F(EngineToolFr, SigtermDuringTheExcitationRestoresTheParameters) {
+  const auto before = Servo(1);
+  kyrtest::LineProcess fr(Fr("$1-X", {"--out", (dir_ / "fr.txt").string()}));
+  bool lowered = false;
+  for (int i = 0; i < 1200 && !lowered && fr.Running(); ++i) {
+    lowered = Servo(1)["PGN1"] != before.at("PGN1");
+    if (!lowered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(lowered) << "the run lowered PGN1";
+  fr.Signal(SIGTERM);
+  EXPECT_EQ(fr.Line(), "interrupted");
+  EXPECT_EQ(fr.Wait(), 1);
+  EXPECT_EQ(Servo(1), before);
+  EXPECT_NE(Nctool({"read", "74", "110"}), "1\n") << "no sampling left armed";
+  EXPECT_TRUE(LockFree());
+}
+
+// Names the tool refuses before it touches the NC.
+TEST_F(EngineToolFr, AnUnknownAxisOrLevelIsRefused) {
+  const auto unknown = kyrtest::RunProcess(Fr("$1-Q"));
+  EXPECT_EQ(unknown.exit_code, 1) << unknown.output;
+  const auto level = kyrtest::RunProcess(Fr("$1-X", {"--level", "6"}));
+  EXPECT_EQ(level.exit_code, 2) << level.output;
+  EXPECT_TRUE(LockFree());
+}
+
+}  // namespace
