@@ -167,6 +167,44 @@ TEST_F(EngineToolFr, SigtermDuringTheExcitationRestoresTheParameters) {
   EXPECT_TRUE(LockFree());
 }
 
+// The search's settings in ROZ.ini decide how it ends; on X the current
+// feedback comes to about three times the gain. Each failed search leaves
+// the parameters and the NC lock as they were.
+TEST_F(EngineToolFr, TheSearchSettingsDecideItsEnd) {
+  const auto before = Servo(1);
+  const struct {
+    const char* settings;
+    const char* output;  // the start of what the tool prints; "" for success
+  } cases[] = {
+      {"MinAmplitude2.Value=10\n", ""},                                     // the first round passes
+      {"VibrationCheckValue=1\n", "engine result 24:"},                     // 2.8 x 0.5 >= 1
+      {"MinAmplitude2.Value=100000\nMaxMeasureCount=3\n", "engine result 25:"},  // never enough in 3 rounds
+      {"CoefficientOfCurrentFB=10\n", "engine result 26:"},                 // weaker than 10 x 2 x gain, 3 times
+      {"MinAmplitude2.Value=301\nInitialMSignalGain=150\n", "engine result 34:"},  // passes with M above 150
+      {"DeltaMSignalGain=0\n", "engine result 1:"},                         // no step to rise by
+  };
+  // A program folder of its own: the engine's libraries linked, ROZ.ini its own.
+  const auto program = dir_ / "program";
+  std::filesystem::create_directories(program);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KYR_ENGINETOOL_PROGRAM).parent_path()))
+    if (entry.path().extension() == ".so") std::filesystem::create_symlink(entry.path(), program / entry.path().filename());
+  kyrtest::ScopedEnv program_dir("KYR_PROGRAM_DIR");
+  setenv("KYR_PROGRAM_DIR", program.c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    kyrtest::WriteText(program / "ROZ.ini", std::string("[FreqRsps]\n") + c.settings);
+    const auto r = kyrtest::RunProcess(Fr("$1-X", {"--out", (dir_ / "fr.txt").string()}));
+    if (*c.output == 0) {
+      EXPECT_EQ(r.exit_code, 0) << r.output;
+    } else {
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.output.substr(0, std::string(c.output).size()), c.output) << r.output;
+    }
+    EXPECT_EQ(Servo(1), before);
+    EXPECT_TRUE(LockFree());
+  }
+}
+
 // Names the tool refuses before it touches the NC.
 TEST_F(EngineToolFr, AnUnknownAxisOrLevelIsRefused) {
   const auto unknown = kyrtest::RunProcess(Fr("$1-Q"));
