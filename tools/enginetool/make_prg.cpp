@@ -113,6 +113,7 @@ int MakePrg(const cli::CommandLine& line, ATS_HANDLE device, const std::vector<s
 
 int PiList(const cli::CommandLine& line, ATS_HANDLE device, const std::vector<std::string>& args) {
   if (args.size() != 2) return line.UsageError("pilist TEMPLATE");
+  if (line.Has("out")) return line.UsageError("pilist prints to standard output, without --out");
   const auto input = MakerInput(line, args[1], "");
   if (!input) return cli::kExitUsage;
   FileRecord record(device, std::filesystem::absolute(args[1]).lexically_normal().string());

@@ -139,6 +139,8 @@ TEST_F(MakePrgTool, WrongCommandLinesAreUsageErrors) {
       {"makeprg"},
       {"pilist"},
       {"pilist", Template("PEND"), "PI103=30"},
+      {"pilist", Template("PEND"), "--out", (dir_ / "a").string()},
+      {"fr", "--axis", "$1-X", "--nc", "NCPRG/1"},
   };
   for (const auto& args : wrong) {
     const auto r = Engine(args);
