@@ -77,21 +77,24 @@ std::int32_t DecodeRecordExD(ATS_HANDLE h, std::int32_t, std::int32_t, const std
 }
 
 // The NC's channels 0-3 take the drive's packed samples of the axis (signal
-// 0 then 1, two halves each), channels 4-7 those of a second axis; then the
+// 0 then 1, two halves each), channels 4-7 those of a second axis (by its
+// all-serial number); then the
 // drive's sampling word goes on. The two extra systems are addressed as
 // system 0.
 std::int32_t MsigAddStart(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t second) {
   const std::int32_t ws = s >= Head().nSystemCount - 1 ? 0 : s;
   SetVariantForSystem(h, s);
-  auto words = [&](std::int32_t item, std::int32_t axis) {
-    const auto serial = static_cast<std::uint32_t>(SysAxToAllSerial(s, axis));
+  auto words = [&](std::int32_t item, std::int32_t all_serial) {
+    const auto serial = static_cast<std::uint32_t>(all_serial);
     for (std::uint32_t k = 0; k < 4; ++k) {
       std::int32_t w = static_cast<std::int32_t>(serial | ((k < 2 ? 0x200 + k : 0x300 + k - 2) << 16));
       if (CallNcOpSetData(h, item, static_cast<std::int32_t>(k), ws, a, &w) != 0) return kAtsifFailed;
     }
     return kAtsifOk;
   };
-  if (words(18, a) != 0) return kAtsifFailed;
+  // The second axis comes as its all-serial number (a tandem partner may
+  // sit in another system).
+  if (words(18, SysAxToAllSerial(s, a)) != 0) return kAtsifFailed;
   if (second != 0 && words(101, second) != 0) return kAtsifFailed;
   std::int32_t on = 1;
   return CallNcOpSetData(h, 69, 0, ws, a, &on) == 0 ? kAtsifOk : kAtsifFailed;

@@ -39,6 +39,18 @@ class MsigStart : public atsiftest::SamplingFixture {
   ATS_HANDLE h_ = 0;
 };
 
+// The second axis of a pair comes as its all-serial number: system 1's
+// axis 1 with serial axis 3 (Z2, the axis of system 2).
+TEST_F(MsigStart, TheSecondAxisWordsNameItsSerialAxis) {
+  std::int32_t started = -1;
+  ASSERT_EQ(atsifMsigAddStart(h_, 1, 1, 3, &started), 0) << kyrtest::ReadText(log_);
+  const std::int32_t words[] = {0x2000000, 0x2010000, 0x3000000, 0x3010000};
+  for (std::int32_t k = 0; k < 4; ++k) {
+    EXPECT_TRUE(Wrote(Sub(18) + k, words[k] | 1)) << k;
+    EXPECT_TRUE(Wrote(Sub(101) + k, words[k] | 3)) << k;
+  }
+}
+
 TEST_F(MsigStart, SetUpForTheDriveSamples) {
   const struct {
     std::int32_t data, gen, smp, second;
