@@ -366,10 +366,17 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
     if (c.axis < 0 || s.gathered.count(c.axis)) continue;
     s.gathered[c.axis] = {};
   }
-  for (auto& [axis, samples] : s.gathered) {
-    // A drive samples while its sampling word (item 69 of its system and axis) is set.
+  // A drive samples while its sampling word (item 69 of its system and
+  // axis) is set, or the word of the run's first drive (channel 0): the
+  // second axis of a pair (channels 4-7) samples with the first.
+  auto word_on = [&](int axis) {
     const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(axis));
-    if (IntegerItem(items, kSection, Subsection(69), system, number) == 0) continue;
+    return IntegerItem(items, kSection, Subsection(69), system, number) != 0;
+  };
+  const bool first_on = !s.channels.empty() && s.channels[0].axis >= 0 && s.channels[0].drive_signal >= 0 &&
+                        word_on(s.channels[0].axis);
+  for (auto& [axis, samples] : s.gathered) {
+    if (!first_on && !word_on(axis)) continue;
     const auto& a = *axes_[static_cast<std::size_t>(axis)];
     for (int k = 0; k < 2; ++k)
       samples[k][static_cast<std::size_t>(s.drive_samples)] = drivesampling::Sample(
