@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -34,12 +35,14 @@ class EngineToolFr : public testing::Test {
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("enginetool-fr").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path(), {}), "--socket",
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", Machine(), "--socket",
                                  socket_, "--fs", (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
                                  "--print-endpoints"},
         "ncwire " + socket_ + "\n");
     ASSERT_TRUE(ncsim_->ok());
   }
+  // The description the NC runs: the demo machine.
+  virtual std::string Machine() { return kyrtest::DemoMachine(dir_.path(), {}); }
   std::vector<std::string> Fr(const std::string& axis, std::vector<std::string> more = {}) const {
     std::vector<std::string> args = {KYR_ENGINETOOL_PROGRAM, "--ncwire=" + socket_, "fr", "--axis", axis};
     args.insert(args.end(), more.begin(), more.end());
@@ -201,6 +204,51 @@ TEST_F(EngineToolFr, TheSearchSettingsDecideItsEnd) {
       EXPECT_EQ(r.output.substr(0, std::string(c.output).size()), c.output) << r.output;
     }
     EXPECT_EQ(Servo(1), before);
+    EXPECT_TRUE(LockFree());
+  }
+}
+
+// The layout machine's tandem pair X2, Z2 of system 2 (serial axes 4, 5),
+// given the servo parameters of the demo's X and drives of generation D.
+class EngineToolFrTandem : public EngineToolFr {
+ protected:
+  std::string Machine() override {
+    std::string text = kyrtest::ReadText(kyrtest::SourceDir() / "resources/machines/layout-zk5.ini");
+    for (const char* axis : {"[Axis X2]\n", "[Axis Z2]\n"}) {
+      const auto at = text.find(axis);
+      text.insert(at + std::string(axis).size(),
+                  "SV001=1\nSV002=1\nSV003=33\nSV004=100\nSV005=150\nSV008=1364\nSV009=4096\nSV011=768\n"
+                  "SV018=10\nSV037=300\nSV060=500\n");
+    }
+    const std::string generation = "DriveGeneration=2\n";
+    if (const auto at = text.find(generation); at != std::string::npos) text.erase(at, generation.size());
+    const auto file = dir_ / "tandem.ini";
+    kyrtest::WriteText(file, text);
+    return file.string();
+  }
+};
+
+// Either axis of the pair: the result holds the measured axis, "@@", then
+// the partner's part; both axes' parameters come back.
+TEST_F(EngineToolFrTandem, APairGivesBothAxesAndRestoresBoth) {
+  for (const auto& [axis, partner] : std::vector<std::pair<std::string, std::string>>{{"$2-Z2", "$2-X2"},
+                                                                                     {"$2-X2", "$2-Z2"}}) {
+    SCOPED_TRACE(axis);
+    const auto x2 = Servo(4), z2 = Servo(5);
+    const auto out = dir_ / "fr.txt";
+    const auto r = kyrtest::RunProcess(Fr(axis, {"--out", out.string()}));
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const auto text = kyrtest::ReadText(out);
+    const auto split = text.find("\n@@\n");
+    ASSERT_NE(split, std::string::npos) << text.substr(0, 300);
+    EXPECT_EQ(text.substr(0, 10), "0,631,5,0\n");
+    EXPECT_EQ(text.substr(split + 4, 10), "0,631,5,0\n");
+    EXPECT_EQ(text.find("\nAxis : " + axis + ";"), 9u) << text.substr(0, 200);
+    EXPECT_EQ(text.find("\nAxis : " + partner + ";", split), split + 13) << text.substr(split, 200);
+    // The first part: its two header lines, the lines of names and units, 631 rows.
+    EXPECT_EQ(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(split), '\n'), 634);
+    EXPECT_EQ(Servo(4), x2);
+    EXPECT_EQ(Servo(5), z2);
     EXPECT_TRUE(LockFree());
   }
 }
