@@ -20,6 +20,7 @@
 #include "atsif/atsif_sampling.h"
 #include "enginecli/interrupt.h"
 #include "engine_codes.h"
+#include "platform/file_replacement.h"
 #include "platform/numbers.h"
 
 namespace enginetool {
@@ -154,8 +155,10 @@ int Measure(const cli::CommandLine& line, ATS_HANDLE file, const std::optional<s
   return cli::kExitOk;
 }
 
-// The result stream to FILE (a complete file replaces it) or standard output.
-int WriteResult(const cli::CommandLine& line, ATS_HANDLE file) {
+// The result stream to FILE (its replacement made before the measurement,
+// so that a FILE that cannot be written fails before the NC is touched) or
+// standard output.
+int WriteResult(const cli::CommandLine& line, ATS_HANDLE file, platform::FileReplacement* copy) {
   if (atscSyncCalcOutDataSize(file) != 1) return EngineFailure(1);
   std::string text;
   for (;;) {
@@ -165,25 +168,14 @@ int WriteResult(const cli::CommandLine& line, ATS_HANDLE file) {
     if (read == 0) break;
     text.append(buffer, static_cast<std::size_t>(read));
   }
-  const auto out = line.Value("out");
-  if (!out) {
+  if (copy == nullptr) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return cli::kExitOk;
   }
-  const std::filesystem::path path(*out), temp = path.string() + ".part";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (!(f << text) || !f.flush()) {
-      std::filesystem::remove(temp);
-      return line.Failure("cannot write " + *out);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp);
-    return line.Failure("cannot write " + *out + ": " + ec.message());
-  }
+  const std::string out = *line.Value("out");
+  if (const int error = copy->Write(text.data(), text.size()); error != 0)
+    return line.Failure(out + ": " + cli::SystemErrorText(error));
+  if (const int error = copy->Commit(); error != 0) return line.Failure(out + ": " + cli::SystemErrorText(error));
   return cli::kExitOk;
 }
 
@@ -201,6 +193,12 @@ int RunFreqRsps(const cli::CommandLine& line, ATS_HANDLE device, const std::vect
     std::error_code ec;
     std::filesystem::create_directories(*samples, ec);
     if (ec || !std::filesystem::is_directory(*samples)) return line.Failure("cannot make the folder " + *dir);
+  }
+  // The result replaces FILE only once it is whole; its new file is made first.
+  std::optional<platform::FileReplacement> copy;
+  if (const auto out = line.Value("out")) {
+    copy.emplace(*out);
+    if (copy->error() != 0) return line.Failure(*out + ": " + cli::SystemErrorText(copy->error()));
   }
   if (const std::int32_t rc = atsifNcInit(device); rc != 0) return EngineFailure(atscConvertAtsifErr(rc));
   std::int32_t system = 0, axis = 0;
@@ -230,7 +228,7 @@ int RunFreqRsps(const cli::CommandLine& line, ATS_HANDLE device, const std::vect
   if (const int exit = SearchGain(file); exit != cli::kExitOk) return exit;
   if (const int exit = Measure(line, file, samples); exit != cli::kExitOk) return exit;
   if (enginecli::Interrupted()) return Interrupted();
-  return WriteResult(line, file);
+  return WriteResult(line, file, copy ? &*copy : nullptr);
 }
 
 }  // namespace enginetool

@@ -253,12 +253,17 @@ TEST_F(EngineToolFrTandem, APairGivesBothAxesAndRestoresBoth) {
   }
 }
 
-// Names the tool refuses before it touches the NC.
+// What the tool refuses before it touches the NC.
 TEST_F(EngineToolFr, AnUnknownAxisOrLevelIsRefused) {
   const auto unknown = kyrtest::RunProcess(Fr("$1-Q"));
   EXPECT_EQ(unknown.exit_code, 1) << unknown.output;
   const auto level = kyrtest::RunProcess(Fr("$1-X", {"--level", "6"}));
   EXPECT_EQ(level.exit_code, 2) << level.output;
+  // A result file that cannot be made fails before the measurement.
+  const auto out = kyrtest::RunProcess(Fr("$1-X", {"--out", (dir_ / "no/such/fr.txt").string()}));
+  EXPECT_EQ(out.exit_code, 1) << out.output;
+  EXPECT_NE(out.output.find("no/such/fr.txt: No such file or directory"), std::string::npos) << out.output;
+  EXPECT_EQ(Nctool({"read", "74", "110"}), "0\n") << "no sampling was ever started";
   EXPECT_TRUE(LockFree());
 }
 
