@@ -14,6 +14,7 @@
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif_sampling.h"
 #include "freq_rsps_internal.h"
+#include "freq_rsps_filters.h"
 #include "freq_rsps_math.h"
 #include "freq_rsps_matrices.h"
 #include "freq_rsps_ncif.h"
@@ -22,16 +23,7 @@ namespace tunecmn {
 namespace {
 
 constexpr int kDefaultSamplingNumber = 2048;
-constexpr int kFilterTaps = 8;
 constexpr int kValuesPerRecord = 8;
-
-// The bands' digital filters (1 and 2; 0 passes the data as they are).
-constexpr double kFilterB[2][kFilterTaps] = {
-    {0.01447798, 0.04198009, 0.08183998, 0.1098267, 0.1098267, 0.08183998, 0.04198009, 0.01447798},
-    {0.002522944, -0.004047837, 0.005520361, -0.001415263, -0.001415263, 0.005520361, -0.004047837, 0.002522944}};
-constexpr double kFilterA[2][kFilterTaps] = {
-    {1, -1.802373, 2.273462, -1.5846, 0.8052566, -0.2383892, 0.0463539, -0.003459998},
-    {1, -4.635224, 9.503496, -11.08917, 7.920984, -3.453347, 0.8490822, -0.09066032}};
 
 constexpr int kDecimation[3] = {1, 2, 4};
 
