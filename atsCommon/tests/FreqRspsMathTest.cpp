@@ -51,7 +51,9 @@ TEST(FreqRspsMath, TheClosedLoopOfAnAnalyticOpenLoopMatchesGOverOnePlusG) {
     // Unwrapped: equal up to whole turns, and no jump of half a turn or more.
     const double turns = (got[2][j] - want[2][j]) / 360;
     EXPECT_NEAR(turns, std::round(turns), 1e-9) << f[static_cast<std::size_t>(j)];
-    if (j > 0) EXPECT_LT(std::fabs(got[2][j] - previous), 180);
+    if (j > 0) {
+      EXPECT_LT(std::fabs(got[2][j] - previous), 180);
+    }
     previous = got[2][j];
   }
 }
