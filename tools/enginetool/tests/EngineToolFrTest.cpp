@@ -137,18 +137,33 @@ TEST_F(EngineToolFr, TheResponsesOfXAndBAgreeWithScipyAndTheParametersComeBack) 
   }
 }
 
-// A servo parameter write the NC refuses every time: the measurement fails
-// with the engine's result, and the parameters are as they were.
-TEST_F(EngineToolFr, ARefusedParameterWriteFailsTheRunAndLeavesTheParameters) {
+// Requests the NC refuses (once or every time): the lowering of a
+// parameter, its read, its write back, the sampling file's open, the start
+// of the sampling. The measurement fails with the engine's result, no
+// result file is written, and the parameters and the NC lock are as they
+// were.
+TEST_F(EngineToolFr, ARefusedRequestFailsTheRunAndLeavesTheParameters) {
   const auto before = Servo(1);
-  ASSERT_EQ(Nctool({"fault", "514", "40", "2", "--always"}).substr(0, 0), "");
-  const auto r = kyrtest::RunProcess(Fr("$1-X", {"--out", (dir_ / "fr.txt").string()}));
-  Nctool({"fault", "clear"});
-  EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_EQ(r.output.substr(0, 14), "engine result ") << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "fr.txt")) << "no result file for a failed run";
-  EXPECT_EQ(Servo(1), before);
-  EXPECT_TRUE(LockFree());
+  const std::vector<std::vector<std::string>> faults = {
+      {"514", "40", "2", "--always"},   // PGN1 written: lowered nor written back
+      {"514", "40", "56"},              // SHGC lowered, once
+      {"513", "40", "3", "--always"},   // PGN2 read
+      {"273", "--always"},              // every file open: the sampling file
+      {"514", "74", "1", "--always"},   // the sampling command
+  };
+  for (const auto& fault : faults) {
+    std::vector<std::string> args = {"fault"};
+    args.insert(args.end(), fault.begin(), fault.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    ASSERT_EQ(Nctool(args).substr(0, 8), "request ");
+    const auto r = kyrtest::RunProcess(Fr("$1-X", {"--out", (dir_ / "fr.txt").string()}));
+    Nctool({"fault", "clear"});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("engine result "), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "fr.txt")) << "no result file for a failed run";
+    EXPECT_EQ(Servo(1), before);
+    EXPECT_TRUE(LockFree());
+  }
 }
 
 // SIGTERM while the parameters are lowered for an excitation: they are
