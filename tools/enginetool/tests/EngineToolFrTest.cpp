@@ -223,24 +223,16 @@ TEST_F(EngineToolFr, TheSearchSettingsDecideItsEnd) {
   }
 }
 
-// The layout machine's tandem pair X2, Z2 of system 2 (serial axes 4, 5),
-// given the servo parameters of the demo's X and drives of generation D.
+// The tandem machine: the pair X2, Z2 of system 2 (serial axes 2, 3); the
+// machine's own items follow its description.
 class EngineToolFrTandem : public EngineToolFr {
  protected:
   std::string Machine() override {
-    std::string text = kyrtest::ReadText(kyrtest::SourceDir() / "resources/machines/layout-zk5.ini");
-    for (const char* axis : {"[Axis X2]\n", "[Axis Z2]\n"}) {
-      const auto at = text.find(axis);
-      text.insert(at + std::string(axis).size(),
-                  "SV001=1\nSV002=1\nSV003=33\nSV004=100\nSV005=150\nSV008=1364\nSV009=4096\nSV011=768\n"
-                  "SV018=10\nSV037=300\nSV060=500\n");
-    }
-    const std::string generation = "DriveGeneration=2\n";
-    if (const auto at = text.find(generation); at != std::string::npos) text.erase(at, generation.size());
     const auto file = dir_ / "tandem.ini";
-    kyrtest::WriteText(file, text);
+    kyrtest::WriteText(file, kyrtest::ReadText(kyrtest::SourceDir() / "resources/machines/zk5-tandem.ini") + Items());
     return file.string();
   }
+  virtual std::string Items() { return ""; }
 };
 
 // Either axis of the pair: the result holds the measured axis, "@@", then
@@ -249,7 +241,7 @@ TEST_F(EngineToolFrTandem, APairGivesBothAxesAndRestoresBoth) {
   for (const auto& [axis, partner] : std::vector<std::pair<std::string, std::string>>{{"$2-Z2", "$2-X2"},
                                                                                      {"$2-X2", "$2-Z2"}}) {
     SCOPED_TRACE(axis);
-    const auto x2 = Servo(4), z2 = Servo(5);
+    const auto x2 = Servo(2), z2 = Servo(3);
     const auto out = dir_ / "fr.txt";
     const auto r = kyrtest::RunProcess(Fr(axis, {"--out", out.string()}));
     ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -262,10 +254,43 @@ TEST_F(EngineToolFrTandem, APairGivesBothAxesAndRestoresBoth) {
     EXPECT_EQ(text.find("\nAxis : " + partner + ";", split), split + 13) << text.substr(split, 200);
     // The first part: its two header lines, the lines of names and units, 631 rows.
     EXPECT_EQ(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(split), '\n'), 634);
-    EXPECT_EQ(Servo(4), x2);
-    EXPECT_EQ(Servo(5), z2);
+    EXPECT_EQ(Servo(2), x2);
+    EXPECT_EQ(Servo(3), z2);
     EXPECT_TRUE(LockFree());
   }
+}
+
+// Z2 turns the other way (its CCW setting, item 127.21, is 1): the
+// partner's excitation gain is the axis's negated in every round of the
+// search (as the engine log shows them), and the partner's part follows.
+class EngineToolFrTandemOpposite : public EngineToolFrTandem {
+ protected:
+  std::string Items() override { return "\n[Items]\n127.21@2.2=int32:1\n"; }
+};
+
+TEST_F(EngineToolFrTandemOpposite, ThePartnersGainIsNegated) {
+  const auto log = dir_ / "engine.log";
+  const auto logged = kyrtest::RunProcess({KYR_ENGINETOOL_PROGRAM, "--ncwire=" + socket_, "--log", log.string(), "fr",
+                                           "--axis", "$2-X2", "--out", (dir_ / "fr2.txt").string()});
+  ASSERT_EQ(logged.exit_code, 0) << logged.output;
+  const std::string text = kyrtest::ReadText(log);
+  int lead = 0, partner = 0;
+  for (std::size_t at = 0; (at = text.find("lSystemNumber(2), lAxisNumber(", at)) != std::string::npos; ++at) {
+    int axis = 0;
+    long gain = 0;
+    if (std::sscanf(text.c_str() + at, "lSystemNumber(2), lAxisNumber(%d), lMsigGain(%ld)", &axis, &gain) != 2) continue;
+    if (axis == 1) {
+      EXPECT_GT(gain, 0);
+      ++lead;
+    } else {
+      EXPECT_LT(gain, 0);
+      ++partner;
+    }
+  }
+  EXPECT_GE(lead, 1);
+  EXPECT_EQ(partner, lead);
+  const auto result = kyrtest::ReadText(dir_ / "fr2.txt");
+  EXPECT_NE(result.find("\n@@\n0,631,5,0\nAxis : $2-Z2;"), std::string::npos) << result.substr(0, 200);
 }
 
 // What the tool refuses before it touches the NC.
