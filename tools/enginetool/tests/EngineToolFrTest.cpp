@@ -196,7 +196,7 @@ TEST_F(EngineToolFr, TheSearchSettingsDecideItsEnd) {
   } cases[] = {
       {"MinAmplitude2.Value=10\n", ""},                                     // the first round passes
       {"VibrationCheckValue=1\n", "engine result 24:"},                     // 2.8 x 0.5 >= 1
-      {"MinAmplitude2.Value=100000\nMaxMeasureCount=3\n", "engine result 25:"},  // never enough in 3 rounds
+      {"MinAmplitude2.Value=100000\n", "engine result 25:"},                  // never enough in 20 rounds
       {"CoefficientOfCurrentFB=10\n", "engine result 26:"},                 // weaker than 10 x 2 x gain, 3 times
       {"MinAmplitude2.Value=301\nInitialMSignalGain=150\n", "engine result 34:"},  // passes with M above 150
       {"DeltaMSignalGain=0\n", "engine result 1:"},                         // no step to rise by
