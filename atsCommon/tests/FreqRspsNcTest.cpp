@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "atsif/atsif_adjust.h"
 #include "atsif/atsif_sampling.h"
 #include "atsif_test_support.h"
+#include "ncsim/nc_codes.h"
 #include "platform/folders.h"
 
 namespace {
@@ -207,6 +209,64 @@ TEST_F(FreqRspsNc, ASingleAxisResultHasNoPartnerPartAndTheSizeItAnnounced) {
   std::int32_t read = 0;
   ASSERT_EQ(atscSyncReadOutData(file_, again, sizeof again, &read), 1);
   EXPECT_EQ(std::string(again, static_cast<std::size_t>(read)), text.substr(0, static_cast<std::size_t>(read)));
+}
+
+// The NC's own failure of a data request or of the sampling file's open
+// and reads; 0 for the requests the sweep leaves alone.
+std::int32_t Refusal(std::uint32_t request) {
+  if (request == atsiftest::kReqGetData) return ncsim::kDataReadFailed;
+  if (request == atsiftest::kReqSetData) return ncsim::kDataWriteRefused;
+  if (request == 273) return ncsim::FileCode(0x01, ncsim::kFileNotFound);  // open
+  if (request == 274) return ncsim::FileCode(0x02, ncsim::kFileNotFound);  // read
+  return 0;
+}
+
+// Every distinct data request of a whole measurement of X, and the
+// sampling file's open and read, refused once in turn: whatever the
+// measurement then answers, the restore its caller runs on the way out
+// leaves FFC, PGN1, PGN2 and SHGC as they were before.
+TEST_F(FreqRspsNc, EachRequestRefusedInTurnLeavesTheParametersAsTheyWere) {
+  Measure(1, 1);
+  const auto before = FourParameters(1, 1);
+  auto run = [&]() {
+    atscInitPluginData();
+    std::int32_t rc = atscInitializeVariable(file_) == 1 ? 0 : -1;
+    Measure(1, 1);
+    if (rc == 0) rc = atscPreCheckMeasureStart(file_);
+    if (rc == 0) rc = Search();
+    if (rc == 0) rc = StartPhases();
+    if (rc == 0) rc = atscExecMeasurement(file_);
+    if (rc == 0) rc = Sampled() ? 0 : -2;
+    if (rc == 0) rc = atscEndMeasurement(file_);
+    // The caller's way out, as enginetool's.
+    atscSyncRestoreServoParams(file_);
+    atsifSmpManualEnd(file_);
+    atsifSmpStop(file_);
+    return rc;
+  };
+  seen_.clear();
+  ASSERT_EQ(run(), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(FourParameters(1, 1), before);
+  std::vector<atsiftest::Seen> requests;
+  for (const auto& q : seen_) {
+    bool known = false;
+    for (const auto& r : requests)
+      known = known || (r.code == q.code && r.section == q.section && r.subsection == q.subsection);
+    if (!known && Refusal(q.code) != 0) requests.push_back(q);
+  }
+  ASSERT_GT(requests.size(), 20u);
+  int failed = 0;
+  for (const auto& q : requests) {
+    SCOPED_TRACE(testing::Message() << "request " << q.code << " item " << q.section << "." << q.subsection);
+    model_->ClearFaults();
+    model_->AddFault(ncsim::Fault{q.code, q.section, q.subsection, ncsim::FaultMode::kRefuseOnce, Refusal(q.code), 0});
+    failed += run() != 0;
+    model_->ClearFaults();
+    EXPECT_EQ(FourParameters(1, 1), before);
+  }
+  // Most refusals fail the measurement; some reads are retried or optional.
+  EXPECT_GT(failed, 0);
+  std::printf("%zu requests refused in turn, %d of them failed the measurement\n", requests.size(), failed);
 }
 
 }  // namespace
