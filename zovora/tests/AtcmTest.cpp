@@ -1,0 +1,169 @@
+// The atcm exports of the control library against the demo machine simulated
+// in the test process: the library's blocks, the command-word dispatch, the
+// sampling-buffer size, opening and closing devices, the record-buffer
+// checks, the log lines and the sub-error list.
+
+#include <cstring>
+#include <string>
+
+#include "DevMgr/devhub32.h"
+#include "atsif_test_support.h"
+#include "ctl_state.h"
+#include "tunemm/tunemm32.h"
+#include "zovora/atcm.h"
+
+namespace {
+
+class Atcm : public atsiftest::NcFixture {
+ protected:
+  // The fixture's device is opened again through the control library, which
+  // reads the identity and initialises the NC interface itself.
+  void SetUp() override {
+    Start("zk5-demo.ini", "ZK500W");
+    dvCloseDevice(device_);
+    std::int32_t error = -1;
+    device_ = atcmOpenDevice("127.0.0.1", &error);
+    ASSERT_NE(device_, 0u);
+    open_error_ = error;
+  }
+
+  std::string Log() const { return kyrtest::ReadText(log_); }
+
+  std::int32_t open_error_ = -1;
+};
+
+TEST_F(Atcm, LoadTakesTheControlBlockAndTheSamplingHeader) {
+  EXPECT_NE(tmGetBlock(2), nullptr);
+  EXPECT_NE(tmGetBlock(1), nullptr);
+  EXPECT_EQ(tunectl::LoadResult(), 0);
+  EXPECT_EQ(static_cast<void*>(tunectl::State()), tmGetBlock(2));
+}
+
+TEST_F(Atcm, DispatchRefusesUnknownAndFileWords) {
+  const struct {
+    const char* word;
+    std::int32_t result;
+  } kCases[] = {
+      {"get_nc_info", 4},      // exact, case-sensitive
+      {"GET_NC_INFO ", 4},     // no trimming
+      {"NO_SUCH_WORD", 4},
+      {"", 4},
+      {"MAKE_NC_PROGRAM", 3},  // file command words
+      {"GET_NCPRG_PI_LIST", 3},
+      {"GET_SMP_SIZE", 3},
+  };
+  for (const auto& c : kCases) {
+    char output[256] = "untouched";
+    char error[256] = "stale";
+    EXPECT_EQ(atcmIoctlDevice(device_, c.word, "", output, error), c.result) << c.word;
+    EXPECT_STREQ(error, "") << c.word;  // the local error text is copied back
+  }
+}
+
+TEST_F(Atcm, DispatchChecksHandleAndWordBeforeAnything) {
+  char error[256] = "kept";
+  EXPECT_EQ(atcmIoctlDevice(0, "GET_NC_INFO", "", nullptr, error), 2);
+  EXPECT_STREQ(error, "kept");
+  EXPECT_EQ(atcmIoctlDevice(device_, nullptr, "", nullptr, error), 4);
+  EXPECT_STREQ(error, "kept");
+}
+
+// The size is process-wide and set once, so the whole sequence is one test.
+TEST_F(Atcm, SamplingBufferSizeIsSetOnceAndTakenAtTheNextOpen) {
+  EXPECT_EQ(atcmSetSmpDataBuffSize(1023), 4);
+  EXPECT_EQ(atcmSetSmpDataBuffSize(20481), 4);
+  EXPECT_EQ(tmGetSmpBuffSize(), 0u);
+  EXPECT_EQ(atcmSetSmpDataBuffSize(1024), 0);
+  EXPECT_EQ(atcmSetSmpDataBuffSize(1024), 0);
+  EXPECT_EQ(atcmSetSmpDataBuffSize(2048), 86);
+  EXPECT_EQ(tmGetSmpBuffSize(), 1024u * 1024u);
+
+  ASSERT_EQ(atcmCloseDevice(device_), 0);
+  std::int32_t error = -1;
+  device_ = atcmOpenDevice("127.0.0.1", &error);
+  ASSERT_NE(device_, 0u);
+  EXPECT_NE(tmGetBlock(0), nullptr);
+}
+
+TEST_F(Atcm, OpenAndCloseDevices) {
+  EXPECT_EQ(open_error_, 0);
+  EXPECT_EQ(atcmCloseDevice(0), 2);
+
+  // A second open of an open device is the device manager's refusal.
+  std::int32_t error = 0;
+  EXPECT_EQ(atcmOpenDevice("127.0.0.1", &error), 0u);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(atcmOpenDevice(nullptr, &error), 0u);
+  EXPECT_NE(error, 0);
+
+  ASSERT_EQ(atcmCloseDevice(device_), 0);
+  EXPECT_EQ(atcmCloseDevice(device_), 2);  // closed handles are not reused
+  device_ = 0;
+
+  const ATS_HANDLE offline = atcmCreateVirtualDevice("BENCH-1", "spare head", &error);
+  ASSERT_NE(offline, 0u) << error;
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(atcmCloseDevice(offline), 0);
+}
+
+TEST_F(Atcm, RecordBuffersAreChecked) {
+  std::int32_t error = -1;
+  char record[256];
+  EXPECT_EQ(atcmGetControllerList(nullptr, 256, &error), nullptr);
+  EXPECT_EQ(error, 4);
+  EXPECT_EQ(atcmGetControllerList(record, 0, &error), nullptr);
+  EXPECT_EQ(error, 6);
+  EXPECT_EQ(atcmGetNextControllerList(nullptr, nullptr, 256, &error), 0);
+  EXPECT_EQ(error, 4);
+  EXPECT_EQ(atcmGetControllerInfo(nullptr, record, 256), 4);
+  EXPECT_EQ(atcmGetControllerInfo("127.0.0.1", nullptr, 256), 4);
+  EXPECT_EQ(atcmGetControllerInfo("127.0.0.1", record, 0), 6);
+  EXPECT_EQ(atcmGetDeviceList(record, 0, &error), nullptr);
+  EXPECT_EQ(error, 6);
+  EXPECT_EQ(atcmGetNextDeviceList(nullptr, record, 256, &error), 0);
+  EXPECT_EQ(error, 2);
+}
+
+TEST_F(Atcm, DeviceListNamesTheOpenDevice) {
+  std::int32_t error = -1;
+  char record[256];
+  void* list = atcmGetDeviceList(record, sizeof(record), &error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(std::string(record).substr(0, 10), "127.0.0.1\t");
+}
+
+TEST_F(Atcm, ExportsLogTheirCallsAndResults) {
+  atcmCloseDevice(device_);
+  device_ = 0;
+  std::int32_t error = 0;
+  atcmOpenDevice(nullptr, &error);
+  const std::string log = Log();
+  EXPECT_NE(log.find("UI_CALL:atcmOpenDevice lpcszDeviceName:(127.0.0.1)\n"), std::string::npos);
+  EXPECT_NE(log.find("UI_CALL:atcmOpenDevice lpcszDeviceName:((NULL))\n"), std::string::npos);
+  EXPECT_NE(log.find("UI_CALL:atcmCloseDevice HANDLE:("), std::string::npos);
+  EXPECT_NE(log.find("return:(00000000) lpdwError:("), std::string::npos);
+}
+
+TEST(SubErrorList, LaterEntriesGoInFrontWithinTheBound) {
+  char text[256] = {};
+  EXPECT_EQ(tunectl::AddSubError(text, 2, 5), 0);
+  EXPECT_EQ(tunectl::AddSubError(text, 7, 0), 0);  // a code of 0 adds nothing
+  EXPECT_EQ(tunectl::AddSubError(text, 1, 1), 0);
+  EXPECT_STREQ(text, "ER1=1&ER2=5");
+  EXPECT_EQ(tunectl::AddSubError(text, 0, 1), 4);
+  EXPECT_EQ(tunectl::AddSubError(text, 257, 1), 4);
+  EXPECT_EQ(tunectl::AddSubError(text, 256, 1), 0);
+  EXPECT_STREQ(text, "ER256=1&ER1=1&ER2=5");
+
+  // Entries that would pass 255 characters are left out; the text stays whole.
+  char full[256] = {};
+  for (int n = 1; n <= 50; ++n) tunectl::AddSubError(full, n, 15);
+  EXPECT_LE(std::strlen(full), 255u);
+  EXPECT_EQ(std::string(full).substr(std::strlen(full) - 6), "ER1=15");
+  const std::string before = full;
+  tunectl::AddSubError(full, 50, 15);
+  EXPECT_EQ(std::string(full), before);
+}
+
+}  // namespace
