@@ -8,6 +8,7 @@
 #include "atsif/atsif.h"
 #include "cli/command_line.h"
 #include "enginecli/device_options.h"
+#include "control_run.h"
 #include "freq_rsps.h"
 #include "make_prg.h"
 
@@ -21,9 +22,17 @@ std::vector<cli::Option> Options() {
       {"samples", "DIR", "fr: write each phase's sampled records to DIR/phase1.csv and DIR/phase2.csv"},
       {"out", "FILE", "the file the command writes (default standard output)"},
       {"nc", "NCPATH", "makeprg: the NC program the command writes (NCPRG/NAME)"},
+      {"broadcast", "", "controllers: list every controller that answers on the local networks"},
   };
   options.insert(options.end(), own.begin(), own.end());
   return options;
+}
+
+std::vector<std::pair<std::string, std::string>> Environment() {
+  auto environment = enginecli::DeviceEnvironment();
+  environment.push_back({"KYR_DISCOVERY_QUERY_PORT", "controllers: the UDP port asked (default 43815)"});
+  environment.push_back({"KYR_DISCOVERY_REPLY_PORT", "controllers: the TCP port the answers come to (default 43816)"});
+  return environment;
 }
 
 int Run(int argc, char** argv) {
@@ -31,7 +40,10 @@ int Run(int argc, char** argv) {
       {"enginetool",
        "enginetool [OPTIONS] fr --axis NAME [--level N] [--samples DIR] [--out FILE]\n"
        "enginetool [OPTIONS] makeprg TEMPLATE [INPUT] (--out FILE | --nc NCPATH)\n"
-       "enginetool [OPTIONS] pilist TEMPLATE",
+       "enginetool [OPTIONS] pilist TEMPLATE\n"
+       "enginetool [OPTIONS] controllers [ADDRESS | --broadcast]\n"
+       "enginetool [OPTIONS] ioctl WORD [INPUT]\n"
+       "enginetool [OPTIONS] run [FILE]",
        "Drives the tuning engine over the device manager's device of --device.\n"
        "fr measures the frequency response of the velocity loop of the axis NAME on a \"FreqRsps\" file:\n"
        "it takes the NC lock, searches the excitation gain (short excitations with a rising gain until the\n"
@@ -48,17 +60,46 @@ int Run(int argc, char** argv) {
        "which it deletes and creates (refused while the NC protects its programs; a program it could not\n"
        "finish is deleted again). A refused input prints its sub-errors (ERn=\"code\") first.\n"
        "pilist prints the parameters the template uses (POn=\"PIm\" joined by '&').\n"
+       "controllers prints the discovery record of the controller at ADDRESS (default 127.0.0.1), or with\n"
+       "--broadcast of every controller that answers: address, type, version, serial number, maker code.\n"
+       "ioctl runs one device command word (GET_NC_INFO, SET_NC_PARAMS, ...) with its input (PIn=value\n"
+       "joined by '&') and prints \"ioctl WORD INPUT: rc=N out=OUTPUT err=SUB-ERRORS\".\n"
+       "run runs the steps of FILE (or standard input) in one process, one a line, '#' starting a comment:\n"
+       "  device NAME              open the device NAME and make it current\n"
+       "  ioctl WORD [INPUT]       a command word on the current device\n"
+       "  open NAME [r|w]          open a plug-in, NC or local file on the device; it becomes current\n"
+       "  fioctl WORD [INPUT]      a command word on the current file\n"
+       "  poll WORD UNTIL [SECONDS]  the word every 500 ms until its output holds UNTIL (KEY=VALUE or\n"
+       "                           KEY>=NUMBER), at most SECONDS (default 600)\n"
+       "  read FILE [CHUNK]        the whole current file into the local FILE (\"-\": standard output)\n"
+       "  write NAME FILE          the local FILE into the file NAME (opened \"w\", written, closed)\n"
+       "  seek OFFSET ORIGIN       position the current file by lines\n"
+       "  delete NAME              delete an NC or local file\n"
+       "  start PROGRAM [SYSTEM]   select the NC program and start it (part system 1 by default)\n"
+       "  sleep MS                 wait\n"
+       "  close                    close the current file, or with none the current device\n"
+       "The first step that needs a device opens --device. Each step prints itself, \": rc=N\" (the engine\n"
+       "result), and \" out=...\", \" err=...\" or \" bytes=N\". A step with a nonzero rc ends the script with\n"
+       "exit 1 unless its line starts with '-'; every open file and device is closed at the end, after a\n"
+       "failed step and on SIGINT or SIGTERM. A bad line ends the run before any step, with exit 2.\n"
        "A failed engine call prints \"engine result N: TEXT\" and exits 1.",
-       enginecli::DeviceEnvironment()},
+       Environment()},
       Options());
   if (auto rc = line.Parse(argc, argv)) return *rc;
   const auto& args = line.Positionals();
   if (args.empty()) return line.UsageError("a command is required");
-  if (args[0] != "fr" && !enginetool::IsMakePrgCommand(args[0]))
+  if (args[0] != "fr" && !enginetool::IsMakePrgCommand(args[0]) && !enginetool::IsControlCommand(args[0]))
     return line.UsageError("unknown command: \"" + args[0] + "\"");
   if (line.Has("nc") && args[0] != "makeprg") return line.UsageError("--nc is for makeprg");
   for (const char* option : {"axis", "level", "samples"})
     if (line.Has(option) && args[0] != "fr") return line.UsageError(std::string("--") + option + " is for fr");
+  if (line.Has("broadcast") && args[0] != "controllers") return line.UsageError("--broadcast is for controllers");
+  if (enginetool::IsControlCommand(args[0])) {
+    // These open their devices themselves, through the control library.
+    const enginecli::AppliedOptions applied = enginecli::ApplyDeviceOptions(line);
+    if (applied.exit) return *applied.exit;
+    return enginetool::RunControlCommand(line, applied, args);
+  }
   const enginecli::OpenedDevice opened = enginecli::OpenDevice(line);
   if (opened.exit) return *opened.exit;
   const ATS_HANDLE device = opened.handle;

@@ -43,7 +43,7 @@ std::optional<std::string> TypeName(const std::string& given) {
   return std::nullopt;
 }
 
-OpenedDevice OpenDevice(const cli::CommandLine& line) {
+AppliedOptions ApplyDeviceOptions(const cli::CommandLine& line) {
   if (const auto wire = line.Value("ncwire")) {
     setenv("KYR_NCWIRE", wire->c_str(), 1);
     kvocfgReload();
@@ -53,22 +53,28 @@ OpenedDevice OpenDevice(const cli::CommandLine& line) {
     // xnctcp sends its requests two ports above the engine's port.
     const auto colon = xnctcp->rfind(':');
     const auto port = colon == std::string::npos ? std::nullopt : cli::ParseInteger(xnctcp->substr(colon + 1), 3, 65535);
-    if (!port) return {0, line.UsageError("--xnctcp takes ADDRESS:PORT, as kyr-ncsim prints it")};
-    if (line.Has("device")) return {0, line.UsageError("--xnctcp names the device: --device goes without it")};
+    if (!port) return {{}, {}, line.UsageError("--xnctcp takes ADDRESS:PORT, as kyr-ncsim prints it")};
+    if (line.Has("device")) return {{}, {}, line.UsageError("--xnctcp names the device: --device goes without it")};
     xnctcp_address = xnctcp->substr(0, colon);
     setenv("KYR_NC_PORT", std::to_string(*port - 2).c_str(), 1);
   }
   const auto type = TypeName(line.Value("type").value_or(xnctcp_address ? "YQ30" : "ZK5"));
-  if (!type) return {0, line.UsageError("--type names no controller type of the NC model table")};
+  if (!type) return {{}, {}, line.UsageError("--type names no controller type of the NC model table")};
   if (const auto log = line.Value("log")) {
-    if (atscSetLogInfo(1, log->c_str()) != 0) return {0, line.Failure("cannot write the engine log " + *log)};
+    if (atscSetLogInfo(1, log->c_str()) != 0) return {{}, {}, line.Failure("cannot write the engine log " + *log)};
   }
+  return {xnctcp_address.value_or(line.Value("device").value_or("127.0.0.1")), *type, std::nullopt};
+}
+
+OpenedDevice OpenDevice(const cli::CommandLine& line) {
+  const AppliedOptions applied = ApplyDeviceOptions(line);
+  if (applied.exit) return {0, applied.exit};
   std::int32_t error = 0;
-  const std::string name = xnctcp_address.value_or(line.Value("device").value_or("127.0.0.1"));
-  const ATS_HANDLE device = dvOpenDevice(name.c_str(), &error);
+  const ATS_HANDLE device = dvOpenDevice(applied.name.c_str(), &error);
   if (device == 0)
-    return {0, line.Failure("cannot open the device " + name + " (device manager code " + std::to_string(error) + ")")};
-  dvSetTypeName(device, type->c_str());
+    return {0, line.Failure("cannot open the device " + applied.name + " (device manager code " +
+                            std::to_string(error) + ")")};
+  dvSetTypeName(device, applied.type_name.c_str());
   return {device, std::nullopt};
 }
 

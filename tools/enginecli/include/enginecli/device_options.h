@@ -21,6 +21,16 @@ std::vector<std::pair<std::string, std::string>> DeviceEnvironment();
 std::optional<std::string> TypeName(const std::string& given);
 
 // Applies the device options (the socket and port to the environment, the
+// engine log) and gives the device's name and controller type, or an exit
+// code when the options are wrong (2) or the log cannot be written (1).
+struct AppliedOptions {
+  std::string name;
+  std::string type_name;
+  std::optional<int> exit;
+};
+AppliedOptions ApplyDeviceOptions(const cli::CommandLine& line);
+
+// Applies the device options (the socket and port to the environment, the
 // engine log) and opens the device through the device manager with its
 // controller type. Nothing and an exit code when the options are wrong (2)
 // or the device cannot be opened (1).

@@ -1,0 +1,356 @@
+#include "control_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/ats_codes.h"
+#include "atsif/atsif.h"
+#include "atsif/atsif_adjust.h"
+#include "control_script.h"
+#include "enginecli/interrupt.h"
+#include "engine_codes.h"
+#include "platform/file_replacement.h"
+#include "zovora/atcm.h"
+
+namespace enginetool {
+namespace {
+
+// Outputs of the command words are bounded by the engine to 255 characters;
+// the plug-ins' own words may say more.
+constexpr std::size_t kOutputSize = 64 * 1024;
+constexpr std::size_t kErrorSize = 256;
+constexpr std::size_t kRecordSize = 256;
+constexpr std::uint32_t kPollPeriodMs = 500;
+constexpr std::uint32_t kSleepSliceMs = 100;
+constexpr std::size_t kWriteChunk = 4096;
+
+// Sleeps ms in slices so that SIGINT and SIGTERM end the wait soon; false
+// once interrupted.
+bool Wait(std::int64_t ms) {
+  while (ms > 0) {
+    const auto slice = static_cast<std::uint32_t>(std::min<std::int64_t>(ms, kSleepSliceMs));
+    if (!enginecli::Poll(slice)) return false;
+    ms -= slice;
+  }
+  return !enginecli::Interrupted();
+}
+
+struct StepResult {
+  std::int32_t rc = 0;
+  std::string out;
+  std::string err;
+  std::optional<std::int64_t> bytes;
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner(const cli::CommandLine& line, const enginecli::AppliedOptions& applied)
+      : line_(line), applied_(applied) {}
+  ~ScriptRunner() { CloseAll(); }
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // 0 when every step that must succeed did, 1 when one failed or a signal
+  // came.
+  int Run(const std::vector<ScriptStep>& steps) {
+    enginecli::InterruptWatch watch;
+    const int rc = RunSteps(steps);
+    CloseAll();
+    return rc;
+  }
+
+ private:
+  int RunSteps(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& step : steps) {
+      const StepResult result = RunStep(step);
+      Print(step, result);
+      if (enginecli::Interrupted()) {
+        std::fprintf(stderr, "enginetool: interrupted; the open files and devices are closed\n");
+        return cli::kExitFailure;
+      }
+      if (result.rc != 0 && !step.may_fail) return cli::kExitFailure;
+    }
+    return cli::kExitOk;
+  }
+
+  struct OpenFile {
+    ATS_HANDLE handle;
+    std::string name;
+  };
+
+  static void Print(const ScriptStep& step, const StepResult& result) {
+    std::string line = step.text + ": rc=" + std::to_string(result.rc);
+    if (result.bytes) line += " bytes=" + std::to_string(*result.bytes);
+    if (!result.out.empty()) line += " out=" + result.out;
+    if (!result.err.empty()) line += " err=" + result.err;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+  // Opens a device and makes it current; its type from the discovery
+  // answer, else from --type (or its default).
+  StepResult OpenDevice(const std::string& name) {
+    std::int32_t error = 0;
+    const ATS_HANDLE device = atcmOpenDevice(name.c_str(), &error);
+    if (device == 0) return {error != 0 ? error : ATS_ERR_HANDLE, {}, "cannot open the device " + name, {}};
+    devices_.push_back(device);
+    device_ = device;
+    char type_name[64] = {};
+    dvGetTypeName(device, type_name, sizeof(type_name));
+    if (line_.Has("type") || type_name[0] == '\0') dvSetTypeName(device, applied_.type_name.c_str());
+    return {error, {}, {}, {}};
+  }
+
+  // The current device, opening --device first when there is none.
+  std::optional<StepResult> NeedDevice() {
+    if (device_ != 0) return std::nullopt;
+    StepResult opened = OpenDevice(applied_.name);
+    if (opened.rc != 0) return opened;
+    return std::nullopt;
+  }
+
+  std::optional<StepResult> NeedFile() {
+    if (files_.empty()) return StepResult{ATS_ERR_HANDLE, {}, "no file is open", {}};
+    return std::nullopt;
+  }
+
+  StepResult Ioctl(const std::string& word, const std::string& input, bool on_file) {
+    std::string output(kOutputSize, '\0');
+    char error[kErrorSize] = {};
+    const std::int32_t rc = on_file ? atpnIoctlFile(files_.back().handle, word.c_str(), input.c_str(), output.data(), error)
+                                    : atcmIoctlDevice(device_, word.c_str(), input.c_str(), output.data(), error);
+    output.resize(std::strlen(output.c_str()));
+    return {rc, output, error, {}};
+  }
+
+  StepResult Poll(const ScriptStep& step) {
+    const bool on_file = !files_.empty();
+    const std::int64_t periods = step.number * 1000 / kPollPeriodMs;
+    StepResult result;
+    for (std::int64_t i = 0;; ++i) {
+      result = Ioctl(step.word, "", on_file);
+      if (result.rc != 0 || PollSatisfied(step.until, result.out)) return result;
+      if (i >= periods || !Wait(kPollPeriodMs)) break;
+    }
+    if (enginecli::Interrupted()) return {ATS_ERR_FAILED, result.out, "interrupted", {}};
+    return {ATS_ERR_FAILED, result.out, "timed out after " + std::to_string(step.number) + " s", {}};
+  }
+
+  StepResult Read(const ScriptStep& step) {
+    const ATS_HANDLE file = files_.back().handle;
+    const bool to_stdout = step.input == "-";
+    std::optional<platform::FileReplacement> out;
+    if (!to_stdout) {
+      out.emplace(step.input);
+      if (out->error() != 0) return {ATS_ERR_FILE_OPEN, {}, "cannot write " + step.input + ": " + std::strerror(out->error()), {}};
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(step.number));
+    std::int64_t total = 0;
+    while (!enginecli::Interrupted()) {
+      std::int32_t count = 0;
+      if (atpnReadFile(file, buffer.data(), static_cast<std::int32_t>(buffer.size()), &count) == 0) {
+        std::int16_t code = 0;
+        dvGetErrCode(file, &code);
+        return {code != 0 ? code : ATS_ERR_READ_ENTRY, {}, {}, total};
+      }
+      if (count <= 0) break;  // the end of the data
+      const auto n = static_cast<std::size_t>(std::min<std::int32_t>(count, static_cast<std::int32_t>(buffer.size())));
+      if (to_stdout) {
+        std::fwrite(buffer.data(), 1, n, stdout);
+      } else if (const int e = out->Write(buffer.data(), n); e != 0) {
+        return {ATS_ERR_FILE_OPEN, {}, "cannot write " + step.input + ": " + std::strerror(e), total};
+      }
+      total += static_cast<std::int64_t>(n);
+    }
+    if (to_stdout) std::fflush(stdout);
+    if (out) {
+      if (const int e = out->Commit(); e != 0)
+        return {ATS_ERR_FILE_OPEN, {}, "cannot write " + step.input + ": " + std::strerror(e), total};
+    }
+    return {ATS_OK, {}, {}, total};
+  }
+
+  StepResult Write(const ScriptStep& step) {
+    std::ifstream in(step.input, std::ios::binary);
+    if (!in) return {ATS_ERR_FILE_OPEN, {}, "cannot read " + step.input, {}};
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::int32_t error = 0;
+    const ATS_HANDLE file = atpnOpenFile(device_, step.word.c_str(), "w", &error);
+    if (file == 0) return {error != 0 ? error : ATS_ERR_HANDLE, {}, {}, {}};
+    StepResult result{ATS_OK, {}, {}, 0};
+    for (std::size_t at = 0; at < data.size(); at += kWriteChunk) {
+      const auto n = static_cast<std::int32_t>(std::min(kWriteChunk, data.size() - at));
+      std::int32_t count = 0;
+      if (atpnWriteFile(file, data.data() + at, n, &count) == 0) {
+        std::int16_t code = 0;
+        dvGetErrCode(file, &code);
+        result.rc = code != 0 ? code : ATS_ERR_WRITE_ENTRY;
+        break;
+      }
+      *result.bytes += count;
+    }
+    const std::int32_t closed = atpnCloseFile(file);
+    if (result.rc == 0) result.rc = closed;
+    return result;
+  }
+
+  StepResult Start(const ScriptStep& step) {
+    const auto system = static_cast<std::int32_t>(step.number);
+    if (const std::int32_t code = atsifSelectExecPrg(device_, system, step.word.c_str()); code != 0)
+      return {atscConvertAtsifErr(code), {}, "the NC did not select " + step.word, {}};
+    std::int32_t started = 0;
+    if (const std::int32_t code = atsifNcProgramStart(device_, &started); code != 0)
+      return {atscConvertAtsifErr(code), {}, "the NC did not start " + step.word, {}};
+    return {};
+  }
+
+  StepResult RunStep(const ScriptStep& step) {
+    if (step.kind == StepKind::kSleep) return Wait(step.number) ? StepResult{} : StepResult{ATS_ERR_FAILED, {}, "interrupted", {}};
+    if (step.kind == StepKind::kDevice) return OpenDevice(step.word);
+    if (step.kind == StepKind::kClose) return Close();
+    if (auto failed = NeedDevice()) return *failed;
+    switch (step.kind) {
+      case StepKind::kIoctl:
+        return Ioctl(step.word, step.input, false);
+      case StepKind::kOpen: {
+        std::int32_t error = 0;
+        const ATS_HANDLE file = atpnOpenFile(device_, step.word.c_str(), step.mode.c_str(), &error);
+        if (file == 0) return {error != 0 ? error : ATS_ERR_HANDLE, {}, {}, {}};
+        files_.push_back({file, step.word});
+        return {};
+      }
+      case StepKind::kDelete: {
+        std::int32_t error = 0;
+        if (atpnDeleteFile(device_, step.word.c_str(), &error) != 0) return {};
+        return {error != 0 ? error : ATS_ERR_FAILED, {}, {}, {}};
+      }
+      case StepKind::kWrite:
+        return Write(step);
+      case StepKind::kStart:
+        return Start(step);
+      default:
+        break;
+    }
+    if (auto failed = NeedFile()) return *failed;
+    switch (step.kind) {
+      case StepKind::kFioctl:
+        return Ioctl(step.word, step.input, true);
+      case StepKind::kPoll:
+        return Poll(step);
+      case StepKind::kRead:
+        return Read(step);
+      case StepKind::kSeek:
+        return {atpnSeekFile(files_.back().handle, static_cast<std::int32_t>(step.number),
+                             static_cast<std::int32_t>(step.number2)),
+                {}, {}, {}};
+      default:
+        return {};
+    }
+  }
+
+  // The last open file; with none, the current device.
+  StepResult Close() {
+    if (!files_.empty()) {
+      const std::int32_t rc = atpnCloseFile(files_.back().handle);
+      files_.pop_back();
+      return {rc, {}, {}, {}};
+    }
+    if (device_ == 0) return {ATS_ERR_HANDLE, {}, "nothing is open", {}};
+    const std::int32_t rc = atcmCloseDevice(device_);
+    devices_.erase(std::remove(devices_.begin(), devices_.end(), device_), devices_.end());
+    device_ = devices_.empty() ? 0 : devices_.back();
+    return {rc, {}, {}, {}};
+  }
+
+  void CloseAll() {
+    while (!files_.empty()) {
+      atpnCloseFile(files_.back().handle);
+      files_.pop_back();
+    }
+    for (auto it = devices_.rbegin(); it != devices_.rend(); ++it) atcmCloseDevice(*it);
+    devices_.clear();
+    device_ = 0;
+  }
+
+  const cli::CommandLine& line_;
+  const enginecli::AppliedOptions& applied_;
+  ATS_HANDLE device_ = 0;
+  std::vector<ATS_HANDLE> devices_;
+  std::vector<OpenFile> files_;
+};
+
+int Controllers(const cli::CommandLine& line, const std::vector<std::string>& args) {
+  char record[kRecordSize] = {};
+  if (line.Has("broadcast")) {
+    if (args.size() > 1) return line.UsageError("controllers takes an ADDRESS or --broadcast, not both");
+    std::int32_t error = 0;
+    void* list = atcmGetControllerList(record, sizeof(record), &error);
+    if (list == nullptr) {
+      if (error != 0) return EngineFailure(error);
+      return line.Failure("no controller answered");
+    }
+    do {
+      std::printf("%s\n", record);
+    } while (atcmGetNextControllerList(list, record, sizeof(record), &error) != 0);
+    return cli::kExitOk;
+  }
+  if (args.size() > 2) return line.UsageError("controllers takes one ADDRESS");
+  const std::string address = args.size() > 1 ? args[1] : "127.0.0.1";
+  if (const std::int32_t rc = atcmGetControllerInfo(address.c_str(), record, sizeof(record)); rc != 0)
+    return EngineFailure(rc);
+  std::printf("%s\n", record);
+  return cli::kExitOk;
+}
+
+std::optional<std::string> ReadScript(const std::string& path, std::string* error) {
+  std::ostringstream text;
+  if (path == "-") {
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the script " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool IsControlCommand(const std::string& command) {
+  return command == "controllers" || command == "ioctl" || command == "run";
+}
+
+int RunControlCommand(const cli::CommandLine& line, const enginecli::AppliedOptions& applied,
+                      const std::vector<std::string>& args) {
+  if (args[0] == "controllers") return Controllers(line, args);
+  std::string text;
+  if (args[0] == "ioctl") {
+    if (args.size() < 2) return line.UsageError("ioctl takes WORD [INPUT]");
+    text = "ioctl";
+    for (std::size_t i = 1; i < args.size(); ++i) text += " " + args[i];
+    if (text.find('\n') != std::string::npos) return line.UsageError("ioctl's INPUT is one line");
+  } else {
+    if (args.size() > 2) return line.UsageError("run takes one FILE");
+    std::string error;
+    const auto script = ReadScript(args.size() > 1 ? args[1] : "-", &error);
+    if (!script) return line.Failure(error);
+    text = *script;
+  }
+  const ParsedScript script = ParseScript(text);
+  if (script.bad_line != 0)
+    return line.UsageError("line " + std::to_string(script.bad_line) + ": " + script.error);
+  ScriptRunner runner(line, applied);
+  return runner.Run(script.steps);
+}
+
+}  // namespace enginetool
