@@ -235,6 +235,8 @@ class ScriptRunner {
         return Write(step);
       case StepKind::kStart:
         return Start(step);
+      case StepKind::kPoll:
+        return Poll(step);  // on the current file, or with none on the device
       default:
         break;
     }
@@ -242,8 +244,6 @@ class ScriptRunner {
     switch (step.kind) {
       case StepKind::kFioctl:
         return Ioctl(step.word, step.input, true);
-      case StepKind::kPoll:
-        return Poll(step);
       case StepKind::kRead:
         return Read(step);
       case StepKind::kSeek:

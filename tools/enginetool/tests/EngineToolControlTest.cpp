@@ -1,0 +1,151 @@
+// enginetool controllers, ioctl and run as a user runs them, against a
+// kyr-ncsim of the demo machine that answers discovery on ports of its own.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+// A TCP port of loopback free at the moment of asking.
+std::uint16_t FreeTcpPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t length = sizeof(address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+class ControlTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string machine = kyrtest::DemoMachine(dir_.path());
+    chmod(dir_.path().c_str(), 0700);
+    socket_ = (dir_ / "nc.sock").string();
+    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
+    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("enginetool-ctl").c_str(), 1);
+    const std::string reply_port = std::to_string(FreeTcpPort());
+    setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
+    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
+        KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
+        "--discovery-port", "0", "--discovery-reply-port", reply_port, "--speed", "max", "--print-endpoints"});
+    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
+    const std::string discovery = ncsim_->Line();
+    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
+    setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
+  }
+
+  std::vector<std::string> EngineArgs(std::vector<std::string> args) const {
+    args.insert(args.begin(), {KYR_ENGINETOOL_PROGRAM, "--ncwire=" + socket_});
+    return args;
+  }
+  kyrtest::ProcessResult Engine(std::vector<std::string> args) const {
+    return kyrtest::RunProcess(EngineArgs(std::move(args)));
+  }
+  kyrtest::ProcessResult Script(const std::string& text) const {
+    const auto path = dir_ / "script";
+    kyrtest::WriteText(path, text);
+    return Engine({"run", path.string()});
+  }
+  kyrtest::ProcessResult Nc(std::vector<std::string> args) const {
+    args.insert(args.begin(), {KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_});
+    return kyrtest::RunProcess(args);
+  }
+  // VGN1 (SV005) of X as the NC holds it.
+  std::string XVgn1() const { return Nc({"read", "40", "4", "--axis", "1", "--type", "int16"}).output; }
+
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
+      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"};
+  kyrtest::TempDir dir_;
+  std::string socket_;
+  std::unique_ptr<kyrtest::LineProcess> ncsim_;
+};
+
+TEST_F(ControlTool, ControllersPrintsTheDiscoveryRecord) {
+  const auto one = Engine({"controllers"});
+  ASSERT_EQ(one.exit_code, 0) << one.output;
+  EXPECT_EQ(one.output.rfind("127.0.0.1\t", 0), 0u) << one.output;
+  EXPECT_NE(one.output.find("\tKV5-000123"), std::string::npos) << one.output;
+
+  EXPECT_EQ(Engine({"controllers", "127.0.0.1", "--broadcast"}).exit_code, 2);
+  EXPECT_EQ(Engine({"ioctl", "GET_NC_INFO", "--broadcast"}).exit_code, 2);
+}
+
+TEST_F(ControlTool, IoctlRunsOneWord) {
+  const auto info = Engine({"ioctl", "GET_NC_INFO"});
+  ASSERT_EQ(info.exit_code, 0) << info.output;
+  EXPECT_EQ(info.output.rfind("ioctl GET_NC_INFO: rc=0 out=PO1=\"", 0), 0u) << info.output;
+  EXPECT_NE(info.output.find("&PO3=2&"), std::string::npos) << info.output;
+
+  const auto unknown = Engine({"ioctl", "get_nc_info"});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.output, "ioctl get_nc_info: rc=4\n");
+}
+
+TEST_F(ControlTool, ARunSetsAndReadsAParameterTheNcHolds) {
+  const auto set = Script(
+      "# VGN1 of X up by one\n"
+      "ioctl SET_NC_PARAMS PI1=2205/S1/A1,151\n"
+      "ioctl GET_NC_PARAMS PI1=2205/S1/A1\n");
+  ASSERT_EQ(set.exit_code, 0) << set.output;
+  EXPECT_EQ(set.output,
+            "ioctl SET_NC_PARAMS PI1=2205/S1/A1,151: rc=0\n"
+            "ioctl GET_NC_PARAMS PI1=2205/S1/A1: rc=0 out=PO1=\"151\"\n");
+  EXPECT_EQ(XVgn1(), "151\n");
+  ASSERT_EQ(Script("ioctl SET_NC_PARAMS PI1=2205/S1/A1,150\n").exit_code, 0);
+  EXPECT_EQ(XVgn1(), "150\n");
+}
+
+TEST_F(ControlTool, AFailedStepEndsTheRunUnlessMarked) {
+  const auto ended = Script("ioctl NO_SUCH_WORD\nioctl SET_NC_PARAMS PI1=2205/S1/A1,151\n");
+  EXPECT_EQ(ended.exit_code, 1);
+  EXPECT_EQ(ended.output, "ioctl NO_SUCH_WORD: rc=4\n");
+  EXPECT_EQ(XVgn1(), "150\n");
+
+  const auto went_on = Script("-ioctl NO_SUCH_WORD\n-ioctl SET_NC_PARAMS PI1=2205/S9/A1,151\nclose\n");
+  EXPECT_EQ(went_on.exit_code, 0) << went_on.output;
+  EXPECT_EQ(went_on.output,
+            "ioctl NO_SUCH_WORD: rc=4\n"
+            "ioctl SET_NC_PARAMS PI1=2205/S9/A1,151: rc=1 err=ER1=5\n"
+            "close: rc=0\n");
+}
+
+TEST_F(ControlTool, ABadLineRunsNothing) {
+  const auto bad = Script("ioctl SET_NC_PARAMS PI1=2205/S1/A1,151\nsleep soon\n");
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_NE(bad.output.find("line 2: sleep takes MS"), std::string::npos) << bad.output;
+  EXPECT_EQ(XVgn1(), "150\n");
+  EXPECT_EQ(Engine({"run", (dir_ / "missing").string()}).exit_code, 1);
+}
+
+// A signal during a long poll ends it at once; the device is closed and the
+// run ends with 1.
+TEST_F(ControlTool, ASignalEndsTheRunAndClosesTheDevice) {
+  kyrtest::WriteText(dir_ / "script", "ioctl GET_NC_STATUS\npoll GET_NC_STATUS PO1=NEVER 600\n");
+  kyrtest::LineProcess run(EngineArgs({"run", (dir_ / "script").string()}));
+  EXPECT_EQ(run.Line().rfind("ioctl GET_NC_STATUS: rc=0 out=PO1=\"", 0), 0u);
+  run.Signal(SIGTERM);
+  const std::string polled = run.Line();
+  EXPECT_NE(polled.find(": rc=1 out=PO1=\""), std::string::npos) << polled;
+  EXPECT_EQ(run.Wait(), 1);
+  EXPECT_EQ(Engine({"ioctl", "GET_NC_STATUS"}).exit_code, 0);
+}
+
+}  // namespace
