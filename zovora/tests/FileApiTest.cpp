@@ -428,6 +428,46 @@ TEST_F(FileApi, DeletingFiles) {
   EXPECT_FALSE(fs::exists(UserPrograms() / "O55"));
 }
 
+// A program is written only while every part system is ready.
+TEST_F(FileApi, AProgramIsNotWrittenWhileAPartSystemIsNotReady) {
+  fs::create_directories(UserPrograms());
+  kyrtest::WriteText(UserPrograms() / "4400", "M30\n");
+  model_->SetItem(ncsim::ItemKey{35, 10, 1, 0}, ncsim::ItemValue::Text("AUT"));
+  std::int32_t error = -1;
+  EXPECT_EQ(Open("NCPRG/4400", "w", &error), 0u);
+  EXPECT_EQ(error, 54);
+  EXPECT_EQ(kyrtest::ReadText(UserPrograms() / "4400"), "M30\n");
+  const ATS_HANDLE file = Open("NCPRG/4400", "r", &error);  // reading needs no ready NC
+  ASSERT_NE(file, 0u) << error;
+  EXPECT_EQ(atpnCloseFile(file), 0);
+  EXPECT_EQ(FreeFileRecords(), kDvMaxFiles);
+}
+
+class ProtectedPrograms : public FileApi {
+ protected:
+  void SetUp() override {
+    std::string error;
+    auto machine = ncsim::LoadDescription(kyrtest::DemoMachine(dir_.path(), {{"Protect", "1"}}), &error);
+    ASSERT_TRUE(machine) << error;
+    Begin(std::move(*machine));
+  }
+};
+
+TEST_F(ProtectedPrograms, AreNeitherWrittenNorDeleted) {
+  fs::create_directories(UserPrograms());
+  kyrtest::WriteText(UserPrograms() / "4401", "M30\n");
+  std::int32_t error = -1;
+  EXPECT_EQ(Open("NCPRG/4401", "w", &error), 0u);
+  EXPECT_EQ(error, 83);
+  EXPECT_EQ(atpnDeleteFile(device_, "NCPRG/4401", &error), 0);
+  EXPECT_EQ(error, 83);
+  EXPECT_EQ(kyrtest::ReadText(UserPrograms() / "4401"), "M30\n");
+  const ATS_HANDLE file = Open("NCPRG/4401", "r", &error);
+  ASSERT_NE(file, 0u) << error;
+  EXPECT_EQ(ReadAll(file, 16), "M30\n");
+  EXPECT_EQ(atpnCloseFile(file), 0);
+}
+
 // Three part systems, the first taking no program of its own (system group
 // byte set), on an NC that keeps programs per part system.
 ncsim::MachineDescription MultiSystemMachine() {
