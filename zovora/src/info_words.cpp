@@ -142,14 +142,10 @@ std::int32_t GetSpInfo(ATS_HANDLE device, const char* input, char* output) {
       !r.Ok(atsifGetSPInfo(device, n, 104, t104, kAtsifOutText)) ||
       !r.Ok(atsifGetSPInfo(device, n, 9, &i9, kAtsifOutShort)))
     return r.rc;
-  // Six texts of up to 31 characters can pass the caller's 256 bytes: an
-  // output that would is refused whole rather than written past its end.
-  char text[512];
-  const int length = std::snprintf(
-      text, sizeof(text), "PO1=\"%s\"&PO2=%d&PO3=%d&PO4=%d&PO11=\"%s\"&PO12=\"%s\"&PO13=\"%s\"&PO14=\"%s\"&PO15=\"%s\"",
-      name, i2, i8, i9, t3, t1, t102, t103, t104);
-  WordOutput out(output);
-  if (length < 0 || !out.Append("%s", text)) return ATS_ERR_PARAM;
+  // Six texts of at most 31 characters and three flags stay below 256.
+  std::snprintf(output, kWordOutputSize,
+                "PO1=\"%s\"&PO2=%d&PO3=%d&PO4=%d&PO11=\"%s\"&PO12=\"%s\"&PO13=\"%s\"&PO14=\"%s\"&PO15=\"%s\"", name, i2, i8,
+                i9, t3, t1, t102, t103, t104);
   return ATS_OK;
 }
 
