@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "DevMgr/devhub32.h"
 #include "atpm_files.h"
@@ -165,65 +166,51 @@ std::int32_t IoctlFile(ATS_HANDLE file, const char* command, const char* input, 
   return result;
 }
 
-std::int32_t ReadFile(ATS_HANDLE file, void* buffer, std::int32_t size, std::int32_t* count) {
+// Reading (false) or writing (true) through the file's stream, NC file or
+// plug-in entry; 1 done with the count, 0 failed with the code kept in the
+// record (4 without a stream or buffer, the converted NC interface code, 50
+// or 49 for the plug-in entry).
+template <bool kWrite>
+std::int32_t Transfer(ATS_HANDLE file, std::conditional_t<kWrite, const void*, void*> data, std::int32_t size,
+                      std::int32_t* count) {
   std::int32_t done = 0;
-  std::int32_t result = 0;
+  std::int32_t code = ATS_OK;
   const std::int32_t kind = KindOf(file);
   if (kind == kDvKindPcFile) {
     std::FILE* stream = dvGetPCFileHandle(file);
-    if (stream != nullptr && buffer != nullptr && size >= 0) {
-      done = static_cast<std::int32_t>(std::fread(buffer, 1, static_cast<std::size_t>(size), stream));
-      result = 1;
+    if (stream == nullptr || data == nullptr || size < 0) {
+      code = ATS_ERR_PARAM;
     } else {
-      dvSetErrCode(file, ATS_ERR_PARAM);
+      const auto bytes = static_cast<std::size_t>(size);
+      if constexpr (kWrite)
+        done = static_cast<std::int32_t>(std::fwrite(data, 1, bytes, stream));
+      else
+        done = static_cast<std::int32_t>(std::fread(data, 1, bytes, stream));
     }
   } else if (IsNcFileKind(kind)) {
-    const std::int32_t rc = atsifReadFile(file, dvGetNCFileHandle(file), buffer, size, &done);
-    if (rc == kAtsifOk)
-      result = 1;
+    const std::int32_t nc = dvGetNCFileHandle(file);
+    std::int32_t rc = kAtsifOk;
+    if constexpr (kWrite)
+      rc = atsifWriteFile(file, nc, data, size, &done);
     else
-      dvSetErrCode(file, static_cast<std::int16_t>(atscConvertAtsifErr(rc)));
+      rc = atsifReadFile(file, nc, data, size, &done);
+    if (rc != kAtsifOk) code = atscConvertAtsifErr(rc);
   } else {
-    // A result of 1 with 0 bytes is the end of the data, not a failure.
-    auto read = PluginEntryOf<PnRead>(file, "Read");
-    if (read != nullptr && read(file, buffer, size, &done) != 0)
-      result = 1;
-    else
-      dvSetErrCode(file, ATS_ERR_READ_ENTRY);
-  }
-  if (result == 0) done = 0;
-  if (count != nullptr) *count = done;
-  return result;
-}
-
-std::int32_t WriteFile(ATS_HANDLE file, const void* data, std::int32_t size, std::int32_t* count) {
-  std::int32_t done = 0;
-  std::int32_t result = 0;
-  const std::int32_t kind = KindOf(file);
-  if (kind == kDvKindPcFile) {
-    std::FILE* stream = dvGetPCFileHandle(file);
-    if (stream != nullptr && data != nullptr && size >= 0) {
-      done = static_cast<std::int32_t>(std::fwrite(data, 1, static_cast<std::size_t>(size), stream));
-      result = 1;
+    // A read result of 1 with 0 bytes is the end of the data, not a failure.
+    std::int32_t rc = 0;
+    if constexpr (kWrite) {
+      if (auto write = PluginEntryOf<PnWrite>(file, "Write")) rc = write(file, data, size, &done);
     } else {
-      dvSetErrCode(file, ATS_ERR_PARAM);
+      if (auto read = PluginEntryOf<PnRead>(file, "Read")) rc = read(file, data, size, &done);
     }
-  } else if (IsNcFileKind(kind)) {
-    const std::int32_t rc = atsifWriteFile(file, dvGetNCFileHandle(file), data, size, &done);
-    if (rc == kAtsifOk)
-      result = 1;
-    else
-      dvSetErrCode(file, static_cast<std::int16_t>(atscConvertAtsifErr(rc)));
-  } else {
-    auto write = PluginEntryOf<PnWrite>(file, "Write");
-    if (write != nullptr && write(file, data, size, &done) != 0)
-      result = 1;
-    else
-      dvSetErrCode(file, ATS_ERR_WRITE_ENTRY);
+    if (rc == 0) code = kWrite ? ATS_ERR_WRITE_ENTRY : ATS_ERR_READ_ENTRY;
   }
-  if (result == 0) done = 0;
-  if (count != nullptr) *count = done;
-  return result;
+  if (code != ATS_OK) {
+    dvSetErrCode(file, static_cast<std::int16_t>(code));
+    done = 0;
+  }
+  *count = done;
+  return code == ATS_OK ? 1 : 0;
 }
 
 std::int32_t DeleteFile(ATS_HANDLE device, const char* name, std::int32_t* code) {
@@ -318,7 +305,7 @@ extern "C" std::int32_t atpnReadFile(ATS_HANDLE file, void* buffer, std::int32_t
   LogCall("atpnReadFile HANDLE:(%08x) dwSize:(%d)\n", file, size);
   std::int32_t result = 0;
   std::int32_t done = 0;
-  if (LoadResult() == ATS_OK) result = ReadFile(file, buffer, size, &done);
+  if (LoadResult() == ATS_OK) result = Transfer<false>(file, buffer, size, &done);
   if (count != nullptr) *count = done;
   LogReturn("%d) lpdwCount:(%d)\n", result, done);
   return result;
@@ -329,7 +316,7 @@ extern "C" std::int32_t atpnWriteFile(ATS_HANDLE file, const void* data, std::in
   LogCall("atpnWriteFile HANDLE:(%08x) dwSize:(%d)\n", file, size);
   std::int32_t result = 0;
   std::int32_t done = 0;
-  if (LoadResult() == ATS_OK) result = WriteFile(file, data, size, &done);
+  if (LoadResult() == ATS_OK) result = Transfer<true>(file, data, size, &done);
   if (count != nullptr) *count = done;
   LogReturn("%d) lpdwCount:(%d)\n", result, done);
   return result;
