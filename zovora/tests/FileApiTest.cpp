@@ -170,6 +170,10 @@ TEST_F(FileApi, APluginFileSeesInitIoctlReadCloseInOrder) {
   calls[2] = "Ioctl H GET_SMP_SIZE_RENAMED";
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(FreeFileRecords(), kDvMaxFiles);
+  const std::string log = kyrtest::ReadText(log_);
+  EXPECT_NE(log.find("UI_CALL:atpnOpenFile HANDLE:("), std::string::npos);
+  EXPECT_NE(log.find("lpcszFileName:(FreqRsps)"), std::string::npos);
+  EXPECT_NE(log.find("UI_CALL:atpnCloseFile HANDLE:("), std::string::npos);
 }
 
 TEST_F(FileApi, AFailedInitIsClosedAndFreed) {
@@ -373,6 +377,13 @@ TEST_F(FileApi, AProgramWrittenThroughTheFileApiIsOnTheNc) {
   EXPECT_STREQ(errors, "");
   EXPECT_EQ(atpnCloseFile(file), 0);
   EXPECT_EQ(kyrtest::ReadText(UserPrograms() / "4322"), "G91G01X1.F600.\r\nM30\r\n");
+
+  // Without programs for all part systems a name for all is the program itself.
+  file = Open("NCPRG/4324/ALL", "w", &error);
+  ASSERT_NE(file, 0u) << error;
+  EXPECT_EQ(atpnWriteFile(file, "M30\r\n", 5, &count), 1);
+  EXPECT_EQ(atpnCloseFile(file), 0);
+  EXPECT_EQ(kyrtest::ReadText(UserPrograms() / "4324"), "M30\r\n");
   EXPECT_EQ(FreeFileRecords(), kDvMaxFiles);
 }
 
