@@ -49,7 +49,6 @@ std::int32_t GetDeviceComment(ATS_HANDLE device, char* output) {
 // "NCPRG/name" and after it "/B<number>", "/N<number>", "/S<system>".
 std::int32_t SelectExecPrg(ATS_HANDLE device, const char* input, char* error) {
   if (device == 0) return ATS_ERR_HANDLE;
-  if (input == nullptr) return ATS_ERR_PARAM;
   error[0] = '\0';
   const auto refuse = [error](std::int32_t code, std::int32_t result) {
     AddSubError(error, 1, code);

@@ -1,7 +1,9 @@
 // The device command words through atcmIoctlDevice, against the layout
 // machine simulated in the test process: part system 1 with X, Y and the C
-// axis of spindle S2, part system 2 with the tandem pair X2 and Z2, the PLC
-// axis P1 and the spindles S1 and S2.
+// axis of spindle S2, part system 2 (in a system group, so it takes no
+// program of its own) with the tandem pair X2 and Z2, the PLC axis P1, the
+// spindles S1 and S2 (whose parameters are left out: its spindle flag is 1)
+// and the program O1000.
 
 #include <cstring>
 #include <string>
@@ -12,7 +14,13 @@
 
 namespace {
 
-constexpr std::int32_t kSvSection = 40;
+constexpr std::int32_t kSvSection = 40, kSpSection = 129;
+
+void InsertAfter(std::string* text, const std::string& line, const std::string& lines) {
+  const std::size_t at = text->find(line);
+  ASSERT_NE(at, std::string::npos) << line;
+  text->insert(at + line.size(), lines);
+}
 
 class DeviceWords : public atsiftest::NcFixture {
  protected:
@@ -22,6 +30,9 @@ class DeviceWords : public atsiftest::NcFixture {
     std::string text = kyrtest::ReadText(kyrtest::SourceDir() / "resources/machines/layout-zk5.ini");
     // The command type and a basic axis name of each system.
     text += "\n[NcParameters 1]\n1026=X\n1037=3\n\n[NcParameters 2]\n1026=X2\n1037=3\n";
+    text += "\n[Files]\nM01:\\PRG\\USER\\O1000=(SQUARE)\\nG91G01X10.F1000\\nM30\\n\n";
+    InsertAfter(&text, "[System2]\n", "Group=1\n");
+    InsertAfter(&text, "[Spindle S2]\n", "SpFlag=1\n");
     Edit(&text);
     std::string error;
     auto machine = ncsim::ParseDescription(text, &error);
@@ -55,6 +66,7 @@ class DeviceWords : public atsiftest::NcFixture {
 
   // A servo parameter of an axis by its serial number as the NC holds it.
   std::int32_t Sv(std::int32_t serial, std::int32_t sv) { return ItemValue(kSvSection, sv - 1, 0, serial); }
+  std::int32_t Sp(std::int32_t spindle, std::int32_t sp) { return ItemValue(kSpSection, sp - 1, 0, spindle); }
 
   std::size_t Writes() const { return Count(atsiftest::kReqSetData); }
 };
@@ -91,14 +103,15 @@ TEST_F(DeviceWords, NumberInputsAreCheckedAgainstTheirRanges) {
 TEST_F(DeviceWords, NcAndSystemInfo) {
   const Answer info = Run("GET_NC_INFO", "");
   ASSERT_EQ(info.result, 0);
-  // Two part systems, two spindles, one PLC axis.
+  // Two part systems, two spindles, one PLC axis; one system in a group.
   EXPECT_NE(info.output.find("&PO3=2&PO4=2&PO5=1&"), std::string::npos) << info.output;
+  EXPECT_EQ(info.output.substr(info.output.size() - 6), "&PO9=1") << info.output;
   EXPECT_EQ(info.output.rfind("PO1=\"", 0), 0u) << info.output;
   const Answer first = Run("GET_SYSTEM_INFO", "");
   EXPECT_EQ(first.result, 0);
   EXPECT_EQ(first.output.rfind("PO1=3&PO2=", 0), 0u) << first.output;
   const Answer second = Run("GET_SYSTEM_INFO", "PI1=2");
-  EXPECT_EQ(second.output.rfind("PO1=2&PO2=", 0), 0u) << second.output;
+  EXPECT_EQ(second.output, "PO1=2&PO2=1");
 }
 
 TEST_F(DeviceWords, AxisInfoNamesSpindleAxesAndTandemPartners) {
@@ -196,6 +209,7 @@ TEST_F(DeviceWords, FailedItemsAreSubErrorsInInputOrder) {
       {"PI1=2205/S1/A1,12a", "ER1=1"},
       {"PI1=2205/S1/A1,99999999999999999999", "ER1=1"},
       {"PI1=22x5/S1/A1,100", "ER1=1"},
+      {"PI51=2205/S1/A1,100", "ER51=1"},  // items are PI1..PI50
       {"PI1=2205/S1/A1,0123456789012345678901234567890123", "ER1=1"},  // 34 characters
       {"PI1=1026/S1,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", "ER1=1"},     // 32 characters
   };
@@ -215,6 +229,25 @@ TEST_F(DeviceWords, FailedItemsAreSubErrorsInInputOrder) {
   EXPECT_EQ(syntax.result, 4);
   EXPECT_EQ(syntax.error, "ER2=1");
   EXPECT_EQ(Run("SET_NC_PARAMS", "PI1=2205/S1/A1," + std::string(250, '1')).result, 4);  // input over 264
+}
+
+// Spindle parameters by spindle (the axis); a spindle of the spindles'
+// part system whose flag is 1 is left out without an error.
+TEST_F(DeviceWords, SpindleParameters) {
+  std::size_t writes = Writes();
+  EXPECT_EQ(Run("SET_NC_PARAMS", "PI1=13001/A1,1234").result, 0);
+  EXPECT_EQ(Sp(1, 1), 1234);
+  EXPECT_EQ(Writes(), writes + 1);
+  const std::int32_t s2 = Sp(2, 1);
+  writes = Writes();
+  const Answer left_out = Run("SET_NC_PARAMS", "PI1=13001/A2,4321");
+  EXPECT_EQ(left_out.result, 0);
+  EXPECT_EQ(left_out.error, "");
+  EXPECT_EQ(Writes(), writes);
+  EXPECT_EQ(Sp(2, 1), s2);
+  const Answer got = Run("GET_NC_PARAMS", "PI1=13001/A1&PI2=13001/A2");
+  EXPECT_EQ(got.result, 0);
+  EXPECT_EQ(got.output, "PO1=\"1234\"&PO2=\"\"");
 }
 
 TEST_F(DeviceWords, FailedReadsKeepTheirKeyWithAnEmptyValue) {
@@ -257,6 +290,21 @@ TEST_F(DeviceWords, FunctionStatusWords) {
     EXPECT_EQ(a.result, 0) << input;
     EXPECT_TRUE(a.output == "PO1=0" || a.output == "PO1=1") << input << " " << a.output;
   }
+}
+
+TEST_F(DeviceWords, SelectExecPrg) {
+  EXPECT_EQ(Run("SELECT_EXEC_PRG", "PI1=\"NCPRG/O1000\"").result, 0);
+  EXPECT_EQ(model_->SelectedProgram(1), "M01:\\PRG\\USER\\O1000");
+  const Answer with_numbers = Run("SELECT_EXEC_PRG", "PI1=\"NCPRG/O1000/N5/B7/S1\"");
+  EXPECT_EQ(with_numbers.result, 0);
+  EXPECT_EQ(with_numbers.error, "");
+  // A system of a group takes no program of its own.
+  const Answer grouped = Run("SELECT_EXEC_PRG", "PI1=\"NCPRG/O1000/S2\"");
+  EXPECT_EQ(grouped.result, 75);
+  EXPECT_EQ(grouped.error, "ER1=1");
+  const Answer missing = Run("SELECT_EXEC_PRG", "PI1=\"NCPRG/O4711\"");
+  EXPECT_EQ(missing.result, 1);
+  EXPECT_EQ(missing.error, "ER1=4");
 }
 
 TEST_F(DeviceWords, SelectExecPrgRefusals) {
