@@ -110,6 +110,7 @@ TEST_F(FileApi, NamesThatOpenNothing) {
       {"another row without a library", "CopyNCParameter", nullptr, 5},
       {"a plug-in name in the wrong case is a plain name", "velocityloopadjust", nullptr, 5},
       {"a library that is not delivered", "DeviceTest", nullptr, 5},
+      {"a plug-in name takes no mode (the device table's 8)", "FreqRsps", "r", 23},
       {"a plain name", "O100", nullptr, 5},
       {"no name", nullptr, nullptr, 5},
       {"a name of 260 characters", long_name.c_str(), "w", 5},
