@@ -15,15 +15,42 @@ namespace {
 constexpr std::int32_t kPartSystemRange = 13;  // a part system outside 1..8
 constexpr std::int32_t kAxisRange = 14;        // an axis, spindle or PLC axis out of its range
 
-// A TUNEIF32 read of a 32-bit, 16-bit or text value (32 bytes).
+// TUNEIF32 reads: the first refused one ends the word with its converted
+// code.
 struct Reads {
-  ATS_HANDLE device;
   std::int32_t rc = ATS_OK;
 
   bool Ok(std::int32_t code) {
     rc = atscConvertAtsifErr(code);
     return rc == ATS_OK;
   }
+};
+
+// An output read and written piece by piece through the information read of
+// one axis (item, out, form): a piece that would not fit ends the word with
+// 4, the pieces before it kept.
+template <typename ItemRead>
+class Pieces : public Reads {
+ public:
+  Pieces(char* output, ItemRead read) : out_(output), read_(read) {}
+
+  template <typename... Args>
+  bool Put(const char* format, Args... args) {
+    if (!out_.Append(format, args...)) rc = ATS_ERR_PARAM;
+    return rc == ATS_OK;
+  }
+  bool Text(const char* format, std::int32_t item) {
+    char text[32] = {};
+    return Ok(read_(item, text, kAtsifOutText)) && Put(format, text);
+  }
+  bool Number(const char* format, std::int32_t item) {
+    std::int16_t number = 0;
+    return Ok(read_(item, &number, kAtsifOutShort)) && Put(format, number);
+  }
+
+ private:
+  WordOutput out_;
+  ItemRead read_;
 };
 
 // One number input of a word: 0 with the value, 4 or the range code.
@@ -42,7 +69,7 @@ std::int32_t GetNcInfo(ATS_HANDLE device, char* output) {
   char type[32] = {}, version[32] = {};
   if (const std::int32_t rc = dvGetTypeName(device, type, sizeof(type)); rc != 0) return atscConvertDevErr(rc);
   if (const std::int32_t rc = dvGetSWVersion(device, version, sizeof(version)); rc != 0) return atscConvertDevErr(rc);
-  Reads r{device};
+  Reads r;
   std::int32_t systems = 0, spindles = 0, plc_axes = 0, item10 = 0, item13 = 0;
   if (!r.Ok(atsifGetNcInfo(device, 0, 2, &systems, kAtsifOutLong))) return r.rc;
   if (!r.Ok(atsifGetSPInfo(device, 0, 0, &spindles, kAtsifOutLong))) return r.rc;
@@ -66,7 +93,7 @@ std::int32_t GetSystemInfo(ATS_HANDLE device, const char* input, char* output) {
   if (output == nullptr) return ATS_ERR_PARAM;
   std::int32_t system = 0;
   if (const std::int32_t rc = RangedInput(input, 8, kPartSystemRange, &system); rc != ATS_OK) return rc;
-  Reads r{device};
+  Reads r;
   std::int32_t axes = 0, own_program = 0;
   if (!r.Ok(atsifGetSVInfo(device, system, 0, 3, &axes, kAtsifOutLong))) return r.rc;
   if (!r.Ok(atsifGetNcInfo(device, system, 12, &own_program, kAtsifOutLong))) return r.rc;
@@ -83,43 +110,30 @@ std::int32_t GetAxisInfo(ATS_HANDLE device, const char* input, char* output) {
   if (!NumberInput(in[1], 1, &s) || !NumberInput(in[2], 1, &a)) return ATS_ERR_PARAM;
   if (s < 1 || s > 8) return kPartSystemRange;
   if (a < 1 || a > 16) return kAxisRange;
-  Reads r{device};
-  WordOutput out(output);
-  const auto piece = [&](bool appended) {
-    if (!appended) r.rc = ATS_ERR_PARAM;
-    return appended;
-  };
-  const auto text_piece = [&](const char* format, std::int32_t item) {
-    char text[32] = {};
-    return r.Ok(atsifGetSVInfo(device, s, a, item, text, kAtsifOutText)) && piece(out.Append(format, text));
-  };
-  const auto number_piece = [&](const char* format, std::int32_t item) {
-    std::int16_t number = 0;
-    return r.Ok(atsifGetSVInfo(device, s, a, item, &number, kAtsifOutShort)) && piece(out.Append(format, number));
-  };
+  Pieces out(output, [device, s, a](std::int32_t item, void* value, std::int32_t form) {
+    return atsifGetSVInfo(device, s, a, item, value, form);
+  });
   char name[32] = {};
-  if (!text_piece("PO1=\"%s\"&", 107) || !r.Ok(atsifGetDispAxNameFromSysAx(device, s, a, name)) ||
-      !piece(out.Append("PO2=\"%s\"&", name)) || !text_piece("PO3=\"%s\"&", 108) || !number_piece("PO4=%d&", 109))
-    return r.rc;
+  if (!out.Text("PO1=\"%s\"&", 107) || !out.Ok(atsifGetDispAxNameFromSysAx(device, s, a, name)) ||
+      !out.Put("PO2=\"%s\"&", name) || !out.Text("PO3=\"%s\"&", 108) || !out.Number("PO4=%d&", 109))
+    return out.rc;
   std::int32_t tandem = 0;
   char partner[32] = {};
-  if (!r.Ok(atsifGetTandemInfo(device, s, a, &tandem, partner)) ||
-      !piece(out.Append("PO5=%d&PO6=\"%s\"&", tandem, partner)) || !number_piece("PO7=%d&", 106) ||
-      !number_piece("PO8=%d&", 110))
-    return r.rc;
+  if (!out.Ok(atsifGetTandemInfo(device, s, a, &tandem, partner)) || !out.Put("PO5=%d&PO6=\"%s\"&", tandem, partner) ||
+      !out.Number("PO7=%d&", 106) || !out.Number("PO8=%d&", 110))
+    return out.rc;
   const bool spindle_axis = atsifIsSPCAxis(device, s, a) == 1;
   char spindle_name[32] = {};
-  if (!piece(out.Append("PO9=%d&", spindle_axis ? 1 : 0))) return r.rc;
+  if (!out.Put("PO9=%d&", spindle_axis ? 1 : 0)) return out.rc;
   if (spindle_axis) {
     std::int32_t sp_system = s, spindle = a;
-    if (!r.Ok(atsifCnvSPCNoToSPNo(device, &sp_system, &spindle)) ||
-        !r.Ok(atsifGetDispAxNameFromSysAx(device, sp_system, spindle, spindle_name)))
-      return r.rc;
+    if (!out.Ok(atsifCnvSPCNoToSPNo(device, &sp_system, &spindle)) ||
+        !out.Ok(atsifGetDispAxNameFromSysAx(device, sp_system, spindle, spindle_name)))
+      return out.rc;
   }
-  if (!piece(out.Append("PO10=\"%s\"&", spindle_name)) || !text_piece("PO11=\"%s\"&", 101) ||
-      !text_piece("PO12=\"%s\"&", 105) || !text_piece("PO13=\"%s\"&", 102) || !text_piece("PO14=\"%s\"&", 103) ||
-      !text_piece("PO15=\"%s\"", 104))
-    return r.rc;
+  if (!out.Put("PO10=\"%s\"&", spindle_name) || !out.Text("PO11=\"%s\"&", 101) || !out.Text("PO12=\"%s\"&", 105) ||
+      !out.Text("PO13=\"%s\"&", 102) || !out.Text("PO14=\"%s\"&", 103) || !out.Text("PO15=\"%s\"", 104))
+    return out.rc;
   return ATS_OK;
 }
 
@@ -128,7 +142,7 @@ std::int32_t GetSpInfo(ATS_HANDLE device, const char* input, char* output) {
   if (output == nullptr) return ATS_ERR_PARAM;
   std::int32_t n = 0;
   if (const std::int32_t rc = RangedInput(input, 8, kAxisRange, &n); rc != ATS_OK) return rc;
-  Reads r{device};
+  Reads r;
   std::int32_t system = 0;
   char name[32] = {}, t3[32] = {}, t1[32] = {}, t102[32] = {}, t103[32] = {}, t104[32] = {};
   std::int16_t i2 = 0, i8 = 0, i9 = 0;
@@ -154,29 +168,17 @@ std::int32_t GetPlcAxInfo(ATS_HANDLE device, const char* input, char* output) {
   if (output == nullptr) return ATS_ERR_PARAM;
   std::int32_t p = 0;
   if (const std::int32_t rc = RangedInput(input, 16, kAxisRange, &p); rc != ATS_OK) return rc;
-  Reads r{device};
-  WordOutput out(output);
-  const auto piece = [&](bool appended) {
-    if (!appended) r.rc = ATS_ERR_PARAM;
-    return appended;
-  };
-  const auto text_piece = [&](const char* format, std::int32_t item) {
-    char text[32] = {};
-    return r.Ok(atsifGetPLCInfo(device, p, item, text, kAtsifOutText)) && piece(out.Append(format, text));
-  };
-  const auto number_piece = [&](const char* format, std::int32_t item) {
-    std::int16_t number = 0;
-    return r.Ok(atsifGetPLCInfo(device, p, item, &number, kAtsifOutShort)) && piece(out.Append(format, number));
-  };
+  Pieces out(output, [device, p](std::int32_t item, void* value, std::int32_t form) {
+    return atsifGetPLCInfo(device, p, item, value, form);
+  });
   std::int32_t system = 0;
   char name[32] = {};
-  if (!r.Ok(atsifGetPLCInfo(device, p, 1, &system, kAtsifOutLong)) ||
-      !r.Ok(atsifGetDispAxNameFromSysAx(device, system, p, name)) || !piece(out.Append("PO1=\"%s\"&", name)))
-    return r.rc;
-  if (!number_piece("PO2=%d&", 109) || !number_piece("PO3=%d&", 106) || !number_piece("PO4=%d&", 110) ||
-      !text_piece("PO11=\"%s\"&", 101) || !text_piece("PO12=\"%s\"&", 105) || !text_piece("PO13=\"%s\"&", 102) ||
-      !text_piece("PO14=\"%s\"&", 103) || !text_piece("PO15=\"%s\"", 104))
-    return r.rc;
+  if (!out.Ok(atsifGetPLCInfo(device, p, 1, &system, kAtsifOutLong)) ||
+      !out.Ok(atsifGetDispAxNameFromSysAx(device, system, p, name)) || !out.Put("PO1=\"%s\"&", name) ||
+      !out.Number("PO2=%d&", 109) || !out.Number("PO3=%d&", 106) || !out.Number("PO4=%d&", 110) ||
+      !out.Text("PO11=\"%s\"&", 101) || !out.Text("PO12=\"%s\"&", 105) || !out.Text("PO13=\"%s\"&", 102) ||
+      !out.Text("PO14=\"%s\"&", 103) || !out.Text("PO15=\"%s\"", 104))
+    return out.rc;
   return ATS_OK;
 }
 
@@ -185,7 +187,7 @@ std::int32_t GetNcStatus(ATS_HANDLE device, const char* input, char* output) {
   if (output == nullptr) return ATS_ERR_PARAM;
   std::int32_t system = 0;
   if (const std::int32_t rc = RangedInput(input, 8, kPartSystemRange, &system); rc != ATS_OK) return rc;
-  Reads r{device};
+  Reads r;
   char condition[8] = {}, mode[8] = {};
   if (!r.Ok(atsifGetNcOpCondition(device, system, condition)) || !r.Ok(atsifGetNcOpMode(device, system, mode)))
     return r.rc;

@@ -217,58 +217,55 @@ std::int32_t ReadItem(ATS_HANDLE device, const Item& item, char* text) {
   return 0;
 }
 
-}  // namespace
-
-std::int32_t SetNcParams(ATS_HANDLE device, const char* input, char* error) {
-  if (device == 0) return ATS_ERR_HANDLE;
-  if (input == nullptr || error == nullptr) return ATS_ERR_PARAM;
+// Splits the input and hands each ready item, from the last to the first,
+// to `handle` (item, sub-error list, failed flag); a failed item is a
+// sub-error. 1 when any item failed, 4 when `handle` ends the word.
+template <typename Handle>
+std::int32_t ForEachItem(ATS_HANDLE device, const char* input, bool set, char* error, Handle handle) {
   CtlSharedState* state = State();
   if (state == nullptr) return LoadResult();
-  if (std::strlen(input) > kSetInputLongest) return ATS_ERR_PARAM;
   if (const std::int32_t rc = SplitItems(state, input, error); rc != ATS_OK) return rc;
   bool failed = false;
   for (std::int32_t i = state->item_count - 1; i >= 0; --i) {
     Item item;
     std::int32_t code = 0;
-    const Parsed parsed = ParseItem(device, state, input, state->items[i], true, &item, &code);
+    const Parsed parsed = ParseItem(device, state, input, state->items[i], set, &item, &code);
     if (parsed == Parsed::kSkip) continue;
     if (parsed == Parsed::kFailed) {
       AddSubError(error, item.key, code);
       failed = true;
-      continue;
-    }
-    if (IsSpindle(item.number) && SpindleLeftOut(device, item, kWriteFailed, error, &failed)) continue;
-    if (const std::int32_t rc = WriteItem(device, item); rc != 0) {
-      AddSubError(error, item.key, CallCode(rc, kWriteFailed));
-      failed = true;
+    } else if (!handle(item, &failed)) {
+      return ATS_ERR_PARAM;
     }
   }
   return failed ? ATS_ERR_FAILED : ATS_OK;
 }
 
+}  // namespace
+
+std::int32_t SetNcParams(ATS_HANDLE device, const char* input, char* error) {
+  if (device == 0) return ATS_ERR_HANDLE;
+  if (input == nullptr || error == nullptr || std::strlen(input) > kSetInputLongest) return ATS_ERR_PARAM;
+  return ForEachItem(device, input, true, error, [device, error](const Item& item, bool* failed) {
+    if (IsSpindle(item.number) && SpindleLeftOut(device, item, kWriteFailed, error, failed)) return true;
+    if (const std::int32_t rc = WriteItem(device, item); rc != 0) {
+      AddSubError(error, item.key, CallCode(rc, kWriteFailed));
+      *failed = true;
+    }
+    return true;
+  });
+}
+
 std::int32_t GetNcParams(ATS_HANDLE device, const char* input, char* output, char* error) {
   if (device == 0) return ATS_ERR_HANDLE;
   if (input == nullptr || output == nullptr || error == nullptr) return ATS_ERR_PARAM;
-  CtlSharedState* state = State();
-  if (state == nullptr) return LoadResult();
   WordOutput out(output);
-  if (const std::int32_t rc = SplitItems(state, input, error); rc != ATS_OK) return rc;
-  bool failed = false;
-  for (std::int32_t i = state->item_count - 1; i >= 0; --i) {
-    Item item;
-    std::int32_t code = 0;
-    const Parsed parsed = ParseItem(device, state, input, state->items[i], false, &item, &code);
-    if (parsed == Parsed::kSkip) continue;
-    if (parsed == Parsed::kFailed) {
-      AddSubError(error, item.key, code);
-      failed = true;
-      continue;
-    }
+  return ForEachItem(device, input, false, error, [device, error, &out](const Item& item, bool* failed) {
     char value[32] = {};
-    if (!(IsSpindle(item.number) && SpindleLeftOut(device, item, kReadFailed, error, &failed))) {
+    if (!(IsSpindle(item.number) && SpindleLeftOut(device, item, kReadFailed, error, failed))) {
       if (const std::int32_t rc = ReadItem(device, item, value); rc != 0) {
         AddSubError(error, item.key, CallCode(rc, kReadFailed));
-        failed = true;
+        *failed = true;
         value[0] = '\0';
       }
     }
@@ -276,9 +273,8 @@ std::int32_t GetNcParams(ATS_HANDLE device, const char* input, char* output, cha
     std::snprintf(pair, sizeof(pair), out.length() == 0 ? "PO%d=\"%s\"" : "PO%d=\"%s\"&", item.key, value);
     // The output is held below 256 characters like every word's: the pairs
     // written so far stay.
-    if (!out.Prepend(pair)) return ATS_ERR_PARAM;
-  }
-  return failed ? ATS_ERR_FAILED : ATS_OK;
+    return out.Prepend(pair);
+  });
 }
 
 }  // namespace tunectl
