@@ -231,16 +231,21 @@ TEST_F(FileApi, PluginsLoadOnlyFromTheProgramFolder) {
   EXPECT_EQ(Calls(), std::vector<std::string>{});
 }
 
-// Run by the test above in a process of its own.
-TEST(FileApiChild, DeviceTestDoesNotOpen) {
-  if (std::getenv("KYR_FILEAPI_CHILD") == nullptr) GTEST_SKIP() << "runs as the child of PluginsLoadOnlyFromTheProgramFolder";
-  std::int32_t error = -1;
-  const ATS_HANDLE device = atcmCreateVirtualDevice("offline", "", &error);
-  ASSERT_NE(device, 0u) << error;
-  EXPECT_EQ(atpnOpenFile(device, "DeviceTest", nullptr, &error), 0u);
-  EXPECT_EQ(error, 5);
-  EXPECT_EQ(atcmCloseDevice(device), 0);
-}
+// Run by the test above in a process of its own, and registered only there.
+class DeviceTestInAChild : public testing::Test {
+  void TestBody() override {
+    std::int32_t error = -1;
+    const ATS_HANDLE device = atcmCreateVirtualDevice("offline", "", &error);
+    ASSERT_NE(device, 0u) << error;
+    EXPECT_EQ(atpnOpenFile(device, "DeviceTest", nullptr, &error), 0u);
+    EXPECT_EQ(error, 5);
+    EXPECT_EQ(atcmCloseDevice(device), 0);
+  }
+};
+[[maybe_unused]] const bool kChildRegistered =
+    std::getenv("KYR_FILEAPI_CHILD") != nullptr &&
+    testing::RegisterTest("FileApiChild", "DeviceTestDoesNotOpen", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> testing::Test* { return new DeviceTestInAChild; }) != nullptr;
 
 TEST_F(FileApi, SamplingDataBelongsToNcDataSamplingFiles) {
   std::int32_t error = 0;
