@@ -296,7 +296,8 @@ extern "C" std::int32_t atpnIoctlFile(ATS_HANDLE file, const char* command, cons
   LogCall("atpnIoctlFile HANDLE:(%08x) lpcszCommand:(%s) lpcszInput:(%s)\n", file, Shown(command), Shown(input));
   std::int32_t result = LoadResult();
   if (result == ATS_OK) result = IoctlFile(file, command, input, output, error);
-  LogReturn("%d) lpszOutput:(%s) lpszError:(%s)\n", result, Shown(output), Shown(error));
+  // The buffers are the caller's 256 bytes, not written on every way out.
+  LogReturn("%d) lpszOutput:(%.255s) lpszError:(%.255s)\n", result, Shown(output), Shown(error));
   return result;
 }
 
