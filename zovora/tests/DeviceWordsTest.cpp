@@ -154,6 +154,9 @@ TEST_F(DeviceWords, NcParamsWrittenAreReadBack) {
   EXPECT_EQ(Run("SET_NC_PARAMS", "PI1=\"2205/S1/A2,152\"").result, 0);
   EXPECT_EQ(Sv(2, 5), 152);
   EXPECT_EQ(Run("GET_NC_PARAMS", "PI1=2205 / S1 / A2").output, "PO1=\"152\"");
+  // The address letters in any order ("/S" ending the item is read by its
+  // leading digits).
+  EXPECT_EQ(Run("GET_NC_PARAMS", "PI1=2205/A2/S1").output, "PO1=\"152\"");
   // An NC parameter that is no servo or spindle parameter goes as its text.
   EXPECT_EQ(Run("SET_NC_PARAMS", "PI1=1026/S2,Z2").result, 0);
   EXPECT_EQ(Run("GET_NC_PARAMS", "PI1=1026/S1&PI2=1026/S2").output, "PO1=\"X\"&PO2=\"Z2\"");
