@@ -72,7 +72,7 @@ std::int32_t SplitItems(CtlSharedState* state, const char* input, char* error) {
 // The number of an address segment that starts at `at` of the address: the
 // digits up to the next "/" (or the address's end, where a "," follows); a
 // segment that runs to the end of the item is read by its leading digits.
-// -1 when it is not a number within first..last.
+// -1 when it is not a number within 1..last.
 std::int32_t SegmentNumber(std::string_view address, std::size_t at, bool item_ends, std::int32_t last) {
   std::size_t end = address.find('/', at);
   if (end == std::string_view::npos) end = address.size();
@@ -86,14 +86,16 @@ std::int32_t SegmentNumber(std::string_view address, std::size_t at, bool item_e
   return v >= 1 && v <= last ? static_cast<std::int32_t>(v) : -1;
 }
 
+// The part system of an item, -1 when it has none: "/S" with a part system
+// of the NC ("/S" ending the item with 1..16), else that of the PLC axes
+// ("/P") or of the spindles. "/S" and "/P" together have none.
 std::int32_t PartSystem(ATS_HANDLE device, std::string_view address, bool item_ends) {
   const std::size_t s = address.find("/S");
   const std::size_t p = address.find("/P");
   if (s != std::string_view::npos && p != std::string_view::npos) return -1;
   std::int32_t v = 0;
   if (s != std::string_view::npos) {
-    std::size_t end = address.find('/', s + 2);
-    if (end == std::string_view::npos && item_ends) return SegmentNumber(address, s + 2, item_ends, 16);
+    if (item_ends && address.find('/', s + 2) == std::string_view::npos) return SegmentNumber(address, s + 2, true, 16);
     if (atsifGetNcInfo(device, 0, 2, &v, kAtsifOutLong) != 0) return -1;
     return SegmentNumber(address, s + 2, item_ends, v);
   }
@@ -133,7 +135,8 @@ Parsed ParseItem(ATS_HANDLE device, CtlSharedState* state, const char* input, co
   if (clean[0] == '\0') return Parsed::kSkip;
   const char* equals = std::strchr(clean, '=');
   std::int64_t key = 0;
-  if (equals == nullptr || !ParseDecimal(clean + 2, static_cast<std::size_t>(equals - clean - 2), &key))
+  if (equals == nullptr || equals - clean < 3 ||
+      !ParseDecimal(clean + 2, static_cast<std::size_t>(equals - clean - 2), &key))
     return Parsed::kSkip;
   item->key = static_cast<std::int32_t>(key);
   *code = kItemBad;
