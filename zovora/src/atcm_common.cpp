@@ -341,7 +341,9 @@ extern "C" std::int32_t atcmIoctlDevice(ATS_HANDLE device, const char* command, 
   LogCall("atcmIoctlDevice HANDLE:(%08x) lpcszCommand:(%s) lpcszInput:(%s)\n", device, command, Shown(input));
   const std::int32_t result = DispatchDeviceWord(device, command, input, output, local_error);
   if (error != nullptr) std::memcpy(error, local_error, sizeof(local_error));
-  LogReturn("%ld) lpszOutput:(%s) lpszError:(%s)\n", static_cast<long>(result), Shown(output), local_error);
+  // The output is not logged: a word that writes none leaves the caller's
+  // buffer as it was, which may be uninitialised.
+  LogReturn("%ld) lpszError:(%s)\n", static_cast<long>(result), local_error);
   return result;
 }
 
