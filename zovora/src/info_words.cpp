@@ -66,7 +66,9 @@ std::int32_t RangedInput(const char* input, std::int32_t last, std::int32_t rang
 std::int32_t GetNcInfo(ATS_HANDLE device, char* output) {
   if (device == 0) return ATS_ERR_HANDLE;
   if (output == nullptr) return ATS_ERR_PARAM;
-  char type[32] = {}, version[32] = {};
+  // One byte more than the device record's 32-character fields, so that a
+  // full type name or version is read with its terminator instead of failing.
+  char type[33] = {}, version[33] = {};
   if (const std::int32_t rc = dvGetTypeName(device, type, sizeof(type)); rc != 0) return atscConvertDevErr(rc);
   if (const std::int32_t rc = dvGetSWVersion(device, version, sizeof(version)); rc != 0) return atscConvertDevErr(rc);
   Reads r;
