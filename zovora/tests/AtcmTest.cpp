@@ -145,6 +145,17 @@ TEST_F(Atcm, ExportsLogTheirCallsAndResults) {
   EXPECT_NE(log.find("return:(00000000) lpdwError:("), std::string::npos);
 }
 
+// The device record's 32-character fields filled to the last character.
+TEST_F(Atcm, FullTypeNameAndVersionAreAnswered) {
+  const std::string type(32, 'T'), version = "ZK5-2051K000-D0" + std::string(17, 'v');
+  ASSERT_EQ(dvSetTypeName(device_, type.c_str()), 0);
+  ASSERT_EQ(dvSetSWVersion(device_, version.c_str()), 0);
+  char output[256] = {};
+  char error[256] = {};
+  ASSERT_EQ(atcmIoctlDevice(device_, "GET_NC_INFO", "", output, error), 0);
+  EXPECT_EQ(std::string(output).rfind("PO1=\"" + type + "\"&PO2=\"" + version + "\"&PO3=2&", 0), 0u) << output;
+}
+
 TEST(SubErrorList, LaterEntriesGoInFrontWithinTheBound) {
   char text[256] = {};
   EXPECT_EQ(tunectl::AddSubError(text, 2, 5), 0);
