@@ -221,7 +221,8 @@ class ScriptRunner {
         return Ioctl(step.word, step.input, false);
       case StepKind::kOpen: {
         std::int32_t error = 0;
-        const ATS_HANDLE file = atpnOpenFile(device_, step.word.c_str(), step.mode.c_str(), &error);
+        const ATS_HANDLE file =
+            atpnOpenFile(device_, step.word.c_str(), step.mode.empty() ? nullptr : step.mode.c_str(), &error);
         if (file == 0) return {error != 0 ? error : ATS_ERR_HANDLE, {}, {}, {}};
         files_.push_back({file, step.word});
         return {};

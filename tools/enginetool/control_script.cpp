@@ -81,8 +81,9 @@ ParsedLine ParseArguments(ScriptStep step, std::string_view rest) {
       break;
     case StepKind::kOpen:
       step.word = NextWord(rest);
-      step.mode = rest.empty() ? "r" : NextWord(rest);
-      if (step.word.empty() || !rest.empty() || (step.mode != "r" && step.mode != "w"))
+      // No mode for a plug-in's name: the device manager takes none there.
+      step.mode = rest.empty() ? "" : NextWord(rest);
+      if (step.word.empty() || !rest.empty() || (!step.mode.empty() && step.mode != "r" && step.mode != "w"))
         return Bad("takes NAME [r|w]");
       break;
     case StepKind::kPoll: {

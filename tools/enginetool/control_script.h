@@ -29,7 +29,7 @@ struct ScriptStep {
   PollCondition until;
   std::int64_t number = 0;   // poll seconds, read chunk, seek offset, start system, sleep ms
   std::int64_t number2 = 0;  // seek origin
-  std::string mode;          // open: "r" or "w"
+  std::string mode;          // open: "r", "w" or empty (none given)
 };
 
 // One line: nothing for a comment or a blank line, else the step or an error

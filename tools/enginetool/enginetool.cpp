@@ -67,7 +67,7 @@ int Run(int argc, char** argv) {
        "run runs the steps of FILE (or standard input) in one process, one a line, '#' starting a comment:\n"
        "  device NAME              open the device NAME and make it current\n"
        "  ioctl WORD [INPUT]       a command word on the current device\n"
-       "  open NAME [r|w]          open a plug-in, NC or local file on the device; it becomes current\n"
+       "  open NAME [r|w]          open a plug-in (no mode), NC or local file on the device; it becomes current\n"
        "  fioctl WORD [INPUT]      a command word on the current file\n"
        "  poll WORD UNTIL [SECONDS]  the word every 500 ms until its output holds UNTIL (KEY=VALUE or\n"
        "                           KEY>=NUMBER), at most SECONDS (default 600)\n"

@@ -57,7 +57,7 @@ TEST(ControlScript, GoodLines) {
   const auto open = ParseScriptLine("open NCPRG/4321 w");
   ASSERT_TRUE(open.step);
   EXPECT_EQ(open.step->mode, "w");
-  EXPECT_EQ(ParseScriptLine("open FreqRsps").step->mode, "r");
+  EXPECT_EQ(ParseScriptLine("open FreqRsps").step->mode, "");
   const auto seek = ParseScriptLine("seek -5 2");
   ASSERT_TRUE(seek.step);
   EXPECT_EQ(seek.step->number, -5);

@@ -135,6 +135,43 @@ TEST_F(ControlTool, ABadLineRunsNothing) {
   EXPECT_EQ(Engine({"run", (dir_ / "missing").string()}).exit_code, 1);
 }
 
+// A program made through the file API on the NC runs there; a local file
+// written to the NC reads back byte for byte and is deleted again.
+TEST_F(ControlTool, FilesOnTheNc) {
+  const std::string made_program =
+      "open NCPRG/4321 w\n"
+      "fioctl MAKE_NC_PROGRAM PI1=\"" KYR_PRG_TEMPLATE_DIR "/CircleErrorM\"&PI5=\"$1-X\"&PI6=\"$1-Y\"&PI12=2000&PI13=10"
+      "&PI14=1&PI21=0&PI103=30\n"
+      "close\n";
+  const auto made = Script(made_program);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const auto run = Nc({"run", "4321"});
+  EXPECT_EQ(run.output, "4321 finished\n");
+
+  const std::string bytes = "(WRITTEN)\r\nG04X0.1\r\nM30\r\n";
+  kyrtest::WriteText(dir_ / "local.nc", bytes);
+  const std::string copy = (dir_ / "copy.nc").string();
+  const auto moved = Script("write NCPRG/4322 " + (dir_ / "local.nc").string() + "\nopen NCPRG/4322 r\nread " + copy +
+                            " 7\nclose\ndelete NCPRG/4322\n-delete NCPRG/4322\n");
+  ASSERT_EQ(moved.exit_code, 0) << moved.output;
+  EXPECT_NE(moved.output.find(": rc=0 bytes=" + std::to_string(bytes.size()) + "\n"), std::string::npos) << moved.output;
+  EXPECT_EQ(kyrtest::ReadText(copy), bytes);
+  EXPECT_EQ(Nc({"ls", "M01:\\PRG\\USER\\"}).output.find("4322"), std::string::npos);
+}
+
+// The test's stand-in plug-in (FRSOPT32 in the program folder) answers the
+// renamed size word and hands out its data to standard output.
+TEST_F(ControlTool, APluginFile) {
+  const auto run = Script("open FreqRsps\nfioctl GET_SMP_SIZE\nread -\nclose\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output,
+            "open FreqRsps: rc=0\n"
+            "fioctl GET_SMP_SIZE: rc=0 out=PO1=GET_FRS_SMPSIZE\n"
+            "dummy sampled data\n"
+            "read -: rc=0 bytes=19\n"
+            "close: rc=0\n");
+}
+
 // A signal during a long poll ends it at once; the device is closed and the
 // run ends with 1.
 TEST_F(ControlTool, ASignalEndsTheRunAndClosesTheDevice) {
