@@ -178,6 +178,9 @@ TEST_F(ControlTool, ASignalEndsTheRunAndClosesTheDevice) {
   kyrtest::WriteText(dir_ / "script", "ioctl GET_NC_STATUS\npoll GET_NC_STATUS PO1=NEVER 600\n");
   kyrtest::LineProcess run(EngineArgs({"run", (dir_ / "script").string()}));
   EXPECT_EQ(run.Line().rfind("ioctl GET_NC_STATUS: rc=0 out=PO1=\"", 0), 0u);
+  // A signal between two steps ends the run before the next; this one is
+  // meant to come while the poll waits.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   run.Signal(SIGTERM);
   const std::string polled = run.Line();
   EXPECT_NE(polled.find(": rc=1 out=PO1=\""), std::string::npos) << polled;
