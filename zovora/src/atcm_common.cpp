@@ -152,6 +152,26 @@ void CloseCursorsOf(ATS_HANDLE device) {
   }
 }
 
+// The next record of a controller or device list: the buffer checks (a
+// refusal given before them comes first), the record cleared and filled, the
+// converted status into error out, the result logged.
+std::int32_t NextRecord(std::int32_t (*next)(void*, char*, std::int32_t, std::int32_t*), std::int32_t refusal,
+                        void* list, char* record, std::int32_t size, std::int32_t* error) {
+  SetError(error, 0);
+  const std::int32_t code = refusal != ATS_OK ? refusal : CheckRecordBuffer(record, size);
+  if (code != ATS_OK) {
+    SetError(error, code);
+    LogReturn("0) lpdwError:(%ld)\n", static_cast<long>(code));
+    return 0;
+  }
+  std::memset(record, 0, static_cast<std::size_t>(size));
+  std::int32_t status = 0;
+  const std::int32_t more = next(list, record, size, &status);
+  SetError(error, atscConvertDevErr(status));
+  LogReturn("%ld) lpdwError:(%ld)\n", static_cast<long>(more), static_cast<long>(atscConvertDevErr(status)));
+  return more;
+}
+
 std::int32_t DispatchDeviceWord(ATS_HANDLE device, const char* command, const char* input, char* output,
                                 char* error) {
   const std::int32_t code = LookUpIoctl(command);
@@ -193,18 +213,7 @@ extern "C" void* atcmGetControllerList(char* record, std::int32_t size, std::int
 extern "C" std::int32_t atcmGetNextControllerList(void* list, char* record, std::int32_t size, std::int32_t* error) {
   atscInitialize();
   LogCall("atcmGetNextControllerList hList:(%p) dwSize:(%ld)\n", list, static_cast<long>(size));
-  SetError(error, 0);
-  if (const std::int32_t code = CheckRecordBuffer(record, size); code != 0) {
-    SetError(error, code);
-    LogReturn("0) lpdwError:(%ld)\n", static_cast<long>(code));
-    return 0;
-  }
-  std::memset(record, 0, static_cast<std::size_t>(size));
-  std::int32_t status = 0;
-  const std::int32_t more = dvGetNextControllerInfo(list, record, size, &status);
-  SetError(error, atscConvertDevErr(status));
-  LogReturn("%ld) lpdwError:(%ld)\n", static_cast<long>(more), static_cast<long>(atscConvertDevErr(status)));
-  return more;
+  return NextRecord(dvGetNextControllerInfo, ATS_OK, list, record, size, error);
 }
 
 extern "C" std::int32_t atcmGetControllerInfo(const char* address, char* record, std::int32_t size) {
@@ -261,19 +270,7 @@ extern "C" void* atcmGetDeviceList(char* record, std::int32_t size, std::int32_t
 extern "C" std::int32_t atcmGetNextDeviceList(void* list, char* record, std::int32_t size, std::int32_t* error) {
   atscInitialize();
   LogCall("atcmGetNextDeviceList hList:(%p) dwSize:(%ld)\n", list, static_cast<long>(size));
-  SetError(error, 0);
-  std::int32_t code = list == nullptr ? ATS_ERR_HANDLE : CheckRecordBuffer(record, size);
-  if (code != 0) {
-    SetError(error, code);
-    LogReturn("0) lpdwError:(%ld)\n", static_cast<long>(code));
-    return 0;
-  }
-  std::memset(record, 0, static_cast<std::size_t>(size));
-  std::int32_t status = 0;
-  const std::int32_t more = dvGetNextDeviceList(list, record, size, &status);
-  SetError(error, atscConvertDevErr(status));
-  LogReturn("%ld) lpdwError:(%ld)\n", static_cast<long>(more), static_cast<long>(atscConvertDevErr(status)));
-  return more;
+  return NextRecord(dvGetNextDeviceList, list == nullptr ? ATS_ERR_HANDLE : ATS_OK, list, record, size, error);
 }
 
 extern "C" ATS_HANDLE atcmOpenDevice(const char* name, std::int32_t* error) {

@@ -131,6 +131,19 @@ TEST_F(Atcm, DeviceListNamesTheOpenDevice) {
   ASSERT_NE(list, nullptr) << error;
   EXPECT_EQ(error, 0);
   EXPECT_EQ(std::string(record).substr(0, 10), "127.0.0.1\t");
+  EXPECT_EQ(atcmGetNextDeviceList(list, record, sizeof(record), &error), 0);
+  EXPECT_EQ(error, 0);
+
+  const ATS_HANDLE offline = atcmCreateVirtualDevice("BENCH-2", "", &error);
+  ASSERT_NE(offline, 0u);
+  list = atcmGetDeviceList(record, sizeof(record), &error);
+  ASSERT_NE(list, nullptr);
+  std::string names = std::string(record).substr(0, std::string(record).find('\t'));
+  while (atcmGetNextDeviceList(list, record, sizeof(record), &error) != 0)
+    names += " " + std::string(record).substr(0, std::string(record).find('\t'));
+  EXPECT_NE(names.find("127.0.0.1"), std::string::npos) << names;
+  EXPECT_NE(names.find("BENCH-2"), std::string::npos) << names;
+  EXPECT_EQ(atcmCloseDevice(offline), 0);
 }
 
 TEST_F(Atcm, ExportsLogTheirCallsAndResults) {
