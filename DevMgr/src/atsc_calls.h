@@ -8,6 +8,7 @@
 // which give the coded default when TUNECMN32 is not loaded.
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 __attribute__((weak)) int atscLog(const char* file, std::int32_t line, const char* format, ...)
@@ -16,6 +17,7 @@ __attribute__((weak)) int atscGetInitLongValue(const char* section, const char* 
                                                std::int32_t defaultValue);
 __attribute__((weak)) int atscGetNCName(std::int32_t code, char* buffer, int size);
 __attribute__((weak)) int atscGetNCMakerCode(std::int32_t code, char* out);
+__attribute__((weak)) int atscGetTempFilePath(const char* name, char* buffer, int size);
 }
 
 namespace devhub {
@@ -31,6 +33,14 @@ inline char MakerCodeOf(std::int32_t typeCode) {
   char code = '\0';
   if (atscGetNCMakerCode != nullptr) atscGetNCMakerCode(typeCode, &code);
   return code;
+}
+
+// The full path of a name in the engine's temporary folder; empty without
+// TUNECMN32 or when it refuses the name.
+inline std::string TempFilePath(const char* name) {
+  char buffer[4096] = {};
+  if (atscGetTempFilePath == nullptr || atscGetTempFilePath(name, buffer, sizeof buffer) != 0) return {};
+  return buffer;
 }
 
 }  // namespace devhub

@@ -170,6 +170,7 @@ extern "C" std::int32_t dvCloseDevice(ATS_HANDLE handle) {
   _stDvDevice* device = ResolveDevice(handle);
   if (device == nullptr) return kDvErrHandle;
   CloseFilesOf(device->dwTag);
+  for (std::int32_t kind = 0; kind < 3; ++kind) dvDeleteAtsFileInfo(device->dwTag, kind);
   std::memset(device, 0, sizeof(*device));
   return kDvOk;
 }

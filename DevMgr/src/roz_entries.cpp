@@ -1,7 +1,14 @@
 // The legacy ROZ file entries of a device: which converted measurement file
-// fills which of five wave slots and whether its data is loaded.
-#include <cstring>
+// fills which of five wave slots, whether its data is loaded, and the
+// converted files in the temporary folder named after the device.
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "atsc_calls.h"
 #include "table.h"
 
 using namespace devhub;
@@ -18,6 +25,29 @@ constexpr std::size_t kKey2Offset = 268;
 std::uint8_t* Entry(_stDvDevice* device, std::uint16_t slot) { return device->abRozEntries[slot]; }
 
 bool HasPath(const std::uint8_t* entry) { return entry[kPathOffset] != 0; }
+
+// The wave slots of a kind of converted data: 0 is slot 0, 1 slots 1-2,
+// 2 slots 3-4.
+struct SlotRange {
+  std::uint16_t first, last;
+};
+SlotRange SlotsOfKind(std::uint16_t kind) {
+  if (kind == 0) return {0, 0};
+  return {static_cast<std::uint16_t>(2 * kind - 1), static_cast<std::uint16_t>(2 * kind)};
+}
+
+constexpr const char* kSmpFileFormats[3] = {"ats_%08X.ncs", "ats_%08X.frs", "ats_%08X.lms"};
+
+std::uint32_t Key(const std::uint8_t* entry, std::size_t offset) {
+  std::uint32_t key = 0;
+  std::memcpy(&key, entry + offset, sizeof key);
+  return key;
+}
+
+void RemoveTempFile(const char* name) {
+  const std::string path = TempFilePath(name);
+  if (!path.empty()) ::unlink(path.c_str());
+}
 
 }  // namespace
 
@@ -49,19 +79,69 @@ extern "C" std::uint8_t dvGetAtsSmpFileFlg(ATS_HANDLE handle, std::int32_t kind)
   _stDvDevice* device = ResolveDevice(handle);
   if (device == nullptr) return 0;
   const auto k = static_cast<std::uint16_t>(kind);
-  // Kind 0 is wave slot 0, kinds 1 and 2 the pairs 1-2 and 3-4.
-  std::uint16_t first = 0, last = 0;
-  if (k == 0) {
-    first = last = 0;
-  } else if (k == 1 || k == 2) {
-    first = static_cast<std::uint16_t>(2 * k - 1);
-    last = static_cast<std::uint16_t>(2 * k);
-  } else {
-    return 0;
-  }
-  for (std::uint16_t s = first; s <= last; ++s) {
+  if (k > 2) return 0;
+  const SlotRange slots = SlotsOfKind(k);
+  for (std::uint16_t s = slots.first; s <= slots.last; ++s) {
     const std::uint8_t* entry = Entry(device, s);
     if (HasPath(entry) && entry[kLoadedOffset] == 1) return 1;
   }
   return 0;
+}
+
+extern "C" std::int32_t dvGetAtsFileWaveType(ATS_HANDLE handle, const char* path, std::uint32_t key1,
+                                             std::uint32_t key2) {
+  if (handle == 0 || path == nullptr || path[0] == '\0') return -1;
+  _stDvDevice* device = ResolveDevice(handle);
+  if (device == nullptr) return -1;
+  for (std::uint16_t s = 0; s < 5; ++s) {
+    const std::uint8_t* entry = Entry(device, s);
+    const std::string_view stored(reinterpret_cast<const char*>(entry + kPathOffset),
+                                  strnlen(reinterpret_cast<const char*>(entry + kPathOffset), kPathWidth));
+    if (stored == path && Key(entry, kKey1Offset) == key1 && Key(entry, kKey2Offset) == key2) return s;
+  }
+  return -1;
+}
+
+extern "C" std::uint8_t dvGetAtsSmpFileFlgfromWaveType(ATS_HANDLE handle, std::int32_t slot) {
+  _stDvDevice* device = ResolveDevice(handle);
+  const auto s = static_cast<std::uint16_t>(slot);
+  if (device == nullptr || s > 4) return 0;
+  return HasPath(Entry(device, s)) ? 1 : 0;
+}
+
+extern "C" std::int32_t dvGetAtsSmpFileName(ATS_HANDLE handle, std::int32_t kind, char* buffer) {
+  const _stDvDevice* device = ResolveDevice(handle);
+  if (device == nullptr) return kDvErrHandle;
+  const auto k = static_cast<std::uint16_t>(kind);
+  if (k > 2 || buffer == nullptr) return kDvErrArgument;
+  std::snprintf(buffer, 17, kSmpFileFormats[k], device->dwTag);
+  return kDvOk;
+}
+
+extern "C" std::int32_t dvDeleteAtsWaveIniFile(ATS_HANDLE handle, std::int32_t slot) {
+  if (handle == 0 || slot < -1 || slot > 4) return 1;
+  char name[32];
+  if (slot == -1)
+    std::snprintf(name, sizeof name, "ats_%08x_Temp.ini", handle);
+  else
+    std::snprintf(name, sizeof name, "ats_%08x_%d.ini", handle, slot);
+  const std::string path = TempFilePath(name);
+  if (path.empty() || ::unlink(path.c_str()) != 0) return 1;
+  return 0;
+}
+
+extern "C" std::int32_t dvDeleteAtsFileInfo(ATS_HANDLE handle, std::int32_t kind) {
+  _stDvDevice* device = ResolveDevice(handle);
+  if (device == nullptr) return kDvErrHandle;
+  const auto k = static_cast<std::uint16_t>(kind);
+  if (k > 2) return kDvErrArgument;
+  char name[17];
+  dvGetAtsSmpFileName(device->dwTag, k, name);
+  RemoveTempFile(name);
+  const SlotRange slots = SlotsOfKind(k);
+  for (std::uint16_t s = slots.first; s <= slots.last; ++s) {
+    dvDeleteAtsWaveIniFile(device->dwTag, s);
+    std::memset(Entry(device, s), 0, sizeof device->abRozEntries[s]);
+  }
+  return kDvOk;
 }

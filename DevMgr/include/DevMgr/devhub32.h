@@ -209,6 +209,19 @@ std::int32_t dvSetAtsFilePath(ATS_HANDLE handle, std::int32_t slot, const char* 
 std::int32_t dvSetAtsLoadFlg(ATS_HANDLE handle, std::int32_t slot, std::int32_t flag);
 // 1 when a slot of the kind has a path and its data is loaded, else 0.
 std::uint8_t dvGetAtsSmpFileFlg(ATS_HANDLE handle, std::int32_t kind);
+// The lowest slot holding this path (compared exactly) with both keys, or -1.
+std::int32_t dvGetAtsFileWaveType(ATS_HANDLE handle, const char* path, std::uint32_t key1, std::uint32_t key2);
+// 1 when the slot holds a path, else 0.
+std::uint8_t dvGetAtsSmpFileFlgfromWaveType(ATS_HANDLE handle, std::int32_t slot);
+// The converted sampling file name of the kind ("ats_%08X.ncs", ".frs",
+// ".lms" with the device handle) into buffer, which takes at least 17 bytes.
+std::int32_t dvGetAtsSmpFileName(ATS_HANDLE handle, std::int32_t kind, char* buffer);
+// Removes the kind's converted sampling file and the graph-information files
+// of its slots from the temporary folder and clears the kind's entries.
+std::int32_t dvDeleteAtsFileInfo(ATS_HANDLE handle, std::int32_t kind);
+// Removes "ats_%08x_%d.ini" (the handle as given, slot 0-4) or, for slot -1,
+// "ats_%08x_Temp.ini" from the temporary folder: 0 when it was removed.
+std::int32_t dvDeleteAtsWaveIniFile(ATS_HANDLE handle, std::int32_t slot);
 
 // Names and communication kinds.
 std::int32_t dvGetCommType(ATS_HANDLE handle);
