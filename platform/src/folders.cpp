@@ -89,6 +89,8 @@ fs::path DataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") / "kyr
 
 fs::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config") / "kyrolith"; }
 
+fs::path DocumentsFolder() { return XdgFolder("XDG_DOCUMENTS_DIR", "Documents"); }
+
 fs::path FixedRootFolder() {
   fs::path value = Env("KYR_ROOT");
   if (!value.empty()) return value;

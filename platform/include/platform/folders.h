@@ -15,6 +15,9 @@ std::filesystem::path ProgramFolder();
 // The suite's own data folder: $XDG_DATA_HOME/kyrolith (~/.local/share/kyrolith).
 std::filesystem::path DataFolder();
 
+// The user's personal documents folder: $XDG_DOCUMENTS_DIR, else $HOME/Documents.
+std::filesystem::path DocumentsFolder();
+
 // Root of the fixed folders the original places on the system drive
 // ("C:\KVOCNC\..."): KYR_ROOT, else DataFolder()/KVOCNC.
 std::filesystem::path FixedRootFolder();
