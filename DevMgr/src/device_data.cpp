@@ -100,6 +100,9 @@ extern "C" std::int32_t dvWriteDeviceData(void* handle, const void* buffer, std:
 extern "C" std::int32_t dvCloseDeviceData(void* handle) {
   StreamSlot* slot = SlotOf(handle);
   if (slot == nullptr) return kDvErrHandle;
+  // A restore closed before its list was satisfied (a backup file that ended
+  // early) is a failed restore, not a finished one.
+  const bool complete = slot->stream->Complete();
   slot->stream.reset();
-  return kDvOk;
+  return complete ? kDvOk : kStreamWriteFailed;
 }

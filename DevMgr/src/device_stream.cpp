@@ -291,4 +291,8 @@ std::int32_t DeviceStream::Write(const std::uint8_t* data, std::size_t size, std
   return kStreamOk;
 }
 
+bool DeviceStream::Complete() const {
+  return reading_ || (!failed_ && write_phase_ == 2 && entry_ == entries_.size());
+}
+
 }  // namespace devhub

@@ -47,6 +47,8 @@ class DeviceStream {
 
   std::int32_t Read(std::uint8_t* buffer, std::size_t size, std::size_t* count);
   std::int32_t Write(const std::uint8_t* data, std::size_t size, std::size_t* count);
+  // Writing: true once every listed file is whole. Reading: always.
+  bool Complete() const;
 
  private:
   struct Entry {

@@ -139,6 +139,19 @@ TEST_F(DeviceStreamTest, ARestoreRecreatesTheFilesInChunksOfEverySize) {
   EXPECT_EQ(Files(target()), Files(source()));
 }
 
+TEST_F(DeviceStreamTest, ARestoreKnowsWhetherItIsWhole) {
+  const auto bytes = ReadAll(source(), 1024);
+  DeviceStream cut(target().string() + "/", false);
+  std::size_t count = 0;
+  ASSERT_EQ(cut.Write(bytes.data() + 4, bytes.size() - 4 - 1, &count), 0);  // the last byte missing
+  EXPECT_EQ(count, bytes.size() - 5);
+  EXPECT_FALSE(cut.Complete());
+  ASSERT_EQ(cut.Write(bytes.data() + bytes.size() - 1, 1, &count), 0);
+  EXPECT_TRUE(cut.Complete());
+  DeviceStream nothing(target().string() + "/", false);
+  EXPECT_FALSE(nothing.Complete());
+}
+
 // A refused list writes nothing, not even the files listed before the bad entry.
 TEST_F(DeviceStreamTest, BadListsAreRefusedBeforeAnyFileIsWritten) {
   const auto good = ReadAll(source(), 1024);

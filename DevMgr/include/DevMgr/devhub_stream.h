@@ -28,6 +28,7 @@ std::int32_t dvReadDeviceData(void* stream, void* buffer, std::int32_t size, std
 // 0 with *count bytes consumed: fewer than size once the last file is whole
 // (the rest is not the stream's).
 std::int32_t dvWriteDeviceData(void* stream, const void* buffer, std::int32_t size, std::int32_t* count);
+// 0; 18 for a restore whose listed files are not all whole; 5 a bad stream.
 std::int32_t dvCloseDeviceData(void* stream);
 
 }  // extern "C"
