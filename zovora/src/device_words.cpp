@@ -16,6 +16,7 @@
 #include "ctl_state.h"
 #include "info_words.h"
 #include "nc_params.h"
+#include "roz_words.h"
 #include "word_inputs.h"
 
 namespace tunectl {
@@ -139,7 +140,8 @@ std::int32_t RunDeviceWord(std::int32_t code, ATS_HANDLE device, const char* inp
     case kSelectExecPrg: return SelectExecPrg(device, input, error);
     case kGetFunctionStatus: return GetFunctionStatus(device, input, output, error);
     case kGetErrCode: return GetErrCode(device, output);
-    // The ROZ file words are not built yet.
+    case kGetAtsGraphInfo: return GetAtsGraphInfo(device, input, output, error);
+    case kLoadAtsFile: return LoadAtsFile(device, input, error);
     default: return ATS_ERR_COMMAND;
   }
 }
