@@ -34,6 +34,24 @@ ATS_HANDLE atcmOpenDevice(const char* name, std::int32_t* error);
 std::int32_t atcmCloseDevice(ATS_HANDLE device);
 ATS_HANDLE atcmCreateVirtualDevice(const char* name, const char* comment, std::int32_t* error);
 
+// The directories "/" (the device folder's recorded data sets), "NCPRG/" and
+// "NCMDI/" of a device, one record at a time: from the NC for an online
+// device, from the device folder's listings otherwise.
+void* atcmGetDirectoryList(ATS_HANDLE device, const char* directory, char* record, std::int32_t size,
+                           std::int32_t* error);
+std::int32_t atcmGetNextDirectoryList(void* list, char* record, std::int32_t size, std::int32_t* error);
+
+// Called after each 1,024-byte chunk of a backup or restore when the value
+// given is nonzero; 0 asks to cancel.
+typedef std::int32_t (*AtcmBackupCallback)(ATS_HANDLE device, const char* name, void* callback, std::int32_t value);
+// A device's data folder into the backup file NAME of the documents
+// folder's "Kyrolith/" (a file name, never an existing file), and back into
+// a device. *cancel (optional) is read first and set to 1 on a cancel.
+std::int32_t atcmBackupDevice(ATS_HANDLE device, const char* name, AtcmBackupCallback callback, std::int32_t value,
+                              std::int32_t* cancel);
+std::int32_t atcmRestoreDevice(ATS_HANDLE device, const char* name, AtcmBackupCallback callback, std::int32_t value,
+                               std::int32_t* cancel);
+
 // A device command word ("GET_NC_INFO", ...) with its "PI" input; "PO"
 // output and the "ER" sub-error list in the caller's buffers.
 std::int32_t atcmIoctlDevice(ATS_HANDLE device, const char* command, const char* input, char* output, char* error);
