@@ -108,6 +108,17 @@ class ScriptRunner {
     return {error, {}, {}, {}};
   }
 
+  // Creates an offline device and makes it current.
+  StepResult CreateVirtual(const ScriptStep& step) {
+    std::int32_t error = 0;
+    const ATS_HANDLE device = atcmCreateVirtualDevice(step.word.c_str(), step.input.c_str(), &error);
+    if (device == 0) return {error != 0 ? error : ATS_ERR_HANDLE, {}, "cannot create the device " + step.word, {}};
+    devices_.push_back(device);
+    device_ = device;
+    dvSetTypeName(device, applied_.type_name.c_str());
+    return {error, {}, {}, {}};
+  }
+
   // The current device, opening --device first when there is none.
   std::optional<StepResult> NeedDevice() {
     if (device_ != 0) return std::nullopt;
@@ -214,6 +225,7 @@ class ScriptRunner {
   StepResult RunStep(const ScriptStep& step) {
     if (step.kind == StepKind::kSleep) return Wait(step.number) ? StepResult{} : StepResult{ATS_ERR_FAILED, {}, "interrupted", {}};
     if (step.kind == StepKind::kDevice) return OpenDevice(step.word);
+    if (step.kind == StepKind::kVirtual) return CreateVirtual(step);
     if (step.kind == StepKind::kClose) return Close();
     if (auto failed = NeedDevice()) return *failed;
     switch (step.kind) {
@@ -236,6 +248,10 @@ class ScriptRunner {
         return Write(step);
       case StepKind::kStart:
         return Start(step);
+      case StepKind::kBackup:
+        return {atcmBackupDevice(device_, step.word.c_str(), nullptr, 0, nullptr), {}, {}, {}};
+      case StepKind::kRestore:
+        return {atcmRestoreDevice(device_, step.word.c_str(), nullptr, 0, nullptr), {}, {}, {}};
       case StepKind::kPoll:
         return Poll(step);  // on the current file, or with none on the device
       default:

@@ -39,6 +39,7 @@ constexpr Verb kVerbs[] = {
     {"fioctl", StepKind::kFioctl}, {"poll", StepKind::kPoll},   {"read", StepKind::kRead},
     {"write", StepKind::kWrite},   {"seek", StepKind::kSeek},   {"delete", StepKind::kDelete},
     {"start", StepKind::kStart},   {"sleep", StepKind::kSleep}, {"close", StepKind::kClose},
+    {"virtual", StepKind::kVirtual}, {"backup", StepKind::kBackup}, {"restore", StepKind::kRestore},
 };
 
 std::optional<PollCondition> ParseCondition(const std::string& text) {
@@ -68,8 +69,15 @@ ParsedLine ParseArguments(ScriptStep step, std::string_view rest) {
     return cli::ParseInteger(text, min, max);
   };
   switch (step.kind) {
+    case StepKind::kVirtual:
+      step.word = NextWord(rest);
+      if (step.word.empty()) return Bad("takes NAME [COMMENT]");
+      step.input = std::string(rest);
+      break;
     case StepKind::kDevice:
     case StepKind::kDelete:
+    case StepKind::kBackup:
+    case StepKind::kRestore:
       step.word = NextWord(rest);
       if (step.word.empty() || !rest.empty()) return Bad("takes one NAME");
       break;

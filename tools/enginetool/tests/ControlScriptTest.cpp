@@ -41,6 +41,10 @@ const GoodLine kGoodLines[] = {
     {"poll GET_STATUS PO1=2", StepKind::kPoll, "poll GET_STATUS PO1=2", false, "GET_STATUS", "", 600},
     {"poll GET_STATUS PO3>=1.5 30", StepKind::kPoll, "poll GET_STATUS PO3>=1.5 30", false, "GET_STATUS", "", 30},
     {"close", StepKind::kClose, "close", false, "", "", 0},
+    {"virtual BENCH-1 spare head", StepKind::kVirtual, "virtual BENCH-1 spare head", false, "BENCH-1", "spare head", 0},
+    {"virtual BENCH-1", StepKind::kVirtual, "virtual BENCH-1", false, "BENCH-1", "", 0},
+    {"backup monday.bak", StepKind::kBackup, "backup monday.bak", false, "monday.bak", "", 0},
+    {"-restore monday.bak", StepKind::kRestore, "restore monday.bak", true, "monday.bak", "", 0},
 };
 
 TEST(ControlScript, GoodLines) {
@@ -78,7 +82,7 @@ TEST(ControlScript, BadLinesSayWhy) {
                            "poll W PO1>=x", "poll W PO1=1 0", "poll W PO1=1 ten", "read", "read f 0",
                            "read f 2000000", "write NCPRG/1", "seek 1", "seek a 1", "seek 99999999999 0",
                            "delete", "start", "start P 9", "start P 0", "sleep", "sleep -1", "sleep 1 2",
-                           "close now", "-"}) {
+                           "close now", "-", "virtual", "backup", "backup a b", "restore"}) {
     const auto parsed = ParseScriptLine(line);
     EXPECT_FALSE(parsed.step) << line;
     EXPECT_NE(parsed.error, "") << line;
