@@ -19,18 +19,25 @@ namespace {
 
 constexpr std::int32_t kCodeRozInput = 65;
 
-// PI1 and PI2 of the input, without their quotes; false when the input does
-// not split.
-bool RozInputs(const char* input, std::string* first, std::string* second) {
+// PI1 and PI2 of the input, without their quotes. 0; 4 when the input does
+// not split or a path is longer than the words take (then *too_long says
+// which key), 65 for no input.
+std::int32_t RozInputs(const char* input, std::string* first, std::string* second, int* too_long) {
+  *too_long = 1;
+  if (input == nullptr) return kCodeRozInput;
   InputSlots<2> in;
-  if (SplitInput(input, &in) != ATS_OK) return false;
+  if (SplitInput(input, &in) != ATS_OK) return ATS_ERR_PARAM;
   char value[kAtscValueSlotSize] = {};
   atscDelDoubleQuotation(in[1], value);
   *first = value;
   value[0] = '\0';
   atscDelDoubleQuotation(in[2], value);
   *second = value;
-  return true;
+  if (first->size() > kRozPathLongest) return ATS_ERR_PARAM;
+  *too_long = 2;
+  if (second->size() > kRozPathLongest) return ATS_ERR_PARAM;
+  *too_long = 1;
+  return ATS_OK;
 }
 
 // The wave type under which the device holds this file unchanged, or -1.
@@ -60,13 +67,11 @@ bool AlreadyLoaded(ATS_HANDLE device, bool has_first, int held_first, bool has_s
 
 std::int32_t GetAtsGraphInfo(ATS_HANDLE device, const char* input, char* output, char* error) {
   std::string path, copy;
-  if (input == nullptr || output == nullptr || !RozInputs(input, &path, &copy) || path.empty()) {
-    AddSubError(error, 1, 1);
-    return kCodeRozInput;
-  }
-  if (path.size() > kRozPathLongest || copy.size() > kRozPathLongest) {
-    AddSubError(error, path.size() > kRozPathLongest ? 1 : 2, 1);
-    return ATS_ERR_PARAM;
+  int key = 1;
+  const std::int32_t in = output == nullptr ? kCodeRozInput : RozInputs(input, &path, &copy, &key);
+  if (in != ATS_OK || path.empty()) {
+    AddSubError(error, key, 1);
+    return in != ATS_OK ? in : kCodeRozInput;
   }
   int wave_type = HeldWaveType(device, path);
   if (wave_type < 0) {
@@ -88,13 +93,11 @@ std::int32_t GetAtsGraphInfo(ATS_HANDLE device, const char* input, char* output,
 
 std::int32_t LoadAtsFile(ATS_HANDLE device, const char* input, char* error) {
   std::string first, second;
-  if (input == nullptr || !RozInputs(input, &first, &second) || (first.empty() && second.empty())) {
-    AddSubError(error, 1, 1);
-    return kCodeRozInput;
-  }
-  if (first.size() > kRozPathLongest || second.size() > kRozPathLongest) {
-    AddSubError(error, first.size() > kRozPathLongest ? 1 : 2, 1);
-    return ATS_ERR_PARAM;
+  int key = 1;
+  const std::int32_t in = RozInputs(input, &first, &second, &key);
+  if (in != ATS_OK || (first.empty() && second.empty())) {
+    AddSubError(error, key, 1);
+    return in != ATS_OK ? in : kCodeRozInput;
   }
   const bool has_first = !first.empty(), has_second = !second.empty();
   const int held_first = has_first ? HeldWaveType(device, first) : -1;
