@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "atsc_calls.h"
+#include "device_data.h"
 #include "table.h"
 
 using namespace devhub;
@@ -27,9 +28,13 @@ void SetError(std::int32_t* error, std::int32_t code) {
   if (error != nullptr) *error = code;
 }
 
-// FileSuppression is read at every device open and holds for all devices.
-void ReadFileSuppression(_stDvTable* table) {
+// FileSuppression is read at every device open and holds for all devices;
+// at 0 the device gets its data folder, and a device without one is closed.
+bool ReadFileSuppression(_stDvTable* table, ATS_HANDLE device) {
   table->nFileSuppression = SettingLong("DevMgr", "FileSuppression", 1);
+  if (table->nFileSuppression != 0 || MakeDeviceFolder(TokenSlot(device))) return true;
+  dvCloseDevice(device);
+  return false;
 }
 
 ATS_HANDLE Occupy(_stDvTable* table, int slot, bool online) {
@@ -118,7 +123,10 @@ extern "C" ATS_HANDLE dvOpenDevice(const char* name, std::int32_t* error) {
     SetField(device.szName, sizeof(device.szName), CanonicalRoute(*route).c_str());
   else
     SetField(device.szName, 32, name);
-  ReadFileSuppression(table);
+  if (!ReadFileSuppression(table, handle)) {
+    SetError(error, kDvErrDeviceName);
+    return 0;
+  }
   return handle;
 }
 
@@ -162,7 +170,10 @@ extern "C" ATS_HANDLE dvCreateVirtualDevice(const char* name, const char* commen
   _stDvDevice& device = table->astDevice[free_slot];
   SetField(device.szName, 32, name);
   SetField(device.szComment, sizeof(device.szComment), comment);
-  ReadFileSuppression(table);
+  if (!ReadFileSuppression(table, handle)) {
+    SetError(error, kDvErrDeviceName);
+    return 0;
+  }
   return handle;
 }
 
@@ -170,6 +181,7 @@ extern "C" std::int32_t dvCloseDevice(ATS_HANDLE handle) {
   _stDvDevice* device = ResolveDevice(handle);
   if (device == nullptr) return kDvErrHandle;
   CloseFilesOf(device->dwTag);
+  if (!FilesSuppressed()) DeleteDeviceFolder(TokenSlot(device->dwTag));
   for (std::int32_t kind = 0; kind < 3; ++kind) dvDeleteAtsFileInfo(device->dwTag, kind);
   std::memset(device, 0, sizeof(*device));
   return kDvOk;

@@ -1,6 +1,7 @@
 // File records and NC-file mirror records of the device table.
 #include <cstring>
 
+#include "device_data.h"
 #include "table.h"
 
 using namespace devhub;
@@ -31,6 +32,7 @@ bool NameTakesMode(std::string_view name) {
 
 void ClearFile(_stDvTable* table, _stDvFile* file) {
   const ATS_HANDLE token = file->dwTag;
+  CloseDeviceDataOf(file);
   for (_stDvMirror& mirror : table->astMirror)
     if (mirror.dwTag != 0 && mirror.dwFile == token) std::memset(&mirror, 0, sizeof(mirror));
   g_side[TokenSlot(token)] = {};

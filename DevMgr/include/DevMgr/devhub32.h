@@ -28,6 +28,10 @@ inline constexpr std::int32_t kDvErrMode = 8;
 inline constexpr std::int32_t kDvErrNoDeviceSlot = 9;
 inline constexpr std::int32_t kDvErrDataFile = 10;
 inline constexpr std::int32_t kDvErrNoFileSlot = 11;
+inline constexpr std::int32_t kDvErrMirrorRead = 12;
+inline constexpr std::int32_t kDvErrMirrorWrite = 13;
+inline constexpr std::int32_t kDvErrNotRecorded = 14;
+inline constexpr std::int32_t kDvErrNcDataWrite = 15;
 inline constexpr std::int32_t kDvErrArgument = 16;
 inline constexpr std::int32_t kDvErrNotFile = 22;
 inline constexpr std::int32_t kDvErrNotIPv4 = 24;
@@ -222,6 +226,30 @@ std::int32_t dvDeleteAtsFileInfo(ATS_HANDLE handle, std::int32_t kind);
 // Removes "ats_%08x_%d.ini" (the handle as given, slot 0-4) or, for slot -1,
 // "ats_%08x_Temp.ini" from the temporary folder: 0 when it was removed.
 std::int32_t dvDeleteAtsWaveIniFile(ATS_HANDLE handle, std::int32_t slot);
+
+// The device data folder (written only while FileSuppression is 0).
+// Directory list of a device folder: "/" (the recorded data sets), "NCPRG/"
+// or "NCMDI/" (the mirrored files, at most 200); records "%s\t%s\t%s" (name,
+// comment, date). The list handle is the process's one list.
+void* dvGetDirectoryList(ATS_HANDLE handle, const char* folder, char* buffer, std::int32_t length,
+                         std::int32_t* error);
+std::int32_t dvGetNextDirectoryList(void* list, char* buffer, std::int32_t length, std::int32_t* error);
+// NC-file mirror of a file handle: "w" on an online device records, "r" on an
+// offline device replays. An NC file name is "FOLDER/NAME[/PART-SYSTEM]".
+ATS_HANDLE dvOpenNCFile(ATS_HANDLE file, const char* name, const char* mode, std::int32_t* error);
+std::int32_t dvCloseNCFile(ATS_HANDLE mirror);
+// The caller's buffer must hold a text shorter than length (it is never read
+// beyond length); up to length bytes are read.
+std::int32_t dvReadNCFile(ATS_HANDLE mirror, char* buffer, std::int32_t length, std::int32_t* count);
+// data must be a text shorter than length; length bytes are appended.
+std::int32_t dvWriteNCFile(ATS_HANDLE mirror, const char* data, std::int32_t length, std::int32_t* count);
+// NC-data records by four keys (keys 1-3 at least 1, key 4 at least 0):
+// written on an online device, read (the newest of a key, 64-byte text) on
+// an offline device.
+std::int32_t dvSetNCData(ATS_HANDLE file, std::int32_t key1, std::int32_t key2, std::int32_t key3, std::int32_t key4,
+                         const char* value);
+std::int32_t dvGetNCData(ATS_HANDLE file, std::int32_t key1, std::int32_t key2, std::int32_t key3, std::int32_t key4,
+                         char* buffer, std::int32_t length);
 
 // Names and communication kinds.
 std::int32_t dvGetCommType(ATS_HANDLE handle);
