@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "device_data.h"
+#include "device_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "device_data.h"
+#include "device_folder.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "atsc_calls.h"
-#include "device_data.h"
+#include "device_folder.h"
 #include "table.h"
 
 using namespace devhub;

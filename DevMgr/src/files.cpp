@@ -1,7 +1,7 @@
 // File records and NC-file mirror records of the device table.
 #include <cstring>
 
-#include "device_data.h"
+#include "device_folder.h"
 #include "table.h"
 
 using namespace devhub;

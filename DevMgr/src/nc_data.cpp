@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "device_data.h"
+#include "device_folder.h"
 
 namespace fs = std::filesystem;
 using namespace devhub;

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-#include "device_data.h"
+#include "device_folder.h"
 
 namespace fs = std::filesystem;
 using namespace devhub;

@@ -47,8 +47,9 @@ class DeviceFolder : public testing::Test {
  protected:
   void SetUp() override {
     tmReleaseAll();
-    char pattern[] = "/tmp/kyr-devfolder-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/kyr-devfolder-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     base_ = pattern;
     fs::create_directories(base_ / "home");
     fs::create_directories(base_ / "prog");
