@@ -20,6 +20,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "DevMgr/devhub_rules.h"
+#include "device_folder.h"
 #include "tunemm/tunemm32.h"
 
 namespace fs = std::filesystem;
@@ -225,6 +226,54 @@ TEST_F(DeviceFolder, MirrorNamesStayInTheirFolder) {
   }
   // Nothing was written beside the device folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()), 1);
+
+  // Nor through a link that takes the place of a mirror folder.
+  const fs::path outside = base_ / "outside";
+  fs::create_directories(outside);
+  fs::remove_all(Folder(device) / "DirData" / "NCPRG");
+  fs::create_directory_symlink(outside, Folder(device) / "DirData" / "NCPRG");
+  const ATS_HANDLE file = File(device, "NCPRG/1000");
+  const ATS_HANDLE mirror = Mirror(file, "NCPRG/1000", "w");
+  EXPECT_EQ(Write(mirror, "G01 X1"), kDvErrMirrorWrite);
+  EXPECT_TRUE(fs::is_empty(outside));
+  ASSERT_EQ(dvCloseDevice(device), 0);
+}
+
+TEST_F(DeviceFolder, FiftyMappingsAtOnceAndNoSharing) {
+  const ATS_HANDLE device = Offline();
+  const fs::path folder = Folder(device);
+  WriteAll(folder / "DataHeader.bin", HeaderRecord(0));
+  WriteAll(folder / "NCData/OtherParaData.bin", std::string(80, '\x01'));
+  std::vector<_stDvMappedFile> held(50);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const fs::path path = folder / ("f" + std::to_string(i));
+    WriteAll(path, "x");
+    ASSERT_TRUE(devhub::OpenForReading(path, &held[i])) << i;
+  }
+  // Every slot is taken: reads fail with the code of their export.
+  const ATS_HANDLE file = File(device, "NCPRG/1000");
+  char value[64] = {};
+  EXPECT_EQ(dvGetNCData(file, 1, 1, 1, 0, value, sizeof value), kDvErrHandle);
+  EXPECT_EQ(List(device, "/"), std::vector<std::string>({"\t\t"})) << "the header cannot be read";
+  _stDvMappedFile more{};
+  EXPECT_FALSE(devhub::OpenForReading(folder / "DataHeader.bin", &more));
+
+  // A slot given back serves the next read; a file open once cannot be
+  // opened a second time until it is closed.
+  devhub::CloseDeviceFile(&held[7]);
+  ASSERT_TRUE(devhub::OpenForReading(folder / "DataHeader.bin", &more));
+  EXPECT_EQ(devhub::MappedBytes(more).size(), 160u);
+  devhub::CloseDeviceFile(&held[8]);
+  _stDvMappedFile second{};
+  EXPECT_FALSE(devhub::OpenForReading(folder / "DataHeader.bin", &second));
+  EXPECT_FALSE(devhub::OpenForAppending(folder / "DataHeader.bin", false, &second));
+  devhub::CloseDeviceFile(&more);
+  EXPECT_EQ(List(device, "/"), std::vector<std::string>({"VelocityLoopAdjust\t\t"}));
+  // An empty file cannot be mapped.
+  WriteAll(folder / "empty", "");
+  EXPECT_FALSE(devhub::OpenForReading(folder / "empty", &second));
+  for (_stDvMappedFile& state : held) devhub::CloseDeviceFile(&state);
+  ASSERT_EQ(dvCloseDevice(device), 0);
 }
 
 TEST_F(DeviceFolder, MirrorArgumentsAndModes) {
