@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DevMgr/devhub32.h"
+#include "roz_reader.h"
 #include "atsCommon/atsc_settings.h"
 #include "testsupport/test_support.h"
 #include "zovora/atcm.h"
@@ -220,6 +222,48 @@ TEST_F(RozImport, ChannelsAndFieldsStayWithinTheRecord) {
   EXPECT_NE(kyrtest::ReadText(DataTextPath(0)).find("1, 2, 8, 1.6"), std::string::npos);
 }
 
+TEST_F(RozImport, PlcChannelsAreNamedAfterTheirDevice) {
+  // The top byte picks the device (1 X in hexadecimal, 3 M in decimal), the
+  // low 16 bits its number; groups 0x40000 and 0x50000 are channels 73 and 74.
+  const std::string time =
+      Fixture("plc.ats", TimeFile({{(1 << 24) | (4 << 16) | 0x1F, 1, "ignored"}, {(3 << 24) | (5 << 16) | 31, 1, ""},
+                                   {(40 << 24) | (6 << 16) | 1, 1, "past the table"}}));
+  ASSERT_EQ(Word("LOAD_ATS_FILE", "PI1=" + time), 0) << error_;
+  const std::string ini = kyrtest::ReadText(GraphInfoPath(0));
+  EXPECT_NE(ini.find("AXIS_NAME_1=X1F\r\nSAMPLING_TYPE_1=73\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("AXIS_NAME_2=M31\r\nSAMPLING_TYPE_2=74\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("SAMPLING_TYPE_2=74\r\nPOLARITY_CONVERSION_2=-1\r\nGEAR_VALUE_2=2/1\r\nSAMPLING_TYPE_3=75\r\n"),
+            std::string::npos)
+      << ini;
+}
+
+TEST_F(RozImport, AFailedConversionLeavesNoGraphInformationFile) {
+  const std::string gain = Fixture("gain.ats", FreqFile(true, {"10.0,-3.5,x,0.9"}));
+  ASSERT_EQ(Word("GET_ATS_GRAPH_INFO", "PI1=" + gain), 0) << error_;
+  ASSERT_TRUE(Exists(GraphInfoPath(1)));
+  // The same file changed: its wave type is read, then its memo is missing.
+  std::string broken = FreqFile(true, {"10.0,-3.5,x,0.9"});
+  broken.erase(broken.find("[MemoInfo]"));
+  kyrtest::WriteText(gain, broken);
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, gain.c_str(), times, 0), 0);
+  EXPECT_EQ(Word("GET_ATS_GRAPH_INFO", "PI1=" + gain), 65);
+  EXPECT_FALSE(Exists(GraphInfoPath(1)));
+}
+
+TEST_F(RozImport, ALostMotionCurveAloneLeavesTheOtherBlockEmpty) {
+  const std::string lm4 = Fixture("lm4.ats", LostMotionFile(1, {"0.003,0.004"}));
+  ASSERT_EQ(Word("LOAD_ATS_FILE", "PI2=" + lm4), 0) << error_;
+  EXPECT_EQ(kyrtest::ReadText(DataTextPath(2)),
+            "1, 0, 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\n"
+            "Position FeedBack, Position FeedBack\nmm, mm\n"
+            "@@\n"
+            "1, 1, 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\n"
+            "Position FeedBack, Position FeedBack\nmm, mm\n"
+            "3.000000000000e+00,4.000000000000e+00\n");
+  EXPECT_EQ(dvGetAtsSmpFileFlg(device_, 2), 1);
+}
+
 TEST_F(RozImport, MemoLinesAreBoundedAndEndWithTheFile) {
   const std::string ends = Fixture("memo.ats", FreqFile(true, {"1,2,3,4"}, {"first", "second"}, "5"));
   ASSERT_EQ(Word("GET_ATS_GRAPH_INFO", "PI1=" + ends), 0) << error_;
@@ -325,6 +369,42 @@ TEST_F(RozImport, GraphInformationIsCopiedAndConvertedFromTheAnsiCodePage) {
   const std::string folder = GraphInfoPath(1).substr(0, GraphInfoPath(1).rfind('/'));
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(RozReader, LinesThroughTheWindow) {
+  kyrtest::TempDir dir;
+  const std::string path = (dir / "lines.ats").string();
+  // A line longer than the 1,024-byte window is cut to it; the next line
+  // reads whole. CR before LF is dropped; the last line needs no LF.
+  kyrtest::WriteText(path, "\xEF\xBB\xBF" "a,b\r\n" + std::string(3000, 'x') + ",tail\nv,,w\r\nend");
+  std::optional<tunectl::RozReader> first(std::in_place);
+  tunectl::RozReader& reader = *first;
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.utf8());
+  EXPECT_EQ(reader.line(), "a,b");
+  EXPECT_EQ(reader.Token(2), "b");
+  EXPECT_FALSE(reader.HasToken(3));
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.line(), std::string(tunectl::kRozWindowSize, 'x'));
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.TokenCount(), 3);
+  EXPECT_EQ(reader.Token(2), "");
+  EXPECT_EQ(reader.Token(3), "w");
+  EXPECT_TRUE(reader.Find("en"));
+  EXPECT_EQ(reader.line(), "end");
+  EXPECT_FALSE(reader.Next());
+  EXPECT_FALSE(reader.Find("end"));
+
+  // Two readers at once; a third is refused until one closes.
+  tunectl::RozReader second;
+  EXPECT_TRUE(second.Open(path));
+  {
+    tunectl::RozReader third;
+    EXPECT_FALSE(third.Open(path));
+  }
+  first.reset();
+  tunectl::RozReader again;
+  EXPECT_TRUE(again.Open(path));
 }
 
 TEST(RozImportInterop, ConfigparserReadsTheGraphInformationFile) {
