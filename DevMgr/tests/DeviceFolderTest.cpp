@@ -150,6 +150,19 @@ TEST_F(DeviceFolder, TreeMadeAtOpenAndDeletedAtClose) {
   EXPECT_FALSE(fs::exists(Root() / "Device2"));
 }
 
+TEST_F(DeviceFolder, ADeviceWithoutItsFolderIsNotOpened) {
+  // The documents folder is a plain file: no folder can be made below it.
+  WriteAll(base_ / "docs", "not a folder");
+  std::int32_t error = -1;
+  EXPECT_EQ(dvOpenDevice("PCI0", &error), 0u);
+  EXPECT_EQ(error, kDvErrDeviceName);
+  EXPECT_EQ(dvCreateVirtualDevice("replay", "c", &error), 0u);
+  EXPECT_EQ(error, kDvErrDeviceName);
+  EXPECT_EQ(dvIsOpenOnlineDevice(), 0);
+  char buffer[64];
+  EXPECT_EQ(dvGetDeviceList(buffer, sizeof buffer, &error), nullptr) << "the slots are free again";
+}
+
 TEST_F(DeviceFolder, DeletingNeverFollowsALink) {
   const fs::path outside = base_ / "outside";
   fs::create_directories(outside / "keep");
