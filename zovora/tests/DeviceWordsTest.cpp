@@ -329,12 +329,16 @@ TEST_F(DeviceWords, SelectExecPrgRefusals) {
   }
 }
 
-TEST_F(DeviceWords, ErrCodeAndTheWordsStillToCome) {
+TEST_F(DeviceWords, ErrCodeAndTheRozWordsWithoutAFile) {
   const Answer a = Run("GET_ERR_CODE", "");
   EXPECT_EQ(a.result, 0);
   EXPECT_EQ(a.output, "PO1=0");
-  EXPECT_EQ(Run("GET_ATS_GRAPH_INFO", "").result, 3);
-  EXPECT_EQ(Run("LOAD_ATS_FILE", "").result, 3);
+  // The ROZ file words themselves are tested in RozImportTest.cpp.
+  for (const char* word : {"GET_ATS_GRAPH_INFO", "LOAD_ATS_FILE"}) {
+    const Answer roz = Run(word, "");
+    EXPECT_EQ(roz.result, 65) << word;
+    EXPECT_EQ(roz.error, "ER1=1") << word;
+  }
 }
 
 // The layout machine with texts of 31 characters for the drive of X
