@@ -17,6 +17,7 @@
 #include "atsif/atsif.h"
 #include "ctl_state.h"
 #include "device_words.h"
+#include "dir_list.h"
 #include "tunemm/tunemm32.h"
 #include "zovora/atcm.h"
 
@@ -143,12 +144,7 @@ void CloseCursorsOf(ATS_HANDLE device) {
   CtlSharedState* state = State();
   if (state == nullptr) return;
   for (CtlNcDirCursor& cursor : state->cursors) {
-    if (cursor.file == 0 || devGetDeviceHandle(cursor.file) != device) continue;
-    std::int32_t dir = 0;
-    dvGetDirectoryHandle(cursor.file, &dir);
-    atsifCloseNcDir(cursor.file, dir);
-    dvCloseFile(cursor.file);
-    std::memset(&cursor, 0, sizeof(cursor));
+    if (cursor.file != 0 && devGetDeviceHandle(cursor.file) == device) CloseNcDirCursor(cursor);
   }
 }
 

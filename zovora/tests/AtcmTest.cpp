@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DevMgr/devhub32.h"
 #include "atsif_test_support.h"
@@ -156,6 +157,38 @@ TEST_F(Atcm, ExportsLogTheirCallsAndResults) {
   EXPECT_NE(log.find("UI_CALL:atcmOpenDevice lpcszDeviceName:((NULL))\n"), std::string::npos);
   EXPECT_NE(log.find("UI_CALL:atcmCloseDevice HANDLE:("), std::string::npos);
   EXPECT_NE(log.find("return:(00000000) lpdwError:("), std::string::npos);
+}
+
+TEST_F(Atcm, TheNcProgramDirectoryIsListedFromTheNc) {
+  std::int32_t error = -1;
+  char record[256];
+  void* list = atcmGetDirectoryList(device_, "NCPRG/", record, sizeof(record), &error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_EQ(error, 0);
+  std::vector<std::string> names{std::string(record).substr(0, std::string(record).find('\t'))};
+  while (atcmGetNextDirectoryList(list, record, sizeof(record), &error) == 1)
+    names.push_back(std::string(record).substr(0, std::string(record).find('\t')));
+  EXPECT_EQ(error, 0);  // the end of the directory is no error
+  EXPECT_EQ(names, (std::vector<std::string>{"O1000", "O2000"}));
+  EXPECT_EQ(atcmGetNextDirectoryList(list, record, sizeof(record), &error), 0);
+
+  // A record that does not fit is refused; the size is looked at first.
+  EXPECT_EQ(atcmGetDirectoryList(device_, "NCPRG/", record, 3, &error), nullptr);
+  EXPECT_EQ(error, 6);
+  EXPECT_EQ(atcmGetDirectoryList(device_, "NCPRG", record, 0, &error), nullptr);
+  EXPECT_EQ(error, 6);
+  const struct {
+    const char* directory;
+    std::int32_t error;
+  } kRefused[] = {{"NCPRG", 22}, {"ncprg/", 22}, {"NCPRM/", 22}, {"", 22}, {nullptr, 4}};
+  for (const auto& c : kRefused) {
+    EXPECT_EQ(atcmGetDirectoryList(device_, c.directory, record, sizeof(record), &error), nullptr);
+    EXPECT_EQ(error, c.error) << (c.directory ? c.directory : "(null)");
+  }
+  EXPECT_EQ(atcmGetDirectoryList(0, "NCPRG/", record, sizeof(record), &error), nullptr);
+  EXPECT_EQ(error, 2);
+  EXPECT_EQ(atcmGetNextDirectoryList(record, record, sizeof(record), &error), 0);
+  EXPECT_EQ(error, 2);  // not a handle the listing gave
 }
 
 // The device record's 32-character fields filled to the last character.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "DevMgr/devhub32.h"
@@ -68,6 +69,88 @@ TEST_F(Backup, ARestoreNeedsABackupFile) {
   fs::create_symlink(dir_ / "Kyrolith/real", dir_ / "Kyrolith/link");
   kyrtest::WriteText(dir_ / "Kyrolith/real", "\n\n\n\n");
   EXPECT_EQ(atcmRestoreDevice(device_, "link", nullptr, 0, nullptr), 2);
+}
+
+// Devices with data folders (FileSuppression 0): a backup of one restored
+// into another, a cancelled backup, a backup file cut short.
+class BackupRoundTrip : public testing::Test {
+ protected:
+  void SetUp() override {
+    tmReleaseAll();
+    setenv("XDG_DOCUMENTS_DIR", (dir_ / "docs").c_str(), 1);
+    setenv("KYR_PROGRAM_DIR", (dir_ / "prog").c_str(), 1);
+    fs::create_directories(dir_ / "prog");
+    kyrtest::WriteText(dir_ / "prog/ROZ.ini", "[DevMgr]\nFileSuppression=0\n");
+    std::int32_t error = -1;
+    from_ = atcmCreateVirtualDevice("FROM", "", &error);
+    to_ = atcmCreateVirtualDevice("TO", "", &error);
+    ASSERT_NE(from_, 0u);
+    ASSERT_NE(to_, 0u);
+    ASSERT_TRUE(fs::is_directory(Folder(from_) / "DirData/NCPRG"));
+    kyrtest::WriteText(Folder(from_) / "DirData/NCPRG/1000.PRG", "(TEST PROGRAM)\r\nM30\r\n");
+    kyrtest::WriteText(Folder(from_) / "DirData/NCPRG/2000.PRG", std::string(3000, 'g'));
+    kyrtest::WriteText(Folder(from_) / "DirData/NCPRG/EMPTY.PRG", "");
+  }
+  void TearDown() override {
+    atcmCloseDevice(from_);
+    atcmCloseDevice(to_);
+    tmReleaseAll();
+  }
+  fs::path Folder(ATS_HANDLE device) const {
+    return dir_ / "docs/Kyrolith/Device" / ("Device" + std::to_string(dvGetDeviceIndex(device) + 1));
+  }
+  std::map<std::string, std::string> Programs(ATS_HANDLE device) const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(Folder(device) / "DirData/NCPRG"))
+      files[e.path().filename().string()] = kyrtest::ReadText(e.path());
+    return files;
+  }
+
+  kyrtest::ScopedEnv documents_{"XDG_DOCUMENTS_DIR"}, program_{"KYR_PROGRAM_DIR"};
+  kyrtest::TempDir dir_;
+  ATS_HANDLE from_ = 0, to_ = 0;
+};
+
+std::int32_t Cancel(ATS_HANDLE, const char*, void*, std::int32_t) { return 0; }
+int g_calls = 0;
+std::int32_t Count(ATS_HANDLE, const char*, void*, std::int32_t) { return ++g_calls; }
+
+TEST_F(BackupRoundTrip, ABackupRestoredIntoAnotherDeviceGivesItsFiles) {
+  g_calls = 0;
+  ASSERT_EQ(atcmBackupDevice(from_, "monday", Count, 1, nullptr), 0);
+  EXPECT_GE(g_calls, 2);  // a call after each full chunk
+  const std::string backup = kyrtest::ReadText(dir_ / "docs/Kyrolith/monday");
+  ASSERT_GE(backup.size(), 8u);
+  EXPECT_EQ(backup.substr(0, 4), "\n\n\n\n");
+  ASSERT_EQ(atcmRestoreDevice(to_, "monday", nullptr, 0, nullptr), 0);
+  EXPECT_EQ(Programs(to_), Programs(from_));
+  EXPECT_EQ(Programs(to_).at("EMPTY.PRG"), "");
+  // The second backup of the same name is refused; the first stays.
+  EXPECT_EQ(atcmBackupDevice(to_, "monday", nullptr, 0, nullptr), 11);
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "docs/Kyrolith/monday"), backup);
+}
+
+TEST_F(BackupRoundTrip, ACancelledBackupLeavesNoFile) {
+  std::int32_t cancel = 0;
+  EXPECT_EQ(atcmBackupDevice(from_, "cancelled", Cancel, 1, &cancel), 0);
+  EXPECT_EQ(cancel, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "docs/Kyrolith/cancelled"));
+  // Without a value the callback is not asked.
+  cancel = 0;
+  EXPECT_EQ(atcmBackupDevice(from_, "whole", Cancel, 0, &cancel), 0);
+  EXPECT_EQ(cancel, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "docs/Kyrolith/whole"));
+}
+
+TEST_F(BackupRoundTrip, ABackupFileCutShortIsAFailedRestore) {
+  ASSERT_EQ(atcmBackupDevice(from_, "whole", nullptr, 0, nullptr), 0);
+  const std::string backup = kyrtest::ReadText(dir_ / "docs/Kyrolith/whole");
+  for (std::size_t cut : {backup.size() - 1, backup.size() - 1024, std::size_t{6}}) {
+    kyrtest::WriteText(dir_ / "docs/Kyrolith/cut", backup.substr(0, cut));
+    EXPECT_EQ(atcmRestoreDevice(to_, "cut", nullptr, 0, nullptr), 1) << cut;
+  }
+  kyrtest::WriteText(dir_ / "docs/Kyrolith/nomark", "\n\n\nX" + backup.substr(4));
+  EXPECT_EQ(atcmRestoreDevice(to_, "nomark", nullptr, 0, nullptr), 2);
 }
 
 }  // namespace
