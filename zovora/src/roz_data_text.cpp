@@ -95,6 +95,19 @@ std::int32_t TimeDataText(const std::string& path, const RozRecord& rec, RozText
   return out.ok() ? 0 : kCodeUnreadable;
 }
 
+// The open-loop and closed-loop columns of a row (tokens 2 and 4), zeros
+// without the file.
+void AppendResponse(std::string* line, const PlotRows* rows) {
+  *line += ',';
+  if (!rows) {
+    *line += "0,0";
+    return;
+  }
+  *line += rows->Token(2);
+  *line += ',';
+  *line += rows->Token(4);
+}
+
 std::int32_t FreqRspsText(const std::string* gain, const RozRecord* gain_rec, const std::string* phase,
                           const RozRecord* phase_rec, RozTextSink* sink) {
   PlotRows gain_rows, phase_rows;
@@ -112,22 +125,8 @@ std::int32_t FreqRspsText(const std::string* gain, const RozRecord* gain_rec, co
     const bool has_phase = phase && phase_rows.Next();
     if (!has_gain && !has_phase) break;
     std::string line(has_gain ? gain_rows.Token(1) : phase_rows.Token(1));
-    line += ',';
-    if (has_gain) {
-      line += gain_rows.Token(2);
-      line += ',';
-      line += gain_rows.Token(4);
-    } else {
-      line += "0,0";
-    }
-    line += ',';
-    if (has_phase) {
-      line += phase_rows.Token(2);
-      line += ',';
-      line += phase_rows.Token(4);
-    } else {
-      line += "0,0";
-    }
+    AppendResponse(&line, has_gain ? &gain_rows : nullptr);
+    AppendResponse(&line, has_phase ? &phase_rows : nullptr);
     line += '\n';
     out << line;
   }

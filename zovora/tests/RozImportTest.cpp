@@ -55,6 +55,12 @@ std::string LostMotionFile(int detail, const std::vector<std::string>& rows) {
   return Lines(l);
 }
 
+// The head of a lost-motion block of the converted text.
+std::string LostMotionHead(int rows) {
+  return "1, " + std::to_string(rows) +
+         ", 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\nPosition FeedBack, Position FeedBack\nmm, mm\n";
+}
+
 // A time-data file of version 101 with the given channel lines (code, unit,
 // axis name), sampling type 3 and base count 15.
 struct TimeChannel {
@@ -155,12 +161,10 @@ TEST_F(RozImport, PairsMakeOneTextAndOtherPairsAreRefused) {
 
   ASSERT_EQ(Word("LOAD_ATS_FILE", "PI1=" + lm4 + "&PI2=" + lm3), 0) << error_;
   EXPECT_EQ(kyrtest::ReadText(DataTextPath(2)),
-            "1, 1, 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\n"
-            "Position FeedBack, Position FeedBack\nmm, mm\n"
+            LostMotionHead(1) +
             "1.000000000000e+00,2.000000000000e+00\n"
-            "@@\n"
-            "1, 2, 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\n"
-            "Position FeedBack, Position FeedBack\nmm, mm\n"
+            "@@\n" +
+            LostMotionHead(2) +
             "3.000000000000e+00,4.000000000000e+00\n5.000000000000e+00,6.000000000000e+00\n");
   const std::string ini = kyrtest::ReadText(GraphInfoPath(3));
   EXPECT_NE(ini.find("[CIRCLE_DATA]\r\nFEED_SPEED=1000\r\nCIRCLE_RADIUS=10.000000\r\nCIRCLE_ANGLE=90\r\n"),
@@ -255,11 +259,9 @@ TEST_F(RozImport, ALostMotionCurveAloneLeavesTheOtherBlockEmpty) {
   const std::string lm4 = Fixture("lm4.ats", LostMotionFile(1, {"0.003,0.004"}));
   ASSERT_EQ(Word("LOAD_ATS_FILE", "PI2=" + lm4), 0) << error_;
   EXPECT_EQ(kyrtest::ReadText(DataTextPath(2)),
-            "1, 0, 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\n"
-            "Position FeedBack, Position FeedBack\nmm, mm\n"
-            "@@\n"
-            "1, 1, 2, 1.7, 5, 1,\nTOF:;LMC type2:;LMC type3:;LMC1:;LMCk:;LMCc:;\n"
-            "Position FeedBack, Position FeedBack\nmm, mm\n"
+            LostMotionHead(0) +
+            "@@\n" +
+            LostMotionHead(1) +
             "3.000000000000e+00,4.000000000000e+00\n");
   EXPECT_EQ(dvGetAtsSmpFileFlg(device_, 2), 1);
 }
