@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DevMgr/devhub_stream.h"
+#include "device_folder.h"
 #include "device_stream.h"
 #include "table.h"
 
@@ -26,15 +27,6 @@ StreamSlot* SlotOf(void* handle) {
   for (StreamSlot& slot : g_slots)
     if (&slot == handle && slot.stream) return &slot;
   return nullptr;
-}
-
-// The device folder of a device record: the folder root of block 4, then
-// "Device<n>/" with n the slot number plus 1. Empty without a root.
-std::string DeviceFolder(const _stDvTable* table, const _stDvDevice* device) {
-  std::string root(FieldText(table->szFolderRoot, sizeof(table->szFolderRoot)));
-  if (root.empty()) return {};
-  if (root.back() != '/') root += '/';
-  return root + "Device" + std::to_string(device - table->astDevice + 1) + "/";
 }
 
 }  // namespace
@@ -63,9 +55,9 @@ extern "C" void* dvOpenDeviceData(ATS_HANDLE handle, const char* mode, std::int3
     *error = kDvErrNoFileSlot;  // all ten streams are open
     return nullptr;
   }
-  const std::string folder = DeviceFolder(table, device);
-  auto stream = std::make_unique<DeviceStream>(folder, reading);
-  if (folder.empty() || (reading && !stream->MakeList()) || (!reading && !stream->FolderExists())) {
+  const auto folder = DeviceFolder(static_cast<int>(device - table->astDevice));
+  auto stream = std::make_unique<DeviceStream>(folder ? folder->string() : std::string(), reading);
+  if (!folder || (reading && !stream->MakeList()) || (!reading && !stream->FolderExists())) {
     *error = kDvErrHandle;
     return nullptr;
   }
