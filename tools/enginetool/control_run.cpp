@@ -212,6 +212,42 @@ class ScriptRunner {
     return result;
   }
 
+  // The records of a directory, one line each, before the step's own line.
+  StepResult Dir(const ScriptStep& step) {
+    char record[kRecordSize] = {};
+    std::int32_t error = 0;
+    void* list = atcmGetDirectoryList(device_, step.word.c_str(), record, sizeof(record), &error);
+    if (list == nullptr) return {error != 0 ? error : ATS_ERR_FAILED, {}, {}, {}};
+    do {
+      std::printf("%s\n", record);
+    } while (atcmGetNextDirectoryList(list, record, sizeof(record), &error) == 1);
+    return {error, {}, {}, {}};
+  }
+
+  // The local FILE recorded as the device's mirrored NC program NCNAME, as
+  // the engine records a program it writes to an online NC.
+  StepResult Mirror(const ScriptStep& step) {
+    std::ifstream in(step.input, std::ios::binary);
+    if (!in) return {ATS_ERR_FILE_OPEN, {}, "cannot read " + step.input, {}};
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::int32_t error = 0;
+    const ATS_HANDLE file = dvOpenFile(device_, step.word.c_str(), nullptr, &error);
+    if (file == 0) return {atscConvertDevErr(error), {}, "cannot open the file record " + step.word, {}};
+    StepResult result;
+    const ATS_HANDLE mirror = dvOpenNCFile(file, step.word.c_str(), "w", &error);
+    if (mirror == 0) {
+      result = {atscConvertDevErr(error), {}, "cannot open the mirror of " + step.word, {}};
+    } else {
+      // The mirror takes a text and its terminator.
+      std::int32_t count = 0;
+      const std::int32_t rc = dvWriteNCFile(mirror, data.c_str(), static_cast<std::int32_t>(data.size() + 1), &count);
+      result = {rc == 0 ? ATS_OK : atscConvertDevErr(rc), {}, {}, count};
+      dvCloseNCFile(mirror);
+    }
+    dvCloseFile(file);
+    return result;
+  }
+
   StepResult Start(const ScriptStep& step) {
     const auto system = static_cast<std::int32_t>(step.number);
     if (const std::int32_t code = atsifSelectExecPrg(device_, system, step.word.c_str()); code != 0)
@@ -248,6 +284,10 @@ class ScriptRunner {
         return Write(step);
       case StepKind::kStart:
         return Start(step);
+      case StepKind::kDir:
+        return Dir(step);
+      case StepKind::kMirror:
+        return Mirror(step);
       case StepKind::kBackup:
         return {atcmBackupDevice(device_, step.word.c_str(), nullptr, 0, nullptr), {}, {}, {}};
       case StepKind::kRestore:
@@ -263,6 +303,11 @@ class ScriptRunner {
         return Ioctl(step.word, step.input, true);
       case StepKind::kRead:
         return Read(step);
+      case StepKind::kNcData: {
+        const std::int32_t rc = dvSetNCData(files_.back().handle, step.keys[0], step.keys[1], step.keys[2],
+                                            step.keys[3], step.input.c_str());
+        return {rc == 0 ? ATS_OK : atscConvertDevErr(rc), {}, {}, {}};
+      }
       case StepKind::kSeek:
         return {atpnSeekFile(files_.back().handle, static_cast<std::int32_t>(step.number),
                              static_cast<std::int32_t>(step.number2)),

@@ -40,6 +40,7 @@ constexpr Verb kVerbs[] = {
     {"write", StepKind::kWrite},   {"seek", StepKind::kSeek},   {"delete", StepKind::kDelete},
     {"start", StepKind::kStart},   {"sleep", StepKind::kSleep}, {"close", StepKind::kClose},
     {"virtual", StepKind::kVirtual}, {"backup", StepKind::kBackup}, {"restore", StepKind::kRestore},
+    {"dir", StepKind::kDir},         {"mirror", StepKind::kMirror}, {"ncdata", StepKind::kNcData},
 };
 
 std::optional<PollCondition> ParseCondition(const std::string& text) {
@@ -74,10 +75,24 @@ ParsedLine ParseArguments(ScriptStep step, std::string_view rest) {
       if (step.word.empty()) return Bad("takes NAME [COMMENT]");
       step.input = std::string(rest);
       break;
+    case StepKind::kNcData:
+      for (std::int32_t& key : step.keys) {
+        const auto k = number(NextWord(rest), 0, INT32_MAX);
+        if (!k) return Bad("takes K1 K2 K3 K4 TEXT");
+        key = static_cast<std::int32_t>(*k);
+      }
+      step.input = std::string(rest);
+      break;
+    case StepKind::kMirror:
+      step.word = NextWord(rest);
+      step.input = NextWord(rest);
+      if (step.word.empty() || step.input.empty() || !rest.empty()) return Bad("takes NCNAME FILE");
+      break;
     case StepKind::kDevice:
     case StepKind::kDelete:
     case StepKind::kBackup:
     case StepKind::kRestore:
+    case StepKind::kDir:
       step.word = NextWord(rest);
       if (step.word.empty() || !rest.empty()) return Bad("takes one NAME");
       break;

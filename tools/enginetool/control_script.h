@@ -12,7 +12,7 @@ namespace enginetool {
 
 enum class StepKind {
   kDevice, kVirtual, kIoctl, kOpen, kFioctl, kPoll, kRead, kWrite, kSeek, kDelete, kStart, kSleep, kClose,
-  kBackup, kRestore,
+  kBackup, kRestore, kDir, kMirror, kNcData,
 };
 
 // What a poll waits for in the word's output: KEY=VALUE (the value with or
@@ -32,6 +32,7 @@ struct ScriptStep {
   PollCondition until;
   std::int64_t number = 0;   // poll seconds, read chunk, seek offset, start system, sleep ms
   std::int64_t number2 = 0;  // seek origin
+  std::int32_t keys[4] = {};  // ncdata
   std::string mode;          // open: "r", "w" or empty (none given)
 };
 

@@ -45,6 +45,10 @@ const GoodLine kGoodLines[] = {
     {"virtual BENCH-1", StepKind::kVirtual, "virtual BENCH-1", false, "BENCH-1", "", 0},
     {"backup monday.bak", StepKind::kBackup, "backup monday.bak", false, "monday.bak", "", 0},
     {"-restore monday.bak", StepKind::kRestore, "restore monday.bak", true, "monday.bak", "", 0},
+    {"dir NCPRG/", StepKind::kDir, "dir NCPRG/", false, "NCPRG/", "", 0},
+    {"mirror NCPRG/4321 prog.nc", StepKind::kMirror, "mirror NCPRG/4321 prog.nc", false, "NCPRG/4321", "prog.nc", 0},
+    {"ncdata 1 2 3 0 value with blanks", StepKind::kNcData, "ncdata 1 2 3 0 value with blanks", false, "",
+     "value with blanks", 0},
 };
 
 TEST(ControlScript, GoodLines) {
@@ -82,7 +86,8 @@ TEST(ControlScript, BadLinesSayWhy) {
                            "poll W PO1>=x", "poll W PO1=1 0", "poll W PO1=1 ten", "read", "read f 0",
                            "read f 2000000", "write NCPRG/1", "seek 1", "seek a 1", "seek 99999999999 0",
                            "delete", "start", "start P 9", "start P 0", "sleep", "sleep -1", "sleep 1 2",
-                           "close now", "-", "virtual", "backup", "backup a b", "restore"}) {
+                           "close now", "-", "virtual", "backup", "backup a b", "restore", "dir", "dir a b", "mirror NCPRG/1",
+                           "ncdata 1 2 3", "ncdata 1 2 x 0 v", "ncdata 1 2 3 -1 v"}) {
     const auto parsed = ParseScriptLine(line);
     EXPECT_FALSE(parsed.step) << line;
     EXPECT_NE(parsed.error, "") << line;
