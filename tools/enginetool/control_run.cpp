@@ -241,7 +241,8 @@ class ScriptRunner {
       // The mirror takes a text and its terminator.
       std::int32_t count = 0;
       const std::int32_t rc = dvWriteNCFile(mirror, data.c_str(), static_cast<std::int32_t>(data.size() + 1), &count);
-      result = {rc == 0 ? ATS_OK : atscConvertDevErr(rc), {}, {}, count};
+      result = {rc == 0 ? ATS_OK : atscConvertDevErr(rc), {},
+                rc == 0 ? std::string() : "the device manager's code " + std::to_string(rc), count};
       dvCloseNCFile(mirror);
     }
     dvCloseFile(file);
