@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "DevMgr/devhub32.h"
@@ -151,6 +153,49 @@ TEST_F(BackupRoundTrip, ABackupFileCutShortIsAFailedRestore) {
   }
   kyrtest::WriteText(dir_ / "docs/Kyrolith/nomark", "\n\n\nX" + backup.substr(4));
   EXPECT_EQ(atcmRestoreDevice(to_, "nomark", nullptr, 0, nullptr), 2);
+}
+
+// Python's struct reads the backup file as the mark, L, the entries and the
+// contents, and they are the device folder's files.
+TEST_F(BackupRoundTrip, StructReadsTheBackupAsTheFolder) {
+  KYR_REQUIRE_PYTHON();
+  ASSERT_EQ(atcmBackupDevice(from_, "interop", nullptr, 0, nullptr), 0);
+  const char* kScript = R"(
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+mark, length = struct.unpack_from('<II', b, 0)
+assert mark == 0x0A0A0A0A and length % 136 == 0, (mark, length)
+at = 8 + length
+for i in range(length // 136):
+    size, = struct.unpack_from('<I', b, 8 + 136 * i)
+    path = b[8 + 136 * i + 4:8 + 136 * (i + 1)].split(b'\0')[0].decode()
+    print(path, b[at:at + size].hex())
+    at += size
+assert at == len(b), (at, len(b))
+)";
+  const auto run = kyrtest::RunPython(kScript, {(dir_ / "docs/Kyrolith/interop").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::map<std::string, std::string> read;
+  std::istringstream lines(run.output);
+  for (std::string path, hex; lines >> path;) {
+    hex.clear();
+    if (lines.peek() == ' ') lines.get();
+    std::getline(lines, hex);
+    read[path] = hex;
+  }
+  std::map<std::string, std::string> folder;
+  for (const auto& e : fs::recursive_directory_iterator(Folder(from_))) {
+    if (!e.is_regular_file()) continue;
+    std::string hex;
+    char digits[3];
+    for (unsigned char c : kyrtest::ReadText(e.path())) {
+      std::snprintf(digits, sizeof(digits), "%02x", c);
+      hex += digits;
+    }
+    folder[fs::relative(e.path(), Folder(from_)).string()] = hex;
+  }
+  EXPECT_EQ(read, folder);
+  EXPECT_EQ(read.count("DirData/NCPRG/EMPTY.PRG"), 1u);
 }
 
 }  // namespace
