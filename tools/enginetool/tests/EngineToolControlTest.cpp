@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,8 @@
 #include "testsupport/test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A TCP port of loopback free at the moment of asking.
 std::uint16_t FreeTcpPort() {
@@ -170,6 +173,28 @@ TEST_F(ControlTool, APluginFile) {
             "dummy sampled data\n"
             "read -: rc=0 bytes=19\n"
             "close: rc=0\n");
+}
+
+// With FileSuppression 0 (a program folder of links to the real one and its
+// own ROZ.ini), a program recorded in the online device's mirror reaches a
+// virtual device through a backup and a restore, and the virtual device's
+// backup holds the same bytes.
+TEST_F(ControlTool, AMirroredProgramGoesThroughABackupIntoAVirtualDevice) {
+  const fs::path program_dir = dir_ / "prog";
+  fs::create_directories(program_dir);
+  for (const auto& e : fs::directory_iterator(fs::path(KYR_ENGINETOOL_PROGRAM).parent_path()))
+    fs::create_symlink(e.path(), program_dir / e.path().filename());
+  kyrtest::WriteText(program_dir / "ROZ.ini", "[DevMgr]\nFileSuppression=0\n");
+  const kyrtest::ScopedEnv program("KYR_PROGRAM_DIR", program_dir.string());
+  const kyrtest::ScopedEnv documents("XDG_DOCUMENTS_DIR", (dir_ / "docs").string());
+  kyrtest::WriteText(dir_ / "prog.nc", "%(TEST PROGRAM)\r\nG04X1.\r\nM30\r\n%\r\n");
+  const auto run = Script("mirror NCPRG/4321 " + (dir_ / "prog.nc").string() +
+                          "\nbackup online\nvirtual BENCH-1 replay\nrestore online\ndir NCPRG/\nbackup offline\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("\n4321.PRG\tTEST PROGRAM\t"), std::string::npos) << run.output;
+  const std::string online = kyrtest::ReadText(dir_ / "docs/Kyrolith/online");
+  EXPECT_NE(online.find("DirData/NCPRG/4321.PRG"), std::string::npos);
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "docs/Kyrolith/offline"), online);
 }
 
 // A signal during a long poll ends it at once; the device is closed and the
