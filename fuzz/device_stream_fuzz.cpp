@@ -18,11 +18,17 @@ namespace fs = std::filesystem;
 
 // The base folder of this process: the device folder and a folder beside it
 // that must stay empty.
+// Under TMPDIR (the fuzz script's private folder), removed at exit.
 const fs::path& Base() {
   static const fs::path base = [] {
-    char pattern[] = "/tmp/kyr-stream-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/kyr-stream-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (made == nullptr) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Base(), ignored);
+    });
     return fs::path(made);
   }();
   return base;

@@ -8,8 +8,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DevMgr/devhub32.h"
+#include "DevMgr/devhub_stream.h"
 #include "testsupport/test_support.h"
 #include "tunemm/tunemm32.h"
 #include "zovora/atcm.h"
@@ -153,6 +155,23 @@ TEST_F(BackupRoundTrip, ABackupFileCutShortIsAFailedRestore) {
   }
   kyrtest::WriteText(dir_ / "docs/Kyrolith/nomark", "\n\n\nX" + backup.substr(4));
   EXPECT_EQ(atcmRestoreDevice(to_, "nomark", nullptr, 0, nullptr), 2);
+}
+
+TEST_F(BackupRoundTrip, TenStreamsAtMost) {
+  std::vector<void*> streams;
+  std::int32_t error = -1;
+  for (int i = 0; i < 10; ++i) {
+    streams.push_back(dvOpenDeviceData(from_, i % 2 == 0 ? "r" : "w", &error));
+    ASSERT_NE(streams.back(), nullptr) << i << " " << error;
+  }
+  EXPECT_EQ(dvOpenDeviceData(from_, "r", &error), nullptr);
+  EXPECT_EQ(error, 11);
+  EXPECT_EQ(atcmBackupDevice(from_, "busy", nullptr, 0, nullptr), 31);  // 11 converted
+  EXPECT_FALSE(fs::exists(dir_ / "docs/Kyrolith/busy"));
+  for (std::size_t i = 0; i < streams.size(); ++i) EXPECT_EQ(dvCloseDeviceData(streams[i]), i % 2 == 0 ? 0 : 18);
+  void* again = dvOpenDeviceData(from_, "r", &error);
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(dvCloseDeviceData(again), 0);
 }
 
 // Python's struct reads the backup file as the mark, L, the entries and the
