@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "device_folder.h"
+#include "platform/write_all.h"
 
 namespace fs = std::filesystem;
 
@@ -95,15 +96,7 @@ std::span<const std::uint8_t> MappedBytes(const _stDvMappedFile& state) {
 
 bool AppendBytes(const _stDvMappedFile& state, const void* data, std::size_t size) {
   if (!IsOpen(state)) return false;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t written = write(state.hFile, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return platform::WriteAll(state.hFile, data, size) == 0;
 }
 
 void CloseDeviceFile(_stDvMappedFile* state) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/write_all.h"
+
 namespace devhub {
 namespace {
 
@@ -47,17 +49,6 @@ int OpenParentFolder(const std::string& folder, const std::vector<std::string>& 
     dir = next;
   }
   return dir;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -274,7 +265,7 @@ std::int32_t DeviceStream::Write(const std::uint8_t* data, std::size_t size, std
       }
     }
     const std::size_t n = std::min<std::uint64_t>(size - taken, entry.size - entry_done_);
-    if (!WriteAll(file_fd_, data + taken, n)) {
+    if (platform::WriteAll(file_fd_, data + taken, n) != 0) {
       failed_ = true;
       *count = taken;
       CloseFile();

@@ -1,4 +1,5 @@
 #include "platform/file_replacement.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,17 +40,7 @@ FileReplacement::~FileReplacement() {
   if (error_ == 0 && !committed_) unlink(work_.c_str());
 }
 
-int FileReplacement::Write(const void* data, std::size_t size) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd_, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
+int FileReplacement::Write(const void* data, std::size_t size) { return WriteAll(fd_, data, size); }
 
 int FileReplacement::Commit() {
   if (fchmod(fd_, ModeFor(target_)) != 0 || fsync(fd_) != 0) return errno;

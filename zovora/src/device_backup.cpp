@@ -14,6 +14,7 @@
 #include "atsCommon/atsc_log.h"
 #include "ctl_state.h"
 #include "platform/folders.h"
+#include "platform/write_all.h"
 #include "zovora/atcm.h"
 
 namespace tunectl {
@@ -53,17 +54,6 @@ bool GoOn(ATS_HANDLE device, const char* name, AtcmBackupCallback callback, std:
   return false;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::int32_t ReadSome(int fd, std::uint8_t* buffer, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
@@ -97,7 +87,7 @@ std::int32_t Backup(ATS_HANDLE device, const char* name, AtcmBackupCallback call
   for (;;) {
     std::int32_t count = 0;
     rc = dvReadDeviceData(stream, buffer, kChunk, &count);
-    if (count > 0 && !WriteAll(fd, buffer, static_cast<std::size_t>(count))) written = false;
+    if (count > 0 && platform::WriteAll(fd, buffer, static_cast<std::size_t>(count)) != 0) written = false;
     if (rc != 0 || !written || count < kChunk) break;
     if (!GoOn(device, name, callback, value, cancel)) {
       cancelled = true;
