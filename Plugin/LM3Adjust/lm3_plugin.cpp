@@ -1,0 +1,93 @@
+// LM3OPT32's entry points: the lost motion type 3 adjustment behind the
+// "Lostmotion3Adjust" function file. Init checks an online NC is ready and
+// takes it for the engine; the adjustment's words and its measurement text
+// come with their own files.
+
+#include <cstring>
+
+#include "DevMgr/devhub32.h"
+#include "command_table.h"
+#include "lm3_state.h"
+#include "plugin_export.h"
+#include "plugin_frame.h"
+
+namespace lm3opt {
+
+namespace {
+
+constexpr std::int32_t kKind = kyrplugin::kRozKindLostMotion;
+
+// No words yet: every word gives 3.
+const kyrplugin::CommandRow kCommands[] = {{"", nullptr}};
+constexpr std::size_t kCommandCount = 0;
+
+Lm3PluginState* State(ATS_HANDLE file) { return static_cast<Lm3PluginState*>(dvGetPluginData(file)); }
+
+}  // namespace
+
+}  // namespace lm3opt
+
+using lm3opt::Lm3PluginState;
+
+KYR_PLUGIN_EXPORT std::int32_t lm3pnInit(ATS_HANDLE file) {
+  if (file == 0) return 2;
+  const int online = kyrplugin::DeviceOnline(file);
+  if (online < 0) return 1;
+  if (online == 1) {
+    if (const std::int32_t code = kyrplugin::CheckNcReady(file); code != 0) return code;
+  }
+  std::uint8_t held = 0;
+  if (const std::int32_t code = kyrplugin::TakeNcLock(file, &held); code != 0) return code;
+  Lm3PluginState* state = lm3opt::State(file);
+  if (state == nullptr) {
+    kyrplugin::GiveNcLockBack(file, &held);
+    return 2;
+  }
+  std::memset(state, 0, sizeof(*state));
+  state->lock_held = held;
+  if (kyrplugin::RozFileLoaded(file, lm3opt::kKind)) {
+    std::FILE* stream = kyrplugin::OpenRozFile(file, lm3opt::kKind);
+    if (stream == nullptr) return 1;
+    state->file.stream = stream;
+    state->roz_mode = 1;
+  }
+  return 0;
+}
+
+KYR_PLUGIN_EXPORT std::int32_t lm3pnIoctl(ATS_HANDLE file, const char* command, const char* input, char* output,
+                                          char* error) {
+  if (file == 0) return 2;
+  kyrplugin::ClearTexts(output, error);
+  Lm3PluginState* state = lm3opt::State(file);
+  std::FILE* stream = state != nullptr && state->roz_mode != 0 ? state->file.stream : nullptr;
+  if (kyrplugin::LeaveRozMode(file, lm3opt::kKind, state != nullptr ? &stream : nullptr) != 0) return 1;
+  if (state != nullptr && state->roz_mode != 0) {
+    kyrplugin::CloseStream(&stream);
+    state->file.stream = nullptr;
+    state->roz_mode = 0;
+  }
+  return kyrplugin::Dispatch(lm3opt::kCommands, lm3opt::kCommandCount, file, command, input, output, error);
+}
+
+KYR_PLUGIN_EXPORT std::int32_t lm3pnRead(ATS_HANDLE file, void* buffer, std::int32_t size, std::int32_t* count) {
+  if (file == 0 || buffer == nullptr || count == nullptr || size < 0) return 0;
+  Lm3PluginState* state = lm3opt::State(file);
+  if (state == nullptr) return 0;
+  std::memset(buffer, 0, static_cast<std::size_t>(size));
+  *count = 0;
+  if (state->roz_mode != 0) return kyrplugin::ReadRozFile(state->file.stream, buffer, size, count);
+  // No measurement text yet: the end of the data.
+  return 1;
+}
+
+KYR_PLUGIN_EXPORT std::int32_t lm3pnClose(ATS_HANDLE file) {
+  if (file == 0) return 0;
+  Lm3PluginState* state = lm3opt::State(file);
+  if (state == nullptr) return 0;
+  if (state->roz_mode != 0) {
+    kyrplugin::CloseStream(&state->file.stream);
+    state->roz_mode = 0;
+  }
+  kyrplugin::GiveNcLockBack(file, &state->lock_held);
+  return 0;
+}

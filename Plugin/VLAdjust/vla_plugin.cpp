@@ -1,0 +1,108 @@
+// VLAOPT32's entry points: the velocity loop gain adjustment behind the
+// "VelocityLoopAdjust" function file. Init checks an online NC is ready,
+// takes it for the engine and sets up the frequency-response measurement
+// data after the state; the adjustment's words come with their own files.
+
+#include <cstring>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/atsc_freq_rsps.h"
+#include "atsCommon/atsc_log.h"
+#include "command_table.h"
+#include "plugin_export.h"
+#include "plugin_frame.h"
+#include "vla_state.h"
+
+namespace vlaopt {
+
+namespace {
+
+constexpr std::int32_t kKind = kyrplugin::kRozKindFreqRsps;
+constexpr char kSource[] = "vlaPlugin";
+
+// No words yet: every word gives 3.
+const kyrplugin::CommandRow kCommands[] = {{"", nullptr}};
+constexpr std::size_t kCommandCount = 0;
+
+VlaPluginState* State(ATS_HANDLE file) { return static_cast<VlaPluginState*>(dvGetPluginData(file)); }
+
+}  // namespace
+
+}  // namespace vlaopt
+
+using vlaopt::VlaPluginState;
+
+KYR_PLUGIN_EXPORT std::int32_t vlapnInit(ATS_HANDLE file) {
+  const int online = kyrplugin::DeviceOnline(file);
+  if (online < 0) return 1;
+  if (online == 1) {
+    if (const std::int32_t code = kyrplugin::CheckNcReady(file); code != 0) return code;
+  }
+  std::uint8_t held = 0;
+  if (const std::int32_t code = kyrplugin::TakeNcLock(file, &held); code != 0) return code;
+  VlaPluginState* state = vlaopt::State(file);
+  if (state == nullptr) {
+    atscErrorCheckLog(vlaopt::kSource, __LINE__, 0);
+    kyrplugin::GiveNcLockBack(file, &held);
+    return 1;
+  }
+  std::memset(state, 0, sizeof(*state));
+  state->lock_held = held;
+  const int set_up = atscInitializeVariable(file);
+  state->lock_held = held;
+  if (set_up == 0) {
+    atscErrorCheckLog(vlaopt::kSource, __LINE__, 0);
+    return 1;
+  }
+  state->idle = 1;
+  if (kyrplugin::RozFileLoaded(file, vlaopt::kKind)) {
+    std::FILE* stream = kyrplugin::OpenRozFile(file, vlaopt::kKind);
+    if (stream == nullptr) return 1;
+    state->file.stream = stream;
+    state->roz_mode = 1;
+  }
+  return 0;
+}
+
+KYR_PLUGIN_EXPORT std::int32_t vlapnIoctl(ATS_HANDLE file, const char* command, const char* input, char* output,
+                                          char* error) {
+  if (file == 0) return 2;
+  if (command == nullptr) return 4;
+  // Cleared here too, so that no caller reads an earlier word's texts.
+  kyrplugin::ClearTexts(output, error);
+  VlaPluginState* state = vlaopt::State(file);
+  std::FILE* stream = state != nullptr && state->roz_mode != 0 ? state->file.stream : nullptr;
+  if (kyrplugin::LeaveRozMode(file, vlaopt::kKind, state != nullptr ? &stream : nullptr) != 0) return 1;
+  if (state != nullptr && state->roz_mode != 0) {
+    kyrplugin::CloseStream(&stream);
+    state->file.stream = nullptr;
+    state->roz_mode = 0;
+  }
+  return kyrplugin::Dispatch(vlaopt::kCommands, vlaopt::kCommandCount, file, command, input, output, error);
+}
+
+KYR_PLUGIN_EXPORT std::int32_t vlapnRead(ATS_HANDLE file, void* buffer, std::int32_t size, std::int32_t* count) {
+  if (file == 0 || buffer == nullptr || count == nullptr || size < 0) return 0;
+  std::memset(buffer, 0, static_cast<std::size_t>(size));
+  VlaPluginState* state = vlaopt::State(file);
+  if (state == nullptr) return 0;
+  if (state->roz_mode != 0) return kyrplugin::ReadRozFile(state->file.stream, buffer, size, count);
+  return atscSyncReadOutData(file, static_cast<char*>(buffer), size, count) != 0 ? 1 : 0;
+}
+
+KYR_PLUGIN_EXPORT std::int32_t vlapnClose(ATS_HANDLE file) {
+  VlaPluginState* state = vlaopt::State(file);
+  if (state == nullptr) return 0;
+  if (state->roz_mode != 0) {
+    kyrplugin::CloseStream(&state->file.stream);
+    state->roz_mode = 0;
+  }
+  // The measurement data and the saved servo parameters belong to the open
+  // that holds the NC; a refused open touches neither.
+  if (state->lock_held != 0) {
+    atscDeleteFreqRspsMatrixData(file);
+    atscSyncRestoreServoParams(file);
+  }
+  kyrplugin::GiveNcLockBack(file, &state->lock_held);
+  return 0;
+}

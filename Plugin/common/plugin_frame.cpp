@@ -1,0 +1,89 @@
+#include "plugin_frame.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/ats_codes.h"
+#include "atsCommon/atsc_settings.h"
+#include "atsif/atsif.h"
+
+namespace kyrplugin {
+
+namespace {
+
+constexpr std::int32_t kNcInfoReady = 5;
+constexpr std::int32_t kNotReady = 38;
+constexpr int kPathSize = 260;
+
+}  // namespace
+
+std::int32_t TakeNcLock(ATS_HANDLE file, std::uint8_t* held) {
+  *held = 0;
+  const std::int32_t code = atsifMutexLock(file);
+  if (code != 0) return atscConvertAtsifErr(code);
+  *held = 1;
+  return 0;
+}
+
+void GiveNcLockBack(ATS_HANDLE file, std::uint8_t* held) {
+  if (*held == 0) return;
+  atsifMutexUnlock(file);
+  *held = 0;
+}
+
+int DeviceOnline(ATS_HANDLE file) {
+  std::int32_t error = 0;
+  const std::int32_t type = dvGetDeviceType(file, &error);
+  if (error != 0) return -1;
+  return type == 1 ? 1 : 0;  // 1 online, 0 offline
+}
+
+std::int32_t CheckNcReady(ATS_HANDLE file) {
+  char ready[2] = {};
+  const std::int32_t code = atsifGetNcInfo(file, 0, kNcInfoReady, ready, kAtsifOutChar);
+  if (code != 0) return atscConvertAtsifErr(code);
+  return ready[0] == 0 ? kNotReady : 0;
+}
+
+void ClearTexts(char* output, char* error) {
+  if (output != nullptr) std::memset(output, 0, kTextSize);
+  if (error != nullptr) std::memset(error, 0, kTextSize);
+}
+
+bool RozFileLoaded(ATS_HANDLE file, std::int32_t kind) { return dvGetAtsSmpFileFlg(file, kind) == 1; }
+
+std::FILE* OpenRozFile(ATS_HANDLE file, std::int32_t kind) {
+  char name[kPathSize] = {};
+  char path[kPathSize] = {};
+  if (dvGetAtsSmpFileName(file, kind, name) != 0) return nullptr;
+  if (atscGetTempFilePath(name, path, kPathSize) != 0) return nullptr;
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "r");
+  if (stream == nullptr) ::close(fd);
+  return stream;
+}
+
+void CloseStream(std::FILE** stream) {
+  if (*stream != nullptr) std::fclose(*stream);
+  *stream = nullptr;
+}
+
+std::int32_t LeaveRozMode(ATS_HANDLE file, std::int32_t kind, std::FILE** stream) {
+  if (!RozFileLoaded(file, kind)) return 0;
+  if (stream == nullptr) return 1;
+  CloseStream(stream);
+  dvDeleteAtsFileInfo(file, kind);
+  return 0;
+}
+
+std::int32_t ReadRozFile(std::FILE* stream, void* buffer, std::int32_t size, std::int32_t* count) {
+  if (stream == nullptr) return 0;
+  *count = static_cast<std::int32_t>(std::fread(buffer, 1, static_cast<std::size_t>(size), stream));
+  return 1;
+}
+
+}  // namespace kyrplugin
