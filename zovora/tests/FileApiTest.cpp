@@ -109,7 +109,6 @@ TEST_F(FileApi, NamesThatOpenNothing) {
       {"a row without a library", "InitialFilterSetting", nullptr, 5},
       {"another row without a library", "CopyNCParameter", nullptr, 5},
       {"a plug-in name in the wrong case is a plain name", "velocityloopadjust", nullptr, 5},
-      {"a library that is not delivered", "DeviceTest", nullptr, 5},
       {"a plug-in name takes no mode (the device table's 8)", "FreqRsps", "r", 23},
       {"a plain name", "O100", nullptr, 5},
       {"no name", nullptr, nullptr, 5},
@@ -205,7 +204,10 @@ TEST_F(FileApi, APluginReadResultOfZeroIsError50) {
 }
 
 // A library of a plug-in's name in the current folder or on the loader's
-// search path is never loaded: only the program folder counts.
+// search path is never loaded: only the program folder counts. Copies of the
+// dummy plug-in named as DVTOPT32 lie there; "DeviceTest" opens the program
+// folder's DVTOPT32 (the dummy records no call), and a row without a library
+// stays 5 with no file record left.
 TEST_F(FileApi, PluginsLoadOnlyFromTheProgramFolder) {
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directories(elsewhere);
@@ -215,7 +217,10 @@ TEST_F(FileApi, PluginsLoadOnlyFromTheProgramFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(elsewhere);
   std::int32_t error = -1;
-  EXPECT_EQ(Open("DeviceTest", nullptr, &error), 0u);
+  const ATS_HANDLE file = Open("DeviceTest", nullptr, &error);
+  EXPECT_NE(file, 0u) << error;
+  if (file != 0) EXPECT_EQ(atpnCloseFile(file), 0);
+  EXPECT_EQ(Open("InitialFilterSetting", nullptr, &error), 0u);
   EXPECT_EQ(error, 5);
   fs::current_path(before);
   EXPECT_EQ(Calls(), std::vector<std::string>{});
@@ -225,27 +230,30 @@ TEST_F(FileApi, PluginsLoadOnlyFromTheProgramFolder) {
   const kyrtest::ProcessResult child = kyrtest::RunProcess(
       {"/usr/bin/env", "LD_LIBRARY_PATH=" + elsewhere.string(), "KYR_DUMMY_PLUGIN_LOG=" + record_.string(),
        "KYR_FILEAPI_CHILD=1", fs::read_symlink("/proc/self/exe").string(),
-       "--gtest_filter=FileApiChild.DeviceTestDoesNotOpen"});
+       "--gtest_filter=FileApiChild.OnlyTheProgramFolderLoads"});
   EXPECT_EQ(child.exit_code, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
   EXPECT_EQ(Calls(), std::vector<std::string>{});
 }
 
 // Run by the test above in a process of its own, and registered only there.
-class DeviceTestInAChild : public testing::Test {
+class OnlyTheProgramFolderInAChild : public testing::Test {
   void TestBody() override {
     std::int32_t error = -1;
     const ATS_HANDLE device = atcmCreateVirtualDevice("offline", "", &error);
     ASSERT_NE(device, 0u) << error;
-    EXPECT_EQ(atpnOpenFile(device, "DeviceTest", nullptr, &error), 0u);
+    const ATS_HANDLE file = atpnOpenFile(device, "DeviceTest", nullptr, &error);
+    EXPECT_NE(file, 0u) << error;
+    if (file != 0) EXPECT_EQ(atpnCloseFile(file), 0);
+    EXPECT_EQ(atpnOpenFile(device, "InitialFilterSetting", nullptr, &error), 0u);
     EXPECT_EQ(error, 5);
     EXPECT_EQ(atcmCloseDevice(device), 0);
   }
 };
 [[maybe_unused]] const bool kChildRegistered =
     std::getenv("KYR_FILEAPI_CHILD") != nullptr &&
-    testing::RegisterTest("FileApiChild", "DeviceTestDoesNotOpen", nullptr, nullptr, __FILE__, __LINE__,
-                          []() -> testing::Test* { return new DeviceTestInAChild; }) != nullptr;
+    testing::RegisterTest("FileApiChild", "OnlyTheProgramFolderLoads", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> testing::Test* { return new OnlyTheProgramFolderInAChild; }) != nullptr;
 
 TEST_F(FileApi, SamplingDataBelongsToNcDataSamplingFiles) {
   std::int32_t error = 0;
