@@ -45,13 +45,7 @@ KYR_PLUGIN_EXPORT std::int32_t lm3pnInit(ATS_HANDLE file) {
   }
   std::memset(state, 0, sizeof(*state));
   state->lock_held = held;
-  if (kyrplugin::RozFileLoaded(file, lm3opt::kKind)) {
-    std::FILE* stream = kyrplugin::OpenRozFile(file, lm3opt::kKind);
-    if (stream == nullptr) return 1;
-    state->file.stream = stream;
-    state->roz_mode = 1;
-  }
-  return 0;
+  return kyrplugin::EnterRozMode(file, lm3opt::kKind, &state->file, &state->roz_mode);
 }
 
 KYR_PLUGIN_EXPORT std::int32_t lm3pnIoctl(ATS_HANDLE file, const char* command, const char* input, char* output,
@@ -59,13 +53,9 @@ KYR_PLUGIN_EXPORT std::int32_t lm3pnIoctl(ATS_HANDLE file, const char* command, 
   if (file == 0) return 2;
   kyrplugin::ClearTexts(output, error);
   Lm3PluginState* state = lm3opt::State(file);
-  std::FILE* stream = state != nullptr && state->roz_mode != 0 ? state->file.stream : nullptr;
-  if (kyrplugin::LeaveRozMode(file, lm3opt::kKind, state != nullptr ? &stream : nullptr) != 0) return 1;
-  if (state != nullptr && state->roz_mode != 0) {
-    kyrplugin::CloseStream(&stream);
-    state->file.stream = nullptr;
-    state->roz_mode = 0;
-  }
+  if (kyrplugin::LeaveRozMode(file, lm3opt::kKind, state != nullptr ? &state->file : nullptr,
+                              state != nullptr ? &state->roz_mode : nullptr) != 0)
+    return 1;
   return kyrplugin::Dispatch(lm3opt::kCommands, lm3opt::kCommandCount, file, command, input, output, error);
 }
 
@@ -84,10 +74,7 @@ KYR_PLUGIN_EXPORT std::int32_t lm3pnClose(ATS_HANDLE file) {
   if (file == 0) return 0;
   Lm3PluginState* state = lm3opt::State(file);
   if (state == nullptr) return 0;
-  if (state->roz_mode != 0) {
-    kyrplugin::CloseStream(&state->file.stream);
-    state->roz_mode = 0;
-  }
+  kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
   kyrplugin::GiveNcLockBack(file, &state->lock_held);
   return 0;
 }

@@ -48,7 +48,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnInit(ATS_HANDLE file) {
     kyrplugin::GiveNcLockBack(file, &held);
     return 1;
   }
-  if (state->roz_mode != 0) kyrplugin::CloseStream(&state->file.stream);
+  kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
   std::memset(state, 0, sizeof(*state));
   state->lock_held = held;
   state->idle = 1;
@@ -62,13 +62,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnInit(ATS_HANDLE file) {
     if (const std::int32_t code = atsifGetHighCycleSmp(file, &on); code != 0) return atscConvertAtsifErr(code);
     state->saved_high_cycle = static_cast<std::uint8_t>(on != 0 ? 1 : 0);
   }
-  if (kyrplugin::RozFileLoaded(file, ncsmpx::kKind)) {
-    std::FILE* stream = kyrplugin::OpenRozFile(file, ncsmpx::kKind);
-    if (stream == nullptr) return 1;
-    state->file.stream = stream;
-    state->roz_mode = 1;
-  }
-  return 0;
+  return kyrplugin::EnterRozMode(file, ncsmpx::kKind, &state->file, &state->roz_mode);
 }
 
 KYR_PLUGIN_EXPORT std::int32_t ncspnIoctl(ATS_HANDLE file, const char* command, const char* input, char* output,
@@ -76,14 +70,12 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnIoctl(ATS_HANDLE file, const char* command, 
   if (file == 0) return 2;
   kyrplugin::ClearTexts(output, error);
   NcsPluginState* state = ncsmpx::State(file);
-  std::FILE* stream = state != nullptr && state->roz_mode != 0 ? state->file.stream : nullptr;
-  if (kyrplugin::LeaveRozMode(file, ncsmpx::kKind, state != nullptr ? &stream : nullptr) != 0) return 1;
-  if (state != nullptr && state->roz_mode != 0) {
-    // The slot is the NC sampling file's again.
-    kyrplugin::CloseStream(&stream);
-    state->roz_mode = 0;
-    state->file.nc_file = -1;
-  }
+  const bool roz_mode = state != nullptr && state->roz_mode != 0;
+  if (kyrplugin::LeaveRozMode(file, ncsmpx::kKind, state != nullptr ? &state->file : nullptr,
+                              state != nullptr ? &state->roz_mode : nullptr) != 0)
+    return 1;
+  // Out of the mode, the slot is the NC sampling file's again.
+  if (roz_mode && state->roz_mode == 0) state->file.nc_file = -1;
   return kyrplugin::Dispatch(ncsmpx::kCommands, ncsmpx::kCommandCount, file, command, input, output, error);
 }
 
@@ -103,8 +95,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnClose(ATS_HANDLE file) {
   NcsPluginState* state = ncsmpx::State(file);
   if (state == nullptr) return 0;
   if (state->roz_mode != 0) {
-    kyrplugin::CloseStream(&state->file.stream);
-    state->roz_mode = 0;
+    kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
   } else if (state->lock_held != 0 && kyrplugin::DeviceOnline(file) == 1) {
     ncsmpx::RestoreHighCycle(file, *state);
   }

@@ -55,13 +55,7 @@ KYR_PLUGIN_EXPORT std::int32_t vlapnInit(ATS_HANDLE file) {
     return 1;
   }
   state->idle = 1;
-  if (kyrplugin::RozFileLoaded(file, vlaopt::kKind)) {
-    std::FILE* stream = kyrplugin::OpenRozFile(file, vlaopt::kKind);
-    if (stream == nullptr) return 1;
-    state->file.stream = stream;
-    state->roz_mode = 1;
-  }
-  return 0;
+  return kyrplugin::EnterRozMode(file, vlaopt::kKind, &state->file, &state->roz_mode);
 }
 
 KYR_PLUGIN_EXPORT std::int32_t vlapnIoctl(ATS_HANDLE file, const char* command, const char* input, char* output,
@@ -71,13 +65,9 @@ KYR_PLUGIN_EXPORT std::int32_t vlapnIoctl(ATS_HANDLE file, const char* command, 
   // Cleared here too, so that no caller reads an earlier word's texts.
   kyrplugin::ClearTexts(output, error);
   VlaPluginState* state = vlaopt::State(file);
-  std::FILE* stream = state != nullptr && state->roz_mode != 0 ? state->file.stream : nullptr;
-  if (kyrplugin::LeaveRozMode(file, vlaopt::kKind, state != nullptr ? &stream : nullptr) != 0) return 1;
-  if (state != nullptr && state->roz_mode != 0) {
-    kyrplugin::CloseStream(&stream);
-    state->file.stream = nullptr;
-    state->roz_mode = 0;
-  }
+  if (kyrplugin::LeaveRozMode(file, vlaopt::kKind, state != nullptr ? &state->file : nullptr,
+                              state != nullptr ? &state->roz_mode : nullptr) != 0)
+    return 1;
   return kyrplugin::Dispatch(vlaopt::kCommands, vlaopt::kCommandCount, file, command, input, output, error);
 }
 
@@ -93,10 +83,7 @@ KYR_PLUGIN_EXPORT std::int32_t vlapnRead(ATS_HANDLE file, void* buffer, std::int
 KYR_PLUGIN_EXPORT std::int32_t vlapnClose(ATS_HANDLE file) {
   VlaPluginState* state = vlaopt::State(file);
   if (state == nullptr) return 0;
-  if (state->roz_mode != 0) {
-    kyrplugin::CloseStream(&state->file.stream);
-    state->roz_mode = 0;
-  }
+  kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
   // The measurement data and the saved servo parameters belong to the open
   // that holds the NC; a refused open touches neither.
   if (state->lock_held != 0) {

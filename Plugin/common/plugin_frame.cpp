@@ -67,15 +67,26 @@ std::FILE* OpenRozFile(ATS_HANDLE file, std::int32_t kind) {
   return stream;
 }
 
-void CloseStream(std::FILE** stream) {
-  if (*stream != nullptr) std::fclose(*stream);
-  *stream = nullptr;
+std::int32_t EnterRozMode(ATS_HANDLE file, std::int32_t kind, StreamSlot* slot, std::uint8_t* roz_mode) {
+  if (!RozFileLoaded(file, kind)) return 0;
+  std::FILE* stream = OpenRozFile(file, kind);
+  if (stream == nullptr) return 1;
+  slot->stream = stream;
+  *roz_mode = 1;
+  return 0;
 }
 
-std::int32_t LeaveRozMode(ATS_HANDLE file, std::int32_t kind, std::FILE** stream) {
+void CloseRozFile(StreamSlot* slot, std::uint8_t* roz_mode) {
+  if (*roz_mode == 0) return;
+  if (slot->stream != nullptr) std::fclose(slot->stream);
+  slot->stream = nullptr;
+  *roz_mode = 0;
+}
+
+std::int32_t LeaveRozMode(ATS_HANDLE file, std::int32_t kind, StreamSlot* slot, std::uint8_t* roz_mode) {
   if (!RozFileLoaded(file, kind)) return 0;
-  if (stream == nullptr) return 1;
-  CloseStream(stream);
+  if (slot == nullptr) return 1;
+  CloseRozFile(slot, roz_mode);
   dvDeleteAtsFileInfo(file, kind);
   return 0;
 }

@@ -54,13 +54,17 @@ bool RozFileLoaded(ATS_HANDLE file, std::int32_t kind);
 // reading in text mode, never through a symbolic link; null when it cannot.
 std::FILE* OpenRozFile(ATS_HANDLE file, std::int32_t kind);
 
-// Closes *stream when one is open and nulls it.
-void CloseStream(std::FILE** stream);
+// Enters converted-ROZ-file mode at Init when a file of the kind is loaded:
+// its stream in *slot and *roz_mode 1. 0, or 1 when it cannot be opened.
+std::int32_t EnterRozMode(ATS_HANDLE file, std::int32_t kind, StreamSlot* slot, std::uint8_t* roz_mode);
 
-// Leaves converted-ROZ-file mode when a file of the kind is loaded: closes
-// the stream and deletes the converted file and its entry. 0, or 1 when
-// the file has no plug-in data block (`stream` null).
-std::int32_t LeaveRozMode(ATS_HANDLE file, std::int32_t kind, std::FILE** stream);
+// Closes the stream of converted-ROZ-file mode, when in it, and leaves it.
+void CloseRozFile(StreamSlot* slot, std::uint8_t* roz_mode);
+
+// Leaves converted-ROZ-file mode at a command word when a file of the kind
+// is loaded: closes the stream and deletes the converted file and its
+// entry. 0, or 1 when the file has no plug-in data block (`slot` null).
+std::int32_t LeaveRozMode(ATS_HANDLE file, std::int32_t kind, StreamSlot* slot, std::uint8_t* roz_mode);
 
 // Reads up to size bytes of the converted file into buffer: the count read
 // in *count (0 at the end) and 1; 0 without a stream.
