@@ -31,13 +31,8 @@ using lm3opt::Lm3PluginState;
 
 KYR_PLUGIN_EXPORT std::int32_t lm3pnInit(ATS_HANDLE file) {
   if (file == 0) return 2;
-  const int online = kyrplugin::DeviceOnline(file);
-  if (online < 0) return 1;
-  if (online == 1) {
-    if (const std::int32_t code = kyrplugin::CheckNcReady(file); code != 0) return code;
-  }
   std::uint8_t held = 0;
-  if (const std::int32_t code = kyrplugin::TakeNcLock(file, &held); code != 0) return code;
+  if (const std::int32_t code = kyrplugin::ReadyAndTakeNc(file, &held); code != 0) return code;
   Lm3PluginState* state = lm3opt::State(file);
   if (state == nullptr) {
     kyrplugin::GiveNcLockBack(file, &held);

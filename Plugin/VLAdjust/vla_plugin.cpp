@@ -33,13 +33,8 @@ VlaPluginState* State(ATS_HANDLE file) { return static_cast<VlaPluginState*>(dvG
 using vlaopt::VlaPluginState;
 
 KYR_PLUGIN_EXPORT std::int32_t vlapnInit(ATS_HANDLE file) {
-  const int online = kyrplugin::DeviceOnline(file);
-  if (online < 0) return 1;
-  if (online == 1) {
-    if (const std::int32_t code = kyrplugin::CheckNcReady(file); code != 0) return code;
-  }
   std::uint8_t held = 0;
-  if (const std::int32_t code = kyrplugin::TakeNcLock(file, &held); code != 0) return code;
+  if (const std::int32_t code = kyrplugin::ReadyAndTakeNc(file, &held); code != 0) return code;
   VlaPluginState* state = vlaopt::State(file);
   if (state == nullptr) {
     atscErrorCheckLog(vlaopt::kSource, __LINE__, 0);

@@ -48,6 +48,16 @@ std::int32_t CheckNcReady(ATS_HANDLE file) {
   return ready[0] == 0 ? kNotReady : 0;
 }
 
+std::int32_t ReadyAndTakeNc(ATS_HANDLE file, std::uint8_t* held) {
+  *held = 0;
+  const int online = DeviceOnline(file);
+  if (online < 0) return 1;
+  if (online == 1) {
+    if (const std::int32_t code = CheckNcReady(file); code != 0) return code;
+  }
+  return TakeNcLock(file, held);
+}
+
 void ClearTexts(char* output, char* error) {
   if (output != nullptr) std::memset(output, 0, kTextSize);
   if (error != nullptr) std::memset(error, 0, kTextSize);

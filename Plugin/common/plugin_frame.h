@@ -44,6 +44,11 @@ int DeviceOnline(ATS_HANDLE file);
 // ready item reads 0, else the failed read's converted code.
 std::int32_t CheckNcReady(ATS_HANDLE file);
 
+// The adjustments' way to the NC at Init: the device type (unreadable: 1),
+// for an online device the ready check, then the NC lock (*held as with
+// TakeNcLock). 0 when the NC is taken.
+std::int32_t ReadyAndTakeNc(ATS_HANDLE file, std::uint8_t* held);
+
 // Clears the first 256 bytes of each text that is given.
 void ClearTexts(char* output, char* error);
 
