@@ -15,6 +15,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_settings.h"
+#include "atsif/atsif_sampling.h"
 #include "atsif_test_support.h"
 #include "zovora/atcm.h"
 
@@ -236,6 +237,30 @@ TEST_F(PluginFrame, AConvertedRozFileIsNeverFollowedThroughALink) {
     }
   }
   EXPECT_EQ(kyrtest::ReadText(target), "not the converted file\n");
+}
+
+// The sampling plug-in keeps the NC's high-cycle setting of its Init and
+// writes it back at Close when it changed meanwhile (set and read through
+// the open file, which holds the NC).
+TEST_F(PluginFrame, TheSamplingPluginWritesTheHighCycleSettingBack) {
+  model_->SetItem(ncsim::ItemKey{74, 79, 0, 0}, ncsim::ItemValue::Integer(3, 0));  // the NC has high-cycle sampling
+  std::int32_t error = -1;
+  ATS_HANDLE file = Open(device_, kNcs.name, &error);
+  ASSERT_NE(file, 0u) << error;
+  std::int32_t before = -1;
+  ASSERT_EQ(atsifGetHighCycleSmp(file, &before), 0);
+  ASSERT_EQ(atsifSetHighCycleSmp(file, before == 0 ? 1 : 0), 0);
+  std::int32_t changed = -1;
+  ASSERT_EQ(atsifGetHighCycleSmp(file, &changed), 0);
+  ASSERT_NE(changed, before);
+  EXPECT_EQ(atpnCloseFile(file), 0);
+
+  file = Open(device_, kNcs.name, &error);
+  ASSERT_NE(file, 0u) << error;
+  std::int32_t after = -1;
+  ASSERT_EQ(atsifGetHighCycleSmp(file, &after), 0);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(atpnCloseFile(file), 0);
 }
 
 }  // namespace
