@@ -9,6 +9,7 @@
 #include "atsCommon/ats_codes.h"
 #include "atsif/atsif_sampling.h"
 #include "command_table.h"
+#include "ncs_settings.h"
 #include "ncs_state.h"
 #include "plugin_export.h"
 #include "plugin_frame.h"
@@ -19,9 +20,11 @@ namespace {
 
 constexpr std::int32_t kKind = kyrplugin::kRozKindSampling;
 
-// No words yet: every word gives 3.
-const kyrplugin::CommandRow kCommands[] = {{"", nullptr}};
-constexpr std::size_t kCommandCount = 0;
+const kyrplugin::CommandRow kCommands[] = {
+    {"SET_NCS_SMPBUFF", SetSmpBuff},
+    {"GET_NCS_SMPBUFF", GetSmpBuff},
+};
+constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 
 NcsPluginState* State(ATS_HANDLE file) { return static_cast<NcsPluginState*>(dvGetPluginData(file)); }
 
@@ -50,6 +53,8 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnInit(ATS_HANDLE file) {
   }
   kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
   std::memset(state, 0, sizeof(*state));
+  // Interval 1 and no conversion until a caller sets them.
+  ncsmpx::ResetSettings(*state);
   state->lock_held = held;
   state->idle = 1;
   state->trigger.system = 1;

@@ -1,0 +1,151 @@
+#include "ncs_settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DevMgr/devhub32.h"
+#include "atsCommon/ats_codes.h"
+#include "atsCommon/atsc_param.h"
+#include "atsif/atsif.h"
+#include "atsif/atsif_sampling.h"
+
+namespace ncsmpx {
+namespace {
+
+constexpr std::int32_t kWordError = 4;
+constexpr std::int32_t kNoState = 2;
+
+NcsPluginState* State(ATS_HANDLE file) {
+  return file != 0 ? static_cast<NcsPluginState*>(dvGetPluginData(file)) : nullptr;
+}
+
+// The values of keys PI1..PIn of an input, taken as the settings words take
+// them: the input without its double quotes, blanks dropped by the parser.
+class WordInputs {
+ public:
+  // False when the parser refuses the input.
+  bool Read(const char* input, int keys) {
+    char copy[kAtscValueSlotSize] = {};
+    std::size_t length = 0;
+    for (const char* c = input != nullptr ? input : ""; *c != '\0' && length + 1 < sizeof copy; ++c)
+      if (*c != '"') copy[length++] = *c;
+    keys_ = keys;
+    std::memset(slots_, 0, sizeof slots_);
+    return atscGetInputValue(copy, slots_, keys) == 0;
+  }
+  const char* Value(int key) const { return slots_ + (key - 1) * kAtscValueSlotSize; }
+  bool Given(int key) const { return Value(key)[0] != '\0'; }
+
+ private:
+  static constexpr int kMaxKeys = 8;
+  int keys_ = 0;
+  char slots_[kMaxKeys * kAtscValueSlotSize] = {};
+};
+
+// A decimal number without sign. Empty gives `fallback`. Digits past the
+// largest range any word checks stop growing the value, so any long number
+// is simply out of range.
+enum class Number { kOk, kBadForm };
+Number Decimal(const char* text, std::uint32_t fallback, std::uint32_t* value) {
+  if (text[0] == '\0') {
+    *value = fallback;
+    return Number::kOk;
+  }
+  std::uint32_t v = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return Number::kBadForm;
+    v = v > 100000000u ? 1000000000u : v * 10 + static_cast<std::uint32_t>(*c - '0');
+  }
+  *value = v;
+  return Number::kOk;
+}
+
+// A key read as a number within 0..`most`: 0 with the value, else the
+// sub-code for the key's error entry.
+int KeyNumber(const WordInputs& in, int key, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value) {
+  if (Decimal(in.Value(key), fallback, value) != Number::kOk) return 1;
+  return *value > most ? 13 : 0;
+}
+
+}  // namespace
+
+void ResetSettings(NcsPluginState& state) {
+  std::memset(&state.trigger, 0, sizeof state.trigger);
+  state.trigger.system = 1;
+  std::memset(&state.buffer, 0, sizeof state.buffer);
+  state.buffer.interval = 1;
+  for (NcsChannelSetting& channel : state.channel) {
+    std::memset(&channel, 0, sizeof channel);
+    std::memset(channel.op, kOperatorNone, sizeof channel.op);
+  }
+}
+
+std::int32_t SettingsPrologue(ATS_HANDLE file, NcsPluginState& state) {
+  if (state.loaded_from_nc == 1) {
+    ResetSettings(state);
+    state.loaded_from_nc = 0;
+    state.load_state = 0;
+  }
+  std::int32_t sampling = 0;
+  if (const std::int32_t code = atsifGetSmpStatus(file, &sampling); code != 0) return atscConvertAtsifErr(code);
+  if (sampling == 0 || sampling == 3) state.idle = 1;
+  return 0;
+}
+
+// PI1 cycle code, PI2 sample count, PI3 trigger flag, PI4 high-cycle flag,
+// PI5 interval. A key in error leaves its field as it was.
+std::int32_t SetSmpBuff(ATS_HANDLE file, const char* input, char* /*output*/, char* error) {
+  NcsPluginState* state = State(file);
+  if (state == nullptr) return kNoState;
+  if (const std::int32_t code = SettingsPrologue(file, *state); code != 0) return code;
+  WordInputs in;
+  if (!in.Read(input, 5)) return kWordError;
+
+  bool failed = false;
+  auto fail = [&](int key, int sub) {
+    atscCreateSubErrorStr(key, sub, error);
+    failed = true;
+  };
+  NcsBufferSetting& buffer = state->buffer;
+  std::uint32_t value = 0;
+  if (const int sub = KeyNumber(in, 1, 0, 6, &value); sub != 0) fail(1, sub);
+  else buffer.cycle = static_cast<std::int16_t>(value);
+  if (const int sub = KeyNumber(in, 2, 0, 9999999, &value); sub != 0) fail(2, sub);
+  else buffer.count = value;
+  if (const int sub = KeyNumber(in, 3, 0, 1, &value); sub != 0) fail(3, sub);
+  else buffer.trigger = static_cast<std::uint8_t>(value);
+  if (const int sub = KeyNumber(in, 4, 0, 1, &value); sub != 0) fail(4, sub);
+  else buffer.high_cycle = static_cast<std::uint8_t>(value);
+
+  if (!in.Given(5)) {
+    buffer.interval = 1;
+    return failed ? kWordError : 0;
+  }
+  if (const int sub = KeyNumber(in, 5, 1, 255, &value); sub != 0 || value < 1) {
+    fail(5, sub != 0 ? sub : 13);
+    return kWordError;
+  }
+  // High-cycle sampling takes every sample.
+  if (value > 1 && buffer.high_cycle != 0) {
+    fail(5, 1);
+    return kWordError;
+  }
+  buffer.interval = static_cast<std::int16_t>(value);
+  return failed ? kWordError : 0;
+}
+
+std::int32_t GetSmpBuff(ATS_HANDLE file, const char* /*input*/, char* output, char* /*error*/) {
+  NcsPluginState* state = State(file);
+  if (state == nullptr) return kNoState;
+  if (output == nullptr) return kWordError;
+  const NcsBufferSetting& buffer = state->buffer;
+  long used = 0;
+  for (const NcsChannelSetting& channel : state->channel) used += channel.used != 0 ? 1 : 0;
+  const long cycle = buffer.cycle != 0 ? buffer.cycle : atsifGetAtsCycle(file);
+  std::snprintf(output, kAtscErrorTextSize, "PO1=%ld&PO2=%ld&PO3=%ld&PO4=%ld&PO5=%ld&PO6=%ld", cycle,
+                static_cast<long>(buffer.count), static_cast<long>(buffer.trigger),
+                static_cast<long>(buffer.high_cycle), static_cast<long>(buffer.interval), used);
+  return 0;
+}
+
+}  // namespace ncsmpx

@@ -1,0 +1,27 @@
+#pragma once
+// The command words that set and read NCSMPX32's sampling settings, and
+// what they share: the reset to the defaults and the prologue of every SET
+// word.
+
+#include <cstdint>
+
+#include "atsCommon/ats_types.h"
+#include "ncs_state.h"
+
+namespace ncsmpx {
+
+// Trigger, buffer and channels back to the defaults: part system 1,
+// interval 1, every channel unused with no conversion.
+void ResetSettings(NcsPluginState& state);
+
+// First steps of every SET word: a setting made after a load of the NC's
+// own settings starts from the defaults; then the NC's sampling state is
+// read and a state of 0 or 3 marks this plug-in idle. 0 or the converted
+// code of the NC interface.
+std::int32_t SettingsPrologue(ATS_HANDLE file, NcsPluginState& state);
+
+// The handlers of the command table.
+std::int32_t SetSmpBuff(ATS_HANDLE file, const char* input, char* output, char* error);
+std::int32_t GetSmpBuff(ATS_HANDLE file, const char* input, char* output, char* error);
+
+}  // namespace ncsmpx

@@ -1,0 +1,96 @@
+// The sampling plug-in's buffer setting words as a caller reaches them
+// through the control library's file API, against the machine simulated in
+// the test process.
+
+#include <string>
+
+#include "DevMgr/devhub32.h"
+#include "atsif_test_support.h"
+#include "zovora/atcm.h"
+
+namespace {
+
+class NcsSettings : public atsiftest::NcFixture {
+ protected:
+  void SetUp() override {
+    StartWith(atsiftest::Machine("zk5-demo.ini"), "ZK500W");
+    dvCloseDevice(device_);
+    std::int32_t error = -1;
+    device_ = atcmOpenDevice("127.0.0.1", &error);
+    ASSERT_NE(device_, 0u) << error;
+    file_ = atpnOpenFile(device_, "NCDataSampling", nullptr, &error);
+    ASSERT_NE(file_, 0u) << error;
+  }
+  void TearDown() override {
+    if (file_ != 0) {
+      EXPECT_EQ(atpnCloseFile(file_), 0);
+    }
+  }
+
+  std::int32_t Word(const char* word, const char* input) {
+    output_[0] = error_[0] = '\0';
+    return atpnIoctlFile(file_, word, input, output_, error_);
+  }
+  std::string Buffer() {
+    EXPECT_EQ(Word("GET_NCS_SMPBUFF", nullptr), 0);
+    return output_;
+  }
+
+  ATS_HANDLE file_ = 0;
+  char output_[256] = {};
+  char error_[256] = {};
+};
+
+// Until a caller sets it, the cycle is the NC's own and every sample is
+// taken; the NC's cycle code stands in PO1 while the setting is 0.
+TEST_F(NcsSettings, TheBufferStartsAtItsDefaults) {
+  const std::string initial = Buffer();
+  EXPECT_EQ(initial.substr(initial.find('&')), "&PO2=0&PO3=0&PO4=0&PO5=1&PO6=0");
+  EXPECT_EQ(initial.rfind("PO1=", 0), 0u);
+  EXPECT_NE(initial.substr(4, 1), "&");
+  ASSERT_EQ(Word("SET_NCS_SMPBUFF", "PI1=3"), 0);
+  EXPECT_EQ(Buffer(), "PO1=3&PO2=0&PO3=0&PO4=0&PO5=1&PO6=0");
+}
+
+// Each case starts from cycle 1, count 2, trigger 0, high-cycle 0, interval 3.
+// "PO1=NC" is the NC's own cycle code, read back for a cycle of 0.
+TEST_F(NcsSettings, SetBufferTakesWhatIsInRangeAndNamesEachKeyInError) {
+  struct Case {
+    const char* input;
+    std::int32_t result;
+    const char* error;
+    const char* buffer;
+  };
+  const Case cases[] = {
+      {"PI1=6&PI2=9999999&PI3=1&PI4=0&PI5=255", 0, "", "PO1=6&PO2=9999999&PO3=1&PO4=0&PO5=255&PO6=0"},
+      {"PI1=\"4\"&PI2=\" 12 \"&PI5=\"2\"", 0, "", "PO1=4&PO2=12&PO3=0&PO4=0&PO5=2&PO6=0"},
+      {"", 0, "", "PO1=NC&PO2=0&PO3=0&PO4=0&PO5=1&PO6=0"},  // every key empty: the defaults
+      // A key in error keeps its field; the others are still taken.
+      {"PI1=7&PI2=5", 4, "ER1=13", "PO1=1&PO2=5&PO3=0&PO4=0&PO5=1&PO6=0"},
+      {"PI1=2&PI2=10000000&PI3=2&PI4=9", 4, "ER2=13&ER3=13&ER4=13", "PO1=2&PO2=2&PO3=0&PO4=0&PO5=1&PO6=0"},
+      {"PI1=-1&PI2=1x", 4, "ER1=1&ER2=1", "PO1=1&PO2=2&PO3=0&PO4=0&PO5=1&PO6=0"},
+      {"PI1=99999999999999999999", 4, "ER1=13", "PO1=1&PO2=0&PO3=0&PO4=0&PO5=1&PO6=0"},
+      // An interval in error ends the word at once and keeps the interval.
+      {"PI4=1&PI5=2", 4, "ER5=1", "PO1=NC&PO2=0&PO3=0&PO4=1&PO5=3&PO6=0"},
+      {"PI4=1&PI5=1", 0, "", "PO1=NC&PO2=0&PO3=0&PO4=1&PO5=1&PO6=0"},
+      {"PI5=0", 4, "ER5=13", "PO1=NC&PO2=0&PO3=0&PO4=0&PO5=3&PO6=0"},
+      {"PI5=256", 4, "ER5=13", "PO1=NC&PO2=0&PO3=0&PO4=0&PO5=3&PO6=0"},
+  };
+  const std::string defaults = Buffer();
+  const std::string nc_cycle = defaults.substr(0, defaults.find('&'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::string expected = c.buffer;
+    if (expected.rfind("PO1=NC", 0) == 0) expected.replace(0, 6, nc_cycle);
+    ASSERT_EQ(Word("SET_NCS_SMPBUFF", "PI1=1&PI2=2&PI3=0&PI4=0&PI5=3"), 0) << error_;
+    EXPECT_EQ(Word("SET_NCS_SMPBUFF", c.input), c.result);
+    EXPECT_STREQ(error_, c.error);
+    EXPECT_EQ(Buffer(), expected);
+  }
+}
+
+TEST_F(NcsSettings, ReadingTheBufferNeedsAnOutput) {
+  EXPECT_EQ(atpnIoctlFile(file_, "GET_NCS_SMPBUFF", nullptr, nullptr, nullptr), 4);
+}
+
+}  // namespace
