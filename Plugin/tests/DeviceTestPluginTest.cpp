@@ -3,23 +3,14 @@
 
 #include <string>
 
-#include "DevMgr/devhub32.h"
-#include "atsif_test_support.h"
-#include "zovora/atcm.h"
+#include "plugin_test_support.h"
 
 namespace {
 
-class DeviceTestPlugin : public atsiftest::NcFixture {
+class DeviceTestPlugin : public plugintest::ControlFixture {
  protected:
   void SetUp() override {}  // each test starts its own machine
 
-  void Begin(ncsim::MachineDescription machine) {
-    StartWith(std::move(machine), "ZK500W");
-    dvCloseDevice(device_);
-    std::int32_t error = -1;
-    device_ = atcmOpenDevice("127.0.0.1", &error);
-    ASSERT_NE(device_, 0u) << error;
-  }
 
   std::int32_t RunTest() {
     std::int32_t error = -1;
@@ -39,7 +30,7 @@ class DeviceTestPlugin : public atsiftest::NcFixture {
 // The demo machine answers both questions; the file takes no NC lock, so an
 // adjustment opens beside it; Read ends at once; other words are unknown.
 TEST_F(DeviceTestPlugin, PassesOnTheDemoMachine) {
-  Begin(atsiftest::Machine("zk5-demo.ini"));
+  OpenDevice(atsiftest::Machine("zk5-demo.ini"));
   EXPECT_EQ(RunTest(), 0);
 
   std::int32_t error = -1;
@@ -60,7 +51,7 @@ TEST_F(DeviceTestPlugin, PassesOnTheDemoMachine) {
 
 // An offline device has no NC to ask: the NC interface's refusal, converted.
 TEST_F(DeviceTestPlugin, AnOfflineDeviceFails) {
-  Begin(atsiftest::Machine("zk5-demo.ini"));
+  OpenDevice(atsiftest::Machine("zk5-demo.ini"));
   std::int32_t error = -1;
   const ATS_HANDLE offline = atcmCreateVirtualDevice("offline", "", &error);
   ASSERT_NE(offline, 0u) << error;

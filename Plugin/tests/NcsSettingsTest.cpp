@@ -4,20 +4,16 @@
 
 #include <string>
 
-#include "DevMgr/devhub32.h"
-#include "atsif_test_support.h"
-#include "zovora/atcm.h"
+#include "plugin_test_support.h"
 
 namespace {
 
-class NcsSettings : public atsiftest::NcFixture {
+class NcsSettings : public plugintest::ControlFixture {
  protected:
   void SetUp() override {
-    StartWith(atsiftest::Machine("zk5-demo.ini"), "ZK500W");
-    dvCloseDevice(device_);
+    OpenDevice(atsiftest::Machine("zk5-demo.ini"));
+    if (HasFatalFailure()) return;
     std::int32_t error = -1;
-    device_ = atcmOpenDevice("127.0.0.1", &error);
-    ASSERT_NE(device_, 0u) << error;
     file_ = atpnOpenFile(device_, "NCDataSampling", nullptr, &error);
     ASSERT_NE(file_, 0u) << error;
   }

@@ -16,8 +16,7 @@
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif_sampling.h"
-#include "atsif_test_support.h"
-#include "zovora/atcm.h"
+#include "plugin_test_support.h"
 
 namespace {
 
@@ -37,15 +36,9 @@ constexpr Plugin kAll[] = {kNcs, kVla, kLm3};
 // The ready flag of the ZK5 families' NC (NC information item 5).
 const ncsim::ItemKey kReady{126, 1164, 0, 0};
 
-class PluginFrame : public atsiftest::NcFixture {
+class PluginFrame : public plugintest::ControlFixture {
  protected:
-  void SetUp() override {
-    StartWith(atsiftest::Machine("zk5-demo.ini"), "ZK500W");
-    dvCloseDevice(device_);
-    std::int32_t error = -1;
-    device_ = atcmOpenDevice("127.0.0.1", &error);
-    ASSERT_NE(device_, 0u) << error;
-  }
+  void SetUp() override { OpenDevice(atsiftest::Machine("zk5-demo.ini")); }
 
   static ATS_HANDLE Open(ATS_HANDLE device, const char* name, std::int32_t* error) {
     *error = -1;
@@ -210,7 +203,9 @@ TEST_F(PluginFrame, AConvertedRozFileIsReadUntilTheFirstWord) {
     EXPECT_EQ(atpnIoctlFile(file, "NO_SUCH_WORD", nullptr, nullptr, nullptr), 3);
     EXPECT_FALSE(fs::exists(converted));
     EXPECT_EQ(dvGetAtsSmpFileFlg(device_, p.kind), 0);
-    if (p.kind == kNcs.kind) EXPECT_EQ(ReadAll(file), "");  // no sampled data yet
+    if (p.kind == kNcs.kind) {
+      EXPECT_EQ(ReadAll(file), "");  // no sampled data yet
+    }
     EXPECT_EQ(atpnCloseFile(file), 0);
   }
 }
