@@ -23,6 +23,8 @@ constexpr std::int32_t kKind = kyrplugin::kRozKindSampling;
 const kyrplugin::CommandRow kCommands[] = {
     {"SET_NCS_SMPBUFF", SetSmpBuff},
     {"GET_NCS_SMPBUFF", GetSmpBuff},
+    {"SET_NCS_SMPDATA", SetSmpData},
+    {"GET_NCS_SMPDATA", GetSmpData},
 };
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 

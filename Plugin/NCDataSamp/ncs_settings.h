@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "atsCommon/ats_types.h"
+#include "atsif/atsif_sampling.h"
 #include "ncs_state.h"
 
 namespace ncsmpx {
@@ -20,8 +21,15 @@ void ResetSettings(NcsPluginState& state);
 // code of the NC interface.
 std::int32_t SettingsPrologue(ATS_HANDLE file, NcsPluginState& state);
 
+// The sampling configuration of the channels in use, packed from the first
+// slot in channel order, with the buffer setting; the device texts point
+// into `state`. System and axis are 0 for code 92.
+void BuildConfiguration(const NcsPluginState& state, AtsifSmpConfigMes* config);
+
 // The handlers of the command table.
 std::int32_t SetSmpBuff(ATS_HANDLE file, const char* input, char* output, char* error);
 std::int32_t GetSmpBuff(ATS_HANDLE file, const char* input, char* output, char* error);
+std::int32_t SetSmpData(ATS_HANDLE file, const char* input, char* output, char* error);
+std::int32_t GetSmpData(ATS_HANDLE file, const char* input, char* output, char* error);
 
 }  // namespace ncsmpx

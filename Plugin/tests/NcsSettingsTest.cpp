@@ -1,4 +1,4 @@
-// The sampling plug-in's buffer setting words as a caller reaches them
+// The sampling plug-in's buffer and channel setting words as a caller reaches them
 // through the control library's file API, against the machine simulated in
 // the test process.
 
@@ -83,6 +83,80 @@ TEST_F(NcsSettings, SetBufferTakesWhatIsInRangeAndNamesEachKeyInError) {
     EXPECT_STREQ(error_, c.error);
     EXPECT_EQ(Buffer(), expected);
   }
+}
+
+std::string Quoted(const char* code, const char* where, const char* address, const char* conversion) {
+  return std::string("PO1=\"") + code + "\"&PO2=\"" + where + "\"&PO3=\"" + address + "\"&PO4=\"" + conversion +
+         "\"";
+}
+
+// A channel set is read back in the form it was given; the channels in use
+// count in the buffer setting.
+TEST_F(NcsSettings, ChannelsReadBackAsTheyWereSet) {
+  struct Case {
+    const char* input;
+    const char* channel;
+    std::string read_back;
+  };
+  const Case cases[] = {
+      {"PI1=1&PI2=1&PI3=$1-X&PI5=*2/4", "PI1=1", Quoted("1", "$1-X", "", "*2.000000e+00/4.000000e+00")},
+      {"PI1=2&PI2=73&PI3=X0010", "PI1=2", Quoted("73", "X0010", "", "")},
+      {"PI1=3&PI2=76&PI3=$1-Y&PI4=1a/2b/4/4", "PI1=3", Quoted("76", "$1-Y", "1A/2B/4/4", "")},
+      {"PI1=8&PI2=76&PI3=$1-Z&PI4=10/20", "PI1=8", Quoted("76", "$1-Z", "10/20/0/8", "")},
+      {"PI2=2&PI3=\"$1-Z\"", "", Quoted("2", "$1-Z", "", "")},  // channel 1 when not given
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ASSERT_EQ(Word("SET_NCS_SMPDATA", c.input), 0) << error_;
+    ASSERT_EQ(Word("GET_NCS_SMPDATA", c.channel), 0);
+    EXPECT_EQ(output_, c.read_back);
+  }
+  EXPECT_EQ(Buffer().substr(Buffer().rfind('&')), "&PO6=4");
+  // Code 0 clears the channel without asking the NC.
+  ASSERT_EQ(Word("SET_NCS_SMPDATA", "PI1=2&PI2=0"), 0);
+  ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=2"), 0);
+  EXPECT_EQ(output_, Quoted("0", "", "", ""));
+  EXPECT_EQ(Buffer().substr(Buffer().rfind('&')), "&PO6=3");
+}
+
+// A refused channel names the key and leaves the channel cleared, even one
+// that was set before.
+TEST_F(NcsSettings, ARefusedChannelIsCleared) {
+  struct Case {
+    const char* input;
+    std::int32_t result;  // 0: a converted NC interface code
+    const char* error;
+  };
+  const Case cases[] = {
+      {"PI1=9&PI2=1&PI3=$1-X", 4, "ER1=13"},      {"PI1=0&PI2=1&PI3=$1-X", 4, "ER1=13"},
+      {"PI1=2&PI2=1000&PI3=$1-X", 4, "ER2=13"},   {"PI1=2&PI2=1", 4, "ER3=1"},
+      {"PI1=2&PI2=1&PI3=$9-Q", 4, "ER3=1"},       {"PI1=2&PI2=73&PI3=X001000000", 4, "ER3=1"},
+      {"PI1=2&PI2=76&PI3=$1-X", 4, "ER4=1"},      {"PI1=2&PI2=76&PI3=$1-X&PI4=1A/2B/6/4", 4, "ER4=13"},
+      {"PI1=2&PI2=76&PI3=$1-X&PI4=1A/2B/0/8/00", 4, "ER4=1"},
+      {"PI1=2&PI2=1&PI3=$1-X&PI5=2", 4, "ER5=1"}, {"PI1=2&PI2=1&PI3=$1-X&PI5=/0", 4, "ER5=13"},
+      {"PI1=2&PI2=1&PI3=$1-X&PI5=*1.2.3", 4, "ER5=1"},
+      // The NC refuses this code on a linear axis of the first system
+      // without high-cycle sampling.
+      {"PI1=2&PI2=13&PI3=$1-X", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ASSERT_EQ(Word("SET_NCS_SMPDATA", "PI1=2&PI2=1&PI3=$1-Y&PI5=*3"), 0) << error_;
+    const std::int32_t result = Word("SET_NCS_SMPDATA", c.input);
+    if (c.result != 0) {
+      EXPECT_EQ(result, c.result);
+    } else {
+      EXPECT_NE(result, 0);
+      EXPECT_NE(result, 4);
+    }
+    EXPECT_STREQ(error_, c.error);
+    ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=2"), 0);
+    const bool channel_kept = std::string(c.error) == "ER1=13";  // no channel to clear
+    EXPECT_EQ(output_, channel_kept ? Quoted("1", "$1-Y", "", "*3.000000e+00") : Quoted("0", "", "", ""));
+  }
+  EXPECT_EQ(Word("GET_NCS_SMPDATA", "PI1=9"), 4);
+  EXPECT_STREQ(error_, "ER1=13");
+  EXPECT_EQ(atpnIoctlFile(file_, "GET_NCS_SMPDATA", nullptr, output_, error_), 4);
 }
 
 TEST_F(NcsSettings, ReadingTheBufferNeedsAnOutput) {
