@@ -21,14 +21,14 @@ namespace {
 constexpr std::int32_t kKind = kyrplugin::kRozKindSampling;
 
 const kyrplugin::CommandRow kCommands[] = {
+    {"SET_NCS_TRIGGER", SetTrigger},
+    {"GET_NCS_TRIGGER", GetTrigger},
     {"SET_NCS_SMPBUFF", SetSmpBuff},
     {"GET_NCS_SMPBUFF", GetSmpBuff},
     {"SET_NCS_SMPDATA", SetSmpData},
     {"GET_NCS_SMPDATA", GetSmpData},
 };
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
-
-NcsPluginState* State(ATS_HANDLE file) { return static_cast<NcsPluginState*>(dvGetPluginData(file)); }
 
 // Writes the saved high-cycle setting back when the NC's differs.
 void RestoreHighCycle(ATS_HANDLE file, const NcsPluginState& state) {
@@ -47,7 +47,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnInit(ATS_HANDLE file) {
   if (file == 0) return 1;
   std::uint8_t held = 0;
   if (const std::int32_t code = kyrplugin::TakeNcLock(file, &held); code != 0) return code;
-  NcsPluginState* state = ncsmpx::State(file);
+  NcsPluginState* state = ncsmpx::StateOf(file);
   if (state == nullptr) {
     // Nowhere to note the lock for Close: give it back now.
     kyrplugin::GiveNcLockBack(file, &held);
@@ -76,7 +76,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnIoctl(ATS_HANDLE file, const char* command, 
                                           char* error) {
   if (file == 0) return 2;
   kyrplugin::ClearTexts(output, error);
-  NcsPluginState* state = ncsmpx::State(file);
+  NcsPluginState* state = ncsmpx::StateOf(file);
   const bool roz_mode = state != nullptr && state->roz_mode != 0;
   if (kyrplugin::LeaveRozMode(file, ncsmpx::kKind, state != nullptr ? &state->file : nullptr,
                               state != nullptr ? &state->roz_mode : nullptr) != 0)
@@ -88,7 +88,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnIoctl(ATS_HANDLE file, const char* command, 
 
 KYR_PLUGIN_EXPORT std::int32_t ncspnRead(ATS_HANDLE file, void* buffer, std::int32_t size, std::int32_t* count) {
   if (file == 0 || buffer == nullptr || count == nullptr || size < 0) return 0;
-  NcsPluginState* state = ncsmpx::State(file);
+  NcsPluginState* state = ncsmpx::StateOf(file);
   if (state == nullptr) return 0;
   std::memset(buffer, 0, static_cast<std::size_t>(size));
   *count = 0;
@@ -99,7 +99,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnRead(ATS_HANDLE file, void* buffer, std::int
 
 KYR_PLUGIN_EXPORT std::int32_t ncspnClose(ATS_HANDLE file) {
   if (file == 0) return 0;
-  NcsPluginState* state = ncsmpx::State(file);
+  NcsPluginState* state = ncsmpx::StateOf(file);
   if (state == nullptr) return 0;
   if (state->roz_mode != 0) {
     kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
@@ -114,7 +114,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnClose(ATS_HANDLE file) {
 // Positions the text stream: without sampled data there is no row to go
 // to, so the position stays at row 0 and the answer is 0.
 KYR_PLUGIN_EXPORT std::int32_t ncspnSeek(ATS_HANDLE file, std::int32_t /*line_offset*/, std::int32_t /*origin*/) {
-  NcsPluginState* state = file != 0 ? ncsmpx::State(file) : nullptr;
+  NcsPluginState* state = file != 0 ? ncsmpx::StateOf(file) : nullptr;
   if (state == nullptr) return 0;
   std::memset(state->pending, 0, sizeof(state->pending));
   state->text_size = 0;
@@ -128,6 +128,6 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnSeek(ATS_HANDLE file, std::int32_t /*line_of
 KYR_PLUGIN_EXPORT std::int32_t ncspnGetSmpDataInfo(ATS_HANDLE file, std::int32_t start_line, std::int32_t end_line,
                                                    void* info, std::int32_t info_size) {
   if (file == 0 || info == nullptr || end_line < start_line || start_line == 0 || info_size > 8) return 4;
-  if (ncsmpx::State(file) == nullptr) return 1;
+  if (ncsmpx::StateOf(file) == nullptr) return 1;
   return 51;
 }

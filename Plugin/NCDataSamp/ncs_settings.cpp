@@ -9,65 +9,12 @@
 #include "atsCommon/atsc_param.h"
 #include "atsif/atsif.h"
 #include "atsif/atsif_sampling.h"
+#include "ncs_inputs.h"
 #include "ncs_parse.h"
 
 namespace ncsmpx {
 namespace {
 
-constexpr std::int32_t kWordError = 4;
-constexpr std::int32_t kNoState = 2;
-
-NcsPluginState* State(ATS_HANDLE file) {
-  return file != 0 ? static_cast<NcsPluginState*>(dvGetPluginData(file)) : nullptr;
-}
-
-// The values of keys PI1..PIn of an input, taken as the settings words take
-// them: the input without its double quotes, blanks dropped by the parser.
-class WordInputs {
- public:
-  // False when the parser refuses the input.
-  bool Read(const char* input, int keys) {
-    char copy[kAtscValueSlotSize] = {};
-    std::size_t length = 0;
-    for (const char* c = input != nullptr ? input : ""; *c != '\0' && length + 1 < sizeof copy; ++c)
-      if (*c != '"') copy[length++] = *c;
-    keys_ = keys;
-    std::memset(slots_, 0, sizeof slots_);
-    return atscGetInputValue(copy, slots_, keys) == 0;
-  }
-  const char* Value(int key) const { return slots_ + (key - 1) * kAtscValueSlotSize; }
-  bool Given(int key) const { return Value(key)[0] != '\0'; }
-
- private:
-  static constexpr int kMaxKeys = 8;
-  int keys_ = 0;
-  char slots_[kMaxKeys * kAtscValueSlotSize] = {};
-};
-
-// A decimal number without sign. Empty gives `fallback`. Digits past the
-// largest range any word checks stop growing the value, so any long number
-// is simply out of range.
-enum class Number { kOk, kBadForm };
-Number Decimal(const char* text, std::uint32_t fallback, std::uint32_t* value) {
-  if (text[0] == '\0') {
-    *value = fallback;
-    return Number::kOk;
-  }
-  std::uint32_t v = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return Number::kBadForm;
-    v = v > 100000000u ? 1000000000u : v * 10 + static_cast<std::uint32_t>(*c - '0');
-  }
-  *value = v;
-  return Number::kOk;
-}
-
-// A key read as a number within 0..`most`: 0 with the value, else the
-// sub-code for the key's error entry.
-int KeyNumber(const WordInputs& in, int key, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value) {
-  if (Decimal(in.Value(key), fallback, value) != Number::kOk) return 1;
-  return *value > most ? 13 : 0;
-}
 
 bool IsPlcCode(std::int16_t code) { return code == 73 || code == 74 || code == 75 || code == 97; }
 bool HasAddressText(std::int16_t code) { return code >= 91 && code <= 96; }
@@ -131,6 +78,10 @@ std::int32_t SetChannel(ATS_HANDLE file, NcsPluginState& state, NcsChannelSettin
 
 }  // namespace
 
+NcsPluginState* StateOf(ATS_HANDLE file) {
+  return file != 0 ? static_cast<NcsPluginState*>(dvGetPluginData(file)) : nullptr;
+}
+
 void ResetSettings(NcsPluginState& state) {
   std::memset(&state.trigger, 0, sizeof state.trigger);
   state.trigger.system = 1;
@@ -176,7 +127,7 @@ std::int32_t SettingsPrologue(ATS_HANDLE file, NcsPluginState& state) {
 // PI1 cycle code, PI2 sample count, PI3 trigger flag, PI4 high-cycle flag,
 // PI5 interval. A key in error leaves its field as it was.
 std::int32_t SetSmpBuff(ATS_HANDLE file, const char* input, char* /*output*/, char* error) {
-  NcsPluginState* state = State(file);
+  NcsPluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
   if (const std::int32_t code = SettingsPrologue(file, *state); code != 0) return code;
   WordInputs in;
@@ -216,7 +167,7 @@ std::int32_t SetSmpBuff(ATS_HANDLE file, const char* input, char* /*output*/, ch
 }
 
 std::int32_t GetSmpBuff(ATS_HANDLE file, const char* /*input*/, char* output, char* /*error*/) {
-  NcsPluginState* state = State(file);
+  NcsPluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
   if (output == nullptr) return kWordError;
   const NcsBufferSetting& buffer = state->buffer;
@@ -233,7 +184,7 @@ std::int32_t GetSmpBuff(ATS_HANDLE file, const char* /*input*/, char* output, ch
 // address, PI5 conversion expression. Every error after the channel is
 // known leaves that channel cleared.
 std::int32_t SetSmpData(ATS_HANDLE file, const char* input, char* /*output*/, char* error) {
-  NcsPluginState* state = State(file);
+  NcsPluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
   if (const std::int32_t code = SettingsPrologue(file, *state); code != 0) return code;
   WordInputs in;
@@ -250,7 +201,7 @@ std::int32_t SetSmpData(ATS_HANDLE file, const char* input, char* /*output*/, ch
 }
 
 std::int32_t GetSmpData(ATS_HANDLE file, const char* input, char* output, char* error) {
-  NcsPluginState* state = State(file);
+  NcsPluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
   if (input == nullptr || output == nullptr) return kWordError;
   WordInputs in;

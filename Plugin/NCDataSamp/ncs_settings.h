@@ -11,6 +11,12 @@
 
 namespace ncsmpx {
 
+inline constexpr std::int32_t kWordError = 4;  // null text where one is needed, a key in error
+inline constexpr std::int32_t kNoState = 2;    // null handle, no plug-in data block
+
+// The state record in the file's plug-in data block, or null.
+NcsPluginState* StateOf(ATS_HANDLE file);
+
 // Trigger, buffer and channels back to the defaults: part system 1,
 // interval 1, every channel unused with no conversion.
 void ResetSettings(NcsPluginState& state);
@@ -31,5 +37,7 @@ std::int32_t SetSmpBuff(ATS_HANDLE file, const char* input, char* output, char* 
 std::int32_t GetSmpBuff(ATS_HANDLE file, const char* input, char* output, char* error);
 std::int32_t SetSmpData(ATS_HANDLE file, const char* input, char* output, char* error);
 std::int32_t GetSmpData(ATS_HANDLE file, const char* input, char* output, char* error);
+std::int32_t SetTrigger(ATS_HANDLE file, const char* input, char* output, char* error);  // ncs_trigger.cpp
+std::int32_t GetTrigger(ATS_HANDLE file, const char* input, char* output, char* error);
 
 }  // namespace ncsmpx

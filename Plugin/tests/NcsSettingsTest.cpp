@@ -1,4 +1,4 @@
-// The sampling plug-in's buffer and channel setting words as a caller reaches them
+// The sampling plug-in's trigger, buffer and channel setting words as a caller reaches them
 // through the control library's file API, against the machine simulated in
 // the test process.
 
@@ -157,6 +157,44 @@ TEST_F(NcsSettings, ARefusedChannelIsCleared) {
   EXPECT_EQ(Word("GET_NCS_SMPDATA", "PI1=9"), 4);
   EXPECT_STREQ(error_, "ER1=13");
   EXPECT_EQ(atpnIoctlFile(file_, "GET_NCS_SMPDATA", nullptr, output_, error_), 4);
+}
+
+// A trigger setting reads back with the keys it was given; any error names
+// its key and leaves the whole setting cleared.
+TEST_F(NcsSettings, TriggersReadBackOrAreClearedWithTheKeyInError) {
+  struct Case {
+    const char* input;
+    std::int32_t result;
+    const char* error;
+    const char* read_back;
+  };
+  const Case cases[] = {
+      // Two plain triggers of one kind: no NC check, part system 1.
+      {"PI1=1&PI2=1", 0, "", "PO1=1&PO2=1"},
+      {"PI1=2&PI2=2&PI3=50&PI5=150", 0, "", "PO1=2&PO2=2&PO3=\"50\"&PO5=\"150\""},
+      {"PI1=0&PI2=1&PI4=2&PI6=10", 0, "", "PO1=0&PO2=1&PO4=2&PO6=10"},
+      {"PI1=6&PI2=3&PI3=1f&PI5=X0010&PI7=3", 0, "", "PO1=6&PO2=3&PO3=\"1F\"&PO5=\"X0010\"&PO7=3"},
+      {"PI1=5&PI2=4&PI3=\"N100\"&PI5=$1-X", 0, "", "PO1=5&PO2=4&PO3=\"N100\"&PO5=\"$1-X\""},
+      {"PI1=1&PI2=2&PI4=5&PI5=150", 0, "", "PO1=1&PO2=2&PO5=\"150\""},  // PI4 ignored: two triggers
+      {"PI1=0&PI2=0&PI4=9", 4, "ER4=13", "PO1=0&PO2=0"},
+      {"PI1=7&PI2=9", 4, "ER1=13&ER2=13", "PO1=0&PO2=0"},
+      {"PI1=x", 4, "ER1=1", "PO1=0&PO2=0"},
+      {"PI1=3", 4, "ER3=1", "PO1=0&PO2=0"},
+      {"PI1=2&PI2=2&PI3=50&PI5=50", 4, "ER5=13", "PO1=0&PO2=0"},  // an end number is 100..999
+      {"PI1=3&PI3=X00100000000000000000000000000000", 4, "ER3=1", "PO1=0&PO2=0"},  // 33 characters
+      {"PI1=6&PI3=10000", 4, "ER3=13", "PO1=0&PO2=0"},
+      {"PI1=1&PI6=2147483648", 4, "ER6=13", "PO1=0&PO2=0"},
+      // The NC's own check names the key it refuses.
+      {"PI1=4&PI2=1&PI3=$9-Q", 4, "ER3=13", "PO1=0&PO2=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ASSERT_EQ(Word("SET_NCS_TRIGGER", "PI1=0&PI2=1&PI4=3"), 0) << error_;
+    EXPECT_EQ(Word("SET_NCS_TRIGGER", c.input), c.result);
+    EXPECT_STREQ(error_, c.error);
+    ASSERT_EQ(Word("GET_NCS_TRIGGER", nullptr), 0);
+    EXPECT_STREQ(output_, c.read_back);
+  }
 }
 
 TEST_F(NcsSettings, ReadingTheBufferNeedsAnOutput) {

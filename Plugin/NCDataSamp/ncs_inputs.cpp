@@ -1,0 +1,48 @@
+#include "ncs_inputs.h"
+
+#include <cstring>
+
+namespace ncsmpx {
+namespace {
+
+int Digit(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (!hex) return -1;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool WordInputs::Read(const char* input, int keys) {
+  std::memset(slots_, 0, sizeof slots_);
+  if (keys < 1 || keys > kMaxKeys) return false;
+  char copy[kAtscValueSlotSize] = {};
+  std::size_t length = 0;
+  for (const char* c = input != nullptr ? input : ""; *c != '\0' && length + 1 < sizeof copy; ++c)
+    if (*c != '"') copy[length++] = *c;
+  return atscGetInputValue(copy, slots_, keys) == 0;
+}
+
+int KeyNumber(const WordInputs& in, int key, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value,
+              bool hex) {
+  const char* text = in.Value(key);
+  if (text[0] == '\0') {
+    *value = fallback;
+    return 0;
+  }
+  // Past 32 bits the value stops growing: any longer number is out of range.
+  constexpr std::uint64_t kSaturated = 0x100000000ull;
+  std::uint64_t v = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    const int d = Digit(*c, hex);
+    if (d < 0) return 1;
+    v = v >= kSaturated ? kSaturated : v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+  }
+  if (v > most) return 13;
+  *value = static_cast<std::uint32_t>(v);
+  return 0;
+}
+
+}  // namespace ncsmpx
