@@ -27,7 +27,10 @@ bool WordInputs::Read(const char* input, int keys) {
 
 int KeyNumber(const WordInputs& in, int key, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value,
               bool hex) {
-  const char* text = in.Value(key);
+  return TextNumber(in.Value(key), fallback, most, value, hex);
+}
+
+int TextNumber(const char* text, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value, bool hex) {
   if (text[0] == '\0') {
     *value = fallback;
     return 0;

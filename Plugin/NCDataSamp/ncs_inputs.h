@@ -24,7 +24,12 @@ class WordInputs {
   char slots_[kMaxKeys * kAtscValueSlotSize] = {};
 };
 
-// A key read as a decimal number without sign within 0..`most` (empty:
+// A text read as a decimal number without sign within 0..`most` (empty:
+// `fallback`), or with `hex` as hexadecimal digits: 0 with the value, else
+// the sub-code.
+int TextNumber(const char* text, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value, bool hex = false);
+
+// The same for a key: a key read as a decimal number without sign within 0..`most` (empty:
 // `fallback`), or with `hex` as hexadecimal digits: 0 with the value, else
 // the sub-code.
 int KeyNumber(const WordInputs& in, int key, std::uint32_t fallback, std::uint32_t most, std::uint32_t* value,

@@ -27,6 +27,7 @@ const kyrplugin::CommandRow kCommands[] = {
     {"GET_NCS_SMPBUFF", GetSmpBuff},
     {"SET_NCS_SMPDATA", SetSmpData},
     {"GET_NCS_SMPDATA", GetSmpData},
+    {"GET_NCS_MAXSMPTIME", GetMaxSmpTime},
 };
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 

@@ -39,5 +39,6 @@ std::int32_t SetSmpData(ATS_HANDLE file, const char* input, char* output, char* 
 std::int32_t GetSmpData(ATS_HANDLE file, const char* input, char* output, char* error);
 std::int32_t SetTrigger(ATS_HANDLE file, const char* input, char* output, char* error);  // ncs_trigger.cpp
 std::int32_t GetTrigger(ATS_HANDLE file, const char* input, char* output, char* error);
+std::int32_t GetMaxSmpTime(ATS_HANDLE file, const char* input, char* output, char* error);  // ncs_maxtime.cpp
 
 }  // namespace ncsmpx

@@ -197,6 +197,45 @@ TEST_F(NcsSettings, TriggersReadBackOrAreClearedWithTheKeyInError) {
   }
 }
 
+// The longest sampling time of a configuration given in the input: the
+// channels share the NC's sampling memory, an interval stretches the time;
+// the settings stay as they were.
+TEST_F(NcsSettings, TheLongestSamplingTimeOfAGivenConfiguration) {
+  const std::string buffer = Buffer();
+  auto seconds = [&](const char* input) {
+    EXPECT_EQ(Word("GET_NCS_MAXSMPTIME", input), 0) << input << ": " << error_;
+    EXPECT_EQ(std::string(output_).rfind("PO1=", 0), 0u) << output_;
+    return std::stol(output_ + 4);
+  };
+  const long one = seconds("PI1=1/$1-X");
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(seconds("PI8=1/$1-Z"), one);  // any key of the eight
+  EXPECT_NEAR(seconds("PI1=1/$1-X&PI2=2/$1-Y"), one / 2.0, 1);
+  EXPECT_NEAR(seconds("PI1=1/$1-X&PI3=73/X0010&PI5=76/$1-Y/1A/2B/4/4"), one / 3.0, 1);
+  EXPECT_NEAR(seconds("PI1=1/$1-X&PI19=2"), one * 2.0, 1);
+  EXPECT_LT(seconds("PI1=1/$1-X&PI17=1"), one);  // the high-cycle rate
+  EXPECT_EQ(Buffer(), buffer);
+
+  struct Case {
+    const char* input;
+    const char* error;
+  };
+  const Case refused[] = {
+      {"PI1=1000/$1-X", "ER1=13"},        {"PI1=1", "ER1=1"},
+      {"PI1=/$1-X", "ER1=1"},             {"PI2=1/", "ER2=1"},
+      {"PI2=1/$9-Q", "ER2=1"},            {"PI3=76/$1-Y", "ER3=1"},
+      {"PI3=76/$1-Y/1A/2B/6/4", "ER3=1"}, {"PI1=1/$1-X&PI17=2", "ER17=13"},
+      {"PI18=7", "ER18=13"},              {"PI19=0", "ER19=13"},
+      {"PI19=256", "ER19=13"},            {"PI17=1&PI19=2", "ER19=1"},
+      {"PI1", ""},  // the input does not parse
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(Word("GET_NCS_MAXSMPTIME", c.input), 4) << c.input;
+    EXPECT_STREQ(error_, c.error) << c.input;
+  }
+  EXPECT_EQ(atpnIoctlFile(file_, "GET_NCS_MAXSMPTIME", nullptr, output_, error_), 4);
+}
+
 TEST_F(NcsSettings, ReadingTheBufferNeedsAnOutput) {
   EXPECT_EQ(atpnIoctlFile(file_, "GET_NCS_SMPBUFF", nullptr, nullptr, nullptr), 4);
 }
