@@ -62,10 +62,10 @@ extern "C" int atscGetMotorInfo(std::int32_t detectorKey, std::int32_t motorCode
   return 0;
 }
 
-extern "C" int atscGetMotorType(ATS_HANDLE device, std::int32_t system, std::int32_t axis, std::int32_t spec,
+extern "C" int atscGetMotorType(ATS_HANDLE device, std::int32_t system, std::int32_t axis, std::int32_t spec1,
                                 std::int32_t resolution, std::int32_t motorTypeParam) {
   constexpr int kUnknown = 9;
-  switch (static_cast<std::uint32_t>(spec) >> 12 & 0xF) {
+  switch (static_cast<std::uint32_t>(spec1) >> 12 & 0xF) {
     case 6:
     case 8: return 7;
     case 7:

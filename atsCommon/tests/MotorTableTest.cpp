@@ -95,25 +95,25 @@ TEST(MotorTable, TheSimulatedMachinesFindTheirMotors) {
     std::ifstream in(kyrtest::SourceDir() / "resources/machines" / file);
     ASSERT_TRUE(in) << file;
     std::string line, section, motor;
-    std::int32_t spec = -1, mtyp = -1;
+    std::int32_t spec1 = -1, mtyp = -1;
     auto check = [&] {
       const bool servo = section.rfind("[Axis ", 0) == 0 || section.rfind("[PlcAxis ", 0) == 0;
       if (!servo) return;
       ++axes;
       char name[12] = {};
       std::int32_t value = 0;
-      ASSERT_EQ(atscGetMotorInfo(spec, mtyp, name, &value), 1) << file << " " << section;
+      ASSERT_EQ(atscGetMotorInfo(spec1, mtyp, name, &value), 1) << file << " " << section;
       EXPECT_EQ(motor, name) << file << " " << section;
-      EXPECT_EQ(atscGetMotorType(kDevice, 1, 1, spec, 1000000, mtyp), 1) << file << " " << section;
+      EXPECT_EQ(atscGetMotorType(kDevice, 1, 1, spec1, 1000000, mtyp), 1) << file << " " << section;
     };
     while (std::getline(in, line)) {
       if (line.rfind('[', 0) == 0) {
         check();
-        section = line, motor.clear(), spec = mtyp = -1;
+        section = line, motor.clear(), spec1 = mtyp = -1;
       } else if (line.rfind("Motor=", 0) == 0) {
         motor = line.substr(6);
       } else if (line.rfind("SV017=", 0) == 0) {
-        spec = std::stoi(line.substr(6));
+        spec1 = std::stoi(line.substr(6));
       } else if (line.rfind("SV025=", 0) == 0) {
         mtyp = std::stoi(line.substr(6));
       }
@@ -124,7 +124,7 @@ TEST(MotorTable, TheSimulatedMachinesFindTheirMotors) {
 }
 
 struct KindCase {
-  std::int32_t spec, resolution, mtyp;
+  std::int32_t spec1, resolution, mtyp;
   std::int32_t rng2_code, rng2;  // the double's RNG2 answer, read when resolution is 0
   int kind;
 };
@@ -162,10 +162,10 @@ TEST(MotorTable, MotorKinds) {
   for (const auto& c : kKinds) {
     g_rng2 = Rng2{};
     g_rng2.code = c.rng2_code, g_rng2.value = c.rng2;
-    EXPECT_EQ(atscGetMotorType(kDevice, 2, 3, c.spec, c.resolution, c.mtyp), c.kind)
-        << std::hex << c.spec << " " << std::dec << c.resolution << " " << c.mtyp << " " << c.rng2;
+    EXPECT_EQ(atscGetMotorType(kDevice, 2, 3, c.spec1, c.resolution, c.mtyp), c.kind)
+        << std::hex << c.spec1 << " " << std::dec << c.resolution << " " << c.mtyp << " " << c.rng2;
     const bool asks = c.resolution == 0 && c.kind != 7 && c.kind != 8;
-    EXPECT_EQ(g_rng2.calls, asks ? 1 : 0) << std::hex << c.spec << " " << std::dec << c.resolution;
+    EXPECT_EQ(g_rng2.calls, asks ? 1 : 0) << std::hex << c.spec1 << " " << std::dec << c.resolution;
     if (asks) {
       EXPECT_EQ(g_rng2.name, "RNG2");
       EXPECT_EQ(g_rng2.system, 2);

@@ -18,11 +18,11 @@ extern "C" {
 // never match.
 int atscGetMotorInfo(std::int32_t detectorKey, std::int32_t motorCode, char* name, std::int32_t* value);
 
-// The motor kind 0-9 of an axis from SPEC1 (spec), the detector resolution
+// The motor kind 0-9 of an axis from servo parameter SPEC1 (spec1), the detector resolution
 // in pulses per revolution (0 when not known: the axis's servo parameter
 // RNG2 is read through the engine NC interface, 9 when it cannot be) and
 // MTYP (motorTypeParam).
-int atscGetMotorType(ATS_HANDLE device, std::int32_t system, std::int32_t axis, std::int32_t spec,
+int atscGetMotorType(ATS_HANDLE device, std::int32_t system, std::int32_t axis, std::int32_t spec1,
                      std::int32_t resolution, std::int32_t motorTypeParam);
 
 // The VGN1 range of a motor kind into *lowest and *highest, 1; 0 for a kind
