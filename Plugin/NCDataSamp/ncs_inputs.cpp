@@ -2,19 +2,9 @@
 
 #include <cstring>
 
+#include "ncs_parse.h"
+
 namespace ncsmpx {
-namespace {
-
-int Digit(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (!hex) return -1;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
-
 bool WordInputs::Read(const char* input, int keys) {
   std::memset(slots_, 0, sizeof slots_);
   if (keys < 1 || keys > kMaxKeys) return false;
@@ -39,7 +29,7 @@ int TextNumber(const char* text, std::uint32_t fallback, std::uint32_t most, std
   constexpr std::uint64_t kSaturated = 0x100000000ull;
   std::uint64_t v = 0;
   for (const char* c = text; *c != '\0'; ++c) {
-    const int d = Digit(*c, hex);
+    const int d = DigitValue(*c, hex);
     if (d < 0) return 1;
     v = v >= kSaturated ? kSaturated : v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
   }

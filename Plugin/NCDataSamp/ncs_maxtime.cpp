@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kHighCycleKey = 17, kCycleKey = 18, kIntervalKey = 19;
 
-bool IsPlc(std::uint32_t code) { return code == 73 || code == 74 || code == 75 || code == 97; }
-
 // One channel key, "code/name" or, for drive data, "code/name/address",
 // into slot `slot` of the configuration: 0 or the sub-code.
 int ReadChannel(ATS_HANDLE file, std::string_view value, int slot, AtsifSmpConfigMes& config,
@@ -32,7 +30,7 @@ int ReadChannel(ATS_HANDLE file, std::string_view value, int slot, AtsifSmpConfi
   if (const int sub = TextNumber(code_text.c_str(), 0, 999, &code); sub != 0) return sub;
   std::string_view rest = value.substr(first + 1);
   std::string_view address;
-  if (code == 76) {
+  if (code == kDriveDataCode) {
     const std::size_t second = rest.find('/');
     if (second == std::string_view::npos) return 1;
     address = rest.substr(second + 1);
@@ -40,7 +38,7 @@ int ReadChannel(ATS_HANDLE file, std::string_view value, int slot, AtsifSmpConfi
   }
   if (rest.empty()) return 1;
   config.anRozCode[slot] = static_cast<std::int32_t>(code);
-  if (IsPlc(code)) {
+  if (IsPlcCode(static_cast<std::int32_t>(code))) {
     std::memcpy(device, rest.data(), rest.size());
     device[rest.size()] = '\0';
     config.apszDevice[slot] = device;
@@ -48,11 +46,11 @@ int ReadChannel(ATS_HANDLE file, std::string_view value, int slot, AtsifSmpConfi
     const std::string name(rest);
     std::int32_t system = 0, axis = 0;
     if (atsifGetSysAxFromDispAxName(file, name.c_str(), &system, &axis) != 0) return 1;
-    const bool numbered = code == 92;
+    const bool numbered = code == kNumberedAxisCode;
     config.anSystem[slot] = numbered ? 0 : system;
     config.anAxis[slot] = numbered ? 0 : axis;
   }
-  if (code == 76 && ParseDriveAddress(address, config.abCode[slot]) != kSubOk) return 1;
+  if (code == kDriveDataCode && ParseDriveAddress(address, config.abCode[slot]) != kSubOk) return 1;
   return 0;
 }
 

@@ -8,19 +8,11 @@
 namespace ncsmpx {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // An optional one-digit field of a drive-data address: `fallback` when
 // empty, -1 when not one decimal digit.
 int SmallField(std::string_view field, int fallback) {
   if (field.empty()) return fallback;
-  if (field.size() != 1 || field[0] < '0' || field[0] > '9') return -1;
-  return field[0] - '0';
+  return field.size() == 1 ? DigitValue(field[0], false) : -1;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -33,8 +25,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // One operand from `text` at `pos`, up to the next operator. Checks the
 // form and the digit limits, then reads the value in the C locale.
 int ReadOperand(std::string_view text, std::size_t& pos, double& value) {
@@ -44,7 +34,7 @@ int ReadOperand(std::string_view text, std::size_t& pos, double& value) {
   bool point = false, exponent = false;
   while (pos < text.size() && text[pos] != '*' && text[pos] != '/') {
     const char c = text[pos];
-    if (IsDigit(c)) {
+    if (DigitValue(c, false) >= 0) {
       if (exponent) ++exponent_digits;
       else if (point) ++after;
       else ++before;
@@ -86,7 +76,7 @@ int ParseDriveAddress(std::string_view text, std::uint8_t (&address)[4]) {
   std::uint8_t item[2];
   for (int i = 0; i < 2; ++i) {
     if (fields[i].size() != 2) return kSubBadForm;
-    const int high = HexDigit(fields[i][0]), low = HexDigit(fields[i][1]);
+    const int high = DigitValue(fields[i][0], true), low = DigitValue(fields[i][1], true);
     if (high < 0 || low < 0) return kSubBadForm;
     item[i] = static_cast<std::uint8_t>(high * 16 + low);
   }

@@ -16,6 +16,16 @@ inline constexpr int kSubOk = 0;
 inline constexpr int kSubBadForm = 1;
 inline constexpr int kSubRange = 13;
 
+// The value of a decimal digit, or with `hex` also of a hexadecimal one;
+// -1 for any other character.
+inline int DigitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (!hex) return -1;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Item byte 1 and 2 as two hexadecimal digits each, then an optional bit
 // offset (0, 2, 4, 6; empty 0) and an optional bit width (2, 4, 8; empty 8).
 // `address` is written only when the text is accepted.

@@ -16,11 +16,6 @@ namespace ncsmpx {
 namespace {
 
 
-bool IsPlcCode(std::int16_t code) { return code == 73 || code == 74 || code == 75 || code == 97; }
-bool HasAddressText(std::int16_t code) { return code >= 91 && code <= 96; }
-constexpr std::int16_t kDriveData = 76;
-constexpr std::int16_t kNumberedAxis = 92;
-
 void ClearChannel(NcsChannelSetting& channel) {
   std::memset(&channel, 0, sizeof channel);
   std::memset(channel.op, kOperatorNone, sizeof channel.op);
@@ -62,7 +57,7 @@ std::int32_t SetChannel(ATS_HANDLE file, NcsPluginState& state, NcsChannelSettin
     channel.system = static_cast<std::int16_t>(system);
     channel.axis = static_cast<std::int16_t>(axis);
   }
-  if (channel.code == kDriveData) {
+  if (channel.code == kDriveDataCode) {
     if (!in.Given(4) || std::strlen(in.Value(4)) > 11) return fail(4, 1);
     if (const int sub = ParseDriveAddress(in.Value(4), channel.drive_address); sub != 0) return fail(4, sub);
   }
@@ -95,7 +90,7 @@ void BuildConfiguration(const NcsPluginState& state, AtsifSmpConfigMes* config) 
   std::int32_t slot = 0;
   for (const NcsChannelSetting& channel : state.channel) {
     if (channel.used == 0) continue;
-    const bool numbered = channel.code == kNumberedAxis;
+    const bool numbered = channel.code == kNumberedAxisCode;
     config->anSystem[slot] = numbered ? 0 : channel.system;
     config->anAxis[slot] = numbered ? 0 : channel.axis;
     config->anRozCode[slot] = channel.code;
@@ -219,12 +214,12 @@ std::int32_t GetSmpData(ATS_HANDLE file, const char* input, char* output, char* 
     code = channel.code;
     if (IsPlcCode(channel.code)) {
       std::snprintf(where, sizeof where, "%.*s", static_cast<int>(sizeof channel.device), channel.device);
-    } else if (channel.code == kNumberedAxis) {
+    } else if (channel.code == kNumberedAxisCode) {
       std::snprintf(where, sizeof where, "%d/%d", channel.system, channel.axis);
     } else if (atsifGetDispAxNameFromSysAx(file, channel.system, channel.axis, where) != 0) {
       where[0] = '\0';
     }
-    if (channel.code == kDriveData) address = FormatDriveAddress(channel.drive_address);
+    if (channel.code == kDriveDataCode) address = FormatDriveAddress(channel.drive_address);
     if (HasAddressText(channel.code))
       address.assign(channel.address_text, strnlen(channel.address_text, sizeof channel.address_text));
     conversion = FormatConversion(channel);

@@ -15,6 +15,12 @@ inline constexpr int kChannels = 8;
 inline constexpr int kOperands = 5;
 inline constexpr std::uint8_t kOperatorNone = 255;
 
+// Data codes whose channels take other inputs than an axis.
+inline constexpr std::int32_t kDriveDataCode = 76;     // and a drive-data address
+inline constexpr std::int32_t kNumberedAxisCode = 92;  // system and axis go to the NC as 0
+inline bool IsPlcCode(std::int32_t code) { return code == 73 || code == 74 || code == 75 || code == 97; }
+inline bool HasAddressText(std::int32_t code) { return code >= 91 && code <= 96; }
+
 // Start and end trigger, part system and the two pass-through values.
 struct NcsTriggerSetting {
   std::uint8_t start_kind;  // 0..6 from a caller, 7 and 8 read back
