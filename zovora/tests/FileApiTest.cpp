@@ -219,7 +219,9 @@ TEST_F(FileApi, PluginsLoadOnlyFromTheProgramFolder) {
   std::int32_t error = -1;
   const ATS_HANDLE file = Open("DeviceTest", nullptr, &error);
   EXPECT_NE(file, 0u) << error;
-  if (file != 0) EXPECT_EQ(atpnCloseFile(file), 0);
+  if (file != 0) {
+    EXPECT_EQ(atpnCloseFile(file), 0);
+  }
   EXPECT_EQ(Open("InitialFilterSetting", nullptr, &error), 0u);
   EXPECT_EQ(error, 5);
   fs::current_path(before);
@@ -244,7 +246,9 @@ class OnlyTheProgramFolderInAChild : public testing::Test {
     ASSERT_NE(device, 0u) << error;
     const ATS_HANDLE file = atpnOpenFile(device, "DeviceTest", nullptr, &error);
     EXPECT_NE(file, 0u) << error;
-    if (file != 0) EXPECT_EQ(atpnCloseFile(file), 0);
+    if (file != 0) {
+      EXPECT_EQ(atpnCloseFile(file), 0);
+    }
     EXPECT_EQ(atpnOpenFile(device, "InitialFilterSetting", nullptr, &error), 0u);
     EXPECT_EQ(error, 5);
     EXPECT_EQ(atcmCloseDevice(device), 0);
