@@ -1,6 +1,7 @@
 #include "control_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "enginecli/interrupt.h"
 #include "engine_codes.h"
 #include "platform/file_replacement.h"
+#include "tunemm/tunemm32.h"
 #include "zovora/atcm.h"
 
 namespace enginetool {
@@ -30,6 +32,18 @@ constexpr std::size_t kRecordSize = 256;
 constexpr std::uint32_t kPollPeriodMs = 500;
 constexpr std::uint32_t kSleepSliceMs = 100;
 constexpr std::size_t kWriteChunk = 4096;
+// The sizes atcmSetSmpDataBuffSize takes for the sampling buffer.
+constexpr long long kSmpBufferMinKib = 1024;
+constexpr long long kSmpBufferMaxKib = 20480;
+
+using SmpDataHeader = std::array<unsigned char, kAtcmSmpDataHeaderSize>;
+
+// The little-endian uint32 at byte at of the sampling-data header: 0 holds
+// the sample count, 4 the channel count.
+std::uint32_t HeaderWord(const SmpDataHeader& header, std::size_t at) {
+  return static_cast<std::uint32_t>(header[at]) | static_cast<std::uint32_t>(header[at + 1]) << 8 |
+         static_cast<std::uint32_t>(header[at + 2]) << 16 | static_cast<std::uint32_t>(header[at + 3]) << 24;
+}
 
 // Sleeps ms in slices so that SIGINT and SIGTERM end the wait soon; false
 // once interrupted.
@@ -188,6 +202,52 @@ class ScriptRunner {
     return {ATS_OK, {}, {}, total};
   }
 
+  // size bytes into the local FILE, or standard output for "-"; nothing once
+  // written.
+  static std::optional<StepResult> Save(const std::string& target, const void* data, std::size_t size) {
+    if (target == "-") {
+      if (size != 0) std::fwrite(data, 1, size, stdout);
+      std::fflush(stdout);
+      return std::nullopt;
+    }
+    platform::FileReplacement out(target);
+    int e = out.error();
+    if (e == 0 && size != 0) e = out.Write(data, size);
+    if (e == 0) e = out.Commit();
+    if (e != 0) return StepResult{ATS_ERR_FILE_OPEN, {}, "cannot write " + target + ": " + std::strerror(e), {}};
+    return std::nullopt;
+  }
+
+  StepResult Header(const ScriptStep& step) {
+    SmpDataHeader header{};
+    const std::int32_t rc = atpnGetSmpDataHeader(files_.back().handle, header.data());
+    // The engine copies the header out also when it counts no samples.
+    if (rc != ATS_OK && rc != ATS_ERR_NO_SMPDATA) return {rc, {}, {}, {}};
+    if (auto failed = Save(step.input, header.data(), header.size())) return *failed;
+    return {rc, {}, {}, static_cast<std::int64_t>(header.size())};
+  }
+
+  // The header's samples times channels doubles of the sampling buffer.
+  StepResult Buffer(const ScriptStep& step) {
+    const ATS_HANDLE file = files_.back().handle;
+    SmpDataHeader header{};
+    if (const std::int32_t rc = atpnGetSmpDataHeader(file, header.data()); rc != ATS_OK && rc != ATS_ERR_NO_SMPDATA)
+      return {rc, {}, "cannot read the sampling-data header", {}};
+    const std::uint64_t count = std::uint64_t{HeaderWord(header, 0)} * HeaderWord(header, 4);
+    // The engine gives no address while the header counts no samples, nor
+    // without block 0, which only a size set before the device opens makes.
+    const void* address = atpnGetSmpDataBuffAddr(file);
+    if (count != 0 && address == nullptr)
+      return {ATS_ERR_NO_SMPDATA, {}, "no sampling buffer (it needs --smp-buffer)", {}};
+    // The counts come from a loaded file: never read past the buffer.
+    if (count > tmGetSmpBuffSize() / sizeof(double))
+      return {ATS_ERR_BUFFER, {}, "the header counts " + std::to_string(count) + " values, the sampling buffer holds " +
+                                      std::to_string(tmGetSmpBuffSize() / sizeof(double)), {}};
+    const auto size = static_cast<std::size_t>(count * sizeof(double));
+    if (auto failed = Save(step.input, address, size)) return *failed;
+    return {ATS_OK, {}, {}, static_cast<std::int64_t>(size)};
+  }
+
   StepResult Write(const ScriptStep& step) {
     std::ifstream in(step.input, std::ios::binary);
     if (!in) return {ATS_ERR_FILE_OPEN, {}, "cannot read " + step.input, {}};
@@ -304,6 +364,10 @@ class ScriptRunner {
         return Ioctl(step.word, step.input, true);
       case StepKind::kRead:
         return Read(step);
+      case StepKind::kHeader:
+        return Header(step);
+      case StepKind::kBuffer:
+        return Buffer(step);
       case StepKind::kNcData: {
         const std::int32_t rc = dvSetNCData(files_.back().handle, step.keys[0], step.keys[1], step.keys[2],
                                             step.keys[3], step.input.c_str());
@@ -396,6 +460,14 @@ bool IsControlCommand(const std::string& command) {
 int RunControlCommand(const cli::CommandLine& line, const enginecli::AppliedOptions& applied,
                       const std::vector<std::string>& args) {
   if (args[0] == "controllers") return Controllers(line, args);
+  // Block 0, the sampling buffer, is made when the first device opens, at
+  // the size set before it.
+  const auto smp_kib = line.Integer("smp-buffer", 0, kSmpBufferMinKib, kSmpBufferMaxKib);
+  if (!smp_kib) return cli::kExitUsage;
+  if (*smp_kib != 0) {
+    if (const std::int32_t rc = atcmSetSmpDataBuffSize(static_cast<std::int32_t>(*smp_kib)); rc != 0)
+      return EngineFailure(rc);
+  }
   std::string text;
   if (args[0] == "ioctl") {
     if (args.size() < 2) return line.UsageError("ioctl takes WORD [INPUT]");

@@ -41,6 +41,7 @@ constexpr Verb kVerbs[] = {
     {"start", StepKind::kStart},   {"sleep", StepKind::kSleep}, {"close", StepKind::kClose},
     {"virtual", StepKind::kVirtual}, {"backup", StepKind::kBackup}, {"restore", StepKind::kRestore},
     {"dir", StepKind::kDir},         {"mirror", StepKind::kMirror}, {"ncdata", StepKind::kNcData},
+    {"header", StepKind::kHeader},   {"buffer", StepKind::kBuffer},
 };
 
 std::optional<PollCondition> ParseCondition(const std::string& text) {
@@ -128,6 +129,11 @@ ParsedLine ParseArguments(ScriptStep step, std::string_view rest) {
       step.number = *c;
       break;
     }
+    case StepKind::kHeader:
+    case StepKind::kBuffer:
+      step.input = NextWord(rest);
+      if (step.input.empty() || !rest.empty()) return Bad("takes FILE|-");
+      break;
     case StepKind::kWrite:
       step.word = NextWord(rest);
       step.input = NextWord(rest);

@@ -12,7 +12,7 @@ namespace enginetool {
 
 enum class StepKind {
   kDevice, kVirtual, kIoctl, kOpen, kFioctl, kPoll, kRead, kWrite, kSeek, kDelete, kStart, kSleep, kClose,
-  kBackup, kRestore, kDir, kMirror, kNcData,
+  kBackup, kRestore, kDir, kMirror, kNcData, kHeader, kBuffer,
 };
 
 // What a poll waits for in the word's output: KEY=VALUE (the value with or
@@ -28,7 +28,8 @@ struct ScriptStep {
   std::string text;   // the line as printed: without its "-" and outer blanks
   bool may_fail = false;
   std::string word;   // a name, command word, program or file of the step
-  std::string input;  // ioctl/fioctl input; write: the local file; read: the output file; virtual: the comment
+  std::string input;  // ioctl/fioctl input; write: the local file; read, header, buffer: the output file;
+                      // virtual: the comment
   PollCondition until;
   std::int64_t number = 0;   // poll seconds, read chunk, seek offset, start system, sleep ms
   std::int64_t number2 = 0;  // seek origin

@@ -23,6 +23,7 @@ std::vector<cli::Option> Options() {
       {"out", "FILE", "the file the command writes (default standard output)"},
       {"nc", "NCPATH", "makeprg: the NC program the command writes (NCPRG/NAME)"},
       {"broadcast", "", "controllers: list every controller that answers on the local networks"},
+      {"smp-buffer", "KIB", "ioctl, run: the engine's sampling buffer of KIB KiB (1024-20480), made at the first open"},
   };
   options.insert(options.end(), own.begin(), own.end());
   return options;
@@ -42,8 +43,8 @@ int Run(int argc, char** argv) {
        "enginetool [OPTIONS] makeprg TEMPLATE [INPUT] (--out FILE | --nc NCPATH)\n"
        "enginetool [OPTIONS] pilist TEMPLATE\n"
        "enginetool [OPTIONS] controllers [ADDRESS | --broadcast]\n"
-       "enginetool [OPTIONS] ioctl WORD [INPUT]\n"
-       "enginetool [OPTIONS] run [FILE]",
+       "enginetool [OPTIONS] ioctl [--smp-buffer KIB] WORD [INPUT]\n"
+       "enginetool [OPTIONS] run [--smp-buffer KIB] [FILE]",
        "Drives the tuning engine over the device manager's device of --device.\n"
        "fr measures the frequency response of the velocity loop of the axis NAME on a \"FreqRsps\" file:\n"
        "it takes the NC lock, searches the excitation gain (short excitations with a rising gain until the\n"
@@ -84,6 +85,10 @@ int Run(int argc, char** argv) {
        "  dir FOLDER               the records of \"/\", \"NCPRG/\" or \"NCMDI/\" of the device, one line each\n"
        "  mirror NCNAME FILE       record the local FILE as the device's mirrored NC program NCNAME\n"
        "  ncdata K1 K2 K3 K4 TEXT  record an NC-data value under four keys for the current file\n"
+       "  header FILE              the current NC data sampling file's 296-byte sampling-data header into the\n"
+       "                           local FILE (\"-\": standard output); rc=51 while it counts no samples\n"
+       "  buffer FILE              the header's samples times channels doubles of the sampling buffer into\n"
+       "                           FILE; with samples counted, the buffer needs --smp-buffer\n"
        "  close                    close the current file, or with none the current device\n"
        "The first step that needs a device opens --device. Each step prints itself, \": rc=N\" (the engine\n"
        "result), and \" out=...\", \" err=...\" or \" bytes=N\". A step with a nonzero rc ends the script with\n"
@@ -101,6 +106,8 @@ int Run(int argc, char** argv) {
   for (const char* option : {"axis", "level", "samples"})
     if (line.Has(option) && args[0] != "fr") return line.UsageError(std::string("--") + option + " is for fr");
   if (line.Has("broadcast") && args[0] != "controllers") return line.UsageError("--broadcast is for controllers");
+  if (line.Has("smp-buffer") && args[0] != "ioctl" && args[0] != "run")
+    return line.UsageError("--smp-buffer is for ioctl and run");
   if (enginetool::IsControlCommand(args[0])) {
     // These open their devices themselves, through the control library.
     const enginecli::AppliedOptions applied = enginecli::ApplyDeviceOptions(line);

@@ -94,6 +94,39 @@ TEST(ControlScript, BadLinesSayWhy) {
   }
 }
 
+// header and buffer take one local file or "-" and nothing after it.
+TEST(ControlScript, SamplingDataSteps) {
+  const struct {
+    const char* line;
+    StepKind kind;     // for a good line
+    const char* file;  // empty for a bad line
+    bool may_fail;
+  } kCases[] = {
+      {"header smp.hdr", StepKind::kHeader, "smp.hdr", false},
+      {"-header -", StepKind::kHeader, "-", true},
+      {"  buffer smp.bin\r", StepKind::kBuffer, "smp.bin", false},
+      {"- buffer -", StepKind::kBuffer, "-", true},
+      {"header", StepKind::kHeader, "", false},
+      {"header a b", StepKind::kHeader, "", false},
+      {"buffer", StepKind::kBuffer, "", false},
+      {"buffer a 4096", StepKind::kBuffer, "", false},
+      {"HEADER a", StepKind::kHeader, "", false},
+  };
+  for (const auto& c : kCases) {
+    const auto parsed = ParseScriptLine(c.line);
+    if (*c.file == '\0') {
+      EXPECT_FALSE(parsed.step) << c.line;
+      EXPECT_NE(parsed.error, "") << c.line;
+      continue;
+    }
+    ASSERT_TRUE(parsed.step) << c.line << ": " << parsed.error;
+    EXPECT_EQ(parsed.step->kind, c.kind) << c.line;
+    EXPECT_EQ(parsed.step->input, c.file) << c.line;
+    EXPECT_EQ(parsed.step->may_fail, c.may_fail) << c.line;
+  }
+  EXPECT_EQ(ParseScriptLine("buffer").error, "buffer takes FILE|-");
+}
+
 TEST(ControlScript, AScriptNamesItsFirstBadLine) {
   const auto good = ParseScript("# set and read back\nioctl SET_NC_PARAMS PI1=2205/S1/A1,151\n\n-close\n");
   EXPECT_EQ(good.bad_line, 0);

@@ -175,6 +175,94 @@ TEST_F(ControlTool, APluginFile) {
             "close: rc=0\n");
 }
 
+// A fresh NC data sampling file counts no samples: its header is 296 zero
+// bytes (rc 51, no sampling data) and its buffer nothing. The engine gives
+// no buffer address while the header counts no samples, so the run reads
+// the same with the sampling buffer made by --smp-buffer and without it;
+// the engine log shows the size set before the device opens.
+TEST_F(ControlTool, SamplingDataOfAFreshFile) {
+  const std::string header = (dir_ / "smp.hdr").string();
+  const std::string buffer = (dir_ / "smp.bin").string();
+  const std::string log = (dir_ / "engine.log").string();
+  const std::string script = "open NCDataSampling\n-header " + header + "\nbuffer " + buffer + "\nclose\n";
+  kyrtest::WriteText(dir_ / "script", script);
+  for (const bool sized : {true, false}) {
+    const std::string name = sized ? "with --smp-buffer" : "without --smp-buffer";
+    kyrtest::WriteText(header, "stale");
+    kyrtest::WriteText(buffer, "stale");
+    fs::remove(log);
+    std::vector<std::string> args = {"--log", log, "run", (dir_ / "script").string()};
+    if (sized) args.insert(args.begin(), {"--smp-buffer", "1024"});
+    const auto run = Engine(args);
+    ASSERT_EQ(run.exit_code, 0) << name << ": " << run.output;
+    EXPECT_EQ(run.output,
+              "open NCDataSampling: rc=0\n"
+              "header " + header + ": rc=51 bytes=296\n"
+              "buffer " + buffer + ": rc=0 bytes=0\n"
+              "close: rc=0\n")
+        << name;
+    EXPECT_EQ(kyrtest::ReadText(header), std::string(296, '\0')) << name;
+    EXPECT_EQ(kyrtest::ReadText(buffer), "") << name;
+    const std::string logged = kyrtest::ReadText(log);
+    const auto set = logged.find("UI_CALL:atcmSetSmpDataBuffSize dwSize:(1024)\n");
+    const auto open = logged.find("UI_CALL:atcmOpenDevice ");
+    ASSERT_NE(open, std::string::npos) << logged;
+    if (!sized) {
+      EXPECT_EQ(set, std::string::npos) << logged;
+      continue;
+    }
+    ASSERT_LT(set, open) << logged;
+    const auto result = logged.find('\t', logged.find('\n', set)) + 1;
+    EXPECT_EQ(logged.compare(result, 11, "return:(0)\n"), 0) << logged.substr(set, open - set);
+  }
+
+  // To standard output the header comes before the step's line.
+  const auto out = Script("open NCDataSampling\n-header -\n");
+  EXPECT_EQ(out.output, "open NCDataSampling: rc=0\n" + std::string(296, '\0') + "header -: rc=51 bytes=296\n");
+}
+
+// Only an NC data sampling file has sampling data: on another plug-in's
+// file both steps fail with the engine's 76 and write nothing.
+TEST_F(ControlTool, SamplingDataOfAnotherPluginFails) {
+  const std::string header = (dir_ / "smp.hdr").string();
+  const std::string buffer = (dir_ / "smp.bin").string();
+  const auto run = Script("open FreqRsps\n-header " + header + "\n-buffer " + buffer + "\nclose\nheader -\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output,
+            "open FreqRsps: rc=0\n"
+            "header " + header + ": rc=76\n"
+            "buffer " + buffer + ": rc=76 err=cannot read the sampling-data header\n"
+            "close: rc=0\n"
+            "header -: rc=2 err=no file is open\n");
+  EXPECT_FALSE(fs::exists(header));
+  EXPECT_FALSE(fs::exists(buffer));
+}
+
+// --smp-buffer takes the sizes the engine takes, for the two commands that
+// open their devices through it; a refusal runs nothing.
+TEST_F(ControlTool, SmpBufferOption) {
+  kyrtest::WriteText(dir_ / "script", "ioctl SET_NC_PARAMS PI1=2205/S1/A1,151\n");
+  const std::string script = (dir_ / "script").string();
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* says;
+  } kCases[] = {
+      {{"--smp-buffer", "1023", "run", script}, 2, "from 1024 to 20480, not '1023'"},
+      {{"--smp-buffer", "20481", "run", script}, 2, "from 1024 to 20480, not '20481'"},
+      {{"--smp-buffer", "2M", "ioctl", "GET_NC_INFO"}, 2, "from 1024 to 20480, not '2M'"},
+      {{"--smp-buffer", "1024", "controllers"}, 2, "--smp-buffer is for ioctl and run"},
+      {{"--smp-buffer", "1024", "fr", "--axis", "$1-X"}, 2, "--smp-buffer is for ioctl and run"},
+      {{"--smp-buffer", "20480", "ioctl", "GET_NC_INFO"}, 0, "ioctl GET_NC_INFO: rc=0 out="},
+  };
+  for (const auto& c : kCases) {
+    const auto run = Engine(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.says << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(XVgn1(), "150\n");
+}
+
 // With FileSuppression 0 (a program folder of links to the real one and its
 // own ROZ.ini), a program recorded in the online device's mirror reaches a
 // virtual device through a backup and a restore, and the virtual device's
