@@ -1,7 +1,7 @@
 // NCSMPX32's entry points: the NC data sampling plug-in behind the
 // "NCDataSampling" function file. Init takes the NC first and keeps the NC's
 // high-cycle sampling setting to write back at Close; the command words and
-// the sampled data come with their own files.
+// the sampled data have files of their own.
 
 #include <cstring>
 
@@ -9,6 +9,9 @@
 #include "atsCommon/ats_codes.h"
 #include "atsif/atsif_sampling.h"
 #include "command_table.h"
+#include "ncs_data.h"
+#include "ncs_outputs.h"
+#include "ncs_run.h"
 #include "ncs_settings.h"
 #include "ncs_state.h"
 #include "plugin_export.h"
@@ -27,16 +30,17 @@ const kyrplugin::CommandRow kCommands[] = {
     {"GET_NCS_SMPBUFF", GetSmpBuff},
     {"SET_NCS_SMPDATA", SetSmpData},
     {"GET_NCS_SMPDATA", GetSmpData},
+    {"START_NCS", StartNcs},
+    {"STOP_NCS", StopNcs},
+    {"GET_NCS_STATUS", GetNcsStatus},
+    {"GET_NCS_SMPSIZE", GetNcsSmpSize},
     {"GET_NCS_MAXSMPTIME", GetMaxSmpTime},
+    {"LOAD_NCS_SMPFILE", LoadNcsSmpFile},
+    {"GET_NCS_LOAD_STATUS", GetNcsLoadStatus},
+    {"GET_NCS_SMPDATA_INFO", GetSmpDataInfo},
 };
+static_assert(sizeof(kCommands) / sizeof(kCommands[0]) == 14);
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
-
-// Writes the saved high-cycle setting back when the NC's differs.
-void RestoreHighCycle(ATS_HANDLE file, const NcsPluginState& state) {
-  std::int32_t on = 0;
-  if (atsifGetHighCycleSmp(file, &on) != 0) return;
-  if (on != state.saved_high_cycle) atsifSetHighCycleSmp(file, state.saved_high_cycle);
-}
 
 }  // namespace
 
@@ -94,8 +98,7 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnRead(ATS_HANDLE file, void* buffer, std::int
   std::memset(buffer, 0, static_cast<std::size_t>(size));
   *count = 0;
   if (state->roz_mode != 0) return kyrplugin::ReadRozFile(state->file.stream, buffer, size, count);
-  // No sampled data yet: the end of the data.
-  return 1;
+  return ncsmpx::StreamRead(file, *state, static_cast<char*>(buffer), size, count);
 }
 
 KYR_PLUGIN_EXPORT std::int32_t ncspnClose(ATS_HANDLE file) {
@@ -104,31 +107,40 @@ KYR_PLUGIN_EXPORT std::int32_t ncspnClose(ATS_HANDLE file) {
   if (state == nullptr) return 0;
   if (state->roz_mode != 0) {
     kyrplugin::CloseRozFile(&state->file, &state->roz_mode);
-  } else if (state->lock_held != 0 && kyrplugin::DeviceOnline(file) == 1) {
-    ncsmpx::RestoreHighCycle(file, *state);
+  } else if (state->lock_held != 0) {
+    // Only the open that holds the NC owns the module's sampled data and
+    // the NC's sampling; a refused second open leaves both alone.
+    if (state->file.nc_file != -1) atsifCloseSmpFile(file, state->file.nc_file);
+    ncsmpx::SampleMatrix().DataFree();
+    if (kyrplugin::DeviceOnline(file) == 1) {
+      // A run still sampling ends with its file, as every other end of a
+      // run does.
+      if (state->idle == 0)
+        ncsmpx::StopNcSampling(file, *state);
+      else
+        ncsmpx::RestoreHighCycle(file, *state);
+    }
   }
   state->file.nc_file = -1;
   kyrplugin::GiveNcLockBack(file, &state->lock_held);
   return 0;
 }
 
-// Positions the text stream: without sampled data there is no row to go
-// to, so the position stays at row 0 and the answer is 0.
-KYR_PLUGIN_EXPORT std::int32_t ncspnSeek(ATS_HANDLE file, std::int32_t /*line_offset*/, std::int32_t /*origin*/) {
+// Positions the text stream on a row, from the first (origin 0) or the
+// last (1): 1 when positioned, else 0 with the stream on row 0.
+KYR_PLUGIN_EXPORT std::int32_t ncspnSeek(ATS_HANDLE file, std::int32_t line_offset, std::int32_t origin) {
   NcsPluginState* state = file != 0 ? ncsmpx::StateOf(file) : nullptr;
   if (state == nullptr) return 0;
-  std::memset(state->pending, 0, sizeof(state->pending));
-  state->text_size = 0;
-  state->row = 0;
-  state->stream_started = 0;
-  state->end_of_data = 0;
-  return 0;
+  return ncsmpx::StreamSeek(*state, line_offset, origin);
 }
 
-// Maximum, minimum and mean of the sampled rows: without converted data 51.
+// Maximum, minimum and mean (three doubles a record) of the first
+// info_size columns over rows start_line..end_line, counted from 1, of the
+// converted data.
 KYR_PLUGIN_EXPORT std::int32_t ncspnGetSmpDataInfo(ATS_HANDLE file, std::int32_t start_line, std::int32_t end_line,
                                                    void* info, std::int32_t info_size) {
-  if (file == 0 || info == nullptr || end_line < start_line || start_line == 0 || info_size > 8) return 4;
-  if (ncsmpx::StateOf(file) == nullptr) return 1;
-  return 51;
+  if (file == 0 || info == nullptr || end_line < start_line || start_line <= 0 || info_size > 8) return 4;
+  const NcsPluginState* state = ncsmpx::StateOf(file);
+  if (state == nullptr) return 1;
+  return ncsmpx::RangeStatistics(*state, start_line, end_line, static_cast<double*>(info), info_size);
 }

@@ -15,6 +15,13 @@ inline constexpr int kChannels = 8;
 inline constexpr int kOperands = 5;
 inline constexpr std::uint8_t kOperatorNone = 255;
 
+// The load state: data loaded from the NC waiting for the conversion into
+// the engine's sampling-data header and buffer, converted, or failed.
+inline constexpr std::uint8_t kLoadNone = 0;
+inline constexpr std::uint8_t kLoaded = 1;
+inline constexpr std::uint8_t kConverted = 2;
+inline constexpr std::uint8_t kConvertFailed = 255;
+
 // Data codes whose channels take other inputs than an axis.
 inline constexpr std::int32_t kDriveDataCode = 76;     // and a drive-data address
 inline constexpr std::int32_t kNumberedAxisCode = 92;  // system and axis go to the NC as 0
@@ -61,6 +68,45 @@ struct NcsChannelSetting {
 static_assert(sizeof(NcsChannelSetting) == 88);
 static_assert(offsetof(NcsChannelSetting, operand) % 8 == 0);
 
+// How a channel's raw values become values in its unit.
+enum NcsConversionKind : std::uint8_t {
+  kConvertNone,
+  kConvertUnavailable,  // no unit: the values read 0
+  kConvertScale1000,
+  kConvertScale1000000,
+  kConvertScale360,
+  kConvertMotorSpeed,  // x * PC1 * 60 / PC2
+  kConvertFeedSpeed,   // x * PIT * PC1 / PC2
+  kConvertVoltage,     // x / 819.2, wrapped into +-2.5
+};
+
+struct NcsUnitConversion {
+  std::uint8_t kind;    // NcsConversionKind
+  std::uint8_t negate;  // the axis has the counter-clockwise setting
+  std::uint8_t reserved[2];
+  std::int32_t pit;  // the position loop's parameters of the axis
+  std::int32_t pc1;
+  std::int32_t pc2;
+};
+static_assert(sizeof(NcsUnitConversion) == 16);
+
+// Maximum, minimum and sum of a channel's raw values over the rows covered.
+struct NcsChannelStatistics {
+  double max;
+  double min;
+  double sum;
+  double reserved;
+};
+
+struct NcsStatisticsCache {
+  std::int32_t first;  // rows counted from 1, 0 = nothing covered
+  std::int32_t last;
+  std::int32_t total;  // the rows of the NC's file
+  std::int32_t reserved;
+  NcsChannelStatistics channel[kChannels];
+};
+static_assert(sizeof(NcsStatisticsCache) == 272);
+
 struct NcsPluginState {
   NcsTriggerSetting trigger;                // 0
   NcsBufferSetting buffer;                  // 296
@@ -73,7 +119,7 @@ struct NcsPluginState {
   std::uint8_t lock_held;                   // 1028: this open took the NC lock
   std::uint8_t roz_mode;                    // the slot holds the open ROZ stream
   std::uint8_t reserved1[2];
-  std::uint8_t unit_conversion[128];        // 1032: per channel, kept by the data conversion
+  NcsUnitConversion unit_conversion[kChannels];  // 1032: per matrix column
   std::uint8_t end_of_data;                 // 1160
   std::uint8_t reserved2[3];
   std::uint32_t text_size;
@@ -83,10 +129,14 @@ struct NcsPluginState {
   std::uint8_t loaded_channels;
   std::uint8_t load_state;
   std::uint8_t reserved3;
-  std::uint8_t statistics[272];             // 1688: kept by the data conversion
+  NcsStatisticsCache statistics;            // 1688: per matrix column
   AtsifSmpHeaderInfo header;                // 1960
 };
 static_assert(offsetof(NcsPluginState, file) == 1016);
+static_assert(offsetof(NcsPluginState, unit_conversion) == 1032);
+static_assert(offsetof(NcsPluginState, end_of_data) == 1160);
+static_assert(offsetof(NcsPluginState, loaded_from_nc) == 1684);
+static_assert(offsetof(NcsPluginState, statistics) == 1688);
 static_assert(offsetof(NcsPluginState, header) == 1960);
 static_assert(sizeof(NcsPluginState) == 1976);
 

@@ -64,7 +64,7 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
   registers_.resize(axes_.size());
   for (std::size_t a = 0; a < axes_.size(); ++a) {
     auto& r = registers_[a];
-    r = DriveInformation(static_cast<std::uint32_t>(axes_[a]->mechanics().encoder_pulses));
+    r = DriveInformation(axes_[a]->mechanics());
     for (int k = 0; k < 2; ++k)
       r[drivesampling::kRegisterSet + 8 * k + 2] = 0xFFFF, r[drivesampling::kRegisterSet + 8 * k + 3] = 1;
   }
@@ -73,7 +73,7 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
   command_b_.resize(axes_.size());
 }
 
-std::map<int, std::uint16_t> DriveInformation(std::uint32_t encoder_pulses) {
+std::map<int, std::uint16_t> DriveInformation(const Mechanics& mechanics) {
   std::map<int, std::uint16_t> r;
   auto pair = [&r](int low, std::uint32_t v) {  // a 32-bit value in two registers, low half first
     r[low] = static_cast<std::uint16_t>(v & 0xFFFF), r[low + 1] = static_cast<std::uint16_t>(v >> 16);
@@ -86,12 +86,18 @@ std::map<int, std::uint16_t> DriveInformation(std::uint32_t encoder_pulses) {
   r[4096] = static_cast<std::uint16_t>(256 * 9 / kDriveCycleTicks);  // 256 / the drive cycle in ms
   r[4098] = drive::kSpeedTimeExponent;
   r[4105] = drive::kSpeedScale;
-  pair(4100, encoder_pulses);
+  pair(4100, static_cast<std::uint32_t>(mechanics.encoder_pulses));
   pair(4102, drive::kSpeedResolution);
   r[4108] = 0, r[4109] = 8;   // generation time exponent
   r[4110] = 5, r[4111] = 16;  // register number
-  // Invented rating data of the drive (information kinds 8, 10, 12, 13, 9, 14; 15-19).
-  real(4128, 12.5f), real(4130, 25000.0f), real(4132, 0.85f), real(4134, 3.2f), real(4136, 1.5f), real(4138, 0.05f);
+  // The motor's rating from the mechanics: stall current (information
+  // kind 8), motor inertia (10) and torque constant (9), the engine's drive
+  // information items 9, 11 and 10; the other float pairs (kinds 12, 13,
+  // 14) and 4144-4149 (kinds 15-19) are invented.
+  const auto stall = static_cast<float>(mechanics.rated_torque / drive::kTorqueConstant);
+  const auto inertia = static_cast<float>(mechanics.motor_inertia * drive::kInertiaRegisterScale);
+  real(4128, stall), real(4130, inertia), real(4132, 0.85f), real(4134, 3.2f),
+      real(4136, static_cast<float>(drive::kTorqueConstant)), real(4138, 0.05f);
   r[4144] = 3000, r[4146] = 6000, r[4147] = 200, r[4148] = 4, r[4149] = 8;
   return r;
 }
@@ -221,6 +227,14 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
     items.try_emplace(ItemKey{layout::kEncoderPulses.section, layout::kEncoderPulses.subsection + 1, 0, serial},
                       ItemValue::Integer(2, pulses >> 16, false));
   }
+  // A spindle's drive has the sampling words too, in the spindle system
+  // that follows the part systems and the PLC's; the engine switches them
+  // off when it stops sampling.
+  const auto spindle_system = static_cast<std::int32_t>(systems_.size()) + 2;
+  for (std::size_t n = 0; n < spindles_.size(); ++n)
+    for (const int item : {69, driveb::kCommandItem, driveb::kSwitchItem, driveb::kCodeItem})
+      items.try_emplace(ItemKey{kSection, Subsection(item), spindle_system, static_cast<std::int32_t>(n + 1)},
+                        ItemValue::Integer(3, 0));
   items.try_emplace(ItemKey{kSection, Subsection(107), 0, 0}, ItemValue::Text("", true));
   if (!layout::IsYq30(family_))
     for (std::size_t n = 0; n < spindles_.size(); ++n) {  // items 96 and 55 of a spindle

@@ -67,9 +67,12 @@ TEST(DriveRegisters, DriveInformationReadsThroughTheExchange) {
       {4149, 8, "information kind 19"},
   };
   for (const auto& c : kCases) EXPECT_EQ(ReadRegister(model, 1, c.reg), c.value) << c.reg << " " << c.what;
-  // The float pairs (information kinds 8, 10, 12, 13, 9, 14).
+  // The float pairs (information kinds 8, 10, 12, 13, 9, 14). The motor's
+  // rating agrees with the demo's mechanics (6 N m rated, 1.2e-3 kg m^2):
+  // stall current 4 A times the torque constant 1.5 N m/A is the rated
+  // torque, the motor inertia 12 kg cm^2.
   struct FloatCase { int low; float value; };
-  const FloatCase kFloats[] = {{4128, 12.5f}, {4130, 25000.0f}, {4132, 0.85f}, {4134, 3.2f}, {4136, 1.5f}, {4138, 0.05f}};
+  const FloatCase kFloats[] = {{4128, 4.0f}, {4130, 12.0f}, {4132, 0.85f}, {4134, 3.2f}, {4136, 1.5f}, {4138, 0.05f}};
   for (const auto& c : kFloats) {
     const auto bits = static_cast<std::uint32_t>(ReadRegister(model, 2, c.low) | (ReadRegister(model, 2, c.low + 1) << 16));
     float v = 0;

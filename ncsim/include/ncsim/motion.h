@@ -141,6 +141,13 @@ inline constexpr std::uint32_t kSpeedResolution = 1000000;
 // current and injected samples (0.01 %) by x * number / 65,536, so 655
 // (65,536 / 100, rounded; 0.055 % low) gives them in %.
 inline constexpr std::int64_t kConversionNumber = 655;
+// The motor's rating as its drive tells it (registers 4128, 4136, 4130;
+// the engine's drive information items 9, 10, 11): the stall current (A)
+// is the current of 100 %, so that stall current times torque constant is
+// the mechanics' rated torque; the motor inertia register holds kg cm^2
+// (the engine divides it by 10,000 into kg m^2).
+inline constexpr double kTorqueConstant = 1.5;  // N m/A
+inline constexpr double kInertiaRegisterScale = 10000;
 }  // namespace drive
 
 // The drive cycle of generation D in base ticks (2/9 ms): its M-sequence and
@@ -149,8 +156,9 @@ inline constexpr std::uint64_t kDriveCycleTicks = 2;
 // The unit letter of every axis and spindle (items 55, 96, 132): "C", 2e7
 // units a metre, the NC's position unit of 0.05 µm.
 inline constexpr char kUnitLetter = 'C';
-// The drive information registers of a generation D drive (4096-4149).
-std::map<int, std::uint16_t> DriveInformation(std::uint32_t encoder_pulses);
+// The drive information registers of a generation D drive (4096-4149),
+// its encoder and motor those of the axis's mechanics.
+std::map<int, std::uint16_t> DriveInformation(const Mechanics& mechanics);
 
 class PlcAxis;
 struct SamplerChannel;
