@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ncs_data.h"
 #include "ncs_outputs.h"
+#include "ncs_settings.h"
 #include "ncsim/motion.h"
 #include "plugin_test_support.h"
 #include "tunemm/tunemm32.h"
@@ -461,6 +463,44 @@ TEST_F(NcsRun, TheFirstHeaderLine) {
   ASSERT_TRUE(ncsmpx::BuildHeader(file_, state, 1000, text));
   EXPECT_EQ(Lines(text)[0], "1, 1000, 3, 0.3, 2, 1, , 100, 900");
   ncsmpx::SampleMatrix().DataFree();
+}
+
+}  // namespace
+
+namespace {
+
+// A data line writes each value as "%.13g" does, whatever its size.
+TEST(NcsConversion, DataLinesWriteWhatPrintfWrites) {
+  ncsmpx::NcsPluginState state{};
+  ncsmpx::ResetSettings(state);
+  for (int c = 0; c < 4; ++c) state.channel[c].code = 1, state.channel[c].used = 1;
+  std::vector<double> values = {0.0,      -0.0,       1.0,         -1.5,     0.1,        1e13,     1e12 + 0.5,
+                                123456789012345.0,    9.999999999999e-5,     1e-5,       -2.5e-300, 3.4e38,
+                                1.0 / 3,  -2.0 / 3,   4503599627370497.0,    0.000123456789012345};
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-20, 20);
+  for (int i = 0; i < 4000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  while (values.size() % 4 != 0) values.push_back(7);
+  CMatrix& matrix = ncsmpx::SampleMatrix();
+  const int rows = static_cast<int>(values.size() / 4);
+  ASSERT_EQ(matrix.ReNew(rows, 4), 1);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 4; ++c) matrix[r][c] = values[static_cast<std::size_t>(4 * r + c)];
+  for (int r = 0; r < rows; ++r) {
+    std::string expected;
+    for (int c = 0; c < 4; ++c) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.13g", matrix[r][c]);
+      expected += (c > 0 ? "," : "") + std::string(text);
+    }
+    char line[ncsmpx::kLineSize];
+    ASSERT_EQ(ncsmpx::DataLine(state, r, line), static_cast<int>(expected.size() + 1));
+    ASSERT_EQ(std::string(line), expected + "\n");
+  }
+  char line[ncsmpx::kLineSize];
+  EXPECT_EQ(ncsmpx::DataLine(state, rows, line), -2);
+  matrix.DataFree();
 }
 
 }  // namespace
