@@ -310,12 +310,21 @@ class ScriptRunner {
   }
 
   StepResult Start(const ScriptStep& step) {
-    const auto system = static_cast<std::int32_t>(step.number);
+    std::int32_t system = static_cast<std::int32_t>(step.number);
+    // The program start goes to the target part system (its first axis).
+    std::int32_t axis = 1;
+    if (const std::int32_t code = atsifSetTargetSysAx(device_, &system, &axis); code != 0)
+      return {atscConvertAtsifErr(code), {}, "the NC has no part system " + std::to_string(system), {}};
     if (const std::int32_t code = atsifSelectExecPrg(device_, system, step.word.c_str()); code != 0)
       return {atscConvertAtsifErr(code), {}, "the NC did not select " + step.word, {}};
     std::int32_t started = 0;
     if (const std::int32_t code = atsifNcProgramStart(device_, &started); code != 0)
       return {atscConvertAtsifErr(code), {}, "the NC did not start " + step.word, {}};
+    // The first start leaves the cycle start to the operator: the step is it.
+    if (started == 1) {
+      if (const std::int32_t code = atsifCycleStart(device_); code != 0)
+        return {atscConvertAtsifErr(code), {}, "the NC did not take the cycle start of " + step.word, {}};
+    }
     return {};
   }
 

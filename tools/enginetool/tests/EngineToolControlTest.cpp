@@ -12,6 +12,9 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <cmath>
+#include <sstream>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +163,34 @@ TEST_F(ControlTool, FilesOnTheNc) {
   EXPECT_NE(moved.output.find(": rc=0 bytes=" + std::to_string(bytes.size()) + "\n"), std::string::npos) << moved.output;
   EXPECT_EQ(kyrtest::ReadText(copy), bytes);
   EXPECT_EQ(Nc({"ls", "M01:\\PRG\\USER\\"}).output.find("4322"), std::string::npos);
+}
+
+// A sampling run of X's speed while the step `start` runs the demo's square
+// program: the program really moves X, so the sampled speed reaches its
+// feed; a part system the NC lacks is refused.
+TEST_F(ControlTool, ASampledRunOfAProgramStartedByTheScript) {
+  const std::string stream = (dir_ / "stream.txt").string();
+  const auto run = Script(
+      "open NCDataSampling\n"
+      "fioctl SET_NCS_TRIGGER PI1=1&PI2=1\n"
+      "fioctl SET_NCS_SMPBUFF PI2=1\n"
+      "fioctl SET_NCS_SMPDATA PI1=1&PI2=10&PI3=$1-X\n"
+      "fioctl START_NCS\n"
+      "start O1000\n"
+      "poll GET_NCS_STATUS PO1=3 30\n"
+      "read " + stream + "\n"
+      "close\n"
+      "-start O1000 8\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("start O1000: rc=0\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("start O1000 8: rc=0"), std::string::npos) << run.output;
+  std::istringstream lines(kyrtest::ReadText(stream));
+  std::string line;
+  double fastest = 0;
+  for (int n = 0; std::getline(lines, line); ++n)
+    if (n >= 4) fastest = std::max(fastest, std::fabs(std::stod(line)));
+  // F1000 on a 10 mm screw: 100 r/min.
+  EXPECT_NEAR(fastest, 100, 5);
 }
 
 // The test's stand-in plug-in (FRSOPT32 in the program folder) answers the
