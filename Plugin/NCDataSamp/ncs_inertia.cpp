@@ -264,10 +264,11 @@ InertiaEstimate EstimateInertia(ATS_HANDLE file, const AtsifSmpFileStat& stat, c
   }
   const int step = DecimationStep(period);
   period *= step;
-  // Too few rows for the four unknowns (none at all included) is no fit.
-  if (samples.Row() < 1 || (samples.Row() - 1) / step + 1 < kFitRows) return fail(kInertiaUnusable);
+  if (samples.Row() < 1) return fail(kInertiaUnusable);
   velocity = samples(0, step, -1, vc, 1, vc);
   current = samples(0, step, -1, cc, 1, cc);
+  // Fewer rows than the four unknowns need are no fit: the original built
+  // its difference matrix from them all the same.
   if (velocity.Row() < kFitRows || current.Row() < kFitRows) return fail(kInertiaUnusable);
 
   if (const std::int32_t code = ToRadPerSecond(file, stat, target, velocity); code != 0) return fail(code);

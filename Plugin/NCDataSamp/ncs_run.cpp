@@ -299,6 +299,8 @@ std::int32_t LoadNcsSmpFile(ATS_HANDLE file, const char* input, char* /*output*/
   if (const std::int32_t code = ReadNcChannels(file, *state); code != 0) return failed(code);
   AtsifSmpConfigMes config{};
   BuildConfiguration(*state, &config);
+  // An NC that describes none of its channels leaves nothing to read.
+  if (config.nCount == 0) return failed(kNoData);
   if (const std::int32_t code = atsifSetSmpUnitData(file, &config); code != 0) return failed(Converted(code));
 
   std::uint32_t count = 0;

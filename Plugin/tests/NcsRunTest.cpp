@@ -351,6 +351,19 @@ TEST_F(NcsRun, ALoadWithoutDataKeepsTheSettings) {
   EXPECT_STREQ(output_, "PO1=0");
 }
 
+// Data whose channels the NC does not describe (set up by their address
+// words, as a run of the engine sets them on this NC) cannot be loaded:
+// 51, and the settings stay.
+TEST_F(NcsRun, ALoadOfUndescribedChannelsKeepsTheSettings) {
+  SampleX();
+  ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=1"), 0);
+  const std::string before = output_;
+  EXPECT_EQ(Word("LOAD_NCS_SMPFILE"), 51);
+  ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=1"), 0);
+  EXPECT_EQ(output_, before);
+  EXPECT_STREQ(output_, "PO1=\"10\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\"");
+}
+
 TEST(NcsConversion, RawValuesInTheirUnits) {
   struct Case {
     NcsUnitConversion conversion;
