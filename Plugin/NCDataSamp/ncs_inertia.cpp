@@ -267,8 +267,7 @@ InertiaEstimate EstimateInertia(ATS_HANDLE file, const AtsifSmpFileStat& stat, c
   if (samples.Row() < 1) return fail(kInertiaUnusable);
   velocity = samples(0, step, -1, vc, 1, vc);
   current = samples(0, step, -1, cc, 1, cc);
-  // Fewer rows than the four unknowns need are no fit: the original built
-  // its difference matrix from them all the same.
+  // Too few rows for the four unknowns: no fit is tried on them.
   if (velocity.Row() < kFitRows || current.Row() < kFitRows) return fail(kInertiaUnusable);
 
   if (const std::int32_t code = ToRadPerSecond(file, stat, target, velocity); code != 0) return fail(code);

@@ -13,122 +13,17 @@
 
 #include "ncs_data.h"
 #include "ncs_outputs.h"
+#include "ncs_run_fixture.h"
 #include "ncs_settings.h"
-#include "ncsim/motion.h"
-#include "plugin_test_support.h"
 #include "tunemm/tunemm32.h"
 
 namespace {
 
 using ncsmpx::NcsUnitConversion;
+using plugintest::Lines;
+using plugintest::Values;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<double> Values(const std::string& line) {
-  std::vector<double> values;
-  std::istringstream in(line);
-  for (std::string v; std::getline(in, v, ',');) values.push_back(std::stod(v));
-  return values;
-}
-
-class NcsRun : public plugintest::ControlFixture {
- protected:
-  void SetUp() override {
-    // Block 0 exists only when its size is set before the first device
-    // opens; every test of the process asks for the same size.
-    atcmSetSmpDataBuffSize(1024);
-    OpenDevice(atsiftest::Machine("zk5-demo.ini"));
-    if (HasFatalFailure()) return;
-    // The NC interface's waits move the simulated machine on.
-    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
-    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
-    file_ = Open();
-    ASSERT_NE(file_, 0u);
-  }
-  void TearDown() override {
-    if (file_ != 0) {
-      EXPECT_EQ(atpnCloseFile(file_), 0);
-    }
-    use_clock_.reset();
-    ControlFixture::TearDown();
-  }
-  ATS_HANDLE Open() {
-    std::int32_t error = -1;
-    const ATS_HANDLE file = atpnOpenFile(device_, "NCDataSampling", nullptr, &error);
-    EXPECT_NE(file, 0u) << error;
-    return file;
-  }
-  std::int32_t Word(const char* word, const char* input = nullptr) {
-    output_[0] = error_[0] = '\0';
-    return atpnIoctlFile(file_, word, input, output_, error_);
-  }
-  // X's speed feedback and current command, started and ended at once.
-  void SetUpXChannels() {
-    ASSERT_EQ(Word("SET_NCS_TRIGGER", "PI1=1&PI2=1"), 0) << error_;
-    ASSERT_EQ(Word("SET_NCS_SMPBUFF", "PI2=1&PI5=2"), 0) << error_;
-    ASSERT_EQ(Word("SET_NCS_SMPDATA", "PI1=1&PI2=10&PI3=$1-X"), 0) << error_;
-    ASSERT_EQ(Word("SET_NCS_SMPDATA", "PI1=2&PI2=11&PI3=$1-X"), 0) << error_;
-  }
-  // X back and forth, 2 mm at 5 Hz, for `ticks` of the machine.
-  void MoveX(std::uint64_t ticks) {
-    for (std::uint64_t t = 0; t < ticks; ++t) {
-      model_->WithMotion([&](ncsim::Motion& m) {
-        const double seconds = static_cast<double>(tick_++) * ncsim::kTickSeconds;
-        m.axis(0).SetPositionCommand(2.0 * std::sin(2 * M_PI * 5 * seconds));
-      });
-      model_->Advance(1);
-    }
-  }
-  // A whole run: set up, started, X moved, stopped and fetched.
-  void SampleX() {
-    SetUpXChannels();
-    ASSERT_EQ(Word("START_NCS"), 0) << error_;
-    MoveX(3000);
-    ASSERT_EQ(Word("STOP_NCS"), 0) << kyrtest::ReadText(log_);
-  }
-  // The NC's own description of its channels as its screen shows them
-  // (kind, signal, axis texts), which the load reads back; the run set the
-  // channels up by their address words only.
-  void DescribeChannels() {
-    const char* signals[] = {"11", "01"};  // speed feedback, current command
-    for (int k = 0; k < 2; ++k) {
-      ncsim::ItemValue kind = ncsim::ItemValue::Text("IDX", true);
-      kind.integer = 1;  // the kind's number beside its text
-      kind.number_view = true;
-      model_->SetItem(ncsim::ItemKey{74, 301 + k, 0, 0}, kind);
-      model_->SetItem(ncsim::ItemKey{74, 341 + k, 0, 0}, ncsim::ItemValue::Text(signals[k], true));
-      model_->SetItem(ncsim::ItemKey{74, 381 + k, 0, 0}, ncsim::ItemValue::Text("$1-X", true));
-    }
-  }
-  // The whole stream from its present position in requests of `chunk`.
-  std::string ReadAll(std::int32_t chunk) {
-    std::string text;
-    std::vector<char> buffer(static_cast<std::size_t>(chunk));
-    for (;;) {
-      std::int32_t count = -1;
-      EXPECT_EQ(atpnReadFile(file_, buffer.data(), chunk, &count), 1);
-      if (count <= 0) break;
-      text.append(buffer.data(), static_cast<std::size_t>(count));
-    }
-    return text;
-  }
-  long Output(const char* key = "PO1=") const {
-    const char* at = std::strstr(output_, key);
-    return at != nullptr ? std::strtol(at + std::strlen(key), nullptr, 10) : -9999;
-  }
-
-  std::unique_ptr<atsiftest::ModelClock> clock_;
-  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
-  ATS_HANDLE file_ = 0;
-  std::uint64_t tick_ = 0;
-  char output_[256] = {};
-  char error_[256] = {};
-};
+class NcsRun : public plugintest::NcsRunFixture {};
 
 // Until a run starts nothing is asked of the NC, and there is no text.
 TEST_F(NcsRun, BeforeARunThereIsNothingToRead) {
