@@ -15,23 +15,42 @@
 
 namespace {
 
+std::string Num(double v) { return platform::FormatC("%.10g", v); }
+
 struct Metrics : ICurveTextMetrics {
   int charWidth = 7;
   int TextWidth(const QString& text) const override { return charWidth * static_cast<int>(text.size()); }
   int TextHeight(const QString&) const override { return 12; }
 };
 
-// The zoom report the control sends at the end of every rebuild.
+// The zoom report the control sends at the end of every rebuild, and the
+// interaction messages as "notify" lines in the order they were sent.
 struct Reports : ICurveCtrlNotify {
   _stAllCurveSetting last;
   int count = 0;
+  std::vector<std::string> notes;
   void SaveCurveZoomScale(const _stAllCurveSetting& s) override {
     last = s;
     ++count;
   }
+  void Note(const std::string& text) { notes.push_back("notify " + text); }
+  int NotifyOwner(const _stCurveNotify& n) override {
+    Note(std::to_string(n.code) + " " + std::to_string(n.pCurve ? n.pCurve->m_nIndex : -1) + " " + std::to_string(n.nIndex) +
+         " " + Num(n.dX) + " " + Num(n.dY));
+    return 0;
+  }
+  void MoveSearchPointTo(int point, int curve) override { Note("0x49B " + std::to_string(point) + " " + std::to_string(curve)); }
+  void UpdateCurveInfo() override { Note("0x500"); }
+  void CurveNotify(int target, int w) override { Note("0x53F " + std::to_string(target) + " " + std::to_string(w)); }
+  void CurveOperate(int mode) override { Note("0x53E " + std::to_string(mode)); }
+  void PointTip(bool active, const QString& text) override {
+    Note(std::string("tip ") + (active ? "1 " : "0 ") + text.toStdString());
+  }
+  void PretriggerTip(bool active, const QString& text) override {
+    Note(std::string("tip2 ") + (active ? "1 " : "0 ") + text.toStdString());
+  }
 };
 
-std::string Num(double v) { return platform::FormatC("%.10g", v); }
 
 void PrintInts(const char* name, const QList<int>& values) {
   std::printf("%s", name);
@@ -61,8 +80,15 @@ void Run(CCurveCtrlModel& m, const curvemodel::SceneCommand& c) {
   else if (c.name == "zoomoutvert") m.CurveDeal(CONVERT_ZOOMOUT_VERT, 0);
   else if (c.name == "left") m.MoveLeft();
   else if (c.name == "right") m.MoveRight();
-  else if (c.name == "up") m.MoveUp();
-  else if (c.name == "down") m.MoveDown();
+  else if (c.name == "up" && a.empty()) m.MoveUp();
+  else if (c.name == "down" && a.empty()) m.MoveDown();
+  else if (c.name == "down") m.OnLButtonDown(int(a[2]), KYRPOINT{int(a[0]), int(a[1])});
+  else if (c.name == "move") m.OnMouseMove(int(a[2]), KYRPOINT{int(a[0]), int(a[1])});
+  else if (c.name == "up") m.OnLButtonUp(int(a[2]), KYRPOINT{int(a[0]), int(a[1])});
+  else if (c.name == "dblclick") m.OnLButtonDblClk(int(a[2]), KYRPOINT{int(a[0]), int(a[1])});
+  else if (c.name == "rdown") m.OnRButtonDown(int(a[2]), KYRPOINT{int(a[0]), int(a[1])});
+  else if (c.name == "mode" && a[0] < 0) m.FFTAreaSelect(int(a[1]), 0);
+  else if (c.name == "mode") m.CurveDeal(int(a[0]), int(a[1]));
   else if (c.name == "restore") m.CurveDeal(CONVERT_RESTORE, 0);
   else if (c.name == "box") m.ZoomToPixelRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
   else if (c.name == "area") m.AreaEnlarge(_DBRECT{a[0], a[1], a[2], a[3]}, 0);
@@ -97,6 +123,26 @@ void Print(const CCurveCtrlModel& m, const Reports& reports) {
     std::printf("hscroll %d %d page %d pos %d\n", m.m_HScroll.nMin, m.m_HScroll.nMax, m.m_HScroll.nPage, m.m_HScroll.nPos);
   if (m.m_VScroll.bVisible)
     std::printf("vscroll %d %d page %d pos %d\n", m.m_VScroll.nMin, m.m_VScroll.nMax, m.m_VScroll.nPage, m.m_VScroll.nPos);
+  _DBRECT view;
+  if (m.GetCurveArea(view))
+    std::printf("view %s %s %s %s\n", Num(view.x1).c_str(), Num(view.y2).c_str(), Num(view.x2).c_str(), Num(view.y1).c_str());
+  std::printf("mouse %d 0x%04X\n", m.GetCurveConvent(), static_cast<unsigned>(m.GetCursorId()));
+  for (const std::string& note : reports.notes) std::printf("%s\n", note.c_str());
+  std::printf("measure %d %d\n", m.GetMeasureState(), m.m_nMeasureActive);
+  int start = -1, end = -1;
+  if (m.GetStartEndValue(start, end)) std::printf("selection %d %d\n", start, end);
+  else std::printf("selection none\n");
+  _dbPoint max, min, rms, ave;
+  const int cur = m.m_nCurCurve;
+  if (m.GetCurCurveMax(cur, max) && m.GetCurCurveMin(cur, min) && m.GetCurCurveRMS(cur, rms) && m.GetCurCurveAve(cur, ave))
+    std::printf("stats %s %s %s %s %s %s\n", Num(max.y).c_str(), Num(min.y).c_str(), Num(rms.y).c_str(), Num(ave.y).c_str(),
+                Num(max.y - min.y).c_str(), Num(m.GetTimeCompareB_A()).c_str());
+  QList<_stFFTConvertInfo> fft;
+  m.GetFFTConvertInfo(fft);
+  for (int i = 0; i < fft.size(); ++i)
+    if (fft[i].nCount >= 0) std::printf("fft %d %d %d %d\n", i, fft[i].nStart, fft[i].nEnd, fft[i].nCount);
+  std::printf("aux %d %d\n", static_cast<int>(m.m_AuxLines.size()), static_cast<int>(m.m_AuxCrossLines.size()));
+  std::printf("counts %d %d\n", m.RebuildCount(), m.PointMapCount());
   if (reports.count == 0) {
     std::printf("zoomreport none\n");
     return;
@@ -118,7 +164,10 @@ int Run(int argc, char** argv) {
        "labels on|off; margins L T R B; curve NAME UNIT FILE.csv (UNIT - for none; x,y per line);\n"
        "rates XRATE YRATE XMOVE YMOVE (last curve); do COMMAND [NUMBERS] (zoomin, zoomout,\n"
        "zoominhori, zoomouthori, zoominvert, zoomoutvert, left, right, up, down, restore,\n"
-       "box X1 Y1 X2 Y2, area LEFTX LOWERY RIGHTX UPPERY)."},
+       "box X1 Y1 X2 Y2, area LEFTX LOWERY RIGHTX UPPERY; mouse, client pixels: down|move|up|dblclick|rdown\n"
+       "X Y [shift|ctrl]; mode measure|areaselect|fftarea|auxline|pan|zoombox|radius|search 0|1).\n"
+       "Every curve shows value tips. After the curves it prints view, mouse MODE CURSOR, one notify line\n"
+       "per message, measure, selection, stats MAXY MINY RMSY AVEY PP BA, fft, aux and counts."},
       {{"char-width", "N", "pixels of one character of the label font (default 7)"}});
   if (auto code = line.Parse(argc, argv)) return *code;
   if (line.Positionals().size() != 1) return line.UsageError("expected one SCENE file");
@@ -164,6 +213,9 @@ int Run(int argc, char** argv) {
     list.append(&d);
   }
   if (!model.ResetCurveDrawData(list, -1)) return line.Failure("not enough memory for the curves of '" + line.Positionals()[0] + "'");
+  for (int i = 0; i < model.GetCurveCount(); ++i)
+    if (CCurve* c = model.GetCurveAt(i)) c->m_bShowTip = 1;
+  model.ShowPointTip(scene.graphType == GRAPH_TIME || scene.graphType == GRAPH_RANDOM || scene.graphType == GRAPH_RANDOM2);
   model.UpdateCurveCtrl();
   for (const auto& command : scene.commands) Run(model, command);
   Print(model, reports);

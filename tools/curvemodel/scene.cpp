@@ -153,19 +153,45 @@ bool ReadScene(const std::string& path, Scene& scene, std::string& error) {
       c.xRate = v[0], c.yRate = v[1], c.xMove = v[2], c.yMove = v[3];
     } else if (key == "do" && words.size() >= 2) {
       SceneCommand command{words[1], {}};
-      for (std::size_t k = 2; k < words.size(); ++k) {
+      static const std::map<std::string, int> kMouse = {{"down", 0}, {"move", 1}, {"up", 2}, {"dblclick", 3}, {"rdown", 4}};
+      static const std::map<std::string, int> kModes = {{"measure", 12}, {"areaselect", 7}, {"fftarea", -1},
+                                                        {"auxline", 19}, {"pan", 13},       {"zoombox", 14},
+                                                        {"radius", 17},  {"search", 6}};
+      // "do up" and "do down" alone move the current curve; with X Y they
+      // are the button press and release.
+      const bool mouse = kMouse.count(command.name) && !((command.name == "up" || command.name == "down") && words.size() == 2);
+      std::size_t first = 2;
+      if (mouse) {
+        // X Y [shift|ctrl]: the key word becomes the flags number.
+        if (words.size() == 5) {
+          if (words[4] != "shift" && words[4] != "ctrl") return fail("expected shift or ctrl, not '" + words[4] + "'");
+        } else if (words.size() != 4) {
+          return fail("command '" + command.name + "' takes X Y [shift|ctrl]");
+        }
+      } else if (command.name == "mode") {
+        const auto mode = words.size() == 4 ? kModes.find(words[2]) : kModes.end();
+        if (mode == kModes.end() || (words[3] != "0" && words[3] != "1"))
+          return fail("expected mode measure|areaselect|fftarea|auxline|pan|zoombox|radius|search 0|1");
+        command.args = {double(mode->second), words[3] == "1" ? 1.0 : 0.0};
+        first = words.size();
+      }
+      const std::size_t last = mouse ? 4 : words.size();
+      for (std::size_t k = first; k < last && k < words.size(); ++k) {
         const auto n = cli::ParseNumber(words[k]);
         if (!n || !std::isfinite(*n)) return fail("'" + words[k] + "' is not a finite number");
         command.args.push_back(*n);
       }
+      if (mouse) command.args.push_back(words.size() == 5 ? (words[4] == "shift" ? 0x4 : 0x8) : 0);
       static const std::map<std::string, std::size_t> kArgs = {
           {"zoomin", 0}, {"zoomout", 0}, {"zoominhori", 0}, {"zoomouthori", 0}, {"zoominvert", 0},
           {"zoomoutvert", 0}, {"left", 0}, {"right", 0}, {"up", 0}, {"down", 0}, {"restore", 0},
           {"box", 4}, {"area", 4}};
       const auto known = kArgs.find(command.name);
-      if (known == kArgs.end()) return fail("unknown command '" + command.name + "'");
-      if (known->second != command.args.size())
-        return fail("command '" + command.name + "' takes " + std::to_string(known->second) + " numbers");
+      if (!mouse && command.name != "mode") {
+        if (known == kArgs.end()) return fail("unknown command '" + command.name + "'");
+        if (known->second != command.args.size())
+          return fail("command '" + command.name + "' takes " + std::to_string(known->second) + " numbers");
+      }
       scene.commands.push_back(std::move(command));
     } else {
       return fail("cannot read '" + lines[i] + "'");

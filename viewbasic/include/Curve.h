@@ -115,6 +115,8 @@ class CCurve {
   // GetScreenPoint. Falls back to CalcPoints when X does not map ascending.
   int CalcVisiblePoints(const KYRRECT& rect, int mode);
   bool IsSegmentTooLong(const KYRPOINT& p, const KYRPOINT& q) const;
+  // CalcPoints and CalcVisiblePoints calls so far (tests of recomputation).
+  int PointMapCount() const { return m_nPointMaps; }
 
   // Screen points: the count is the number of X values at the last point
   // computation; a point outside the cached slice is mapped on demand.
@@ -143,6 +145,10 @@ class CCurve {
   // Index searches and hit tests.
   int HitTest(const KYRPOINT& p, int& index) const;
   int FindNearestPoint(double& distance, const KYRPOINT& p, int& index) const;
+  // The same result as FindNearestPoint when a point lies within 6
+  // pixels (same point, same tie), found by bisection into the 6-pixel
+  // window when the points ascend in x; 0 and index -1 otherwise.
+  int FindNearestPointInReach(double& distance, const KYRPOINT& p, int& index) const;
   void GetPointIndexAtPixel(int x, int& index, int rounding) const;
   void GetIndexOfXValue(double x, int& index, int forward, int rounding, int byScreenX, int clamp) const;
   int GetPointX(int index) const;
@@ -207,6 +213,7 @@ class CCurve {
   void MapTimeRange(int first, int count, KYRPOINT* out) const;
   void BuildDrawPolyline();
 
+  int m_nPointMaps = 0;
   int m_nPointCount = 0;  // screen points (X values at the last computation)
   int m_nPointFirst = 0;  // value index of m_PointArray[0]
   int m_nPointMode = 0;

@@ -9,7 +9,10 @@
 // sizes come through ICurveTextMetrics.
 
 #include "Curve.h"
+#include "CurveInteraction.h"
 #include "CurveRecords.h"
+
+#include <QMap>
 
 #include <QList>
 #include <QString>
@@ -45,8 +48,29 @@ class ICurveCtrlNotify {
   virtual void SaveGraphicOperation(const _stGraphicOperation& operation) { (void)operation; }
   // WM_CURVE_OPERATE with the new mouse mode.
   virtual void CurveOperate(int mode) { (void)mode; }
+  // WM_NOTIFY with the record to the owner; a non-zero reply undoes the
+  // selection change.
+  virtual int NotifyOwner(const _stCurveNotify& notify) { (void)notify; return 0; }
+  // WM_MOVE_SEARCH_POINT_TO (0x49B): a click on a point while the search
+  // point is shown.
+  virtual void MoveSearchPointTo(int pointIndex, int curveIndex) { (void)pointIndex, (void)curveIndex; }
+  // WM_UPDATE_CURVE_INFO (0x500), posted after mouse gestures.
+  virtual void UpdateCurveInfo() {}
+  // WM_CURVE_NOTIFY (0x53F) to the graph dialog's parent or to the dialog.
+  virtual void CurveNotify(int target, int wParam) { (void)target, (void)wParam; }
+  // WM_GET_CURVE_TYPE (0x529): the container's current curve type.
+  virtual bool GetCurveType(int& type) { (void)type; return false; }
+  // WM_IS_ERR_CURVE (0x53C): 1 when the curve is an error curve.
+  virtual int IsErrCurve(int index) { (void)index; return 0; }
+  // The value tip of the hovered point and the pre-trigger band tip:
+  // activated with a text, or deactivated with an empty one.
+  virtual void PointTip(bool active, const QString& text) { (void)active, (void)text; }
+  virtual void PretriggerTip(bool active, const QString& text) { (void)active, (void)text; }
   // The window should be painted again (rebuild step 12).
   virtual void Invalidate() {}
+  // Only what is drawn over the cached curve picture changed (cursor
+  // markers, previews, tips): the curves need not be drawn again.
+  virtual void InvalidateOverlay() {}
   // A warning message box with the text (curves that could not be built).
   virtual void Warning(const QString& text) { (void)text; }
 };
@@ -58,6 +82,14 @@ class ICurveTextMetrics {
   virtual ~ICurveTextMetrics() = default;
   virtual int TextWidth(const QString& text) const = 0;
   virtual int TextHeight(const QString& text) const = 0;
+};
+
+// Texts of the language resource library by string number (the widget
+// answers from the string tables; empty when there is none).
+class ICurveStrings {
+ public:
+  virtual ~ICurveStrings() = default;
+  virtual QString Text(int number) const = 0;
 };
 
 // A scroll bar as a plain range (nMin is always 0).
@@ -135,6 +167,9 @@ struct CurveSourceCopy {
   int nFlag = 0;
 };
 
+// The first printf conversion of a resource text replaced by a value text.
+QString FillPlaceholder(const QString& text, const QString& value);
+
 class CCurveCtrlModel {
  public:
   CCurveCtrlModel();
@@ -145,6 +180,7 @@ class CCurveCtrlModel {
   // Wiring and window state (what the widget knows of its windows).
   void SetNotify(ICurveCtrlNotify* notify) { m_pNotify = notify; }
   void SetTextMetrics(const ICurveTextMetrics* metrics) { m_pMetrics = metrics; }
+  void SetStrings(const ICurveStrings* strings) { m_pStrings = strings; }
   void SetCreated(bool created) { m_bCreated = created ? 1 : 0; }
   void SetClientSize(int width, int height) { m_nClientWidth = width, m_nClientHeight = height; }
   // The client size of the graph dialog's parent window; nothing when the
@@ -170,8 +206,11 @@ class CCurveCtrlModel {
   void CalcGridCrossPoints();
   int LabelColumnWidth() const;
   int MarkerStep(int index) const;
-  // Times every rebuild ran (for tests of recomputation).
+  // Times every rebuild ran, and point maps (CalcPoints and
+  // CalcVisiblePoints calls) of the present curves, for tests of
+  // recomputation.
   int RebuildCount() const { return m_nRebuildCount; }
+  int PointMapCount() const;
 
   // Curves.
   int AddCurve(const QString& name, std::uint32_t color, std::uint32_t color2);
@@ -261,6 +300,138 @@ class CCurveCtrlModel {
   void OnAreaEnlarge();
   _stAllCurveSetting BuildZoomReport() const;
 
+  // Mouse (client pixels; flags MK_SHIFT, MK_CONTROL).
+  void OnLButtonDown(int flags, KYRPOINT p);
+  void OnMouseMove(int flags, KYRPOINT p);
+  void OnLButtonUp(int flags, KYRPOINT p);
+  void OnRButtonDown(int flags, KYRPOINT p);
+  void OnLButtonDblClk(int flags, KYRPOINT p);
+  // 1: the class cursor applies; 0: the control keeps its own.
+  int OnSetCursor() const { return m_bDefaultCursor ? 0 : 1; }
+  void ChooseCursor(KYRPOINT p);
+  void SetHoverCursor(KYRPOINT p);
+  void SetCursorById(int id);
+  void UpdatePointTip(int flags, KYRPOINT p);
+  void AreaFromDrag(KYRPOINT press, KYRPOINT cursor, KYRRECT& rect, int& start, int& end);
+  // First curve with a hit at p (name label, overshoot marker or line);
+  // index receives the point index, -1 when the hit is not on a point.
+  int HitCurve(KYRPOINT p, bool inGridOnly, int& index) const;
+  bool InGrid(KYRPOINT p) const;
+  const CurveDragPreview& GetDragPreview() const { return m_Preview; }
+  int GetCursorId() const { return m_nCursorId; }
+  bool HasCapture() const { return m_bCapture != 0; }
+  const QString& GetPointTipText() const { return m_strPointTip; }
+  const QString& GetPretriggerTipText() const { return m_strPretriggerTip; }
+
+  // Two-point measurement, search point and radius measurement.
+  int GetMeasureState() const { return m_nMeasureState; }
+  int GetMeasureFirPoint(_MEASUREPOINT& point) const;
+  int GetMeasureSecPoint(_MEASUREPOINT& point) const;
+  int ChangeMeasurePoint();
+  int IsMeasurePtOnGridCross() const;
+  int StepMeasurePoint(int step);
+  void MeasureHover(KYRPOINT p);
+  void PlaceMeasurePoint(KYRPOINT p);
+  // The nearest shown-curve point within 6 pixels (the current curve wins
+  // a tie); false when none.
+  bool PickCurvePoint(KYRPOINT p, int& curve, int& point) const;
+  bool NearestGridCross(KYRPOINT p, _dbPoint& cross) const;
+  bool NearestAuxCross(KYRPOINT p, _dbPoint& cross) const;
+  bool DataToPixel(double x, double y, KYRPOINT& p) const;
+  void SetShowSearchPoint(int flag);
+  int GetShowSearchPoint() const { return m_bShowSearchPoint; }
+  int IsShowCross() const { return m_bShowSearchPoint; }
+  void ShowPointTip(int flag) { m_bShowPointTip = flag; }
+  void MoveSearchPoint(int step, int absolute);
+  int GetSearchPoint(int index, _dbPoint& point, int* interpolated) const;
+  void PlaceSearchPoint(KYRPOINT p, int pick, int fallback);
+  int IsOnRadiusMeasure() const { return m_nRadiusState != 0; }
+  int IsRadiusMeasureCompleted() const;
+  int GetAreaCount() const { return static_cast<int>(m_RadiusRects.size()); }
+  QString GetCurveRadius(int curve, int number, int precision) const;
+  int GetRoundCircleRadius(int n) const;
+
+  // Areas, the FFT area, statistics and curve selection.
+  void StartAreaSelect(int on, int perCurve);
+  void FFTAreaSelect(int on, int perCurve);
+  int IsShowAreaSelect() const { return m_nAreaState != 0; }
+  int IsAeraSelected() const;
+  int IsAeraSelectedState() const;
+  int IsShowFFTArea() const;
+  int GetStartEndValue(int& start, int& end) const;
+  int GetStartEndValue(int index, int& start, int& end) const;
+  int GetCurCurveAreaLeft(_dbPoint& point, bool* interpolated = nullptr) const;
+  int GetCurCurveAreaRight(_dbPoint& point, bool* interpolated = nullptr) const;
+  QString GetCurCurveAreaStringValue(int edge, int integer) const;
+  int GetCurCurveMax(int index, _dbPoint& point) const;
+  int GetCurCurveMin(int index, _dbPoint& point) const;
+  int GetCurCurveRMS(int index, _dbPoint& point) const;
+  int GetCurCurveAve(int index, _dbPoint& point) const;
+  QString GetLimitData(int index, int kind, int integer) const;
+  QString GetDataP_P(int index, int integer) const;
+  double GetTimeCompareB_A() const;
+  int GetAreaSelectRect(double& start, double& end, int pixelMode) const;
+  int UpdateAreaSelectRect(double& start, double& end, int pixelMode);
+  void CalcFFTDefaultAreaNonSyn();
+  int GetFFTConvertInfo(QList<_stFFTConvertInfo>& list) const;
+  // The FFT area's count label and the info box's start and end texts.
+  QStringList FFTAreaLabelTexts() const;
+  int ShowCurve(int index, int show);
+  int SetSelCurve(int index, int repaint);
+  void UpdateSelCurve(int index, int forward);
+  int IsAllCurveHide() const;
+  int IsAllCurveInvalid() const;
+  int GetCurveInfo(int index, _stCurveInfo& info) const;
+  int SetCurveInfo(int index, const _stCurveInfo& info);
+  // The curve's name label rectangle; false when it has none.
+  bool GetNameLabelRect(int index, KYRRECT& rect) const;
+  // The selected or FFT area's pixel rectangle from the indexes.
+  void CalcAreaRect();
+  void ComputeShownXRange();
+
+  // Auxiliary lines.
+  int IsOnAddAuxiliaryLine() const { return m_nAuxState == 1 || m_nAuxState == 2; }
+  int RemoveCurAuxiliaryLine();
+  void RemoveAllAuxiliaryLine();
+  void AddAuxiliaryLine(const _stAuxiliaryLine& line);
+  void RebuildAuxCrossLines();
+  // 0 miss, 1 first end, 2 second end, 3 body.
+  int AuxLineHitTest(const _stAuxiliaryLine& line, KYRPOINT p) const;
+  int AuxLineHitPart(KYRPOINT p) const;
+  void AuxLinePress(KYRPOINT p);
+  void AuxLineMove(KYRPOINT p);
+  void AuxLineRelease(KYRPOINT p);
+
+  // Overlays, standard curves and colours.
+  void SetOvershootData(const QMap<int, stOvershootData>* map) { m_pOvershootMap = map; }
+  void SetOvershootSelect(int show);
+  int IsShowOvershootData() const { return m_bShowOvershoot; }
+  void SelectOvershootEntry(int n);
+  // The order of the four pairs (0-based pair numbers).
+  static std::array<int, 4> OvershootOrder(const stOvershootData& data);
+  QList<CurveOvershootMarker> OvershootMarkers(int index) const;
+  QString OvershootBoxText() const;
+  bool InOvershootBox(KYRPOINT p) const;
+  void SetLoadInertiaDataSlect(int show, const QString& text);
+  int IsShowLoadInertiaData() const { return m_bShowLoadInertia; }
+  bool InLoadInertiaBox(KYRPOINT p) const;
+  // The box grown to its text and pushed inside the plot.
+  KYRRECT FitInfoBox(KYRRECT box, const QString& text) const;
+  int ResetStandardCurveData(const QList<_stCurveDrawData*>& data);
+  void DeleteStandardCurveData();
+  int GetDataType(int index) const;
+  // The point markers of a curve to draw (type 1 dots and 5 crosses).
+  QList<KYRPOINT> PointMarkers(int index) const;
+  _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo();
+  int IsCurCurveShowPreTriggerDelayAera(int kind) const;
+  CurvePretriggerBand PretriggerBand(int band) const;
+  void UpdatePretriggerTip(KYRPOINT p);
+  void SetBkColorInfo(const _stBkColorInfo& info);
+  int SetGridColor(std::uint32_t color);
+  std::uint32_t GetCurveColor(unsigned index) const;
+  std::uint32_t GetCurveColor2(unsigned index) const;
+  void SetCurveReversed(const QList<int>& flags);
+
   // Members (the control's names).
   int m_bSameScale = 1;
   double m_dAllXMax = -curve::kHalfMax;
@@ -333,6 +504,22 @@ class CCurveCtrlModel {
   double m_dDataXMin = 0, m_dDataXMax = 0;  // copy of the common X extents of the last building
   CurveScrollBar m_HScroll, m_VScroll;
   std::vector<CurveSourceCopy> m_SrcDataArray;
+  // mouse interaction
+  int m_bAreaEdge = 0, m_bAreaMove = 0;
+  int m_nBoxDragState = 0;
+  int m_bOvershootDrag = 0;
+  KYRRECT m_rcDragBox;
+  int m_bCapture = 0;
+  CurveDragPreview m_Preview;
+  QString m_strPointTip, m_strPretriggerTip;
+  int m_nShownXLeft = 0, m_nShownXRight = 0;  // shown X range of the per-curve area mode
+  // overlays
+  const QMap<int, stOvershootData>* m_pOvershootMap = nullptr;
+  QString m_strLoadInertia;
+  std::uint32_t m_crElement = 0;  // entry 8 of the colour set
+  std::uint32_t m_crZoomFrame = 0, m_crBoxFrame = 0;
+  std::uint32_t m_crBoxFill = 0xFFFFFF;
+  int m_nBoxAlpha = 204;
 
  private:
   void ComputeExtents(int index);
@@ -352,9 +539,29 @@ class CCurveCtrlModel {
   void TorqueZoomBox(const KYRRECT& box);
   void SetMouseMode(int mode, int cursorId);
   void BitSignalLabels(const CCurve& c);
+  bool AreaActive() const;
+  bool HasNotify() const { return m_pNotify != nullptr; }
+  int CurveType() const;
+  QString Text(int number) const;
+  void NotifySelection(int code, CCurve* curve, int index, double x, double y, int& flag, int undo);
+  void ValidateMeasurePoints();
+  bool ReadMeasurePoint(const _MEASUREPOINT& stored, _MEASUREPOINT& out) const;
+  bool MeasurePointValid(const _MEASUREPOINT& p) const;
+  void ValidateGraphicOperation();
+  void FFTAreaDrag(KYRPOINT press, KYRPOINT cursor, int& start, int& end, bool resize);
+  void PerCurveAreaDrag(KYRPOINT press, KYRPOINT cursor, KYRRECT& rect);
+  bool CurveRange(int index, int& start, int& end) const;
+  void SetFFTSearchAt(int curveIndex, int pointIndex);
+  void RandomPress(KYRPOINT p);
+  void RandomRelease(KYRPOINT p);
+  void TorquePress(KYRPOINT p);
+  void TorqueRelease(KYRPOINT p);
+  void RadiusRelease(KYRPOINT p);
+  void SelectCurrentCurve(int index);
 
   ICurveCtrlNotify* m_pNotify = nullptr;
   const ICurveTextMetrics* m_pMetrics = nullptr;
+  const ICurveStrings* m_pStrings = nullptr;
   int m_nClientWidth = 0, m_nClientHeight = 0;
   std::optional<std::pair<int, int>> m_ParentSize;
   int m_nRebuildCount = 0;

@@ -456,6 +456,7 @@ bool CCurve::IsSegmentTooLong(const KYRPOINT& p, const KYRPOINT& q) const {
 int CCurve::CalcPoints(const KYRRECT& rect, int stopOnLongSegment, int mode) {
   const int n = m_XArray.GetSize();
   if (n == 0) return 0;
+  ++m_nPointMaps;
   m_rcPlot = rect;
   if ((m_nGraphType == GRAPH_FREQUENCY || m_nGraphType == GRAPH_FFT) && m_dXMin < kEps15) m_dXMin = kEps15;
   // The old points are discarded: every element is written below, so a
@@ -559,6 +560,7 @@ int CCurve::CalcVisiblePoints(const KYRRECT& rect, int mode) {
   m_nPointMode = mode;
   m_nPointCount = n;
   if (!XMapsAscending()) return CalcPoints(rect, 0, mode);
+  ++m_nPointMaps;
   // First index at or right of the left edge, first index right of the right edge.
   int lo = 0, hi = n;
   while (lo < hi) {

@@ -189,16 +189,6 @@ void CCurveCtrlModel::CalcCurvePoints() {
   }
 }
 
-void CCurveCtrlModel::CalcGridCrossPoints() {
-  m_GridCrossPoints.clear();
-  if (!HasGrid() || m_HGridLines.size() < 11 || m_VGridLines.size() < 11) return;
-  for (int i = 1; i < 10; ++i)
-    for (int j = 1; j < 10; ++j) {
-      double x, y;
-      if (PixelToData(m_VGridLines[i], m_HGridLines[j], x, y)) m_GridCrossPoints.append(_dbPoint{x, y});
-    }
-}
-
 void CCurveCtrlModel::Rebuild() { GraphRefresh(1, 1, 1); }
 
 void CCurveCtrlModel::GraphRefresh(int bHScroll, int bVScroll, int bPoints) {
@@ -213,6 +203,7 @@ void CCurveCtrlModel::GraphRefresh(int bHScroll, int bVScroll, int bPoints) {
   CalcGridLines();
   if (m_bShowScaleTag) CalcTagsAndLabels();
   CalcGridCrossPoints();
+  CalcAreaRect();
   if (bHScroll) UpdateHScrollBar();
   if (bVScroll) UpdateVScrollBar();
   ReportZoomState();

@@ -264,3 +264,31 @@ int IsInDbRect(const _DBRECT& box, double x, double y) {
   const double yl = std::min(box.y1, box.y2), yh = std::max(box.y1, box.y2);
   return x >= xl && x <= xh && y >= yl && y <= yh ? 1 : 0;
 }
+
+// Only points within 5 pixels in x can lie nearer than 6 pixels: on
+// ascending points the window is found by bisection and scanned in index
+// order, so the first nearest point is the one the full scan finds.
+int CCurve::FindNearestPointInReach(double& distance, const KYRPOINT& p, int& index) const {
+  if (!PointsAscending()) {
+    const int found = FindNearestPoint(distance, p, index);
+    if (!found) index = -1;
+    return found;
+  }
+  distance = DBL_MAX;
+  index = -1;
+  if (!m_bVisible) return 0;
+  const int n = GetPointCount();
+  for (int i = FirstPointNotLeftOf(*this, p.x - 5); i < n; ++i) {
+    const KYRPOINT q = GetScreenPoint(i);
+    if (q.x > p.x + 5) break;
+    const double d = Distance(p, q);
+    if (d < distance) {
+      distance = d;
+      index = i;
+    }
+  }
+  if (distance < 6) return 1;
+  distance = DBL_MAX;
+  index = -1;
+  return 0;
+}

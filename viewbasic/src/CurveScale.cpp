@@ -680,6 +680,26 @@ void CCurveCtrlModel::ResetGraphicOperation(_stGraphicOperation op) {
   m_nAreaFrameSides = op.nAreaFrameSides;
   m_nAreaState = op.nAreaState;
   m_nAreaSync = op.nAreaSync;
+  ValidateGraphicOperation();
+}
+
+// A record saved for other data may hold states this control does not
+// know: they become 0. Its points and areas are checked where they are
+// used: the next rebuild validates the points as after new data, and an
+// area outside the current curve is cleared there (CalcAreaRect).
+void CCurveCtrlModel::ValidateGraphicOperation() {
+  auto known = [](int& state, int low, int high) {
+    if (state < low || state > high) state = 0;
+  };
+  known(m_nMeasureState, 0, 3);
+  known(m_nAuxState, 0, 6);
+  known(m_nRadiusState, 0, 3);
+  known(m_nCurveConvert, 0, 5);
+  if (m_nAreaState != 1 && m_nAreaState != 3 && m_nAreaState != 4) m_nAreaState = 0;
+  if (m_nAreaSync != 0 && m_nAreaSync != 1) m_nAreaSync = 0;
+  if (m_nMeasureActive < -1 || m_nMeasureActive > 1) m_nMeasureActive = -1;
+  if (m_nCurveConvert == CURVE_DRAG || m_nCurveConvert == CURVE_MOVING || m_nCurveConvert == CURVE_AREA_ZOOMING)
+    m_nCurveConvert = CURVE_NONE;  // no drag survives without its press
 }
 
 void CCurveCtrlModel::ReportGraphicOperation() {
@@ -699,25 +719,47 @@ void CCurveCtrlModel::SetMouseMode(int mode, int cursorId) {
 
 int CCurveCtrlModel::CurveDeal(int code, int value) {
   int result = 0;
-  auto modesOff = [this] {
+  auto panOff = [this] {
     if (m_nCurveConvert >= CURVE_MOVE_READY) SetMouseMode(CURVE_NONE, 0);
+  };
+  auto auxOff = [this] {
+    for (auto& l : m_AuxLines) l.bSelected = 0;
+    m_nAuxState = 0;
+  };
+  auto radiusOff = [this] {
+    m_nRadiusState = 0;
+    m_RadiusRects.clear();
+  };
+  auto measureOff = [this] {
+    m_nMeasureState = MEASURE_OFF;
+    if (m_pNotify) {
+      m_pNotify->Invalidate();
+      m_pNotify->UpdateCurveInfo();
+    }
   };
   switch (code) {
     case CONVERT_RESTORE: RestoreScales(); break;
-    case CONVERT_SEARCH_POSITION: m_bShowSearchPoint = value ? 1 : 0; break;
-    case CONVERT_AREA_SELECT: m_nAreaState = value ? 1 : 0; break;
+    case CONVERT_SEARCH_POSITION: SetShowSearchPoint(value ? 1 : 0); break;
+    case CONVERT_AREA_SELECT: StartAreaSelect(value, 0); break;
     case CONVERT_ZOOMIN_VERT: ZoomInVert(); break;
     case CONVERT_ZOOMOUT_VERT: ZoomOutVert(); break;
     case CONVERT_MEASURE:
-      if (value) modesOff();
-      m_nMeasureState = value ? 1 : 0;
+      if (value == 1) {
+        panOff();
+        radiusOff();
+        auxOff();
+        m_nMeasureState = MEASURE_ON;
+        m_nMeasureActive = -1;
+      } else {
+        measureOff();
+      }
       result = 1;
       break;
     case CONVERT_MOVE:
     case CONVERT_AREA_ZOOMIN:
       if (value == 1) {
-        m_nRadiusState = 0;
-        m_nAuxState = 0;
+        radiusOff();
+        auxOff();
         SetMouseMode(code == CONVERT_MOVE ? CURVE_MOVE_READY : CURVE_AREA_ZOOM_READY,
                      code == CONVERT_MOVE ? 0x3205 : 0x3203);
       } else {
@@ -728,8 +770,17 @@ int CCurveCtrlModel::CurveDeal(int code, int value) {
     case CONVERT_ZOOMIN: ZoomByFactor(1.25); break;
     case CONVERT_ZOOMOUT: ZoomByFactor(0.8); break;
     case CONVERT_RADIUS_MEASURE:
-      if (value) modesOff();
-      m_nRadiusState = value ? 1 : 0;
+      if (value == 1) {
+        panOff();
+        auxOff();
+        m_nRadiusState = 1;
+      } else {
+        radiusOff();
+        if (m_pNotify) {
+          m_pNotify->Invalidate();
+          m_pNotify->UpdateCurveInfo();
+        }
+      }
       result = 1;
       break;
     case CONVERT_RADIUS_SETTING:
@@ -737,8 +788,19 @@ int CCurveCtrlModel::CurveDeal(int code, int value) {
       m_nRadiusSetting = value;
       break;
     case CONVERT_AUXILIARY_LINE:
-      if (value) modesOff();
-      m_nAuxState = value ? 1 : 0;
+      if (value == 1) {
+        measureOff();
+        panOff();
+        radiusOff();
+        auxOff();
+        m_nAuxState = 1;
+        m_bDefaultCursor = 0;
+        m_nCursorId = 0x3203;
+      } else {
+        auxOff();
+        m_ptDragStart = m_ptDragCur = KYRPOINT{-1, -1};
+      }
+      if (m_pNotify) m_pNotify->Invalidate();
       result = 1;
       break;
     case CONVERT_LOAD_INERTIA_OFF:

@@ -9,7 +9,7 @@ namespace {
 
 TEST(CurveModelLink, LibraryLoadsNoWidgets) {
   KYR_REQUIRE_TOOL("ldd");
-  const auto library = kyrtest::ProgramDir() / "libKYR2ViewBasic.so";
+  const auto library = kyrtest::ProgramDir() / "libKYR2ViewBasicModel.so";
   const auto result = kyrtest::RunProcess({"ldd", library.string()});
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("libKYR2ViewDataMng"), std::string::npos) << result.output;
