@@ -332,7 +332,7 @@ extern "C" void* dvGetControllerInfo(char* buffer, std::int32_t length, const ch
     return &g_cursor;
   }
   SetError(error, kDvOk);
-  const int found = Discover(address != nullptr ? IPv4Value(address) : std::nullopt);
+  const int found = Discover(address != nullptr ? IPv4Value(address) : ReadDiscoveryAddress());
   if (found == 0) {
     DV_LOG("dvLcGetTCPControllerInfo:lUseMacNums %d\n", 0);
     return nullptr;

@@ -4,6 +4,8 @@
 
 #include "DevMgr/devhub_rules.h"
 #include "atsc_calls.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
 
 namespace devhub {
 
@@ -86,6 +88,18 @@ DiscoveryPorts ReadDiscoveryPorts() {
   if (const auto port = PortOfText(std::getenv("KYR_DISCOVERY_QUERY_PORT"))) ports.query = *port;
   if (const auto port = PortOfText(std::getenv("KYR_DISCOVERY_REPLY_PORT"))) ports.reply = *port;
   return ports;
+}
+
+std::optional<std::uint32_t> ReadDiscoveryAddress() {
+  const char* given = std::getenv("KYR_DISCOVERY_ADDRESS");
+  char setting[64] = {};
+  if (given == nullptr || *given == '\0') {
+    platform::GetPrivateProfileString("DevMgr", "DiscoveryAddress", "", setting, sizeof setting,
+                                      platform::ProgramFolder() / "ROZ.ini");
+    given = setting;
+  }
+  if (*given == '\0') return std::nullopt;
+  return IPv4Value(given);
 }
 
 }  // namespace devhub

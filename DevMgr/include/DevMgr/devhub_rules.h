@@ -99,6 +99,10 @@ struct DiscoveryPorts {
   std::uint16_t reply = kDefaultReplyPort;
 };
 DiscoveryPorts ReadDiscoveryPorts();
+// The address a discovery without one asks: ROZ.ini [DevMgr]
+// DiscoveryAddress, overridden by KYR_DISCOVERY_ADDRESS; nothing (the
+// broadcast) when both are empty or not an IPv4 address.
+std::optional<std::uint32_t> ReadDiscoveryAddress();
 // A port from a text of the environment, nothing unless it is 1-65535.
 std::optional<std::uint16_t> PortOfText(const char* text);
 

@@ -60,6 +60,14 @@ const FormatCase kFormatCases[] = {
     {17680, {"%d", "%s"}},        // part system number, sub-system mark
     {17681, {"%d", "%s"}},
     {20625, {"%d", "%s", "%s"}},  // entry number, time, kind of node
+    {20574, {"%d"}},              // result codes: the code
+    {20638, {"%d"}},
+    {20641, {"%d"}},
+    {20642, {"%d"}},
+    {20643, {"%d"}},
+    {20644, {"%d"}},
+    {20667, {"%s"}},              // connection results: the NC's name
+    {20668, {"%s"}},              // the serial number
 };
 
 class EnglishTable : public ::testing::Test {

@@ -1,0 +1,48 @@
+#pragma once
+// The commands of coreifctl on one core interface object, so that a run
+// file's operations share its NC.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_window.h"
+
+class CKYR2ViewCoreIF;
+
+namespace coreifctl {
+
+class Session {
+ public:
+  Session(std::string device, std::string serial, MainWindow* window);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // One command with its arguments: 0 done, 1 failed (the reason on
+  // standard error), 2 a wrong command line.
+  int Run(const std::vector<std::string>& args);
+
+ private:
+  int List();
+  int Test();
+  int Connect(bool quiet);
+  int SysInfo();
+  int Virtual(const std::string& name);
+  int Message(const std::vector<std::string>& args);
+  int Log(const std::vector<std::string>& args);
+  int RunFile(const std::vector<std::string>& args);
+  // Exit 1 with the code and its message.
+  int Failed(const std::string& what, std::uint32_t code, bool connection);
+
+  std::string device_, serial_;
+  MainWindow* window_;
+  std::unique_ptr<char[]> buffer_;
+  char* holder_ = nullptr;
+  std::unique_ptr<CKYR2ViewCoreIF> core_;
+};
+
+}  // namespace coreifctl

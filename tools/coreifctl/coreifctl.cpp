@@ -1,0 +1,60 @@
+// coreifctl: the core interface by hand, as the GUI drives it.
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "ZWDebugger.h"
+#include "cli/command_line.h"
+#include "commands.h"
+#include "main_window.h"
+
+int main(int argc, char** argv) {
+  return cli::RunMain("coreifctl", [&]() -> int {
+    cli::CommandLine line(
+        {"coreifctl",
+         "coreifctl [OPTIONS] COMMAND [ARGS]\n"
+         "list | test | connect | sysinfo | virtual NAME | log PATH LEVEL | run [FILE]\n"
+         "message [--comm NAME SERIAL | --nc-status | --measure-status | --sub-error] CODE...",
+         "list prints the controllers that answer discovery (address, type, version, serial, state, tab-separated);\n"
+         "test opens DEVICE and runs the device test; connect makes DEVICE the current NC (with --serial the\n"
+         "serial must match); sysinfo connects and prints the NC's part systems, axes, spindles and PLC axes;\n"
+         "virtual opens a virtual NC and prints its layout; message prints code, string number, style and text\n"
+         "of each CODE (decimal or 0x hexadecimal); log switches the engine log; run runs one operation a line\n"
+         "of FILE (standard input without FILE or with \"-\"), a line starting with \"-\" goes on after a failure.\n"
+         "A failed operation exits 1 naming its code in decimal and hexadecimal and the code's message.",
+         {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
+          {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
+          {"KYR_ROOT", "the fixed folders of the engine"},
+          {"KYR_DISCOVERY_ADDRESS", "the address discovery asks (ROZ.ini [DevMgr] DiscoveryAddress; empty: broadcast)"},
+          {"KYR_DISCOVERY_QUERY_PORT", "the UDP port discovery asks (default 43815)"},
+          {"KYR_DISCOVERY_REPLY_PORT", "the TCP port the answers come to (default 43816)"},
+          {"KYR_PROGRAM_DIR", "the program folder (libTUNECTL32.so, the language tables)"}}},
+        {{"ncwire", "PATH", "the NCWIRE socket of a kyr-ncsim (as it prints it)"},
+         {"device", "NAME", "the device: an IPv4 address, a route text or PCI0 (default 127.0.0.1)"},
+         {"serial", "TEXT", "the NC's serial number: connect with SetCurrentNC instead of OpenNC"},
+         {"config", "FILE", "the configuration file the tool's main window answers from"},
+         {"log", "DIR", "write the application log into DIR"},
+         {"comm", "", "message: the connection messages, NAME SERIAL before the codes"},
+         {"nc-status", "", "message: the texts of NC states"},
+         {"measure-status", "", "message: the texts of measurement states"},
+         {"sub-error", "", "message: the texts of sub-errors"}});
+    if (const auto exit = line.Parse(argc, argv)) return *exit;
+    if (line.Positionals().empty()) return line.UsageError("a command is needed");
+    if (const auto wire = line.Value("ncwire")) setenv("KYR_NCWIRE", wire->c_str(), 1);
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (const auto dir = line.Value("log"))
+      CZWDebugger::InitInstance(2, QString::fromStdString(*dir) + QStringLiteral("/KYR2Log.log"));
+    coreifctl::MainWindow window(line.Value("config"));
+    coreifctl::Session session(line.Value("device").value_or("127.0.0.1"), line.Value("serial").value_or(""),
+                               &window);
+    std::vector<std::string> args = line.Positionals();
+    for (const char* kind : {"comm", "nc-status", "measure-status", "sub-error"}) {
+      if (!line.Has(kind)) continue;
+      if (args[0] != "message") return line.UsageError(std::string("--") + kind + " is for message");
+      args.insert(args.begin() + 1, std::string("--") + kind);
+    }
+    return session.Run(args);
+  });
+}
