@@ -59,6 +59,19 @@ std::string TableStem(std::string_view code_page) {
   return "KYR2ViewDataResource_" + std::string(code_page);
 }
 
+fs::path DefaultBitmapFolder() { return platform::ProgramFolder() / "bitmaps"; }
+
+fs::path FindBitmapFile(const fs::path& folder, std::string_view code_page, std::uint32_t number) {
+  if (number == 0 || number > kMaxStringNumber || !LanguageByCodePage(code_page)) return {};
+  const std::string name = std::to_string(number) + ".png";
+  std::error_code error;
+  for (const std::string_view page : {code_page, kEnglish.code_page}) {
+    fs::path file = folder / std::string(page) / name;
+    if (fs::is_regular_file(file, error)) return file;
+  }
+  return {};
+}
+
 LanguageResource::LanguageResource(fs::path folder) : folder_(std::move(folder)) {}
 
 LanguageResource::~LanguageResource() = default;
@@ -136,5 +149,10 @@ std::string LoadString(std::uint32_t number) { return ProcessResource().Get(numb
 bool HasString(std::uint32_t number) { return ProcessResource().Has(number); }
 
 std::uint16_t CurrentLanguageId() { return ProcessResource().LanguageId(); }
+
+fs::path BitmapPath(std::uint32_t number) {
+  const Language language = LanguageById(CurrentLanguageId()).value_or(kEnglish);
+  return FindBitmapFile(DefaultBitmapFolder(), language.code_page, number);
+}
 
 }  // namespace lang

@@ -18,6 +18,17 @@ std::filesystem::path DefaultTableFolder();
 // Name of a language's table without extension, "KYR2ViewDataResource_437".
 std::string TableStem(std::string_view code_page);
 
+// Folder of the shipped bitmaps: ProgramFolder()/bitmaps, one subfolder per
+// code page ("437/462.png").
+std::filesystem::path DefaultBitmapFolder();
+
+// The picture file of a bitmap number: the language's own
+// (<folder>/<code page>/<number>.png), else the English one; empty when
+// neither exists or the number is no resource id. The path is made of the
+// folder and digits only, so no number reaches outside the folder.
+std::filesystem::path FindBitmapFile(const std::filesystem::path& folder, std::string_view code_page,
+                                     std::uint32_t number);
+
 // One loaded language. Reads are thread-safe; Load builds the new tables
 // aside and swaps them in whole, so a reader sees the old or the new language,
 // never a mix. Before any load the English table of the folder is read on
@@ -58,5 +69,7 @@ bool LoadLanguageResource(std::string_view code, std::string* error);
 std::string LoadString(std::uint32_t number);
 bool HasString(std::uint32_t number);
 std::uint16_t CurrentLanguageId();
+// The bitmap file of the process's language in DefaultBitmapFolder().
+std::filesystem::path BitmapPath(std::uint32_t number);
 
 }  // namespace lang

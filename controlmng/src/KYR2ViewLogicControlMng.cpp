@@ -1,0 +1,65 @@
+#include "KYR2ViewLogicControlMng.h"
+
+#include <new>
+
+#include "KYR2IniDataFile.h"
+#include "KYR2ViewLogicPrintDlg.h"
+#include "lang/BaseDialog.h"
+
+CKYR2ViewLogicControlMng::CKYR2ViewLogicControlMng() {
+  // The core interface and the data manager share one scratch buffer.
+  SetTempBuffer(reinterpret_cast<char**>(m_DataMng.GetDoublePtrTempBuffer()));
+  InitMainFont();
+}
+
+CKYR2ViewLogicControlMng::~CKYR2ViewLogicControlMng() { m_ResouceMng.ReleaseMainFont(); }
+
+CKYR2ViewLogicControlMng& CKYR2ViewLogicControlMng::GetInstance() {
+  static CKYR2ViewLogicControlMng instance;
+  return instance;
+}
+
+void CKYR2ViewLogicControlMng::InitMainFont() {
+  // The data manager keeps a configuration object even when it found no
+  // file; without a file the English set stands.
+  CKYR2IniDataFile* config = m_DataMng.GetIniDataFile();
+  if (config == nullptr || CKYR2ViewDataMng::GetConfigFilePath(false).isEmpty()) return;
+  m_ResouceMng.InitMainFont(config->GetCurLang());
+  CBaseDialog::InitFont(GetMainFont(0));
+}
+
+CFont* CKYR2ViewLogicControlMng::GetMainFont(int kind) { return m_ResouceMng.GetMainFont(kind); }
+
+int CKYR2ViewLogicControlMng::ShowCommDlg(std::unique_ptr<_stNcSysInfo>&) { return 2; }
+
+int CKYR2ViewLogicControlMng::CreateVirtualDev(std::unique_ptr<_stNcSysInfo>&) { return 0; }
+
+int CKYR2ViewLogicControlMng::GetNCSAMPINFO(const _stOffLineNCSAMPInfo& info, std::unique_ptr<_stNcSysInfo>& out) {
+  out.reset();
+  try {
+    auto record = std::make_unique<_stNcSysInfo>();
+    record->NCIP = QStringLiteral("-");
+    record->DeviceName = QStringLiteral("NCSAMP");
+    record->NCType = info.NCType;
+    record->NCVer = info.NCVersion;
+    record->NCSN = info.NCSerial;
+    record->NCSysNum = 1;
+    record->NCModel = 0;
+    record->NCAxisNum.append(1);
+    _stAxisBasicInfo axis;
+    const QString none = QStringLiteral("-");
+    axis.szAxisName = axis.szDriver = axis.szDriverSWVer = axis.szMotor = axis.szCoder = none;
+    axis.ExpressAxis = axis.IncreaseAxis = none;
+    record->SysAxisLists.append(AxisBasicInfoList{axis});
+    out = std::move(record);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    out.reset();
+    return 0;
+  }
+}
+
+int CKYR2ViewLogicControlMng::ShowPrintDlg() {
+  CKYR2ViewLogicPrintDlg dialog(nullptr);
+  return dialog.DoModal() == IDOK ? 1 : 2;
+}

@@ -1,0 +1,58 @@
+#include "lang/DialogTemplates.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+#include "lang/language_resource.h"
+
+namespace lang {
+namespace {
+
+// A static text control; texts on controls are always plain text.
+QLabel* AddStatic(QDialog& dialog, DialogItems& items, unsigned int id, unsigned int textId) {
+  auto* label = new QLabel(&dialog);  // owned by the dialog
+  label->setTextFormat(Qt::PlainText);
+  if (textId != 0) label->setText(QString::fromStdString(LoadString(textId)));
+  items[id] = label;
+  return label;
+}
+
+// 17498, the drawing-in-progress dialog: one line of text (17499) that
+// grows its dots.
+void BuildPainting(QDialog& dialog, DialogItems& items) {
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(24, 12, 24, 12);
+  QLabel* text = AddStatic(dialog, items, 17499, 17499);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  layout->addWidget(text);
+}
+
+// 17726, the waiting dialog: the animation is painted in the top 58 pixels,
+// the text (17727) sits below it.
+void BuildWaiting(QDialog& dialog, DialogItems& items) {
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(12, 64, 12, 10);
+  QLabel* text = AddStatic(dialog, items, 17727, 0);
+  text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+}
+
+constexpr DialogTemplate kTemplates[] = {
+    {17498, 17498, 280, 64, false, BuildPainting},
+    {17726, 17726, 280, 110, false, BuildWaiting},
+};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(unsigned int number) {
+  for (const DialogTemplate& row : kTemplates) {
+    if (row.number == number) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace lang

@@ -1,0 +1,159 @@
+// kyr-bitmaps: draws the bitmaps of the language resource library as PNG
+// files: 462 (the grid's 16-pixel check boxes on mask 0xFF00FF), 437 (the
+// waiting animation, 12 frames of 48 x 48 on mask 0xF0F0F0) and 17001 (the
+// project tree's 16-pixel images on mask 0xFF00FF). The build runs it into
+// the program folder's bitmaps/437/.
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+
+#include "cli/command_line.h"
+
+namespace {
+
+const QColor kMagentaMask(255, 0, 255);
+const QColor kGreyMask(240, 240, 240);
+
+QImage Canvas(int width, int height, const QColor& mask) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(mask);
+  return image;
+}
+
+// One 13 x 13 check box at the left of a 16-pixel cell; the cell's other
+// pixels stay mask. Drawn without antialiasing so that no edge pixel mixes
+// with the mask colour.
+void DrawCheckBox(QPainter& painter, int left, bool checked, bool fixed) {
+  const QColor frame = fixed ? QColor(160, 160, 160) : QColor(51, 51, 51);
+  const QColor face = fixed ? QColor(224, 224, 224) : QColor(255, 255, 255);
+  painter.fillRect(left + 1, 2, 12, 12, face);
+  painter.setPen(frame);
+  painter.drawRect(left, 1, 12, 12);
+  if (!checked) return;
+  painter.setPen(QPen(fixed ? QColor(128, 128, 128) : QColor(0, 0, 0), 2));
+  painter.drawLine(left + 3, 7, left + 5, 10);
+  painter.drawLine(left + 5, 10, left + 10, 4);
+}
+
+// Images 0 none, 1 unchecked, 2 checked, 3 unchecked in a fixed state,
+// 4 checked in a fixed state.
+QImage CheckBoxes() {
+  QImage image = Canvas(16 * 5, 16, kMagentaMask);
+  QPainter painter(&image);
+  DrawCheckBox(painter, 16 * 1, false, false);
+  DrawCheckBox(painter, 16 * 2, true, false);
+  DrawCheckBox(painter, 16 * 3, false, true);
+  DrawCheckBox(painter, 16 * 4, true, true);
+  return image;
+}
+
+// Twelve dots on a ring; frame f lights dot f and lets the three before it
+// fade, so that the ring turns clockwise.
+QImage WaitingAnimation() {
+  constexpr int kFrames = 12;
+  QImage image = Canvas(48 * kFrames, 48, kGreyMask);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const QPointF centre(48 * frame + 24.0, 24.0);
+    for (int dot = 0; dot < kFrames; ++dot) {
+      const int age = (frame - dot + kFrames) % kFrames;
+      const int shade = age == 0 ? 40 : age < 4 ? 40 + age * 45 : 205;
+      const QColor colour = age == 0 ? QColor(0, 102, 204) : QColor(shade, shade, shade);
+      const double angle = 2.0 * std::numbers::pi * dot / kFrames - std::numbers::pi / 2.0;
+      const QPointF at = centre + QPointF(17.0 * std::cos(angle), 17.0 * std::sin(angle));
+      painter.setBrush(colour);
+      painter.drawEllipse(at, age == 0 ? 4.5 : 3.5, age == 0 ? 4.5 : 3.5);
+    }
+  }
+  return image;
+}
+
+void DrawTreeImage(QPainter& painter, int index) {
+  const int x = 16 * index;
+  painter.setPen(QColor(64, 64, 64));
+  switch (index) {
+    case 0:  // project: a closed box with a lid
+      painter.fillRect(x + 2, 4, 12, 10, QColor(70, 130, 180));
+      painter.drawRect(x + 2, 4, 11, 9);
+      painter.fillRect(x + 1, 2, 14, 3, QColor(100, 160, 210));
+      break;
+    case 1:  // function: a folder
+      painter.fillRect(x + 1, 4, 6, 2, QColor(230, 180, 60));
+      painter.fillRect(x + 1, 5, 14, 9, QColor(240, 200, 80));
+      painter.drawRect(x + 1, 5, 13, 8);
+      break;
+    case 2:  // plain data node: a sheet with a curve
+      painter.fillRect(x + 3, 1, 10, 14, QColor(255, 255, 255));
+      painter.drawRect(x + 3, 1, 9, 13);
+      painter.setPen(QColor(200, 40, 40));
+      painter.drawLine(x + 4, 11, x + 7, 5);
+      painter.drawLine(x + 7, 5, x + 11, 9);
+      break;
+    case 3:  // unchecked
+    case 4:  // checked
+      DrawCheckBox(painter, x + 1, index == 4, false);
+      break;
+    case 5:  // compare-mode node: two overlapping sheets
+      painter.fillRect(x + 1, 1, 9, 11, QColor(255, 255, 255));
+      painter.drawRect(x + 1, 1, 8, 10);
+      painter.fillRect(x + 6, 4, 9, 11, QColor(220, 235, 255));
+      painter.drawRect(x + 6, 4, 8, 10);
+      break;
+    default:
+      break;
+  }
+}
+
+// Images 0 project, 1 function, 2 data node, 3 unchecked, 4 checked,
+// 5 compare-mode node.
+QImage TreeImages() {
+  QImage image = Canvas(16 * 6, 16, kMagentaMask);
+  QPainter painter(&image);
+  for (int index = 0; index < 6; ++index) DrawTreeImage(painter, index);
+  return image;
+}
+
+struct Bitmap {
+  const char* number;
+  QImage (*draw)();
+};
+
+const Bitmap kBitmaps[] = {
+    {"437", WaitingAnimation},
+    {"462", CheckBoxes},
+    {"17001", TreeImages},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("kyr-bitmaps", [&]() -> int {
+    cli::CommandLine line({"kyr-bitmaps", "kyr-bitmaps --output DIR",
+                           "Draws the bitmaps of the language resource library (437, 462, 17001) into DIR as "
+                           "<number>.png."},
+                          {{"output", "DIR", "folder to write the pictures into (created when missing)"}});
+    if (const auto done = line.Parse(argc, argv)) return *done;
+    const auto output = line.Value("output");
+    if (!output || output->empty()) return line.UsageError("--output DIR is required");
+    if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
+    const QString folder = QString::fromStdString(*output);
+    if (!QDir().mkpath(folder)) return line.Failure(*output + ": the folder cannot be created");
+    for (const Bitmap& bitmap : kBitmaps) {
+      const QString file = QDir(folder).filePath(QString::fromLatin1(bitmap.number) + ".png");
+      if (!bitmap.draw().save(file, "PNG")) return line.Failure(file.toStdString() + ": cannot be written");
+    }
+    return cli::kExitOk;
+  });
+}
