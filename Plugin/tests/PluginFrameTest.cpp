@@ -174,8 +174,8 @@ TEST_F(PluginFrame, WordsOfEmptyTables) {
     const ATS_HANDLE file = Open(device_, p.name, &error);
     ASSERT_NE(file, 0u) << error;
     for (const char* word : {"NO_SUCH_WORD", "GET_SMP_SIZE", ""}) {
-      // The sampling plug-in has its own size word, which the engine's reaches.
-      if (p.kind == kNcs.kind && std::strcmp(word, "GET_SMP_SIZE") == 0) continue;
+      // Every plug-in has its own size word, which the engine's reaches.
+      if (std::strcmp(word, "GET_SMP_SIZE") == 0) continue;
       char output[256] = "stale output";
       char err[256] = "stale error";
       EXPECT_EQ(atpnIoctlFile(file, word, "PI1=1", output, err), 3) << word;

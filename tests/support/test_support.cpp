@@ -34,6 +34,16 @@ fs::path EnvPath(const char* name, const char* fallback) {
 fs::path SourceDir() { return EnvPath("KYR_SOURCE_DIR", KYR_TEST_SOURCE_DIR); }
 fs::path ProgramDir() { return EnvPath("KYR_PROGRAM_DIR", KYR_TEST_PROGRAM_DIR); }
 
+fs::path LinkedProgramFolder(const fs::path& folder, const std::vector<std::pair<std::string, fs::path>>& replaced) {
+  fs::create_directories(folder);
+  for (const auto& [name, target] : replaced) fs::create_symlink(target, folder / name);
+  for (const auto& entry : fs::directory_iterator(ProgramDir())) {
+    const fs::path link = folder / entry.path().filename();
+    if (!fs::exists(fs::symlink_status(link))) fs::create_symlink(entry.path(), link);
+  }
+  return folder;
+}
+
 std::string UniqueName(const std::string& stem) {
   static std::atomic<int> counter{0};
   static const unsigned salt = std::random_device{}();

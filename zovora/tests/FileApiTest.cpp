@@ -37,6 +37,10 @@ class FileApi : public atsiftest::NcFixture {
     device_ = atcmOpenDevice("127.0.0.1", &error);
     ASSERT_NE(device_, 0u) << error;
     record_ = dir_ / "plugin.log";
+    // "FreqRsps" opens the dummy: a program folder of the test's own has it
+    // under FRSOPT32's name.
+    const fs::path program = kyrtest::LinkedProgramFolder(dir_ / "program", {{"libFRSOPT32.so", KYR_DUMMY_PLUGIN}});
+    setenv("KYR_PROGRAM_DIR", program.c_str(), 1);
     setenv("KYR_DUMMY_PLUGIN_LOG", record_.c_str(), 1);
     unsetenv("KYR_DUMMY_PLUGIN_MODE");
   }
@@ -94,7 +98,8 @@ class FileApi : public atsiftest::NcFixture {
 
   fs::path UserPrograms() const { return dir_.path() / "fs" / "M01" / "PRG" / "USER"; }
 
-  kyrtest::ScopedEnv plugin_log_{"KYR_DUMMY_PLUGIN_LOG"}, plugin_mode_{"KYR_DUMMY_PLUGIN_MODE"};
+  kyrtest::ScopedEnv plugin_log_{"KYR_DUMMY_PLUGIN_LOG"}, plugin_mode_{"KYR_DUMMY_PLUGIN_MODE"},
+      program_dir_{"KYR_PROGRAM_DIR"};
   fs::path record_;
 };
 
@@ -211,7 +216,7 @@ TEST_F(FileApi, APluginReadResultOfZeroIsError50) {
 TEST_F(FileApi, PluginsLoadOnlyFromTheProgramFolder) {
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directories(elsewhere);
-  const fs::path dummy = kyrtest::ProgramDir() / "libFRSOPT32.so";
+  const fs::path dummy = KYR_DUMMY_PLUGIN;
   for (const char* name : {"libDVTOPT32.so", "DVTOPT32.dll", "DVTOPT32", "libdvtopt32.so"})
     fs::copy_file(dummy, elsewhere / name);
   const fs::path before = fs::current_path();

@@ -77,8 +77,15 @@ class ControlTool : public testing::Test {
   // VGN1 (SV005) of X as the NC holds it.
   std::string XVgn1() const { return Nc({"read", "40", "4", "--axis", "1", "--type", "int16"}).output; }
 
+  // "FreqRsps" opens the control tests' dummy plug-in: a program folder of
+  // the test's own has it under FRSOPT32's name.
+  void UseDummyPlugin() {
+    const auto program = kyrtest::LinkedProgramFolder(dir_ / "program", {{"libFRSOPT32.so", KYR_DUMMY_PLUGIN}});
+    setenv("KYR_PROGRAM_DIR", program.c_str(), 1);
+  }
+
   kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
-      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"};
+      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"}, program_dir_{"KYR_PROGRAM_DIR"};
   kyrtest::TempDir dir_;
   std::string socket_;
   std::unique_ptr<kyrtest::LineProcess> ncsim_;
@@ -193,9 +200,10 @@ TEST_F(ControlTool, ASampledRunOfAProgramStartedByTheScript) {
   EXPECT_NEAR(fastest, 100, 5);
 }
 
-// The test's stand-in plug-in (FRSOPT32 in the program folder) answers the
-// renamed size word and hands out its data to standard output.
+// The test's stand-in plug-in answers the renamed size word and hands out
+// its data to standard output.
 TEST_F(ControlTool, APluginFile) {
+  UseDummyPlugin();
   const auto run = Script("open FreqRsps\nfioctl GET_SMP_SIZE\nread -\nclose\n");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.output,
@@ -257,6 +265,7 @@ TEST_F(ControlTool, SamplingDataOfAFreshFile) {
 TEST_F(ControlTool, SamplingDataOfAnotherPluginFails) {
   const std::string header = (dir_ / "smp.hdr").string();
   const std::string buffer = (dir_ / "smp.bin").string();
+  UseDummyPlugin();
   const auto run = Script("open FreqRsps\n-header " + header + "\n-buffer " + buffer + "\nclose\nheader -\n");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output,

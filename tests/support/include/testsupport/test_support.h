@@ -16,6 +16,14 @@ namespace kyrtest {
 std::filesystem::path SourceDir();
 std::filesystem::path ProgramDir();
 
+// A program folder of the test's own at `folder`: a link to every entry of
+// ProgramDir(), except the names in `replaced`, which link to the files given
+// (a test's stand-in plug-in under the name of a delivered library). Point
+// KYR_PROGRAM_DIR at it; the folder goes with its parent's TempDir.
+std::filesystem::path LinkedProgramFolder(
+    const std::filesystem::path& folder,
+    const std::vector<std::pair<std::string, std::filesystem::path>>& replaced);
+
 // A fresh folder under the test home, removed again when the object dies.
 class TempDir {
  public:

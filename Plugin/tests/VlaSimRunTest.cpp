@@ -1,0 +1,119 @@
+// VLAOPT32's runs on the simulated demo machine: a whole adjustment of X
+// (a notch at the machine's resonance, VGN1 raised to its limit), a run
+// stopped half-way and a file closed during a run (everything put back),
+// and each NC request of a run refused once in turn.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "atsCommon/atsc_freq_rsps.h"
+#include "ncsim/nc_codes.h"
+#include "vla_sim_fixture.h"
+
+namespace {
+
+class VlaSimRun : public plugintest::VlaSimFixture {};
+
+TEST_F(VlaSimRun, AWholeRunOfXNotchesItsResonanceAndRaisesVgn1) {
+  const auto before = Eleven();
+  SetUpX("200");
+  ASSERT_EQ(Word("START_VLA"), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(PollToEnd(), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(Output("PO1="), 100);
+  const auto after = Eleven();
+  // The machine resonates at 620 Hz.
+  EXPECT_NEAR(after[3], 620, 31);
+  EXPECT_GT(after[0], 150);
+  EXPECT_LE(after[0], 200);
+  // The excitation's four are back; the adjusted ones stay until the undo.
+  for (std::size_t i = 7; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << plugintest::kElevenParameters[i];
+  // The result text is the frequency response of the last measurement.
+  ASSERT_EQ(Word("GET_SMP_SIZE"), 0);
+  EXPECT_GT(Output("PO1="), 1000);
+  ASSERT_EQ(Word("UNDO_VLA_PARAMS"), 0);
+  EXPECT_EQ(Eleven(), before);
+}
+
+TEST_F(VlaSimRun, StopAtFiftyPercentAndCloseDuringARunPutEverythingBack) {
+  const auto before = Eleven();
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "stop");
+    SetUpX("400");
+    ASSERT_EQ(Word("START_VLA"), 0) << kyrtest::ReadText(log_);
+    bool cycle_started = false;
+    for (int i = 0; i < 4000 && Output("PO1=") < 50; ++i) {
+      ASSERT_EQ(Word("GET_VLA_STATUS"), 0) << kyrtest::ReadText(log_);
+      if (!cycle_started && Output("PO2=") == 1) cycle_started = atsifCycleStart(file_) == 0;
+    }
+    ASSERT_EQ(Output("PO1="), 50);
+    if (close) {
+      ASSERT_EQ(atpnCloseFile(file_), 0);
+      std::int32_t error = -1;
+      file_ = atpnOpenFile(device_, "VelocityLoopAdjust", nullptr, &error);
+      ASSERT_NE(file_, 0u) << error;
+    } else {
+      ASSERT_EQ(Word("STOP_VLA"), 0);
+      ASSERT_EQ(Word("GET_VLA_STATUS"), 0);
+      EXPECT_STREQ(output_, "PO1=0&PO2=5");
+    }
+    EXPECT_EQ(Eleven(), before);
+  }
+}
+
+// The NC's own failure of a data request or of the sampling file's open
+// and reads; 0 for the requests left alone.
+std::int32_t Refusal(std::uint32_t request) {
+  if (request == atsiftest::kReqGetData) return ncsim::kDataReadFailed;
+  if (request == atsiftest::kReqSetData) return ncsim::kDataWriteRefused;
+  if (request == 273) return ncsim::FileCode(0x01, ncsim::kFileNotFound);
+  if (request == 274) return ncsim::FileCode(0x02, ncsim::kFileNotFound);
+  return 0;
+}
+
+// Every distinct request of a whole run refused once in turn: a run that
+// then fails ends with a nonzero code and leaves all eleven parameters as
+// they were; one that gets through is undone.
+TEST_F(VlaSimRun, EachRequestOfARunRefusedInTurn) {
+  const auto before = Eleven();
+  auto run = [&](const ncsim::Fault* fault) {
+    atscInitPluginData();  // the gain search runs each time
+    SetUpX("200");
+    if (fault != nullptr) model_->AddFault(*fault);
+    run_seen_.clear();
+    statuses_.clear();
+    std::int32_t rc = Word("START_VLA");
+    if (rc == 0) rc = PollToEnd();
+    if (rc == -1) Word("STOP_VLA");
+    return rc;
+  };
+  ASSERT_EQ(run(nullptr), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(Word("UNDO_VLA_PARAMS"), 0);
+  std::vector<atsiftest::Seen> requests;
+  for (const auto& q : run_seen_) {
+    bool known = false;
+    for (const auto& r : requests)
+      known = known || (r.code == q.code && r.section == q.section && r.subsection == q.subsection);
+    if (!known && Refusal(q.code) != 0) requests.push_back(q);
+  }
+  ASSERT_GT(requests.size(), 20u);
+  int failed = 0;
+  for (const auto& q : requests) {
+    SCOPED_TRACE(testing::Message() << "request " << q.code << " item " << q.section << "." << q.subsection);
+    const ncsim::Fault fault{q.code, q.section, q.subsection, ncsim::FaultMode::kRefuseOnce, Refusal(q.code), 0};
+    const std::int32_t rc = run(&fault);
+    model_->ClearFaults();
+    EXPECT_NE(rc, -1) << "the run neither ended nor failed: " << statuses_.back();
+    if (rc != 0) {
+      ++failed;
+      EXPECT_EQ(Eleven(), before);
+    } else {
+      EXPECT_EQ(Word("UNDO_VLA_PARAMS"), 0);
+      EXPECT_EQ(Eleven(), before);
+    }
+  }
+  EXPECT_GT(failed, 0);
+  std::printf("%zu requests refused in turn, %d of them failed the run\n", requests.size(), failed);
+}
+
+}  // namespace
