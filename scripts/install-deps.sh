@@ -14,6 +14,8 @@ packages=(
   # tests and checks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   python3-olefile python3-numpy python3-scipy libgsf-bin libgsf-1-dev
+  # the independent CORBA peer of the modal data receiver's broker
+  omniorb omniidl libomniorb4-dev
   locales
 )
 
