@@ -388,12 +388,17 @@ std::int32_t atsifSetSmpConfigForLm3(ATS_HANDLE handle, const std::int32_t* syst
     return rc;
   }
   std::int32_t written = 0;
+  bool skipped = false;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t code = s->anLm3Code[i];
     rc = DrvSetSmpAddress(handle, systems[i], axes[i], MapAtModeCode(code, s->bAddressMode));
     if (rc != 0) return Release(handle, rc);
     if (s->bOneShot != 0) {
-      if (pattern == 7) s->bOneShot = 0;
+      // Pattern 7: only the first skipped channel clears the flag, so that
+      // the second axis's drive channel is written and the flag that the
+      // file's reader needs (its items moved into the six places) stays.
+      if (pattern == 7 && !skipped) s->bOneShot = 0;
+      skipped = true;
       continue;
     }
     SetVariantForSystem(handle, systems[i]);

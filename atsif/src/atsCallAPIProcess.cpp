@@ -327,8 +327,14 @@ std::int32_t CallWithRetry(ATS_HANDLE handle, int slot, const DataFn (&own)[4], 
   const std::int32_t again = Dispatch(choice.index, slot, own, 0, handle, args...);
   if (again != 0) return again;
   const std::int32_t result = Head().dwLockHolder != 0 ? kAtsifReconnected : kAtsifOk;
+  // The machine compensation values an adjustment switched off are the
+  // machine's own: they stay kept over the reconnect, which clears the
+  // rest of the handle's data, so that switching it on again finds them.
+  const HandleData* data = DataOf(handle);
+  const MachineCompSave kept = data != nullptr ? data->stMachineComp : MachineCompSave{};
   ResetNcState(handle);
   const std::int32_t connected = CheckNcConnection(handle);
+  if (HandleData* after = DataOf(handle)) after->stMachineComp = kept;
   if (result == kAtsifReconnected) return result;
   if (connected != 0) {
     ATSIF_CHECK_LOG(connected);

@@ -285,18 +285,26 @@ std::int32_t atsifSetMachineCompSts(ATS_HANDLE handle, std::int32_t status) {
   // keep the zeros it wrote in their place.
   if (status == 0 && save.bKept == 1) return kAtsifOk;
   if (status == 1 && save.bKept != 1) return kAtsifOk;
+  // The work runs on a copy: a failed data call that the call layer
+  // repairs by reconnecting clears the handle's data, and with it a save
+  // area filled or read in the middle of the switch.
+  MachineCompSave work = save;
+  auto keep = [&](std::int32_t result) {
+    if (HandleData* after = AdjustData(handle)) after->stMachineComp = work;
+    return result;
+  };
   std::int32_t axes = 0;
   if (atsifGetSVInfo(handle, 0, 0, 1, &axes, kAtsifOutLong) != 0) {
     ATSIF_CHECK_LOG(1);
-    return kAtsifFailed;
+    return keep(kAtsifFailed);
   }
   // The save area holds 32 NC axes; the NC's axis mask addresses no more.
   if (axes > kCompAxes) {
     ATSIF_CHECK_LOG(axes);
-    return kAtsifFailed;
+    return keep(kAtsifFailed);
   }
   SetVariant(handle, 0);
-  return status == 0 ? SwitchOff(handle, axes, save) : Restore(handle, axes, save);
+  return keep(status == 0 ? SwitchOff(handle, axes, work) : Restore(handle, axes, work));
 }
 
 }  // extern "C"

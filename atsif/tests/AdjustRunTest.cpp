@@ -271,6 +271,26 @@ TEST_F(AdjustRun, ASecondSwitchOffKeepsTheMachinesValues) {
   EXPECT_EQ(Values(keys_), before);
 }
 
+// Mended: a data call repaired by a reconnect clears the handle's data,
+// which held the kept values; during the switch-off (a read refused once
+// in the middle) or between the switch-off and the switch-on (any call),
+// the machine then stayed with its compensation off. The kept values
+// survive the reconnect.
+TEST_F(AdjustRun, AReconnectKeepsTheSwitchedOffValues) {
+  const auto before = Values(keys_);
+  model_->AddFault(ncsim::Fault{kReqGetData, 59, 63, ncsim::FaultMode::kRefuseOnce, kRefused, 0});
+  ASSERT_EQ(atsifSetMachineCompSts(device_, 0), 0) << kyrtest::ReadText(log_);
+  model_->ClearFaults();
+  EXPECT_EQ(Values(keys_), std::vector<std::int64_t>(keys_.size(), 0));
+  model_->AddFault(ncsim::Fault{kReqGetData, -1, -1, ncsim::FaultMode::kRefuseOnce, kRefused, 0});
+  std::int32_t ready = 0;
+  EXPECT_EQ(atsifGetNcInfo(device_, 0, 5, &ready, kAtsifOutLong), 0);
+  model_->ClearFaults();
+  EXPECT_EQ(Save().bKept, 1);
+  ASSERT_EQ(atsifSetMachineCompSts(device_, 1), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(Values(keys_), before);
+}
+
 // The first item-41 read the NC refuses ends the list: indexes 1-4 are kept,
 // switched off and written back, 5 and after stay as they are.
 TEST_F(AdjustRun, AnItem41ReadRefusedAtIndex5KeepsFourValues) {

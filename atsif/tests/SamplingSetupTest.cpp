@@ -102,6 +102,26 @@ TEST_F(SamplingSetup, LostMotionPatternsWithSharedDriveChannels) {
     EXPECT_EQ(Item(Sub(20)), 2558);
     atsifReleaseTran(device_);
   }
+  {
+    // The lost-motion adjustment's set: position, speed and torque of two
+    // axes. Only the first skipped channel clears the flag: the second
+    // axis's drive channel is written, and the flag stays for the reader,
+    // which spreads the four items over the six places.
+    const std::int32_t systems[] = {1, 1, 1, 1, 1, 1}, axes[] = {1, 1, 1, 2, 2, 2};
+    const std::int32_t codes[] = {32, 16, 1, 32, 16, 1};
+    seen_.clear();
+    ASSERT_EQ(atsifSetSmpConfigForLm3(device_, systems, axes, codes, 6, 1.0), 0) << kyrtest::ReadText(log_);
+    const atsif::SmpSetup& s = atsif::DataOf(device_)->stSmp;
+    EXPECT_EQ(s.nLm3Pattern, 7);
+    EXPECT_EQ(s.bOneShot, 1);
+    EXPECT_EQ(Item(3), 4);
+    EXPECT_EQ(Item(Sub(18), 1, 1), 0x1000000 + 1);
+    EXPECT_EQ(Item(Sub(18) + 1, 1, 1), 0x4000000 + 1);
+    EXPECT_EQ(Item(Sub(18) + 2, 1, 2), 0x1000000 + 2);
+    EXPECT_EQ(Item(Sub(18) + 3, 1, 2), 0x4000000 + 2);
+    EXPECT_EQ(ItemValue(200, 200, 1, 2), 5377);
+    atsifReleaseTran(device_);
+  }
 }
 
 TEST_F(SamplingSetup, FailedLostMotionSetupsGiveTheNcBack) {

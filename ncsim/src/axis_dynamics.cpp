@@ -29,6 +29,8 @@ ServoParameters ServoParameters::FromTable(const std::array<std::int16_t, 256>& 
   p.pgn1 = at(3), p.pgn2 = at(4), p.vgn1 = at(5), p.vgn2 = at(6), p.via = at(8), p.iqa = at(9), p.iqg = at(11);
   p.ffc = at(15), p.lmc1 = at(16), p.pit = at(18), p.jl = at(37), p.fhz1 = at(38), p.lmc2 = at(41);
   p.fhz2 = at(46), p.shgc = at(57), p.tlmt = at(60);
+  p.tof = at(32), p.ssf5 = static_cast<double>(static_cast<std::uint16_t>(sv[82 - 1])), p.lmck = at(85),
+  p.lmcc = at(86);
   return p;
 }
 
@@ -162,6 +164,7 @@ void AxisDynamics::Home(double mm) {
   enc_prev_ = quantum_ > 0 ? std::floor(thm_ / quantum_) * quantum_ : thm_;
   speed_cmd_ = integral_ = current_ = applied_ = speed_filtered_ = 0;
   direction_ = 0;
+  ramp_done_ = true;
   idle_periods_ = 1000;
   backlash_mm_ = 0;
   s_ = AxisSignals{};
@@ -203,7 +206,10 @@ void AxisDynamics::Tick(bool position_loop) {
       const double comp = turn * comp_mm_;
       if (direction_ != 0) {
         speed_cmd_ += (comp - backlash_mm_) / mm_per_rad_ / period;
-        integral_ += turn * (turn > 0 || p_.lmc2 == 0 ? p_.lmc1 : p_.lmc2);
+        // Type 3 replaces the kick of the velocity integral by its ramp.
+        if (!p_.Type3()) integral_ += turn * (turn > 0 || p_.lmc2 == 0 ? p_.lmc1 : p_.lmc2);
+        reversal_mm_ = enc * mm_per_rad_;
+        ramp_done_ = false;
       }
       backlash_mm_ = comp;
       direction_ = turn;
@@ -218,7 +224,7 @@ void AxisDynamics::Tick(bool position_loop) {
   const double error = speed_cmd_ + inj_speed - speed;
   integral_ = std::clamp(integral_ + ki_ * error * kTickSeconds, -limit, limit);
   double torque = notch2_.Step(notch1_.Step(kp_ * error + integral_));
-  torque += inj_torque;
+  torque += inj_torque + Type3Torque(enc * mm_per_rad_, RadPerSecToRpm(speed));
   torque = std::clamp(torque, -limit, limit);
 
   // The drive applies a command one tick after it computed it; the current
@@ -240,6 +246,23 @@ void AxisDynamics::Tick(bool position_loop) {
   const double scale = m_.scale_um > 0 ? m_.scale_um / 1000 : 1e-5;
   s_.machine_position = std::floor(load_mm / scale) * scale;
   s_.injected = injected_ * (injection_ != Injection::kNone);
+}
+
+double AxisDynamics::Type3Torque(double position_mm, double speed_rpm) {
+  if (!p_.Type3()) return 0;
+  // From -LMC1/2 at the reversal towards +LMC1/2 in the new direction,
+  // rising with the distance (LMCk x 10,000 per mm) and the speed (LMCc x
+  // 10 per r/min) since the reversal, then held.
+  const double half = p_.lmc1 / 2;
+  double amount = half;
+  if (!ramp_done_) {
+    amount = p_.lmck * 10000 * std::abs(position_mm - reversal_mm_) + p_.lmcc * 10 * std::abs(speed_rpm) - half;
+    if (amount >= half) {
+      amount = half;
+      ramp_done_ = true;
+    }
+  }
+  return direction_ * amount + p_.tof;
 }
 
 void AxisDynamics::StepMechanics(double torque_nm) {

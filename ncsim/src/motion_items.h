@@ -45,7 +45,8 @@ inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t valu
 // The drive output groups of the selector channels: 4970 speed feedback
 // (low 32 bits) with the current feedback (high 32 bits), 5380 the position
 // feedback, 5381 the machine-end position (low) with the droop (high), 4960
-// the position command, 4990 the voltage commands.
+// the position command, 4990 the voltage commands, 5377 the lost-motion
+// group: the torque command (low 32 bits) with the speed feedback (high).
 inline constexpr std::uint32_t kSelectorBase = 0x4000000;
 // The motor's voltage commands in 0.1 V, saturated at 16 bits: q axis the
 // back EMF (200 V at 3,000 r/min) and the winding's drop (0.2 V per % of
@@ -72,6 +73,7 @@ inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
   switch (selector) {
     case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
     case 5380: return NcUnits(kPositionFeedback, v);
+    case 5377: return pair(NcUnits(kTorqueCommand, v), NcUnits(kSpeedFeedback, v));
     case 5381: return pair(NcUnits(kMachinePosition, v), NcUnits(kDroop, v));
     case 4960: return NcUnits(kPositionCommand, v);
     default: return 0;
@@ -125,6 +127,9 @@ struct Motion::Sampler {
   bool closed = false;  // the run's end is written (or held back)
   std::int64_t last_probe = 0;
   bool probe_set = false;
+  // A PLC device end trigger: the device's level when sampling began; the
+  // run ends when the level changes.
+  std::optional<bool> end_level;
   Channel start_address, end_address;  // the channels of address triggers
 };
 

@@ -236,7 +236,7 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       // the armed run keeps.
       s.pre = std::clamp<std::int64_t>(Get(items, 140), 0,
                                        std::min<std::int64_t>(static_cast<std::int64_t>(s.capacity), (4 << 20) / s.period));
-      s.data.clear(), s.ring.clear(), s.probe_set = false, s.closed = false;
+      s.data.clear(), s.ring.clear(), s.probe_set = false, s.closed = false, s.end_level.reset();
       s.anchor = tick_;
       s.state = s.start.kind == kImmediate ? kSampling : kArmed;
       StartInjection(true, items);
@@ -276,8 +276,15 @@ void Motion::SamplingStep(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       switch (t.kind) {
         case kProgramBlock:
           return IntegerItem(items, kBlockSection, run::kBlock, t.system) == t.value;
-        case kPlcDevice:
-          return t.plc_number >= 0 && IntegerItem(items, kPlcDeviceSection, t.plc_number, t.plc_letter) != 0;
+        case kPlcDevice: {
+          const bool on = t.plc_number >= 0 && IntegerItem(items, kPlcDeviceSection, t.plc_number, t.plc_letter) != 0;
+          if (&t == &s.start) return on;
+          // An end trigger on a device is its change since sampling began:
+          // a run started and ended by a system's trigger input (which the
+          // PLC holds on while the program runs) lasts as long as the program.
+          if (!s.end_level) s.end_level = on;
+          return on != *s.end_level;
+        }
         case kCommonVariable: {
           // The variable set: to the trigger value, or to anything but 0 when that is 0.
           const auto v = IntegerItem(items, kCommonVariableSection, static_cast<int>(t.variable));

@@ -360,6 +360,29 @@ TEST(Sampling, AnEndTriggerEndsTheRunAndARunThatNeverTriggersEndsByHand) {
   EXPECT_LE(Get(model, 36), 209);
 }
 
+// Start and end on one PLC device (a system's trigger input, as the
+// engine's lost-motion measurement sets both): the run starts when the
+// device comes on and ends when it goes off again, not at once.
+TEST(Sampling, ADeviceEndTriggerEndsTheRunWhenTheDeviceChanges) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(DemoInTicks(), dir / "fs");
+  Configure(model, 1, smp::kPlcDevice, smp::kPlcDevice);
+  PlainText(model, "M120");
+  Set(model, 12, 1);
+  model.Advance(50);
+  EXPECT_EQ(Get(model, 110), smp::kArmed);
+  const ncsim::ItemKey device{ncsim::kPlcDeviceSection, 120, 3, 0};
+  model.SetItem(device, ncsim::ItemValue::Integer(3, 1));
+  model.Advance(200);
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+  EXPECT_GE(Get(model, 109), 3 * 199);
+  model.SetItem(device, ncsim::ItemValue::Integer(3, 0));
+  model.Advance(5);
+  EXPECT_EQ(Get(model, 110), smp::kFinished);
+  EXPECT_GE(Get(model, 36), 199);
+  EXPECT_LE(Get(model, 36), 202);
+}
+
 TEST(Sampling, TheYq30FamilyWritesItsFileAsText) {
   std::string error;
   auto d = ncsim::ParseDescription("[Machine]\nFamily=YQ30\n[System1]\nAxes=X\n[Axis X]\nSV003=33\nSV005=150\n"

@@ -23,6 +23,10 @@ inline constexpr int kPositionLoopTicks = 8;           // position loop and inte
 struct ServoParameters {
   double pgn1 = 33, pgn2 = 100, vgn1 = 150, vgn2 = 0, via = 1364, iqa = 4096, iqg = 768, ffc = 0, lmc1 = 0,
          pit = 10, jl = 300, fhz1 = 0, lmc2 = 0, fhz2 = 0, shgc = 0, tlmt = 500;
+  // Lost-motion compensation type 3 (SSF5 bit 1): LMC1 the step, LMCk and
+  // LMCc the ramp's slopes, TOF a torque offset.
+  double ssf5 = 0, lmck = 0, lmcc = 0, tof = 0;
+  bool Type3() const { return (static_cast<int>(ssf5) & 2) != 0; }
   // From an SV table (index = SV number - 1), as the NC stores it (int16).
   static ServoParameters FromTable(const std::array<std::int16_t, 256>& sv);
 };
@@ -98,6 +102,8 @@ class AxisDynamics {
   };
   void Derive();
   void StepMechanics(double torque_nm);
+  // The type 3 compensation torque of this tick, % of rated.
+  double Type3Torque(double position_mm, double speed_rpm);
   double Noise();
 
   Mechanics m_;
@@ -115,6 +121,10 @@ class AxisDynamics {
   double target_mm_ = 0, last_cmd_mm_ = 0, speed_cmd_ = 0, integral_ = 0, current_ = 0, enc_prev_ = 0;
   double backlash_mm_ = 0, applied_ = 0, speed_filtered_ = 0, speed_alpha_ = 1;
   int direction_ = 0;  // of the speed command
+  // Type 3: the motor position at the last reversal and whether the ramp
+  // has reached its end since.
+  double reversal_mm_ = 0;
+  bool ramp_done_ = true;
   int idle_periods_ = 1000;
   Injection injection_ = Injection::kNone;
   double injected_ = 0;
