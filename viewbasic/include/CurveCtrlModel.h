@@ -73,6 +73,13 @@ class ICurveCtrlNotify {
   virtual void InvalidateOverlay() {}
   // A warning message box with the text (curves that could not be built).
   virtual void Warning(const QString& text) { (void)text; }
+  // After every full drawing, once the paint has returned: WM_CURVE_DRAWED
+  // (0x49A) and WM_SELECT_CURVE_CHANGED (0x51D, the current curve), both
+  // posted; WM_CURVE_NOTIFY (0, 0) follows through CurveNotify.
+  virtual void CurveDrawed() {}
+  // WM_QUIT_AREA_SELECT (0x521, 0, 0), which the graph dialog passes on.
+  virtual void QuitAreaSelect() {}
+  virtual void SelectCurveChanged(int current) { (void)current; }
 };
 
 // Text sizes in the control's small font (the widget answers with
@@ -179,6 +186,8 @@ class CCurveCtrlModel {
 
   // Wiring and window state (what the widget knows of its windows).
   void SetNotify(ICurveCtrlNotify* notify) { m_pNotify = notify; }
+  ICurveCtrlNotify* GetNotify() const { return m_pNotify; }
+  const ICurveTextMetrics* GetTextMetrics() const { return m_pMetrics; }
   void SetTextMetrics(const ICurveTextMetrics* metrics) { m_pMetrics = metrics; }
   void SetStrings(const ICurveStrings* strings) { m_pStrings = strings; }
   void SetCreated(bool created) { m_bCreated = created ? 1 : 0; }

@@ -1,5 +1,6 @@
 // The curve model's library needs no widgets: neither it nor anything it
-// loads links Qt6Widgets, so the model runs without a display.
+// loads links Qt6Widgets (it paints through QtGui only), so the model runs
+// without a display.
 
 #include "testsupport/test_support.h"
 
@@ -14,7 +15,6 @@ TEST(CurveModelLink, LibraryLoadsNoWidgets) {
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("libKYR2ViewDataMng"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find("Qt6Widgets"), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.find("Qt6Gui"), std::string::npos) << result.output;
 }
 
 }  // namespace

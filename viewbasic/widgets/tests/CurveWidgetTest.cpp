@@ -1,0 +1,123 @@
+// The curve control widget offscreen: a press-move-release drag of a curve,
+// the cursor it shows, the drawn notifications after the paint, and a
+// screenshot (build/screenshots/curve_widget.png).
+
+#include "CurveCtrl.h"
+#include "KYR2ViewGraphBasicDlg.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "langtest/GuiTestApp.h"
+
+LANGTEST_QT_APPLICATION();
+
+namespace {
+
+// The graph view's container: counts what reaches it.
+struct Container : QWidget, ICurveCtrlNotify {
+  int drawn = 0, selectChanged = 0, selected = 0;
+  std::vector<int> curveNotify;
+  void CurveDrawed() override { ++drawn; }
+  void SelectCurveChanged(int) override { ++selectChanged; }
+  void CurveNotify(int, int w) override { curveNotify.push_back(w); }
+  int NotifyOwner(const _stCurveNotify& n) override {
+    if (n.code == CURVE_NM_SELECTED) ++selected;
+    return 0;
+  }
+};
+
+struct Fonts {
+  QFont f0{"DejaVu Sans"}, f3{"DejaVu Sans"};
+  Fonts() {
+    f0.setPixelSize(13);
+    f3.setPixelSize(11);
+    CCurveCtrl::SetMainFontProvider([this](int kind) { return kind == 3 ? &f3 : &f0; });
+  }
+  ~Fonts() { CCurveCtrl::SetMainFontProvider({}); }
+};
+
+struct TimeDialog {
+  Fonts fonts;
+  Container container;
+  std::vector<double> x, y0, y1;
+  std::vector<_stCurveDrawData> draw{2};
+  CKYR2ViewGraphBasicDlg dialog{&container};
+  TimeDialog() {
+    container.resize(1000, 800);
+    for (int i = 0; i < 500; ++i) {
+      x.push_back(i * 0.01);
+      y0.push_back(std::sin(i * 0.05));
+      y1.push_back(0.5 * std::cos(i * 0.05));
+    }
+    dialog.resize(700, 450);
+    dialog.OnInitDialog();
+    dialog.SetGraphType(GRAPH_TIME);
+    dialog.SetBkColorInfo(PlainCurveTheme(false));
+    QList<_stCurveDrawData*> list;
+    for (int i = 0; i < 2; ++i) {
+      draw[i].pXData = x.data();
+      draw[i].pYData = i == 0 ? y0.data() : y1.data();
+      draw[i].nCount = 500;
+      draw[i].strName = i == 0 ? "Speed" : "Torque";
+      draw[i].strUnit = "mm";
+      list.append(&draw[i]);
+    }
+    dialog.ResetCurveDrawData(list, -1);
+    dialog.UpdateCurveCtrl();
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  }
+};
+
+TEST(CurveWidget, PressMoveReleaseDragsACurve) {
+  TimeDialog t;
+  CCurveCtrl* ctrl = t.dialog.GetCurveCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  CCurveCtrlModel& m = ctrl->Model();
+  const CCurve* c = m.GetCurveAt(0);
+  const KYRPOINT at = c->GetScreenPoint(250);
+  const double moveBefore = c->m_dYMove;
+  QTest::mousePress(ctrl, Qt::LeftButton, {}, QPoint(at.x, at.y));
+  EXPECT_EQ(m.GetCurveConvent(), CURVE_DRAG);
+  EXPECT_EQ(t.container.selected, 1);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at.x, at.y - 40), ctrl->mapToGlobal(QPointF(at.x, at.y - 40)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(ctrl, &move);
+  EXPECT_TRUE(m.GetDragPreview().bShiftedCurves);
+  EXPECT_EQ(ctrl->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseRelease(ctrl, Qt::LeftButton, {}, QPoint(at.x, at.y - 40));
+  EXPECT_EQ(m.GetCurveConvent(), CURVE_NONE);
+  EXPECT_NE(m.GetCurveAt(0)->m_dYMove, moveBefore);
+  EXPECT_NEAR(m.GetCurveAt(0)->GetScreenPoint(250).y, at.y - 40, 1);
+}
+
+TEST(CurveWidget, PaintNotifiesAfterItReturnsAndSavesAPicture) {
+  TimeDialog t;
+  CCurveCtrl* ctrl = t.dialog.GetCurveCtrl();
+  t.container.drawn = 0;
+  ctrl->repaint();
+  EXPECT_EQ(t.container.drawn, 0);  // held until the paint has returned
+  QCoreApplication::processEvents();
+  EXPECT_GE(t.container.drawn, 1);
+  EXPECT_GE(t.container.selectChanged, 1);
+  const QImage image = langtest::SaveScreenshot(*ctrl, "curve_widget");
+  const KYRRECT& g = ctrl->Model().m_rcGrid;
+  EXPECT_EQ(image.pixel((g.left + g.right) / 2, g.top - 1), QColor(Qt::black).rgb());
+}
+
+TEST(CurveWidget, CursorIdsMapToQtCursors) {
+  EXPECT_EQ(CCurveCtrl::CursorById(0x3201).shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(CCurveCtrl::CursorById(0x3202).shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(CCurveCtrl::CursorById(0x3203).shape(), Qt::CrossCursor);
+  EXPECT_EQ(CCurveCtrl::CursorById(0x3204).shape(), Qt::ClosedHandCursor);
+  EXPECT_EQ(CCurveCtrl::CursorById(0x3205).shape(), Qt::OpenHandCursor);
+  EXPECT_EQ(CCurveCtrl::CursorById(0x3206).shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(CCurveCtrl::CursorById(0).shape(), Qt::ArrowCursor);
+}
+
+}  // namespace

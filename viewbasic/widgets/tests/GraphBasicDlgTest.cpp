@@ -1,0 +1,106 @@
+// The graph basic dialog: Enter and Escape leave it open, the move buttons
+// by graph type, the digital curve's Y labels, the forwarders without a
+// control, and a screenshot of the dialog (graph_basic_dialog.png).
+
+#include "KYR2ViewGraphBasicDlg.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "langtest/GuiTestApp.h"
+
+namespace {
+
+struct Container : QWidget, ICurveCtrlNotify {
+  std::vector<int> curveNotify;
+  int keys = 0;
+  void CurveNotify(int, int w) override { curveNotify.push_back(w); }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) ++keys;
+    return QWidget::event(e);
+  }
+};
+
+TEST(GraphBasicDlg, EnterAndEscapeLeaveItOpen) {
+  Container parent;
+  CKYR2ViewGraphBasicDlg dialog(&parent);
+  dialog.Create();
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_GE(parent.keys, 2);  // every key-down also reaches the parent
+}
+
+TEST(GraphBasicDlg, GraphTypeStartsAtNoneAndCircleButtonsNotify) {
+  Container parent;
+  CKYR2ViewGraphBasicDlg dialog(&parent);
+  EXPECT_EQ(dialog.GetGraphType(), GRAPH_NONE);
+  dialog.OnInitDialog();
+  dialog.SetGraphType(GRAPH_CIRCLE);
+  dialog.BnClickedMoveleft();
+  dialog.BnClickedMoveright();
+  dialog.BnClickedMoveup();
+  dialog.BnClickedMovedown();
+  EXPECT_EQ(parent.curveNotify, (std::vector<int>{0, 0}));
+}
+
+TEST(GraphBasicDlg, DigitalCurveKeepsOnlyItsLevels) {
+  Container parent;
+  CKYR2ViewGraphBasicDlg dialog(&parent);
+  dialog.OnInitDialog();
+  std::vector<double> x{0, 1, 2}, y{0, 1, 0};
+  _stCurveDrawData d;
+  d.pXData = x.data(), d.pYData = y.data(), d.nCount = 3, d.strName = "Bit", d.nValueKind = 1;
+  dialog.SetGraphType(GRAPH_TIME);
+  dialog.ResetCurveDrawData({&d}, -1);
+  const QList<int> tags{10, 20, 30, 40};
+  QStringList texts{"-1", "0", "1", "2"};
+  EXPECT_EQ(dialog.OnReBuildYScale(&tags, &texts), 1);
+  EXPECT_EQ(texts, (QStringList{"", "0", "1", ""}));
+  QStringList none;
+  EXPECT_EQ(dialog.OnReBuildYScale(&tags, &none), 0);
+}
+
+TEST(GraphBasicDlg, ForwardersWithoutAControlGiveTheFailureValue) {
+  CKYR2ViewGraphBasicDlg dialog;
+  EXPECT_EQ(dialog.GetCurveCount(), 0);
+  EXPECT_EQ(dialog.GetCurve(0), nullptr);
+  EXPECT_EQ(dialog.SetTitle("T"), 0);
+  EXPECT_EQ(dialog.GetXDivValue(0), QString());
+  EXPECT_EQ(dialog.CurveDeal(CONVERT_RESTORE, 0), 0);
+  dialog.BnClickedMoveleft();  // nothing without a control
+  EXPECT_EQ(dialog.GetPen(4, 1).color(), QColor(0, 255, 0));
+  EXPECT_EQ(dialog.GetPen(4, 1).widthF(), 3.0);
+  EXPECT_EQ(dialog.GetPen(2, 0).color(), QColor(255, 0, 0));
+}
+
+TEST(GraphBasicDlg, DialogPicture) {
+  QFont f0("DejaVu Sans"), f3("DejaVu Sans");
+  f0.setPixelSize(13);
+  f3.setPixelSize(11);
+  CCurveCtrl::SetMainFontProvider([&](int kind) { return kind == 3 ? &f3 : &f0; });
+  Container parent;
+  parent.resize(1000, 800);
+  CKYR2ViewGraphBasicDlg dialog(&parent);
+  dialog.resize(640, 420);
+  dialog.OnInitDialog();
+  dialog.SetGraphType(GRAPH_TIME);
+  dialog.SetBkColorInfo(PlainCurveTheme(false));
+  dialog.SetTitle("Speed and torque");
+  std::vector<double> x, a, b;
+  for (int i = 0; i < 400; ++i) x.push_back(i * 0.005), a.push_back(std::sin(i * 0.04)), b.push_back(std::fmod(i, 80) / 80.0);
+  _stCurveDrawData d0, d1;
+  d0.pXData = x.data(), d0.pYData = a.data(), d0.nCount = 400, d0.strName = "Speed", d0.strUnit = "r/min";
+  d1.pXData = x.data(), d1.pYData = b.data(), d1.nCount = 400, d1.strName = "Torque", d1.strUnit = "%";
+  dialog.ResetCurveDrawData({&d0, &d1}, -1);
+  dialog.UpdateCurveCtrl();
+  dialog.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const QImage image = langtest::SaveScreenshot(dialog, "graph_basic_dialog");
+  EXPECT_EQ(image.size(), QSize(640, 420));
+  CCurveCtrl::SetMainFontProvider({});
+}
+
+}  // namespace
