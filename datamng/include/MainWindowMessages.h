@@ -4,23 +4,16 @@
 // current units. Both go through the window-message router to the one
 // process-wide main window; without one the sender does without the answer.
 
+#include "MainFrameMessages.h"
 #include "NcSysRecords.h"
 
 #include <platform/message_router.h>
 
 #include <cstdint>
 
-// Posted by a project's NC-basic-information save worker when the save has
-// finished, whatever its result; wParam kNcBasicInfoSavedBit, no value. It
-// is posted, not sent, so that a thread waiting for the worker never waits
-// on the main window as well.
-inline constexpr std::uint32_t WM_NC_BASIC_INFO_SAVED = 0x51C;
-inline constexpr std::uintptr_t kNcBasicInfoSavedBit = 0x1000000;
-
-// Sent to the main window: wParam is the address of two 32-bit values
-// (input unit, display unit) preset to -1; the main window writes its units
-// into them and returns 1, or returns 0 and writes nothing.
-inline constexpr std::uint32_t WM_GET_UNIT_INFO = 0x43A;
+// WM_NC_BASIC_INFO_SAVED (posted, wParam kNcBasicInfoSavedBit) and
+// WM_GET_UNIT_INFO (wParam the address of two 32-bit values preset to -1)
+// are numbers of the frame's protocol, MainFrameMessages.h.
 
 namespace datamng {
 

@@ -4,6 +4,7 @@
 // through the window-message router to the one process-wide main window;
 // without one the node does without the answer.
 
+#include "MainFrameMessages.h"
 #include "MeasureRecords.h"
 
 #include <platform/message_router.h>
@@ -12,19 +13,11 @@
 
 #include <cstdint>
 
-// Sent: wParam is the data node whose time curve settings were rebuilt from
-// engine information; the main window updates what it shows of them.
-inline constexpr std::uint32_t WM_MODIFY_TIME_CURVE_SETTING = 0x439;
-// Sent: wParam points to a list of two texts {section, key} (QStringList),
-// lParam to a buffer of kConfigValueChars UTF-16 units. The main window
-// copies the key's value (at most kConfigValueChars - 1 units, then a zero)
-// and returns 1; 0 for a null pointer or a list of fewer than two texts.
-inline constexpr std::uint32_t WM_READ_CONFIG = 0x522;
-inline constexpr int kConfigValueChars = 260;
-// Sent: wParam is a freshly constructed _stMeasurementCommonData; the main
-// window fills it for the NC of the current project ("InSamplingCycle" and
-// the high-cycle sampling flag) and returns 1.
-inline constexpr std::uint32_t WM_GET_ADJUST_SAMPLING_INFO = 0x540;
+// WM_MODIFY_TIME_CURVE_SETTING (wParam the node), WM_READ_CONFIG (wParam
+// a QStringList {section, key}, lParam a reply buffer of kConfigValueChars
+// UTF-16 units) and WM_GET_ADJUST_SAMPLING_INFO (wParam a fresh
+// _stMeasurementCommonData) are numbers of the frame's protocol,
+// MainFrameMessages.h.
 
 class CKYR2ViewOneTimeAdjustData;
 
