@@ -50,6 +50,17 @@ void LogWord(LogForm form, const char* word, const std::string& input, const Wor
       return WriteLogLine("atpnIoctlFile:%s, szOutput:%s, Error:%d", word, out, code);
     case LogForm::kFileBare:
       return WriteLogLine("atpnIoctlFile:%s, Error:%d", word, code);
+    case LogForm::kFileStart:
+      return WriteLogLine("atpnIoctlFile:%s:,Error:%d", word, code);
+    case LogForm::kFileStop:
+      return WriteLogLine("atpnIoctlFile:%s: Error:%d", word, code);
+    case LogForm::kFileSettingIn:
+      return WriteLogLine("atpnIoctlFile:%s,cInput:%s, Error:%d, subError:%s", word, in, code, err);
+    case LogForm::kFileSettingInOut:
+      return WriteLogLine("atpnIoctlFile:%s,cInput：%s, cOutPut:%s, Error:%d, SubError:%s", word, in, out,
+                          code, err);
+    case LogForm::kFileStatus:
+      return WriteLogLine("atpnIoctlFile:%s,cOutPut:%s, Error:%d", word, out, code);
   }
 }
 
@@ -63,7 +74,7 @@ WordResult Call(IoctlEntry entry, ATS_HANDLE handle, const char* word, const Wor
   }
   const std::string in = input != nullptr ? input->text() : std::string();
   WordBuffer output, error;
-  const bool bare = form == LogForm::kFileBare;
+  const bool bare = form == LogForm::kFileBare || form == LogForm::kFileStart || form == LogForm::kFileStop;
   result.code = static_cast<std::uint32_t>(entry(handle, word, input != nullptr ? in.c_str() : nullptr,
                                                  bare ? nullptr : output.bytes, bare ? nullptr : error.bytes));
   result.output = output.Text();

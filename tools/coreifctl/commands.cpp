@@ -119,6 +119,8 @@ int Session::Run(const std::vector<std::string>& args) {
   if (command == "message") return Message(rest);
   if (command == "log") return Log(rest);
   if (command == "run") return RunFile(rest);
+  if (command == "vgn") return Vgn(rest);
+  if (command == "frs") return Frs(rest);
   Usage("no command " + command);
   return cli::kExitUsage;
 }

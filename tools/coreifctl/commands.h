@@ -35,6 +35,10 @@ class Session {
   int Message(const std::vector<std::string>& args);
   int Log(const std::vector<std::string>& args);
   int RunFile(const std::vector<std::string>& args);
+  // The velocity loop gain adjustment and the frequency response of one
+  // axis (adjust_commands.cpp).
+  int Vgn(const std::vector<std::string>& args);
+  int Frs(const std::vector<std::string>& args);
   // Exit 1 with the code and its message.
   int Failed(const std::string& what, std::uint32_t code, bool connection);
 

@@ -15,12 +15,17 @@ int main(int argc, char** argv) {
         {"coreifctl",
          "coreifctl [OPTIONS] COMMAND [ARGS]\n"
          "list | test | connect | sysinfo | virtual NAME | log PATH LEVEL | run [FILE]\n"
+         "vgn --axis '$S-NAME' [--level N] [--excitation N] [--defaults] [--undo]\n"
+         "frs --axis '$S-NAME' [--level N] [--amplitude N] [--two-step] [--out FILE]\n"
          "message [--comm NAME SERIAL | --nc-status | --measure-status | --sub-error] CODE...",
          "list prints the controllers that answer discovery (address, type, version, serial, state, tab-separated);\n"
          "test opens DEVICE and runs the device test; connect makes DEVICE the current NC (with --serial the\n"
          "serial must match); sysinfo connects and prints the NC's part systems, axes, spindles and PLC axes;\n"
          "virtual opens a virtual NC and prints its layout; message prints code, string number, style and text\n"
          "of each CODE (decimal or 0x hexadecimal); log switches the engine log; run runs one operation a line\n"
+         "vgn adjusts the axis's velocity loop gain as the wizard does (each poll as \"percent P stage S\", then the\n"
+         "26 adjusted fields as NAME=VALUE; --undo then writes the parameters from before back); frs measures the\n"
+         "axis's frequency response (the fields, the result text into FILE); SIGINT or SIGTERM closes the run.\n"
          "of FILE (standard input without FILE or with \"-\"), a line starting with \"-\" goes on after a failure.\n"
          "A failed operation exits 1 naming its code in decimal and hexadecimal and the code's message.",
          {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
@@ -38,7 +43,15 @@ int main(int argc, char** argv) {
          {"comm", "", "message: the connection messages, NAME SERIAL before the codes"},
          {"nc-status", "", "message: the texts of NC states"},
          {"measure-status", "", "message: the texts of measurement states"},
-         {"sub-error", "", "message: the texts of sub-errors"}});
+         {"sub-error", "", "message: the texts of sub-errors"},
+         {"axis", "$S-NAME", "vgn, frs: the axis, its part system and name"},
+         {"level", "N", "vgn: the adjustment level 0-7 (default 0); frs: the shake level 0-3"},
+         {"excitation", "N", "vgn: the excitation choice 0-4 (default 0)"},
+         {"defaults", "", "vgn: default base parameters when 2243 and 2244 read 0"},
+         {"undo", "", "vgn: write the parameters from before the adjustment back at the end"},
+         {"amplitude", "N", "frs: the shake amplitude 0-150"},
+         {"two-step", "", "frs: set the shake level first, then the amplitude"},
+         {"out", "FILE", "frs: write the result text into FILE"}});
     if (const auto exit = line.Parse(argc, argv)) return *exit;
     if (line.Positionals().empty()) return line.UsageError("a command is needed");
     if (const auto wire = line.Value("ncwire")) setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -54,6 +67,20 @@ int main(int argc, char** argv) {
       if (!line.Has(kind)) continue;
       if (args[0] != "message") return line.UsageError(std::string("--") + kind + " is for message");
       args.insert(args.begin() + 1, std::string("--") + kind);
+    }
+    // The options of vgn and frs go to the command as its arguments.
+    const bool adjusting = args[0] == "vgn" || args[0] == "frs";
+    for (const char* name : {"axis", "level", "excitation", "amplitude", "out"}) {
+      const auto value = line.Value(name);
+      if (!value) continue;
+      if (!adjusting) return line.UsageError(std::string("--") + name + " is for vgn and frs");
+      args.push_back(std::string("--") + name);
+      args.push_back(*value);
+    }
+    for (const char* name : {"defaults", "undo", "two-step"}) {
+      if (!line.Has(name)) continue;
+      if (!adjusting) return line.UsageError(std::string("--") + name + " is for vgn and frs");
+      args.push_back(std::string("--") + name);
     }
     return session.Run(args);
   });

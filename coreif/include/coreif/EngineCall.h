@@ -52,6 +52,11 @@ enum class LogForm {
   kFileInOutSub,        // "atpnIoctlFile:%s: cInputParam:%s,cOutputParam:%s, Error:%d, cSubError:%s"
   kFilePoll,            // "atpnIoctlFile:%s, szOutput:%s, Error:%d"
   kFileBare,            // "atpnIoctlFile:%s, Error:%d" (no input, output or error text)
+  kFileStart,           // "atpnIoctlFile:%s:,Error:%d" (no input, output or error text)
+  kFileStop,            // "atpnIoctlFile:%s: Error:%d" (no input, output or error text)
+  kFileSettingIn,       // "atpnIoctlFile:%s,cInput:%s, Error:%d, subError:%s"
+  kFileSettingInOut,    // "atpnIoctlFile:%s,cInput：%s, cOutPut:%s, Error:%d, SubError:%s" (full-width colon)
+  kFileStatus,          // "atpnIoctlFile:%s,cOutPut:%s, Error:%d"
 };
 
 struct WordResult {

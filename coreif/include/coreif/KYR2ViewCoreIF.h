@@ -15,12 +15,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AdjustRecords.h"
 #include "MeasureRecords.h"
 #include "NcSysRecords.h"
+#include "VGNSettings.h"
 #include "atsCommon/ats_types.h"
+#include "coreif/VgnTables.h"
 
 // One controller found on the network, or one open device.
 struct _stControllerInfo {
@@ -101,6 +105,31 @@ class CKYR2ViewCoreIF {
   // The part systems, axes, spindles and PLC axes of the open NC.
   std::uint32_t GetSysInfo(_stNcSysInfo* info);
 
+  // Velocity loop gain adjustment (function file "VelocityLoopAdjust",
+  // opened on demand): the axis objects filled from the NC, the settings
+  // and parameters of one axis written, the run started and polled, its
+  // result text cut into the axis object, the adjustment undone.
+  std::uint32_t GetVGNAdjustInfo(const _stNcSysInfo* info, _stVGNSettings* settings);
+  std::uint32_t SetVGNUpLimit(const _stVGNAxisInfo* axis);
+  std::uint32_t WriteVGNParams(const _stVGNAxisInfo* axis, int withBase);
+  std::uint32_t WriteVGNSettings(_stVGNSettings* settings, int index);
+  std::uint32_t StartVGNAdjust();
+  std::uint32_t GetVGNAdjustProgress(_stVGNAdjustProgress* progress);
+  std::uint32_t RecoverAdjustedParams();
+  std::uint32_t ReadVGNAdjustedData(_stVGNSettings* settings, int partnerFlag);
+  // The bit field (value & mask) >> shift of a decimal value in base 2 with
+  // exactly `digits` digits.
+  static QString ParseVGNAdjustData(const QString& value, int shift, int mask, int digits);
+
+  // Frequency response measurement (function file "FreqRsps").
+  std::uint32_t GetFRSSetting(_stFreRespondData* pond);
+  std::uint32_t WriteFRSSetting(const _stFreRespondData* pond, int twoStep);
+  std::uint32_t StartFRSCommand();
+  std::uint32_t GetFRSAdjustProgress(_stVGNAdjustProgress* progress);
+  std::uint32_t GetFRSAdjustedInfo(_stFreRespondData* pond, int partnerFlag);
+  // Sends a stop word to the open function file; 0 when none is open.
+  std::uint32_t StopAdjustOrMeasure(const char* word);
+
   // Codes as message texts with their message-box style.
   static QString GetErrorMessage(std::uint32_t code, std::uint32_t* style);
   static QString GetSubErrorMessage(std::uint32_t code);
@@ -137,6 +166,39 @@ class CKYR2ViewCoreIF {
   std::uint32_t GetNCOpenStatus(const QString& name, const QString& serial);
   std::uint32_t GetNCOpenStatusByIP(const QString& name, const QString& serial);
   static QString ParseDeviceName(const _stControllerInfo* info);
+
+  // Velocity-loop parameters: maps, requests and values. Requests are
+  // written into a zeroed buffer of coreif::kWordTextSize bytes; one that
+  // does not fit leaves it untouched.
+  std::uint32_t GetVGNUpLimit(const char* axisText, char* out);
+  static std::uint32_t GetVGNParams(coreif::ParamMap& map, int kind, int withBase);
+  std::uint32_t ReadVGNParams(_stVGNAxisInfo* axis);
+  static int BuildVGNParams(const _stVGNAxisInfo* axis, const coreif::ParamMap* map, int valueMode, char* out);
+  static int GetParamMapID(int number);
+  static int GetParamMapID(const std::string& number);
+  // The NC value (current non-zero) or the adjusted value of the bit's
+  // parameter, cut before "@@".
+  static std::string GetParamValue(int bit, const _stVGNAxisInfo* axis, int current);
+  std::uint32_t SetVlaParams(const _stVGNAxisInfo* axis, int level);
+  // The read request of the map's parameters of one axis (the fourth
+  // argument is not used); 0 for bad arguments or a request too long.
+  static int BuildAdjustParams(int sys, int axis, const coreif::ParamMap* map, int, char* out);
+
+  // The result text of an adjustment or measurement cut into values.
+  static std::string GetVGNAdjustedData(const char* text);
+  static int GetSpeedDrivenParamInfo(std::vector<std::string>& items, const char* resultText);
+  static std::uint32_t ParseVGNAdjustedInfo(std::string& item);
+  static int SaveVGNFRSAdjustedParams(std::uint32_t bit, const std::string& value, _stVGNFRSCommonParam* params);
+  // The measurement record takes the text (`length` bytes) unless the
+  // arguments are refused with 4083; a refused text stays with the caller.
+  static std::uint32_t SaveVGNFRSAdjustedInfo(int system, int axis, std::unique_ptr<char[]>& text, int length,
+                                              _stVGNFRSCommonParam* params, _stMeasurementCommonData* data,
+                                              int partnerFlag);
+  std::uint32_t GetVGNFRSAdjustedParams(int system, int axis, _stVGNFRSCommonParam* params);
+  // The open function file's whole result text (ReadFile) in one owner.
+  std::uint32_t ReadResultText(std::unique_ptr<char[]>& text, int& length);
+  // Opens the function file `name` when none is open.
+  std::uint32_t EnsureFunctionFile(const char* name);
 
   std::uint32_t GetNCAxisInfo(_stNcSysInfo* info);
   std::uint32_t GetSPAxisInfo(_stNcSysInfo* info);

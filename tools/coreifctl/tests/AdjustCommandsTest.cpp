@@ -1,0 +1,140 @@
+// coreifctl vgn and frs against the velocity-loop and frequency-response
+// plug-ins on a kyr-ncsim of the demo machine, with the operator's cycle
+// start given by nctool when the first excitation waits for it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+// X's VGN1, SSF2, FHz1, FHz2, SSF6, FHz4, FHz5 (items 40.4 ...).
+const char* const kSevenItems[] = {"4", "32", "37", "45", "82", "86", "87"};
+
+bool IsNumber(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
+class AdjustCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string machine = kyrtest::DemoMachine(dir_.path());
+    chmod(dir_.path().c_str(), 0700);
+    socket_ = (dir_ / "nc.sock").string();
+    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
+    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreifvgn").c_str(), 1);
+    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
+        KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
+        "--discovery-port", "0", "--speed", "max", "--print-endpoints"});
+    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
+  }
+
+  std::string Seven() const {
+    std::string values;
+    for (const char* item : kSevenItems) {
+      const auto r = kyrtest::RunProcess(
+          {KYR_NCTOOL_PROGRAM, "--ncwire", socket_, "read", "40", item, "--axes", "1", "--type", "int16"});
+      values += r.output;
+    }
+    return values;
+  }
+
+  // Runs coreifctl, gives the cycle start once the excitation is armed;
+  // the lines it printed and its exit code.
+  std::vector<std::string> Run(std::vector<std::string> args, int& exit) {
+    args.insert(args.begin(), {KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_});
+    kyrtest::LineProcess tool(args);
+    std::vector<std::string> lines;
+    bool started = false;
+    for (std::string line; !(line = tool.Line()).empty();) {
+      lines.push_back(line);
+      if (!started && (line == "percent 20 stage 2" || line == "percent 20 stage 1")) {
+        started = true;
+        kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", socket_, "write", "74", "70", "--type", "int32", "0"});
+      }
+    }
+    exit = tool.Wait();
+    return lines;
+  }
+
+  static std::string Field(const std::vector<std::string>& lines, const std::string& name) {
+    for (const std::string& line : lines)
+      if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+    return "(none)";
+  }
+
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"};
+  kyrtest::TempDir dir_;
+  std::string socket_;
+  std::unique_ptr<kyrtest::LineProcess> ncsim_;
+};
+
+TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
+  const std::string before = Seven();
+  const auto log = dir_ / "log";
+  std::filesystem::create_directory(log);
+  int exit = -1;
+  const auto lines = Run({"--log", log.string(), "vgn", "--axis", "$1-X", "--undo"}, exit);
+  std::ostringstream shown;
+  for (const std::string& line : lines) shown << line << "\n";
+  ASSERT_EQ(exit, 0) << shown.str();
+  EXPECT_EQ(lines.front(), "percent 15 stage 0");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "percent 100 stage 6"), lines.end()) << shown.str();
+  for (const char* name : {"GainMargin", "PhaseMargin", "CrossFreq", "SV005Adjusted"})
+    EXPECT_TRUE(IsNumber(Field(lines, name))) << name << "=" << Field(lines, name);
+  EXPECT_NE(Field(lines, "ResponsePoint").find("Hz"), std::string::npos);
+  EXPECT_EQ(lines.back(), "undone");
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(log)) text += kyrtest::ReadText(entry.path());
+  EXPECT_NE(text.find("---------------------------------- VGN ----------------------------------"), std::string::npos);
+  EXPECT_NE(text.find("atpnIoctlFile:UNDO_VLA_PARAMS, Error:0"), std::string::npos);
+  EXPECT_EQ(Seven(), before);
+}
+
+TEST_F(AdjustCommands, FrsWritesTheResultText) {
+  const std::string before = Seven();
+  const auto out = dir_ / "frs.txt";
+  int exit = -1;
+  const auto lines = Run({"frs", "--axis", "$1-X", "--out", out.string()}, exit);
+  ASSERT_EQ(exit, 0);
+  std::istringstream text(kyrtest::ReadText(out));
+  std::string first, second;
+  std::getline(text, first);
+  std::getline(text, second);
+  EXPECT_EQ(second.rfind("Axis : $1-X;", 0), 0u) << second;
+  // The demo X axis resonates near 1,450 Hz.
+  const std::string peaks = Field(lines, "ResponsePoint");
+  bool near = false;
+  for (std::size_t at = 0; (at = peaks.find("Hz,", at)) != std::string::npos; ++at) {
+    const std::size_t start = peaks.find_last_of(' ', at);
+    const double hz = std::atof(peaks.substr(start == std::string::npos ? 0 : start + 1, at).c_str());
+    near = near || (hz > 1450 * 0.97 && hz < 1450 * 1.03);
+  }
+  EXPECT_TRUE(near) << peaks;
+  EXPECT_EQ(Seven(), before);
+}
+
+TEST_F(AdjustCommands, WrongArgumentsNeedNoNc) {
+  int exit = -1;
+  Run({"vgn"}, exit);
+  EXPECT_EQ(exit, 2);
+  Run({"vgn", "--axis", "X"}, exit);
+  EXPECT_EQ(exit, 2);
+  Run({"frs", "--axis", "$1-X", "--amplitude", "151"}, exit);
+  EXPECT_EQ(exit, 2);
+  Run({"sysinfo", "--undo"}, exit);
+  EXPECT_EQ(exit, 2);
+  Run({"vgn", "--axis", "$1-Q"}, exit);
+  EXPECT_EQ(exit, 1);
+}
+
+}  // namespace
