@@ -101,6 +101,10 @@ std::int32_t TakeResults(ATS_HANDLE file, bool notch_pass, Results* results) {
   // Lowered position-loop parameters left on the NC fail the step.
   if (RestoreServo(file) != 0 && rc == 0) rc = LogFailure(kSrcMeasure, __LINE__, 1);
   *results = FetchResults(file);
+  // The result stream starts over with this measurement, so that a Read
+  // after any pass hands out its text whole, with or without a size word
+  // first (the core interface reads the file without one).
+  Calls().calc_size(file);
   return rc;
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "atsCommon/atsc_freq_rsps.h"
 #include "ncsim/nc_codes.h"
@@ -13,7 +16,18 @@
 
 namespace {
 
-class VlaSimRun : public plugintest::VlaSimFixture {};
+class VlaSimRun : public plugintest::VlaSimFixture {
+ protected:
+  std::string ReadWhole() {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+      std::int32_t count = 0;
+      if (atpnReadFile(file_, buffer, sizeof buffer, &count) != 1 || count <= 0) return text;
+      text.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+};
 
 TEST_F(VlaSimRun, AWholeRunOfXNotchesItsResonanceAndRaisesVgn1) {
   const auto before = Eleven();
@@ -30,9 +44,35 @@ TEST_F(VlaSimRun, AWholeRunOfXNotchesItsResonanceAndRaisesVgn1) {
   for (std::size_t i = 7; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << plugintest::kElevenParameters[i];
   // The result text is the frequency response of the last measurement.
   ASSERT_EQ(Word("GET_SMP_SIZE"), 0);
-  EXPECT_GT(Output("PO1="), 1000);
+  const long size = Output("PO1=");
+  EXPECT_GT(size, 1000);
+  const std::string text = ReadWhole();
+  EXPECT_EQ(static_cast<long>(text.size()), size);
+  const std::size_t second = text.find('\n') + 1;
+  EXPECT_EQ(text.compare(second, 12, "Axis : $1-X;"), 0) << text.substr(0, 80);
   ASSERT_EQ(Word("UNDO_VLA_PARAMS"), 0);
   EXPECT_EQ(Eleven(), before);
+}
+
+// The core interface reads the result text after each pass without a size
+// word first: every measurement's text reads whole from its start, not only
+// the first one's.
+TEST_F(VlaSimRun, EachMeasurementsTextReadsWithoutASizeWord) {
+  SetUpX("200");
+  ASSERT_EQ(Word("START_VLA"), 0) << kyrtest::ReadText(log_);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 4000; ++i) {
+    ASSERT_EQ(Word("GET_VLA_STATUS"), 0) << kyrtest::ReadText(log_);
+    const long stage = Output("PO2=");
+    if (stage == 1) atsifCycleStart(file_);
+    if (std::string text = ReadWhole(); !text.empty()) texts.push_back(std::move(text));
+    if (stage == 5) break;
+  }
+  ASSERT_GE(texts.size(), 2u) << "one text per measurement";
+  for (const std::string& text : texts) {
+    const std::size_t second = text.find('\n') + 1;
+    EXPECT_EQ(text.compare(second, 12, "Axis : $1-X;"), 0) << text.substr(0, 80);
+  }
 }
 
 TEST_F(VlaSimRun, StopAtFiftyPercentAndCloseDuringARunPutEverythingBack) {
