@@ -181,13 +181,18 @@ TEST_F(VlaSettings, TheSettingsAreCheckedAtStart) {
 }
 
 // The tandem machine: X2 and Z2 of part system 2 are a synchronous pair,
-// on software that does not offer synchronous adjustment.
+// on a controller whose software the device does not know (no discovery
+// answer gave it a version), so the NC's support of synchronous adjustment
+// cannot be confirmed.
 class VlaSyncSettings : public plugintest::VlaScriptFixture {
  protected:
   ncsim::MachineDescription Machine() const override { return atsiftest::Machine("zk5-tandem.ini"); }
 };
 
 TEST_F(VlaSyncSettings, APairNeedsTheNcsSupportAndListsBothAxes) {
+  char version[33] = "unread";
+  ASSERT_EQ(dvGetSWVersion(device_, version, 32), 0);
+  ASSERT_STREQ(version, "") << "the device took a version from another controller";
   EXPECT_EQ(Word("SET_VLA_SETTING", "PI1=$2-X2"), 4);
   EXPECT_STREQ(error_, "ER1=17");
   auto* state = vlaopt::StateOf(file_);

@@ -4,6 +4,9 @@
 // saw. A test that loads TUNEIF32 itself defines ATSIF_TEST_LOADS_LIBRARY.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -51,6 +54,50 @@ inline ncsim::MachineDescription SmallMachine(const std::string& family, const s
   return machine.value_or(ncsim::MachineDescription{});
 }
 
+// A socket of the given type bound to a free loopback port; -1 when the
+// system gives none.
+inline int BoundToLoopback(int type, std::uint16_t* port) {
+  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  *port = ntohs(at.sin_port);
+  return fd;
+}
+
+// The controller discovery of a test, on loopback ports of its own that
+// nothing answers: its query goes to a UDP port this holds and never reads,
+// its replies are awaited on a TCP port that was free. A simulated NC
+// serving the default discovery ports elsewhere on the machine therefore
+// never hands a test's device its own type name, version and serial.
+class SilentDiscovery {
+ public:
+  SilentDiscovery() {
+    std::uint16_t query = 0, reply = 0;
+    query_fd_ = BoundToLoopback(SOCK_DGRAM, &query);
+    const int probe = BoundToLoopback(SOCK_STREAM, &reply);
+    if (probe >= 0) close(probe);
+    EXPECT_GE(query_fd_, 0) << "no loopback UDP port for the discovery query";
+    EXPECT_GE(probe, 0) << "no loopback TCP port for the discovery replies";
+    setenv("KYR_DISCOVERY_QUERY_PORT", std::to_string(query).c_str(), 1);
+    setenv("KYR_DISCOVERY_REPLY_PORT", std::to_string(reply).c_str(), 1);
+  }
+  ~SilentDiscovery() {
+    if (query_fd_ >= 0) close(query_fd_);
+  }
+  SilentDiscovery(const SilentDiscovery&) = delete;
+  SilentDiscovery& operator=(const SilentDiscovery&) = delete;
+
+ private:
+  int query_fd_ = -1;
+};
+
 // A data request as the NC saw it.
 struct Seen {
   std::uint32_t code;
@@ -66,7 +113,8 @@ class NcFixture : public testing::Test {
 
   void Start(const std::string& machine, const char* type_name = "ZK500W") { StartWith(Machine(machine), type_name); }
 
-  // The private KYR_ROOT, NC configuration and engine log of a test.
+  // The private KYR_ROOT, NC configuration, engine log and discovery ports
+  // of a test.
   void PrepareEnvironment() {
     static const std::string space = kyrtest::UniqueName("atsif");
     setenv("KYR_IPC_NAMESPACE", space.c_str(), 1);
@@ -77,6 +125,7 @@ class NcFixture : public testing::Test {
     kvocfgReload();
     log_ = dir_.path() / "zovora.log";
     atscSetLogInfo(1, log_.c_str());
+    if (!discovery_) discovery_ = std::make_unique<SilentDiscovery>();
   }
 
   // A DEVHUB32 device "127.0.0.1" of the controller type.
@@ -173,7 +222,9 @@ class NcFixture : public testing::Test {
 
   // Put back after the test: the fixture sets them.
   kyrtest::ScopedEnv namespace_{"KYR_IPC_NAMESPACE"}, root_{"KYR_ROOT"}, kvocfg_{"KYR_KVOCFG"},
-      ncwire_{"KYR_NCWIRE"};
+      ncwire_{"KYR_NCWIRE"}, discovery_query_{"KYR_DISCOVERY_QUERY_PORT"},
+      discovery_reply_{"KYR_DISCOVERY_REPLY_PORT"};
+  std::unique_ptr<SilentDiscovery> discovery_;
   kyrtest::TempDir dir_;
   std::filesystem::path log_;
   std::unique_ptr<ncsim::Model> model_;
