@@ -33,7 +33,7 @@ class NcSimProcess : public testing::Test {
     nclinktest::UseConfig(dir_, "NcWire=" + socket_ + "\n");
     ncwire::CloseConnections();
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine",
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--discovery-port", "0", "--machine",
                                  (kyrtest::SourceDir() / "resources/machines" / MachineFile()).string(), "--socket",
                                  socket_, "--fs", (dir_ / "fs").string(), "--print-endpoints"},
         "ncwire " + socket_ + "\n");

@@ -23,7 +23,7 @@ class NcToolFault : public testing::Test {
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-fault").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine",
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--discovery-port", "0", "--machine",
                                  (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(), "--socket",
                                  socket_, "--print-endpoints"},
         "ncwire " + socket_ + "\n");

@@ -26,7 +26,8 @@ class NcTool : public testing::Test {
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--print-endpoints"},
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--discovery-port", "0",
+                                 "--machine", machine, "--socket", socket_, "--print-endpoints"},
         "ncwire " + socket_ + "\n");
     ASSERT_TRUE(ncsim_->ok());
   }

@@ -30,7 +30,8 @@ TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
   kyrtest::TempDir dir;
   setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
   setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-xnc").c_str(), 1);
-  Child ncsim({KYR_NCSIM_PROGRAM, "--machine", Machine(), "--fs", (dir / "fs").string(), "--xnctcp-port", "0",
+  Child ncsim({KYR_NCSIM_PROGRAM, "--discovery-port", "0",
+               "--machine", Machine(), "--fs", (dir / "fs").string(), "--xnctcp-port", "0",
                "--print-endpoints"});
   ASSERT_EQ(ncsim.Line().rfind("ncwire ", 0), 0u);
   const std::string line = ncsim.Line();
@@ -60,7 +61,8 @@ TEST(NcToolXnctcp, CopiesFilesToTheYq30DemoMachineAndBack) {
   const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
   kyrtest::TempDir dir;
   setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-yq30").c_str(), 1);
-  Child ncsim({KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/yq30-demo.ini").string(),
+  Child ncsim({KYR_NCSIM_PROGRAM, "--discovery-port", "0",
+               "--machine", (kyrtest::SourceDir() / "resources/machines/yq30-demo.ini").string(),
                "--fs", (dir / "fs").string(), "--xnctcp-port", "0", "--print-endpoints"});
   ASSERT_EQ(ncsim.Line().rfind("ncwire ", 0), 0u);
   const std::string line = ncsim.Line();
