@@ -224,7 +224,8 @@ void AxisDynamics::Tick(bool position_loop) {
   const double error = speed_cmd_ + inj_speed - speed;
   integral_ = std::clamp(integral_ + ki_ * error * kTickSeconds, -limit, limit);
   double torque = notch2_.Step(notch1_.Step(kp_ * error + integral_));
-  torque += inj_torque + Type3Torque(enc * mm_per_rad_, RadPerSecToRpm(speed));
+  const double lost_motion = Type3Torque(enc * mm_per_rad_, speed * mm_per_rad_);
+  torque += inj_torque + lost_motion;
   torque = std::clamp(torque, -limit, limit);
 
   // The drive applies a command one tick after it computed it; the current
@@ -246,17 +247,22 @@ void AxisDynamics::Tick(bool position_loop) {
   const double scale = m_.scale_um > 0 ? m_.scale_um / 1000 : 1e-5;
   s_.machine_position = std::floor(load_mm / scale) * scale;
   s_.injected = injected_ * (injection_ != Injection::kNone);
+  s_.lost_motion = lost_motion;
 }
 
-double AxisDynamics::Type3Torque(double position_mm, double speed_rpm) {
+double AxisDynamics::Type3Torque(double position_mm, double speed_mm_per_s) {
   if (!p_.Type3()) return 0;
   // From -LMC1/2 at the reversal towards +LMC1/2 in the new direction,
-  // rising with the distance (LMCk x 10,000 per mm) and the speed (LMCc x
-  // 10 per r/min) since the reversal, then held.
+  // rising with the distance (LMCk x 10,000 per m) and the speed (LMCc x 10
+  // per m/s) since the reversal, then held. Metres and m/s are what the
+  // lost-motion sampling gives the adjustment's fit, so that the ramp it
+  // fits is the ramp the drive runs.
   const double half = p_.lmc1 / 2;
   double amount = half;
   if (!ramp_done_) {
-    amount = p_.lmck * 10000 * std::abs(position_mm - reversal_mm_) + p_.lmcc * 10 * std::abs(speed_rpm) - half;
+    const double metres = std::abs(position_mm - reversal_mm_) / 1000;
+    const double metres_per_second = std::abs(speed_mm_per_s) / 1000;
+    amount = p_.lmck * 10000 * metres + p_.lmcc * 10 * metres_per_second - half;
     if (amount >= half) {
       amount = half;
       ramp_done_ = true;

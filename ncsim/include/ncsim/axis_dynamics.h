@@ -24,7 +24,9 @@ struct ServoParameters {
   double pgn1 = 33, pgn2 = 100, vgn1 = 150, vgn2 = 0, via = 1364, iqa = 4096, iqg = 768, ffc = 0, lmc1 = 0,
          pit = 10, jl = 300, fhz1 = 0, lmc2 = 0, fhz2 = 0, shgc = 0, tlmt = 500;
   // Lost-motion compensation type 3 (SSF5 bit 1): LMC1 the step, LMCk and
-  // LMCc the ramp's slopes, TOF a torque offset.
+  // LMCc the ramp's slopes (LMCk x 10,000 % per m of motor travel, LMCc x
+  // 10 % per m/s of speed: the units in which the adjustment's fit sees the
+  // sampled position and speed), TOF a torque offset.
   double ssf5 = 0, lmck = 0, lmcc = 0, tof = 0;
   bool Type3() const { return (static_cast<int>(ssf5) & 2) != 0; }
   // From an SV table (index = SV number - 1), as the NC stores it (int16).
@@ -66,6 +68,7 @@ struct AxisSignals {
   double torque_command = 0;      // % of rated
   double current_feedback = 0;    // % of rated
   double injected = 0;            // r/min or % as the injection point takes it
+  double lost_motion = 0;         // % of rated: the type 3 compensation torque in the torque command
 };
 
 class AxisDynamics {
@@ -103,7 +106,7 @@ class AxisDynamics {
   void Derive();
   void StepMechanics(double torque_nm);
   // The type 3 compensation torque of this tick, % of rated.
-  double Type3Torque(double position_mm, double speed_rpm);
+  double Type3Torque(double position_mm, double speed_mm_per_s);
   double Noise();
 
   Mechanics m_;
