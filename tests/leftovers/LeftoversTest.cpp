@@ -73,7 +73,7 @@ class ScopedEnv {
 // The labels whose tests start helper processes and make named objects.
 const char* const kLabels[] = {"nclink", "devhub", "xnctcp", "kvosmem", "ncif-frame-atsif", "tools-ncif-frame-atsif",
                                    "ncif-yq30-atsif", "tools-ncif-yq30", "ncif-info-atsif",
-                                   "ncif-smpsetup-atsif", "ncif-smprun-atsif", "tools-ncif-smprun"};
+                                   "ncif-smpsetup-atsif", "ncif-smprun-atsif", "tools-ncif-smprun", "modalsink"};
 
 TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
   for (const char* label : kLabels) {

@@ -15,6 +15,9 @@
 #include "modalorb/client.h"
 #include "modalorb/ncmodal.h"
 #include "modalorb/reference.h"
+#include "modalsink/area_text.h"
+#include "modalsink/modal_area.h"
+#include "platform/ipc.h"
 #include "servant.h"
 
 namespace {
@@ -245,6 +248,24 @@ int Call(const cli::CommandLine& cl) {
   return cl.UsageError("unknown operation '" + op + "'");
 }
 
+// A modal data area of MODALSINK, decoded: head, header, registered entries.
+int Area(const cli::CommandLine& cl) {
+  auto peer = cl.Value("peer");
+  auto device = cl.Integer("device", -1, 0, 255);
+  if (!device) return kExitUsage;
+  if (peer.has_value() == (*device >= 0)) return cl.UsageError("area takes --peer IP or --device N");
+  if (peer && !modalsink::IsDottedIpv4(*peer)) return cl.UsageError("--peer takes a dotted IPv4 address, not '" + *peer + "'");
+  const std::string name = peer ? *peer : modalsink::DeviceAreaName(static_cast<int>(*device));
+  auto opened = platform::OpenSharedMemory(name);
+  if (!opened.ok()) return cl.Failure("no modal data area " + name);
+  auto view = opened.handle.Map();
+  if (!view.valid()) return cl.Failure("the modal data area " + name + " cannot be mapped");
+  std::printf("area %s\n", name.c_str());
+  for (const auto& line : modalsink::DescribeArea(static_cast<const std::uint8_t*>(view.data()), view.size()))
+    std::printf("%s\n", line.c_str());
+  return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,17 +281,21 @@ int main(int argc, char** argv) {
          "modalctl ior --host H --port P [--key HEX]\n"
          "modalctl parse-ior TEXT\n"
          "modalctl serve [--port P] [--host H] [--listen A] [-t N] [--receive-timeout-ms N]\n"
-         "modalctl call TARGET get-config|first-regist1|bulk-send2|area-free1|shutdown ARGS [--timeout-ms N]",
-         "References of ncModal, a servant without a store on the broker's adapter, and calls of the stub.",
+         "modalctl call TARGET get-config|first-regist1|bulk-send2|area-free1|shutdown ARGS [--timeout-ms N]\n"
+         "modalctl area --peer IP | --device N",
+         "References of ncModal, a servant without a store on the broker's adapter, calls of the stub, and MODALSINK's modal data areas decoded.",
          {{"ZELMO_PORTNUM", "the adapter's port when --port is not given"},
-          {"ORB_CLIENT_SENDBUF_SIZE", "send-buffer size of client sockets"}}},
+          {"ORB_CLIENT_SENDBUF_SIZE", "send-buffer size of client sockets"},
+          {"KYR_IPC_NAMESPACE", "prefix of the named objects of MODALSINK's areas"}}},
         {{"host", "H", "host text of the reference"},
          {"port", "P", "port of the reference or the adapter"},
          {"key", "HEX", "object key (default 01000000)"},
          {"listen", "A", "IPv4 address the adapter listens on (default every address)"},
          {"threads", "N", "worker threads (-t N)"},
          {"receive-timeout-ms", "N", "longest time a message may take to arrive (default 5000)"},
-         {"timeout-ms", "N", "longest wait for a reply (default no limit)"}});
+         {"timeout-ms", "N", "longest wait for a reply (default no limit)"},
+         {"peer", "IP", "area: the modal data area of a peer (peer mode)"},
+         {"device", "N", "area: the modal data area of device N (device mode)"}});
     if (auto exit = cl.Parse(static_cast<int>(av.size()), av.data())) return *exit;
     if (cl.Positionals().empty()) return cl.UsageError("a command is needed");
     const std::string& command = cl.Positionals()[0];
@@ -278,6 +303,7 @@ int main(int argc, char** argv) {
     if (command == "parse-ior") return ParseIor(cl);
     if (command == "serve") return Serve(cl);
     if (command == "call") return Call(cl);
+    if (command == "area") return Area(cl);
     return cl.UsageError("unknown command '" + command + "'");
   });
 }

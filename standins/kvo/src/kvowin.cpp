@@ -263,6 +263,11 @@ std::int32_t kvowinMessageBox(std::uint32_t, const char* text, std::uint32_t, st
   return 1;
 }
 
+std::int32_t kvowinShutdownPc(std::int32_t mode) {
+  std::fprintf(stderr, "PC shutdown requested (mode %d)\n", static_cast<int>(mode));
+  return 0;
+}
+
 void* kvowinGetModuleFunction(const char* module, const char* function) {
   if (!module || !function) return nullptr;
   // A module fetched from stays loaded while the process runs, as its

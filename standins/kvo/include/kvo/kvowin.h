@@ -51,7 +51,11 @@ std::uint32_t kvowinGetLastNcError();              // 65
 void kvowinSetLastNcError(std::uint32_t code);     // 66
 
 std::int32_t kvowinGetIniInt(const char* section, const char* key, std::int32_t fallback, const char* file);  // 42
+// 36: the text goes to standard error (no window; a box would hold the caller).
 std::int32_t kvowinMessageBox(std::uint32_t owner, const char* text, std::uint32_t caption, std::uint32_t style);  // 36
+// 85: the PC shutdown request: logged on standard error as "PC shutdown
+// requested (mode N)" and answered 0; nothing shuts down.
+std::int32_t kvowinShutdownPc(std::int32_t mode);  // 85
 
 void* kvowinGetModuleFunction(const char* module, const char* function);  // 71
 std::int32_t kvowinIsModuleLoaded(std::uint32_t own_module, const char* module);  // 102

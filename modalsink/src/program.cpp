@@ -1,0 +1,100 @@
+#include "modalsink/program.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "modalorb/adapter.h"
+#include "modalsink/device_use.h"
+#include "modalsink/hmi_process_manager.h"
+#include "modalsink/modal_servant.h"
+#include "modalsink/peer_watch.h"
+#include "modalsink/settings.h"
+
+namespace modalsink {
+namespace {
+
+void Report(const std::string& line) { std::fprintf(stderr, "MODALSINK: %s\n", line.c_str()); }
+
+// Lets the process manager's waiter know that the service is up.
+void SignalProcessSync() {
+  auto sync = platform::OpenNamedEvent(kProcessSyncEventName);
+  if (sync.ok()) sync.handle.Set();
+}
+
+}  // namespace
+
+// A start that fails once the watch runs ends the watch and closes the
+// link's named objects; the link itself stays with its detached thread.
+int Abandon(std::unique_ptr<HMIProcessManager>& link, int code) {
+  link->Stop();
+  if (link->WaitEnded(2000)) link->CloseControlArea();
+  (void)link.release();
+  return code;
+}
+
+int RunModalSink(int argc, char** argv) {
+  const Settings settings = LoadSettings(SettingsFile(), Report);
+  auto ready = platform::CreateNamedEvent(kReadyEventName, false, false);
+  std::unique_ptr<DeviceUse> device_use = DeviceUse::Open();
+  auto watch = std::make_unique<PeerWatch>();
+  Environment env;
+
+  std::unique_ptr<HMIProcessManager> link(new (std::nothrow) HMIProcessManager(device_use.get(), *watch, ready.handle, Report));
+  if (!link) return kExitNoMemory;
+  if (!ready.ok() || link->CreateControlArea() != 0 || link->start() != 0) {
+    link.reset();
+    return kExitNoLink;
+  }
+  ready.handle.Wait(platform::ipc::kInfinite);
+
+  auto orb = CORBA::ORB_init(argc, argv, "", env);
+  if (!orb || env.failed()) return Abandon(link, kExitOrbInit);
+  CORBA::BOA* boa = orb->BOA_init(argc, argv, "", env, settings.limits);
+  if (!boa || env.failed()) {
+    if (auto* e = env.system_exception()) Report(std::string("cannot start the adapter: ") + e->_rep_id() + " minor " + std::to_string(e->minor()));
+    return Abandon(link, kExitBoaInit);
+  }
+  link->SetAdapter(boa);
+
+  ServantServices services = DefaultServices();
+  services.device_use_lock = device_use ? &device_use->lock() : nullptr;
+  services.watch = watch.get();
+  services.store.max_peer_area_bytes = settings.max_peer_area_bytes;
+  services.shutdown_peers = settings.shutdown_peers;
+  std::unique_ptr<ncModal_i> servant(new (std::nothrow) ncModal_i(env, boa, std::move(services)));
+  if (!servant) return Abandon(link, kExitNoMemory);
+  link->SetServant(servant.get());
+  std::string ior;
+  if (servant->_reference() && !env.failed()) ior = modalorb::object_to_string(*servant->_reference(), env);
+  if (ior.empty() || env.failed()) {
+    link->SetServant(nullptr);
+    return Abandon(link, kExitReference);
+  }
+  Report(std::string("serving ncModal on port ") + std::to_string(boa->impl().port()) + " in " +
+          (servant->store().device_mode() ? "device" : "peer") + " mode");
+  SignalProcessSync();
+
+  boa->impl_is_ready(env);
+  const int code = env.failed() ? kExitLoop : 0;
+
+  // On a normal end the watch thread has stopped the adapter as its last
+  // act. A watch still running keeps what it uses: the process ends anyway.
+  link->SetServant(nullptr);
+  if (!link->WaitEnded(code == 0 ? 2000 : 0)) {
+    (void)servant.release();
+    (void)device_use.release();
+    (void)watch.release();
+  } else {
+    link->CloseControlArea();
+  }
+  device_use.reset();
+  ior.clear();
+  servant.reset();
+  orb.reset();
+  (void)link.release();  // detached: its thread has ended or ends on its own
+  return code;
+}
+
+}  // namespace modalsink
