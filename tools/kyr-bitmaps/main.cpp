@@ -1,7 +1,8 @@
 // kyr-bitmaps: draws the bitmaps of the language resource library as PNG
 // files: 462 (the grid's 16-pixel check boxes on mask 0xFF00FF), 437 (the
-// waiting animation, 12 frames of 48 x 48 on mask 0xF0F0F0) and 17001 (the
-// project tree's 16-pixel images on mask 0xFF00FF). The build runs it into
+// waiting animation, 12 frames of 48 x 48 on mask 0xF0F0F0), 13005 (the list
+// control's 16-pixel check images on mask 0xFF00FF) and 17001 (the project
+// tree's 16-pixel images on mask 0xFF00FF). The build runs it into
 // the program folder's bitmaps/437/.
 
 #include <QColor>
@@ -125,6 +126,17 @@ QImage TreeImages() {
   return image;
 }
 
+// The list control's check images: 0 the first column's mark (a small
+// grey bar), 1 unchecked, 2 checked.
+QImage ListCheckImages() {
+  QImage image = Canvas(16 * 3, 16, kMagentaMask);
+  QPainter painter(&image);
+  painter.fillRect(5, 6, 6, 4, QColor(128, 128, 128));
+  DrawCheckBox(painter, 16 * 1 + 1, false, false);
+  DrawCheckBox(painter, 16 * 2 + 1, true, false);
+  return image;
+}
+
 struct Bitmap {
   const char* number;
   QImage (*draw)();
@@ -133,6 +145,7 @@ struct Bitmap {
 const Bitmap kBitmaps[] = {
     {"437", WaitingAnimation},
     {"462", CheckBoxes},
+    {"13005", ListCheckImages},
     {"17001", TreeImages},
 };
 
@@ -141,7 +154,7 @@ const Bitmap kBitmaps[] = {
 int main(int argc, char** argv) {
   return cli::RunMain("kyr-bitmaps", [&]() -> int {
     cli::CommandLine line({"kyr-bitmaps", "kyr-bitmaps --output DIR",
-                           "Draws the bitmaps of the language resource library (437, 462, 17001) into DIR as "
+                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001) into DIR as "
                            "<number>.png."},
                           {{"output", "DIR", "folder to write the pictures into (created when missing)"}});
     if (const auto done = line.Parse(argc, argv)) return *done;

@@ -197,11 +197,7 @@ QString TrimTrailingZeros(const QString& text) {
   return out;
 }
 
-int GetTextWidthUnits(const QString& text) {
-  int width = 0;
-  for (const QChar c : text) width += (c.unicode() & 0xFF) && (c.unicode() >> 8) ? 2 : 1;
-  return width;
-}
+// GetTextWidthUnits is the value-type library's (kyrvaluetype).
 
 int PadLeftToWidth(int n, QString& text) {
   const int width = GetTextWidthUnits(text);
