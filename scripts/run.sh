@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Runs the suite from build/bin. With HEADLESS=1, or when there is no display,
-# it runs under a private Xvfb server and says so. The simulated NC kyr-ncsim
-# serves the demo machine while the suite runs and is stopped afterwards.
+# Runs the suite from build/bin: the simulated NC kyr-ncsim serves the demo
+# machine, nctool shows that it answers, and the main program KYR2Main runs
+# with the demo configuration (build/bin/KYR2Config.ini) until its window is
+# closed; kyr-ncsim is stopped afterwards. With HEADLESS=1, or when there is
+# no display, it runs under a private Xvfb server and says so; KYR2Main then
+# saves its window to build/run.png and closes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/bin
@@ -25,6 +28,7 @@ stop_ncsim() {
   kill -TERM "$ncsim_pid" 2>/dev/null || true
   wait "$ncsim_pid" 2>/dev/null || true
   rm -f "$endpoints" "$kvocfg"
+  if [[ -n "${runtime:-}" ]]; then rm -rf "$runtime"; fi
 }
 trap stop_ncsim EXIT
 for _ in $(seq 200); do
@@ -58,20 +62,32 @@ TCP1=127.0.0.1,$((xnctcp_port - 2))
 EOF_KVOCFG
 export KYR_KVOCFG="$kvocfg"
 
-if [[ -x "$bin/KYR2Main" ]]; then
-  "$bin/KYR2Main" "$@"
-  exit $?
-fi
-
-# The main program does not exist yet: run the newest end-to-end road.
-echo "run: the main program KYR2Main is not built yet; running the newest end-to-end road instead:"
-echo "run: kyr-platforminfo (folders, registry stores and a text of the English string table)"
-"$bin/kyr-platforminfo" "$@"
 echo "run: nctool info and ls through NCLINK32 and NCWIRE to the simulated NC"
 "$bin/nctool" info
 "$bin/nctool" ls 'M01:\PRG\USER\'
-echo "run: nctool info and ls through xnctcp to the simulated NC's TCP front"
+echo "run: nctool info through xnctcp to the simulated NC's TCP front"
 "$bin/nctool" --xnctcp="127.0.0.1:$xnctcp_port" info
-"$bin/nctool" --xnctcp="127.0.0.1:$xnctcp_port" ls 'M01:\PRG\USER\'
 echo "run: nctool discover: the controllers that answer discovery on 127.0.0.1"
 "$bin/nctool" discover
+
+if [[ ! -x "$bin/KYR2Main" ]]; then
+  echo "run: the main program build/bin/KYR2Main is not built" >&2
+  exit 1
+fi
+# Qt draws on the display (xcb), under Xvfb too.
+unset QT_QPA_PLATFORM
+if [[ -n "${KYR_UNDER_XVFB:-}" ]]; then
+  # A window of its own on the private server: the instance lock and socket
+  # of this run lie in a runtime folder of its own, so they never meet a
+  # KYR2Main the user runs, and go with it.
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR="$runtime"
+  rm -f build/run.png
+  echo "run: KYR2Main with the demo configuration, headless; its window goes to build/run.png"
+  "$bin/KYR2Main" --screenshot build/run.png "$@"
+  echo "run: KYR2Main saved build/run.png and ended"
+  exit 0
+fi
+echo "run: KYR2Main with the demo configuration (close its window to end)"
+"$bin/KYR2Main" "$@"

@@ -1,0 +1,432 @@
+// The main frame: creation of its bars, panes and child-window area, its
+// keys, sizes, drops, theme, language and window commands, and its close.
+
+#include "MainFrame.h"
+
+#include "ChildFrame.h"
+#include "FrameMessageBoxes.h"
+#include "FrameTexts.h"
+#include "KYR2ViewDataMng.h"
+#include "MainFrameCommands.h"
+#include "coreif/KYR2ViewCoreIF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+constexpr unsigned int kStringStatusReady = 14113;
+constexpr unsigned int kStringParamPane = 14119;
+constexpr unsigned int kStringProjectPane = 14122;
+constexpr unsigned int kStringToolBar2 = 14127;
+constexpr unsigned int kStringToolBar1 = 14129;
+constexpr unsigned int kStringLanguageLater = 20588;
+constexpr int kRelayoutDelayMs = 40;  // timer 1
+constexpr int kTopMostDelayMs = 100;  // timer 3
+
+struct MenuItem {
+  int command;  // 0: separator
+  const char* text;
+};
+
+// The menu bar (resource 14079): the items the shell carries out or shows.
+constexpr MenuItem kFileMenu[] = {{14053, "&Close project"}, {14060, "&Save"}, {14062, "Save &as"},
+                                  {0, nullptr},              {CMainFrame::kCmdAppExit, "E&xit"}};
+constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
+                                  {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
+                                  {14047, "&Korean"},      {14164, "Chinese (&traditional)"}};
+constexpr MenuItem kWindowMenu[] = {{CMainFrame::kCmdCascade, "&Cascade"},
+                                    {CMainFrame::kCmdTileHorizontal, "&Tile"},
+                                    {14077, "Side &by side"},
+                                    {14078, "&One above the other"},
+                                    {0, nullptr},
+                                    {14075, "Close &all windows"},
+                                    {14168, "Co&py the graph image"}};
+
+bool HasCtrl(const QKeyEvent* key) { return key->modifiers() & Qt::ControlModifier; }
+
+}  // namespace
+
+CMainFrame::CMainFrame(const Context& context)
+    : m_dataMng(context.dataMng),
+      m_core(context.core),
+      m_app(context.app),
+      m_factory(context.factory),
+      m_font(context.font),
+      m_prompts(std::make_unique<CFrameMessageBoxes>(this)) {
+  CMainFrameProtocol::Parts parts = CMainFrameProtocol::FilesOf(m_dataMng);
+  m_config = parts.config;
+  m_commands = std::make_unique<CMainFrameCommands>(*this, m_app);
+  parts.windows = this;
+  parts.commands = m_commands.get();
+  parts.prompts = m_prompts.get();
+  m_protocol = std::make_unique<CMainFrameProtocol>(parts);
+  m_closeRoad = std::make_unique<mainframe::CFrameCloseRoad>(*this, m_protocol->CloseMode);
+  if (m_config) {
+    const unsigned int theme = m_config->GetThemeColor();
+    m_protocol->ThemeColor = theme <= 1 ? static_cast<int>(theme) : 0;
+    m_language = m_config->GetCurLang();
+  }
+  m_relayoutTimer.setSingleShot(true);
+  m_relayoutTimer.setInterval(kRelayoutDelayMs);
+  QObject::connect(&m_relayoutTimer, &QTimer::timeout, this, [this] { RepaintBars(); });
+  m_topMostTimer.setSingleShot(true);
+  m_topMostTimer.setInterval(kTopMostDelayMs);
+  QObject::connect(&m_topMostTimer, &QTimer::timeout, this, [this] {
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+  });
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  if (m_config) m_config->SetThemeColor(static_cast<unsigned int>(m_protocol->ThemeColor));
+  m_protocol->OnDestroy();
+}
+
+bool CMainFrame::OnCreate() {
+  if (m_created) return true;
+  if (m_font) setFont(*m_font);
+  setObjectName(QStringLiteral("KYR2MainFrame"));
+  m_mdi = new QMdiArea(this);
+  m_mdi->setObjectName(QStringLiteral("MdiClient"));
+  m_mdi->setTabsClosable(true);
+  m_mdi->setTabsMovable(true);
+  m_mdi->setBackground(palette().brush(QPalette::Dark));
+  SetMdiTabs(true);
+  setCentralWidget(m_mdi);
+  QObject::connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+
+  CreateMenus();
+  CreateToolBars();
+  CreateStatusBar();
+  if (!CreatePanes()) return false;
+  setAcceptDrops(true);
+  qApp->installEventFilter(this);
+  if (!m_protocol->OnCreate()) return false;
+  m_created = true;
+  UpdateFrameTitle();
+  UpdateCommandStates();
+  return true;
+}
+
+QAction* CMainFrame::MakeAction(int command, const QString& text, const QIcon& icon) {
+  auto* action = new QAction(icon, text, this);
+  action->setData(command);
+  QObject::connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  return action;
+}
+
+void CMainFrame::CreateMenus() {
+  const auto addMenu = [this](const char* title, const auto& items) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    for (const MenuItem& item : items) {
+      if (item.command == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = MakeAction(item.command, QString::fromUtf8(item.text));
+      m_actions[item.command] = action;
+      menu->addAction(action);
+    }
+  };
+  addMenu("&File", kFileMenu);
+  addMenu("&View", kViewMenu);
+  addMenu("&Window", kWindowMenu);
+}
+
+void CMainFrame::CreateToolBars() {
+  QStyle* s = style();
+  m_toolBar1 = addToolBar(mainframe::FrameText(kStringToolBar1));
+  m_toolBar1->setObjectName(QStringLiteral("14081"));
+  m_toolBar2 = addToolBar(mainframe::FrameText(kStringToolBar2));
+  m_toolBar2->setObjectName(QStringLiteral("14082"));
+  const struct {
+    QToolBar* bar;
+    int command;
+    QStyle::StandardPixmap icon;
+  } buttons[] = {
+      {m_toolBar1, 14060, QStyle::SP_DialogSaveButton},   {m_toolBar1, 14053, QStyle::SP_DialogCloseButton},
+      {m_toolBar1, 14168, QStyle::SP_FileDialogDetailedView}, {m_toolBar1, 14077, QStyle::SP_ToolBarHorizontalExtensionButton},
+      {m_toolBar1, 14078, QStyle::SP_ToolBarVerticalExtensionButton}, {m_toolBar1, 14075, QStyle::SP_TitleBarCloseButton},
+      {m_toolBar2, 33012, QStyle::SP_DialogYesButton},    {m_toolBar2, 33013, QStyle::SP_DialogNoButton},
+      {m_toolBar2, 14151, QStyle::SP_FileDialogContentsView}, {m_toolBar2, 14147, QStyle::SP_FileDialogListView},
+  };
+  for (const auto& b : buttons) {
+    QAction* menuAction = Action(b.command);
+    QAction* action = MakeAction(b.command, menuAction ? menuAction->text() : QString::number(b.command), s->standardIcon(b.icon));
+    action->setObjectName(QStringLiteral("tool%1").arg(b.command));
+    b.bar->addAction(action);
+  }
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  auto* ready = new QLabel(mainframe::FrameText(kStringStatusReady), bar);
+  auto* caps = new QLabel(QStringLiteral("CAP"), bar);
+  auto* num = new QLabel(QStringLiteral("NUM"), bar);
+  bar->addWidget(ready, 1);
+  bar->addPermanentWidget(caps);
+  bar->addPermanentWidget(num);
+  m_statusPanes = {ready, caps, num};
+}
+
+bool CMainFrame::CreatePanes() {
+  m_projectPane = new QDockWidget(mainframe::FrameText(kStringProjectPane), this);
+  m_projectPane->setObjectName(QStringLiteral("ProjectPane"));
+  m_paramPane = new QDockWidget(mainframe::FrameText(kStringParamPane), this);
+  m_paramPane->setObjectName(QStringLiteral("ParamPane"));
+  for (QDockWidget* pane : {m_projectPane, m_paramPane}) {
+    auto* content = new QWidget(pane);
+    content->setAutoFillBackground(true);
+    content->setBackgroundRole(QPalette::Base);
+    pane->setWidget(content);
+    pane->setAllowedAreas(Qt::AllDockWidgetAreas);
+  }
+  m_projectPane->widget()->resize(mainframe::kProjectPaneWidth, mainframe::kProjectPaneWidth);
+  m_paramPane->widget()->resize(mainframe::kParamPaneWidth, mainframe::kProjectPaneWidth);
+  addDockWidget(Qt::LeftDockWidgetArea, m_projectPane);
+  addDockWidget(Qt::RightDockWidgetArea, m_paramPane);
+  resizeDocks({m_projectPane, m_paramPane}, {mainframe::kProjectPaneWidth, mainframe::kParamPaneWidth}, Qt::Horizontal);
+  return true;
+}
+
+QWidget* CMainFrame::StatusPane(int index) const {
+  return index >= 0 && index < static_cast<int>(m_statusPanes.size()) ? m_statusPanes[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QAction* CMainFrame::Action(int command) const {
+  const auto found = m_actions.find(command);
+  return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::OnCommand(int command) {
+  if (mainframe::ThemeAfterCommand(command, m_protocol->ThemeColor)) {
+    OnThemeCommand(command);
+  } else if (const unsigned int language = mainframe::LanguageOfCommand(command)) {
+    OnLanguageCommand(language);
+  } else {
+    switch (command) {
+      case kCmdAppExit: close(); break;
+      case kCmdCascade:
+        SetMdiTabs(false);
+        m_mdi->cascadeSubWindows();
+        break;
+      case kCmdTileHorizontal:
+        SetMdiTabs(false);
+        m_mdi->tileSubWindows();
+        break;
+      case 14077: TileOwn(mainframe::TileMode::SideBySide); break;
+      case 14078: TileOwn(mainframe::TileMode::Stacked); break;
+      case 14075: m_protocol->Call(WM_CLOSE_GRAPH_WINDOW, 0); break;
+      case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;
+      default: break;
+    }
+  }
+  UpdateCommandStates();
+}
+
+void CMainFrame::OnThemeCommand(int command) {
+  const int theme = *mainframe::ThemeAfterCommand(command, m_protocol->ThemeColor);
+  if (theme != m_protocol->ThemeColor) {
+    m_protocol->ThemeColor = theme;
+    for (const GraphWindowRecord& record : m_records) {
+      if (record.GraphContainer != 0) platform::Send(record.GraphContainer, framesent::WM_UPDATE_THEME_COLOR, static_cast<std::uintptr_t>(theme));
+    }
+  }
+}
+
+void CMainFrame::OnLanguageCommand(unsigned int language) {
+  if (language == m_language || !m_config) return;
+  if (m_app) m_app->DoMessageBox(mainframe::FrameText(kStringLanguageLater), kMbIconInformation);
+  m_config->SetCurLang(language);
+  m_language = language;
+}
+
+mainframe::FrameCommandTexts CMainFrame::CommandTexts() const {
+  using mainframe::FrameText;
+  return {FrameText(20682), FrameText(14085), FrameText(14120), FrameText(20683),
+          FrameText(14121), FrameText(20681), FrameText(19002)};
+}
+
+mainframe::FrameCommandSnapshot CMainFrame::Snapshot() const {
+  mainframe::FrameCommandSnapshot s;
+  s.openProjectCount = OpenProjectCount();
+  s.language = m_language;
+  s.compareMode = m_protocol->CompareMode;
+  s.themeColor = m_protocol->ThemeColor;
+  s.hasActiveGraph = false;  // graph containers come with the graph view
+  if (m_core) s.coreLogEnable = m_core->GetLogOutPutEnable();
+  if (m_dataMng) {
+    bool ok = false;
+    const int value = m_dataMng->ReadConfigInfoUTF8(QStringLiteral("LOG"), QStringLiteral("ENABLE")).trimmed().toInt(&ok);
+    s.utf8LogEnable = ok ? value : 0;
+  }
+  return s;
+}
+
+void CMainFrame::UpdateCommandStates() {
+  const mainframe::FrameCommandSnapshot snapshot = Snapshot();
+  const mainframe::FrameCommandTexts texts = CommandTexts();
+  for (QAction* action : findChildren<QAction*>()) {
+    bool ok = false;
+    const int command = action->data().toInt(&ok);
+    if (!ok || command == 0) continue;
+    const mainframe::FrameCommandState state = mainframe::CommandStateOf(command, snapshot, texts);
+    const bool onToolBar = action->objectName().startsWith(QStringLiteral("tool"));
+    action->setEnabled(state.enabled);
+    if (state.checked) {
+      action->setCheckable(true);
+      action->setChecked(*state.checked);
+    }
+    if (onToolBar) {
+      action->setVisible(!state.toolbarButtonHidden);
+      if (command == 14151) {
+        action->setCheckable(true);
+        action->setChecked(state.pressed);
+      }
+    } else {
+      action->setVisible(!state.menuItemRemoved);
+      if (state.text) action->setText(*state.text);
+    }
+    if (state.setUtf8LogEnable && m_dataMng) {
+      m_dataMng->SaveConfigInfoUTF8(QStringLiteral("LOG"), QStringLiteral("ENABLE"), QStringLiteral("1"));
+    }
+  }
+}
+
+void CMainFrame::SetMdiTabs(bool on) {
+  m_mdiTabsOn = on;
+  m_mdi->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+  if (!on) return;
+  if (QTabBar* tabs = m_mdi->findChild<QTabBar*>()) {
+    tabs->setDrawBase(true);
+    tabs->setExpanding(false);
+  }
+}
+
+void CMainFrame::ResetMdiTabs() {
+  SetMdiTabs(true);
+  UpdateFrameTitle();
+}
+
+void CMainFrame::UpdateFrameTitle() {
+  if (m_protocol->CompareMode == 0) setWindowTitle(QStringLiteral("Kyrolith"));
+}
+
+void CMainFrame::StartRelayoutTimer() { m_relayoutTimer.start(); }
+
+void CMainFrame::StartTopMostTimer() { m_topMostTimer.start(); }
+
+void CMainFrame::StopTopMostTimer() { m_topMostTimer.stop(); }
+
+// Timer 1: the tab, bar and slider windows repaint; with no active child the client area too.
+void CMainFrame::RepaintBars() {
+  for (QWidget* child : findChildren<QWidget*>()) {
+    const QString name = QString::fromLatin1(child->metaObject()->className()).mid(1);
+    if (name.contains(QStringLiteral("TabBar")) || name.contains(QStringLiteral("ToolBar")) ||
+        name.contains(QStringLiteral("DockWidget")) || name.contains(QStringLiteral("Slider"))) {
+      child->update();
+    }
+  }
+  if (!m_mdi->activeSubWindow()) m_mdi->viewport()->update();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const auto docked = [this](QDockWidget* pane) { return pane && !pane->isFloating(); };
+  const mainframe::PaneSizing::Widths widths =
+      m_paneSizing.OnSize(event->size().width(), docked(m_projectPane), docked(m_paramPane));
+  QList<QDockWidget*> panes;
+  QList<int> sizes;
+  if (widths.project) {
+    panes << m_projectPane;
+    sizes << *widths.project;
+  }
+  if (widths.param) {
+    panes << m_paramPane;
+    sizes << *widths.param;
+  }
+  if (!panes.isEmpty()) resizeDocks(panes, sizes, Qt::Horizontal);
+}
+
+bool CMainFrame::OwnsWidget(QObject* object) const {
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget && widget->window() == this;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  if (!OwnsWidget(watched)) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool ctrlW = HasCtrl(key) && key->key() == Qt::Key_W;
+  const bool systemKey = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_F10 || key->key() == Qt::Key_Alt;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Taken as a key, so that no shortcut (the child window's own Ctrl+W
+    // close, a menu's Alt key) acts past the frame.
+    if (ctrlW || (systemKey && m_protocol->GraphIdle == 0)) {
+      event->accept();
+      return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+  if (ctrlW) {
+    platform::PostToMainWindow(WM_CLOSE_ACTIVE_CHILD);
+    return true;
+  }
+  if (systemKey && m_protocol->GraphIdle == 0) return true;
+  if (event->type() == QEvent::KeyPress && HasCtrl(key) && key->key() == Qt::Key_C && watched == this) {
+    m_protocol->Call(WM_COPY_GRAPH_IMAGE);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  event->acceptProposedAction();
+  OnDropFiles(paths);
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+  activateWindow();
+  m_droppedFiles = paths;
+  platform::Post(CMainFrameProtocol::kWindowId, WM_DROPFILES_OPEN);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_closeApproved || CloseAllProjects(true) == 1) {
+    m_closeApproved = true;
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void CMainFrame::CloseFrame() {
+  m_closeApproved = true;
+  close();
+}

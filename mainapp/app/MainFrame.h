@@ -1,0 +1,208 @@
+#pragma once
+// CMainFrame: the program's one top-level window. A QMainWindow with the
+// menu bar, two toolbars (14080, 14082), the status bar, the project pane
+// docked left and the parameter pane docked right, and a tabbed QMdiArea
+// holding one CChildFrame per opened node. It keeps one GraphWindowRecord
+// per child window, is the receiver of the frame's message protocol
+// (CMainFrameProtocol) and carries out its window side (IFrameWindows) and
+// the close of every project (IFrameCloseSteps). Command states, records,
+// tiling and pane widths are computed by the models of the model library;
+// this class applies them.
+
+#include "FrameCloseRoad.h"
+#include "FrameCommandStates.h"
+#include "FrameWindowLayout.h"
+#include "MainFrameParts.h"
+#include "MainFrameProtocol.h"
+
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CChildFrame;
+class CKYR2IniDataFile;
+class CKYR2MainDoc;
+class CKYR2ViewCoreIF;
+class CKYR2ViewDataMng;
+class CMainFrameCommands;
+class CFrameMessageBoxes;
+class CKYR2ViewWaitingDlg;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+// What the application object does for the frame.
+class IMainApp {
+ public:
+  virtual ~IMainApp() = default;
+  virtual void OpenDocumentFile(const QString& path) = 0;
+  virtual void AddToRecentFileList(const QString& path) = 0;
+  // A message box with plain text; IDOK (1) or IDCANCEL (2).
+  virtual int DoMessageBox(const QString& text, unsigned int style) = 0;
+};
+
+// The window a node shows inside its child frame: the NC basic-information
+// dialog (kind 1) or the graph container (data kinds), made by the
+// libraries that own them.
+struct NodeWindow {
+  QWidget* widget = nullptr;  // null: no window could be made
+  bool ncBasicInfo = false;
+  platform::WindowId graphContainer = 0;
+};
+
+class INodeWindowFactory {
+ public:
+  virtual ~INodeWindowFactory() = default;
+  virtual NodeWindow Create(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng) = 0;
+};
+
+class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::IFrameCloseSteps {
+ public:
+  // Command numbers of the framework that the frame handles itself.
+  static constexpr int kCmdCascade = 57650;
+  static constexpr int kCmdTileHorizontal = 57651;
+  static constexpr int kCmdAppExit = 57665;
+
+  struct Context {
+    CKYR2ViewDataMng* dataMng = nullptr;  // the controller's; null: no controller
+    CKYR2ViewCoreIF* core = nullptr;
+    IMainApp* app = nullptr;
+    INodeWindowFactory* factory = nullptr;  // null: the libraries' own windows
+    std::optional<QFont> font;              // the controller's main font of kind 1
+  };
+
+  explicit CMainFrame(const Context& context);
+  // Writes the theme back to the configuration ([COMMON] THEME_COLOR).
+  ~CMainFrame() override;
+
+  // Builds the bars, panes and the child-window area and registers the
+  // frame as the main window; false when a part could not be made.
+  bool OnCreate();
+
+  CMainFrameProtocol& Protocol() { return *m_protocol; }
+  void OnCommand(int command);
+  // Applies the command states of the current snapshot to every action.
+  void UpdateCommandStates();
+  mainframe::FrameCommandSnapshot Snapshot() const;
+
+  // The close of every project; with the exit flag on the way out.
+  int CloseAllProjects(bool exit) { return m_closeRoad->CloseAllProjects(exit); }
+  int OnOpenNodeWindow(const _stNodeMsg& node, int refresh);
+  int OnCloseGraphWindow(std::uintptr_t childFrame);
+  // WM_DROPFILES: the dropped paths, kept whole, then WM_DROPFILES_OPEN.
+  void OnDropFiles(const QStringList& paths);
+  const QStringList& DroppedFiles() const { return m_droppedFiles; }
+
+  QMdiArea* MdiArea() const { return m_mdi; }
+  QDockWidget* ProjectPane() const { return m_projectPane; }
+  QDockWidget* ParamPane() const { return m_paramPane; }
+  QToolBar* ToolBar(int index) const { return index == 0 ? m_toolBar1 : m_toolBar2; }
+  QWidget* StatusPane(int index) const;
+  QAction* Action(int command) const;
+  const mainframe::PaneSizing& PaneSizingState() const { return m_paneSizing; }
+  bool MdiTabsOn() const { return m_mdiTabsOn; }
+
+  // Timer 3: the frame was set top-most by a graph container; 100 ms later
+  // it is an ordinary window again.
+  void StartTopMostTimer();
+
+  // IFrameWindows
+  std::vector<GraphWindowRecord> Records() const override { return m_records; }
+  std::optional<GraphWindowRecord> ActiveRecord() const override;
+  bool IsPopupMenuOpen() const override;
+  std::uintptr_t GetMdiClient() const override;
+  int OpenNodeWindow(const _stNodeMsg& node, int refresh) override { return OnOpenNodeWindow(node, refresh); }
+  int CloseGraphWindow(std::uintptr_t childFrame) override { return OnCloseGraphWindow(childFrame); }
+  int CloseNodeWindow(const _stNodeMsg& node) override;
+  void ResetMdiTabs() override;
+  void CopyGraphImage() override;
+  void SetDocumentTitle(std::uintptr_t document, const QString& title) override;
+  int ShowParamPane(const _stNodeMsg& node) override;
+  void ShowParamPaneForActive() override;
+  bool IsActiveGraphDrawing() const override { return false; }
+  void StartRelayoutTimer() override;
+  void StopTopMostTimer() override;
+  void HideWaitingDialog() override;
+  void CloseFrame() override;
+
+  // IFrameCloseSteps
+  int OpenProjectCount() const override;
+  bool HasController() const override { return m_dataMng != nullptr; }
+  bool HasUnsavedData() override;
+  bool IsDataSaving(int projectId) const override;
+  bool SaveBehindWaitingDialog(bool errorBox) override;
+  bool CloseAllGraphWindows() override { return OnCloseGraphWindow(0) == 1; }
+  void DeleteAllProjectData() override;
+  void CloseNCHandle() override;
+  void ClearProjectPane() override {}
+  void CloseAllDocuments() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // The frame's message pre-translation: Ctrl+W, system keys, the copy key.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  bool CreatePanes();
+  QAction* MakeAction(int command, const QString& text, const QIcon& icon = {});
+  void OnThemeCommand(int command);
+  void OnLanguageCommand(unsigned int language);
+  void TileOwn(mainframe::TileMode mode);
+  void SetMdiTabs(bool on);
+  void UpdateFrameTitle();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  void RemoveRecordAt(std::size_t index);
+  std::optional<std::size_t> RecordIndexOfFrame(std::uintptr_t frame) const;
+  std::vector<std::uintptr_t> CompareFrames() const;
+  bool IsCompareWindowOpen() const;
+  void RepaintBars();
+  mainframe::FrameCommandTexts CommandTexts() const;
+  bool OwnsWidget(QObject* object) const;
+
+  CKYR2ViewDataMng* m_dataMng;
+  CKYR2ViewCoreIF* m_core;
+  IMainApp* m_app;
+  INodeWindowFactory* m_factory;
+  std::optional<QFont> m_font;
+  CKYR2IniDataFile* m_config = nullptr;
+  std::unique_ptr<CFrameMessageBoxes> m_prompts;
+  std::unique_ptr<CMainFrameCommands> m_commands;
+  std::unique_ptr<CMainFrameProtocol> m_protocol;
+  std::unique_ptr<mainframe::CFrameCloseRoad> m_closeRoad;
+
+  QMdiArea* m_mdi = nullptr;
+  QToolBar* m_toolBar1 = nullptr;
+  QToolBar* m_toolBar2 = nullptr;
+  std::vector<QWidget*> m_statusPanes;
+  QDockWidget* m_projectPane = nullptr;
+  QDockWidget* m_paramPane = nullptr;
+  std::map<int, QAction*> m_actions;
+  std::vector<GraphWindowRecord> m_records;
+  std::uintptr_t m_compareSlots[3] = {0, 0, 0};  // kinds 7, 4 (and 6), 5
+  mainframe::PaneSizing m_paneSizing;
+  bool m_mdiTabsOn = true;
+  bool m_openGuard = false;
+  bool m_closeApproved = false;
+  unsigned int m_language = 9;
+  QStringList m_droppedFiles;
+  QTimer m_relayoutTimer;  // timer 1
+  QTimer m_topMostTimer;   // timer 3
+  QPointer<CKYR2ViewWaitingDlg> m_waiting;
+  bool m_created = false;
+};

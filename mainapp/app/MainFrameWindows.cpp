@@ -1,0 +1,261 @@
+// The main frame's child windows: their records, opening and closing node
+// windows, the frame's own tiling, the parameter pane's display and the
+// steps of closing every project.
+
+#include "ChildFrame.h"
+#include "FrameMessageBoxes.h"
+#include "FrameTexts.h"
+#include "KYR2ViewDataMng.h"
+#include "KYR2ViewWaitingDlg.h"
+#include "MainFrame.h"
+#include "coreif/KYR2ViewCoreIF.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QStyle>
+
+#include <thread>
+
+namespace {
+
+constexpr unsigned int kStringNodeTitle = 14150;
+constexpr unsigned int kStringNcBasicInfoTitle = 14115;
+constexpr unsigned int kStringNoWindow = 20582;
+constexpr unsigned int kStringCloseCompare = 20672;
+constexpr unsigned int kStringSaving = 14163;
+constexpr int kIdCancel = 2;
+
+bool IsDataKind(int kind) { return kind >= 3 && kind <= 11; }
+
+}  // namespace
+
+std::optional<GraphWindowRecord> CMainFrame::ActiveRecord() const {
+  QMdiSubWindow* active = m_mdi ? m_mdi->activeSubWindow() : nullptr;
+  if (!active) return std::nullopt;
+  if (const auto index = RecordIndexOfFrame(reinterpret_cast<std::uintptr_t>(active))) return m_records[*index];
+  return std::nullopt;
+}
+
+bool CMainFrame::IsPopupMenuOpen() const { return QApplication::activePopupWidget() != nullptr; }
+
+std::uintptr_t CMainFrame::GetMdiClient() const { return reinterpret_cast<std::uintptr_t>(m_mdi); }
+
+std::optional<std::size_t> CMainFrame::RecordIndexOfFrame(std::uintptr_t frame) const {
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    if (m_records[i].ChildFrame == frame) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uintptr_t> CMainFrame::CompareFrames() const {
+  std::vector<std::uintptr_t> frames;
+  for (std::uintptr_t frame : m_compareSlots) {
+    if (frame != 0) frames.push_back(frame);
+  }
+  return frames;
+}
+
+bool CMainFrame::IsCompareWindowOpen() const { return !CompareFrames().empty(); }
+
+int CMainFrame::OnOpenNodeWindow(const _stNodeMsg& node, int refresh) {
+  if (node.FunctionKind == 0 || node.FunctionKind == 2) return 0;
+  if (IsDataKind(node.FunctionKind) && node.DataID == 0) return 0;
+  if (!m_dataMng) return 0;
+  if (m_openGuard) return 1;
+  m_openGuard = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{m_openGuard};
+
+  for (const GraphWindowRecord& record : m_records) {
+    if (!record.Shows(node)) continue;
+    auto* frame = reinterpret_cast<CChildFrame*>(record.ChildFrame);
+    m_mdi->setActiveSubWindow(frame);
+    if (refresh == 1 && record.GraphContainer != 0) platform::Send(record.GraphContainer, framesent::WM_RESET_GRAPH_DATA);
+    return 1;
+  }
+
+  if (const auto index = mainframe::WindowToCloseForRoom(m_records, CompareFrames())) {
+    OnCloseGraphWindow(m_records[*index].ChildFrame);
+  }
+
+  auto* document = new CKYR2MainDoc;
+  auto* frame = new CChildFrame(document, m_mdi);
+  document->setParent(frame);
+  m_mdi->addSubWindow(frame);
+  const QString projectName = QStringLiteral("%1").arg(node.ProjectID);
+  const QString nodeName = node.FunctionKind == 1 ? mainframe::FormatPercentS(mainframe::FrameText(kStringNcBasicInfoTitle), {projectName})
+                                                  : QStringLiteral("%1").arg(node.DataID);
+  document->SetTitle(mainframe::FormatPercentS(mainframe::FrameText(kStringNodeTitle), {nodeName, projectName}));
+  frame->setWindowTitle(document->GetTitle());
+
+  const NodeWindow window = m_factory ? m_factory->Create(node, m_dataMng) : NodeWindow{};
+  if (!window.widget) {
+    frame->show();
+    if (m_app) m_app->DoMessageBox(mainframe::FrameText(kStringNoWindow), kMbIconError);
+    return 0;  // the empty child window stays, as the user saw it open
+  }
+  frame->View()->SetContent(window.widget);
+  frame->show();
+  GraphWindowRecord record;
+  record.DataID = node.DataID;
+  record.FunctionKind = node.FunctionKind;
+  record.ProjectID = node.ProjectID;
+  record.ChildFrame = reinterpret_cast<std::uintptr_t>(frame);
+  record.NcBasicInfoDlg = window.ncBasicInfo ? reinterpret_cast<std::uintptr_t>(window.widget) : 0;
+  record.Document = reinterpret_cast<std::uintptr_t>(document);
+  record.GraphContainer = window.graphContainer;
+  m_records.push_back(record);
+  m_mdi->setActiveSubWindow(frame);
+  frame->View()->setFocus();
+  OnSubWindowActivated(frame);
+  return 1;
+}
+
+void CMainFrame::RemoveRecordAt(std::size_t index) {
+  const GraphWindowRecord record = m_records[index];
+  m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::uintptr_t& slot : m_compareSlots) {
+    if (slot == record.ChildFrame) slot = 0;
+  }
+  if (m_protocol->ActiveChildRecord.ChildFrame == record.ChildFrame) m_protocol->ActiveChildRecord = GraphWindowRecord{};
+  reinterpret_cast<CChildFrame*>(record.ChildFrame)->CloseFromFrame();
+}
+
+int CMainFrame::OnCloseGraphWindow(std::uintptr_t childFrame) {
+  if (childFrame != 0) {
+    const auto index = RecordIndexOfFrame(childFrame);
+    if (!index) {
+      // A child window whose node window could not be made has no record;
+      // it still closes when the user asks.
+      for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        if (reinterpret_cast<std::uintptr_t>(window) == childFrame) static_cast<CChildFrame*>(window)->CloseFromFrame();
+      }
+      return 1;
+    }
+    const std::vector<std::uintptr_t> compare = CompareFrames();
+    const bool isCompare = std::find(compare.begin(), compare.end(), childFrame) != compare.end();
+    if (isCompare && m_app && m_app->DoMessageBox(mainframe::FrameText(kStringCloseCompare), kMbOkCancel) == kIdCancel) {
+      return 0;
+    }
+    RemoveRecordAt(*index);
+    return 1;
+  }
+  if (IsCompareWindowOpen() && m_app &&
+      m_app->DoMessageBox(mainframe::FrameText(kStringCloseCompare), kMbOkCancel) == kIdCancel) {
+    return 0;
+  }
+  while (!m_records.empty()) RemoveRecordAt(0);
+  ShowParamPaneForActive();
+  return 1;
+}
+
+int CMainFrame::CloseNodeWindow(const _stNodeMsg& node) {
+  for (const GraphWindowRecord& record : m_records) {
+    if (record.Shows(node)) return OnCloseGraphWindow(record.ChildFrame);
+  }
+  return 0;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  GraphWindowRecord active;
+  if (window) {
+    if (const auto index = RecordIndexOfFrame(reinterpret_cast<std::uintptr_t>(window))) active = m_records[*index];
+  }
+  if (!active.SameNode(m_protocol->ActiveChildRecord) || active.ChildFrame != m_protocol->ActiveChildRecord.ChildFrame) {
+    m_protocol->ActiveChildRecord = active;
+  }
+  UpdateFrameTitle();
+}
+
+void CMainFrame::TileOwn(mainframe::TileMode mode) {
+  SetMdiTabs(false);
+  std::vector<bool> iconic;
+  for (const GraphWindowRecord& record : m_records) {
+    iconic.push_back(reinterpret_cast<CChildFrame*>(record.ChildFrame)->isMinimized());
+  }
+  const int minimizedHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const std::vector<QRect> rects = mainframe::TileRects(m_mdi->viewport()->rect(), iconic, mode, minimizedHeight);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    if (iconic[i]) continue;
+    reinterpret_cast<CChildFrame*>(m_records[i].ChildFrame)->setGeometry(rects[i]);
+  }
+}
+
+void CMainFrame::CopyGraphImage() {
+  const auto active = ActiveRecord();
+  if (!active || active->GraphContainer == 0) return;
+  auto* frame = reinterpret_cast<CChildFrame*>(active->ChildFrame);
+  QWidget* content = frame->View()->Content();
+  if (!content || content->rect().isEmpty()) return;
+  if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setPixmap(content->grab());
+}
+
+void CMainFrame::SetDocumentTitle(std::uintptr_t document, const QString& title) {
+  for (const GraphWindowRecord& record : m_records) {
+    if (record.Document != document) continue;
+    reinterpret_cast<CKYR2MainDoc*>(document)->SetTitle(title);
+    reinterpret_cast<CChildFrame*>(record.ChildFrame)->setWindowTitle(title);
+  }
+}
+
+// The parameter pane's contents come with the parameter pane; the frame
+// decides only when it has nothing to show.
+int CMainFrame::ShowParamPane(const _stNodeMsg& node) {
+  if (!m_paramPane) return 0;
+  if (node.FunctionKind == 1) return 1;
+  if (node.DataID < 1 || node.FunctionKind == 2) return 1;
+  if (!m_dataMng || !m_dataMng->GetProjectDataPointer(node.ProjectID)) return 0;
+  return 0;
+}
+
+void CMainFrame::ShowParamPaneForActive() {}
+
+void CMainFrame::HideWaitingDialog() {
+  if (m_waiting) m_waiting->hide();
+}
+
+int CMainFrame::OpenProjectCount() const { return m_dataMng ? m_dataMng->GetProjectNumber() : 0; }
+
+bool CMainFrame::HasUnsavedData() { return m_dataMng && m_dataMng->CloseAllProject() != 0; }
+
+bool CMainFrame::IsDataSaving(int projectId) const { return m_dataMng && m_dataMng->IsDataSaveing(projectId) != 0; }
+
+// SaveWorker: the save of WM_SAVE_PROJECT without a success box, sent from
+// a worker while the waiting dialog runs its modal loop on the GUI thread
+// (the router hands the call to that thread), then the dialog's end.
+bool CMainFrame::SaveBehindWaitingDialog(bool errorBox) {
+  CKYR2ViewWaitingDlg dialog;
+  m_waiting = &dialog;
+  dialog.m_nTextID = kStringSaving;
+  m_protocol->SetWaitingDialog(dialog.GetWindowId());
+  std::intptr_t saved = 0;
+  const std::int32_t errorFlag = errorBox ? 1 : 0;
+  const platform::WindowId dialogId = dialog.GetWindowId();
+  std::thread worker([&saved, errorFlag, dialogId] {
+    saved = platform::Send(CMainFrameProtocol::kWindowId, WM_SAVE_PROJECT, 1, reinterpret_cast<std::intptr_t>(&errorFlag));
+    platform::Post(dialogId, WM_ADJUST_THREAD_END);
+  });
+  dialog.DoModal();
+  worker.join();
+  m_protocol->SetWaitingDialog(0);
+  m_waiting = nullptr;
+  return saved != 0;
+}
+
+void CMainFrame::DeleteAllProjectData() {
+  if (m_dataMng) m_dataMng->DeleteProData(1, -1);
+}
+
+void CMainFrame::CloseNCHandle() {
+  if (m_core) m_core->CloseNCHandle();
+}
+
+void CMainFrame::CloseAllDocuments() {
+  for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+    if (auto* child = dynamic_cast<CChildFrame*>(window)) child->CloseFromFrame();
+  }
+}

@@ -1,0 +1,125 @@
+// KYR2Main: the main program of the suite.
+
+#include "KYR2MainApp.h"
+
+#include "cli/command_line.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QImage>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+constexpr int kScreenshotPollMs = 50;
+constexpr int kScreenshotTries = 200;
+constexpr int kPaintSettleMs = 300;
+
+// On a display the picture is what the X server shows of the window;
+// offscreen it is the window's own rendering.
+QImage WindowPicture(CMainFrame* frame) {
+  if (QGuiApplication::platformName() == QStringLiteral("xcb") && frame->screen()) {
+    return frame->screen()->grabWindow(frame->winId()).toImage();
+  }
+  return frame->grab().toImage();
+}
+
+// Saves the main window once it is shown and painted, then closes it
+// through its ordinary close, which runs the way out.
+void ScreenshotWhenShown(CMainFrame* frame, const QString& file, int triesLeft, bool* saved) {
+  QWindow* window = frame->windowHandle();
+  if (triesLeft > 0 && (!window || !window->isExposed())) {
+    QTimer::singleShot(kScreenshotPollMs, frame, [=] { ScreenshotWhenShown(frame, file, triesLeft - 1, saved); });
+    return;
+  }
+  // Exposed is not yet painted: the first paint runs after the exposure.
+  QTimer::singleShot(kPaintSettleMs, frame, [=] {
+    *saved = WindowPicture(frame).save(file, "PNG");
+    if (!*saved) std::fprintf(stderr, "KYR2Main: cannot save the screenshot %s\n", file.toUtf8().constData());
+    frame->close();
+  });
+}
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so
+// that the way out runs (projects, theme, instance socket).
+void CloseOnStopSignals(CMainFrame* frame, QObject* owner) {
+  if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, frame, [frame] {
+    char bytes[16];
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    frame->close();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("KYR2Main", [&]() -> int {
+    cli::CommandLine line(
+        {"KYR2Main", "KYR2Main [--screenshot FILE] [FILE.kyr]",
+         "Starts the suite's main window, or, when it already runs for this user, hands FILE.kyr (or "
+         "nothing) over to the running window and ends. --screenshot saves the main window as a PNG picture "
+         "once it is shown and closes it again.",
+         {{"KYR_PROGRAM_DIR", "the program folder (configuration, string tables, bitmaps, libraries)"},
+          {"KYR_IPC_NAMESPACE", "a prefix of the instance lock and socket, so that separate runs never meet"},
+          {"XDG_RUNTIME_DIR", "the folder of the instance lock and socket"},
+          {"KYR_REGISTRY_DIR", "the folder of the registry stores"},
+          {"XDG_DATA_HOME", "the data folder's parent"},
+          {"KYR_ROOT", "the root of the suite's fixed folders"},
+          {"QT_QPA_PLATFORM", "the Qt platform (xcb on a display, offscreen for tests)"}}},
+        {{"screenshot", "FILE", "saves the main window as a PNG picture and closes it"}});
+    if (const auto done = line.Parse(argc, argv)) return *done;
+    if (line.Positionals().size() > 1) return line.UsageError("at most one FILE");
+    const QString file = line.Positionals().empty() ? QString() : QString::fromLocal8Bit(line.Positionals()[0].c_str());
+
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("KYR2Main"));
+
+    CKYR2MainApp app;
+    app.SetCommandLine(file, QDir::currentPath());
+    if (!app.InitInstance()) return app.ExitInstance();
+    CloseOnStopSignals(app.MainFrame(), &application);
+    bool saved = true;
+    if (const auto screenshot = line.Value("screenshot")) {
+      saved = false;
+      const QString path = QString::fromLocal8Bit(screenshot->c_str());
+      QTimer::singleShot(0, app.MainFrame(), [&app, path, &saved] {
+        ScreenshotWhenShown(app.MainFrame(), path, kScreenshotTries, &saved);
+      });
+    }
+    const int loop = QApplication::exec();
+    const int code = app.ExitInstance();
+    if (!saved) return cli::kExitFailure;
+    return loop != 0 ? loop : code;
+  });
+}
