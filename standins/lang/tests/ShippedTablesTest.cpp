@@ -68,6 +68,8 @@ const FormatCase kFormatCases[] = {
     {20644, {"%d"}},
     {20667, {"%s"}},              // connection results: the NC's name
     {20668, {"%s"}},              // the serial number
+    {14115, {"%s"}},              // main frame: the NC basic information's node
+    {14150, {"%s", "%s"}},        // the project, the node
 };
 
 class EnglishTable : public ::testing::Test {
