@@ -61,6 +61,32 @@ void LogWord(LogForm form, const char* word, const std::string& input, const Wor
                           code, err);
     case LogForm::kFileStatus:
       return WriteLogLine("atpnIoctlFile:%s,cOutPut:%s, Error:%d", word, out, code);
+    case LogForm::kFileInSub:
+      return WriteLogLine("atpnIoctlFile:%s, cInputParam:%s, Error:%d, subError:%s", word, in, code, err);
+    case LogForm::kFileIn:
+      return WriteLogLine("atpnIoctlFile:%s, cInputParam:%s, Error:%d", word, in, code);
+    case LogForm::kFileCommand:
+      return WriteLogLine("atpnIoctlFile, Command:%s, Error:%d", word, code);
+    case LogForm::kFileUndoLine:
+      return WriteLogLine("atcmIoctlDevice:%s,Error:%d", word, code);
+    case LogForm::kDeviceSelectRead:
+      return WriteLogLine("atcmIoctlDevice:%s: cInputParam:%s, OutputParam:%s, Error:%d", word, in, out, code);
+    case LogForm::kFileInput:
+      return WriteLogLine("atpnIoctlFile:%s, cInput:%s, Error:%d", word, in, code);
+    case LogForm::kFileInputSub:
+      return WriteLogLine("atpnIoctlFile:%s, cInput:%s, Error:%d, SubError:%s", word, in, code, err);
+    case LogForm::kFileBuffer:
+      return WriteLogLine("atpnIoctlFile:%s, cBuffer:%s, Error:%d", word, out, code);
+    case LogForm::kFileBufferTight:
+      return WriteLogLine("atpnIoctlFile:%s,cBuffer:%s, Error:%d", word, out, code);
+    case LogForm::kFileOutputParam:
+      return WriteLogLine("atpnIoctlFile:%s, cOutputParam:%s, Error:%d", word, out, code);
+    case LogForm::kFileQuiet:
+      return;
+    case LogForm::kDeviceWatchWrite:
+      return WriteLogLine("atcmIoctlDevice:%s,cInputParam%s,Error:%d,SubError:%s", word, in, code, err);
+    case LogForm::kDeviceSelect:
+      return WriteLogLine("atcmIoctlDevice:SELECT_EXEC_PRG,cInput:%s Error:%d", in, code);
   }
 }
 
@@ -74,7 +100,9 @@ WordResult Call(IoctlEntry entry, ATS_HANDLE handle, const char* word, const Wor
   }
   const std::string in = input != nullptr ? input->text() : std::string();
   WordBuffer output, error;
-  const bool bare = form == LogForm::kFileBare || form == LogForm::kFileStart || form == LogForm::kFileStop;
+  const bool bare = form == LogForm::kFileBare || form == LogForm::kFileStart || form == LogForm::kFileStop ||
+                    form == LogForm::kDeviceSelect || form == LogForm::kFileCommand ||
+                    form == LogForm::kFileUndoLine;
   result.code = static_cast<std::uint32_t>(entry(handle, word, input != nullptr ? in.c_str() : nullptr,
                                                  bare ? nullptr : output.bytes, bare ? nullptr : error.bytes));
   result.output = output.Text();
@@ -94,7 +122,7 @@ bool WordInput::IsSafeText(std::string_view text) {
 }
 
 void WordInput::Key() {
-  if (count_ > 0) text_ += '&';
+  if (!text_.empty()) text_ += '&';
   ++count_;
   text_ += "PI" + std::to_string(count_) + "=";
 }
@@ -111,6 +139,17 @@ WordInput& WordInput::Text(std::string_view text) {
   text_ += '"';
   text_ += text;
   text_ += '"';
+  return *this;
+}
+
+WordInput WordInput::Verbatim(std::string_view text) {
+  WordInput input;
+  input.text_ = std::string(text);
+  return input;
+}
+
+WordInput& WordInput::At(int key) {
+  count_ = key - 1;
   return *this;
 }
 

@@ -121,6 +121,11 @@ int Session::Run(const std::vector<std::string>& args) {
   if (command == "run") return RunFile(rest);
   if (command == "vgn") return Vgn(rest);
   if (command == "frs") return Frs(rest);
+  if (command == "measure") return Measure(rest);
+  if (command == "ncs-read") return NcsRead(rest);
+  if (command == "watch") return Watch(rest);
+  if (command == "program") return Program(rest);
+  if (command == "ats") return Ats(rest);
   Usage("no command " + command);
   return cli::kExitUsage;
 }

@@ -15,6 +15,9 @@ class CKYR2ViewCoreIF;
 
 namespace coreifctl {
 
+// The options of measure as given, in order (--channel repeats).
+std::vector<std::string> MeasureOptionArgs(int argc, char** argv);
+
 class Session {
  public:
   Session(std::string device, std::string serial, MainWindow* window);
@@ -39,6 +42,14 @@ class Session {
   // axis (adjust_commands.cpp).
   int Vgn(const std::vector<std::string>& args);
   int Frs(const std::vector<std::string>& args);
+  // A timed NC sampling measurement, the NC's sampling settings, the
+  // watched parameters, test programs and legacy ROZ files
+  // (measure_commands.cpp).
+  int Measure(const std::vector<std::string>& args);
+  int NcsRead(const std::vector<std::string>& args);
+  int Watch(const std::vector<std::string>& args);
+  int Program(const std::vector<std::string>& args);
+  int Ats(const std::vector<std::string>& args);
   // Exit 1 with the code and its message.
   int Failed(const std::string& what, std::uint32_t code, bool connection);
 

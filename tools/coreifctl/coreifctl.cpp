@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
          "list | test | connect | sysinfo | virtual NAME | log PATH LEVEL | run [FILE]\n"
          "vgn --axis '$S-NAME' [--level N] [--excitation N] [--defaults] [--undo]\n"
          "frs --axis '$S-NAME' [--level N] [--amplitude N] [--two-step] [--out FILE]\n"
+         "measure --channel SYS:AXIS:CODE... [--samples N] [--interval N] [--program NAME --text FILE] [--watch]"
+         " [--out FILE]\n"
+         "ncs-read [--out FILE] | watch | ats FILE\n"
+         "program write NAME FILE | select NAME SYS | end NAME FILE SYS | delete NAME [SYS] | make PATH INPUT\n"
          "message [--comm NAME SERIAL | --nc-status | --measure-status | --sub-error] CODE...",
          "list prints the controllers that answer discovery (address, type, version, serial, state, tab-separated);\n"
          "test opens DEVICE and runs the device test; connect makes DEVICE the current NC (with --serial the\n"
@@ -27,6 +31,12 @@ int main(int argc, char** argv) {
          "26 adjusted fields as NAME=VALUE; --undo then writes the parameters from before back); frs measures the\n"
          "axis's frequency response (the fields, the result text into FILE); SIGINT or SIGTERM closes the run.\n"
          "of FILE (standard input without FILE or with \"-\"), a line starting with \"-\" goes on after a failure.\n"
+         "measure samples the channels (CODE a data code of NC data sampling) as the sampling run dialog does,\n"
+         "with NAME written, selected and, after the run, deleted (the sampling waits for the program's start);\n"
+         "each poll as \"percent P stage S\", the sampled text into FILE; ncs-read prints the NC's sampling\n"
+         "settings (\"channel N CODE AXIS\" per channel) and its data into FILE; watch prints the watched\n"
+         "parameters of every axis; program runs one test-program operation; ats loads a legacy ROZ file on a\n"
+         "virtual NC and prints its graph information (kind, title, labels, memo, channels).\n"
          "A failed operation exits 1 naming its code in decimal and hexadecimal and the code's message.",
          {{"KYR_NCWIRE", "the simulated NC's socket (as --ncwire sets it)"},
           {"KYR_KVOCFG", "the NC configuration kvocfg.ini of NCLINK32"},
@@ -51,7 +61,13 @@ int main(int argc, char** argv) {
          {"undo", "", "vgn: write the parameters from before the adjustment back at the end"},
          {"amplitude", "N", "frs: the shake amplitude 0-150"},
          {"two-step", "", "frs: set the shake level first, then the amplitude"},
-         {"out", "FILE", "frs: write the result text into FILE"}});
+         {"out", "FILE", "frs: write the result text into FILE; measure, ncs-read: the sampled text"},
+         {"channel", "SYS:AXIS:CODE", "measure: one sampling channel (repeat for more, at most eight)"},
+         {"samples", "N", "measure: the sample count (default 4000)"},
+         {"interval", "N", "measure: the sampling interval 1-255 (default 1)"},
+         {"program", "NAME", "measure: the test program's name (with --text)"},
+         {"text", "FILE", "measure: the test program's text"},
+         {"watch", "", "measure: read the watched parameters and write them before the run"}});
     if (const auto exit = line.Parse(argc, argv)) return *exit;
     if (line.Positionals().empty()) return line.UsageError("a command is needed");
     if (const auto wire = line.Value("ncwire")) setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -69,7 +85,14 @@ int main(int argc, char** argv) {
       args.insert(args.begin() + 1, std::string("--") + kind);
     }
     // The options of vgn and frs go to the command as its arguments.
-    const bool adjusting = args[0] == "vgn" || args[0] == "frs";
+    const bool measuring = args[0] == "measure" || args[0] == "ncs-read";
+    const bool adjusting = args[0] == "vgn" || args[0] == "frs" || measuring;
+    for (const char* name : {"channel", "samples", "interval", "program", "text", "watch"})
+      if (line.Has(name) && args[0] != "measure") return line.UsageError(std::string("--") + name + " is for measure");
+    if (args[0] == "measure") {
+      const std::vector<std::string> more = coreifctl::MeasureOptionArgs(argc, argv);
+      args.insert(args.end(), more.begin(), more.end());
+    }
     for (const char* name : {"axis", "level", "excitation", "amplitude", "out"}) {
       const auto value = line.Value(name);
       if (!value) continue;

@@ -43,7 +43,8 @@ MainWindow::MainWindow(std::optional<std::string> config) : config_(std::move(co
       }
       case kGetSystemMask:
         if (m.wParam == 0) return 0;
-        *reinterpret_cast<int*>(m.wParam) = nc_.NCSysNum >= 31 ? -1 : (1 << nc_.NCSysNum) - 1;
+        // The part systems the end-of-test program skips: the sub-systems.
+        *reinterpret_cast<int*>(m.wParam) = nc_.NcSubSysInfo;
         return 1;
       default:
         return 0;

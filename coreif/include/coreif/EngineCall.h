@@ -25,6 +25,11 @@ class WordInput {
   WordInput& Text(std::string_view text);
   // An axis named "$<system>-<name>", quoted.
   WordInput& Axis(int system, std::string_view name);
+  // The next item takes the key PI<key> (later items count on from it), for
+  // the words whose keys have gaps or repeat.
+  WordInput& At(int key);
+  // An input made elsewhere (the program maker's keys), sent as it stands.
+  static WordInput Verbatim(std::string_view text);
 
   bool refused() const { return refused_; }
   const std::string& text() const { return text_; }
@@ -57,6 +62,20 @@ enum class LogForm {
   kFileSettingIn,       // "atpnIoctlFile:%s,cInput:%s, Error:%d, subError:%s"
   kFileSettingInOut,    // "atpnIoctlFile:%s,cInput：%s, cOutPut:%s, Error:%d, SubError:%s" (full-width colon)
   kFileStatus,          // "atpnIoctlFile:%s,cOutPut:%s, Error:%d"
+  kFileInSub,           // "atpnIoctlFile:%s, cInputParam:%s, Error:%d, subError:%s"
+  kFileIn,              // "atpnIoctlFile:%s, cInputParam:%s, Error:%d"
+  kFileCommand,         // "atpnIoctlFile, Command:%s, Error:%d" (no input, output or error text)
+  kFileUndoLine,        // "atcmIoctlDevice:%s,Error:%d" (a function-file word; no input, output or error)
+  kDeviceSelectRead,    // "atcmIoctlDevice:%s: cInputParam:%s, OutputParam:%s, Error:%d"
+  // The measurement, sampling and program words.
+  kFileInput,           // "atpnIoctlFile:%s, cInput:%s, Error:%d"
+  kFileInputSub,        // "atpnIoctlFile:%s, cInput:%s, Error:%d, SubError:%s"
+  kFileBuffer,          // "atpnIoctlFile:%s, cBuffer:%s, Error:%d"
+  kFileBufferTight,     // "atpnIoctlFile:%s,cBuffer:%s, Error:%d"
+  kFileOutputParam,     // "atpnIoctlFile:%s, cOutputParam:%s, Error:%d"
+  kFileQuiet,           // no line
+  kDeviceWatchWrite,    // "atcmIoctlDevice:%s,cInputParam%s,Error:%d,SubError:%s"
+  kDeviceSelect,        // "atcmIoctlDevice:SELECT_EXEC_PRG,cInput:%s Error:%d" (no answer or error text)
 };
 
 struct WordResult {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@
 #include "VGNSettings.h"
 #include "atsCommon/ats_types.h"
 #include "coreif/VgnTables.h"
+#include "coreif/MeasureTypes.h"
+#include "EngineGraphInfo.h"
+#include "coreif/Lm3Records.h"
+
+class CKYR2ViewOneTimeAdjustData;
+struct _stLMCProgram;
 
 // One controller found on the network, or one open device.
 struct _stControllerInfo {
@@ -130,6 +137,97 @@ class CKYR2ViewCoreIF {
   // Sends a stop word to the open function file; 0 when none is open.
   std::uint32_t StopAdjustOrMeasure(const char* word);
 
+  // Lost motion type 3 adjustment (function file "Lostmotion3Adjust",
+  // opened on demand): every axis's lost-motion parameters, the settings
+  // and test programs of one plane, the run, its result text and the undo.
+  std::uint32_t GetLM3AdjustInfo(const _stNcSysInfo* sys, _stCircleAdjustInfo* info);
+  std::uint32_t WriteLM3Setting(_stCircleAdjustInfo* info, int plane);
+  std::uint32_t WriteLM3TestProgram(_stLMCProgram* programs, _stCircleAdjustInfo* info, int plane);
+  std::uint32_t StartLM3Asjust();
+  std::uint32_t GetLM3AdjustProgress(_stVGNAdjustProgress* progress);
+  std::uint32_t ReadLM3AdjustedData(_stCircleAdjustInfo* info);
+  std::uint32_t RecoverLM3AdjustedParams();
+  std::uint32_t DeleteLM3Program(_stLMCProgram* programs, int sys, int systemCount, int perSystem);
+
+  // The result parameters of a data node read from the NC and handed to it.
+  std::uint32_t GetAdjustedParams(CKYR2ViewOneTimeAdjustData* node, int syncAxis1, int syncAxis2);
+
+  // NC parameter reads (GET_NC_PARAMS, at most 12 parameters a call) and
+  // the NC's parameter file.
+  std::uint32_t GetCommonParams(CKYR2ViewOneTimeAdjustData* node);
+  std::uint32_t GetAxisParams(const std::vector<std::uint32_t>& numbers, int kind, std::vector<std::string>& values,
+                              int a, int b);
+  std::uint32_t GetAxisParam(int number, int kind, QString& value, int a, int b);
+  std::uint32_t GetSPPLCAxisParams(int number, int count, int kind, std::vector<std::string>& values);
+  std::uint32_t GetSPSelectMethod(const char* input, int& method);
+  // The text is new and the caller's (delete[]); null for an empty file.
+  std::uint32_t ReadAllPrm(char** text, int& length);
+  static QString GetSimulateCurveDataFilePath(int nodeType);
+
+  // Timed NC sampling measurements through "NCDataSampling" (opened on
+  // demand): settings, test program, start, poll, stop and the sampled data
+  // into the record; the watched parameters; two capability questions.
+  std::uint32_t WriteMeasureSettingInfo(_stMeasurementCommonData* data, int withWatch);
+  std::uint32_t WriteProgram(_stMeasurementCommonData* data);
+  std::uint32_t StartTimeAdjust();
+  std::uint32_t GetTimeAdjustProgress(_stVGNAdjustProgress* progress, int init);
+  std::uint32_t FinishMeasure();
+  std::uint32_t ReadMeasureAdjustedData(_stMeasurementCommonData* data, int kind);
+  std::uint32_t ReadMeasureCircleAdjustedData(_stMeasurementCommonData* data);
+  std::uint32_t ReadRandomAdjustedData(_stMeasurementCommonData* data);
+  std::uint32_t GetAdjustSamplingInfo(_stMeasurementCommonData* data);
+  std::uint32_t GetMeasureHighSamplingStatus(_stMeasurementCommonData* data);
+  std::uint32_t GetNCTabType(_stMeasureTapData* tab);
+  std::uint32_t GetWatchOutData(const _stNcSysInfo* sys, _stMeasurementCommonData* data);
+
+  // The cutting (G01) and travel-all adjustments: argument checks only, and
+  // the sampling poll of their runs.
+  std::uint32_t GetG01AdjustInfo(const _stNcSysInfo* sys, _stG01Setting* settings);
+  std::uint32_t GetG01CreatPrg(_stG01Setting* settings);
+  std::uint32_t GetTravelAllPrg(_stALLTData* settings);
+  std::uint32_t ReadG01AdjustedData(_stG01Setting* settings);
+  std::uint32_t StartG01Adjust(_stG01Setting* settings);
+  std::uint32_t WriteG01Prg(_stG01Setting* settings);
+  std::uint32_t WriteG01AxisSynParam(const _stG01Setting* settings);
+  std::uint32_t ReadTravelAllAdjustedData(_stALLTData* settings);
+  std::uint32_t StartTravelAllAdjust(_stALLTData* settings);
+  std::uint32_t WriteTravelAllSettings(_stALLTData* settings);
+  std::uint32_t GetAdjustProgress(_stVGNAdjustProgress* progress);
+
+  // NC test programs under "NCPRG/": made by the program maker, written,
+  // selected, the end-of-test program of the other part systems, deleted.
+  // A name must be letters, digits and "-" (4083 otherwise).
+  std::uint32_t CreatNCProgram(const QString& name, const QString& makerInput);
+  std::uint32_t WriteProgram(const QString& name, const QString& text);
+  std::uint32_t SelectExecPrg(const QString& name, int sys);
+  std::uint32_t WriteProgramEnd(_stMeasurementCommonData* data);
+  std::uint32_t SetPrgEndName(QString& name);
+  std::uint32_t DeleteMeasureProgram(const char16_t* name, int sys, int systemCount, int perSystem);
+  // True for a program name that may stand in an NC path.
+  static bool IsProgramName(const QString& name);
+
+  // The NC sampling settings of a record to and from the plug-in.
+  std::uint32_t ReadNCSamplingSettingInfo(_stMeasurementCommonData* data);
+  std::uint32_t ReadMCPPeriod(_stMeasurementCommonData* data);
+  static int GetSamplingInfo(const _stMeasurementCommonData* data, stSampConfigInfo& config);
+  int GetMeasureMaxSmpTime(const stSampConfigInfo* config, std::uint32_t* out);
+  QString GetMeasureMaxSmpTime(const _stMeasurementCommonData* data);
+  static std::string GetValName(const std::vector<std::string>& keys, const std::vector<std::string>& values,
+                                const std::string& key);
+
+  // Legacy ROZ files on the virtual NC and their graph-information files.
+  std::uint32_t GetAtsGraphKind(const QString& rozPath, const QString& copyPath, int* kind);
+  std::uint32_t LoadAtsFile(const char* first, const char* second);
+  static int GetSmpType(int code);
+  static void DivideAxisName(const QString& text, int* sys, QString* axis);
+  static void GetAtsIniFileInfo(const QString& path, _stAtsIniInfo* info);
+  static void GetAtsIniFileMemoInfo(const QString& path, _stAtsIniInfo* info);
+  static void GetMeasureTimeAxisData(const QString& path, _stAtsIniInfo* info);
+  static void GetMeasureDrawData(const QString& path, _stDrawDataInfo& draw, const char* section);
+  static void GetMeasureChechData(const QString& path, _stCheckDataInfo& check, const char* section);
+  static void GetIniSmpData(_stCheckDataInfo& check, const QString& text, int index);
+  std::uint32_t ReadAtsLM3AdjustedData(_stMeasurementCommonData* data);
+
   // Codes as message texts with their message-box style.
   static QString GetErrorMessage(std::uint32_t code, std::uint32_t* style);
   static QString GetSubErrorMessage(std::uint32_t code);
@@ -199,6 +297,62 @@ class CKYR2ViewCoreIF {
   std::uint32_t ReadResultText(std::unique_ptr<char[]>& text, int& length);
   // Opens the function file `name` when none is open.
   std::uint32_t EnsureFunctionFile(const char* name);
+
+  // Lost-motion parameters of one axis and the result rows of a plane.
+  std::uint32_t ReadLM3Params(_stCircleAxisInfo* axis);
+  static std::uint32_t GetLM3Params(coreif::ParamMap& map, int withoutFirst);
+  std::uint32_t GetLM3AdjustedParams(void* object, QList<_stParamEvaluationInfo>& rows, int syncAxis1, int syncAxis2);
+
+  // Result parameter rows: built from the key table, read in batches.
+  int GetParamsInfo(int kind, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetNCParams(int sys, int axis, int spindle, QList<_stParamEvaluationInfo>& rows, int from, int to);
+  // The next batch (at most 12 rows from pos, before to) into a zeroed
+  // buffer of coreif::kWordTextSize bytes; pos moves past it. 0 when a row
+  // has no address or the batch does not fit.
+  int BuildParams(int sys, int axis, int spindle, const QList<_stParamEvaluationInfo>& rows, char* out, int& pos,
+                  int to);
+  // One parameter address: the number and the address of the kind.
+  static QString BuildParams(int number, int kind, int a, int b);
+  std::uint32_t GetMeasureCircleParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetVGNParams(void* object, QList<_stParamEvaluationInfo>& rows, int syncAxis);
+  std::uint32_t GetFRSParams(void* object, QList<_stParamEvaluationInfo>& rows, int syncAxis);
+  std::uint32_t GetAllTParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetForthSpeedParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetG01Params(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetMeasureSPPosParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetMeasureSPSpeedParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetMainCAxisParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetSPAxisSynParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetMeasurePLCParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetMeasureTabParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetArbitraryPrgParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  std::uint32_t GetZK5ArbitraryPrgParams(void* object, QList<_stParamEvaluationInfo>& rows);
+  static int ParseSPAxisNo(const QString& axisText);
+  static int GetParamsType(const QString& key);
+  static void DeleteSPSynParams(int mode, QList<_stParamEvaluationInfo>& rows, int from, int& pos);
+
+  // NC sampling settings, one word each, on the open function file.
+  std::uint32_t SetNCSTrigger(_stMeasurementCommonData* data);
+  std::uint32_t SetNCSSmpBuffer(_stMeasurementCommonData* data);
+  std::uint32_t SetNCSSmpData(_stMeasurementCommonData* data);
+  std::uint32_t InitChannelSetting();
+  std::uint32_t GetNCTrigger(_stMeasurementCommonData* data);
+  std::uint32_t GetNCSmpBuffer(_stMeasurementCommonData* data);
+  std::uint32_t GetNCSmpData(_stMeasurementCommonData* data);
+  // Watched parameters: ids 0x10000001-0x10000004 to NC parameter numbers.
+  using WatchNumbers = std::map<int, std::string>;
+  std::uint32_t SetWatchOutParams(_stMeasurementCommonData* data);
+  static int BuildWatchDataParams(const _stWatchOutData* watch, int withValues, char* out);
+  static std::string BuildOneAxisWatchParam(const _stWatchOutData* watch, int withValues,
+                                            const WatchNumbers& numbers);
+  static void GetWatchOutParams(WatchNumbers& numbers, int kind);
+  std::uint32_t GetMeasureSamplingData(_stMeasurementCommonData* data);
+  std::uint32_t DeleteNCProgram(const QString& name, int perSystem);
+  // The sampling cycle code of "GET_NCS_SMPBUFF" into the record; its
+  // answer must hold six values (exactly six when exactlySix).
+  std::uint32_t ReadSamplingCycle(_stMeasurementCommonData* data, bool exactlySix);
+  // The NC's capability value of a function word ("HCYCSMP", "HSYCTAP").
+  std::uint32_t GetFunctionStatusValue(const char* function, int& value);
 
   std::uint32_t GetNCAxisInfo(_stNcSysInfo* info);
   std::uint32_t GetSPAxisInfo(_stNcSysInfo* info);
