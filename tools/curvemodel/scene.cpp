@@ -13,6 +13,17 @@
 #include <sstream>
 
 namespace curvemodel {
+
+const char* const kSceneHelp =
+    "Scene lines: graph TYPE; size W H; parent W H;\n"
+    "labels on|off; margins L T R B; curve NAME UNIT FILE.csv (UNIT - for none; x,y per line);\n"
+    "rates XRATE YRATE XMOVE YMOVE (last curve); do COMMAND [NUMBERS] (zoomin, zoomout,\n"
+    "zoominhori, zoomouthori, zoominvert, zoomoutvert, left, right, up, down, restore,\n"
+    "box X1 Y1 X2 Y2, area LEFTX LOWERY RIGHTX UPPERY; mouse, client pixels: down|move|up|dblclick|rdown\n"
+    "X Y [shift|ctrl]; mode measure|areaselect|fftarea|auxline|pan|zoombox|radius|search 0|1).\n"
+    "Every curve shows value tips. After the curves it prints view, mouse MODE CURSOR, one notify line\n"
+    "per message, measure, selection, stats MAXY MINY RMSY AVEY PP BA, fft, aux and counts.";
+
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {

@@ -46,6 +46,9 @@ struct Scene {
   std::vector<std::string> warnings;
 };
 
+// The scene lines and the report, for the tools' --help.
+extern const char* const kSceneHelp;
+
 // Reads a scene; on failure `error` names the file, the line and the reason.
 bool ReadScene(const std::string& path, Scene& scene, std::string& error);
 

@@ -3,6 +3,7 @@
 // title, scale texts, circle labels, search point and plot frame.
 
 #include "CurvePainter.h"
+#include "CurvePaintGdi.h"
 #include "CurveColor.h"
 #include "MemDCEx.h"
 
@@ -17,18 +18,9 @@
 
 namespace {
 
-// A Windows rectangle (right and bottom outside) as a QRect.
-QRect GdiRect(int l, int t, int r, int b) { return QRect(l, t, std::max(0, r - l), std::max(0, b - t)); }
-
-// A line as the Windows line drawing makes it: the end point is left out.
-void GdiLine(QPainter* p, int x1, int y1, int x2, int y2) {
-  if (x1 == x2 && y1 == y2) return;
-  if (y1 == y2) x2 += x2 > x1 ? -1 : 1;
-  else if (x1 == x2) y2 += y2 > y1 ? -1 : 1;
-  p->drawLine(x1, y1, x2, y2);
-}
-
-QRect ClipRectOf(const KYRRECT& g) { return GdiRect(g.left, g.top, g.right + 1, g.bottom + 1); }
+using curvepaint::ClipRectOf;
+using curvepaint::GdiLine;
+using curvepaint::GdiRect;
 
 
 }  // namespace

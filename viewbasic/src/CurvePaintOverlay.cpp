@@ -5,6 +5,7 @@
 // preview.
 
 #include "CurvePainter.h"
+#include "CurvePaintGdi.h"
 #include "MemDCEx.h"
 
 #include <QFontMetrics>
@@ -17,16 +18,9 @@
 
 namespace {
 
-QRect GdiRect(int l, int t, int r, int b) { return QRect(l, t, std::max(0, r - l), std::max(0, b - t)); }
-
-void GdiLine(QPainter* p, int x1, int y1, int x2, int y2) {
-  if (x1 == x2 && y1 == y2) return;
-  if (y1 == y2) x2 += x2 > x1 ? -1 : 1;
-  else if (x1 == x2) y2 += y2 > y1 ? -1 : 1;
-  p->drawLine(x1, y1, x2, y2);
-}
-
-QRect ClipRectOf(const KYRRECT& g) { return GdiRect(g.left, g.top, g.right + 1, g.bottom + 1); }
+using curvepaint::ClipRectOf;
+using curvepaint::GdiLine;
+using curvepaint::GdiRect;
 
 // Blends a solid colour with a constant alpha onto the device pixels as
 // AlphaBlend does (round(a * fill + (1 - a) * under)), within the clip.
@@ -304,12 +298,16 @@ void CCurveCtrlPainter::DrawRadiusMeasurement(QPainter* p) {
   const CCurve* c = m.GetCurCurve();
   if (!c) return;
   const KYRRECT& g = m.m_rcGrid;
+  // The rectangles back into pixels from the view's left X and upper Y (the
+  // plot's corner), as the release took them from pixels.
+  _DBRECT view;
+  if (!m.GetCurveArea(view)) return;
   p->save();
   p->setClipRect(ClipRectOf(g));
   m_AreaBox.crFrame = m.m_ColorInfo.values[8];
   for (const _DBRECT& r : m.m_RadiusRects) {
     const double sx = c->m_dXZoom * c->m_dXPixPerUnit, sy = c->m_dYZoom * c->m_dYPixPerUnit;
-    const double leftX = c->m_dXMin, upperY = c->m_dYMax;
+    const double leftX = view.x1, upperY = view.y1;
     const int l = g.left + static_cast<int>((r.x1 - leftX) * sx), t = g.top + static_cast<int>((upperY - r.y1) * sy);
     const int rr = g.left + static_cast<int>((r.x2 - leftX) * sx), b = g.top + static_cast<int>((upperY - r.y2) * sy);
     m_AreaBox.rc = KYRRECT{l, t, rr, b};

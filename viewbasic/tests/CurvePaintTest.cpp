@@ -3,8 +3,7 @@
 // boxes, spikes of long curves, the off-screen picture and its cache. Saves
 // the pictures to build/screenshots/ (curve_time, curve_circle, curve_fft).
 
-#include "CurveModelSupport.h"
-#include "CurvePainter.h"
+#include "CurvePaintSupport.h"
 #include "MemDCEx.h"
 
 #include "testsupport/test_support.h"
@@ -18,6 +17,10 @@
 
 #include <cmath>
 #include <filesystem>
+
+using curvetest::Painted;
+using curvetest::Rgb;
+using curvetest::Save;
 
 namespace {
 
@@ -33,37 +36,6 @@ class GuiEnvironment : public testing::Environment {
   std::unique_ptr<QGuiApplication> app_;
 };
 [[maybe_unused]] testing::Environment* const kEnv = testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-QRgb Rgb(std::uint32_t colorRef) { return ColorFromRef(colorRef).rgb(); }
-
-struct Painted {
-  QFont font{"DejaVu Sans"}, small{"DejaVu Sans"}, bold{"DejaVu Sans"};
-  curvetest::Scene scene;
-  CCurveCtrlPainter painter{scene.model};
-  Painted(int type, int w, int h, std::vector<curvetest::CurveValues> curves) : scene(type, w, h, std::move(curves)) {
-    font.setPixelSize(13);
-    small.setPixelSize(11);
-    bold.setPixelSize(13);
-    bold.setBold(true);
-    painter.SetFonts({&font, &small, &bold});
-    scene.model.SetBkColorInfo(PlainCurveTheme(false));
-    scene.model.Rebuild();
-  }
-  QImage Render() {
-    const KYRRECT& c = scene.model.m_rcClient;
-    QImage image(c.Width(), c.Height(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QPainter p(&image);
-    painter.Paint(&p);
-    return image;
-  }
-};
-
-void Save(const QImage& image, const std::string& name) {
-  const auto folder = kyrtest::ProgramDir().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(image.save(QString::fromStdString((folder / (name + ".png")).string()), "PNG"));
-}
 
 curvetest::CurveValues Sine(const QString& name, int n, double amplitude, double phase) {
   curvetest::CurveValues v;

@@ -10,6 +10,7 @@
 #include "CurvePainter.h"
 
 #include <QFont>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -94,7 +95,9 @@ class CCurveCtrl : public QWidget, private ICurveCtrlNotify, private ICurveTextM
 
   static int Flags(const QMouseEvent* event);
   static KYRPOINT Point(const QMouseEvent* event);
-  void UpdateSizes();
+  // Hands the model the client size (without the shown scroll bars) and
+  // the parent size; returns the client size.
+  QSize UpdateSizes();
   void SyncScrollBars();
   void ApplyCursor();
   void ShowTip(const QString& text, const QPoint& at);

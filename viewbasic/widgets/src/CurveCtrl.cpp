@@ -87,14 +87,16 @@ QCursor CCurveCtrl::CursorById(int id) {
   }
 }
 
-void CCurveCtrl::UpdateSizes() {
+QSize CCurveCtrl::UpdateSizes() {
   const int hBar = m_pHScroll->isVisible() ? m_pHScroll->sizeHint().height() : 0;
   const int vBar = m_pVScroll->isVisible() ? m_pVScroll->sizeHint().width() : 0;
-  m_Model.SetClientSize(std::max(0, width() - vBar), std::max(0, height() - hBar));
+  const QSize client(std::max(0, width() - vBar), std::max(0, height() - hBar));
+  m_Model.SetClientSize(client.width(), client.height());
   const QWidget* dialog = parentWidget();
   const QWidget* outer = dialog ? dialog->parentWidget() : nullptr;
   if (outer) m_Model.SetParentSize(std::pair<int, int>{outer->width(), outer->height()});
   else m_Model.SetParentSize(std::nullopt);
+  return client;
 }
 
 void CCurveCtrl::SyncScrollBars() {
@@ -116,8 +118,8 @@ void CCurveCtrl::SyncScrollBars() {
   apply(m_pVScroll, m_Model.m_VScroll, height(), width(), false);
   m_bSyncingBars = false;
   if (hadH != m_pHScroll->isVisible() || hadV != m_pVScroll->isVisible()) {
-    UpdateSizes();
-    m_Model.OnSize(m_Model.m_rcClient.Width(), m_Model.m_rcClient.Height());
+    const QSize client = UpdateSizes();
+    m_Model.OnSize(client.width(), client.height());
   }
 }
 
@@ -139,9 +141,10 @@ void CCurveCtrl::paintEvent(QPaintEvent*) {
 }
 
 void CCurveCtrl::resizeEvent(QResizeEvent*) {
-  UpdateSizes();
+  // The new size, never the layout of the old one.
+  const QSize client = UpdateSizes();
   if (!m_Model.m_bCreated) return;
-  m_Model.OnSize(m_Model.m_rcClient.Width(), m_Model.m_rcClient.Height());
+  m_Model.OnSize(client.width(), client.height());
   SyncScrollBars();
   update();
 }

@@ -110,6 +110,19 @@ TEST(CurveWidget, PaintNotifiesAfterItReturnsAndSavesAPicture) {
   EXPECT_EQ(image.pixel((g.left + g.right) / 2, g.top - 1), QColor(Qt::black).rgb());
 }
 
+TEST(CurveWidget, ResizeLaysTheModelOutAtTheNewSize) {
+  TimeDialog t;
+  CCurveCtrl* ctrl = t.dialog.GetCurveCtrl();
+  const CCurveCtrlModel& m = ctrl->Model();
+  for (const QSize size : {QSize(900, 600), QSize(500, 380)}) {
+    t.dialog.resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.m_rcClient.Width(), ctrl->width()) << size.width();
+    EXPECT_EQ(m.m_rcClient.Height(), ctrl->height()) << size.width();
+    EXPECT_EQ(m.m_rcGrid.right, ctrl->width() - m.m_nMarginRight) << size.width();
+  }
+}
+
 TEST(CurveWidget, CursorIdsMapToQtCursors) {
   EXPECT_EQ(CCurveCtrl::CursorById(0x3201).shape(), Qt::SizeHorCursor);
   EXPECT_EQ(CCurveCtrl::CursorById(0x3202).shape(), Qt::SizeAllCursor);
