@@ -60,6 +60,13 @@ const FormatCase kFormatCases[] = {
     {17680, {"%d", "%s"}},        // part system number, sub-system mark
     {17681, {"%d", "%s"}},
     {20625, {"%d", "%s", "%s"}},  // entry number, time, kind of node
+    {14139, {"%s"}},              // installed version
+    {20591, {"%s"}},              // path of an existing file
+    {20592, {"%s"}},              // project name
+    {20593, {"%s"}},              // project name
+    {20678, {"%s"}},              // project path
+    {20679, {"%s"}},              // project name
+    {20680, {"%s"}},              // project path
     {20574, {"%d"}},              // result codes: the code
     {20638, {"%d"}},
     {20641, {"%d"}},
