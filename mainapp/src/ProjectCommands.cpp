@@ -236,7 +236,12 @@ int CProjectCommands::SaveProjectAs() {
     AddRecentWhenExists(m_currentPath);
     return 1;
   }
-  if (CloseProjectById(oldId, kFlagSave) == 2) return 1;
+  // The old project is taken out at the end without a second save, so its
+  // unsaved data must be on disk first: a failed save stops here, with the
+  // project open as it was.
+  const int saved = CloseProjectById(oldId, kFlagSave | kFlagErrorBox);
+  if (saved == 2) return 1;
+  if (saved == 0) return 0;
   if (m_parts.windows) m_parts.windows->SaveCurveTemplates();
   const QString newPath = projectpaths::NormalizePathSeparators(choice->path);
   const _stNcSysInfo* oldInfo = m_parts.dataMng->GetProjectNCSysInfo(oldId);

@@ -262,10 +262,7 @@ TEST_F(ProjectCommands, ClosingTheLastProjectClosesTheNcHandle) {
   EXPECT_EQ(model_->CloseProjectById(0, 0x2), 0) << "nothing open";
 }
 
-// Disabled until the fixture makes nodes that the project can save: the
-// bare sampling nodes made here copy and reach the pane, but SaveProject of
-// a project holding them fails (the old project's too).
-TEST_F(ProjectCommands, DISABLED_SaveAsCopiesTheChosenNodesInOrderAndMovesTheirWindows) {
+TEST_F(ProjectCommands, SaveAsCopiesTheChosenNodesInOrderAndMovesTheirWindows) {
   const int oldId = mng_.NewProject(folder_.File("Old.kyr"), projecttest::MakeNc({3}));
   CKYR2ViewProjectData* old = mng_.GetProjectDataPointer(oldId);
   int kind = 0;
@@ -273,10 +270,11 @@ TEST_F(ProjectCommands, DISABLED_SaveAsCopiesTheChosenNodesInOrderAndMovesTheirW
   for (int i = 0; i < 3; ++i) {
     auto node = old->CreateNCSAMPOnetime();
     node->SetAdjustBasicInfo(i + 1, QString::fromUtf8(names[i]));
+    node->SetSampledData("1,2\n", 4);  // a node saves only with its sampled text
     kind = node->GetNodeFuncType();
     old->AddOneTimeObject(node.release());
   }
-  mng_.SaveProject(oldId);
+  ASSERT_EQ(mng_.SaveProject(oldId), 1);
   projects_.AddProject("Old", oldId);
   windows_.records = {{2, kind, oldId, 0x10, 0, 0x11, 0}, {-1, 1, oldId, 0x20, 0x21, 0x22, 0}};
 
@@ -305,6 +303,32 @@ TEST_F(ProjectCommands, DISABLED_SaveAsCopiesTheChosenNodesInOrderAndMovesTheirW
   EXPECT_EQ(windows_.titles.size(), 2u);
   EXPECT_TRUE(QFile::exists(model_->CurrentProjectPath()));
   EXPECT_TRUE(host_.recent.contains(model_->CurrentProjectPath()));
+}
+
+// The old project leaves at the end without a second save, so a save-as
+// whose first save fails stops before anything is copied or taken out.
+TEST_F(ProjectCommands, SaveAsStopsWhenTheOldProjectCannotBeSaved) {
+  const int oldId = mng_.NewProject(folder_.File("Old.kyr"), projecttest::MakeNc({3}));
+  CKYR2ViewProjectData* old = mng_.GetProjectDataPointer(oldId);
+  auto node = old->CreateNCSAMPOnetime();
+  node->SetAdjustBasicInfo(1, QStringLiteral("X_001(240506070801)"));
+  node->SetSampledData("1,2\n", 4);
+  const int kind = node->GetNodeFuncType();
+  old->AddOneTimeObject(node.release());
+  projects_.AddProject("Old", oldId);
+  int saves = 0;
+  model_->SetSaveBeforeClose([&](bool errorBox, int) {
+    ++saves;
+    EXPECT_TRUE(errorBox);
+    return 0;
+  });
+  dialogs_.saveAs = SaveAsChoice{folder_.File("New.kyr"), "New", {{1, kind, oldId}}};
+  EXPECT_EQ(model_->SaveProjectAs(), 0);
+  EXPECT_EQ(saves, 1);
+  EXPECT_NE(mng_.GetProjectDataPointer(oldId), nullptr) << "the old project stays open, unsaved data and all";
+  EXPECT_EQ(mng_.GetProjectNumber(), 1);
+  EXPECT_FALSE(QFile::exists(folder_.File("New.kyr")));
+  EXPECT_TRUE(pane_.added.empty());
 }
 
 TEST_F(ProjectCommands, SaveAsNeverReplacesNorDeletesAFileThatAppeared) {
