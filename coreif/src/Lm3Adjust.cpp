@@ -182,8 +182,12 @@ std::uint32_t CKYR2ViewCoreIF::GetLM3AdjustProgress(_stVGNAdjustProgress* progre
   std::vector<std::string> values;
   if (ParseVariable(r.output.c_str(), values, "&", 1, nullptr) != 1 || values.size() != 2) return kCoreBadAnswer;
   const int percent = coreif::AnswerNumber(values[0]);
-  progress->iPercent = percent <= 15 ? 20 : percent;
   const int stage = coreif::AnswerNumber(values[1]);
+  // The plug-in's percent can reach 100 on the last check step, one poll
+  // before it reports the run finished (status 5) and has its text ready;
+  // 100 stands for a finished run only.
+  const int shown = percent >= 100 && stage != 5 ? 99 : percent;
+  progress->iPercent = shown <= 15 ? 20 : shown;
   static constexpr int kStages[] = {10, 2, 3, 4, 5, 6};
   if (stage < 0 || stage > 5) {
     progress->iStage = stage;

@@ -142,7 +142,8 @@ TEST_F(Lm3Plane, ProgressStagesAsTheWizardShowsThem) {
     int percent, stage;
   };
   const Case cases[] = {{"PO1=10&PO2=0", 0u, 20, 10}, {"PO1=55&PO2=5", 0u, 55, 6},
-                        {"PO1=55&PO2=9", kCoreBadStage, 55, 9}, {"PO1=100&PO2=1", 0u, 100, 2},
+                        {"PO1=55&PO2=9", kCoreBadStage, 55, 9}, {"PO1=100&PO2=1", 0u, 99, 2},
+                        {"PO1=100&PO2=4", 0u, 99, 5},          {"PO1=100&PO2=5", 0u, 100, 6},
                         {"PO1=55", kCoreBadAnswer, 1, 1}};
   _stVGNAdjustProgress first;
   ASSERT_EQ(core_.GetLM3AdjustProgress(&first), 0u);

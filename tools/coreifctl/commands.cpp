@@ -78,7 +78,7 @@ Session::Session(std::string device, std::string serial, MainWindow* window)
       window_(window),
       buffer_(new char[kCoreTempBufferSize]),
       holder_(buffer_.get()),
-      core_(std::make_unique<CKYR2ViewCoreIF>()) {
+      core_(MakeSessionCore()) {
   core_->SetTempBuffer(&holder_);
 }
 
@@ -126,6 +126,9 @@ int Session::Run(const std::vector<std::string>& args) {
   if (command == "watch") return Watch(rest);
   if (command == "program") return Program(rest);
   if (command == "ats") return Ats(rest);
+  if (command == "rows") return Rows(rest);
+  if (command == "allprm") return AllPrm(rest);
+  if (command == "lm3") return Lm3(rest);
   Usage("no command " + command);
   return cli::kExitUsage;
 }

@@ -15,6 +15,10 @@ class CKYR2ViewCoreIF;
 
 namespace coreifctl {
 
+// The session's core interface: the result-row operations opened up for
+// rows and lm3 (lm3_commands.cpp).
+std::unique_ptr<CKYR2ViewCoreIF> MakeSessionCore();
+
 // The options of measure as given, in order (--channel repeats).
 std::vector<std::string> MeasureOptionArgs(int argc, char** argv);
 
@@ -50,6 +54,11 @@ class Session {
   int Watch(const std::vector<std::string>& args);
   int Program(const std::vector<std::string>& args);
   int Ats(const std::vector<std::string>& args);
+  // The result rows of a parameter kind, the NC's parameter file and the
+  // lost-motion type 3 adjustment of one plane (lm3_commands.cpp).
+  int Rows(const std::vector<std::string>& args);
+  int AllPrm(const std::vector<std::string>& args);
+  int Lm3(const std::vector<std::string>& args);
   // Exit 1 with the code and its message.
   int Failed(const std::string& what, std::uint32_t code, bool connection);
 
