@@ -246,11 +246,12 @@ TEST_F(NcsRun, ALoadWithoutDataKeepsTheSettings) {
   EXPECT_STREQ(output_, "PO1=0");
 }
 
-// Data whose channels the NC does not describe (set up by their address
-// words, as a run of the engine sets them on this NC) cannot be loaded:
-// 51, and the settings stay.
+// Data whose channels the NC does not describe (their descriptions
+// cleared after the run) cannot be loaded: 51, and the settings stay.
 TEST_F(NcsRun, ALoadOfUndescribedChannelsKeepsTheSettings) {
   SampleX();
+  for (int k = 0; k < 2; ++k)
+    model_->SetItem(ncsim::ItemKey{74, ncsim::sampling::Subsection(24, k), 0, 0}, ncsim::ItemValue::Integer(3, 0));
   ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=1"), 0);
   const std::string before = output_;
   EXPECT_EQ(Word("LOAD_NCS_SMPFILE"), 51);
@@ -409,6 +410,48 @@ TEST(NcsConversion, DataLinesWriteWhatPrintfWrites) {
   char line[ncsmpx::kLineSize];
   EXPECT_EQ(ncsmpx::DataLine(state, rows, line), -2);
   matrix.DataFree();
+}
+
+// A run's data load back after its stop without a description by hand:
+// the NC shows the channels the run set up (speed feedback, which the NC
+// names in the feed unit of a linear axis, and current command of X), and
+// the header and buffer hold the run's rows.
+TEST_F(NcsRun, ALoadAfterARunReadsTheChannelsItSetUp) {
+  SampleX();
+  const std::vector<std::string> run = Lines(ReadAll(4096));
+  ASSERT_GT(run.size(), 4u);
+  ASSERT_EQ(atpnCloseFile(file_), 0);
+  file_ = Open();
+  ASSERT_EQ(Word("LOAD_NCS_SMPFILE"), 0) << kyrtest::ReadText(log_);
+  const struct {
+    const char* channel;
+    const char* answer;
+  } kChannels[] = {{"PI1=1", "PO1=\"9\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\""},
+                   {"PI1=2", "PO1=\"11\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\""},
+                   {"PI1=3", "PO1=\"0\"&PO2=\"\"&PO3=\"\"&PO4=\"\""}};
+  for (const auto& c : kChannels) {
+    ASSERT_EQ(Word("GET_NCS_SMPDATA", c.channel), 0);
+    EXPECT_STREQ(output_, c.answer);
+  }
+  ASSERT_EQ(Word("GET_NCS_LOAD_STATUS"), 0) << kyrtest::ReadText(log_);
+  EXPECT_STREQ(output_, "PO1=2");
+  ncsmpx::NcsSmpDataHeader header{};
+  ASSERT_EQ(atpnGetSmpDataHeader(file_, &header), 0);
+  const std::size_t rows = run.size() - 4;
+  EXPECT_EQ(header.count, rows);
+  EXPECT_EQ(header.channels, 2u);
+  EXPECT_EQ(header.code[0], 9);
+  EXPECT_EQ(header.code[1], 11);
+  EXPECT_STREQ(header.label[1], "$1-X");
+  const auto* buffer = static_cast<const double*>(atpnGetSmpDataBuffAddr(file_));
+  ASSERT_NE(buffer, nullptr);
+  // The same rows: the speed in mm/min of the 10 mm screw where the run
+  // read r/min.
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::vector<double> v = Values(run[4 + r]);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(buffer[2 * r], 10 * v[0], 1e-6 * (1 + std::fabs(v[0]))) << r;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ncsim/channel_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/numbers.h"
@@ -145,6 +146,28 @@ std::optional<Described> Of(const std::map<ItemKey, ItemValue>& items, int k, co
   else
     d.spindle = static_cast<int>((v >> 16) & 0xFF);
   return d;
+}
+
+void Show(std::map<ItemKey, ItemValue>& items, int k, int signal_byte, const std::string& axis) {
+  if (k < 0 || k >= kChannels) return;
+  auto put = [&](std::int32_t subsection, const std::string& text, std::int64_t number) {
+    ItemValue& v = items.try_emplace(ItemKey{kSection, subsection + k, 0, 0}, ItemValue::Text("", true)).first->second;
+    v.text = text, v.integer = number;
+  };
+  char code[8];
+  std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(signal_byte) & 0xFFu);
+  put(kZk5Kind, "IDX", KindNumber("IDX"));
+  put(kZk5Text, code, 0);
+  put(kZk5Axis, axis, 0);
+}
+
+std::string Zk5Texts(const std::map<ItemKey, ItemValue>& items, int k) {
+  std::string all;
+  for (const std::int32_t base : {kZk5Kind, kZk5Text, kZk5Axis}) {
+    const std::string* text = TextAt(items, base + k);
+    all += (text ? *text : std::string()) + '\n';
+  }
+  return all;
 }
 
 }  // namespace ncsim::channels

@@ -202,6 +202,46 @@ std::int64_t Motion::NcValue(const SamplerChannel& c, const std::map<ItemKey, It
   return c.generation_b ? driveb::StoredItem(v) : v;
 }
 
+void Motion::ShowChannel(std::map<ItemKey, ItemValue>& items, int k, std::uint32_t word) {
+  auto& shown = shown_[static_cast<std::size_t>(k)];
+  shown.reset();
+  // The index code's signal byte of what the word samples, as the engine's
+  // NC interface names it: 0x00 position feedback, 0x01 position command,
+  // 0x02 speed feedback, 0x03 speed command, 0x04 current feedback, 0x05
+  // current command, 0x06 droop. The engine's group words and drive
+  // selectors by the signal the engine sets them up for (the current
+  // command for 4970, which also carries the speed).
+  static const std::map<std::uint32_t, int> kGroupBytes = {
+      {kServoBase, 0x00}, {kSpindleBase, 0x06}, {0x1030000, 0x04}, {0x1040000, 0x02}};
+  static const std::map<std::int64_t, int> kSelectorBytes = {{4970, 0x05}, {5380, 0x01}};
+  static const std::map<std::uint32_t, int> kSignalBytes = {
+      {sampling::kPositionFeedback, 0x00}, {sampling::kPositionCommand, 0x01}, {sampling::kSpeedFeedback, 0x02},
+      {sampling::kSpeedCommand, 0x03},     {sampling::kCurrentFeedback, 0x04}, {sampling::kTorqueCommand, 0x05},
+      {sampling::kDroop, 0x06}};
+  int serial = 0;
+  std::optional<int> byte;
+  if ((word & 0xFF000000u) == kSelectorBase) {
+    serial = static_cast<int>(word & 0xFFFF);
+    if (serial >= 1 && static_cast<std::size_t>(serial) <= part_axes_) {
+      const ItemKey command = DriveKey(static_cast<std::size_t>(serial - 1), drive::kCommand);
+      const auto it = kSelectorBytes.find(IntegerItem(items, command.section, command.subsection, command.system, command.axis));
+      if (it != kSelectorBytes.end()) byte = it->second;
+    }
+  } else if ((word >> 24) == 1) {
+    serial = static_cast<int>(word & 0xFF);
+    const std::uint32_t signal = (word >> 8) & 0xFF;
+    const auto group = kGroupBytes.find(word & 0xFFFF0000u);
+    const auto own = kSignalBytes.find(signal);
+    if (signal == 0 && group != kGroupBytes.end()) byte = group->second;
+    else if ((word & 0xFFFF0000u) == kServoBase && own != kSignalBytes.end()) byte = own->second;
+  }
+  if (!byte || serial < 1 || static_cast<std::size_t>(serial) > part_axes_) return;
+  const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
+  const std::string& name = axis_names_.systems[static_cast<std::size_t>(system - 1)][static_cast<std::size_t>(number - 1)];
+  channels::Show(items, k, *byte, "$" + std::to_string(system) + "-" + name);
+  shown = channels::Zk5Texts(items, k);
+}
+
 void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs) {
   Sampler& s = *sampler_;
   for (const std::int64_t command : std::exchange(commands_, {})) {
@@ -219,8 +259,11 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
       const bool drive = drivesampling::IsDriveWord(static_cast<std::uint32_t>(Get(items, 18, 0)));
       for (int k = 0; k < count; ++k) {
         const auto word = static_cast<std::uint32_t>(drive && k >= 4 ? Get(items, 101, k - 4) : Get(items, 18, k));
-        const auto described = drive ? std::nullopt : channels::Of(items, k, axis_names_);
+        auto described = drive ? std::nullopt : channels::Of(items, k, axis_names_);
+        // What the NC showed of an address word itself leaves the channel on its word.
+        if (described && shown_[static_cast<std::size_t>(k)] == channels::Zk5Texts(items, k)) described.reset();
         s.channels.push_back(described ? ChannelOf(*described, word) : ChannelOf(word, items));
+        if (!drive && !described && Zk5()) ShowChannel(items, k, word);
       }
       s.drive = drive, s.drive_samples = 0, s.gathered.clear();
       // Item 13 counts the NC's sampling cycles: on the ZK families 2^e x

@@ -60,6 +60,10 @@ class ChannelSetup : public testing::Test {
     const auto& b = a.blocks[0].bytes;
     return wire == 1 ? b[0] : static_cast<std::int32_t>(ReadU32(b.data()));
   }
+  std::int64_t Get(int item) const {
+    const auto v = model_.Item(ncsim::ItemKey{smp::kSection, smp::Subsection(item), 0, 0});
+    return v ? v->integer : -1;
+  }
   void Set(int item, std::int64_t value, int k = 0) {
     model_.SetItem({smp::kSection, smp::Subsection(item, k), 0, 0}, ncsim::ItemValue::Integer(3, value));
   }
@@ -127,6 +131,73 @@ TEST_F(ChannelSetup, ARunSamplesWhatTheDescriptionsName) {
   EXPECT_EQ(v[3], 0x21234);
   EXPECT_EQ(v[4], 0);
   EXPECT_EQ(v[5], smp::NcUnits(smp::kPositionFeedback, z));
+}
+
+}  // namespace
+
+namespace {
+
+// A ZK5 NC shows the channels a run was set up with by their address words
+// (the engine's speed-feedback group and its current-command drive output)
+// as index channels of their axis, where the engine reads a sampling
+// file's channels back; the channels stay on their words, so that a start
+// without a new set-up samples the same; a clear word takes the showing
+// away and a new word is shown anew.
+TEST_F(ChannelSetup, AZk5NcShowsTheChannelsARunSetUpByAddressWords) {
+  const ncsim::ItemKey x_command{ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1};
+  model_.SetItem(x_command, ncsim::ItemValue::Integer(3, 4970));
+  Set(12, 0), Set(13, 1), Set(14, 3), Set(20, 0);
+  const std::uint32_t words[] = {0x1040000 + 1, 0x4000000 + 1, 0x1000000 + 2};
+  for (int k = 0; k < 3; ++k) Set(24, 0, k), Set(18, words[k], k);
+  Set(105, smp::kImmediate), Set(22, smp::kImmediate);
+  ncsim::AxisSignals x;
+  auto run = [&] {
+    Set(12, 1);
+    for (int t = 0; t < 50; ++t) {
+      model_.WithMotion([](ncsim::Motion& m) { m.axis(0).SetPositionCommand(m.axis(0).target() + 2.0 / 540); });
+      model_.Advance(1);
+      model_.WithMotion([&](ncsim::Motion& m) { x = m.axis(0).signals(); });
+    }
+    Set(12, 9);
+    model_.Advance(1);
+    return kyrtest::ReadText(dir_.path() / "fs/M01/LOG/NCSAMP.BIN");
+  };
+  const std::string first = run();
+  const struct {
+    int k;
+    const char *code, *axis;
+  } kShown[] = {{0, "02", "$1-X"}, {1, "05", "$1-X"}, {2, "00", "$1-Y"}};
+  for (const auto& c : kShown) {
+    SCOPED_TRACE(c.k);
+    EXPECT_EQ(ReadText(ch::kZk5Kind + c.k), "IDX");
+    EXPECT_EQ(ReadNumber(ch::kZk5Kind + c.k, 1), 1);
+    EXPECT_EQ(ReadText(ch::kZk5Text + c.k), c.code);
+    EXPECT_EQ(ReadText(ch::kZk5Axis + c.k), c.axis);
+  }
+  EXPECT_EQ(ReadText(ch::kZk5Kind + 3), "");
+  // The finished run's data stay present after the stop's manual end.
+  EXPECT_EQ(Get(36), 50);
+  Set(12, 9);
+  model_.Advance(1);
+  EXPECT_EQ(Get(36), 50);
+  EXPECT_EQ(Get(110), smp::kFinished);
+
+  // Started again as set up: the drive output's pair of X's speed and
+  // current feedback, as the first run took it.
+  const std::string again = run();
+  ASSERT_EQ(again.size(), first.size());
+  std::int64_t last[3];
+  std::memcpy(last, again.data() + again.size() - sizeof last, sizeof last);
+  EXPECT_EQ(static_cast<std::int32_t>(last[1] & 0xFFFFFFFF), smp::NcUnits(smp::kSpeedFeedback, x));
+  EXPECT_EQ(last[1] >> 32, smp::NcUnits(smp::kCurrentFeedback, x));
+  EXPECT_NE(smp::NcUnits(smp::kSpeedFeedback, x), 0);
+
+  Set(24, 0, 2);
+  EXPECT_EQ(ReadText(ch::kZk5Kind + 2), "");
+  Set(18, 0x1010000 + 3, 2);
+  run();
+  EXPECT_EQ(ReadText(ch::kZk5Text + 2), "06");
+  EXPECT_EQ(ReadText(ch::kZk5Axis + 2), "$1-Z");
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 // Writing 0 to the channel's clear word (sampling item 24 + k) empties its
 // description; a channel with a description samples what it names, and
 // its address word (item 18 + k) is then not used.
+//
+// A ZK5 NC also shows a channel set up by its address word in these rows
+// (Show): kind "IDX", the index code's signal byte of what the word samples
+// and the axis's display name, which is where the engine reads the channels
+// of a sampling file back. Such a channel stays on its address word.
 
 #include <cstdint>
 #include <map>
@@ -59,5 +64,13 @@ void Written(const ItemKey& key, std::map<ItemKey, ItemValue>& items, std::int32
 
 // The description of channel k, if it has one.
 std::optional<Described> Of(const std::map<ItemKey, ItemValue>& items, int k, const AxisNames& names);
+
+// Shows ZK5 channel k as an index channel: kind "IDX", the signal byte as
+// two hexadecimal digits, the axis text.
+void Show(std::map<ItemKey, ItemValue>& items, int k, int signal_byte, const std::string& axis);
+
+// Channel k's ZK5 kind, code and axis texts in one text, to tell whether a
+// description is still the one the NC showed.
+std::string Zk5Texts(const std::map<ItemKey, ItemValue>& items, int k);
 
 }  // namespace ncsim::channels

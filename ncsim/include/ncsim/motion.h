@@ -21,6 +21,7 @@
 // data present, 109 items sampled, 110 state (0 idle, 1 armed, 2 sampling,
 // 3 finished), 111 items of the run.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -271,6 +272,11 @@ class Motion {
   std::vector<std::unique_ptr<PlcAxis>> plc_axes_;
   std::string family_;
   channels::AxisNames axis_names_;  // to resolve the axis texts of described channels
+  // A ZK5 NC's showing of a channel set up by its address word (kind, code
+  // and axis texts as Show wrote them), per channel; and the showing of the
+  // channel word `word` at run start (sampling_engine.cpp).
+  std::array<std::optional<std::string>, 8> shown_;
+  void ShowChannel(std::map<ItemKey, ItemValue>& items, int k, std::uint32_t word);
 };
 
 }  // namespace ncsim
