@@ -72,7 +72,7 @@ class RecordText {
 struct AdjustArgs {
   int system = 0;
   std::string axis;
-  std::optional<int> level, excitation, amplitude;
+  std::optional<int> level, excitation, amplitude, upLimit;
   bool defaults = false, undo = false, twoStep = false;
   std::string out;
 };
@@ -113,6 +113,13 @@ std::optional<AdjustArgs> ParseArgs(const std::string& command, const std::vecto
       haveAxis = true;
     } else if (name == "--out") {
       parsed.out = value;
+    } else if (name == "--uplimit") {
+      const auto number = cli::ParseInteger(value, 1, 32767);
+      if (!number) {
+        Usage("--uplimit is a whole number from 1 to 32767");
+        return std::nullopt;
+      }
+      parsed.upLimit = static_cast<int>(*number);
     } else {
       const long long max = name == "--amplitude" ? 150 : name == "--level" ? (command == "frs" ? 3 : 7) : 4;
       const auto number = cli::ParseInteger(value, 0, max);
@@ -161,7 +168,8 @@ int Interrupted() {
 }  // namespace
 
 int Session::Vgn(const std::vector<std::string>& args) {
-  const auto parsed = ParseArgs("vgn", args, {"--axis", "--level", "--excitation", "--defaults", "--undo"});
+  const auto parsed =
+      ParseArgs("vgn", args, {"--axis", "--level", "--excitation", "--uplimit", "--defaults", "--undo"});
   if (!parsed) return cli::kExitUsage;
   if (const int exit = Connect(true); exit != 0) return exit;
   _stNcSysInfo info;
@@ -199,6 +207,10 @@ int Session::Vgn(const std::vector<std::string>& args) {
   FinishGuard finish(*core_);
   if (const std::uint32_t code = core_->GetVGNAdjustInfo(&info, &settings); code != 0)
     return Failed("reading the velocity-loop parameters", code, false);
+  // A new VGN1 upper limit, as the adjustment's settings dialog sets it;
+  // the settings write sends it. The motor's own (ROZ.ini, else 100) stands
+  // otherwise.
+  if (parsed->upLimit) axes[static_cast<std::size_t>(index)].UpLimitOrg = QString::number(*parsed->upLimit);
   for (std::size_t i = 0; i < axes.size() && !syncName.isEmpty(); ++i)
     if (axes[i].SystemNo1 == parsed->system && axes[i].AxisName1 == syncName) partner = static_cast<int>(i);
   if (const std::uint32_t code = core_->WriteVGNSettings(&settings, index); code != 0)

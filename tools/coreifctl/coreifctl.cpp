@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         {"coreifctl",
          "coreifctl [OPTIONS] COMMAND [ARGS]\n"
          "list | test | connect | sysinfo | virtual NAME | log PATH LEVEL | run [FILE]\n"
-         "vgn --axis '$S-NAME' [--level N] [--excitation N] [--defaults] [--undo]\n"
+         "vgn --axis '$S-NAME' [--level N] [--excitation N] [--uplimit N] [--defaults] [--undo]\n"
          "frs --axis '$S-NAME' [--level N] [--amplitude N] [--two-step] [--out FILE]\n"
          "measure --channel SYS:AXIS:CODE... [--samples N] [--interval N] [--program NAME --text FILE] [--watch]"
          " [--out FILE]\n"
@@ -29,10 +29,11 @@ int main(int argc, char** argv) {
          "serial must match); sysinfo connects and prints the NC's part systems, axes, spindles and PLC axes;\n"
          "virtual opens a virtual NC and prints its layout; message prints code, string number, style and text\n"
          "of each CODE (decimal or 0x hexadecimal); log switches the engine log; run runs one operation a line\n"
-         "vgn adjusts the axis's velocity loop gain as the wizard does (each poll as \"percent P stage S\", then the\n"
-         "26 adjusted fields as NAME=VALUE; --undo then writes the parameters from before back); frs measures the\n"
-         "axis's frequency response (the fields, the result text into FILE); SIGINT or SIGTERM closes the run.\n"
          "of FILE (standard input without FILE or with \"-\"), a line starting with \"-\" goes on after a failure.\n"
+         "vgn adjusts the axis's velocity loop gain as the wizard does (each poll as \"percent P stage S\", then the\n"
+         "26 adjusted fields as NAME=VALUE; --uplimit first sets the axis's VGN1 upper limit, as the settings\n"
+         "dialog does; --undo then writes the parameters from before back); frs measures the\n"
+         "axis's frequency response (the fields, the result text into FILE); SIGINT or SIGTERM closes the run.\n"
          "measure samples the channels (CODE a data code of NC data sampling) as the sampling run dialog does,\n"
          "with NAME written, selected and, after the run, deleted (the sampling waits for the program's start);\n"
          "each poll as \"percent P stage S\", the sampled text into FILE; ncs-read prints the NC's sampling\n"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
          {"axis", "$S-NAME", "vgn, frs: the axis, its part system and name; rows: the axis number A"},
          {"level", "N", "vgn: the adjustment level 0-7 (default 0); frs: the shake level 0-3; lm3: 0-4"},
          {"excitation", "N", "vgn: the excitation choice 0-4 (default 0)"},
+         {"uplimit", "N", "vgn: the axis's VGN1 upper limit 1-32767 (default the motor's in ROZ.ini, else 100)"},
          {"defaults", "", "vgn: default base parameters when 2243 and 2244 read 0"},
          {"undo", "", "vgn, lm3: write the parameters from before the adjustment back at the end"},
          {"amplitude", "N", "frs: the shake amplitude 0-150"},
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
       const std::vector<std::string> more = coreifctl::MeasureOptionArgs(argc, argv);
       args.insert(args.end(), more.begin(), more.end());
     }
-    for (const char* name : {"axis", "level", "excitation", "amplitude", "out"}) {
+    for (const char* name : {"axis", "level", "excitation", "uplimit", "amplitude", "out"}) {
       const auto value = line.Value(name);
       if (!value) continue;
       if (!adjusting) return line.UsageError(std::string("--") + name + " is for vgn and frs");

@@ -83,7 +83,9 @@ TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
   const auto log = dir_ / "log";
   std::filesystem::create_directory(log);
   int exit = -1;
-  const auto lines = Run({"--log", log.string(), "vgn", "--axis", "$1-X", "--undo"}, exit);
+  // The demo X runs at VGN1 150, above the default upper limit of 100: the
+  // limit is raised, as the settings dialog does, so the gain can rise.
+  const auto lines = Run({"--log", log.string(), "vgn", "--axis", "$1-X", "--uplimit", "600", "--undo"}, exit);
   std::ostringstream shown;
   for (const std::string& line : lines) shown << line << "\n";
   ASSERT_EQ(exit, 0) << shown.str();
@@ -97,6 +99,7 @@ TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
   for (const auto& entry : std::filesystem::directory_iterator(log)) text += kyrtest::ReadText(entry.path());
   EXPECT_NE(text.find("---------------------------------- VGN ----------------------------------"), std::string::npos);
   EXPECT_NE(text.find("atpnIoctlFile:UNDO_VLA_PARAMS, Error:0"), std::string::npos);
+  EXPECT_NE(text.find("SET_VLA_VGN_UPLIMIT: cInputParam:PI1=\"$1-X\"&PI2=600,cOutputParam:PO1=600"), std::string::npos);
   EXPECT_EQ(Seven(), before);
 }
 
@@ -130,6 +133,8 @@ TEST_F(AdjustCommands, WrongArgumentsNeedNoNc) {
   Run({"vgn", "--axis", "X"}, exit);
   EXPECT_EQ(exit, 2);
   Run({"frs", "--axis", "$1-X", "--amplitude", "151"}, exit);
+  EXPECT_EQ(exit, 2);
+  Run({"vgn", "--axis", "$1-X", "--uplimit", "0"}, exit);
   EXPECT_EQ(exit, 2);
   Run({"sysinfo", "--undo"}, exit);
   EXPECT_EQ(exit, 2);
