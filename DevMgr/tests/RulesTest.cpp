@@ -177,4 +177,25 @@ TEST(DiscoveryPorts, DefaultsAndOverrides) {
   unsetenv("KYR_DISCOVERY_REPLY_PORT");
 }
 
+TEST(DiscoveryAddress, SettingThenEnvironmentEmptyAsksEveryNetwork) {
+  const kyrtest::ScopedEnv address("KYR_DISCOVERY_ADDRESS"), programDir("KYR_PROGRAM_DIR");
+  unsetenv("KYR_DISCOVERY_ADDRESS");
+  kyrtest::TempDir program;
+  setenv("KYR_PROGRAM_DIR", program.path().c_str(), 1);
+  // Neither set: the broadcast of every local network.
+  EXPECT_FALSE(ReadDiscoveryAddress());
+  kyrtest::WriteText(program / "ROZ.ini", "[DevMgr]\nDiscoveryAddress=127.0.0.1\n");
+  EXPECT_EQ(ReadDiscoveryAddress(), 0x7F000001u);
+  setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.2", 1);
+  EXPECT_EQ(ReadDiscoveryAddress(), 0x7F000002u);
+  // An empty variable leaves the setting; a text that is no address gives the broadcast.
+  setenv("KYR_DISCOVERY_ADDRESS", "", 1);
+  EXPECT_EQ(ReadDiscoveryAddress(), 0x7F000001u);
+  setenv("KYR_DISCOVERY_ADDRESS", "1.2.3", 1);
+  EXPECT_FALSE(ReadDiscoveryAddress());
+  kyrtest::WriteText(program / "ROZ.ini", "[DevMgr]\nDiscoveryAddress=\n");
+  unsetenv("KYR_DISCOVERY_ADDRESS");
+  EXPECT_FALSE(ReadDiscoveryAddress());
+}
+
 }  // namespace

@@ -37,10 +37,14 @@ class CKYR2ViewLogicControlMng : public CKYR2ViewCoreIF {
   CFont* GetMainFont(int kind);
 
   // The connection step of a new project: 1 with the record of a connected
-  // NC in `out`, 2 otherwise. Until the connection dialog exists: 2.
+  // NC in `out`, 2 otherwise (`out` may then hold a partly filled record).
+  // With [CommSetting] Type exactly "PCI0" the PC-card NC is read behind
+  // the waiting dialog and the connection dialog is not shown.
   int ShowCommDlg(std::unique_ptr<_stNcSysInfo>& out);
-  // Opens the virtual NC and builds its record: 1, or 0 (out untouched).
-  // Until the connection dialog exists: 0.
+  // Opens the virtual NC "VIR_192.168.200.1" and builds its record (NC
+  // type "ROZ", address and serial "-", one part system with one "-"
+  // axis): 1; 0 when the NC cannot be opened (its message shown, out
+  // untouched) or its system record fails (out null).
   int CreateVirtualDev(std::unique_ptr<_stNcSysInfo>& out);
   // The record of offline NC sampling data: one part system with one axis
   // whose texts are "-", device "NCSAMP". 1, or 0 (out null) when memory

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "KYR2IniDataFile.h"
+#include "KYR2ViewLogicCommDlg.h"
 #include "KYR2ViewLogicPrintDlg.h"
 #include "lang/BaseDialog.h"
 
@@ -30,9 +31,34 @@ void CKYR2ViewLogicControlMng::InitMainFont() {
 
 CFont* CKYR2ViewLogicControlMng::GetMainFont(int kind) { return m_ResouceMng.GetMainFont(kind); }
 
-int CKYR2ViewLogicControlMng::ShowCommDlg(std::unique_ptr<_stNcSysInfo>&) { return 2; }
+int CKYR2ViewLogicControlMng::ShowCommDlg(std::unique_ptr<_stNcSysInfo>& out) {
+  CKYR2IniDataFile* config = m_DataMng.GetIniDataFile();
+  CKYR2ViewLogicCommDlg dialog;
+  dialog.SetBasicInfoPtr(this, config);
+  // The PC-card NC is read without showing the dialog.
+  if (config != nullptr && config->GetValue(QStringLiteral("CommSetting"), QStringLiteral("Type")) == u"PCI0")
+    return dialog.GetPCI0NCInfo(out) == 1 ? 1 : 2;
+  if (dialog.DoModal() != IDOK) return 2;
+  return dialog.GetSelNCInfo(out) == 0 ? 1 : 2;
+}
 
-int CKYR2ViewLogicControlMng::CreateVirtualDev(std::unique_ptr<_stNcSysInfo>&) { return 0; }
+int CKYR2ViewLogicControlMng::CreateVirtualDev(std::unique_ptr<_stNcSysInfo>& out) {
+  CKYR2ViewLogicCommDlg dialog;
+  dialog.SetBasicInfoPtr(this, m_DataMng.GetIniDataFile());
+  const int opened = dialog.CreateVirtualDev();
+  if (opened != 1) return opened;
+  auto record = std::make_unique<_stNcSysInfo>();
+  record->NCIP = QStringLiteral("-");
+  record->NCSN = QStringLiteral("-");
+  record->NCType = QStringLiteral("ROZ");
+  record->NCSysNum = 1;
+  if (GetAtsSysInfo(record.get()) != 0) {
+    out.reset();
+    return 0;
+  }
+  out = std::move(record);
+  return 1;
+}
 
 int CKYR2ViewLogicControlMng::GetNCSAMPINFO(const _stOffLineNCSAMPInfo& info, std::unique_ptr<_stNcSysInfo>& out) {
   out.reset();

@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "KYR2ViewLogicControlMng.h"
+#include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 #include "testsupport/test_support.h"
 
@@ -113,11 +119,50 @@ TEST(ControlMng, NcSamplingRecordHasOneSystemWithOnePlaceholderAxis) {
   EXPECT_EQ(axis.iAxisExtInfo, 0);
 }
 
-TEST(ControlMng, ConnectionStepsWaitForTheConnectionDialog) {
+// A port of 127.0.0.1 that was free a moment ago.
+std::uint16_t FreeLoopbackPort(int type) {
+  const int fd = ::socket(AF_INET, type, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(ControlMng, VirtualNcGivesTheRecordOfOneRozSystem) {
+  std::unique_ptr<_stNcSysInfo> out;
+  ASSERT_EQ(CKYR2ViewLogicControlMng::GetInstance().CreateVirtualDev(out), 1);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->NCType, "ROZ");
+  EXPECT_EQ(out->NCIP, "-");
+  EXPECT_EQ(out->NCSN, "-");
+  EXPECT_EQ(out->NCSysNum, 1);
+  ASSERT_EQ(out->SysAxisLists.size(), 1);
+  ASSERT_EQ(out->SysAxisLists[0].size(), 1);
+  EXPECT_EQ(out->SysAxisLists[0][0].szAxisName, "-");
+  EXPECT_EQ(out->SysAxisLists[0][0].szCoder, "-");
+  EXPECT_EQ(out->NCAxisNum, QList<std::uint32_t>{1});
+  CKYR2ViewLogicControlMng::GetInstance().CloseNCHandle();
+}
+
+TEST(ControlMng, CancelledConnectionDialogGivesTwoAndNoRecord) {
+  // Discovery asks 127.0.0.1 on ports of this test, where nobody answers.
+  const kyrtest::ScopedEnv address("KYR_DISCOVERY_ADDRESS", "127.0.0.1");
+  const kyrtest::ScopedEnv query("KYR_DISCOVERY_QUERY_PORT", std::to_string(FreeLoopbackPort(SOCK_DGRAM)));
+  const kyrtest::ScopedEnv reply("KYR_DISCOVERY_REPLY_PORT", std::to_string(FreeLoopbackPort(SOCK_STREAM)));
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    shown = dialog->windowTitle() == QString::fromStdString(lang::LoadString(15507));
+    dialog->reject();
+  });
   std::unique_ptr<_stNcSysInfo> out;
   EXPECT_EQ(CKYR2ViewLogicControlMng::GetInstance().ShowCommDlg(out), 2);
-  EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(CKYR2ViewLogicControlMng::GetInstance().CreateVirtualDev(out), 0);
+  EXPECT_TRUE(shown);
   EXPECT_EQ(out, nullptr);
 }
 
