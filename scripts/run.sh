@@ -61,6 +61,8 @@ Device=TCP1
 TCP1=127.0.0.1,$((xnctcp_port - 2))
 EOF_KVOCFG
 export KYR_KVOCFG="$kvocfg"
+# Discovery asks the simulated NC on the loopback only, never the networks.
+export KYR_DISCOVERY_ADDRESS=127.0.0.1
 
 echo "run: nctool info and ls through NCLINK32 and NCWIRE to the simulated NC"
 "$bin/nctool" info
