@@ -7,6 +7,7 @@
 #include "node_commands.h"
 #include "node_listing.h"
 #include "project_file.h"
+#include "tree_listing.h"
 
 #include "KYR2ViewDataMng.h"
 #include "cli/command_line.h"
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -38,14 +40,17 @@ cli::CommandLine& Line() {
        "projtool dump FILE\n"
        "projtool save-as FILE NEWFILE\n"
        "projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]\n"
-       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT]",
+       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT]\n"
+       "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
        "configuration file KYR2Config.ini beside the programs); it refuses an existing file\n"
        "unless --force. ls lists the elements, dump prints the version block and the NC\n"
        "information and every data node (texts escaped); both only read the file. save-as\n"
        "copies a project to a new file. addnode writes a node of a stored type (101-104,\n"
        "106-113, 117, 118) with sample settings and parameters and sampled data of its kind\n"
-       "(or the text of --data). Project file names end in .kyr.",
+       "(or the text of --data). tree prints the projects as the project tree shows them\n"
+       "after opening (stored nodes added, then sorted by time), one line an item: depth,\n"
+       "image, item data as 0x%08X, text. Project file names end in .kyr.",
        {{"KYR_PROGRAM_DIR", "the program folder, where KYR2Config.ini is looked for first"},
         {"XDG_DATA_HOME", "the data folder's base (the configuration's second place, the log)"},
         {"TMPDIR", "where the private temporary folder is made (default /tmp)"}}},
@@ -58,10 +63,12 @@ cli::CommandLine& Line() {
        {"axis", "NAME", "addnode: axis name (default X)"},
        {"system", "N", "addnode: part system, 1 to 64 (default 1)"},
        {"serial", "TEXT", "addnode: serial number in the node's name (default 001)"},
-       {"time", "YYMMDDhhmmss", "addnode: adjust time (default now)"},
+       {"time", "VALUE", "addnode: adjust time YYMMDDhhmmss (default now); tree: 0 hides time stamps"},
        {"points", "N", "addnode: rows of the sampled data (default 20)"},
        {"data", "FILE", "addnode: sampled data from a text file"},
-       {"comment", "TEXT", "addnode: the node's comment"}});
+       {"comment", "TEXT", "addnode: the node's comment"},
+       {"sort", "COMMAND", "tree: then sort by 17099/17100 (text) or 17101/17102 (time)"},
+       {"multi", "", "tree: in multi-select mode"}});
   return line;
 }
 
@@ -321,19 +328,42 @@ int AddNode(const QString& file) {
   return cli::kExitOk;
 }
 
+int Tree(const std::vector<std::string>& args) {
+  projtool::TreeOptions options;
+  if (auto time = Line().Value("time")) {
+    if (*time != "0" && *time != "1") return Line().UsageError("--time of tree is 0 or 1");
+    options.showTime = *time == "1" ? 1 : 0;
+  }
+  if (auto sort = Line().Value("sort")) {
+    const std::string_view known[] = {"17099", "17100", "17101", "17102"};
+    if (std::find(std::begin(known), std::end(known), *sort) == std::end(known))
+      return Line().UsageError("--sort is 17099, 17100, 17101 or 17102");
+    options.sort = static_cast<unsigned int>(std::stoul(*sort));
+  }
+  options.multiSelect = Line().Has("multi");
+  QStringList files;
+  for (std::size_t i = 1; i < args.size(); ++i) files.append(QString::fromLocal8Bit(args[i].c_str()));
+  const std::string why = projtool::PrintTree(files, options, [](const QString& line) { Print(Escaped(line)); });
+  if (!why.empty()) return Line().Failure("cannot open " + why);
+  if (std::fflush(stdout) != 0) return Line().Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+  return cli::kExitOk;
+}
+
 struct Command {
   const char* name;
-  std::size_t files;
+  std::size_t files;  // kAnyFiles: one or more
   const char* owner;  // the command whose options it takes: its own name, or none
 };
-constexpr Command kCommands[] = {
-    {"new", 1, "new"}, {"ls", 1, ""}, {"dump", 1, ""}, {"save-as", 2, ""}, {"addnode", 1, "addnode"}};
+constexpr std::size_t kAnyFiles = 0;
+constexpr Command kCommands[] = {{"new", 1, "new"},         {"ls", 1, ""},        {"dump", 1, ""},
+                                 {"save-as", 2, ""},        {"addnode", 1, "addnode"}, {"tree", kAnyFiles, "tree"}};
 
 // Options of new and of addnode, each for its own command only.
 constexpr std::pair<const char*, const char*> kCommandOptions[] = {
     {"nc-axes", "new"},   {"spindles", "new"}, {"plc", "new"},    {"zip", "new"},     {"force", "new"},
     {"type", "addnode"},  {"axis", "addnode"}, {"system", "addnode"}, {"serial", "addnode"},
-    {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"}};
+    {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"},
+    {"time", "tree"},     {"sort", "tree"},      {"multi", "tree"}};
 
 int Run(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
@@ -346,19 +376,23 @@ int Run(int argc, char** argv) {
     if (args[0] == c.name) command = &c;
   }
   if (!command) return line.UsageError("unknown command '" + args[0] + "'");
-  if (args.size() - 1 != command->files) {
+  if (command->files == kAnyFiles ? args.size() < 2 : args.size() - 1 != command->files) {
+    if (command->files == kAnyFiles) return line.UsageError(args[0] + " takes one or more file names");
     return line.UsageError(args[0] + " takes " + std::to_string(command->files) + " file name(s)");
   }
   for (const auto& [option, owner] : kCommandOptions) {
-    if (line.Has(option) && std::string_view(owner) != command->owner) {
-      return line.UsageError("option '--" + std::string(option) + "' is for " + owner + " only");
-    }
+    if (!line.Has(option) || std::string_view(owner) == command->owner) continue;
+    const bool ownedToo = std::any_of(std::begin(kCommandOptions), std::end(kCommandOptions), [&](const auto& row) {
+      return std::string_view(row.first) == option && std::string_view(row.second) == command->owner;
+    });
+    if (!ownedToo) return line.UsageError("option '--" + std::string(option) + "' is for " + owner + " only");
   }
   const QString file = QString::fromLocal8Bit(args[1].c_str());
   if (args[0] == "new") return New(file);
   if (args[0] == "ls") return Ls(file);
   if (args[0] == "dump") return Dump(file);
   if (args[0] == "addnode") return AddNode(file);
+  if (args[0] == "tree") return Tree(args);
   return SaveAs(file, QString::fromLocal8Bit(args[2].c_str()));
 }
 

@@ -1,0 +1,192 @@
+#include "navigator/TreeModel.h"
+
+#include <algorithm>
+
+namespace navigator {
+
+CNavigatorTreeModel::CNavigatorTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+CNavigatorTreeModel::~CNavigatorTreeModel() = default;
+
+std::vector<std::unique_ptr<TreeItem>>& CNavigatorTreeModel::SiblingsOf(HTREEITEM item) {
+  return item->Parent ? item->Parent->Children : m_roots;
+}
+const std::vector<std::unique_ptr<TreeItem>>& CNavigatorTreeModel::SiblingsOf(HTREEITEM item) const {
+  return item->Parent ? item->Parent->Children : m_roots;
+}
+
+int CNavigatorTreeModel::RowOf(HTREEITEM item) const {
+  if (!item) return -1;
+  const auto& siblings = SiblingsOf(item);
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+QModelIndex CNavigatorTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  const auto& children = parent.isValid() ? ItemOf(parent)->Children : m_roots;
+  if (row >= static_cast<int>(children.size())) return {};
+  return createIndex(row, 0, children[static_cast<std::size_t>(row)].get());
+}
+
+QModelIndex CNavigatorTreeModel::parent(const QModelIndex& child) const {
+  HTREEITEM item = ItemOf(child);
+  return item && item->Parent ? IndexOf(item->Parent) : QModelIndex();
+}
+
+int CNavigatorTreeModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return static_cast<int>(m_roots.size());
+  return static_cast<int>(ItemOf(parent)->Children.size());
+}
+
+int CNavigatorTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant CNavigatorTreeModel::data(const QModelIndex& index, int role) const {
+  HTREEITEM item = ItemOf(index);
+  if (!item) return {};
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return item->Text;
+  if (role == ImageRole) return item->Image;
+  return {};
+}
+
+QModelIndex CNavigatorTreeModel::IndexOf(HTREEITEM item) const {
+  const int row = RowOf(item);
+  return row < 0 ? QModelIndex() : createIndex(row, 0, item);
+}
+
+HTREEITEM CNavigatorTreeModel::ItemOf(const QModelIndex& index) const {
+  return index.isValid() ? static_cast<HTREEITEM>(index.internalPointer()) : nullptr;
+}
+
+HTREEITEM CNavigatorTreeModel::InsertItem(HTREEITEM parent, int position, const QString& text, int image,
+                                          int projectId, int kind, int dataId) {
+  auto& siblings = parent ? parent->Children : m_roots;
+  const int count = static_cast<int>(siblings.size());
+  const int row = position < 0 || position > count ? count : position;
+  auto item = std::make_unique<TreeItem>();
+  item->ProjectID = projectId;
+  item->Kind = kind;
+  item->DataID = dataId;
+  item->Text = text;
+  item->Image = image;
+  item->Parent = parent;
+  HTREEITEM raw = item.get();
+  beginInsertRows(IndexOf(parent), row, row);
+  siblings.insert(siblings.begin() + row, std::move(item));
+  endInsertRows();
+  return raw;
+}
+
+void CNavigatorTreeModel::AnnounceDeletion(HTREEITEM item) {
+  for (auto& child : item->Children) AnnounceDeletion(child.get());
+  if (m_selected == item) m_selected = nullptr;
+  emit itemAboutToBeDeleted(item);
+}
+
+void CNavigatorTreeModel::DeleteItem(HTREEITEM item) {
+  const int row = RowOf(item);
+  if (row < 0) return;
+  AnnounceDeletion(item);
+  auto& siblings = SiblingsOf(item);
+  beginRemoveRows(IndexOf(item->Parent), row, row);
+  siblings.erase(siblings.begin() + row);
+  endRemoveRows();
+}
+
+void CNavigatorTreeModel::DeleteAllItems() {
+  for (auto& root : m_roots) AnnounceDeletion(root.get());
+  beginResetModel();
+  m_roots.clear();
+  m_selected = nullptr;
+  endResetModel();
+}
+
+HTREEITEM CNavigatorTreeModel::GetRootItem() const { return m_roots.empty() ? nullptr : m_roots.front().get(); }
+
+HTREEITEM CNavigatorTreeModel::GetChildItem(HTREEITEM item) const {
+  return ItemHasChildren(item) ? item->Children.front().get() : nullptr;
+}
+
+HTREEITEM CNavigatorTreeModel::GetNextSibling(HTREEITEM item) const {
+  const int row = RowOf(item);
+  if (row < 0) return nullptr;
+  const auto& siblings = SiblingsOf(item);
+  return row + 1 < static_cast<int>(siblings.size()) ? siblings[static_cast<std::size_t>(row) + 1].get() : nullptr;
+}
+
+HTREEITEM CNavigatorTreeModel::GetNextVisible(HTREEITEM item) const {
+  if (!item) return nullptr;
+  // From an item hidden under a collapsed node, go on after the outermost
+  // collapsed one.
+  HTREEITEM from = item;
+  for (HTREEITEM up = item->Parent; up; up = up->Parent) {
+    if (!up->Expanded) from = up;
+  }
+  if (from == item && item->Expanded && ItemHasChildren(item)) return item->Children.front().get();
+  for (HTREEITEM at = from; at; at = at->Parent) {
+    if (HTREEITEM next = GetNextSibling(at)) return next;
+  }
+  return nullptr;
+}
+
+HTREEITEM CNavigatorTreeModel::RootOf(HTREEITEM item) {
+  while (item && item->Parent) item = item->Parent;
+  return item;
+}
+
+void CNavigatorTreeModel::SetItemText(HTREEITEM item, const QString& text) {
+  if (!item) return;
+  item->Text = text;
+  const QModelIndex at = IndexOf(item);
+  emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void CNavigatorTreeModel::SetItemImage(HTREEITEM item, int image) {
+  if (!item) return;
+  item->Image = image;
+  const QModelIndex at = IndexOf(item);
+  emit dataChanged(at, at, {ImageRole, Qt::DecorationRole});
+}
+
+void CNavigatorTreeModel::Expand(HTREEITEM item, bool expanded) {
+  if (!item) return;
+  item->Expanded = expanded;
+  emit expansionRequested(item, expanded);
+}
+
+void CNavigatorTreeModel::SetExpandedFromView(HTREEITEM item, bool expanded) {
+  if (item) item->Expanded = expanded;
+}
+
+void CNavigatorTreeModel::SelectItem(HTREEITEM item) {
+  m_selected = item;
+  emit selectionRequested(item);
+}
+
+void CNavigatorTreeModel::SortChildren(HTREEITEM parent, const std::function<int(HTREEITEM, HTREEITEM)>& compare) {
+  if (!ItemHasChildren(parent)) return;
+  // The order is found on raw pointers while the tree stays whole, so that
+  // the comparison may look items up in it.
+  auto& children = parent->Children;
+  std::vector<TreeItem*> order;
+  for (auto& child : children) order.push_back(child.get());
+  std::stable_sort(order.begin(), order.end(), [&](TreeItem* a, TreeItem* b) { return compare(a, b) < 0; });
+  emit layoutAboutToBeChanged({IndexOf(parent)});
+  const QModelIndexList persistent = persistentIndexList();
+  std::vector<TreeItem*> persistentItems;
+  for (const QModelIndex& at : persistent) persistentItems.push_back(ItemOf(at));
+  std::vector<std::unique_ptr<TreeItem>> sorted;
+  for (TreeItem* item : order) {
+    auto owned = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == item; });
+    sorted.push_back(std::move(*owned));
+  }
+  children = std::move(sorted);
+  for (qsizetype i = 0; i < persistent.size(); ++i) {
+    HTREEITEM item = persistentItems[static_cast<std::size_t>(i)];
+    changePersistentIndex(persistent[i], item ? IndexOf(item) : QModelIndex());
+  }
+  emit layoutChanged({IndexOf(parent)});
+}
+
+}  // namespace navigator

@@ -1,0 +1,193 @@
+// The project tree pane on screen: docked in a main window of the test's
+// own, its tree with the images of bitmap 17001, the toolbar's states, the
+// keys, clicks, rename edit and context menu, and pictures of two projects,
+// compare mode with checked nodes and a rename in progress.
+
+#include "NavigatorFakes.h"
+
+#include "KYR2ViewLogicProjectDockablePane.h"
+#include "ProjectToolBar.h"
+#include "TreeEdit.h"
+#include "ViewTree.h"
+
+#include "navigator/NavigatorTexts.h"
+#include "navigator/NavigatorTypes.h"
+
+#include "langtest/GuiTestApp.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+LANGTEST_QT_APPLICATION();
+
+namespace {
+
+using namespace navigator;
+using navtest::FakeMainWindow;
+using navtest::FakePaneUi;
+
+class ProjectTreePane : public testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(300, 420);
+    pane = new CKYR2ViewLogicProjectDockablePane(&window);
+    pane->setWindowTitle(QStringLiteral("Projects"));
+    window.addDockWidget(Qt::LeftDockWidgetArea, pane);
+    window.setCentralWidget(new QWidget(&window));
+    pane->Logic().SetUi(&ui);
+    pane->Logic().SetDataMngSource([] { return nullptr; });
+    pane->SetLinkageDealPValue(&linkage);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resizeDocks({pane}, {260}, Qt::Horizontal);
+    QApplication::processEvents();
+  }
+
+  // Two projects as the frame adds them after opening.
+  void FillTwoProjects() {
+    pane->AddProject(QStringLiteral("spindle-tuning"), 1);
+    pane->AddDataNode(QStringLiteral("VGN_X_001 (19-04-25 12:30:45)"), NODEKIND_FREQUENCY_RESPONSE, 1, 1);
+    pane->AddDataNode(QStringLiteral("TIME_X_002 (19-04-25 12:41:10)"), NODEKIND_TIME, 1, 1);
+    pane->AddDataNode(QStringLiteral("TIME_Y_003 (19-04-25 12:44:02)"), NODEKIND_TIME, 1, 1);
+    pane->AddDataNode(QStringLiteral("ALL.PRM (19-04-25 12:50:00)"), NODEKIND_ALL_PRM, 1, 1);
+    pane->AddProject(QStringLiteral("circle-check"), 2);
+    pane->AddDataNode(QStringLiteral("CIRCLE_XY_001 (19-05-02 09:12:33)"), NODEKIND_CIRCLE, 1, 1);
+    pane->AddDataNode(QStringLiteral("LMC_XY_002 (19-05-02 09:20:01)"), NODEKIND_CIRCLE, 1, 1);
+    pane->AddDataNode(QStringLiteral("PATH_XY_003 (19-05-02 09:31:47)"), NODEKIND_RANDOM_PATH, 1, 1);
+    pane->SetNodeSort(ID_SORT_TIME_UP, 2);
+    QApplication::processEvents();
+  }
+  QRect Rect(int project, int kind, int data) { return pane->Tree()->ItemRect(pane->GetNodePtr(project, kind, data)); }
+  void Key(int key) { QTest::keyClick(pane->Tree(), static_cast<Qt::Key>(key)); }
+  // The colour at the middle of the image of an item.
+  QColor ImageColour(const QImage& shot, int project, int kind, int data) {
+    const QRect rect = Rect(project, kind, data);
+    const QPoint at = pane->Tree()->viewport()->mapTo(&window, rect.topLeft() + QPoint(8 + 2, rect.height() / 2));
+    return shot.pixelColor(at * shot.devicePixelRatio());
+  }
+
+  FakeMainWindow frame;
+  FakePaneUi ui;
+  CKYR2LinkageDeal linkage;
+  QMainWindow window;
+  CKYR2ViewLogicProjectDockablePane* pane = nullptr;
+};
+
+TEST_F(ProjectTreePane, TwoProjectsWithTheirFunctionAndDataNodes) {
+  FillTwoProjects();
+  EXPECT_EQ(pane->Tree()->model()->rowCount(), 2);
+  EXPECT_TRUE(pane->Tree()->isExpanded(pane->Tree()->model()->index(0, 0)));
+  const QString shown = pane->Tree()->model()->index(0, 0).data().toString();
+  EXPECT_EQ(shown, QStringLiteral("spindle-tuning"));
+  EXPECT_EQ(pane->GetSelProjectID(), 2);
+  const QImage shot = langtest::SaveScreenshot(window, "project_tree_two_projects");
+  // The data node image (2) differs from the project image (0).
+  const QColor data = ImageColour(shot, 1, NODEKIND_TIME, 2);
+  EXPECT_NE(data, ImageColour(shot, 1, 0, 0));
+  EXPECT_EQ(data, ImageColour(shot, 1, NODEKIND_TIME, 3));
+  // The tree fills the pane below the toolbar, inset by one pixel.
+  EXPECT_EQ(pane->Tree()->geometry().top(), pane->ToolBar()->geometry().bottom() + 2);
+  EXPECT_EQ(pane->ToolBar()->geometry().width(), pane->widget()->width());
+}
+
+TEST_F(ProjectTreePane, CompareModeShowsBoxesAndImage5AndClicksAddToTheCompare) {
+  FillTwoProjects();
+  frame.answers[WM_IS_COMPARE_MODE] = 1;
+  frame.SetNodeType(2, 2, kNodeTypeLmc);
+  pane->SetDataCheckStatus(0x6475, kImageUnchecked);
+  frame.answers[WM_IS_COMPARE_FULL] = 0;
+  frame.answers[WM_ADD_TO_COMPARE_BY_KIND] = 1;
+  // A click on a node checks it (the frame added it), once for each node.
+  QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {}, Rect(1, NODEKIND_TIME, 2).center());
+  QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {}, Rect(2, NODEKIND_CIRCLE, 1).center());
+  EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_TIME, 2)->Image, kImageChecked);
+  EXPECT_EQ(pane->GetNodePtr(2, NODEKIND_CIRCLE, 1)->Image, kImageChecked);
+  EXPECT_EQ(pane->GetNodePtr(2, NODEKIND_CIRCLE, 2)->Image, kImageCompareNode);
+  EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_FREQUENCY_RESPONSE, 1)->Image, kImageData);
+  EXPECT_EQ(frame.Of(WM_ADD_TO_COMPARE_BY_KIND).size(), 2u);
+  // No menu for a compare node, and the multi-select button is off.
+  EXPECT_EQ(pane->BuildContextMenu(pane->GetSelNodeItem()), nullptr);
+  EXPECT_FALSE(pane->ToolBar()->ButtonAt(4)->isEnabled());
+  pane->SelectNode(1, NODEKIND_TIME, 3);
+  QApplication::processEvents();
+  const QImage shot = langtest::SaveScreenshot(window, "project_tree_compare");
+  EXPECT_NE(ImageColour(shot, 1, NODEKIND_TIME, 2), ImageColour(shot, 1, NODEKIND_TIME, 3));
+  EXPECT_NE(ImageColour(shot, 2, NODEKIND_CIRCLE, 2), ImageColour(shot, 2, NODEKIND_CIRCLE, 1));
+}
+
+TEST_F(ProjectTreePane, RenameInTheEditChangesTheBaseName) {
+  FillTwoProjects();
+  pane->SelectNode(1, NODEKIND_TIME, 2);
+  Key(Qt::Key_F2);
+  CTreeEdit* edit = pane->Tree()->RenameEdit();
+  ASSERT_TRUE(edit->isVisible());
+  EXPECT_EQ(edit->text(), QStringLiteral("TIME_X"));
+  EXPECT_EQ(edit->maxLength(), 32);
+  EXPECT_LE(pane->Tree()->viewport()->mapTo(pane->widget(), edit->geometry().topRight()).x(),
+            pane->widget()->width() - 2);
+  edit->setText(QStringLiteral("Z axis run"));
+  QApplication::processEvents();
+  langtest::SaveScreenshot(window, "project_tree_rename");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_TIME, 2)->Text, QStringLiteral("Z axis run_002 (19-04-25 12:41)"));
+  ASSERT_EQ(frame.Of(WM_RENAME_NODE).size(), 1u);
+  EXPECT_EQ(frame.Of(WM_RENAME_NODE)[0].text, QStringLiteral("Z axis run"));
+  // Escape cancels; function nodes do not start.
+  Key(Qt::Key_F2);
+  edit->setText(QStringLiteral("other"));
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(frame.Of(WM_RENAME_NODE).size(), 1u);
+  pane->SelectPrjNode(pane->Logic().GetFunNodeHItem(pane->Logic().GetProjectNode(1), NODEKIND_TIME));
+  Key(Qt::Key_F2);
+  EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(ProjectTreePane, KeysMenusAndToolbarFollowTheTree) {
+  FillTwoProjects();
+  pane->SelectNode(1, NODEKIND_TIME, 2);
+  frame.answers[WM_OPEN_NODE_DATA] = 1;
+  Key(Qt::Key_Return);
+  EXPECT_EQ(frame.Of(WM_OPEN_NODE_WINDOW).size(), 1u);
+  const QPoint third = Rect(1, NODEKIND_TIME, 3).center();
+  QTest::mousePress(pane->Tree()->viewport(), Qt::LeftButton, {}, third);
+  QTest::mouseRelease(pane->Tree()->viewport(), Qt::LeftButton, {}, third);
+  QTest::mouseDClick(pane->Tree()->viewport(), Qt::LeftButton, {}, third);
+  EXPECT_EQ(frame.Of(WM_OPEN_NODE_WINDOW).size(), 2u);
+
+  std::unique_ptr<QMenu> menu(pane->BuildContextMenu(pane->GetSelNodeItem()));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("menu17127"));
+  QStringList enabled;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator() && action->isEnabled()) enabled.append(action->text());
+  }
+  EXPECT_TRUE(enabled.contains(NavText(ID_NODE_RENAME)));
+  EXPECT_TRUE(enabled.contains(NavText(ID_EXPORT_SAMPLING_CSV)));
+
+  // Multi-select from the toolbar: boxes, the sorts off, the button pressed.
+  pane->ToolBar()->Button(ID_MULTI_SELECT)->trigger();
+  EXPECT_EQ(pane->IsMultiSelect(), 1);
+  EXPECT_TRUE(pane->ToolBar()->ButtonAt(4)->isChecked());
+  EXPECT_FALSE(pane->ToolBar()->Button(ID_SORT_TEXT_UP)->isEnabled());
+  Key(Qt::Key_Space);
+  EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_TIME, 3)->Image, kImageChecked);
+  QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {}, Rect(2, NODEKIND_CIRCLE, 1).center());
+  EXPECT_EQ(pane->GetNodePtr(2, NODEKIND_CIRCLE, 1)->Image, kImageChecked);
+  QApplication::processEvents();
+  langtest::SaveScreenshot(window, "project_tree_multi_select");
+  // Delete asks once and takes the checked nodes.
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(ui.shown.back(), NavText(20665));
+  EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_TIME, 3), nullptr);
+  EXPECT_EQ(pane->GetNodePtr(2, NODEKIND_CIRCLE, 1), nullptr);
+  pane->ToolBar()->Button(ID_MULTI_SELECT)->trigger();
+  EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_TIME, 2)->Image, kImageData);
+  EXPECT_TRUE(pane->ToolBar()->Button(ID_SORT_TEXT_UP)->isEnabled());
+}
+
+}  // namespace
