@@ -6,11 +6,14 @@
 #include "AppStartup.h"
 #include "FrameMessageBoxes.h"
 #include "FrameTexts.h"
+#include "KYR2StartWizardDlg.h"
 #include "KYR2ViewLogicControlMng.h"
+#include "StartWizard.h"
 #include "ZWDebugger.h"
 #include "lang/language_resource.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -104,8 +107,14 @@ bool CKYR2MainApp::InitInstance() {
 
   if (mainapp::IsCommandLineProject(m_commandLineFile)) {
     OpenDocumentFile(mainapp::HandOverPath(m_commandLineFile, m_workingFolder));
+  } else if (mainapp::ShouldShowStartWizard(m_commandLineFile, m_controller->GetDataMng())) {
+    // From the message loop's first turn, so that the stop signals and a
+    // screenshot are already wired while the wizard runs modally.
+    QTimer::singleShot(0, m_frame.get(), [this] {
+      CKYR2StartWizardDlg wizard(m_controller->GetDataMng(), m_frame.get());
+      wizard.DoModal();
+    });
   }
-  // The start wizard ([COMMON] STARTWIZARD) comes with the wizard itself.
   m_exitCode = 0;
   return true;
 }

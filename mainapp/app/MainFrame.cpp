@@ -3,6 +3,7 @@
 
 #include "MainFrame.h"
 
+#include "AboutDlg.h"
 #include "ChildFrame.h"
 #include "FrameMessageBoxes.h"
 #include "FrameTexts.h"
@@ -56,6 +57,7 @@ constexpr MenuItem kWindowMenu[] = {{CMainFrame::kCmdCascade, "&Cascade"},
                                     {0, nullptr},
                                     {14075, "Close &all windows"},
                                     {14168, "Co&py the graph image"}};
+constexpr MenuItem kHelpMenu[] = {{CMainFrame::kCmdAbout, "&About Kyrolith..."}};
 
 bool HasCtrl(const QKeyEvent* key) { return key->modifiers() & Qt::ControlModifier; }
 
@@ -148,6 +150,7 @@ void CMainFrame::CreateMenus() {
   addMenu("&File", kFileMenu);
   addMenu("&View", kViewMenu);
   addMenu("&Window", kWindowMenu);
+  addMenu("&Help", kHelpMenu);
 }
 
 void CMainFrame::CreateToolBars() {
@@ -235,6 +238,11 @@ void CMainFrame::OnCommand(int command) {
       case 14078: TileOwn(mainframe::TileMode::Stacked); break;
       case 14075: m_protocol->Call(WM_CLOSE_GRAPH_WINDOW, 0); break;
       case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;
+      case kCmdAbout: {
+        CAboutDlg about(m_dataMng ? m_dataMng->GetIniDataFile() : nullptr, this);
+        about.DoModal();
+        break;
+      }
       default: break;
     }
   }

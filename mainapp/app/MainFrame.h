@@ -72,6 +72,7 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
   static constexpr int kCmdCascade = 57650;
   static constexpr int kCmdTileHorizontal = 57651;
   static constexpr int kCmdAppExit = 57665;
+  static constexpr int kCmdAbout = 14043;  // the application's About box
 
   struct Context {
     CKYR2ViewDataMng* dataMng = nullptr;  // the controller's; null: no controller

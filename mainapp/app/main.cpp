@@ -35,6 +35,13 @@ QImage WindowPicture(CMainFrame* frame) {
   return frame->grab().toImage();
 }
 
+// Closes the main window as the user would, after a modal dialog that is
+// open (the start wizard), which would otherwise keep the program running.
+void CloseMainWindow(CMainFrame* frame) {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != frame) modal->close();
+  frame->close();
+}
+
 // Saves the main window once it is shown and painted, then closes it
 // through its ordinary close, which runs the way out.
 void ScreenshotWhenShown(CMainFrame* frame, const QString& file, int triesLeft, bool* saved) {
@@ -47,7 +54,7 @@ void ScreenshotWhenShown(CMainFrame* frame, const QString& file, int triesLeft, 
   QTimer::singleShot(kPaintSettleMs, frame, [=] {
     *saved = WindowPicture(frame).save(file, "PNG");
     if (!*saved) std::fprintf(stderr, "KYR2Main: cannot save the screenshot %s\n", file.toUtf8().constData());
-    frame->close();
+    CloseMainWindow(frame);
   });
 }
 
@@ -69,7 +76,7 @@ void CloseOnStopSignals(CMainFrame* frame, QObject* owner) {
     char bytes[16];
     while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    frame->close();
+    CloseMainWindow(frame);
   });
   struct sigaction action {};
   action.sa_handler = OnStopSignal;

@@ -2,7 +2,8 @@
 // files: 462 (the grid's 16-pixel check boxes on mask 0xFF00FF), 437 (the
 // waiting animation, 12 frames of 48 x 48 on mask 0xF0F0F0), 13005 (the list
 // control's 16-pixel check images on mask 0xFF00FF) and 17001 (the project
-// tree's 16-pixel images on mask 0xFF00FF). The build runs it into
+// tree's 16-pixel images on mask 0xFF00FF), 14002-14007 (the start wizard's
+// 64 x 64 button pictures on mask 0xFF00FF). The build runs it into
 // the program folder's bitmaps/437/.
 
 #include <QColor>
@@ -137,6 +138,62 @@ QImage ListCheckImages() {
   return image;
 }
 
+// The start wizard's button pictures, 64 x 64 on mask 0xFF00FF, drawn
+// without antialiasing so that no edge pixel mixes with the mask. The hot
+// picture (the pointer is over the button) has a light tile behind it.
+enum class WizardPicture { Tutorial, NewProject, OpenProject };
+
+QImage WizardButton(WizardPicture picture, bool hot) {
+  QImage image = Canvas(64, 64, kMagentaMask);
+  QPainter painter(&image);
+  const QColor outline(40, 60, 90);
+  if (hot) {
+    painter.fillRect(2, 2, 60, 60, QColor(221, 236, 255));
+    painter.setPen(QColor(0, 102, 204));
+    painter.drawRect(2, 2, 59, 59);
+  }
+  painter.setPen(outline);
+  switch (picture) {
+    case WizardPicture::Tutorial:  // an open book
+      painter.fillRect(10, 16, 22, 32, QColor(250, 250, 240));
+      painter.fillRect(32, 16, 22, 32, QColor(250, 250, 240));
+      painter.drawRect(10, 16, 21, 31);
+      painter.drawRect(32, 16, 21, 31);
+      for (int y = 22; y <= 40; y += 6) {
+        painter.drawLine(14, y, 27, y);
+        painter.drawLine(36, y, 49, y);
+      }
+      painter.fillRect(30, 14, 4, 36, QColor(160, 60, 40));
+      break;
+    case WizardPicture::NewProject:  // a sheet with a plus
+      painter.fillRect(16, 8, 30, 44, QColor(255, 255, 255));
+      painter.drawRect(16, 8, 29, 43);
+      painter.setPen(QColor(200, 40, 40));
+      painter.drawLine(20, 40, 28, 24);
+      painter.drawLine(28, 24, 40, 34);
+      painter.fillRect(36, 38, 20, 6, QColor(30, 150, 60));
+      painter.fillRect(43, 31, 6, 20, QColor(30, 150, 60));
+      break;
+    case WizardPicture::OpenProject:  // an open folder with an arrow out of it
+      painter.fillRect(8, 18, 18, 6, QColor(230, 180, 60));
+      painter.fillRect(8, 22, 46, 30, QColor(240, 200, 80));
+      painter.drawRect(8, 22, 45, 29);
+      painter.fillRect(14, 32, 44, 20, QColor(250, 215, 110));
+      painter.drawRect(14, 32, 43, 19);
+      painter.fillRect(40, 8, 6, 18, QColor(0, 102, 204));
+      for (int row = 0; row < 6; ++row) painter.fillRect(37 + row, 8 - row, 12 - 2 * row, 1, QColor(0, 102, 204));
+      break;
+  }
+  return image;
+}
+
+QImage TutorialHot() { return WizardButton(WizardPicture::Tutorial, true); }
+QImage TutorialNormal() { return WizardButton(WizardPicture::Tutorial, false); }
+QImage NewProjectHot() { return WizardButton(WizardPicture::NewProject, true); }
+QImage NewProjectNormal() { return WizardButton(WizardPicture::NewProject, false); }
+QImage OpenProjectHot() { return WizardButton(WizardPicture::OpenProject, true); }
+QImage OpenProjectNormal() { return WizardButton(WizardPicture::OpenProject, false); }
+
 struct Bitmap {
   const char* number;
   QImage (*draw)();
@@ -147,6 +204,12 @@ const Bitmap kBitmaps[] = {
     {"462", CheckBoxes},
     {"13005", ListCheckImages},
     {"17001", TreeImages},
+    {"14002", TutorialHot},
+    {"14003", TutorialNormal},
+    {"14004", NewProjectHot},
+    {"14005", NewProjectNormal},
+    {"14006", OpenProjectHot},
+    {"14007", OpenProjectNormal},
 };
 
 }  // namespace
@@ -154,7 +217,7 @@ const Bitmap kBitmaps[] = {
 int main(int argc, char** argv) {
   return cli::RunMain("kyr-bitmaps", [&]() -> int {
     cli::CommandLine line({"kyr-bitmaps", "kyr-bitmaps --output DIR",
-                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001) into DIR as "
+                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001, 14002-14007) into DIR as "
                            "<number>.png."},
                           {{"output", "DIR", "folder to write the pictures into (created when missing)"}});
     if (const auto done = line.Parse(argc, argv)) return *done;

@@ -67,6 +67,10 @@ const FormatCase kFormatCases[] = {
     {20678, {"%s"}},              // project path
     {20679, {"%s"}},              // project name
     {20680, {"%s"}},              // project path
+    {17731, {"%s", "%s", "%s", "%s"}},        // NC type, version, serial number, address
+    {17831, {"%s", "%s", "%s"}},              // NC type, serial number, address
+    {17847, {"%s", "%s", "%s", "%s", "%s"}},  // the same with the machine text
+    {17733, {"%s", "%s", "%s", "%s", "%s"}},  // axis, drive, drive version, motor, detector
     {20574, {"%d"}},              // result codes: the code
     {20638, {"%d"}},
     {20641, {"%d"}},
