@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "GridClipboard.h"
 #include "InPlaceEdit.h"
@@ -56,6 +57,28 @@ int AlignmentOf(unsigned format) {
   // Without DT_NOPREFIX an "&" marks the next character, as DrawText does.
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
   return flags;
+}
+
+// The position a scroll-bar code asks for along one bar, or nothing for a
+// code the grid does not scroll by. `line` is the size of the first
+// scrollable row or column shown, `lineBefore` that of the one before it
+// (nothing when the first scrollable one is shown), `page` the scrollable
+// part of the client area.
+std::optional<int> ScrolledPosition(int code, int thumb, int position, int largest, int page, int line,
+                                    std::optional<int> lineBefore) {
+  switch (code) {
+    case SB_LINEDOWN: return position < largest ? std::min(largest, position + std::max(line, 1)) : position;
+    case SB_LINEUP:
+      if (position <= 0) return position;
+      return lineBefore ? std::max(0, position - std::max(*lineBefore, 1)) : 0;
+    case SB_PAGEDOWN: return position < largest ? std::min(largest, position + std::max(page, 1)) : position;
+    case SB_PAGEUP: return position > 0 ? std::max(0, position - std::max(page, 1)) : position;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return thumb;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return largest;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -470,39 +493,14 @@ void CGridCtrl::OnVScroll(int nSBCode, int nPos) {
   if (!hasFocus()) setFocus(Qt::OtherFocusReason);
   if (m_pTitleTip != nullptr) m_pTitleTip->Hide();
   const int position = GetScrollPos(SB_VERT);
-  const int largest = m_pVertBar->maximum();
   const CCellID topLeft = GetTopleftNonFixedCell();
-  const int page = GetClientRect().Height() - GetFixedRowHeight();
-  int next = position;
-  switch (nSBCode) {
-    case SB_LINEDOWN:
-      if (position < largest) next = std::min(largest, position + std::max(GetRowHeight(topLeft.row), 1));
-      break;
-    case SB_LINEUP:
-      if (position > 0 && topLeft.row > GetFixedRowCount())
-        next = std::max(0, position - std::max(GetRowHeight(topLeft.row - 1), 1));
-      else if (position > 0) next = 0;
-      break;
-    case SB_PAGEDOWN:
-      if (position < largest) next = std::min(largest, position + std::max(page, 1));
-      break;
-    case SB_PAGEUP:
-      if (position > 0) next = std::max(0, position - std::max(page, 1));
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      next = nPos;
-      break;
-    case SB_TOP:
-      next = 0;
-      break;
-    case SB_BOTTOM:
-      next = largest;
-      break;
-    default:
-      return;
-  }
-  if (next != position) SetScrollPos(SB_VERT, next);
+  const std::optional<int> before =
+      topLeft.row > GetFixedRowCount() ? std::optional<int>(GetRowHeight(topLeft.row - 1)) : std::nullopt;
+  const std::optional<int> next =
+      ScrolledPosition(nSBCode, nPos, position, m_pVertBar->maximum(), GetClientRect().Height() - GetFixedRowHeight(),
+                       GetRowHeight(topLeft.row), before);
+  if (!next) return;
+  if (*next != position) SetScrollPos(SB_VERT, *next);
   update();
 }
 
@@ -510,39 +508,14 @@ void CGridCtrl::OnHScroll(int nSBCode, int nPos) {
   if (!hasFocus()) setFocus(Qt::OtherFocusReason);
   if (m_pTitleTip != nullptr) m_pTitleTip->Hide();
   const int position = GetScrollPos(SB_HORZ);
-  const int largest = m_pHorzBar->maximum();
   const CCellID topLeft = GetTopleftNonFixedCell();
-  const int page = GetClientRect().Width() - GetFixedColumnWidth();
-  int next = position;
-  switch (nSBCode) {
-    case SB_LINEDOWN:
-      if (position < largest) next = std::min(largest, position + std::max(GetColumnWidth(topLeft.col), 1));
-      break;
-    case SB_LINEUP:
-      if (position > 0 && topLeft.col > GetFixedColumnCount())
-        next = std::max(0, position - std::max(GetColumnWidth(topLeft.col - 1), 1));
-      else if (position > 0) next = 0;
-      break;
-    case SB_PAGEDOWN:
-      if (position < largest) next = std::min(largest, position + std::max(page, 1));
-      break;
-    case SB_PAGEUP:
-      if (position > 0) next = std::max(0, position - std::max(page, 1));
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      next = nPos;
-      break;
-    case SB_TOP:
-      next = 0;
-      break;
-    case SB_BOTTOM:
-      next = largest;
-      break;
-    default:
-      return;
-  }
-  if (next != position) SetScrollPos(SB_HORZ, next);
+  const std::optional<int> before =
+      topLeft.col > GetFixedColumnCount() ? std::optional<int>(GetColumnWidth(topLeft.col - 1)) : std::nullopt;
+  const std::optional<int> next =
+      ScrolledPosition(nSBCode, nPos, position, m_pHorzBar->maximum(), GetClientRect().Width() - GetFixedColumnWidth(),
+                       GetColumnWidth(topLeft.col), before);
+  if (!next) return;
+  if (*next != position) SetScrollPos(SB_HORZ, *next);
   update();
 }
 
