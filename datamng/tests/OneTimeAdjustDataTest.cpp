@@ -461,4 +461,38 @@ TEST(NodeUnits, UnitLineAndChannelUnits) {
   EXPECT_EQ(node.IsUsedImperial(), 1);
 }
 
+// The graph view reads a node's graph-operation state to hand it back to
+// the curve control: each read is a copy of its own, arrays included.
+TEST(NodeGraphicOperation, EveryReadIsAnIndependentCopy) {
+  CKYR2ViewOneTimeAdjustData node(nullptr);
+  _stGraphicOperation saved;
+  saved.RadiusRects.append(_DBRECT{1, 2, 3, 4});
+  saved.AuxLines.append(_stAuxiliaryLine{0, 0, 1, 1, 1});
+  saved.AuxCrossLines.append(_dbLine{0.5, 0.5, 0.5, 0.5});
+  saved.nAreaState = 3;
+  saved.nAreaStart = 10;
+  saved.nAreaEnd = 20;
+  node.SaveGraphicOperation(&saved);
+
+  _stGraphicOperation first = node.GetGraphicOperation();
+  _stGraphicOperation second = node.GetGraphicOperation();
+  first.RadiusRects.clear();
+  first.AuxLines[0].x2 = 9;
+  first.nAreaStart = 0;
+  second.AuxCrossLines.append(_dbLine{});
+  EXPECT_EQ(second.RadiusRects.size(), 1);
+  EXPECT_EQ(second.AuxLines[0].x2, 1);
+  EXPECT_EQ(second.nAreaStart, 10);
+  const _stGraphicOperation third = node.GetGraphicOperation();
+  EXPECT_EQ(third.RadiusRects.size(), 1) << "the node keeps its state";
+  EXPECT_EQ(third.AuxLines[0].x2, 1);
+  EXPECT_EQ(third.AuxCrossLines.size(), 1);
+  EXPECT_EQ(third.nAreaState, 3);
+  EXPECT_EQ(third.nAreaEnd, 20);
+
+  node.InitGraphicOperation();
+  EXPECT_TRUE(node.GetGraphicOperation().AuxLines.isEmpty());
+  EXPECT_EQ(second.AuxLines.size(), 1) << "a copy outlives the node's clearing";
+}
+
 }  // namespace

@@ -10,7 +10,8 @@
 namespace curvemodel {
 namespace {
 
-std::string Num(double v) { return platform::FormatC("%.10g", v); }
+// A minus zero is written "0".
+std::string Num(double v) { return platform::FormatC("%.10g", v == 0 ? 0.0 : v); }
 
 void PrintInts(const char* name, const QList<int>& values) {
   std::printf("%s", name);

@@ -14,7 +14,11 @@
 //   do COMMAND [ARGS]          zoomin, zoomout, zoominhori, zoomouthori,
 //                              zoominvert, zoomoutvert, left, right, up,
 //                              down, restore, box X1 Y1 X2 Y2,
-//                              area LEFTX LOWERY RIGHTX UPPERY
+//                              area LEFTX LOWERY RIGHTX UPPERY;
+//                              the mouse in client pixels:
+//                              down|move|up|dblclick|rdown X Y [shift|ctrl];
+//                              mode measure|areaselect|fftarea|auxline|pan|
+//                              zoombox|radius|search 0|1
 
 #include <QString>
 

@@ -327,6 +327,11 @@ class CCurveCtrlModel {
   int HitCurve(KYRPOINT p, bool inGridOnly, int& index) const;
   bool InGrid(KYRPOINT p) const;
   const CurveDragPreview& GetDragPreview() const { return m_Preview; }
+  // The points of curve `index` the drag preview draws dotted, shifted by
+  // the preview's distance (dy only for a selected curve on the time and
+  // FFT graphs), thinned by ten times the marker step; the first is a move,
+  // the others lines to. Empty while no curves are dragged.
+  std::vector<KYRPOINT> ShiftedCurvePolyline(int index) const;
   int GetCursorId() const { return m_nCursorId; }
   bool HasCapture() const { return m_bCapture != 0; }
   const QString& GetPointTipText() const { return m_strPointTip; }
@@ -385,6 +390,12 @@ class CCurveCtrlModel {
   int GetFFTConvertInfo(QList<_stFFTConvertInfo>& list) const;
   // The FFT area's count label and the info box's start and end texts.
   QStringList FFTAreaLabelTexts() const;
+  // Where the count label stands: beside a narrow area, else centred in a
+  // double arrow across it; nothing shown without an FFT area to label.
+  CurveArrowLabel FFTCountLabel() const;
+  // Every curve's own FFT area at two X values (start rounded down, end
+  // rounded up, cut to a power of two); the number of curves given one.
+  int FFTAreaFromXValues(double startX, double endX);
   int ShowCurve(int index, int show);
   int SetSelCurve(int index, int repaint);
   void UpdateSelCurve(int index, int forward);
@@ -433,7 +444,11 @@ class CCurveCtrlModel {
   QList<KYRPOINT> PointMarkers(int index) const;
   _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo();
   int IsCurCurveShowPreTriggerDelayAera(int kind) const;
+  // Band 0 (T1) or 1 (T2) of the current curve with its label layout.
   CurvePretriggerBand PretriggerBand(int band) const;
+  // The band moved right by dx pixels (the copy drawn while curves are
+  // dragged).
+  CurvePretriggerBand ShiftedPretriggerBand(int band, int dx) const;
   void UpdatePretriggerTip(KYRPOINT p);
   void SetBkColorInfo(const _stBkColorInfo& info);
   int SetGridColor(std::uint32_t color);

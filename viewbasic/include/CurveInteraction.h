@@ -80,6 +80,36 @@ struct stOvershootData {
   double dSamplingPeriod = 0.0;
 };
 
+// A double arrow across a span at height y: a line from left to right,
+// interrupted between gapLeft and gapRight, with heads 5 pixels long and 5
+// pixels high at both ends.
+struct CurveDoubleArrow {
+  bool bShown = false;
+  int left = 0, right = 0, y = 0;
+  int gapLeft = 0, gapRight = 0;
+  bool operator==(const CurveDoubleArrow&) const = default;
+};
+
+// A label the painter writes at ptText (the top left of the text), with the
+// double arrow it interrupts when one is shown.
+struct CurveArrowLabel {
+  bool bShown = false;
+  QString strText;
+  KYRPOINT ptText;
+  CurveDoubleArrow arrow;
+  bool operator==(const CurveArrowLabel&) const = default;
+};
+
+// A pre-trigger band: the pixel span, whether its label fits, and the
+// label "T1" or "T2" centred on the band with its double arrow.
+struct CurvePretriggerBand {
+  bool bShown = false;
+  KYRRECT rc;
+  bool bLabel = false;
+  CurveArrowLabel label;
+  bool operator==(const CurvePretriggerBand&) const = default;
+};
+
 // What the painter draws over the full picture at a mouse move; nothing of
 // it changes the curves' geometry.
 struct CurveDragPreview {
@@ -95,6 +125,9 @@ struct CurveDragPreview {
   KYRPOINT ptHover;
   bool bDottedLine = false;  // measurement or auxiliary-line rubber line
   KYRPOINT ptLineFrom, ptLineTo;
+  // While curves are dragged: copies of the current curve's pre-trigger
+  // bands T1 and T2 shifted by dx (bShown false for a band not drawn).
+  std::array<CurvePretriggerBand, 2> pretrigBands;
   bool operator==(const CurveDragPreview&) const = default;
 };
 
@@ -103,11 +136,4 @@ struct CurveOvershootMarker {
   KYRRECT rc;
   int nNumber = 0;
   bool bFramed = false;  // the current curve's markers get a frame
-};
-
-// A pre-trigger band: the pixel span and whether its label fits.
-struct CurvePretriggerBand {
-  bool bShown = false;
-  KYRRECT rc;
-  bool bLabel = false;
 };

@@ -524,6 +524,58 @@ QStringList CCurveCtrlModel::FFTAreaLabelTexts() const {
   return texts;
 }
 
+CurveArrowLabel CCurveCtrlModel::FFTCountLabel() const {
+  CurveArrowLabel l;
+  const CCurve* cur = GetCurCurve();
+  if (!cur || !m_pMetrics || IsCurveRectTooSmall(190, 380) == 1) return l;
+  const QStringList texts = FFTAreaLabelTexts();
+  if (texts.isEmpty()) return l;
+  const KYRRECT& a = m_rcArea;
+  l.bShown = true;
+  l.strText = texts[0];
+  const int w = m_pMetrics->TextWidth(l.strText), h = m_pMetrics->TextHeight(l.strText);
+  const int y = a.bottom - (3 * h + 12);
+  if (a.Width() < w + 22) {
+    // No room for the arrow: the text beside the area, right when it fits.
+    l.ptText = KYRPOINT{a.right + 3 + w <= m_rcGrid.right ? a.right + 3 : a.left - w - 3, y};
+    return l;
+  }
+  const int cx = a.left + a.Width() / 2;
+  l.ptText = KYRPOINT{cx - w / 2, y};
+  l.arrow = CurveDoubleArrow{true, a.left, a.right, y + h / 2, cx - w / 2 - 3, cx + w / 2 + 3};
+  return l;
+}
+
+int CCurveCtrlModel::FFTAreaFromXValues(double startX, double endX) {
+  if (!std::isfinite(startX) || !std::isfinite(endX)) return 0;
+  if (startX > endX) std::swap(startX, endX);
+  int given = 0;
+  for (auto& c : m_CurveArray) {
+    if (!c) continue;
+    const int count = c->m_XArray.GetSize();
+    int s = -1, e = -1;
+    c->GetIndexOfXValue(startX, s, 1, 1, 0, 1);
+    c->GetIndexOfXValue(endX, e, 1, 0, 0, 1);
+    if (count < 4) {
+      // Too short for the area 0 .. 3: the default area, as FFTAreaSelect
+      // gives it (0 .. 1 of three points, none without points).
+      DefaultFFTArea(count, s, e);
+    } else if (s < 0 || e < s) {
+      s = 0, e = 3;
+    } else {
+      const int f = Floor2(e - s + 1);
+      if (f > 3) e = s + f - 1;
+      else s = 0, e = 3;
+    }
+    c->m_nAreaStart = s;
+    c->m_nAreaEnd = e;
+    if (s >= 0) ++given;
+  }
+  CalcAreaRect();
+  if (m_pNotify) m_pNotify->Invalidate();
+  return given;
+}
+
 QString CCurveCtrlModel::Text(int number) const { return m_pStrings ? m_pStrings->Text(number) : QString(); }
 
 int CCurveCtrlModel::IsAllCurveHide() const {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 #include <platform/numbers.h>
 
@@ -179,13 +181,27 @@ void CCurveCtrlModel::OnMouseMove(int flags, KYRPOINT p) {
     if (m_ptDragStart.x >= 0 && m_ptDragStart.y >= 0) {
       m_ptDragCur = p;
       const int dx = p.x - m_ptDragStart.x, dy = p.y - m_ptDragStart.y;
+      // The rubber band works on copies: the per-curve drag sets the
+      // curves' own indexes and the area's X values, which are put back,
+      // so that the release starts again from the area as it was.
       auto rubberBand = [&] {
         int start = m_nAreaStart, end = m_nAreaEnd;
         KYRRECT rect = m_rcArea;
         const int sides = m_nAreaFrameSides;
         if (m_nAreaState != 0) {
-          if (m_nAreaSync) PerCurveAreaDrag(m_ptDragStart, p, rect);
-          else AreaFromDrag(m_ptDragStart, p, rect, start, end);
+          if (m_nAreaSync) {
+            std::vector<std::pair<int, int>> own;
+            for (const auto& c : m_CurveArray) own.emplace_back(c ? c->m_nAreaStart : -1, c ? c->m_nAreaEnd : -1);
+            const KYRRECT area = m_rcArea;
+            const double ax = m_dAreaStartX, bx = m_dAreaEndX;
+            PerCurveAreaDrag(m_ptDragStart, p, rect);
+            for (std::size_t i = 0; i < m_CurveArray.size(); ++i)
+              if (m_CurveArray[i]) std::tie(m_CurveArray[i]->m_nAreaStart, m_CurveArray[i]->m_nAreaEnd) = own[i];
+            m_rcArea = area;
+            m_dAreaStartX = ax, m_dAreaEndX = bx;
+          } else {
+            AreaFromDrag(m_ptDragStart, p, rect, start, end);
+          }
           m_Preview.bRubberBand = true;
           m_Preview.rcRubberBand = rect;
         }
@@ -202,6 +218,7 @@ void CCurveCtrlModel::OnMouseMove(int flags, KYRPOINT p) {
           m_Preview.bNameLabel = true;
           m_Preview.rcNameLabel = KYRRECT{label.left, label.top + dy, label.right, label.bottom + dy};
         }
+        m_Preview.pretrigBands = {ShiftedPretriggerBand(0, dx), ShiftedPretriggerBand(1, dx)};
         rubberBand();
       } else if (m_bAreaMove || m_bAreaEdge) {
         rubberBand();
@@ -429,6 +446,43 @@ void CCurveCtrlModel::AreaFromDrag(KYRPOINT press, KYRPOINT cursor, KYRRECT& rec
   rect.left = c->GetScreenPoint(start).x;
   rect.right = c->GetScreenPoint(end).x;
   m_nAreaFrameSides = 15;
+}
+
+std::vector<KYRPOINT> CCurveCtrlModel::ShiftedCurvePolyline(int index) const {
+  std::vector<KYRPOINT> out;
+  const CCurve* c = GetCurveAt(index);
+  if (!m_Preview.bShiftedCurves || !c || !c->m_bVisible || c->GetPointCount() == 0) return out;
+  if (!IsTimeLike(m_nGraphType) && !IsRandom(m_nGraphType)) return out;
+  const int dx = m_Preview.dx, dy = !IsTimeLike(m_nGraphType) || c->m_bSelected ? m_Preview.dy : 0;
+  const int kind = CurveType();
+  int step = 1;
+  if (kind == 4) step = 10;
+  else if (kind == 0 && MarkerStep(index) > 1) step = MarkerStep(index) * 10;
+  const int n = c->GetPointCount();
+  const bool clipped = kind == 0 || kind == 4;
+  auto next = [&](std::int64_t i) { return c->GetScreenPoint(static_cast<int>(std::min<std::int64_t>(i + step, n - 1))); };
+  std::int64_t first = 0;
+  if (clipped && c->PointsAscending()) {
+    // Points ascend in x: the pairs left of the grid are skipped by
+    // bisection (the walk's first drawn step is the first whose next
+    // point is not left of the grid).
+    std::int64_t lo = 0, hi = (n + step - 1) / step;
+    while (lo < hi) {
+      const std::int64_t mid = (lo + hi) / 2;
+      if (next(mid * step).x < m_rcGrid.left) lo = mid + 1;
+      else hi = mid;
+    }
+    first = lo * step;
+  }
+  constexpr int kLimit = 107374181;
+  for (std::int64_t i = first; i < n; i += step) {
+    const KYRPOINT q = c->GetScreenPoint(static_cast<int>(i));
+    const KYRPOINT r = clipped ? next(i) : q;
+    if (clipped && q.x < m_rcGrid.left && r.x < m_rcGrid.left) continue;
+    if (q.x >= -kLimit && q.x <= kLimit && q.y >= -kLimit && q.y <= kLimit) out.push_back(KYRPOINT{q.x + dx, q.y + dy});
+    if (clipped && q.x > m_rcGrid.right && r.x > m_rcGrid.right) break;
+  }
+  return out;
 }
 
 void CCurveCtrlModel::OnRButtonDown(int flags, KYRPOINT p) {

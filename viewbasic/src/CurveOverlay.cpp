@@ -220,6 +220,35 @@ CurvePretriggerBand CCurveCtrlModel::PretriggerBand(int band) const {
   b.rc = KYRRECT{c->GetScreenPoint(first).x, m_rcGrid.top, c->GetScreenPoint(last).x, m_rcGrid.bottom};
   const int blank = m_pMetrics ? m_pMetrics->TextWidth(" ") : 0;
   b.bLabel = !IsShowFFTArea() && b.rc.Width() >= 4 * blank;
+  if (b.bLabel && m_pMetrics) {
+    // The label centred on the band and on the arrow, which runs at 7 % of
+    // the band's height above its bottom and stops 3 pixels before and
+    // after the text.
+    CurveArrowLabel& l = b.label;
+    l.strText = band == 0 ? "T1" : "T2";
+    const int w = m_pMetrics->TextWidth(l.strText), h = m_pMetrics->TextHeight(l.strText);
+    const int y = b.rc.bottom - static_cast<int>(b.rc.Height() * 0.07);
+    const int cx = b.rc.left + b.rc.Width() / 2;
+    l.bShown = true;
+    l.ptText = KYRPOINT{cx - w / 2, y - h / 2};
+    l.arrow = CurveDoubleArrow{true, b.rc.left, b.rc.right, y, cx - w / 2 - 3, cx + w / 2 + 3};
+  }
+  return b;
+}
+
+CurvePretriggerBand CCurveCtrlModel::ShiftedPretriggerBand(int band, int dx) const {
+  CurvePretriggerBand b = PretriggerBand(band);
+  if (!b.bShown) return b;
+  b.rc.left += dx;
+  b.rc.right += dx;
+  CurveArrowLabel& l = b.label;
+  if (l.bShown) {
+    l.ptText.x += dx;
+    l.arrow.left += dx;
+    l.arrow.right += dx;
+    l.arrow.gapLeft += dx;
+    l.arrow.gapRight += dx;
+  }
   return b;
 }
 

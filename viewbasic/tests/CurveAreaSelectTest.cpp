@@ -84,6 +84,96 @@ TEST(CurveAreaSelect, ResizingTheFFTAreaKeepsAPowerOfTwo) {
   }
 }
 
+// In the per-curve mode the drag works on the current curve's own indexes:
+// the moves before the release only preview, so the release moves or
+// resizes the area once, from where it was.
+TEST(CurveAreaSelect, PerCurveFFTAreaDragsOnceFromWhereItWas) {
+  struct Case {
+    const char* what;
+    int from, to;  // points of the press and of the cursor
+    int start, end;
+  } cases[] = {{"move", 200, 300, 100, 611}, {"move back", 300, 250, 0, 511}, {"end edge", 511, 300, 0, 255}};
+  for (const Case& c : cases) {
+    // Wide enough for a pixel column per point.
+    InteractionScene s(GRAPH_TIME, 1600, 500, {Wave(1000, "w"), Wave(1000, "v", 2)});
+    s.model.FFTAreaSelect(1, 1);
+    const int y = s.model.m_rcGrid.bottom - 3;
+    const KYRPOINT press{c.from == 511 ? s.model.m_rcArea.right : s.At(0, c.from).x, y}, to{s.At(0, c.to).x, y};
+    s.model.OnLButtonDown(0, press);
+    s.model.OnMouseMove(0, KYRPOINT{to.x - 5, y});
+    s.model.OnMouseMove(0, to);
+    EXPECT_EQ(s.model.GetCurveAt(0)->m_nAreaStart, 0) << c.what << ": a move only previews";
+    EXPECT_EQ(s.model.GetCurveAt(0)->m_nAreaEnd, 511) << c.what;
+    const KYRRECT band = s.model.GetDragPreview().rcRubberBand;
+    s.model.OnLButtonUp(0, to);
+    EXPECT_EQ(s.model.GetCurveAt(0)->m_nAreaStart, c.start) << c.what;
+    EXPECT_EQ(s.model.GetCurveAt(0)->m_nAreaEnd, c.end) << c.what;
+    EXPECT_EQ(band.left, s.model.m_rcArea.left) << c.what << ": the preview showed the result";
+    EXPECT_EQ(band.right, s.model.m_rcArea.right) << c.what;
+    EXPECT_EQ(s.model.GetCurveAt(1)->m_nAreaEnd, 511) << c.what << ": other curves keep theirs";
+  }
+}
+
+TEST(CurveAreaSelect, PerCurveFFTAreaFromTwoXValues) {
+  struct Case {
+    double startX, endX;
+    int start[3], end[3];  // per curve: 1 ms over 1000 points, 2 ms over 500, three points
+  } cases[] = {
+      {0.1005, 0.3995, {100, 50, 0}, {355, 177, 1}},   // start rounded down, end up, cut to 256 and 128
+      {0.3995, 0.1005, {100, 50, 0}, {355, 177, 1}},   // in either order
+      {0.1, 0.101, {0, 0, 0}, {3, 3, 1}},               // fewer than four points: 0 .. 3
+      {-5, 50, {0, 0, 0}, {511, 255, 1}},               // beyond the data: the whole curve
+  };
+  for (const Case& c : cases) {
+    curvetest::CurveValues slow = Wave(500, "s"), few = curvetest::Points({0, 0.001, 0.002}, {1, 2, 3}, "f");
+    for (std::size_t i = 0; i < slow.x.size(); ++i) slow.x[i] = i * 0.002;
+    InteractionScene s(GRAPH_TIME, 800, 500, {Wave(1000, "w"), slow, few});
+    EXPECT_EQ(s.model.FFTAreaFromXValues(c.startX, c.endX), 3) << c.startX;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(s.model.GetCurveAt(i)->m_nAreaStart, c.start[i]) << c.startX << " curve " << i;
+      EXPECT_EQ(s.model.GetCurveAt(i)->m_nAreaEnd, c.end[i]) << c.startX << " curve " << i;
+    }
+    EXPECT_EQ(s.model.FFTAreaFromXValues(std::nan(""), 1), 0);
+    EXPECT_EQ(s.model.GetCurveAt(0)->m_nAreaStart, c.start[0]) << "no number changes nothing";
+  }
+}
+
+// The count label: centred in a double arrow across a wide area, beside a
+// narrow one (right of it when it fits in the plot, else left).
+TEST(CurveAreaSelect, FFTCountLabelLayout) {
+  curvetest::FixedStrings strings;
+  strings.texts[17497] = "%d pt";
+  InteractionScene s(GRAPH_TIME, 800, 500, {Wave(1000, "w")});
+  s.model.SetStrings(&strings);
+  EXPECT_FALSE(s.model.FFTCountLabel().bShown) << "no FFT area";
+  s.model.FFTAreaSelect(1, 0);
+  const KYRRECT a = s.model.m_rcArea;
+  CurveArrowLabel l = s.model.FFTCountLabel();
+  ASSERT_TRUE(l.bShown);
+  EXPECT_EQ(l.strText, "512 pt");
+  const int w = 6 * 7, h = 12, cx = a.left + a.Width() / 2, y = a.bottom - (3 * h + 12);
+  EXPECT_EQ(l.ptText, (KYRPOINT{cx - w / 2, y}));
+  EXPECT_EQ(l.arrow, (CurveDoubleArrow{true, a.left, a.right, y + h / 2, cx - w / 2 - 3, cx + w / 2 + 3}));
+
+  struct Case {
+    int width;  // pixels the area is made
+    bool arrow;
+  } cases[] = {{w + 22, true}, {w + 21, false}, {4, false}};
+  for (const Case& c : cases) {
+    s.model.m_rcArea.right = s.model.m_rcArea.left + c.width;
+    l = s.model.FFTCountLabel();
+    EXPECT_EQ(l.arrow.bShown, c.arrow) << c.width;
+    if (!c.arrow) {
+      EXPECT_EQ(l.ptText.x, s.model.m_rcArea.right + 3) << c.width;
+    }
+  }
+  s.model.m_rcArea = KYRRECT{s.model.m_rcGrid.right - 30, a.top, s.model.m_rcGrid.right - 10, a.bottom};
+  l = s.model.FFTCountLabel();
+  EXPECT_EQ(l.ptText.x, s.model.m_rcArea.left - w - 3) << "no room right of the area";
+  s.model.SetParentSize(std::pair<int, int>{500, 300});  // a graph window too small for labels
+  EXPECT_FALSE(s.model.FFTCountLabel().bShown);
+}
+
 TEST(CurveAreaSelect, StatisticsEqualNumpyOnTheSameIndexes) {
   KYR_REQUIRE_PYTHON("numpy");
   InteractionScene s(GRAPH_TIME, 800, 500, {Wave(500, "w", 0.7)});

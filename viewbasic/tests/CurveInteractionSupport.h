@@ -4,6 +4,7 @@
 
 #include "CurveModelSupport.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,22 @@ struct InteractionNotify : RecordingNotify {
     return 0;
   }
   void InvalidateOverlay() override { ++overlays; }
+  int curveType = -1;  // WM_GET_CURVE_TYPE's answer; no answer while negative
+  bool GetCurveType(int& type) override {
+    if (curveType >= 0) type = curveType;
+    return curveType >= 0;
+  }
   std::vector<std::pair<bool, QString>> tips;
   void PointTip(bool active, const QString& text) override { tips.emplace_back(active, text); }
+};
+
+// Resource texts by number; empty for the others.
+struct FixedStrings : ICurveStrings {
+  std::map<int, QString> texts;
+  QString Text(int number) const override {
+    const auto it = texts.find(number);
+    return it == texts.end() ? QString() : it->second;
+  }
 };
 
 // A scene whose model reports to an InteractionNotify.

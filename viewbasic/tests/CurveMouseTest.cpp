@@ -115,6 +115,11 @@ TEST(CurveMouse, AMoveInAnyModeMapsNoPointAndRunsNoRebuild) {
   still("measurement");
   s.model.CurveDeal(CONVERT_MOVE, 1);
   still("pan armed");
+  s.model.CurveDeal(CONVERT_MOVE, 0);
+  s.model.CurveDeal(CONVERT_MEASURE, 0);
+  s.model.FFTAreaSelect(1, 1);
+  s.model.OnLButtonDown(0, KYRPOINT{s.model.m_rcArea.left + 20, s.model.m_rcArea.bottom - 3});
+  still("per-curve FFT area drag");
 }
 
 TEST(CurveMouse, ReleasingACurveDragRebuildsOnceWithOneMapPerCurve) {
@@ -131,6 +136,55 @@ TEST(CurveMouse, ReleasingACurveDragRebuildsOnceWithOneMapPerCurve) {
   EXPECT_EQ(s.model.PointMapCount(), maps + 2);
   EXPECT_LT(s.model.GetCurveAt(0)->m_dYMove, yMove);  // the selected curve moved down
   EXPECT_EQ(s.model.GetCurveAt(1)->m_dYMove, 0.0);
+}
+
+// The dotted copy of a dragged curve: every step-th point (ten times the
+// marker step for curve type 0, 10 for type 4, 1 for the others), the
+// points left of the grid skipped and the walk ended right of it as the
+// curve drawing does; dy only for the selected curve.
+TEST(CurveMouse, TheDragPreviewThinsTheShiftedCurves) {
+  struct Case {
+    int curveType;  // -1: the container does not answer (type 0)
+    bool zoomed;
+  } cases[] = {{-1, false}, {0, true}, {4, true}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    InteractionScene s(GRAPH_TIME, 800, 500, {Line(20000, 0.0001, "a", 1.0), Line(20000, 0, "b", -1.0)});
+    s.events.curveType = c.curveType;
+    if (c.zoomed) {
+      for (int i = 0; i < 3; ++i) s.model.ZoomInHori();
+      s.model.MoveRight();
+      s.model.Rebuild();
+    }
+    EXPECT_TRUE(s.model.ShiftedCurvePolyline(0).empty()) << "no drag, no preview";
+    const CCurve& a = *s.model.GetCurveAt(0);
+    int press = 0;
+    while (press < a.GetPointCount() && a.GetScreenPoint(press).x < s.model.m_rcGrid.left + 100) ++press;
+    s.model.OnLButtonDown(0, s.At(0, press));
+    s.model.OnMouseMove(0, KYRPOINT{s.At(0, press).x + 7, s.At(0, press).y + 4});
+    ASSERT_TRUE(s.model.GetDragPreview().bShiftedCurves) << c.curveType;
+    const int kind = std::max(c.curveType, 0), marker = s.model.MarkerStep(0);
+    const int step = kind == 4 ? 10 : kind != 0 ? 1 : marker > 1 ? 10 * marker : 1;
+    // The walk as the curve drawing does it, point by point from the first.
+    std::vector<KYRPOINT> expected;
+    const int n = a.GetPointCount();
+    const bool clipped = kind == 0 || kind == 4;
+    for (int i = 0; i < n; i += step) {
+      const KYRPOINT p = a.GetScreenPoint(i), q = a.GetScreenPoint(std::min(i + step, n - 1));
+      const KYRRECT& g = s.model.m_rcGrid;
+      if (clipped && p.x < g.left && q.x < g.left) continue;
+      expected.push_back(KYRPOINT{p.x + 7, p.y + 4});
+      if (clipped && p.x > g.right && q.x > g.right) break;
+    }
+    const auto line = s.model.ShiftedCurvePolyline(0);
+    EXPECT_EQ(line, expected) << c.curveType << " step " << step;
+    if (clipped || step > 1) {
+      EXPECT_LT(line.size(), std::size_t(n)) << c.curveType;
+    }
+    const auto other = s.model.ShiftedCurvePolyline(1);
+    ASSERT_FALSE(other.empty());
+    EXPECT_EQ(other[0].y, s.model.GetCurveAt(1)->GetScreenPoint(0).y) << "an unselected curve keeps its height";
+  }
+  EXPECT_GT(InteractionScene(GRAPH_TIME, 800, 500, {Line(20000, 0, "a")}).model.MarkerStep(0), 1) << "the fixture thins";
 }
 
 TEST(CurveMouse, TheValueTipFollowsTheNearestPointAndClears) {

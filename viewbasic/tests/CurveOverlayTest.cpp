@@ -123,4 +123,60 @@ TEST(CurveOverlay, PretriggerFlagsAndColours) {
   EXPECT_EQ(s.model.GetCurveAt(0)->m_bReversed, 1);
 }
 
+// The band labels: "T1" and "T2" centred on their band and on a double
+// arrow at 7 % of the band's height above its bottom, 3 pixels clear of
+// the text; none on a band narrower than four blanks or with an FFT area.
+TEST(CurveOverlay, PretriggerLabelsAndTheirArrows) {
+  struct Case {
+    int pretrigger;  // T1 spans points 0 .. pretrigger - 1
+    bool fft;
+    bool label;
+  } cases[] = {{300, false, true}, {300, true, false}, {3, false, false}};
+  for (const Case& c : cases) {
+    auto s = Time();
+    *s.model.GetCurCurvePretriggerDelayInfo() = _stPretriggerDelayInfo{0, 0.001, c.pretrigger, 900, 1000, 3};
+    if (c.fft) s.model.FFTAreaSelect(1, 0);
+    for (int band = 0; band < 2; ++band) {
+      const CurvePretriggerBand b = s.model.PretriggerBand(band);
+      ASSERT_TRUE(b.bShown) << band;
+      EXPECT_EQ(b.bLabel, band == 1 ? !c.fft : c.label) << c.pretrigger << " band " << band;
+      EXPECT_EQ(b.label.bShown, b.bLabel);
+      if (!b.bLabel) continue;
+      const int y = b.rc.bottom - static_cast<int>(b.rc.Height() * 0.07), cx = b.rc.left + b.rc.Width() / 2;
+      EXPECT_EQ(b.label.strText, band == 0 ? "T1" : "T2");
+      EXPECT_EQ(b.label.ptText, (KYRPOINT{cx - 7, y - 6}));  // 14 x 12 pixels
+      EXPECT_EQ(b.label.arrow, (CurveDoubleArrow{true, b.rc.left, b.rc.right, y, cx - 10, cx + 10}));
+    }
+  }
+}
+
+// While curves are dragged the bands are drawn again shifted by the
+// horizontal drag; after the release they stand where the curve went.
+TEST(CurveOverlay, PretriggerBandsFollowACurveDrag) {
+  auto s = Time();
+  s.model.ZoomInHori();  // zoomed and moved, so that the curve can move right
+  s.model.ZoomInHori();
+  s.model.MoveRight();
+  *s.model.GetCurCurvePretriggerDelayInfo() = _stPretriggerDelayInfo{0, 0.001, 300, 700, 1000, 3};
+  const CurvePretriggerBand t1 = s.model.PretriggerBand(0), t2 = s.model.PretriggerBand(1);
+  const KYRPOINT from = s.At(0, 500);
+  s.model.OnLButtonDown(0, from);
+  s.model.OnMouseMove(0, KYRPOINT{from.x + 40, from.y + 9});
+  const auto& bands = s.model.GetDragPreview().pretrigBands;
+  for (int band = 0; band < 2; ++band) {
+    const CurvePretriggerBand& was = band == 0 ? t1 : t2;
+    const CurvePretriggerBand& moved = bands[band];
+    ASSERT_TRUE(moved.bShown) << band;
+    EXPECT_EQ(moved.rc, (KYRRECT{was.rc.left + 40, was.rc.top, was.rc.right + 40, was.rc.bottom})) << band;
+    EXPECT_EQ(moved.label.ptText, (KYRPOINT{was.label.ptText.x + 40, was.label.ptText.y})) << band;
+    EXPECT_EQ(moved.label.arrow.gapLeft, was.label.arrow.gapLeft + 40) << band;
+    EXPECT_EQ(moved.label.arrow.right, was.label.arrow.right + 40) << band;
+  }
+  EXPECT_EQ(s.model.PretriggerBand(0), t1) << "the move only previews";
+  s.model.OnLButtonUp(0, KYRPOINT{from.x + 40, from.y + 9});
+  EXPECT_FALSE(s.model.GetDragPreview().pretrigBands[0].bShown);
+  EXPECT_NEAR(s.model.PretriggerBand(0).rc.left, t1.rc.left + 40, 1);
+  EXPECT_NEAR(s.model.PretriggerBand(1).rc.right, t2.rc.right + 40, 1);
+}
+
 }  // namespace
