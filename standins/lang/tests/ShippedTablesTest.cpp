@@ -71,6 +71,9 @@ const FormatCase kFormatCases[] = {
     {17831, {"%s", "%s", "%s"}},              // NC type, serial number, address
     {17847, {"%s", "%s", "%s", "%s", "%s"}},  // the same with the machine text
     {17733, {"%s", "%s", "%s", "%s", "%s"}},  // axis, drive, drive version, motor, detector
+    {20597, {"%s"}},              // node name
+    {20615, {"%s"}},              // viewer program
+    {20617, {"%s", "%s"}},        // path, reason
     {20574, {"%d"}},              // result codes: the code
     {20638, {"%d"}},
     {20641, {"%d"}},

@@ -1,6 +1,6 @@
 #pragma once
-// The pane's texts by string number, from the language resource; a number
-// the loaded tables do not hold yet shows the pane's English text.
+// The pane's texts by string number, from the language resource (empty
+// when no loaded table holds the number).
 
 #include <QString>
 
