@@ -183,6 +183,10 @@ std::uint32_t CKYR2ViewCoreIF::GetOpenNCInfo(const QString& name, _stControllerI
   if (found.outcome != DeviceLookup::kFound) return kCoreNotInDeviceList;
   const std::vector<std::string>& f = found.fields;
   info->szDeviceName = coreif::Wide(f[0]);
+  // The address is that of the device's own name (the whole name, or what
+  // follows "/I" in a PLC route's name), never what the record held before:
+  // the connection dialog fills no address into it.
+  info->szAddress = info->szDeviceName;
   info->szAddress = ParseDeviceName(info);
   info->szTypeName = coreif::Wide(f[1]);
   info->szSoftVersion = coreif::Wide(f[2]);

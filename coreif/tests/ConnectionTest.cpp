@@ -51,8 +51,8 @@ TEST_F(Connection, OpenDeviceInformation) {
   ASSERT_EQ(core_.OpenNC("127.0.0.1"), 0u);
   EXPECT_EQ(core_.GetOpenNCInfo("127.0.0.9", &info), 1001u);
   info.szState = "left";
-  info.szAddress = "U0/I127.0.0.1/S1";  // the connection dialog's route text
-  info.iRouteKind = 1;
+  info.szAddress = "10.9.9.9";  // an earlier record's: the open device's name gives the address
+  info.iRouteKind = 0;
   ASSERT_EQ(core_.GetOpenNCInfo("127.0.0.1", &info), 0u);
   EXPECT_EQ(info.szAddress, "127.0.0.1");
   EXPECT_EQ(info.szDeviceName, "127.0.0.1");
