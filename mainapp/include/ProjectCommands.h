@@ -2,7 +2,8 @@
 // CProjectCommands: the main frame's project commands without widgets: new
 // and open project, opening by path, closing one project, save as into a
 // new project with the chosen nodes (copied by a worker behind the waiting
-// dialog) and the moving of their windows. Dialogs, message boxes, the
+// dialog) and the moving of their windows, closing all projects, save and
+// save all. Dialogs, message boxes, the
 // pane, the windows and the controller are reached through interfaces
 // (MainFrameParts.h, ProjectCommandParts.h), every one on the GUI thread.
 
@@ -46,6 +47,15 @@ class CProjectCommands {
   // 1 done or cancelled, 0 failed.
   int SaveProjectAs();
   int CreateProjectCopy(const QString& name, std::unique_ptr<_stNcSysInfo> info);
+  // Command 14054 (exit false) and the frame's close (exit true): every
+  // project closed as the shutdown road does it (FrameCloseRoad.h); 1 when
+  // all closed, 0 when abandoned or deferred by a running save.
+  int CloseAllProjects(bool exit);
+  // Commands 14060 and 14061: the handlers of WM_SAVE_PROJECT (the selected
+  // project, or all while a close of all runs) and WM_SAVE_ALL_PROJECTS,
+  // each with its message boxes; non-zero when saved.
+  int SaveProject();
+  int SaveAllProjects();
 
   int OpenProjectCount() const;
   const QString& CurrentProjectPath() const { return m_currentPath; }
@@ -62,6 +72,8 @@ class CProjectCommands {
   // The worker's part of the save as: copies the chosen nodes into the new
   // project (each added to the pane through WM_ADD_DATA_NODE) and saves it;
   // the copies' identities in order, or nothing on failure.
+  class CloseSteps;
+
   struct CopyResult {
     bool ok = false;
     QList<_stNodeMsg> copies;

@@ -1,7 +1,9 @@
-// The frame's project commands: new, open, open by path, close one, save as.
+// The frame's project commands: new, open, open by path, close one, close
+// all, save, save all, save as.
 
 #include "ProjectCommands.h"
 
+#include "FrameCloseRoad.h"
 #include "MainFrameMessages.h"
 #include "MainFrameProtocol.h"
 #include "KYR2ViewDataMng.h"
@@ -23,6 +25,7 @@ constexpr unsigned int kStringOpenTitle = 14110;
 constexpr unsigned int kStringNcBasicInfo = 14115;
 constexpr unsigned int kStringWindowTitle = 14150;
 constexpr unsigned int kStringCopying = 14153;
+constexpr unsigned int kStringSaving = 14163;
 constexpr unsigned int kStringTooMany = 20589;
 constexpr unsigned int kStringOpenFailed = 20590;
 constexpr unsigned int kStringFileExists = 20591;
@@ -341,4 +344,77 @@ void CProjectCommands::MoveWindowsToCopies(const QList<_stNodeMsg>& chosen, cons
       platform::Send(record.GraphContainer, framesent::WM_UPDATE_DATA_MNG, reinterpret_cast<std::uintptr_t>(target), 0);
     }
   }
+}
+
+// The steps of the close of every project over the commands' parts: the
+// save runs behind the waiting dialog through WM_SAVE_PROJECT (its message
+// boxes open on the GUI thread), the windows close through
+// WM_CLOSE_GRAPH_WINDOW, and the pane loses every project the data manager
+// held.
+class CProjectCommands::CloseSteps : public mainframe::IFrameCloseSteps {
+ public:
+  explicit CloseSteps(CProjectCommands& commands) : m_commands(commands), m_parts(commands.m_parts) {}
+
+  int OpenProjectCount() const override { return m_commands.OpenProjectCount(); }
+  bool HasController() const override { return m_parts.dataMng != nullptr; }
+  bool HasUnsavedData() override { return m_parts.dataMng->CloseAllProject() != 0; }
+  bool IsDataSaving(int projectId) const override { return m_parts.dataMng->IsDataSaveing(projectId) != 0; }
+  bool SaveBehindWaitingDialog(bool errorBox) override {
+    if (!m_parts.protocol) return m_parts.dataMng->SaveAllProject() != 0;
+    const std::int32_t errorFlag = errorBox ? 1 : 0;
+    std::intptr_t saved = 0;
+    const auto save = [&] {
+      return platform::Send(CMainFrameProtocol::kWindowId, WM_SAVE_PROJECT, 1, reinterpret_cast<std::intptr_t>(&errorFlag));
+    };
+    if (!m_parts.dialogs) return m_parts.protocol->Call(WM_SAVE_PROJECT, 1, reinterpret_cast<std::intptr_t>(&errorFlag)) != 0;
+    m_parts.dialogs->RunBehindWaitingDialog(kStringSaving, [&](platform::WindowId dialog) {
+      saved = save();
+      platform::Post(dialog, framesent::WM_ADJUST_THREAD_END);
+    });
+    return saved != 0;
+  }
+  bool CloseAllGraphWindows() override {
+    return !m_parts.protocol || m_parts.protocol->Call(WM_CLOSE_GRAPH_WINDOW, 0) != 0;
+  }
+  void DeleteAllProjectData() override {
+    // The IDs are taken before the projects go: the pane and the windows
+    // are cleared of exactly these.
+    m_ids.clear();
+    const int count = m_commands.OpenProjectCount();
+    for (int id = 1; id > 0 && static_cast<int>(m_ids.size()) < count; ++id) {
+      if (m_parts.dataMng->GetProjectDataPointer(id)) m_ids.push_back(id);
+    }
+    m_parts.dataMng->DeleteProData(1, -1);
+  }
+  void CloseNCHandle() override {
+    if (m_parts.host) m_parts.host->CloseNCHandle();
+  }
+  void ClearProjectPane() override {
+    if (!m_parts.projects) return;
+    for (int id : m_ids) m_parts.projects->DelProject(id);
+  }
+  void CloseAllDocuments() override {
+    if (!m_parts.windows) return;
+    for (int id : m_ids) m_parts.windows->RemoveWindowsOfProject(id);
+  }
+
+ private:
+  CProjectCommands& m_commands;
+  const Parts& m_parts;
+  std::vector<int> m_ids;
+};
+
+int CProjectCommands::CloseAllProjects(bool exit) {
+  int ownMode = 0;
+  CloseSteps steps(*this);
+  mainframe::CFrameCloseRoad road(steps, m_parts.protocol ? m_parts.protocol->CloseMode : ownMode);
+  return road.CloseAllProjects(exit);
+}
+
+int CProjectCommands::SaveProject() {
+  return m_parts.protocol ? static_cast<int>(m_parts.protocol->Call(WM_SAVE_PROJECT, 0, 0)) : 0;
+}
+
+int CProjectCommands::SaveAllProjects() {
+  return m_parts.protocol ? static_cast<int>(m_parts.protocol->Call(WM_SAVE_ALL_PROJECTS, 0)) : 0;
 }

@@ -139,6 +139,7 @@ class ProjectCommands : public testing::Test {
     parts.pane = &pane_;
     parts.prompts = &prompts_;
     parts.commands = &commands_;
+    parts.windows = &frameWindows_;
     protocol_ = std::make_unique<CMainFrameProtocol>(parts);
     ASSERT_TRUE(protocol_->OnCreate());
     model_ = std::make_unique<CProjectCommands>(CProjectCommands::Parts{
@@ -169,6 +170,7 @@ class ProjectCommands : public testing::Test {
   FakePrompts prompts_;
   FakeDialogs dialogs_;
   FakeWindows windows_;
+  frametest::FakeWindows frameWindows_;
   FakeHost host_;
   Commands commands_;
   std::unique_ptr<CMainFrameProtocol> protocol_;
@@ -344,6 +346,75 @@ TEST_F(ProjectCommands, SaveAsNeverReplacesNorDeletesAFileThatAppeared) {
   ASSERT_TRUE(appeared.open(QIODevice::ReadOnly));
   EXPECT_EQ(appeared.readAll(), "someone else's");
   EXPECT_NE(mng_.GetProjectDataPointer(oldId), nullptr) << "the old project stays open";
+}
+
+// A project holding one node that was never saved.
+int AddUnsavedNode(CKYR2ViewProjectData& project, int number) {
+  auto node = project.CreateNCSAMPOnetime();
+  node->SetAdjustBasicInfo(number, QStringLiteral("X_%1 (24-05-06 07:08:0%1)").arg(number));
+  node->SetSampledData("1,2\n", 4);
+  const int kind = node->GetNodeFuncType();
+  project.AddOneTimeObject(node.release());
+  return kind;
+}
+
+TEST_F(ProjectCommands, CloseAllSavesUnsavedDataFirstThenEmptiesEverything) {
+  EXPECT_EQ(model_->CloseAllProjects(false), 1) << "nothing open";
+  EXPECT_EQ(host_.ncHandleClosed, 0);
+  const int a = mng_.NewProject(folder_.File("A.kyr"), projecttest::MakeNc({3}));
+  projects_.AddProject("A", a);
+  const int b = mng_.NewProject(folder_.File("B.kyr"), projecttest::MakeNc({1}));
+  projects_.AddProject("B", b);
+  AddUnsavedNode(*mng_.GetProjectDataPointer(a), 1);
+  windows_.records = {{-1, 1, a, 0x20, 0x21, 0x22, 0}};
+
+  EXPECT_EQ(model_->CloseAllProjects(false), 1);
+  EXPECT_EQ(mng_.GetProjectNumber(), 0);
+  EXPECT_TRUE(projects_.shown.empty());
+  EXPECT_TRUE(windows_.records.empty());
+  EXPECT_EQ(host_.ncHandleClosed, 1);
+  EXPECT_EQ(protocol_->CloseMode, 0);
+  EXPECT_TRUE(prompts_.shown.empty()) << prompts_.shown.front().text.toStdString();
+  // The node was saved before the project went.
+  ASSERT_EQ(Open("A.kyr"), 1);
+  const QList<_stALLNodeInfo>* nodes = mng_.GetProjectDataPointer(pane_.selected)->GetAllNodeInfo();
+  ASSERT_NE(nodes, nullptr);
+  EXPECT_TRUE(std::any_of(nodes->begin(), nodes->end(), [](const _stALLNodeInfo& n) { return !n.Name.isEmpty(); }));
+}
+
+TEST_F(ProjectCommands, CloseAllIsAbandonedWhenTheWindowsStayOpen) {
+  const int a = mng_.NewProject(folder_.File("A.kyr"), projecttest::MakeNc({3}));
+  projects_.AddProject("A", a);
+  protocol_->OnDestroy();
+  CMainFrameProtocol::Parts parts = CMainFrameProtocol::FilesOf(&mng_);
+  parts.pane = &pane_;
+  parts.prompts = &prompts_;
+  parts.commands = &commands_;  // no windows part: WM_CLOSE_GRAPH_WINDOW answers 0, as after a Cancel
+  protocol_ = std::make_unique<CMainFrameProtocol>(parts);
+  ASSERT_TRUE(protocol_->OnCreate());
+  model_ = std::make_unique<CProjectCommands>(CProjectCommands::Parts{
+      &mng_, protocol_.get(), &pane_, &projects_, &dialogs_, &windows_, &host_, &prompts_, nullptr});
+  EXPECT_EQ(model_->CloseAllProjects(false), 0);
+  EXPECT_EQ(mng_.GetProjectNumber(), 1);
+  EXPECT_EQ(projects_.shown.size(), 1u);
+  EXPECT_EQ(host_.ncHandleClosed, 0);
+}
+
+TEST_F(ProjectCommands, SaveAndSaveAllShowTheirMessages) {
+  EXPECT_EQ(model_->SaveProject(), 0) << "no project selected";
+  EXPECT_TRUE(prompts_.shown.empty());
+  const int a = mng_.NewProject(folder_.File("A.kyr"), projecttest::MakeNc({3}));
+  projects_.AddProject("A", a);
+  AddUnsavedNode(*mng_.GetProjectDataPointer(a), 1);
+  ASSERT_NE(mng_.CloseProject(a), 0) << "unsaved before";
+  EXPECT_NE(model_->SaveProject(), 0);
+  EXPECT_EQ(mng_.CloseProject(a), 0) << "saved after";
+  const int b = mng_.NewProject(folder_.File("B.kyr"), projecttest::MakeNc({1}));
+  projects_.AddProject("B", b);
+  AddUnsavedNode(*mng_.GetProjectDataPointer(a), 2);
+  EXPECT_NE(model_->SaveAllProjects(), 0);
+  EXPECT_EQ(mng_.CloseAllProject(), 0);
+  EXPECT_EQ(Shown(), (QStringList{"20596", "20596"}));
 }
 
 }  // namespace

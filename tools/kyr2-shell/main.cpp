@@ -1,0 +1,321 @@
+// kyr2-shell: the GUI's project and connection commands without a window,
+// on the controller's data manager and core interface. Every dialog is
+// answered from the command line, every message box is printed as
+// "message N: TEXT", and the project tree is printed after each project
+// command, as the project pane would show it.
+//   exit 0 done, 1 a command could not be done, 2 wrong command line
+
+#include "shell_comm.h"
+#include "shell_frame.h"
+
+#include "../projtool/nc_layout.h"
+
+#include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicControlMng.h"
+#include "KYR2ViewLogicNCBasicInfoDlg.h"
+#include "KYR2ViewProjectData.h"
+#include "NcBasicInfoText.h"
+#include "cli/command_line.h"
+#include "cli/escape.h"
+#include "lang/language_resource.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+cli::CommandLine& Line() {
+  static cli::CommandLine line(
+      {"kyr2-shell",
+       "kyr2-shell [OPTIONS] COMMAND [ARG] [COMMAND [ARG]]...\n"
+       "  open FILE | close | close-all | save | save-all | recent\n"
+       "  saveas --nodes ID,... --to FILE\n"
+       "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
+       "  nclist | nctest ADDRESS | ncinfo FILE",
+       "Runs the main frame's project commands and the connection dialog without a window, one command\n"
+       "after the other in one process. open opens a project as the open dialog does, close closes the\n"
+       "selected project (saving it first), close-all every project, save the selected project, save-all\n"
+       "every one, saveas copies the nodes of the selected project with the data IDs of --nodes into the\n"
+       "new project --to (the save-as dialog's checks apply) and closes the old one, recent prints the\n"
+       "recent-file list. new makes a project --to for an NC record: --nc-axes a record as projtool makes\n"
+       "it, --connect the NC at ADDRESS through the connection dialog, --route the NC behind the PLC route\n"
+       "of UNIT (its last digit the machine) at ADDRESS, --pci0 the PC-card NC. nclist prints the\n"
+       "connection dialog's rows (the controllers that answer discovery), nctest tests ADDRESS, ncinfo\n"
+       "opens FILE and prints its NC basic information. Every message box is printed as \"message N: TEXT\"\n"
+       "(\"message code 0x...\" for an NC code) and answered with its first button; after each project\n"
+       "command the project tree follows. --screenshot saves the window the last command showed (the NC\n"
+       "basic information or the connection dialog) as a PNG. The options hold for every command that\n"
+       "takes them.",
+       {{"KYR_PROGRAM_DIR", "the program folder: KYR2Config.ini, the string tables, the engine libraries"},
+        {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
+        {"KYR_NCWIRE", "the simulated NC's socket"},
+        {"KYR_ROOT", "the engine's fixed folders (ROZ.ini with [DevMgr] DiscoveryAddress)"},
+        {"KYR_DISCOVERY_ADDRESS", "the address discovery asks (overrides ROZ.ini; empty: every local network)"},
+        {"KYR_DISCOVERY_QUERY_PORT", "the UDP port discovery asks (default 43815)"},
+        {"KYR_DISCOVERY_REPLY_PORT", "the TCP port the answers come to (default 43816)"},
+        {"XDG_DATA_HOME", "the data folder's base"},
+        {"QT_QPA_PLATFORM", "the Qt platform; offscreen when unset"}}},
+      {{"nodes", "ID,...", "saveas: the data IDs of the nodes to copy"},
+       {"to", "FILE", "new, saveas: the new project file"},
+       {"nc-axes", "N,N,...", "new: a record of part systems with these axis counts"},
+       {"connect", "ADDRESS", "new: the NC at this IPv4 address"},
+       {"route", "UNIT,ADDRESS", "new: the NC behind the PLC route unit UNIT at ADDRESS"},
+       {"pci0", "", "new: the PC-card NC"},
+       {"screenshot", "FILE", "save the window the last command showed as a PNG"}});
+  return line;
+}
+
+std::string Utf8(const QString& text) { return cli::EscapedText(text.toUtf8().toStdString()); }
+
+QString Absolute(const std::string& path) { return QFileInfo(QString::fromStdString(path)).absoluteFilePath(); }
+
+struct Step {
+  std::string command;
+  std::string argument;
+};
+
+// The command words and their arguments; a usage error names the wrong one.
+std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
+  std::vector<Step> steps;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "open" || word == "nctest" || word == "ncinfo") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i]});
+    } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
+               word == "saveas" || word == "new" || word == "nclist") {
+      steps.push_back({word, {}});
+    } else {
+      return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
+    }
+  }
+  if (steps.empty()) return Line().UsageError("a command is required"), std::nullopt;
+  return steps;
+}
+
+std::optional<QList<int>> NodeIds(const std::string& text) {
+  QList<int> ids;
+  for (const QString& part : QString::fromStdString(text).split(u',')) {
+    const auto id = cli::ParseInteger(part.toStdString(), 1, 65535);
+    if (!id) return std::nullopt;
+    ids.push_back(static_cast<int>(*id));
+  }
+  return ids;
+}
+
+class Shell {
+ public:
+  explicit Shell(CKYR2ViewLogicControlMng& controller)
+      : m_controller(controller), m_frame(controller), m_comm(controller, controller.GetDataMng()->GetIniDataFile()) {}
+
+  bool Start() { return m_frame.Start(); }
+
+  // 1 done, 0 not done (the reason printed), 2 a usage error.
+  int Run(const Step& step) {
+    const int result = Dispatch(step);
+    Settle();
+    return result;
+  }
+
+  int Screenshot(const QString& file) {
+    const kyrshell::ShownWindow shown = m_frame.shown();
+    bool saved = false;
+    if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
+      saved = m_comm.SaveScreenshot(file);
+    } else if (shown.kind == kyrshell::ShownWindow::kNcBasicInfo) {
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(shown.projectId);
+      if (!project) return Line().Failure("no window to save: the project of the last window is closed");
+      CKYR2ViewLogicNCBasicInfoDlg dialog;
+      dialog.SetProjectDataPointer(project);
+      dialog.Create();
+      dialog.resize(640, 420);
+      dialog.show();
+      saved = dialog.grab().toImage().save(file, "PNG");
+    } else {
+      return Line().Failure("no window to save: the last command showed none");
+    }
+    if (!saved) return Line().Failure("cannot write " + Utf8(file) + " as a PNG picture");
+    return cli::kExitOk;
+  }
+
+  // Every save a project thread still runs ends before the process does.
+  void Finish() {
+    Settle();
+    m_frame.DataMng().DeleteProData(1, -1);
+  }
+
+ private:
+  void Settle() {
+    m_frame.Settle();
+    while (m_frame.DataMng().IsDataSaveing(-1)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    m_frame.Settle();
+  }
+
+  int Dispatch(const Step& step) {
+    cli::CommandLine& line = Line();
+    CProjectCommands& commands = m_frame.Commands();
+    kyrshell::Answers& answers = m_frame.answers();
+    const std::string& c = step.command;
+    int result = 0;
+    if (c == "open" || c == "ncinfo") {
+      answers.file = Absolute(step.argument);
+      result = commands.OnOpenProject();
+      answers.file.reset();
+      if (c == "ncinfo") return result ? NcInfo(Absolute(step.argument)) : 0;
+    } else if (c == "close") {
+      result = commands.CloseProjectById(0, -1);  // every flag bit, as command 14053
+    } else if (c == "close-all") {
+      result = commands.CloseAllProjects(false);
+    } else if (c == "save") {
+      result = commands.SaveProject();
+    } else if (c == "save-all") {
+      result = commands.SaveAllProjects();
+    } else if (c == "recent") {
+      const QStringList& entries = m_frame.RecentFiles();
+      for (qsizetype i = 0; i < entries.size(); ++i) std::printf("recent %lld %s\n", static_cast<long long>(i + 1), Utf8(entries[i]).c_str());
+      return 1;
+    } else if (c == "saveas") {
+      const auto to = line.Value("to");
+      const auto nodes = line.Value("nodes");
+      if (!to || !nodes) return line.UsageError("saveas needs --nodes ID,... and --to FILE"), 2;
+      const auto ids = NodeIds(*nodes);
+      if (!ids) return line.UsageError("option '--nodes' needs data IDs 1 to 65535, as 1,2, not '" + *nodes + "'"), 2;
+      answers.file = Absolute(*to);
+      answers.nodes = *ids;
+      result = commands.SaveProjectAs();
+      answers.file.reset();
+    } else if (c == "new") {
+      if (int usage = PrepareNew(); usage != 0) return usage;
+      result = commands.OnNewProject();
+      answers.file.reset();
+      answers.connect = nullptr;
+    } else if (c == "nclist") {
+      m_comm.List();
+      m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
+      return 1;
+    } else if (c == "nctest") {
+      m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
+      return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
+    }
+    m_frame.Settle();
+    m_frame.PrintTree();
+    return result != 0 ? 1 : 0;
+  }
+
+  // The NC record of new: the option that names where it comes from.
+  int PrepareNew() {
+    cli::CommandLine& line = Line();
+    kyrshell::Answers& answers = m_frame.answers();
+    const auto to = line.Value("to");
+    if (!to) return line.UsageError("new needs --to FILE"), 2;
+    const int roads = line.Has("nc-axes") + line.Has("connect") + line.Has("route") + line.Has("pci0");
+    if (roads != 1) return line.UsageError("new needs one of --nc-axes, --connect, --route and --pci0"), 2;
+    answers.file = Absolute(*to);
+    if (const auto text = line.Value("nc-axes")) {
+      const auto counts = projtool::ParseAxisCounts(QString::fromStdString(*text));
+      if (!counts) {
+        return line.UsageError("option '--nc-axes' needs counts 0 to 64 for at most 16 part systems, as 3,2, not '" +
+                               *text + "'"), 2;
+      }
+      answers.connect = [counts = *counts](std::unique_ptr<_stNcSysInfo>& info) {
+        info = projtool::MakeNcLayout(counts, 0, 0);
+        return info ? 1 : 2;
+      };
+    } else if (const auto address = line.Value("connect")) {
+      m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
+      answers.connect = [this, a = QString::fromStdString(*address)](std::unique_ptr<_stNcSysInfo>& info) {
+        return m_comm.ConnectAddress(a, info);
+      };
+    } else if (const auto route = line.Value("route")) {
+      const QString text = QString::fromStdString(*route);
+      const qsizetype comma = text.indexOf(u',');
+      if (comma <= 0 || comma + 1 >= text.size()) {
+        return line.UsageError("option '--route' needs UNIT,ADDRESS, not '" + *route + "'"), 2;
+      }
+      m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
+      answers.connect = [this, unit = text.left(comma), a = text.mid(comma + 1)](std::unique_ptr<_stNcSysInfo>& info) {
+        return m_comm.ConnectRoute(unit, a, info);
+      };
+    } else {
+      answers.connect = [this](std::unique_ptr<_stNcSysInfo>& info) { return m_comm.ConnectPcCard(info); };
+    }
+    return 0;
+  }
+
+  // The NC basic information of the project just opened, as its window shows it.
+  int NcInfo(const QString& path) {
+    CKYR2ViewProjectData* project = nullptr;
+    const int selected = m_frame.GetSelProjectID();
+    if (CKYR2ViewProjectData* p = m_frame.DataMng().GetProjectDataPointer(selected);
+        p && QFileInfo(p->GetFilePath()) == QFileInfo(path)) {
+      project = p;
+    }
+    const _stNcSysInfo* info = project ? project->GetNcSysInfo() : nullptr;
+    if (!info) return Line().Failure("the project " + Utf8(path) + " holds no NC basic information"), 0;
+    QList<QStringList> names;
+    for (int s = 0; s < info->NCSysNum; ++s) {
+      QStringList system;
+      const int count = s < info->NCAxisNum.size() ? static_cast<int>(info->NCAxisNum[s]) : 0;
+      for (int a = 0; a < count; ++a) system << project->GetFullAxisName(s, a);
+      names << system;
+    }
+    const QString text = ncbasicinfo::BuildNcBasicInfoText(*info, names, project->IsAtsImportProject() != 0);
+    std::printf("%s", text.toUtf8().constData());
+    if (!text.endsWith(u'\n')) std::printf("\n");
+    std::fflush(stdout);
+    return 1;
+  }
+
+  CKYR2ViewLogicControlMng& m_controller;
+  kyrshell::ShellFrame m_frame;
+  kyrshell::ShellComm m_comm;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return cli::RunMain("kyr2-shell", [&]() -> int {
+    cli::CommandLine& line = Line();
+    if (const auto done = line.Parse(argc, argv)) return *done;
+    const auto steps = Steps(line.Positionals());
+    if (!steps) return cli::kExitUsage;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    std::setlocale(LC_NUMERIC, "C");
+    CKYR2ViewLogicControlMng& controller = CKYR2ViewLogicControlMng::GetInstance();
+    Shell shell(controller);
+    if (!shell.Start()) return line.Failure("another main window is registered in this process");
+    int status = cli::kExitOk;
+    for (const Step& step : *steps) {
+      const int result = shell.Run(step);
+      if (result == 2) {
+        status = cli::kExitUsage;
+        break;
+      }
+      if (result == 0) {
+        status = line.Failure(step.command + (step.argument.empty() ? "" : " " + cli::EscapedText(step.argument)) +
+                            " could not be done");
+        break;
+      }
+    }
+    if (status == cli::kExitOk) {
+      if (const auto file = line.Value("screenshot")) status = shell.Screenshot(QString::fromStdString(*file));
+    }
+    shell.Finish();
+    return status;
+  });
+}

@@ -1,0 +1,176 @@
+// kyr2-shell as a user runs it: projects made, opened twice, copied by save
+// as (python3-olefile and projtool look into the copy), and the connected
+// road against a kyr-ncsim of the demo machine with discovery on loopback
+// ports of its own.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+std::uint16_t FreeTcpPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t length = sizeof(address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+class Kyr2Shell : public testing::Test {
+ protected:
+  void SetUp() override {
+    chmod(dir_.path().c_str(), 0700);
+    // A configuration of its own: the commands write [FILE] FILEDEFPATH.
+    const auto config = dir_ / "KYR2Config.ini";
+    std::filesystem::copy_file(kyrtest::ProgramDir() / "KYR2Config.ini", config);
+    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {{"KYR2Config.ini", config}});
+    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
+    std::filesystem::create_directories(dir_ / "registry");
+    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("kyr2shell").c_str(), 1);
+  }
+
+  kyrtest::ProcessResult Shell(std::vector<std::string> args) const {
+    args.insert(args.begin(), KYR_SHELL_PROGRAM);
+    return kyrtest::RunProcess(args);
+  }
+  kyrtest::ProcessResult Projtool(std::vector<std::string> args) const {
+    args.insert(args.begin(), KYR_PROJTOOL_PROGRAM);
+    return kyrtest::RunProcess(args);
+  }
+  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
+      runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"};
+  kyrtest::TempDir dir_;
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+TEST_F(Kyr2Shell, NewThenOpenTwiceSaysItIsOpenAndListsItAsRecent) {
+  const auto made = Shell({"new", "--nc-axes", "3,2", "--to", File("a.kyr")});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  EXPECT_NE(made.output.find("tree:\n  a\n    NC basic information\n"), std::string::npos) << made.output;
+  const auto twice = Shell({"open", File("a.kyr"), "open", File("a.kyr"), "recent"});
+  ASSERT_EQ(twice.exit_code, 0) << twice.output;
+  EXPECT_EQ(Count(twice.output, "message 20592"), 1u) << twice.output;
+  EXPECT_EQ(Count(twice.output, "\n  a\n"), 2u) << "one project in the tree, twice printed\n" << twice.output;
+  EXPECT_NE(twice.output.find("recent 1 " + File("a.kyr")), std::string::npos) << twice.output;
+  // The existing file is refused, asked again, then cancelled: nothing made.
+  const auto again = Shell({"new", "--nc-axes", "1", "--to", File("a.kyr")});
+  EXPECT_EQ(again.exit_code, 1) << again.output;
+  EXPECT_NE(again.output.find("message 20591"), std::string::npos) << again.output;
+}
+
+TEST_F(Kyr2Shell, SaveAsCopiesTheChosenNodes) {
+  ASSERT_EQ(Projtool({"new", File("Old.kyr"), "--nc-axes", "3"}).exit_code, 0);
+  for (const char* time : {"240506070801", "240506070802", "240506070803"}) {
+    ASSERT_EQ(Projtool({"addnode", File("Old.kyr"), "--type", "101", "--time", time}).exit_code, 0);
+  }
+  const auto run = Shell({"open", File("Old.kyr"), "saveas", "--nodes", "1,3", "--to", File("New.kyr"), "save", "close-all"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("tree:\n  New\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("message 20596"), std::string::npos) << "save of the copy\n" << run.output;
+  const auto listed = Projtool({"ls", File("New.kyr")});
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("Nodes:\n1 MeasureCircle X_001 (24-05-06 07:08:01)\n"
+                               "2 MeasureCircle X_001 (24-05-06 07:08:03)\n"),
+            std::string::npos)
+      << listed.output;
+  if (const auto missing = kyrtest::MissingPython({"olefile"})) GTEST_SKIP() << *missing;
+  const auto ole = kyrtest::RunPython(
+      "import olefile, sys\n"
+      "o = olefile.OleFileIO(sys.argv[1])\n"
+      "print(sorted('/'.join(e) for e in o.listdir(streams=False, storages=True) if len(e) == 2))\n",
+      {File("New.kyr")});
+  EXPECT_EQ(ole.output, "['MeasureCircle/240506070801', 'MeasureCircle/240506070803']\n");
+  // A node the project does not hold copies nothing; the dialog's checks still apply.
+  EXPECT_EQ(Shell({"saveas", "--nodes", "x", "--to", File("N.kyr")}).exit_code, 2);
+  EXPECT_EQ(Shell({"bogus"}).exit_code, 2);
+}
+
+class Kyr2ShellOnNcsim : public Kyr2Shell {
+ protected:
+  void SetUp() override {
+    Kyr2Shell::SetUp();
+    const std::string machine = kyrtest::DemoMachine(dir_.path());
+    socket_ = (dir_ / "nc.sock").string();
+    setenv("KYR_NCWIRE", socket_.c_str(), 1);
+    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
+    setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.1", 1);
+    const std::string reply_port = std::to_string(FreeTcpPort());
+    setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
+    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
+        KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
+        "--discovery-port", "0", "--discovery-reply-port", reply_port, "--speed", "max", "--print-endpoints"});
+    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
+    const std::string discovery = ncsim_->Line();
+    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
+    setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
+  }
+
+  kyrtest::ScopedEnv ncwire_{"KYR_NCWIRE"}, root_{"KYR_ROOT"}, address_{"KYR_DISCOVERY_ADDRESS"},
+      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"};
+  std::string socket_;
+  std::unique_ptr<kyrtest::LineProcess> ncsim_;
+};
+
+bool NotBlank(const std::string& file) {
+  const QImage image(QString::fromStdString(file));
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 7) {
+    for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+  }
+  return !image.isNull() && colours.size() > 2;
+}
+
+TEST_F(Kyr2ShellOnNcsim, ListConnectAndShowTheDemoMachine) {
+  const auto list = Shell({"nclist", "--screenshot", File("list.png")});
+  ASSERT_EQ(list.exit_code, 0) << list.output;
+  EXPECT_NE(list.output.find("127.0.0.1\tZK500VW\tZK5-2051K000-D0\tKV5-000123\n"), std::string::npos) << list.output;
+  EXPECT_TRUE(NotBlank(File("list.png")));
+  const auto test = Shell({"nctest", "127.0.0.1"});
+  EXPECT_EQ(test.exit_code, 0) << test.output;
+  EXPECT_NE(test.output.find("message 20523"), std::string::npos) << test.output;
+
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", File("demo.kyr")});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const auto info = Shell({"ncinfo", File("demo.kyr"), "--screenshot", File("info.png")});
+  ASSERT_EQ(info.exit_code, 0) << info.output;
+  EXPECT_NE(info.output.find("KV5-000123"), std::string::npos) << info.output;
+  // The drive, drive version, motor and detector of each axis and the spindle, as the description names them.
+  for (const char* line : {"$1-X\tKVD-20A\tKVD-B0120\tKVM-104\tKVE-18\n", "$1-Y\tKVD-20A\tKVD-B0120\tKVM-104\tKVE-18\n",
+                           "$1-Z\tKVD-35A\tKVD-B0120\tKVM-204\tKVE-18\n", "$2-B\tKVD-10A\tKVD-B0120\tKVM-052\tKVE-20\n",
+                           "S1\tKVS-55A\tKVS-C0210\tKVP-150\tKVE-30\n"}) {
+    EXPECT_NE(info.output.find(line), std::string::npos) << line << info.output;
+  }
+  EXPECT_TRUE(NotBlank(File("info.png")));
+  // A typed address that is no IPv4 reaches no NC call.
+  const auto bad = Shell({"nctest", "127.0.0"});
+  EXPECT_EQ(bad.exit_code, 1) << bad.output;
+  EXPECT_NE(bad.output.find("message 15513"), std::string::npos) << bad.output;
+}
+
+}  // namespace
