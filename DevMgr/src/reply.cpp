@@ -5,6 +5,7 @@
 #include "DevMgr/devhub_rules.h"
 #include "atsc_calls.h"
 #include "platform/folders.h"
+#include "platform/engine_settings.h"
 #include "platform/profile.h"
 
 namespace devhub {
@@ -94,8 +95,7 @@ std::optional<std::uint32_t> ReadDiscoveryAddress() {
   const char* given = std::getenv("KYR_DISCOVERY_ADDRESS");
   char setting[64] = {};
   if (given == nullptr || *given == '\0') {
-    platform::GetPrivateProfileString("DevMgr", "DiscoveryAddress", "", setting, sizeof setting,
-                                      platform::ProgramFolder() / "ROZ.ini");
+    platform::GetEngineSetting("DevMgr", "DiscoveryAddress", "", setting, sizeof setting);
     given = setting;
   }
   if (*given == '\0') return std::nullopt;

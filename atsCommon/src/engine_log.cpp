@@ -52,29 +52,35 @@ std::optional<std::string> AcceptRozLogPath(const std::string& value) {
   return text;
 }
 
-std::optional<LogSettings> ReadLogSettings(const std::filesystem::path& roz_ini) {
+std::optional<LogSettings> ReadLogSettings(const RozReader& read) {
   LogSettings settings;
   settings.path = DefaultLogPath();
-  std::string output = ReadRozText(roz_ini, "LogSetting", "LogOutput", kLogPathLimit);
+  std::string output = read("LogSetting", "LogOutput", kLogPathLimit);
   if (output.empty()) return std::nullopt;
   if (output == "1") {
     settings.output = true;
     settings.fixed = true;
     // Read wider than the 260-character limit, so that a longer path is
     // refused instead of being cut to some other folder.
-    std::string path = ReadRozText(roz_ini, "LogSetting", "LogPath", 2 * kLogPathLimit);
+    std::string path = read("LogSetting", "LogPath", 2 * kLogPathLimit);
     if (path != "NotFound") settings.path = AcceptRozLogPath(path).value_or(settings.path);
   }
-  settings.backup = ReadRozText(roz_ini, "LogSetting", "LogBackup", kLogPathLimit) == "1";
+  settings.backup = read("LogSetting", "LogBackup", kLogPathLimit) == "1";
   return settings;
 }
 
-int EngineLog::Initialize(const std::filesystem::path& roz_ini) {
+std::optional<LogSettings> ReadLogSettings(const std::filesystem::path& roz_ini) {
+  return ReadLogSettings(FileRozReader(roz_ini));
+}
+
+int EngineLog::Initialize(const std::filesystem::path& roz_ini) { return Initialize(FileRozReader(roz_ini)); }
+
+int EngineLog::Initialize(const RozReader& read) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (initialised_) return 0;
   }
-  std::optional<LogSettings> settings = ReadLogSettings(roz_ini);
+  std::optional<LogSettings> settings = ReadLogSettings(read);
   if (!settings) return 15;
   Start(*settings);
   return 0;

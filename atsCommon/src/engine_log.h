@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "roz_ini.h"
+
 #include "log_file.h"
 
 namespace tunecmn {
@@ -21,7 +23,9 @@ struct LogSettings {
 // FixedRootFolder()/KYR2/Log/zovora.log, the place of "C:\KVOCNC\KYR2\Log\zovora.log".
 std::string DefaultLogPath();
 
-// The log settings of ROZ.ini, nothing when LogOutput is present but empty.
+// The log settings of ROZ.ini, nothing when LogOutput is present but empty:
+// of the engine's settings, or of one given file.
+std::optional<LogSettings> ReadLogSettings(const RozReader& read);
 std::optional<LogSettings> ReadLogSettings(const std::filesystem::path& roz_ini);
 
 // A ROZ.ini LogPath as a path of this machine: absolute, shorter than 260
@@ -30,6 +34,7 @@ std::optional<std::string> AcceptRozLogPath(const std::string& value);
 
 class EngineLog {
  public:
+  int Initialize(const RozReader& read);
   int Initialize(const std::filesystem::path& roz_ini);
   // Starts with these settings, as Initialize would after reading them.
   void Start(const LogSettings& settings);

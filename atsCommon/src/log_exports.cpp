@@ -19,7 +19,7 @@ constexpr std::size_t kMaxEntryText = 64 * 1024;
 
 }  // namespace
 
-extern "C" int atscInitialize() { return TheEngineLog().Initialize(tunecmn::RozIniPath()); }
+extern "C" int atscInitialize() { return TheEngineLog().Initialize(tunecmn::EngineRozReader()); }
 
 extern "C" int atscLog(const char* /*file*/, std::int32_t /*line*/, const char* format, ...) {
   if (format == nullptr) return 4;

@@ -2,16 +2,10 @@
 
 #include <vector>
 
-#include "platform/folders.h"
+#include "platform/engine_settings.h"
 #include "platform/profile.h"
 
 namespace tunecmn {
-
-std::filesystem::path RozIniPath() {
-  std::filesystem::path folder = platform::ProgramFolder();
-  if (folder.string().size() + 8 > 259) return {};
-  return folder / "ROZ.ini";
-}
 
 std::string ReadRozText(const std::filesystem::path& roz_ini, const char* section, const char* key,
                         std::size_t buffer_size) {
@@ -21,5 +15,21 @@ std::string ReadRozText(const std::filesystem::path& roz_ini, const char* sectio
                                     static_cast<std::uint32_t>(buffer_size), roz_ini);
   return buffer.data();
 }
+
+RozReader FileRozReader(const std::filesystem::path& roz_ini) {
+  return [roz_ini](const char* section, const char* key, std::size_t size) {
+    return ReadRozText(roz_ini, section, key, size);
+  };
+}
+
+std::string ReadRozSetting(const char* section, const char* key, std::size_t buffer_size) {
+  std::filesystem::path file = platform::EngineSettingsFileFor(section, key);
+  // The shipped file counts only while the program folder leaves room for
+  // its name within the engine's 260-character paths.
+  if (file == platform::ShippedEngineSettingsFile() && file.string().size() > 259) file.clear();
+  return ReadRozText(file, section, key, buffer_size);
+}
+
+RozReader EngineRozReader() { return ReadRozSetting; }
 
 }  // namespace tunecmn

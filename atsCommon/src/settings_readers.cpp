@@ -13,7 +13,7 @@ constexpr std::size_t kValueBuffer = 264;
 
 // The value when it is a number of digits and dots, else nothing.
 std::optional<std::string> RozNumber(const char* section, const char* key) {
-  std::string value = tunecmn::ReadRozText(tunecmn::RozIniPath(), section, key, kValueBuffer);
+  std::string value = tunecmn::ReadRozSetting(section, key, kValueBuffer);
   if (!tunecmn::IsNumber(value, true)) return std::nullopt;
   return value;
 }
@@ -41,7 +41,7 @@ extern "C" int atscGetInitDoubleValue(const char* section, const char* key, doub
 extern "C" int atscGetCurrentDir(char* buffer) {
   if (buffer == nullptr) return 0;
   std::memset(buffer, 0, kAtscCurrentDirSize);
-  std::string value = tunecmn::ReadRozText(tunecmn::RozIniPath(), "DirPath", "CurrentDirectory", kAtscCurrentDirSize);
+  std::string value = tunecmn::ReadRozSetting("DirPath", "CurrentDirectory", kAtscCurrentDirSize);
   if (value.empty()) return 0;
   tunecmn::CopyBounded(value, buffer, kAtscCurrentDirSize);
   return 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "atsCommon/atsc_settings.h"
@@ -11,10 +12,20 @@ namespace {
 
 class RozIniTest : public ::testing::Test {
  protected:
-  RozIniTest() { setenv("KYR_PROGRAM_DIR", program_.path().c_str(), 1); }
-  kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR"};  // made before the constructor's body runs
+  RozIniTest() {
+    setenv("KYR_PROGRAM_DIR", program_.path().c_str(), 1);
+    setenv("KYR_ROOT", root_.path().c_str(), 1);
+  }
+  // Made before the constructor's body runs.
+  kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR"}, rootDir_{"KYR_ROOT"};
+  // The shipped defaults beside the programs.
   void Write(const std::string& text) { kyrtest::WriteText(program_ / "ROZ.ini", text); }
-  kyrtest::TempDir program_;
+  // The engine's own file under the fixed root.
+  void WriteOwn(const std::string& text) {
+    std::filesystem::create_directories(root_ / "KYR2");
+    kyrtest::WriteText(root_ / "KYR2" / "ROZ.ini", text);
+  }
+  kyrtest::TempDir program_, root_;
 };
 
 struct ValueCase {
@@ -66,6 +77,18 @@ TEST_F(RozIniTest, CurrentDirectory) {
   EXPECT_EQ(atscGetCurrentDir(buffer), 1);
   EXPECT_EQ(std::string(buffer).size(), std::size_t(kAtscCurrentDirSize - 1));
   EXPECT_EQ(atscGetCurrentDir(nullptr), 0);
+}
+
+TEST_F(RozIniTest, TheEnginesOwnFileComesBeforeTheShippedDefaults) {
+  Write("[FreqRsps]\nValue=5\nOther=6\n");
+  WriteOwn("[FreqRsps]\nValue=7\n");
+  std::int32_t n = -1;
+  EXPECT_EQ(atscGetInitLongValue("FreqRsps", "Value", &n, 9), 1);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(atscGetInitLongValue("FreqRsps", "Other", &n, 9), 1);
+  EXPECT_EQ(n, 6) << "a key the own file lacks comes from the shipped one";
+  EXPECT_EQ(atscGetInitLongValue("FreqRsps", "Missing", &n, 9), 1);
+  EXPECT_EQ(n, 9);
 }
 
 TEST_F(RozIniTest, ProgramFolderTooLongMeansDefaults) {

@@ -16,6 +16,7 @@
 #include "internal.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
+#include "platform/engine_settings.h"
 #include "platform/profile.h"
 
 using namespace atsif;
@@ -55,16 +56,13 @@ bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullp
 // An ini value of the engine's file, else of the shipped ROZ.ini beside the
 // programs, else the default.
 std::string ReadSetting(std::int32_t which, const char* section, const char* key, const char* fallback) {
-  const std::string marker = "\x01";
   char value[64] = {};
-  platform::GetPrivateProfileString(section, key, marker.c_str(), value, sizeof value, MakeIniPath(which).c_str());
-  if (marker != value) return value;
   if (which == 3) {
-    const std::string shipped = (platform::ProgramFolder() / "ROZ.ini").string();
-    platform::GetPrivateProfileString(section, key, fallback, value, sizeof value, shipped.c_str());
+    platform::GetEngineSetting(section, key, fallback, value, sizeof value);
     return value;
   }
-  return fallback;
+  platform::GetPrivateProfileString(section, key, fallback, value, sizeof value, MakeIniPath(which).c_str());
+  return value;
 }
 
 bool WriteSetting(std::int32_t which, const char* section, const char* key, const char* value) {

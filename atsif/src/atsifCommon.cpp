@@ -13,6 +13,7 @@
 #include "atsCommon/atsc_log.h"
 #include "entries.h"
 #include "internal.h"
+#include "platform/engine_settings.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
 
@@ -285,9 +286,9 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle) {
 }
 
 std::string MakeIniPath(std::int32_t which) {
-  const char* file = which == 2 ? "atsifcom.ini" : which == 3 ? "ROZ.ini" : nullptr;
-  if (file == nullptr) return {};
-  return (platform::FixedRootFolder() / "KYR2" / file).string();
+  if (which == 3) return platform::EngineSettingsFile().string();
+  if (which != 2) return {};
+  return (platform::FixedRootFolder() / "KYR2" / "atsifcom.ini").string();
 }
 
 std::int32_t ReadItemText(ATS_HANDLE handle, std::int32_t item, std::int32_t system, std::int32_t axis,

@@ -1,0 +1,32 @@
+#include "platform/engine_settings.h"
+
+#include "platform/folders.h"
+#include "platform/profile.h"
+
+namespace platform {
+
+std::filesystem::path EngineSettingsFileFor(const char* section, const char* key) {
+  const std::filesystem::path own = EngineSettingsFile();
+  if (section != nullptr && key != nullptr) {
+    if (const std::optional<ProfileDocument> document = LoadProfile(own)) {
+      if (document->Value(section, key)) return own;
+    }
+  }
+  return ShippedEngineSettingsFile();
+}
+
+std::filesystem::path EngineSettingsFile() { return FixedRootFolder() / "KYR2" / "ROZ.ini"; }
+
+std::filesystem::path ShippedEngineSettingsFile() { return ProgramFolder() / "ROZ.ini"; }
+
+std::uint32_t GetEngineSetting(const char* section, const char* key, const char* default_value, char* buffer,
+                               std::uint32_t size) {
+  return GetPrivateProfileString(section, key, default_value, buffer, size, EngineSettingsFileFor(section, key));
+}
+
+std::string ReadEngineSetting(const char* section, const char* key, const char* default_value) {
+  return ReadProfileString(EngineSettingsFileFor(section, key), section ? section : "", key ? key : "",
+                           default_value ? default_value : "");
+}
+
+}  // namespace platform
