@@ -63,6 +63,14 @@ EOF_KVOCFG
 export KYR_KVOCFG="$kvocfg"
 # Discovery asks the simulated NC on the loopback only, never the networks.
 export KYR_DISCOVERY_ADDRESS=127.0.0.1
+# The engine's fixed folders: unless KYR_ROOT names others, a folder of the
+# demo's own under build/, with the engine settings of the demo machines.
+if [[ -z "${KYR_ROOT:-}" ]]; then
+  export KYR_ROOT="$PWD/build/demo-root"
+  mkdir -p "$KYR_ROOT/KYR2"
+  cp resources/machines/demo-ROZ.ini "$KYR_ROOT/KYR2/ROZ.ini"
+  echo "run: the engine's folders are $KYR_ROOT (its ROZ.ini: resources/machines/demo-ROZ.ini)"
+fi
 
 echo "run: nctool info and ls through NCLINK32 and NCWIRE to the simulated NC"
 "$bin/nctool" info

@@ -31,6 +31,9 @@ class AdjustCommands : public testing::Test {
     socket_ = (dir_ / "nc.sock").string();
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
+    // The engine's settings of the demo machines, as make run gives them.
+    std::filesystem::create_directories(dir_ / "root" / "KYR2");
+    std::filesystem::copy_file(kyrtest::SourceDir() / "resources/machines/demo-ROZ.ini", dir_ / "root" / "KYR2" / "ROZ.ini");
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreifvgn").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
         KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
@@ -83,9 +86,10 @@ TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
   const auto log = dir_ / "log";
   std::filesystem::create_directory(log);
   int exit = -1;
-  // The demo X runs at VGN1 150, above the default upper limit of 100: the
-  // limit is raised, as the settings dialog does, so the gain can rise.
-  const auto lines = Run({"--log", log.string(), "vgn", "--axis", "$1-X", "--uplimit", "600", "--undo"}, exit);
+  // The demo X runs at VGN1 150, above the engine's default ceiling of 100:
+  // the demo's settings raise it to 600, and --uplimit sets the axis's own,
+  // as the settings dialog does.
+  const auto lines = Run({"--log", log.string(), "vgn", "--axis", "$1-X", "--uplimit", "500", "--undo"}, exit);
   std::ostringstream shown;
   for (const std::string& line : lines) shown << line << "\n";
   ASSERT_EQ(exit, 0) << shown.str();
@@ -99,7 +103,8 @@ TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
   for (const auto& entry : std::filesystem::directory_iterator(log)) text += kyrtest::ReadText(entry.path());
   EXPECT_NE(text.find("---------------------------------- VGN ----------------------------------"), std::string::npos);
   EXPECT_NE(text.find("atpnIoctlFile:UNDO_VLA_PARAMS, Error:0"), std::string::npos);
-  EXPECT_NE(text.find("SET_VLA_VGN_UPLIMIT: cInputParam:PI1=\"$1-X\"&PI2=600,cOutputParam:PO1=600"), std::string::npos);
+  EXPECT_NE(text.find("GET_VLA_VGN_UPLIMIT: cInputParam:PI1=\"$1-X\",cOutputParam:PO1=600"), std::string::npos);
+  EXPECT_NE(text.find("SET_VLA_VGN_UPLIMIT: cInputParam:PI1=\"$1-X\"&PI2=500,cOutputParam:PO1=500"), std::string::npos);
   EXPECT_EQ(Seven(), before);
 }
 
