@@ -86,6 +86,7 @@ bool CKYR2MainApp::InitInstance() {
   CMainFrame::Context context;
   context.dataMng = m_controller->GetDataMng();
   context.core = m_controller->GetCoreIF();
+  context.controller = m_controller;
   context.app = this;
   if (CFont* font = m_controller->GetMainFont(1)) context.font = *font;
   m_frame = std::make_unique<CMainFrame>(context);
@@ -106,7 +107,11 @@ bool CKYR2MainApp::InitInstance() {
   }
 
   if (mainapp::IsCommandLineProject(m_commandLineFile)) {
-    OpenDocumentFile(mainapp::HandOverPath(m_commandLineFile, m_workingFolder));
+    // From the message loop too: a message box of the opening must not
+    // hold the start up before the stop signals and a screenshot are wired.
+    QTimer::singleShot(0, m_frame.get(), [this, path = mainapp::HandOverPath(m_commandLineFile, m_workingFolder)] {
+      OpenDocumentFile(path);
+    });
   } else if (mainapp::ShouldShowStartWizard(m_commandLineFile, m_controller->GetDataMng())) {
     // From the message loop's first turn, so that the stop signals and a
     // screenshot are already wired while the wizard runs modally.

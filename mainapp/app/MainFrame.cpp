@@ -6,9 +6,15 @@
 #include "AboutDlg.h"
 #include "ChildFrame.h"
 #include "FrameMessageBoxes.h"
+#include "FrameProjectHost.h"
 #include "FrameTexts.h"
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicProjectDockablePane.h"
+#include "KYR2ViewProjectData.h"
+#include "KYR2ViewWaitingDlg.h"
 #include "MainFrameCommands.h"
+#include "ProjectCommands.h"
+#include "ProjectDialogs.h"
 #include "coreif/KYR2ViewCoreIF.h"
 
 #include <QAction>
@@ -45,8 +51,12 @@ struct MenuItem {
 };
 
 // The menu bar (resource 14079): the items the shell carries out or shows.
-constexpr MenuItem kFileMenu[] = {{14053, "&Close project"}, {14060, "&Save"}, {14062, "Save &as"},
-                                  {0, nullptr},              {CMainFrame::kCmdAppExit, "E&xit"}};
+constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open project..."},
+                                  {0, nullptr},              {14053, "&Close project"},
+                                  {14054, "Close a&ll projects"}, {0, nullptr},
+                                  {14060, "&Save"},          {14061, "Save all projects"},
+                                  {14062, "Save &as"},       {0, nullptr},
+                                  {CMainFrame::kCmdAppExit, "E&xit"}};
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
                                   {14047, "&Korean"},      {14164, "Chinese (&traditional)"}};
@@ -67,7 +77,7 @@ CMainFrame::CMainFrame(const Context& context)
     : m_dataMng(context.dataMng),
       m_core(context.core),
       m_app(context.app),
-      m_factory(context.factory),
+      m_factory(context.factory ? context.factory : &m_ownWindows),
       m_font(context.font),
       m_prompts(std::make_unique<CFrameMessageBoxes>(this)) {
   CMainFrameProtocol::Parts parts = CMainFrameProtocol::FilesOf(m_dataMng);
@@ -76,8 +86,27 @@ CMainFrame::CMainFrame(const Context& context)
   parts.windows = this;
   parts.commands = m_commands.get();
   parts.prompts = m_prompts.get();
+  parts.pane = &m_paneLink;
   m_protocol = std::make_unique<CMainFrameProtocol>(parts);
   m_closeRoad = std::make_unique<mainframe::CFrameCloseRoad>(*this, m_protocol->CloseMode);
+
+  m_host = std::make_unique<CFrameProjectHost>(context.controller, m_core, m_app);
+  m_dialogs = std::make_unique<CProjectDialogs>(this, [this](CKYR2ViewWaitingDlg* dialog) {
+    m_waiting = dialog;
+    m_protocol->SetWaitingDialog(dialog ? dialog->GetWindowId() : 0);
+  });
+  CProjectCommands::Parts commands;
+  commands.dataMng = m_dataMng;
+  commands.protocol = m_protocol.get();
+  commands.pane = &m_paneLink;
+  commands.projects = &m_paneLink;
+  commands.dialogs = m_dialogs.get();
+  commands.windows = this;
+  commands.host = m_host.get();
+  commands.prompts = m_prompts.get();
+  m_projectCommands = std::make_unique<CProjectCommands>(commands);
+  m_projectCommands->SetSaveBeforeClose([this](bool errorBox, int projectId) { return SaveBeforeClose(errorBox, projectId); });
+  m_commands->SetProjectCommands(m_projectCommands.get());
   if (m_config) {
     const unsigned int theme = m_config->GetThemeColor();
     m_protocol->ThemeColor = theme <= 1 ? static_cast<int>(theme) : 0;
@@ -98,6 +127,11 @@ CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
   if (m_config) m_config->SetThemeColor(static_cast<unsigned int>(m_protocol->ThemeColor));
   m_protocol->OnDestroy();
+  // The pane goes before the linkage and the parts it reaches.
+  if (CKYR2ViewLogicProjectDockablePane* pane = m_paneLink.Pane()) {
+    pane->SetLinkageDealPValue(nullptr);
+    delete pane;
+  }
 }
 
 bool CMainFrame::OnCreate() {
@@ -190,17 +224,20 @@ void CMainFrame::CreateStatusBar() {
 }
 
 bool CMainFrame::CreatePanes() {
-  m_projectPane = new QDockWidget(mainframe::FrameText(kStringProjectPane), this);
-  m_projectPane->setObjectName(QStringLiteral("ProjectPane"));
+  auto* tree = new CKYR2ViewLogicProjectDockablePane(this);
+  tree->setWindowTitle(mainframe::FrameText(kStringProjectPane));
+  // The pane reads the projects of this frame's data manager.
+  tree->Logic().SetDataMngSource([this] { return m_dataMng; });
+  tree->SetLinkageDealPValue(&m_linkage);
+  m_paneLink.SetPane(tree);
+  m_projectPane = tree;
   m_paramPane = new QDockWidget(mainframe::FrameText(kStringParamPane), this);
   m_paramPane->setObjectName(QStringLiteral("ParamPane"));
-  for (QDockWidget* pane : {m_projectPane, m_paramPane}) {
-    auto* content = new QWidget(pane);
-    content->setAutoFillBackground(true);
-    content->setBackgroundRole(QPalette::Base);
-    pane->setWidget(content);
-    pane->setAllowedAreas(Qt::AllDockWidgetAreas);
-  }
+  auto* content = new QWidget(m_paramPane);
+  content->setAutoFillBackground(true);
+  content->setBackgroundRole(QPalette::Base);
+  m_paramPane->setWidget(content);
+  for (QDockWidget* pane : {m_projectPane, m_paramPane}) pane->setAllowedAreas(Qt::AllDockWidgetAreas);
   m_projectPane->widget()->resize(mainframe::kProjectPaneWidth, mainframe::kProjectPaneWidth);
   m_paramPane->widget()->resize(mainframe::kParamPaneWidth, mainframe::kProjectPaneWidth);
   addDockWidget(Qt::LeftDockWidgetArea, m_projectPane);
@@ -226,6 +263,13 @@ void CMainFrame::OnCommand(int command) {
   } else {
     switch (command) {
       case kCmdAppExit: close(); break;
+      case 14053: m_projectCommands->CloseProjectById(0, -1); break;  // every flag bit
+      case 14054: m_projectCommands->CloseAllProjects(false); break;
+      case 14057: m_projectCommands->OnNewProject(); break;
+      case 14058: m_projectCommands->OnOpenProject(); break;
+      case 14060: m_projectCommands->SaveProject(); break;
+      case 14061: m_projectCommands->SaveAllProjects(); break;
+      case 14062: m_projectCommands->SaveProjectAs(); break;
       case kCmdCascade:
         SetMdiTabs(false);
         m_mdi->cascadeSubWindows();
@@ -275,6 +319,13 @@ mainframe::FrameCommandTexts CMainFrame::CommandTexts() const {
 mainframe::FrameCommandSnapshot CMainFrame::Snapshot() const {
   mainframe::FrameCommandSnapshot s;
   s.openProjectCount = OpenProjectCount();
+  const int selected = m_paneLink.GetSelProjectID();
+  s.projectSelected = selected >= 0;
+  if (s.projectSelected) s.selectedProjectName = m_paneLink.GetProjectNodeName(selected);
+  if (CKYR2ViewProjectData* project = m_dataMng && selected >= 0 ? m_dataMng->GetProjectDataPointer(selected) : nullptr) {
+    s.showAllPrm = project->IsShowAllPrm() != 0;
+    s.dravikProject = project->IsDravikProject() != 0;
+  }
   s.language = m_language;
   s.compareMode = m_protocol->CompareMode;
   s.themeColor = m_protocol->ThemeColor;

@@ -7,13 +7,19 @@
 // (CMainFrameProtocol) and carries out its window side (IFrameWindows) and
 // the close of every project (IFrameCloseSteps). Command states, records,
 // tiling and pane widths are computed by the models of the model library;
-// this class applies them.
+// this class applies them. It docks the project tree pane, runs the
+// project commands (CProjectCommands) through it and carries out their
+// window side (IProjectWindows).
 
 #include "FrameCloseRoad.h"
 #include "FrameCommandStates.h"
+#include "FrameNodeWindows.h"
+#include "FrameProjectPane.h"
 #include "FrameWindowLayout.h"
 #include "MainFrameParts.h"
 #include "MainFrameProtocol.h"
+#include "ProjectCommandParts.h"
+#include "navigator/KYR2LinkageDeal.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -31,7 +37,12 @@ class CKYR2IniDataFile;
 class CKYR2MainDoc;
 class CKYR2ViewCoreIF;
 class CKYR2ViewDataMng;
+class CKYR2ViewLogicControlMng;
+class CKYR2ViewLogicProjectDockablePane;
+class CFrameProjectHost;
 class CMainFrameCommands;
+class CProjectCommands;
+class CProjectDialogs;
 class CFrameMessageBoxes;
 class CKYR2ViewWaitingDlg;
 class QAction;
@@ -51,22 +62,10 @@ class IMainApp {
   virtual int DoMessageBox(const QString& text, unsigned int style) = 0;
 };
 
-// The window a node shows inside its child frame: the NC basic-information
-// dialog (kind 1) or the graph container (data kinds), made by the
-// libraries that own them.
-struct NodeWindow {
-  QWidget* widget = nullptr;  // null: no window could be made
-  bool ncBasicInfo = false;
-  platform::WindowId graphContainer = 0;
-};
-
-class INodeWindowFactory {
- public:
-  virtual ~INodeWindowFactory() = default;
-  virtual NodeWindow Create(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng) = 0;
-};
-
-class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::IFrameCloseSteps {
+class CMainFrame : public QMainWindow,
+                   public IFrameWindows,
+                   public IProjectWindows,
+                   public mainframe::IFrameCloseSteps {
  public:
   // Command numbers of the framework that the frame handles itself.
   static constexpr int kCmdCascade = 57650;
@@ -79,6 +78,7 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
     CKYR2ViewCoreIF* core = nullptr;
     IMainApp* app = nullptr;
     INodeWindowFactory* factory = nullptr;  // null: the libraries' own windows
+    CKYR2ViewLogicControlMng* controller = nullptr;  // the connection dialog of a new project
     std::optional<QFont> font;              // the controller's main font of kind 1
   };
 
@@ -91,7 +91,9 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
   bool OnCreate();
 
   CMainFrameProtocol& Protocol() { return *m_protocol; }
-  void OnCommand(int command);
+  CProjectCommands& ProjectCommands() { return *m_projectCommands; }
+  // The frame's commands: its menus and toolbars, and WM_COMMAND.
+  void OnCommand(int command) override;
   // Applies the command states of the current snapshot to every action.
   void UpdateCommandStates();
   mainframe::FrameCommandSnapshot Snapshot() const;
@@ -106,6 +108,8 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
 
   QMdiArea* MdiArea() const { return m_mdi; }
   QDockWidget* ProjectPane() const { return m_projectPane; }
+  CKYR2ViewLogicProjectDockablePane* ProjectTreePane() const { return m_paneLink.Pane(); }
+  CKYR2LinkageDeal& Linkage() { return m_linkage; }
   QDockWidget* ParamPane() const { return m_paramPane; }
   QToolBar* ToolBar(int index) const { return index == 0 ? m_toolBar1 : m_toolBar2; }
   QWidget* StatusPane(int index) const;
@@ -128,6 +132,11 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
   void ResetMdiTabs() override;
   void CopyGraphImage() override;
   void SetDocumentTitle(std::uintptr_t document, const QString& title) override;
+  // IProjectWindows (Records and SetDocumentTitle as above)
+  void RetargetRecord(std::uintptr_t childFrame, int projectId, int dataId) override;
+  void RemoveWindowsOfProject(int projectId) override;
+  void RemoveProjectFromCompare(int) override {}  // the compare data come with compare mode
+  void SaveCurveTemplates() override;
   int ShowParamPane(const _stNodeMsg& node) override;
   void ShowParamPaneForActive() override;
   bool IsActiveGraphDrawing() const override { return false; }
@@ -145,7 +154,7 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
   bool CloseAllGraphWindows() override { return OnCloseGraphWindow(0) == 1; }
   void DeleteAllProjectData() override;
   void CloseNCHandle() override;
-  void ClearProjectPane() override {}
+  void ClearProjectPane() override { m_paneLink.Clear(); }
   void CloseAllDocuments() override;
 
  protected:
@@ -175,17 +184,27 @@ class CMainFrame : public QMainWindow, public IFrameWindows, public mainframe::I
   void RepaintBars();
   mainframe::FrameCommandTexts CommandTexts() const;
   bool OwnsWidget(QObject* object) const;
+  QString NodeWindowTitle(const _stNodeMsg& node) const;
+  // The save before a close of one project, on the shutdown road's terms:
+  // 0 failed, 1 saved, 2 a save still runs.
+  int SaveBeforeClose(bool errorBox, int projectId);
 
   CKYR2ViewDataMng* m_dataMng;
   CKYR2ViewCoreIF* m_core;
   IMainApp* m_app;
   INodeWindowFactory* m_factory;
+  CFrameNodeWindows m_ownWindows;
   std::optional<QFont> m_font;
   CKYR2IniDataFile* m_config = nullptr;
   std::unique_ptr<CFrameMessageBoxes> m_prompts;
   std::unique_ptr<CMainFrameCommands> m_commands;
   std::unique_ptr<CMainFrameProtocol> m_protocol;
   std::unique_ptr<mainframe::CFrameCloseRoad> m_closeRoad;
+  CFrameProjectPane m_paneLink;
+  CKYR2LinkageDeal m_linkage;
+  std::unique_ptr<CFrameProjectHost> m_host;
+  std::unique_ptr<CProjectDialogs> m_dialogs;
+  std::unique_ptr<CProjectCommands> m_projectCommands;
 
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar1 = nullptr;

@@ -1,37 +1,55 @@
-// The frame's project commands that the shell carries out.
+// The frame's project commands as the message protocol reaches them.
 
 #include "MainFrameCommands.h"
 
 #include "AppStartup.h"
 #include "FrameTexts.h"
 #include "MainFrame.h"
+#include "ProjectCommands.h"
 
 #include <QFileInfo>
 
 namespace {
 
 constexpr unsigned int kStringOneDropOnly = 20579;
+constexpr unsigned int kStringTooMany = 20589;
 
 }  // namespace
 
+int CMainFrameCommands::NewProject() { return m_projects ? m_projects->OnNewProject() : 0; }
+
+int CMainFrameCommands::OpenProject() { return m_projects ? m_projects->OnOpenProject() : 0; }
+
+int CMainFrameCommands::CloseProjectById(int projectId, int flags) {
+  return m_projects ? m_projects->CloseProjectById(projectId, flags) : 0;
+}
+
+int CMainFrameCommands::SaveProjectAs() { return m_projects ? m_projects->SaveProjectAs() : 0; }
+
 int CMainFrameCommands::CloseAllProjects(bool exit) { return m_frame.CloseAllProjects(exit); }
 
-// Opening a project by path comes with the project commands; until then
-// the file is not opened.
-int CMainFrameCommands::OpenProjectFile(const QString&) { return 0; }
+int CMainFrameCommands::OpenProjectFile(const QString& path) {
+  if (!m_projects) return 0;
+  if (m_projects->OpenProjectCount() > CProjectCommands::kMaxOpenProjects - 1) {
+    if (m_app) m_app->DoMessageBox(mainframe::FrameText(kStringTooMany), kMbIconWarning);
+    return 0;
+  }
+  return m_projects->OpenProjectByPath(path);
+}
 
 void CMainFrameCommands::OpenDroppedFile() {
-  const QStringList dropped = m_frame.DroppedFiles();
-  if (dropped.isEmpty()) return;
-  if (dropped.size() > 1) {
+  bool tooMany = false;
+  const std::optional<QString> path = mainapp::DroppedProjectFile(m_frame.DroppedFiles(), tooMany);
+  if (tooMany) {
     if (m_app) m_app->DoMessageBox(mainframe::FrameText(kStringOneDropOnly), kMbIconError);
     return;
   }
-  const QString path = dropped.front();
-  if (!mainapp::IsCommandLineProject(path)) return;
+  // DroppedProjectFile takes any ".kyr" ending; the application's rule
+  // also wants more than the ending.
+  if (!path || !mainapp::IsCommandLineProject(*path)) return;
   IMainApp* app = m_app;
-  QTimer::singleShot(kDropOpenDelayMs, &m_frame, [app, path] {
-    if (app) app->OpenDocumentFile(path);
+  QTimer::singleShot(kDropOpenDelayMs, &m_frame, [app, file = *path] {
+    if (app) app->OpenDocumentFile(file);
   });
 }
 

@@ -1,14 +1,15 @@
 #pragma once
-// The frame's project commands as far as the shell carries them out: the
-// close of every project (on the way out too), the opening of a dropped
-// file and the recent-file list. Creating, opening, closing one and saving
-// projects return 0 until the project commands are built.
+// The frame's project commands as the message protocol reaches them: new,
+// open, close one, open by path and save as go to the project commands
+// (CProjectCommands); the close of every project runs the frame's road; the
+// dropped file opens through the application, as does the recent-file list.
 
 #include "MainFrameParts.h"
 
 #include <QTimer>
 
 class CMainFrame;
+class CProjectCommands;
 class IMainApp;
 
 class CMainFrameCommands : public IFrameProjectCommands {
@@ -16,12 +17,17 @@ class CMainFrameCommands : public IFrameProjectCommands {
   static constexpr int kDropOpenDelayMs = 500;
 
   CMainFrameCommands(CMainFrame& frame, IMainApp* app) : m_frame(frame), m_app(app) {}
+  // The project commands the messages go to (null: none, every command gives 0).
+  void SetProjectCommands(CProjectCommands* commands) { m_projects = commands; }
 
-  int NewProject() override { return 0; }
-  int OpenProject() override { return 0; }
-  int CloseProjectById(int, int) override { return 0; }
+  int NewProject() override;
+  int OpenProject() override;
+  int CloseProjectById(int projectId, int flags) override;
+  // More than nine projects open: string 20589; else the project opens by path.
   int OpenProjectFile(const QString& path) override;
   int CloseAllProjects(bool exit) override;
+  // Command 14062.
+  int SaveProjectAs();
   // More than one dropped file: string 20579; one ".kyr" file opens 500 ms
   // later through the application (a single-shot timer, the GUI runs on).
   void OpenDroppedFile() override;
@@ -34,4 +40,5 @@ class CMainFrameCommands : public IFrameProjectCommands {
  private:
   CMainFrame& m_frame;
   IMainApp* m_app;
+  CProjectCommands* m_projects = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "FrameMessageBoxes.h"
 #include "FrameTexts.h"
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewWaitingDlg.h"
 #include "MainFrame.h"
 #include "coreif/KYR2ViewCoreIF.h"
@@ -26,6 +27,8 @@ constexpr unsigned int kStringNoWindow = 20582;
 constexpr unsigned int kStringCloseCompare = 20672;
 constexpr unsigned int kStringSaving = 14163;
 constexpr int kIdCancel = 2;
+// To a graph container: keep its curve settings as the template once.
+constexpr std::uint32_t kWmSaveCurveSettingOnce = 0x542;
 
 bool IsDataKind(int kind) { return kind >= 3 && kind <= 11; }
 
@@ -86,10 +89,7 @@ int CMainFrame::OnOpenNodeWindow(const _stNodeMsg& node, int refresh) {
   auto* frame = new CChildFrame(document, m_mdi);
   document->setParent(frame);
   m_mdi->addSubWindow(frame);
-  const QString projectName = QStringLiteral("%1").arg(node.ProjectID);
-  const QString nodeName = node.FunctionKind == 1 ? mainframe::FormatPercentS(mainframe::FrameText(kStringNcBasicInfoTitle), {projectName})
-                                                  : QStringLiteral("%1").arg(node.DataID);
-  document->SetTitle(mainframe::FormatPercentS(mainframe::FrameText(kStringNodeTitle), {nodeName, projectName}));
+  document->SetTitle(NodeWindowTitle(node));
   frame->setWindowTitle(document->GetTitle());
 
   const NodeWindow window = m_factory ? m_factory->Create(node, m_dataMng) : NodeWindow{};
@@ -113,6 +113,21 @@ int CMainFrame::OnOpenNodeWindow(const _stNodeMsg& node, int refresh) {
   frame->View()->setFocus();
   OnSubWindowActivated(frame);
   return 1;
+}
+
+// 14150 with the node's part and the project's name as the pane shows
+// them: for the NC basic information 14115 (which names the project too).
+QString CMainFrame::NodeWindowTitle(const _stNodeMsg& node) const {
+  QString projectName = m_paneLink.GetProjectNodeName(node.ProjectID);
+  if (projectName.isEmpty()) projectName = QString::number(node.ProjectID);
+  QString nodeName;
+  if (node.FunctionKind == 1) {
+    nodeName = mainframe::FormatPercentS(mainframe::FrameText(kStringNcBasicInfoTitle), {projectName});
+  } else if (CKYR2ViewLogicProjectDockablePane* pane = m_paneLink.Pane()) {
+    nodeName = pane->GetNodeName(node.ProjectID, node.FunctionKind, node.DataID);
+  }
+  if (nodeName.isEmpty()) nodeName = QString::number(node.DataID);
+  return mainframe::FormatPercentS(mainframe::FrameText(kStringNodeTitle), {nodeName, projectName});
 }
 
 void CMainFrame::RemoveRecordAt(std::size_t index) {
@@ -200,6 +215,37 @@ void CMainFrame::SetDocumentTitle(std::uintptr_t document, const QString& title)
     reinterpret_cast<CKYR2MainDoc*>(document)->SetTitle(title);
     reinterpret_cast<CChildFrame*>(record.ChildFrame)->setWindowTitle(title);
   }
+}
+
+void CMainFrame::RetargetRecord(std::uintptr_t childFrame, int projectId, int dataId) {
+  const auto index = RecordIndexOfFrame(childFrame);
+  if (!index) return;
+  GraphWindowRecord& record = m_records[*index];
+  record.ProjectID = projectId;
+  record.DataID = dataId;
+  if (m_protocol->ActiveChildRecord.ChildFrame == childFrame) m_protocol->ActiveChildRecord = record;
+}
+
+void CMainFrame::RemoveWindowsOfProject(int projectId) {
+  for (std::size_t i = m_records.size(); i-- > 0;) {
+    if (m_records[i].ProjectID == projectId) RemoveRecordAt(i);
+  }
+}
+
+void CMainFrame::SaveCurveTemplates() {
+  for (const GraphWindowRecord& record : m_records) {
+    if (record.GraphContainer == 0 || reinterpret_cast<CChildFrame*>(record.ChildFrame)->isMinimized()) continue;
+    platform::Send(record.GraphContainer, kWmSaveCurveSettingOnce);
+  }
+}
+
+int CMainFrame::SaveBeforeClose(bool errorBox, int projectId) {
+  switch (m_closeRoad->SaveBeforeClose(false, errorBox, projectId)) {
+    case mainframe::SaveResult::Saved: return 1;
+    case mainframe::SaveResult::Busy: return 2;
+    case mainframe::SaveResult::NotSaved: break;
+  }
+  return 0;
 }
 
 // The parameter pane's contents come with the parameter pane; the frame

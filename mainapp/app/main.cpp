@@ -35,10 +35,16 @@ QImage WindowPicture(CMainFrame* frame) {
   return frame->grab().toImage();
 }
 
-// Closes the main window as the user would, after a modal dialog that is
-// open (the start wizard), which would otherwise keep the program running.
+// Closes the main window as the user would, after the modal dialogs that
+// are open (the start wizard, a message box over the connection dialog),
+// which would otherwise keep the program running.
 void CloseMainWindow(CMainFrame* frame) {
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != frame) modal->close();
+  constexpr int kMostModals = 16;
+  for (int i = 0; i < kMostModals; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == frame) break;
+    modal->close();
+  }
   frame->close();
 }
 

@@ -84,6 +84,8 @@ class IFrameWindows {
   virtual void HideWaitingDialog() = 0;
   // The framework's close of the frame.
   virtual void CloseFrame() = 0;
+  // A command of the frame's menus (WM_COMMAND from a pane).
+  virtual void OnCommand(int) {}
 };
 
 // The project commands of the frame and the application object.

@@ -133,6 +133,9 @@ class CMainFrameProtocol {
 
 namespace mainframe {
 
+// A command of the frame's menus sent by a pane (wParam the command ID).
+inline constexpr std::uint32_t WM_FRAME_COMMAND = 0x111;
+
 // WM_GET_ADJUST_LEVEL's reading of a level text: its digits, blanks
 // skipped; -1 for any other character, no digit, or more than an int holds.
 int ParseAdjustLevel(const QString& text);

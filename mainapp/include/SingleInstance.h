@@ -66,8 +66,8 @@ class CInstanceServer : public QObject {
 
  private:
   void OnNewConnection();
-  void OnReadyRead(QLocalSocket* socket);
   void Deliver(const QString& path);
+  void DeliverQueued();
   void Log(const QString& line) const;
 
   PathHandler m_handler;
@@ -75,6 +75,7 @@ class CInstanceServer : public QObject {
   std::unique_ptr<QLocalServer> m_server;
   std::deque<QString> m_queue;
   bool m_delivering = false;
+  bool m_scheduled = false;
 };
 
 // The second start's end: sends the path to the running instance and waits

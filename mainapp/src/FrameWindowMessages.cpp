@@ -99,6 +99,10 @@ std::intptr_t CMainFrameProtocol::WindowMessage(const platform::Message& m) {
       m_dropDownCombo = static_cast<std::int32_t>(m.wParam);
       return 1;
     case WM_GET_THEME_COLOR: return ThemeColor;
+    case mainframe::WM_FRAME_COMMAND:
+      if (!windows) return 0;
+      windows->OnCommand(static_cast<int>(m.wParam));
+      return 1;
     case WM_MESSAGE_BOX: {
       const auto* text = reinterpret_cast<const QString*>(m.wParam);
       if (text && m_parts.prompts) m_parts.prompts->ShowText(*text, static_cast<unsigned int>(m.lParam));

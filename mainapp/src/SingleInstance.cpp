@@ -169,9 +169,19 @@ void CInstanceServer::OnNewConnection() {
   }
 }
 
+// The handler runs from the event loop, never inside the socket's signal: a
+// handler that shows a message box spins a nested loop, in which the peer's
+// end deletes the socket whose readyRead would otherwise still be on the stack.
 void CInstanceServer::Deliver(const QString& path) {
   m_queue.push_back(path);
-  if (m_delivering) return;  // the running call takes it in turn
+  if (m_delivering || m_scheduled) return;  // the running or coming turn takes it
+  m_scheduled = true;
+  QMetaObject::invokeMethod(this, [this] { DeliverQueued(); }, Qt::QueuedConnection);
+}
+
+void CInstanceServer::DeliverQueued() {
+  m_scheduled = false;
+  if (m_delivering) return;
   m_delivering = true;
   while (!m_queue.empty()) {
     const QString next = m_queue.front();

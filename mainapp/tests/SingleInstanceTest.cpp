@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QTimer>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -42,9 +47,15 @@ class SingleInstance : public testing::Test {
     EXPECT_FALSE(first->Wait(0ms).has_value()) << "the first instance ended: " << first->Output();
     return first;
   }
+  // A real project file (projtool's), so that the running instance opens
+  // it without a message box that would wait for a user.
+  static void MakeProject(const fs::path& file) {
+    const auto made = kyrtest::RunProcess({KYR_PROJTOOL, "new", file.string(), "--nc-axes", "3"});
+    EXPECT_EQ(made.exit_code, 0) << made.output;
+  }
   std::string Project(const std::string& name) const {
     const fs::path file = folders_.work() / name;
-    kyrtest::WriteText(file, "project");
+    MakeProject(file);
     return file.string();
   }
   bool Logged(const std::string& line) const {
@@ -92,7 +103,7 @@ TEST_F(SingleInstance, ARelativePathNamesTheFileInTheSecondStartsFolder) {
   auto first = StartFirst();
   const fs::path cells = folders_.work() / "cells";
   fs::create_directories(cells);
-  kyrtest::WriteText(cells / "rel.kyr", "project");
+  MakeProject(cells / "rel.kyr");
   EXPECT_EQ(SecondStart({"rel.kyr"}, cells), 0);
   EXPECT_TRUE(Logged("OpenDocumentFile: " + (cells / "rel.kyr").string() + " \r\n"))
       << mainapptest::LogText(folders_.logFolder());
@@ -107,7 +118,7 @@ TEST_F(SingleInstance, TheCommandLineOpensAProjectInAnyCaseButNotABareExtension)
   EXPECT_TRUE(fs::exists(shot));
 
   for (const auto& entry : fs::directory_iterator(folders_.logFolder())) fs::remove(entry.path());
-  Project(".kyr");
+  kyrtest::WriteText(folders_.work() / ".kyr", "never opened");
   run = Start("bare", {"--screenshot", shot.string(), ".kyr"});
   EXPECT_EQ(run->Wait(30s), 0) << run->Output();
   EXPECT_EQ(mainapptest::LogText(folders_.logFolder()).find("OpenDocumentFile"), std::string::npos);
@@ -134,6 +145,40 @@ TEST_F(SingleInstance, ASecondStartThatNoInstanceAnswersSaysSoAndFails) {
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 1);
   EXPECT_NE(second->Output().find("no running instance answered"), std::string::npos) << second->Output();
+}
+
+// In one process: the handler of the first path waits in a nested event loop
+// (as a message box does) while its peer ends and the next path arrives; the
+// server outlives the ended connection and hands both paths on in order.
+TEST(InstanceServer, AHandlerWaitingInANestedLoopOutlivesItsPeersEnd) {
+  kyrtest::TempDir folder;
+  const QString path = QString::fromStdString((folder / "hand-over.sock").string());
+  std::vector<QString> handed;
+  mainapp::CInstanceServer server([&](const QString& next) {
+    handed.push_back(next);
+    if (handed.size() > 1) return;
+    QEventLoop box;
+    QTimer::singleShot(300, &box, &QEventLoop::quit);
+    box.exec();
+  });
+  QString error;
+  ASSERT_TRUE(server.Listen(path, &error)) << error.toStdString();
+  std::atomic<int> codes[2] = {-1, -1};
+  std::atomic<bool> done{false};
+  std::thread peers([&] {
+    QString peerError;
+    codes[0] = mainapp::PassPathToRunningInstance(path, QStringLiteral("a.kyr"), 5000, &peerError);
+    codes[1] = mainapp::PassPathToRunningInstance(path, QStringLiteral("b.kyr"), 5000, &peerError);
+    done = true;
+  });
+  ASSERT_TRUE(mainapptest::WaitFor([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done && handed.size() == 2;
+  }));
+  peers.join();
+  EXPECT_EQ(codes[0], 0);
+  EXPECT_EQ(codes[1], 0);
+  EXPECT_EQ(handed, (std::vector<QString>{QStringLiteral("a.kyr"), QStringLiteral("b.kyr")}));
 }
 
 }  // namespace
