@@ -5,15 +5,21 @@
 //   (steps 1-18 and the copy out of the off-screen image);
 // - BM_ZoomRepaint: ZoomInHori to a quarter of the points in view, then
 //   the paint (the zoom maps the new slice, the cache is drawn again);
-// - BM_CursorMove: a mouse move over the plot and the paint that follows
-//   (the cache is drawn as it is, steps 8-18 over it);
+// - BM_CursorMove: a mouse move over the plot and the repaint it causes,
+//   as the widget does it: the painter's MoveRepaintRegion (where the drag
+//   preview was and is; the whole client area when the cached picture is
+//   stale) becomes the clip of a paint onto the image, which is drawn on
+//   directly like a widget's backing store; an empty region paints nothing
+//   (a plain hover over a time graph changes no pixel);
+// - BM_RubberBandMove: the same while an area is being selected, the
+//   translucent band following the mouse over a third of the plot;
 // - BM_DrawPolyline, the baseline: QPainter::drawPolyline of every screen
 //   point of the visible slices (all 4,000,000) with the curves' pens on
 //   the same image, in the same run.
 // Prints "ratio full-paint R" and "ratio zoom-repaint R" (over the
-// baseline), "ratio cursor-move R" (over a full paint) and the
-// milliseconds; targets at most 0.25, 0.5 and 0.1. 60 frames a second
-// (16.7 ms) is the aim, never asserted.
+// baseline), "ratio cursor-move R" and "ratio rubber-band-move R" (over a
+// full paint) and the milliseconds; targets at most 0.25, 0.5 and 0.1 (the
+// cursor move). 60 frames a second (16.7 ms) is the aim, never asserted.
 
 #include "CurveCtrlModel.h"
 #include "CurvePainter.h"
@@ -24,6 +30,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +99,16 @@ struct Picture {
     painter.Paint(&p);
   }
 
+  // A mouse move and the repaint the widget makes of it.
+  void Move(KYRPOINT at) {
+    model.OnMouseMove(0, at);
+    const QRegion region = painter.MoveRepaintRegion();
+    if (region.isEmpty()) return;
+    QPainter p(&image);
+    p.setClipRegion(region);
+    painter.Paint(&p);
+  }
+
   // ZoomInHori until a quarter of the points (or fewer) is in view.
   void ZoomToAQuarter() {
     zoomSteps = 0;
@@ -134,10 +151,21 @@ void BM_CursorMove(benchmark::State& state) {
   p.Paint();
   const KYRRECT& g = p.model.m_rcGrid;
   int k = 0;
-  for (auto _ : state) {
-    p.model.OnMouseMove(0, KYRPOINT{g.left + 20 + (k++ * 37) % (g.Width() - 40), g.top + g.Height() / 3});
-    p.Paint();
-  }
+  for (auto _ : state) p.Move(KYRPOINT{g.left + 20 + (k++ * 37) % (g.Width() - 40), g.top + g.Height() / 3});
+}
+
+void BM_RubberBandMove(benchmark::State& state) {
+  Picture& p = Shared();
+  const KYRRECT& g = p.model.m_rcGrid;
+  const int y = g.top + g.Height() / 3, from = g.left + g.Width() / 3;
+  p.model.StartAreaSelect(1, 0);
+  p.model.OnLButtonDown(0, KYRPOINT{from, y});
+  p.Paint();
+  int k = 0;
+  for (auto _ : state) p.Move(KYRPOINT{from + g.Width() / 3 + (k++ % 5) * 8, y});
+  p.model.OnLButtonUp(0, KYRPOINT{from + g.Width() / 3, y});
+  p.model.StartAreaSelect(0, 0);
+  p.Paint();
 }
 
 void BM_DrawPolyline(benchmark::State& state) {
@@ -157,6 +185,7 @@ void BM_DrawPolyline(benchmark::State& state) {
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPolyline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -171,14 +200,20 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("full paint / drawPolyline of the visible points", "BM_FullPaint", "BM_DrawPolyline");
   reporter.PrintRatio("zoom repaint / drawPolyline of the visible points", "BM_ZoomRepaint", "BM_DrawPolyline");
   reporter.PrintRatio("cursor move / full paint", "BM_CursorMove", "BM_FullPaint");
+  reporter.PrintRatio("rubber-band move / full paint", "BM_RubberBandMove", "BM_FullPaint");
   const double full = reporter.Ratio("BM_FullPaint", "BM_DrawPolyline");
   const double zoom = reporter.Ratio("BM_ZoomRepaint", "BM_DrawPolyline");
   const double cursor = reporter.Ratio("BM_CursorMove", "BM_FullPaint");
+  const double band = reporter.Ratio("BM_RubberBandMove", "BM_FullPaint");
   std::printf("\nratio full-paint %.3f (target at most 0.25)\n", full);
   std::printf("ratio zoom-repaint %.3f (target at most 0.5)\n", zoom);
   std::printf("ratio cursor-move %.3f (target at most 0.1)\n", cursor);
-  std::printf("ms full-paint %.2f zoom-repaint %.2f cursor-move %.2f drawPolyline %.2f (60 frames a second: 16.7)\n",
-              reporter.Seconds("BM_FullPaint") * 1e3, reporter.Seconds("BM_ZoomRepaint") * 1e3,
-              reporter.Seconds("BM_CursorMove") * 1e3, reporter.Seconds("BM_DrawPolyline") * 1e3);
+  std::printf("ratio rubber-band-move %.3f\n", band);
+  std::printf(
+      "ms full-paint %.2f zoom-repaint %.2f cursor-move %.3f rubber-band-move %.2f drawPolyline %.2f (60 frames a "
+      "second: 16.7)\n",
+      reporter.Seconds("BM_FullPaint") * 1e3, reporter.Seconds("BM_ZoomRepaint") * 1e3,
+      reporter.Seconds("BM_CursorMove") * 1e3, reporter.Seconds("BM_RubberBandMove") * 1e3,
+      reporter.Seconds("BM_DrawPolyline") * 1e3);
   return 0;
 }

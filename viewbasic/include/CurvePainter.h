@@ -5,8 +5,11 @@
 // plot, grid, pre-trigger bands, point markers, curves, auxiliary lines) go
 // into a cached image that is drawn again only when the model's geometry or
 // look changed; every paint and mouse move draws that image, then the rest
-// of the steps, then the drag preview. Antialiasing is off: lines and texts
-// fall on whole pixels as the product draws them.
+// of the steps, then the drag preview. A paint draws only within the
+// target's clip: after a mouse move the widget clips to where the preview
+// was and is (PreviewRepaintRegion). Antialiasing is off: lines and texts
+// fall on whole pixels as the product draws them. Every step narrows the
+// target's clip, never replaces it.
 
 #include "CurveCtrlModel.h"
 
@@ -14,6 +17,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPen>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
@@ -65,10 +70,26 @@ class CCurveCtrlPainter {
   void SetFonts(const CurvePaintFonts& fonts) { m_Fonts = fonts; }
   const CurvePaintFonts& Fonts() const { return m_Fonts; }
 
-  // OnPaint: nothing when m_bPaintCurve is 0; else the full drawing through
-  // an off-screen image (CMemDCEx) copied out in one piece, with the drag
-  // preview over it. Returns whether anything was drawn.
+  // OnPaint: nothing when m_bPaintCurve is 0; else the full drawing with the
+  // drag preview over it, within the target's clip. A target that is an
+  // off-screen picture already (an image, a pixmap, a widget's backing
+  // store) is drawn on directly; any other goes through CMemDCEx (an image
+  // of its clip box copied out in one piece); a printer is drawn on
+  // directly. Returns whether anything was drawn.
   bool Paint(QPainter* target);
+  // The pixels the drag preview covers now, within the plot's clip; empty
+  // without a preview.
+  QRect DragPreviewRect() const;
+  // What the repaint after a mouse move has to cover: the preview where the
+  // last paints left it and the preview as it is now (empty when neither
+  // exists); the whole client area when the cached picture no longer shows
+  // the model (a clipped repaint would leave stale pixels outside its clip).
+  QRegion MoveRepaintRegion() const;
+  // True when the cached picture shows the model as it is now.
+  bool IsCacheCurrent() const;
+  // Holds step 18's messages without a paint: a mouse move that changes no
+  // pixel still reports its drawing, as every move draws.
+  void HoldDrawnNotifications() { m_bNotifyPending = true; }
   // The full drawing (steps 1-18; step 18's messages are held until
   // DeliverDrawnNotifications).
   void DrawAll(QPainter* p);
@@ -131,10 +152,12 @@ class CCurveCtrlPainter {
 
  private:
   void DrawCurveLine(QPainter* p, const CCurve& c, int index);
-  void DrawShiftedCurve(QPainter* p, const CCurve& c, int dx, int dy);
+  void DrawShiftedCurve(QPainter* p, int index);
   void DrawShiftedNameLabel(QPainter* p, int dy);
   void DrawMarkerPoint(QPainter* p, KYRPOINT pt, std::uint32_t color, bool cross);
-  void DrawDoubleArrow(QPainter* p, int left, int right, int y, int gapLeft, int gapRight);
+  void DrawDoubleArrow(QPainter* p, const CurveDoubleArrow& arrow);
+  void DrawPretriggerBand(QPainter* p, int band, const CurvePretriggerBand& b);
+  void DrawCachedPicture(QPainter* p);
   void DrawText(QPainter* p, int x, int y, const QString& text);
   void SyncBoxes();
   int CurveKind() const;
@@ -146,5 +169,6 @@ class CCurveCtrlPainter {
   QImage m_Cache;
   std::vector<double> m_CacheKey;
   int m_nCacheDraws = 0;
+  QRect m_rcShownPreview;  // where the drag preview stands on the target
   bool m_bNotifyPending = false;
 };

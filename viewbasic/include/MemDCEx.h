@@ -3,7 +3,9 @@
 // without flicker. For a screen target (a widget, an image) it draws into an
 // image that covers the target's clip box, in the target's coordinates, and
 // CopyOut puts that image onto the target in one copy at the same place.
-// A printer is drawn on directly.
+// A printer is drawn on directly. Targets that are off-screen pictures
+// already (an image, a pixmap, a widget's backing store) need none: the
+// painter draws on them directly (IsDoubleBuffered).
 
 #include <QImage>
 #include <QPainter>
@@ -34,6 +36,9 @@ class CMemDCEx {
 
   // True when the device is a printer (drawn directly, never cached).
   static bool IsPrinting(const QPainter* painter);
+  // True when the device is itself an off-screen picture (an image, a
+  // pixmap, a widget, whose backing store reaches the screen in one copy).
+  static bool IsDoubleBuffered(const QPainter* painter);
 
  private:
   QPainter* m_pTarget = nullptr;

@@ -81,14 +81,54 @@ void CCurveCtrlPainter::SyncBoxes() {
 }
 
 bool CCurveCtrlPainter::Paint(QPainter* target) {
-  if (!target || !m_Model.m_bPaintCurve) return false;
-  CMemDCEx mem(target);
-  QPainter* p = mem.Painter();
-  if (!p) return false;
-  DrawAll(p);
-  DrawDragPreview(p);
-  mem.CopyOut();
+  if (!target || !m_Model.m_bPaintCurve || !target->isActive()) return false;
+  // Where the preview will stand: only now when this paint covers both the
+  // old preview and the new one.
+  const QRect preview = DragPreviewRect();
+  const QRegion covered = QRegion(m_rcShownPreview) + preview;
+  const bool whole = !target->hasClipping() || (covered - target->clipRegion()).isEmpty();
+  if (CMemDCEx::IsDoubleBuffered(target)) {
+    // Already an off-screen picture: no second one, no copy out.
+    DrawAll(target);
+    DrawDragPreview(target);
+  } else {
+    CMemDCEx mem(target);
+    QPainter* p = mem.Painter();
+    if (!p) return false;
+    DrawAll(p);
+    DrawDragPreview(p);
+    mem.CopyOut();
+  }
+  m_rcShownPreview = whole ? preview : covered.boundingRect();
   return true;
+}
+
+bool CCurveCtrlPainter::IsCacheCurrent() const {
+  const KYRRECT& rc = m_Model.m_rcClient;
+  return !m_Cache.isNull() && m_Cache.size() == QSize(rc.Width(), rc.Height()) &&
+         BaseLayerKey(CurveKind()) == m_CacheKey;
+}
+
+QRegion CCurveCtrlPainter::MoveRepaintRegion() const {
+  if (!IsCacheCurrent()) {
+    const KYRRECT& rc = m_Model.m_rcClient;
+    return QRegion(GdiRect(rc.left, rc.top, rc.right, rc.bottom));
+  }
+  return QRegion(m_rcShownPreview) + DragPreviewRect();
+}
+
+// The cached picture, copied only where the target's clip lets it through.
+void CCurveCtrlPainter::DrawCachedPicture(QPainter* p) {
+  const KYRRECT& rc = m_Model.m_rcClient;
+  if (!p->hasClipping()) {
+    p->drawImage(rc.left, rc.top, m_Cache);
+    return;
+  }
+  const QRect whole(rc.left, rc.top, m_Cache.width(), m_Cache.height());
+  for (const QRect& r : p->clipRegion()) {
+    const QRect part = r & whole;
+    if (!part.isEmpty()) p->drawImage(part.topLeft(), m_Cache, part.translated(-rc.left, -rc.top));
+  }
 }
 
 // What steps 1-7 draw, as numbers: a paint whose key equals the cached
@@ -150,7 +190,7 @@ void CCurveCtrlPainter::DrawAll(QPainter* p) {
       m_CacheKey = std::move(key);
       ++m_nCacheDraws;
     }
-    p->drawImage(rc.left, rc.top, m_Cache);
+    DrawCachedPicture(p);
   }
   DrawMeasurement(p);            // 8
   DrawRadiusMeasurement(p);      // 9
@@ -263,7 +303,7 @@ void CCurveCtrlPainter::DrawCurves(QPainter* p) {
   if (!p) return;
   const CCurveCtrlModel& m = m_Model;
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   std::vector<int> order;
   for (int i = 0; i < m.GetCurveCount(); ++i)
     if (i != m.m_nCurCurve) order.push_back(i);

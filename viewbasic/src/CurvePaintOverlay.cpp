@@ -11,9 +11,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPolygon>
+#include <QRegion>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -23,29 +27,44 @@ using curvepaint::GdiLine;
 using curvepaint::GdiRect;
 
 // Blends a solid colour with a constant alpha onto the device pixels as
-// AlphaBlend does (round(a * fill + (1 - a) * under)), within the clip.
-// Falls back to the painter's own blending on other devices.
+// AlphaBlend does (round(a * fill + (1 - a) * under)), within the painter's
+// clip and the engine's system clip (a widget's paint region). The pixels
+// are those of the image the engine paints on: the target image, or a
+// widget's backing store. Falls back to the painter's own blending on other
+// devices and under scaling transforms.
 void BlendFill(QPainter* p, const QRect& rect, const QColor& fill, int alpha) {
   if (alpha <= 0 || rect.isEmpty()) return;
-  QImage* image = p->device() && p->device()->devType() == QInternal::Image ? static_cast<QImage*>(p->device()) : nullptr;
-  const QTransform& t = p->worldTransform();
+  QPaintEngine* engine = p->paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  QImage* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  const QTransform t = p->deviceTransform();
   const bool plain = t.type() <= QTransform::TxTranslate;
-  if (!image || !plain || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32)) {
+  const bool pixels = image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                                image->format() == QImage::Format_ARGB32_Premultiplied);
+  if (!pixels || !plain) {
     p->fillRect(rect, QColor(fill.red(), fill.green(), fill.blue(), alpha));
     return;
   }
-  QRect area = rect;
-  if (p->hasClipping()) area &= p->clipBoundingRect().toAlignedRect();
-  area.translate(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  QRegion area(rect);
+  if (p->hasClipping()) area &= p->clipRegion();
+  area.translate(qRound(t.dx()), qRound(t.dy()));
   area &= image->rect();
-  if (area.isEmpty()) return;
-  const int fr = fill.red(), fg = fill.green(), fb = fill.blue();
-  auto mix = [alpha](int src, int dst) { return (src * alpha + dst * (255 - alpha) + 127) / 255; };
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(image->scanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QRgb u = line[x];
-      line[x] = qRgb(mix(fr, qRed(u)), mix(fg, qGreen(u)), mix(fb, qBlue(u)));
+  if (const QRegion system = engine->systemClip(); !system.isEmpty()) area &= system;
+  // One table per channel: the blended value of every value under it.
+  std::array<std::array<std::uint8_t, 256>, 3> mix;
+  const int fills[3] = {fill.red(), fill.green(), fill.blue()};
+  for (int c = 0; c < 3; ++c)
+    for (int under = 0; under < 256; ++under)
+      mix[c][under] = static_cast<std::uint8_t>((fills[c] * alpha + under * (255 - alpha) + 127) / 255);
+  uchar* const bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (const QRect& r : area) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QRgb u = line[x];
+        line[x] = qRgb(mix[0][qRed(u)], mix[1][qGreen(u)], mix[2][qBlue(u)]);
+      }
     }
   }
 }
@@ -141,47 +160,47 @@ void CCurveCtrlPainter::DrawWrappedText(QPainter* p, const QString& text, const 
   }
 }
 
-void CCurveCtrlPainter::DrawDoubleArrow(QPainter* p, int left, int right, int y, int gapLeft, int gapRight) {
-  GdiLine(p, left, y, gapLeft, y);
-  GdiLine(p, gapRight, y, right, y);
-  GdiLine(p, left, y, left + 5, y - 5);
-  GdiLine(p, left, y, left + 5, y + 5);
-  GdiLine(p, right, y, right - 5, y - 5);
-  GdiLine(p, right, y, right - 5, y + 5);
+void CCurveCtrlPainter::DrawDoubleArrow(QPainter* p, const CurveDoubleArrow& a) {
+  if (!a.bShown) return;
+  GdiLine(p, a.left, a.y, a.gapLeft, a.y);
+  GdiLine(p, a.gapRight, a.y, a.right, a.y);
+  GdiLine(p, a.left, a.y, a.left + 5, a.y - 5);
+  GdiLine(p, a.left, a.y, a.left + 5, a.y + 5);
+  GdiLine(p, a.right, a.y, a.right - 5, a.y - 5);
+  GdiLine(p, a.right, a.y, a.right - 5, a.y + 5);
+}
+
+// A band as the model laid it out: the shaded box framed in entry 9, and
+// its label with the double arrow (entry 9) and the text (entry 10).
+void CCurveCtrlPainter::DrawPretriggerBand(QPainter* p, int band, const CurvePretriggerBand& b) {
+  if (!b.bShown) return;
+  const KYRRECT& g = m_Model.m_rcGrid;
+  p->save();
+  p->setClipRect(GdiRect(g.left, g.top, g.right, g.bottom + 1), Qt::IntersectClip);
+  _stInfoBox* box = band == 0 ? &m_PretrigBox1 : &m_PretrigBox2;
+  box->rc = b.rc;
+  DrawInfoBox(p, box, QString(), 15, 2, "\r");
+  if (b.bLabel && b.label.bShown) {
+    if (m_Fonts.pSmallFont) p->setFont(*m_Fonts.pSmallFont);
+    p->setPen(WinPen(0, 1, m_Model.m_crSearchLine));
+    DrawDoubleArrow(p, b.label.arrow);
+    p->setPen(Entry(10));
+    p->setBackgroundMode(Qt::TransparentMode);
+    DrawText(p, b.label.ptText.x, b.label.ptText.y, b.label.strText);
+  }
+  p->restore();
 }
 
 void CCurveCtrlPainter::DrawPretriggerAreas(QPainter* p) {
   if (!p) return;
-  const CCurveCtrlModel& m = m_Model;
-  const KYRRECT& g = m.m_rcGrid;
-  p->save();
-  p->setClipRect(GdiRect(g.left, g.top, g.right, g.bottom + 1));
-  for (int band = 0; band < 2; ++band) {
-    const CurvePretriggerBand b = m.PretriggerBand(band);
-    if (!b.bShown) continue;
-    _stInfoBox* box = band == 0 ? &m_PretrigBox1 : &m_PretrigBox2;
-    box->rc = b.rc;
-    DrawInfoBox(p, box, QString(), 15, 2, "\r");
-    if (!b.bLabel) continue;
-    if (m_Fonts.pSmallFont) p->setFont(*m_Fonts.pSmallFont);
-    const QFontMetrics fm(p->font());
-    const QString label = band == 0 ? "T1" : "T2";
-    const int w = fm.horizontalAdvance(label), h = fm.height();
-    const int y = b.rc.bottom - static_cast<int>(b.rc.Height() * 0.07);
-    const int cx = b.rc.left + b.rc.Width() / 2;
-    p->setPen(WinPen(0, 1, m.m_crSearchLine));
-    DrawDoubleArrow(p, b.rc.left, b.rc.right, y, cx - w / 2 - 3, cx + w / 2 + 3);
-    p->setPen(Entry(10));
-    p->drawText(cx - w / 2, y - h / 2 + fm.ascent(), label);
-  }
-  p->restore();
+  for (int band = 0; band < 2; ++band) DrawPretriggerBand(p, band, m_Model.PretriggerBand(band));
 }
 
 void CCurveCtrlPainter::DrawPointMarkers(QPainter* p) {
   if (!p) return;
   const CCurveCtrlModel& m = m_Model;
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   std::vector<int> order;
   for (int i = 0; i < m.GetCurveCount(); ++i)
     if (i != m.m_nCurCurve) order.push_back(i);
@@ -231,7 +250,7 @@ void CCurveCtrlPainter::DrawAuxiliaryLines(QPainter* p) {
   if (!p || m_Model.m_AuxLines.isEmpty()) return;
   const CCurveCtrlModel& m = m_Model;
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   p->setPen(WinPen(0, 1, m.m_ColorInfo.values[8]));
   for (const _stAuxiliaryLine& a : m.m_AuxLines) {
     KYRPOINT p1, p2;
@@ -274,7 +293,7 @@ void CCurveCtrlPainter::DrawMeasurement(QPainter* p) {
     return m.DataToPixel(mp.x, mp.y, px);
   };
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   KYRPOINT a, b;
   std::uint32_t ca = 0, cb = 0;
   const bool hasA = locate(m.m_MeasureFirst, a, ca);
@@ -303,7 +322,7 @@ void CCurveCtrlPainter::DrawRadiusMeasurement(QPainter* p) {
   _DBRECT view;
   if (!m.GetCurveArea(view)) return;
   p->save();
-  p->setClipRect(ClipRectOf(g));
+  p->setClipRect(ClipRectOf(g), Qt::IntersectClip);
   m_AreaBox.crFrame = m.m_ColorInfo.values[8];
   for (const _DBRECT& r : m.m_RadiusRects) {
     const double sx = c->m_dXZoom * c->m_dXPixPerUnit, sy = c->m_dYZoom * c->m_dYPixPerUnit;
@@ -374,7 +393,7 @@ void CCurveCtrlPainter::DrawAreaInfo(QPainter* p) {
   const bool fft = m.IsShowFFTArea() == 1, selected = m.IsAeraSelected() == 1;
   if (!fft && !selected) return;
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   m.CalcAreaRect();
   m_AreaBox.rc = m.m_rcArea;
   m_AreaBox.crFrame = m.m_ColorInfo.values[8];
@@ -389,30 +408,20 @@ void CCurveCtrlPainter::DrawAreaInfo(QPainter* p) {
   p->restore();
 }
 
-// The FFT area's count label with its double arrow and the A and B value
-// texts.
+// The FFT area's count label (beside a narrow area, else in a double arrow
+// across it, as the model laid it out) and the A and B value texts.
 void CCurveCtrlPainter::DrawFFTAreaMarks(QPainter* p) {
   CCurveCtrlModel& m = m_Model;
   const CCurve* cur = m.GetCurCurve();
-  if (!cur || m.IsCurveRectTooSmall(190, 380) == 1) return;
+  const CurveArrowLabel label = m.FFTCountLabel();
+  if (!cur || !label.bShown) return;
   const QStringList texts = m.FFTAreaLabelTexts();
   if (texts.size() < 3) return;
-  const KYRRECT& a = m.m_rcArea;
-  const KYRRECT& g = m.m_rcGrid;
   p->save();
   if (m_Fonts.pSmallFont) p->setFont(*m_Fonts.pSmallFont);
-  const QFontMetrics fm(p->font());
-  const int w = fm.horizontalAdvance(texts[0]), h = fm.height();
-  const int y = a.bottom - (3 * h + 12);
   p->setPen(WinPen(cur->m_nPenStyle == 5 ? 0 : cur->m_nPenStyle, 1, cur->m_crColor));
-  if (a.Width() < w + 22) {
-    const int x = a.right + 3 + w <= g.right ? a.right + 3 : a.left - w - 3;
-    DrawText(p, x, y, texts[0]);
-  } else {
-    const int cx = a.left + a.Width() / 2;
-    DrawDoubleArrow(p, a.left, a.right, y + h / 2, cx - w / 2 - 3, cx + w / 2 + 3);
-    DrawText(p, cx - w / 2, y, texts[0]);
-  }
+  DrawDoubleArrow(p, label.arrow);
+  DrawText(p, label.ptText.x, label.ptText.y, label.strText);
   p->restore();
   DrawFFTLabels(p, texts[1], texts[2], 3);
 }
@@ -423,7 +432,7 @@ void CCurveCtrlPainter::DrawAreaLetters(QPainter* p, int mode, const QString& a,
   const CCurve* cur = m.GetCurCurve();
   if (!cur || (m.IsAeraSelected() != 1 && m.IsShowFFTArea() != 1)) return;
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   if (m_Fonts.pBoldFont) p->setFont(*m_Fonts.pBoldFont);
   p->setPen(ColorFromRef(cur->m_crColor));
   p->setBackgroundMode(Qt::TransparentMode);
@@ -450,7 +459,7 @@ void CCurveCtrlPainter::DrawFFTLabels(QPainter* p, const QString& valueA, const 
   const KYRRECT& g = m.m_rcGrid;
   const KYRRECT& r = m.m_rcArea;
   p->save();
-  p->setClipRect(ClipRectOf(g));
+  p->setClipRect(ClipRectOf(g), Qt::IntersectClip);
   p->setPen(ColorFromRef(cur->m_crColor));
   p->setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics small(m_Fonts.pSmallFont ? *m_Fonts.pSmallFont : p->font());
@@ -476,16 +485,15 @@ void CCurveCtrlPainter::DrawFFTLabels(QPainter* p, const QString& valueA, const 
   p->restore();
 }
 
-void CCurveCtrlPainter::DrawShiftedCurve(QPainter* p, const CCurve& c, int dx, int dy) {
-  if (!c.m_bVisible || c.GetPointCount() == 0) return;
-  const auto& line = c.GetDrawPolyline();
-  QPolygon poly;
-  poly.reserve(static_cast<int>(line.size()));
-  constexpr int kLimit = 107374181;
-  for (const KYRPOINT& q : line)
-    if (std::abs(q.x) <= kLimit && std::abs(q.y) <= kLimit) poly << QPoint(q.x + dx, q.y + dy);
-  if (poly.size() < 2) return;
-  p->setPen(WinPen(2, c.m_nPenWidth, c.m_crColor));
+// The model's thinned, shifted copy of the curve, dotted.
+void CCurveCtrlPainter::DrawShiftedCurve(QPainter* p, int index) {
+  const CCurve* c = m_Model.GetCurveAt(index);
+  if (!c) return;
+  const std::vector<KYRPOINT> line = m_Model.ShiftedCurvePolyline(index);
+  if (line.size() < 2) return;
+  QPolygon poly(static_cast<int>(line.size()));
+  for (std::size_t i = 0; i < line.size(); ++i) poly.setPoint(static_cast<int>(i), line[i].x, line[i].y);
+  p->setPen(WinPen(2, c->m_nPenWidth, c->m_crColor));
   p->drawPolyline(poly);
 }
 
@@ -508,18 +516,41 @@ void CCurveCtrlPainter::DrawShiftedNameLabel(QPainter* p, int dy) {
   p->restore();
 }
 
+QRect CCurveCtrlPainter::DragPreviewRect() const {
+  const CCurveCtrlModel& m = m_Model;
+  const CurveDragPreview& v = m.GetDragPreview();
+  if (v == CurveDragPreview{}) return QRect();
+  const QRect clip = ClipRectOf(m.m_rcGrid);
+  if (v.bShiftedCurves) return clip;  // the curves move across the whole plot
+  // Frames reach their rectangles' right and bottom; `reach` pixels more on
+  // every side hold the pens, arrow heads and marker crosses.
+  auto around = [](int x1, int y1, int x2, int y2, int reach) {
+    return QRect(QPoint(std::min(x1, x2) - reach, std::min(y1, y2) - reach),
+                 QPoint(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
+  };
+  auto aroundRect = [&around](const KYRRECT& r, int reach) { return around(r.left, r.top, r.right, r.bottom, reach); };
+  QRect r;
+  if (v.bNameLabel) r |= aroundRect(v.rcNameLabel, 2);
+  if (v.bRubberBand) r |= aroundRect(v.rcRubberBand, 2);
+  if (v.bBox) r |= aroundRect(v.rcBox, 2);
+  if (v.bDottedLine) r |= around(v.ptLineFrom.x, v.ptLineFrom.y, v.ptLineTo.x, v.ptLineTo.y, 2);
+  if (v.bHoverMarker) r |= around(v.ptHover.x, v.ptHover.y, v.ptHover.x, v.ptHover.y, 10);
+  for (const CurvePretriggerBand& b : v.pretrigBands)
+    if (b.bShown) r |= aroundRect(b.rc, 7);
+  return r & clip;
+}
+
 void CCurveCtrlPainter::DrawDragPreview(QPainter* p) {
   if (!p) return;
   const CCurveCtrlModel& m = m_Model;
   const CurveDragPreview& v = m.GetDragPreview();
   if (v == CurveDragPreview{}) return;
   p->save();
-  p->setClipRect(ClipRectOf(m.m_rcGrid));
-  const bool timeLike = m.m_nGraphType == 0 || m.m_nGraphType == 4;
+  p->setClipRect(ClipRectOf(m.m_rcGrid), Qt::IntersectClip);
   if (v.bShiftedCurves)
-    for (int i = 0; i < m.GetCurveCount(); ++i)
-      if (const CCurve* c = m.GetCurveAt(i)) DrawShiftedCurve(p, *c, v.dx, !timeLike || c->m_bSelected ? v.dy : 0);
+    for (int i = 0; i < m.GetCurveCount(); ++i) DrawShiftedCurve(p, i);
   if (v.bNameLabel) DrawShiftedNameLabel(p, v.dy);
+  for (int band = 0; band < 2; ++band) DrawPretriggerBand(p, band, v.pretrigBands[static_cast<std::size_t>(band)]);
   if (v.bRubberBand) {
     m_ZoomBox.rc = v.rcRubberBand;
     DrawInfoBox(p, &m_ZoomBox, QString(), 15, 2, "\r");

@@ -23,6 +23,16 @@ bool CMemDCEx::IsPrinting(const QPainter* painter) {
   return painter && painter->device() && painter->device()->devType() == QInternal::Printer;
 }
 
+bool CMemDCEx::IsDoubleBuffered(const QPainter* painter) {
+  if (!painter || !painter->device()) return false;
+  switch (painter->device()->devType()) {
+    case QInternal::Image:
+    case QInternal::Pixmap:
+    case QInternal::Widget: return true;
+    default: return false;
+  }
+}
+
 CMemDCEx::CMemDCEx(QPainter* target) : m_pTarget(target) {
   if (!target || !target->isActive()) return;
   if (IsPrinting(target)) {

@@ -1,8 +1,11 @@
 // What the painting draws over the curves: the two-point measurement's
 // markers and line, the radius boxes, the overshoot box with its numbered
-// markers and the load-inertia box. Saves curve_measure and curve_boxes in
-// build/screenshots/.
+// markers, the load-inertia box, the pre-trigger bands with their labels
+// (also shifted while a curve is dragged, with the dotted curve), and the
+// FFT count label. Saves curve_measure, curve_boxes, curve_bands_drag and
+// curve_fft_area in build/screenshots/.
 
+#include "CurveInteractionSupport.h"
 #include "CurvePaintSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +188,107 @@ TEST(CurvePaint, LoadInertiaBox) {
   // Hidden again: the plot as before.
   m.CurveDeal(CONVERT_LOAD_INERTIA_OFF, 0);
   EXPECT_EQ(p.Render(), hidden);
+}
+
+// A flat curve on the time graph with both pre-trigger bands.
+curvetest::CurveValues Flat() {
+  curvetest::CurveValues v;
+  v.name = "Flat";
+  for (int i = 0; i < 1000; ++i) v.x.push_back(i * 0.001), v.y.push_back(i < 500 ? 1.0 : 1.0 + 1e-9);
+  v.y[999] = 2.0;  // the range: the line stands in the lower half
+  v.y[998] = 0.0;
+  return v;
+}
+
+// Pixels of `color` on row y between x1 and x2 (inclusive).
+int RowCount(const QImage& image, int y, int x1, int x2, QRgb color) {
+  int n = 0;
+  for (int x = x1; x <= x2; ++x) n += image.pixel(x, y) == color;
+  return n;
+}
+
+// The arrow of a label: solid from its left end to the gap and from the gap
+// to its right end, open in the gap (unless something lies under it), where
+// the text stands: more than 10 pixels in its box that `ink` takes.
+template <typename Ink>
+void ExpectArrowAndLabel(const QImage& image, const CurveArrowLabel& l, QRgb arrow, Ink ink, const char* what,
+                         bool gapOpen = true) {
+  ASSERT_TRUE(l.bShown) << what;
+  const CurveDoubleArrow& a = l.arrow;
+  ASSERT_TRUE(a.bShown) << what;
+  EXPECT_EQ(RowCount(image, a.y, a.left + 6, a.gapLeft - 1, arrow), a.gapLeft - 1 - (a.left + 6) + 1) << what;
+  EXPECT_EQ(RowCount(image, a.y, a.gapRight + 1, a.right - 6, arrow), a.right - 6 - (a.gapRight + 1) + 1) << what;
+  if (gapOpen) {
+    EXPECT_EQ(RowCount(image, a.y, a.gapLeft + 2, a.gapRight - 2, arrow), 0) << what;
+  }
+  EXPECT_EQ(image.pixel(a.left + 3, a.y - 3), arrow) << what << ": the left head";
+  EXPECT_EQ(image.pixel(a.right - 3, a.y + 3), arrow) << what << ": the right head";
+  int inked = 0;
+  for (int y = l.ptText.y; y < l.ptText.y + 14; ++y)
+    for (int x = l.ptText.x; x < a.gapRight - 2; ++x) inked += y != a.y && ink(image.pixel(x, y));
+  EXPECT_GT(inked, 10) << what << ": the text at its place";
+}
+
+TEST(CurvePaint, PretriggerBandsAsLaidOutAndShiftedWithACurveDrag) {
+  Painted p(GRAPH_TIME, 900, 500, {Flat()});
+  CCurveCtrlModel& m = p.scene.model;
+  *m.GetCurCurvePretriggerDelayInfo() = _stPretriggerDelayInfo{0, 0.001, 300, 600, 1000, 3};
+  const QRgb arrow = Rgb(m.m_crSearchLine);
+  ASSERT_EQ(m.m_ColorInfo.values[10], 0u);
+  auto text = [](QRgb px) { return qGray(px) < 100; };  // black, antialiased
+  const QImage still = p.Render();
+  const CurvePretriggerBand t1 = m.PretriggerBand(0), t2 = m.PretriggerBand(1);
+  ExpectArrowAndLabel(still, t1.label, arrow, text, "T1");
+  ExpectArrowAndLabel(still, t2.label, arrow, text, "T2");
+
+  // Drag the curve 30 pixels right and 40 up (T2's copy runs out of the
+  // plot on the right).
+  const CCurve* c = m.GetCurveAt(0);
+  const KYRPOINT from = c->GetScreenPoint(300);
+  m.OnLButtonDown(0, from);
+  m.OnMouseMove(0, KYRPOINT{from.x + 30, from.y - 40});
+  ASSERT_TRUE(m.GetDragPreview().bShiftedCurves);
+  const QImage dragged = p.Render();
+  curvetest::Save(dragged, "curve_bands_drag");
+  const auto& bands = m.GetDragPreview().pretrigBands;
+  ExpectArrowAndLabel(dragged, bands[0].label, arrow, text, "T1 shifted", false);
+  EXPECT_EQ(bands[0].label.ptText.x, t1.label.ptText.x + 30);
+  EXPECT_EQ(RowCount(dragged, bands[1].label.arrow.y, bands[1].label.arrow.gapRight + 1, m.m_rcGrid.right - 1, arrow),
+            m.m_rcGrid.right - 1 - bands[1].label.arrow.gapRight)
+      << "T2's copy up to the plot's right edge";
+  // The dotted copy: the model's thinned points, 40 pixels up, every other
+  // run of pixels in the curve's colour; the curve itself stays solid.
+  const std::vector<KYRPOINT> line = m.ShiftedCurvePolyline(0);
+  ASSERT_GT(line.size(), 10u);
+  const int y = line[line.size() / 4].y, x1 = line[line.size() / 4].x, x2 = line[line.size() / 3].x;
+  EXPECT_EQ(y, from.y - 40);
+  const QRgb curve = Rgb(c->m_crColor);
+  const int dotted = RowCount(dragged, y, x1, x2, curve), span = x2 - x1 + 1;
+  EXPECT_GT(dotted, span / 3) << span;
+  EXPECT_LT(dotted, span * 2 / 3) << span;
+  EXPECT_EQ(RowCount(still, y, x1, x2, curve), 0) << "no copy without a drag";
+  EXPECT_EQ(RowCount(dragged, from.y, x1 + 40, x2, curve), x2 - x1 - 40 + 1) << "the curve itself";
+}
+
+TEST(CurvePaint, FftCountLabelAsLaidOut) {
+  curvetest::CurveValues v;
+  v.name = "FFT";
+  for (int i = 1; i <= 2048; ++i) v.x.push_back(i * 0.5), v.y.push_back(1.0 / (1 + std::pow((i * 0.5 - 300) / 20, 2)));
+  curvetest::FixedStrings strings;
+  strings.texts[17497] = "%d pt";
+  strings.texts[17494] = "A %s";
+  strings.texts[17495] = "B %s";
+  Painted p(GRAPH_TIME, 800, 500, {v});  // the FFT area is chosen on the time graph
+  CCurveCtrlModel& m = p.scene.model;
+  m.SetStrings(&strings);
+  m.FFTAreaSelect(1, 0);
+  ASSERT_EQ(m.IsShowFFTArea(), 1);
+  const QImage image = p.Render();
+  curvetest::Save(image, "curve_fft_area");
+  const CurveArrowLabel l = m.FFTCountLabel();
+  EXPECT_TRUE(l.strText.endsWith(" pt"));
+  const QRgb curve = Rgb(m.GetCurveAt(0)->m_crColor);
+  ExpectArrowAndLabel(image, l, curve, [](QRgb px) { return qBlue(px) - qRed(px) > 100; }, "count");
 }
 
 }  // namespace

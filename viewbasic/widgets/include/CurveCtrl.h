@@ -101,6 +101,8 @@ class CCurveCtrl : public QWidget, private ICurveCtrlNotify, private ICurveTextM
   void SyncScrollBars();
   void ApplyCursor();
   void ShowTip(const QString& text, const QPoint& at);
+  // Delivers step 18's held messages once the paint has returned.
+  void QueueDrawnNotifications();
 
   CCurveCtrlModel m_Model;
   CCurveCtrlPainter m_Painter;
@@ -113,5 +115,7 @@ class CCurveCtrl : public QWidget, private ICurveCtrlNotify, private ICurveTextM
   QScrollBar* m_pVScroll = nullptr;
   bool m_bSyncingBars = false;
   bool m_bDeliverQueued = false;
+  bool m_bInMouseMove = false;
+  bool m_bFullRepaintAsked = false;
   QString m_strShownTip;
 };

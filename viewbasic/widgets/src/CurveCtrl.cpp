@@ -10,7 +10,9 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -123,11 +125,18 @@ void CCurveCtrl::SyncScrollBars() {
   }
 }
 
-void CCurveCtrl::paintEvent(QPaintEvent*) {
+void CCurveCtrl::paintEvent(QPaintEvent* event) {
   UpdateSizes();
   QPainter painter(this);
+  // The backing store is the off-screen picture; the painter draws only
+  // what the paint region needs.
+  painter.setClipRegion(event->region());
   m_Painter.Paint(&painter);
   painter.end();
+  QueueDrawnNotifications();
+}
+
+void CCurveCtrl::QueueDrawnNotifications() {
   if (m_Painter.HasPendingNotifications() && !m_bDeliverQueued) {
     m_bDeliverQueued = true;
     QMetaObject::invokeMethod(
@@ -174,9 +183,26 @@ void CCurveCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCurveCtrl::mouseMoveEvent(QMouseEvent* event) {
+  // A move changes only what lies over the cached picture (the drag
+  // preview, the tips, the cursor): the repaint covers where the preview
+  // was and where it is now, unless the move asked for a full one.
+  m_bInMouseMove = true;
+  m_bFullRepaintAsked = false;
   m_Model.OnMouseMove(Flags(event), Point(event));
+  m_bInMouseMove = false;
   ApplyCursor();
-  update();  // the cached picture plus what lies over it
+  if (m_bFullRepaintAsked) {
+    update();
+    return;
+  }
+  const QRegion region = m_Painter.MoveRepaintRegion();
+  if (!region.isEmpty()) {
+    update(region);
+  } else if (m_Model.m_bPaintCurve) {
+    // No pixel changes; the container still hears of the drawing.
+    m_Painter.HoldDrawnNotifications();
+    QueueDrawnNotifications();
+  }
 }
 
 void CCurveCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -260,8 +286,15 @@ void CCurveCtrl::PretriggerTip(bool active, const QString& text) {
   ShowTip(active ? text : QString(), mapFromGlobal(QCursor::pos()));
 }
 
-void CCurveCtrl::Invalidate() { update(); }
-void CCurveCtrl::InvalidateOverlay() { update(); }
+void CCurveCtrl::Invalidate() {
+  if (m_bInMouseMove) m_bFullRepaintAsked = true;
+  update();
+}
+// Outside a mouse move (presses, measurement and auxiliary-line commands)
+// more than the preview may have changed: the whole control.
+void CCurveCtrl::InvalidateOverlay() {
+  if (!m_bInMouseMove) update();
+}
 
 void CCurveCtrl::Warning(const QString& text) {
   if (m_pNotifyWnd) m_pNotifyWnd->Warning(text);

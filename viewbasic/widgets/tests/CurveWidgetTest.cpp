@@ -1,10 +1,13 @@
 // The curve control widget offscreen: a press-move-release drag of a curve,
-// the cursor it shows, the drawn notifications after the paint, and a
-// screenshot (build/screenshots/curve_widget.png).
+// the cursor it shows, the drawn notifications after the paint, the repaint
+// of a mouse move (only where the preview was and is, the screen then as a
+// full paint), and a screenshot (build/screenshots/curve_widget.png).
 
 #include "CurveCtrl.h"
 #include "KYR2ViewGraphBasicDlg.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,62 @@ TEST(CurveWidget, PressMoveReleaseDragsACurve) {
   EXPECT_EQ(m.GetCurveConvent(), CURVE_NONE);
   EXPECT_NE(m.GetCurveAt(0)->m_dYMove, moveBefore);
   EXPECT_NEAR(m.GetCurveAt(0)->GetScreenPoint(250).y, at.y - 40, 1);
+}
+
+// The paint regions that reach a widget.
+struct PaintRegions : QObject {
+  std::vector<QRegion> regions;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+};
+
+void MoveTo(QWidget* w, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+}
+
+TEST(CurveWidget, MouseMoveRepaintsOnlyWhereThePreviewWasAndIs) {
+  TimeDialog t;
+  CCurveCtrl* ctrl = t.dialog.GetCurveCtrl();
+  CCurveCtrlModel& m = ctrl->Model();
+  QCoreApplication::processEvents();
+  const KYRRECT& g = m.m_rcGrid;
+  PaintRegions paints;
+  ctrl->installEventFilter(&paints);
+  // A plain hover changes no pixel: no paint, the container still hears of
+  // the drawing.
+  t.container.drawn = 0;
+  MoveTo(ctrl, QPoint(g.left + 40, g.top + 40), Qt::NoButton);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(paints.regions.empty());
+  EXPECT_EQ(t.container.drawn, 1);
+
+  m.StartAreaSelect(1, 0);
+  QTest::mousePress(ctrl, Qt::LeftButton, {}, QPoint(g.left + 100, g.top + 50));
+  QCoreApplication::processEvents();
+  const int draws = ctrl->Painter().CacheDrawCount(), maps = m.PointMapCount();
+  for (int x : {180, 260, 150}) {
+    paints.regions.clear();
+    MoveTo(ctrl, QPoint(g.left + x, g.top + 80), Qt::LeftButton);
+    const QRegion expected = ctrl->Painter().MoveRepaintRegion();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(paints.regions.size(), 1u) << x;
+    EXPECT_EQ(paints.regions[0], expected) << x;
+    const QRect r = expected.boundingRect();
+    EXPECT_LT(r.width() * r.height(), ctrl->width() * ctrl->height() / 2) << x;
+  }
+  EXPECT_EQ(ctrl->Painter().CacheDrawCount(), draws);
+  EXPECT_EQ(m.PointMapCount(), maps);
+  // What the window shows equals a full paint of the control.
+  const QPoint at = ctrl->mapTo(ctrl->window(), QPoint(0, 0));
+  const QImage shown =
+      ctrl->screen()->grabWindow(ctrl->window()->winId(), at.x(), at.y(), ctrl->width(), ctrl->height()).toImage();
+  const QImage full = ctrl->grab().toImage();
+  ASSERT_EQ(shown.size(), full.size());
+  EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == full.convertToFormat(QImage::Format_RGB32));
+  QTest::mouseRelease(ctrl, Qt::LeftButton, {}, QPoint(g.left + 150, g.top + 80));
 }
 
 TEST(CurveWidget, PaintNotifiesAfterItReturnsAndSavesAPicture) {
