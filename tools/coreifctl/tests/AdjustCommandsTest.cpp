@@ -97,6 +97,8 @@ TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "percent 100 stage 6"), lines.end()) << shown.str();
   for (const char* name : {"GainMargin", "PhaseMargin", "CrossFreq", "SV005Adjusted"})
     EXPECT_TRUE(IsNumber(Field(lines, name))) << name << "=" << Field(lines, name);
+  // The demo's crossover target lets the gain rise above X's VGN1 150.
+  EXPECT_GT(std::atoi(Field(lines, "SV005Adjusted").c_str()), 150) << shown.str();
   EXPECT_NE(Field(lines, "ResponsePoint").find("Hz"), std::string::npos);
   EXPECT_EQ(lines.back(), "undone");
   std::string text;
