@@ -44,7 +44,7 @@ std::unique_ptr<_stNcSysInfo> MakeNcLayout(const std::vector<int>& counts, int s
   info->NCType = QStringLiteral("ZK50V");
   info->NCVer = QStringLiteral("ZK5-0150K000-D0");
   info->DeviceName = QStringLiteral("M01");
-  info->DeviceType = 1;
+  info->DeviceType = 0;  // reached directly over Ethernet, as a connected project
   info->NCSysNum = static_cast<int>(counts.size());
   for (int count : counts) {
     info->NCAxisNum.append(static_cast<std::uint32_t>(count));
