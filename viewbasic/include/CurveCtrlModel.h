@@ -230,6 +230,10 @@ class CCurveCtrlModel {
   void DeleteAllCurves();
   void SetFreqKindFromUnit(const QString& unitText);
   int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index);
+  // Every curve's extents and first divisions from the values it holds (of
+  // curve `index` alone when that is one), as a reset of the draw data takes
+  // them; for curves filled point by point (a graph text).
+  void CalcScalesFromValues(int index = -1);
   void SetBasicCurveRate(const _stCurveDrawData* data);
   // Time and circle graphs: copies the X values of curve 0 and the Y values
   // of every curve, then deletes the curves.

@@ -152,12 +152,7 @@ int CCurveCtrlModel::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, in
   }
   for (auto& c : m_CurveArray)
     if (c) c->m_bSameScale = m_bSameScale;
-  ComputeExtents(index);
-  for (auto& c : m_CurveArray) {
-    if (!c) continue;
-    c->CalcInitXDiv();
-    c->CalcInitYDiv();
-  }
+  CalcScalesFromValues(index);
   ChooseCurrentCurve();
   if (!m_RadiusRects.isEmpty()) {
     for (auto& c : m_CurveArray) {
@@ -174,6 +169,15 @@ int CCurveCtrlModel::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, in
     }
   }
   return 1;
+}
+
+void CCurveCtrlModel::CalcScalesFromValues(int index) {
+  ComputeExtents(index);
+  for (auto& c : m_CurveArray) {
+    if (!c) continue;
+    c->CalcInitXDiv();
+    c->CalcInitYDiv();
+  }
 }
 
 void CCurveCtrlModel::ComputeExtents(int index) {

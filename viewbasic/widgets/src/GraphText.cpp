@@ -117,6 +117,10 @@ int CKYR2ViewGraphBasicDlg::ParseLineDataATS(QString& line) {
 void CKYR2ViewGraphBasicDlg::FinishGraphText() {
   if (!m_pCurveCtrl) return;
   CCurveCtrlModel& m = m_pCurveCtrl->Model();
+  // AddPoint widens only the X range: without the curves' scales taken
+  // from their values, the points map off the plot and the labels run to
+  // hundreds of digits.
+  m.CalcScalesFromValues();
   m.CalcGridLines();
   if (m.m_bShowScaleTag) m.CalcTagsAndLabels();
   m.CalcCurvePoints();

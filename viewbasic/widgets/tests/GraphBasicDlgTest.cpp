@@ -1,6 +1,7 @@
 // The graph basic dialog: Enter and Escape leave it open, the move buttons
 // by graph type, the digital curve's Y labels, the forwarders without a
-// control, and a screenshot of the dialog (graph_basic_dialog.png).
+// control, and screenshots of the dialog (graph_basic_dialog.png) and of a
+// graph text read into it (graph_text_dialog.png).
 
 #include "KYR2ViewGraphBasicDlg.h"
 
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "langtest/GuiTestApp.h"
+#include "testsupport/test_support.h"
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -101,6 +106,44 @@ TEST(GraphBasicDlg, DialogPicture) {
   const QImage image = langtest::SaveScreenshot(dialog, "graph_basic_dialog");
   EXPECT_EQ(image.size(), QSize(640, 420));
   CCurveCtrl::SetMainFontProvider({});
+}
+
+// A graph text adds its values point by point; the curves must still be
+// scaled to them: every point inside the plot, labels of the data's range.
+TEST(GraphBasicDlg, AGraphTextIsScaledToItsValues) {
+  Container parent;
+  parent.resize(1000, 800);
+  CKYR2ViewGraphBasicDlg dialog(&parent);
+  dialog.resize(640, 420);
+  dialog.OnInitDialog();
+  dialog.SetBkColorInfo(PlainCurveTheme(false));
+  std::string text = "[GraphInfo]\nType,0,(0:Time)\nTitle,Step response,(LabelName)\n[PlotStart]\n";
+  for (int i = 0; i <= 200; ++i)
+    text += std::to_string(i * 0.01) + "," + std::to_string(1 - std::exp(-i * 0.03)) + "," + std::to_string(i * 0.01) +
+            "," + std::to_string(50 * std::sin(i * 0.05)) + "\n";
+  text += "[PlotEnd]\n";
+  kyrtest::TempDir folder;
+  const auto file = folder / "step.ats";
+  kyrtest::WriteText(file, text);
+  dialog.SetDataFile(QString::fromStdString(file.string()));
+  ASSERT_EQ(dialog.GetCurveCount(), 2);
+  dialog.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const CCurveCtrlModel& m = dialog.GetCurveCtrl()->Model();
+  const KYRRECT& g = m.m_rcGrid;
+  for (int k = 0; k < 2; ++k) {
+    const CCurve* c = dialog.GetCurve(k);
+    ASSERT_GT(c->GetPointSliceCount(), 0) << k;
+    int inside = 0;
+    for (int i = 0; i < c->GetPointSliceCount(); ++i) {
+      const KYRPOINT p = c->GetScreenPoint(i);
+      inside += p.x >= g.left && p.x <= g.right && p.y >= g.top && p.y <= g.bottom;
+    }
+    EXPECT_EQ(inside, c->GetPointSliceCount()) << "curve " << k;
+  }
+  ASSERT_FALSE(m.m_XScaleTexts.isEmpty());
+  for (const QString& label : m.m_XScaleTexts) EXPECT_LE(label.size(), 8) << label.toStdString();
+  langtest::SaveScreenshot(dialog, "graph_text_dialog");
 }
 
 }  // namespace
