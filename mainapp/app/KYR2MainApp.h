@@ -40,6 +40,7 @@ class CKYR2MainApp : public IMainApp {
   void OpenDocumentFile(const QString& path) override;
   void AddToRecentFileList(const QString& path) override;
   int DoMessageBox(const QString& text, unsigned int style) override;
+  QStringList RecentFiles() const override { return m_recentFiles.Entries(); }
 
   int PassFileToRunningInstance(const QString& path);
   void OnInstanceHandOver(const QString& path);

@@ -21,11 +21,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -180,11 +182,36 @@ void CMainFrame::CreateMenus() {
       m_actions[item.command] = action;
       menu->addAction(action);
     }
+    return menu;
   };
-  addMenu("&File", kFileMenu);
+  QMenu* file = addMenu("&File", kFileMenu);
+  QObject::connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
   addMenu("&View", kViewMenu);
   addMenu("&Window", kWindowMenu);
   addMenu("&Help", kHelpMenu);
+}
+
+// The recent files above Exit, as "&1 path" ... "&4 path"; choosing one
+// opens it as a second start's file would be.
+void CMainFrame::ListRecentFiles(QMenu* fileMenu) {
+  for (QAction* action : m_recentActions) {
+    fileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  m_recentActions.clear();
+  const QStringList files = m_app ? m_app->RecentFiles() : QStringList();
+  if (files.isEmpty()) return;
+  QAction* exit = Action(kCmdAppExit);
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])), fileMenu);
+    const QString path = files[i];
+    QObject::connect(action, &QAction::triggered, this, [this, path] {
+      if (m_app) m_app->OpenDocumentFile(path);
+    });
+    fileMenu->insertAction(exit, action);
+    m_recentActions.push_back(action);
+  }
+  m_recentActions.push_back(fileMenu->insertSeparator(exit));
 }
 
 void CMainFrame::CreateToolBars() {

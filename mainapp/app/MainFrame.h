@@ -46,6 +46,7 @@ class CProjectDialogs;
 class CFrameMessageBoxes;
 class CKYR2ViewWaitingDlg;
 class QAction;
+class QMenu;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -60,6 +61,8 @@ class IMainApp {
   virtual void AddToRecentFileList(const QString& path) = 0;
   // A message box with plain text; IDOK (1) or IDCANCEL (2).
   virtual int DoMessageBox(const QString& text, unsigned int style) = 0;
+  // The recent-file list, newest first (the File menu lists it).
+  virtual QStringList RecentFiles() const { return {}; }
 };
 
 class CMainFrame : public QMainWindow,
@@ -171,6 +174,7 @@ class CMainFrame : public QMainWindow,
   void CreateStatusBar();
   bool CreatePanes();
   QAction* MakeAction(int command, const QString& text, const QIcon& icon = {});
+  void ListRecentFiles(QMenu* fileMenu);
   void OnThemeCommand(int command);
   void OnLanguageCommand(unsigned int language);
   void TileOwn(mainframe::TileMode mode);
@@ -213,6 +217,7 @@ class CMainFrame : public QMainWindow,
   QDockWidget* m_projectPane = nullptr;
   QDockWidget* m_paramPane = nullptr;
   std::map<int, QAction*> m_actions;
+  std::vector<QAction*> m_recentActions;  // the File menu's recent files and their separator
   std::vector<GraphWindowRecord> m_records;
   std::uintptr_t m_compareSlots[3] = {0, 0, 0};  // kinds 7, 4 (and 6), 5
   mainframe::PaneSizing m_paneSizing;

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QTest>
@@ -25,6 +27,8 @@ class FakeApp : public IMainApp {
  public:
   std::vector<QString> opened;
   std::vector<QString> messages;
+  QStringList recent;
+  QStringList RecentFiles() const override { return recent; }
   void OpenDocumentFile(const QString& path) override { opened.push_back(path); }
   void AddToRecentFileList(const QString&) override {}
   int DoMessageBox(const QString& text, unsigned int) override {
@@ -106,6 +110,38 @@ TEST_F(MainFrameWidget, ShowsItsBarsPanesAndTabbedWindows) {
   // The active child's window fills the client area with its colour.
   const QPoint centre = frame_->MdiArea()->mapTo(frame_.get(), frame_->MdiArea()->rect().center());
   EXPECT_EQ(image.pixel(centre), QColor::fromHsv(80, 90, 230).rgb());
+}
+
+// The File menu lists the recent files above Exit each time it opens;
+// choosing one opens it through the application.
+TEST_F(MainFrameWidget, TheFileMenuListsTheRecentFilesAboveExit) {
+  QMenu* file = frame_->menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  const auto texts = [&] {
+    QStringList shown;
+    for (QAction* action : file->actions()) shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return shown;
+  };
+  emit file->aboutToShow();
+  EXPECT_EQ(texts().filter(QStringLiteral("/cell")).size(), 0) << "an empty list shows nothing";
+  const int plain = static_cast<int>(file->actions().size());
+
+  app_.recent = {QStringLiteral("/data/cell2.kyr"), QStringLiteral("/data/cell1.kyr")};
+  emit file->aboutToShow();
+  QStringList shown = texts();
+  ASSERT_EQ(shown.size(), plain + 3);
+  EXPECT_EQ(shown.mid(shown.size() - 4),
+            (QStringList{QStringLiteral("&1 /data/cell2.kyr"), QStringLiteral("&2 /data/cell1.kyr"), QStringLiteral("-"),
+                         QStringLiteral("E&xit")}));
+  for (QAction* action : file->actions())
+    if (action->text().startsWith(QStringLiteral("&2 "))) action->trigger();
+  EXPECT_EQ(app_.opened, std::vector<QString>{QStringLiteral("/data/cell1.kyr")});
+
+  app_.recent = {QStringLiteral("/data/cell3.kyr")};
+  emit file->aboutToShow();
+  shown = texts();
+  EXPECT_EQ(shown.size(), plain + 2) << "the earlier entries went";
+  EXPECT_EQ(shown.filter(QStringLiteral("/data/")), QStringList{QStringLiteral("&1 /data/cell3.kyr")});
 }
 
 TEST_F(MainFrameWidget, TheSeventeenthWindowClosesTheOldest) {
