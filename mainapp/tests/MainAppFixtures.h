@@ -39,6 +39,11 @@ class AppFolders {
     fs::create_directories(base_ / "log");
     programDir_.emplace("KYR_PROGRAM_DIR", program_.string());
   }
+  // The processes of a test have ended by now; one it killed left its
+  // shared memory behind.
+  ~AppFolders() { kyrtest::RemoveSharedMemoryOf(namespace_); }
+  AppFolders(const AppFolders&) = delete;
+  AppFolders& operator=(const AppFolders&) = delete;
   std::filesystem::path program() const { return program_; }
   std::filesystem::path config() const { return program_ / "KYR2Config.ini"; }
   std::filesystem::path runtime() const { return base_ / "run"; }
@@ -64,7 +69,8 @@ class AppFolders {
   kyrtest::ScopedEnv rootDir_{"KYR_ROOT", root_.path().string()};
   kyrtest::ScopedEnv dataHome_{"XDG_DATA_HOME", data_.path().string()};
   kyrtest::ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", (base_.path() / "run").string()};
-  kyrtest::ScopedEnv ipcNamespace_{"KYR_IPC_NAMESPACE", kyrtest::UniqueName("mainapp")};
+  std::string namespace_ = kyrtest::UniqueName("mainapp");
+  kyrtest::ScopedEnv ipcNamespace_{"KYR_IPC_NAMESPACE", namespace_};
 };
 
 }  // namespace mainapptest

@@ -52,6 +52,24 @@ std::string UniqueName(const std::string& stem) {
          std::to_string(counter++);
 }
 
+int RemoveSharedMemoryOf(const std::string& name_space) {
+  if (name_space.empty()) return 0;
+  // Object names are "kyr-<uid>-<kind>.<namespace>.<name>" (the namespace
+  // of a UniqueName needs no escaping).
+  const std::string head = "kyr-" + std::to_string(geteuid()) + "-";
+  const std::string body = "." + name_space + ".";
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= head.size() + body.size() || name.rfind(head, 0) != 0 ||
+        name.compare(head.size() + 1, body.size(), body) != 0)
+      continue;
+    if (std::filesystem::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
 TempDir::TempDir() {
   fs::path base = fs::path(KYR_TEST_HOME) / "tmp";
   fs::create_directories(base);

@@ -57,6 +57,12 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
 // leftovers check can tell the objects of the run it watches.
 std::string UniqueName(const std::string& stem);
 
+// Removes this user's shared memory objects in /dev/shm of the IPC
+// namespace (KYR_IPC_NAMESPACE) name_space, a UniqueName: what a process of
+// a test left behind when the test killed it. Call it once every process
+// of the namespace has ended; the number removed.
+int RemoveSharedMemoryOf(const std::string& name_space);
+
 struct ProcessResult {
   int exit_code = -1;  // -1 when the process could not be run or was killed
   std::string output;  // stdout and stderr together
