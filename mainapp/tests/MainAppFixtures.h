@@ -37,6 +37,7 @@ class AppFolders {
     fs::create_directories(base_ / "run");
     chmod((base_ / "run").c_str(), 0700);
     fs::create_directories(base_ / "log");
+    fs::create_directories(base_ / "tmp");
     programDir_.emplace("KYR_PROGRAM_DIR", program_.string());
   }
   // The processes of a test have ended by now; one it killed left its
@@ -69,6 +70,8 @@ class AppFolders {
   kyrtest::ScopedEnv rootDir_{"KYR_ROOT", root_.path().string()};
   kyrtest::ScopedEnv dataHome_{"XDG_DATA_HOME", data_.path().string()};
   kyrtest::ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", (base_.path() / "run").string()};
+  // The programs' private temporary folders: one the test kills cannot remove its own.
+  kyrtest::ScopedEnv tmpDir_{"TMPDIR", (base_.path() / "tmp").string()};
   std::string namespace_ = kyrtest::UniqueName("mainapp");
   kyrtest::ScopedEnv ipcNamespace_{"KYR_IPC_NAMESPACE", namespace_};
 };
