@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -332,13 +334,12 @@ TEST_F(InertiaLongNames, ALineThatWouldNotFitIsLeftEmpty) {
 
 // The demo's X moved back and forth, its speed (code 10) and current
 // (code 11) sampled by the NC at its own cycle (1.78 ms), the estimate
-// made from the file as the plug-in reads it. The NC samples on the base
-// tick its run started on; the position loop steps the speed command
-// every 8 ticks and the velocity loop answers each step with a torque
-// ripple that the fit's rows, 64 ticks apart, always meet at the same
-// phase, which moves one run's estimate by up to a fifth. Runs started on
-// each of the 8 ticks of the position loop's period see every phase; their
-// mean is the demo's JL.
+// made from the file as the plug-in reads it: within 5 % of the demo's JL.
+// The NC samples on the base tick its run started on, and the fit's rows,
+// 64 ticks apart, meet the position loop's period of 8 ticks always at the
+// same phase; runs started on each of those 8 ticks show that the drive's
+// speed command, which moves from one position-loop value to the next over
+// the period, leaves no torque ripple that would move the estimate.
 TEST_F(Inertia, TheDemoMachinesXEstimatesItsLoadInertiaRatio) {
   std::vector<double> ratios;
   for (std::uint64_t phase = 0; phase < 8; ++phase) {
@@ -381,12 +382,11 @@ TEST_F(Inertia, TheDemoMachinesXEstimatesItsLoadInertiaRatio) {
     stat.anCode[0] = 10, stat.anCode[1] = 11;
     std::snprintf(stat.aszUnit[0], sizeof stat.aszUnit[0], "r/min");
     std::snprintf(stat.aszUnit[1], sizeof stat.aszUnit[1], "%%");
-    // The simulated NC writes currents in 0.01 % (SmpFileTest); the
-    // estimate takes percent.
+    // The NC's currents come in %, as the estimate takes them.
     CMatrix samples(static_cast<int>(rows.size()), 2);
     for (std::size_t r = 0; r < rows.size(); ++r) {
       samples[static_cast<int>(r)][0] = rows[r][0];
-      samples[static_cast<int>(r)][1] = rows[r][1] / 100;
+      samples[static_cast<int>(r)][1] = rows[r][1];
     }
     char line[256];
     ncsmpx::InertiaLine(file_, stat, 2, samples, line, sizeof line);
@@ -395,11 +395,13 @@ TEST_F(Inertia, TheDemoMachinesXEstimatesItsLoadInertiaRatio) {
     ASSERT_EQ(text.rfind(head, 0), 0u) << text;
     ASSERT_EQ(text.substr(text.size() - 2), "%\n") << text;
     const double ratio = std::atof(text.c_str() + head.size());
-    EXPECT_NEAR(ratio, kDemoRatio, 0.25 * kDemoRatio) << text;
+    EXPECT_NEAR(ratio, kDemoRatio, 0.05 * kDemoRatio) << text;
     ratios.push_back(ratio);
   }
   const double mean = std::accumulate(ratios.begin(), ratios.end(), 0.0) / static_cast<double>(ratios.size());
   EXPECT_NEAR(mean, kDemoRatio, 0.05 * kDemoRatio);
+  std::printf("load inertia ratio %.0f-%.0f %%\n", *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(SmpFile, EveryRecordAsDoublesFromTheRawFile) {
 }
 
 // The conversions of X's torque command and current feedback (NC codes 0,
-// 1: left as the NC gives them, 0.01 %), speed command and feedback (16,
+// 1: left as the NC gives them, in %), speed command and feedback (16,
 // 17: r/min), position command, feedback and droop (32, 33, 34: m, the
 // unit letter C) against the simulated signals of the sampled ticks, within
 // 0.1 % (and half the NC's step). Codes 17 and 33 take different drive
@@ -105,8 +105,8 @@ TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
     double step;  // the NC's resolution in the converted unit
   };
   const std::vector<std::vector<Signal>> runs = {
-      {{12, [](const ncsim::AxisSignals& v) { return v.torque_command * 100; }, 1},
-       {11, [](const ncsim::AxisSignals& v) { return v.current_feedback * 100; }, 1},
+      {{12, [](const ncsim::AxisSignals& v) { return v.torque_command; }, 1},
+       {11, [](const ncsim::AxisSignals& v) { return v.current_feedback; }, 1},
        {9, [](const ncsim::AxisSignals& v) { return v.speed_command; }, 0.01},
        {7, [](const ncsim::AxisSignals& v) { return v.speed_feedback; }, 0.01},
        {2, [](const ncsim::AxisSignals& v) { return v.position_command / 1000; }, 5e-8},

@@ -162,7 +162,8 @@ void AxisDynamics::Home(double mm) {
   wm_ = wl_ = w3_ = bristle_ = 0;
   target_mm_ = last_cmd_mm_ = mm;
   enc_prev_ = quantum_ > 0 ? std::floor(thm_ / quantum_) * quantum_ : thm_;
-  speed_cmd_ = integral_ = current_ = applied_ = speed_filtered_ = 0;
+  speed_cmd_ = speed_from_ = speed_to_ = integral_ = current_ = applied_ = speed_filtered_ = 0;
+  ramp_ticks_ = kPositionLoopTicks;
   direction_ = 0;
   ramp_done_ = true;
   idle_periods_ = 1000;
@@ -192,7 +193,7 @@ void AxisDynamics::Tick(bool position_loop) {
     const double step = target_mm_ - last_cmd_mm_;
     const double period = kPositionLoopTicks * kTickSeconds;
     const double feed_forward = p_.ffc / 100 * step / mm_per_rad_ / period;
-    speed_cmd_ = p_.pgn1 * (target_mm_ + backlash_mm_ - enc * mm_per_rad_) / mm_per_rad_ + feed_forward;
+    double next = p_.pgn1 * (target_mm_ + backlash_mm_ - enc * mm_per_rad_) / mm_per_rad_ + feed_forward;
     // Where the speed command changes sign the motor reverses: the backlash
     // compensation moves across the play at once (its distance fed forward
     // in this period) and the drive's lost-motion compensation sets the
@@ -201,11 +202,11 @@ void AxisDynamics::Tick(bool position_loop) {
     // Only a moving command turns: an axis at rest keeps its side of the play.
     idle_periods_ = step != 0 ? 0 : std::min(idle_periods_ + 1, 1000);
     const double band = kTurnBand / mm_per_rad_;
-    const int turn = speed_cmd_ > band ? 1 : speed_cmd_ < -band ? -1 : 0;
+    const int turn = next > band ? 1 : next < -band ? -1 : 0;
     if (turn != 0 && turn != direction_ && idle_periods_ < kTurnPeriods) {
       const double comp = turn * comp_mm_;
       if (direction_ != 0) {
-        speed_cmd_ += (comp - backlash_mm_) / mm_per_rad_ / period;
+        next += (comp - backlash_mm_) / mm_per_rad_ / period;
         // Type 3 replaces the kick of the velocity integral by its ramp.
         if (!p_.Type3()) integral_ += turn * (turn > 0 || p_.lmc2 == 0 ? p_.lmc1 : p_.lmc2);
         reversal_mm_ = enc * mm_per_rad_;
@@ -217,7 +218,10 @@ void AxisDynamics::Tick(bool position_loop) {
     s_.position_command = target_mm_ + backlash_mm_;
     s_.droop = s_.position_command - enc * mm_per_rad_;
     last_cmd_mm_ = target_mm_;
+    speed_from_ = speed_cmd_, speed_to_ = next, ramp_ticks_ = 0;
   }
+  if (ramp_ticks_ < kPositionLoopTicks) ++ramp_ticks_;
+  speed_cmd_ = speed_from_ + (speed_to_ - speed_from_) * ramp_ticks_ / kPositionLoopTicks;
 
   // Velocity loop PI, notches, LMC, torque limit.
   const double limit = std::max(0.0, p_.tlmt);

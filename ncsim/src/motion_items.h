@@ -47,6 +47,9 @@ inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t valu
 // feedback, 5381 the machine-end position (low) with the droop (high), 4960
 // the position command, 4990 the voltage commands, 5377 the lost-motion
 // group: the torque command (low 32 bits) with the speed feedback (high).
+// The lost-motion group gives the torque in the drive's own 0.01 % of rated,
+// which the engine converts by the drive's conversion number (item 10);
+// every other group gives the NC's units.
 inline constexpr std::uint32_t kSelectorBase = 0x4000000;
 // The motor's voltage commands in 0.1 V, saturated at 16 bits: q axis the
 // back EMF (200 V at 3,000 r/min) and the winding's drop (0.2 V per % of
@@ -73,7 +76,7 @@ inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
   switch (selector) {
     case 4970: return pair(NcUnits(kSpeedFeedback, v), NcUnits(kCurrentFeedback, v));
     case 5380: return NcUnits(kPositionFeedback, v);
-    case 5377: return pair(NcUnits(kTorqueCommand, v), NcUnits(kSpeedFeedback, v));
+    case 5377: return pair(std::llround(v.torque_command * 100), NcUnits(kSpeedFeedback, v));
     case 5381: return pair(NcUnits(kMachinePosition, v), NcUnits(kDroop, v));
     case 4960: return NcUnits(kPositionCommand, v);
     default: return 0;

@@ -31,9 +31,9 @@ std::int64_t NcUnits(Signal s, const AxisSignals& v) {
     case kSpeedFeedback:
       return r(v.speed_feedback * 100);
     case kTorqueCommand:
-      return r(v.torque_command * 100);
+      return r(v.torque_command);
     case kCurrentFeedback:
-      return r(v.current_feedback * 100);
+      return r(v.current_feedback);
     case kInjected:
       return r(v.injected * 100);
   }

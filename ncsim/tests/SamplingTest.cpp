@@ -92,7 +92,7 @@ channels, = struct.unpack_from('<H', raw, 82)
 words = struct.unpack_from('<%dI' % channels, raw, 100)
 data = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels)
 model = np.loadtxt(sys.argv[2], delimiter=',')
-expect = np.rint(model * np.array([100.0, 100.0, 2e4])).astype(np.int64)
+expect = np.rint(model * np.array([100.0, 1.0, 2e4])).astype(np.int64)
 print(items, first // channels + 1, last // channels + 1, period, channels, ' '.join(hex(w) for w in words),
       data.shape[0], int(np.abs(data - expect).max()))
 )",
@@ -211,16 +211,24 @@ TEST(Sampling, TheVoltageGroupGivesTheQAndDVoltagesTwiceARecord) {
     const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
     const std::size_t records = (300 + period - 1) / period;
     ASSERT_EQ(raw.size(), 1250u + records * 8);
-    std::int16_t v[4];
-    std::memcpy(v, raw.data() + raw.size() - 8, 8);
-    const std::size_t now = (records - 1) * period, earlier = period == 1 ? now : now - period / 2;
-    EXPECT_NEAR(v[0], q(x[earlier]), 0.51);
-    EXPECT_NEAR(v[1], d(x[earlier]), 0.51);
-    EXPECT_NEAR(v[2], q(x[now]), 0.51);
-    EXPECT_NEAR(v[3], d(x[now]), 0.51);
-    EXPECT_GT(v[2], 10);  // X moves at 1,000 mm/min
+    // Every record from its two ticks; while X speeds up the two halves
+    // differ, which shows that they are of different ticks.
+    std::size_t differing = 0;
+    for (std::size_t r = 1; r < records; ++r) {
+      std::int16_t v[4];
+      std::memcpy(v, raw.data() + 1250 + 8 * r, 8);
+      const std::size_t now = r * period, earlier = period == 1 ? now : now - period / 2;
+      EXPECT_NEAR(v[0], q(x[earlier]), 0.51) << r;
+      EXPECT_NEAR(v[1], d(x[earlier]), 0.51) << r;
+      EXPECT_NEAR(v[2], q(x[now]), 0.51) << r;
+      EXPECT_NEAR(v[3], d(x[now]), 0.51) << r;
+      if (std::abs(q(x[now]) - q(x[earlier])) > 1.5) ++differing;
+      if (r == records - 1) {
+        EXPECT_GT(v[2], 10);  // X moves at 1,000 mm/min
+      }
+    }
     if (period > 1) {
-      EXPECT_NE(v[0], v[2]);
+      EXPECT_GT(differing, 0u);
     }
   }
 }
@@ -557,12 +565,18 @@ TEST(Sampling, FileValuesConvertToTheSimulatedSignalWithTheDrivesInformation) {
 
 // The NC's position and torque channels of X converted as the engine
 // converts them: a position by the factor of item 55's unit letter ("C" 2e7
-// a metre, type 7) gives metres, a torque by item 10's x * number / 65,536
-// (types 1, 2) gives % of rated.
+// a metre, type 7) gives metres, the NC's torque is in % of rated as it
+// stands (type 0); the lost-motion drive group (5377, the torque in its low
+// word) gives the drive's 0.01 %, which item 10's x * number / 65,536
+// (types 1, 2) turns into %.
 TEST(Sampling, NcPositionsAndTorquesConvertByTheUnitLetterAndTheConversionNumber) {
   kyrtest::TempDir dir;
   ncsim::Model model(DemoInTicks(), dir / "fs");
   Configure(model, 1, smp::kImmediate);
+  Set(model, 14, 4), Set(model, 20, 3);  // a fourth channel: X's drive output group
+  Set(model, 18, 0x4000001, 3);
+  model.SetItem({ncsim::drive::kSection, ncsim::drive::kPartAxisRow + ncsim::drive::kCommand, 1, 1},
+                ncsim::ItemValue::Integer(3, 5377));
   Set(model, 12, 1);
   double mm = 0, torque = 0;
   Move(model, 1000, [&](const ncsim::AxisSignals& s) { mm = s.position_feedback, torque = s.torque_command; });
@@ -574,12 +588,13 @@ TEST(Sampling, NcPositionsAndTorquesConvertByTheUnitLetterAndTheConversionNumber
   ASSERT_EQ(letter->text, "C");
   const double per_metre = 2e7;  // the engine's factor of "C"
   const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
-  ASSERT_GE(raw.size(), 1250u + 24);
-  std::int64_t last[3] = {};
-  std::memcpy(last, raw.data() + raw.size() - 24, 24);
+  ASSERT_GE(raw.size(), 1250u + 32);
+  std::int64_t last[4] = {};
+  std::memcpy(last, raw.data() + raw.size() - 32, 32);
   ASSERT_GT(mm, 1.0) << "X moved";
   EXPECT_NEAR(static_cast<double>(last[2]) / per_metre, mm / 1000, 0.5 / per_metre);
   ASSERT_GT(std::abs(torque), 1.0);
-  EXPECT_NEAR(static_cast<double>(last[1]) * static_cast<double>(number->integer) / 65536, torque,
-              std::abs(torque) * 1e-3 + 0.01);
+  EXPECT_NEAR(static_cast<double>(last[1]), torque, 0.5);
+  const auto drive_torque = static_cast<std::int32_t>(static_cast<std::uint32_t>(last[3]));
+  EXPECT_NEAR(drive_torque * static_cast<double>(number->integer) / 65536, torque, std::abs(torque) * 1e-3 + 0.01);
 }

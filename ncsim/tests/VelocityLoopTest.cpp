@@ -153,7 +153,7 @@ import sys, struct, numpy as np
 from scipy import signal
 raw = open(sys.argv[1], 'rb').read()
 channels, = struct.unpack_from('<H', raw, 82)
-d = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels) / 100.0
+d = np.frombuffer(raw[1250:], dtype='<i8').reshape(-1, channels) / np.array([100.0, 1.0])  # r/min, %
 jm, rated = float(sys.argv[2]), float(sys.argv[3])
 b, a = signal.butter(2, 40, fs=9000.0)
 w = signal.filtfilt(b, a, d[:, 0] * 2 * np.pi / 60)           # rad/s

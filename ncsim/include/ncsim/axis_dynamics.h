@@ -1,6 +1,9 @@
 #pragma once
 // One feed axis of the simulated machine in motion: the drive's current and
-// velocity loops every base tick, the NC's position loop every 8 ticks, and
+// velocity loops every base tick, the NC's position loop every 8 ticks (the
+// drive moves its speed command linearly to each new value over the next 8
+// ticks, so that the velocity loop sees no steps and its torque no ripple
+// at the position loop's rate), and
 // the mechanics behind them (motor, load and a second, weaker mode, with
 // spring, damping and friction; the table behind the backlash). Servo parameters come from the
 // axis's SV table by number; `SetParameters` takes a new table and the next
@@ -123,6 +126,10 @@ class AxisDynamics {
   double thm_ = 0, wm_ = 0, thl_ = 0, wl_ = 0, th3_ = 0, w3_ = 0, table_ = 0, bristle_ = 0;
   double target_mm_ = 0, last_cmd_mm_ = 0, speed_cmd_ = 0, integral_ = 0, current_ = 0, enc_prev_ = 0;
   double backlash_mm_ = 0, applied_ = 0, speed_filtered_ = 0, speed_alpha_ = 1;
+  // The drive moves its speed command from the position loop's last value
+  // to its new one over the loop's period, tick by tick.
+  double speed_from_ = 0, speed_to_ = 0;
+  int ramp_ticks_ = kPositionLoopTicks;
   int direction_ = 0;  // of the speed command
   // Type 3: the motor position at the last reversal and whether the ramp
   // has reached its end since.

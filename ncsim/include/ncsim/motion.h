@@ -89,8 +89,10 @@ constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase +
 // The NC's position unit, 0.05 µm: the unit letter "C" (2e7 units a metre)
 // of every axis turns it into metres exactly.
 inline constexpr double kPositionUnitsPerMm = 2e4;
-// The signal in NC units: positions 0.05 µm, speeds 0.01 r/min, torque and
-// current 0.01 % of rated.
+// The signal in NC units: positions 0.05 µm, speeds 0.01 r/min, torque
+// and current in whole % of rated (the engine takes the NC's torque and
+// current channels as they come, in %), the injected signal in 0.01 r/min
+// or 0.01 % as its injection point takes it.
 std::int64_t NcUnits(Signal s, const AxisSignals& v);
 }  // namespace sampling
 
