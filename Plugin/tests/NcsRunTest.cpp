@@ -413,44 +413,79 @@ TEST(NcsConversion, DataLinesWriteWhatPrintfWrites) {
 }
 
 // A run's data load back after its stop without a description by hand:
-// the NC shows the channels the run set up (speed feedback, which the NC
-// names in the feed unit of a linear axis, and current command of X), and
-// the header and buffer hold the run's rows.
+// the NC shows the channels the run set up and the header and buffer hold
+// the run's rows. X's speed feedback comes back in the feed unit of a
+// linear axis (code 9, mm/min). Its current feedback (code 12, the NC's
+// own current channel) comes back as it was sampled, with the run's load
+// inertia figure. Its current command (code 11) was sampled from the drive
+// output group that carries the speed feedback beside the current; a load
+// can read only the speed of it, and the NC shows that channel as what the
+// load reads: a second speed feedback.
 TEST_F(NcsRun, ALoadAfterARunReadsTheChannelsItSetUp) {
-  SampleX();
-  const std::vector<std::string> run = Lines(ReadAll(4096));
-  ASSERT_GT(run.size(), 4u);
-  ASSERT_EQ(atpnCloseFile(file_), 0);
-  file_ = Open();
-  ASSERT_EQ(Word("LOAD_NCS_SMPFILE"), 0) << kyrtest::ReadText(log_);
   const struct {
-    const char* channel;
-    const char* answer;
-  } kChannels[] = {{"PI1=1", "PO1=\"9\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\""},
-                   {"PI1=2", "PO1=\"11\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\""},
-                   {"PI1=3", "PO1=\"0\"&PO2=\"\"&PO3=\"\"&PO4=\"\""}};
-  for (const auto& c : kChannels) {
-    ASSERT_EQ(Word("GET_NCS_SMPDATA", c.channel), 0);
-    EXPECT_STREQ(output_, c.answer);
-  }
-  ASSERT_EQ(Word("GET_NCS_LOAD_STATUS"), 0) << kyrtest::ReadText(log_);
-  EXPECT_STREQ(output_, "PO1=2");
-  ncsmpx::NcsSmpDataHeader header{};
-  ASSERT_EQ(atpnGetSmpDataHeader(file_, &header), 0);
-  const std::size_t rows = run.size() - 4;
-  EXPECT_EQ(header.count, rows);
-  EXPECT_EQ(header.channels, 2u);
-  EXPECT_EQ(header.code[0], 9);
-  EXPECT_EQ(header.code[1], 11);
-  EXPECT_STREQ(header.label[1], "$1-X");
-  const auto* buffer = static_cast<const double*>(atpnGetSmpDataBuffAddr(file_));
-  ASSERT_NE(buffer, nullptr);
-  // The same rows: the speed in mm/min of the 10 mm screw where the run
-  // read r/min.
-  for (std::size_t r = 0; r < rows; ++r) {
-    const std::vector<double> v = Values(run[4 + r]);
-    ASSERT_EQ(v.size(), 2u);
-    EXPECT_NEAR(buffer[2 * r], 10 * v[0], 1e-6 * (1 + std::fabs(v[0]))) << r;
+    int current;          // the code the run samples in channel 2
+    const char* loaded;   // GET_NCS_SMPDATA of channel 2 after the load
+    int code;             // the header's code of channel 2
+    bool speed;           // channel 2 holds the speed after the load
+  } kCases[] = {{12, "PO1=\"12\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\"", 12, false},
+                {11, "PO1=\"9\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\"", 9, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.current);
+    SampleX(c.current);
+    const std::vector<std::string> run = Lines(ReadAll(4096));
+    ASSERT_GT(run.size(), 4u);
+    ASSERT_EQ(atpnCloseFile(file_), 0);
+    file_ = Open();
+    ASSERT_EQ(Word("LOAD_NCS_SMPFILE"), 0) << kyrtest::ReadText(log_);
+    ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=1"), 0);
+    EXPECT_STREQ(output_, "PO1=\"9\"&PO2=\"$1-X\"&PO3=\"\"&PO4=\"\"");
+    ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=2"), 0);
+    EXPECT_STREQ(output_, c.loaded);
+    ASSERT_EQ(Word("GET_NCS_SMPDATA", "PI1=3"), 0);
+    EXPECT_STREQ(output_, "PO1=\"0\"&PO2=\"\"&PO3=\"\"&PO4=\"\"");
+    ASSERT_EQ(Word("GET_NCS_LOAD_STATUS"), 0) << kyrtest::ReadText(log_);
+    EXPECT_STREQ(output_, "PO1=2");
+    ncsmpx::NcsSmpDataHeader header{};
+    ASSERT_EQ(atpnGetSmpDataHeader(file_, &header), 0);
+    const std::size_t rows = run.size() - 4;
+    EXPECT_EQ(header.count, rows);
+    EXPECT_EQ(header.channels, 2u);
+    EXPECT_EQ(header.code[0], 9);
+    EXPECT_EQ(header.code[1], c.code);
+    EXPECT_STREQ(header.label[1], "$1-X");
+    const auto* buffer = static_cast<const double*>(atpnGetSmpDataBuffAddr(file_));
+    ASSERT_NE(buffer, nullptr);
+    // The same rows: the speed in mm/min of the 10 mm screw where the run
+    // read r/min, the current as the run read it. The drive output group's
+    // item holds the speed feedback (0.01 r/min) in its low and the current
+    // the run read in its high 32 bits.
+    const std::string raw = kyrtest::ReadText(dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.BIN");
+    ASSERT_EQ(raw.size(), 1250 + rows * 16);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::vector<double> v = Values(run[4 + r]);
+      ASSERT_EQ(v.size(), 2u);
+      EXPECT_NEAR(buffer[2 * r], 10 * v[0], 1e-6 * (1 + std::fabs(v[0]))) << r;
+      if (c.speed) {
+        std::int32_t half[2] = {};
+        std::memcpy(half, raw.data() + 1250 + 16 * r + 8, 8);
+        EXPECT_EQ(half[1], v[1]) << r;
+        EXPECT_NEAR(buffer[2 * r + 1], half[0] / 100.0 * 10, 1e-9 * (1 + std::abs(half[0]))) << r;
+      } else {
+        EXPECT_EQ(buffer[2 * r + 1], v[1]) << r;
+      }
+    }
+    // The loaded stream's inertia figure is the run's when the current came back.
+    ASSERT_EQ(Word("GET_NCS_SMPSIZE"), 0);
+    const std::vector<std::string> loaded = Lines(ReadAll(4096));
+    ASSERT_GT(loaded.size(), 2u);
+    if (c.speed) {
+      EXPECT_EQ(loaded[1], "") << loaded[1];
+    } else {
+      EXPECT_EQ(run[1].rfind("Axis:$1-X;Load inertia R.(Calc.):", 0), 0u) << run[1];
+      EXPECT_EQ(loaded[1], run[1]);
+    }
+    ASSERT_EQ(atpnCloseFile(file_), 0);
+    file_ = Open();
   }
 }
 

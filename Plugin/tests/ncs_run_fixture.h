@@ -62,12 +62,14 @@ class NcsRunFixture : public ControlFixture {
     output_[0] = error_[0] = '\0';
     return atpnIoctlFile(file_, word, input, output_, error_);
   }
-  // X's speed feedback and current command, started and ended at once.
-  void SetUpXChannels() {
+  // X's speed feedback and current command (or with `current` 12 its
+  // current feedback), started and ended at once.
+  void SetUpXChannels(int current = 11) {
     ASSERT_EQ(Word("SET_NCS_TRIGGER", "PI1=1&PI2=1"), 0) << error_;
     ASSERT_EQ(Word("SET_NCS_SMPBUFF", "PI2=1&PI5=2"), 0) << error_;
     ASSERT_EQ(Word("SET_NCS_SMPDATA", "PI1=1&PI2=10&PI3=$1-X"), 0) << error_;
-    ASSERT_EQ(Word("SET_NCS_SMPDATA", "PI1=2&PI2=11&PI3=$1-X"), 0) << error_;
+    const std::string channel = "PI1=2&PI2=" + std::to_string(current) + "&PI3=$1-X";
+    ASSERT_EQ(Word("SET_NCS_SMPDATA", channel.c_str()), 0) << error_;
   }
   // X back and forth, 2 mm at 5 Hz, for `ticks` of the machine.
   void MoveX(std::uint64_t ticks) {
@@ -80,8 +82,8 @@ class NcsRunFixture : public ControlFixture {
     }
   }
   // A whole run: set up, started, X moved, stopped and fetched.
-  void SampleX() {
-    SetUpXChannels();
+  void SampleX(int current = 11) {
+    SetUpXChannels(current);
     ASSERT_EQ(Word("START_NCS"), 0) << error_;
     MoveX(3000);
     ASSERT_EQ(Word("STOP_NCS"), 0) << kyrtest::ReadText(log_);

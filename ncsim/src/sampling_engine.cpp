@@ -208,12 +208,15 @@ void Motion::ShowChannel(std::map<ItemKey, ItemValue>& items, int k, std::uint32
   // The index code's signal byte of what the word samples, as the engine's
   // NC interface names it: 0x00 position feedback, 0x01 position command,
   // 0x02 speed feedback, 0x03 speed command, 0x04 current feedback, 0x05
-  // current command, 0x06 droop. The engine's group words and drive
-  // selectors by the signal the engine sets them up for (the current
-  // command for 4970, which also carries the speed).
+  // current command, 0x06 droop. The engine's group words by the signal
+  // the engine sets them up for. A load reads an index channel's item as
+  // that one signal, so a drive output group is shown as the signal of its
+  // low word: 4970 (speed feedback low, current high) as the speed
+  // feedback, which a load reads right, not as the current, which it
+  // would read from the speed's low bits.
   static const std::map<std::uint32_t, int> kGroupBytes = {
       {kServoBase, 0x00}, {kSpindleBase, 0x06}, {0x1030000, 0x04}, {0x1040000, 0x02}};
-  static const std::map<std::int64_t, int> kSelectorBytes = {{4970, 0x05}, {5380, 0x01}};
+  static const std::map<std::int64_t, int> kSelectorBytes = {{4970, 0x02}, {5380, 0x01}};
   static const std::map<std::uint32_t, int> kSignalBytes = {
       {sampling::kPositionFeedback, 0x00}, {sampling::kPositionCommand, 0x01}, {sampling::kSpeedFeedback, 0x02},
       {sampling::kSpeedCommand, 0x03},     {sampling::kCurrentFeedback, 0x04}, {sampling::kTorqueCommand, 0x05},

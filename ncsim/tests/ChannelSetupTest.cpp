@@ -138,8 +138,9 @@ TEST_F(ChannelSetup, ARunSamplesWhatTheDescriptionsName) {
 namespace {
 
 // A ZK5 NC shows the channels a run was set up with by their address words
-// (the engine's speed-feedback group and its current-command drive output)
-// as index channels of their axis, where the engine reads a sampling
+// (the engine's speed-feedback group and its current-command drive output,
+// which shows as the speed feedback of its low word) as index channels of
+// their axis, where the engine reads a sampling
 // file's channels back; the channels stay on their words, so that a start
 // without a new set-up samples the same; a clear word takes the showing
 // away and a new word is shown anew.
@@ -166,7 +167,7 @@ TEST_F(ChannelSetup, AZk5NcShowsTheChannelsARunSetUpByAddressWords) {
   const struct {
     int k;
     const char *code, *axis;
-  } kShown[] = {{0, "02", "$1-X"}, {1, "05", "$1-X"}, {2, "00", "$1-Y"}};
+  } kShown[] = {{0, "02", "$1-X"}, {1, "02", "$1-X"}, {2, "00", "$1-Y"}};
   for (const auto& c : kShown) {
     SCOPED_TRACE(c.k);
     EXPECT_EQ(ReadText(ch::kZk5Kind + c.k), "IDX");
