@@ -34,19 +34,26 @@ TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
   EXPECT_EQ(GetConfig(env), 0) << Errors();  // device mode: bound to the NC at 127.0.0.1
   EXPECT_FALSE(env.failed());
 
+  const std::string released_first =
+      "ioctl 16777216 4095 {4, 127.0.0.7, 683} tail zero\n"
+      "ioctl 16777216 5 5\n"
+      "cancel 16777216 -1\n";
   first->Kill();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_TRUE(sink->Running());
+  // The sink sees the end at once; a loaded machine may take it a while to
+  // free the slot and release the NC.
   auto status = ProcMgr({"status"});
+  for (int i = 0; i < 500 && (status.output.find("slot 0 ") != std::string::npos ||
+                              kyrtest::ReadText(dir_ / "nclink.log") != released_first);
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    status = ProcMgr({"status"});
+  }
+  EXPECT_TRUE(sink->Running());
   EXPECT_EQ(status.output.find("slot 0 "), std::string::npos) << status.output;
   EXPECT_NE(status.output.find("slot 1 " + std::to_string(second->pid())), std::string::npos) << status.output;
   Environment again;
   EXPECT_EQ(GetConfig(again), 0);
   EXPECT_FALSE(again.failed());
-  const std::string released_first =
-      "ioctl 16777216 4095 {4, 127.0.0.7, 683} tail zero\n"
-      "ioctl 16777216 5 5\n"
-      "cancel 16777216 -1\n";
   EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"), released_first);
   EXPECT_EQ(table.entries[10].reserved, 0);
   EXPECT_EQ(table.entries[0].users, 1);
@@ -121,7 +128,11 @@ TEST_F(Program, AnnouncedSlotsOutsideTheControlAreaAreIgnored) {
   platform::OpenNamedEvent(modalsink::kHmiEventName).handle.Set();
   // A process that cannot be opened is not watched either.
   EXPECT_EQ(ProcMgr({"announce", "2147483000"}).exit_code, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto both = [&] {
+    const std::string e = Errors();
+    return e.find("outside 0..63") != std::string::npos && e.find("cannot be watched") != std::string::npos;
+  };
+  for (int i = 0; i < 500 && !both(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(sink->Running());
   EXPECT_NE(Errors().find("announced slot 64 is outside 0..63; ignored"), std::string::npos) << Errors();
   EXPECT_NE(Errors().find("cannot be watched"), std::string::npos) << Errors();
