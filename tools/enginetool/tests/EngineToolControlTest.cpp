@@ -40,8 +40,12 @@ std::uint16_t FreeTcpPort() {
 
 class ControlTool : public testing::Test {
  protected:
+  // The description the NC runs and whether it serves its TCP front.
+  virtual std::string Machine() const { return kyrtest::DemoMachine(dir_.path()); }
+  virtual bool Xnctcp() const { return false; }
+
   void SetUp() override {
-    const std::string machine = kyrtest::DemoMachine(dir_.path());
+    const std::string machine = Machine();
     chmod(dir_.path().c_str(), 0700);
     socket_ = (dir_ / "nc.sock").string();
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
@@ -49,17 +53,24 @@ class ControlTool : public testing::Test {
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("enginetool-ctl").c_str(), 1);
     const std::string reply_port = std::to_string(FreeTcpPort());
     setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
-        "--discovery-port", "0", "--discovery-reply-port", reply_port, "--speed", "max", "--print-endpoints"});
+    std::vector<std::string> args = {KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
+                                     (dir_ / "fs").string(), "--discovery-port", "0", "--discovery-reply-port",
+                                     reply_port, "--speed", "max", "--print-endpoints"};
+    if (Xnctcp()) args.insert(args.end(), {"--xnctcp-port", "0"});
+    ncsim_ = std::make_unique<kyrtest::LineProcess>(args);
     ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
+    if (Xnctcp()) {
+      const std::string front = ncsim_->Line();
+      ASSERT_EQ(front.rfind("xnctcp ", 0), 0u) << front;
+      xnctcp_ = front.substr(7);
+    }
     const std::string discovery = ncsim_->Line();
     ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
     setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
   }
 
   std::vector<std::string> EngineArgs(std::vector<std::string> args) const {
-    args.insert(args.begin(), {KYR_ENGINETOOL_PROGRAM, "--ncwire=" + socket_});
+    args.insert(args.begin(), {KYR_ENGINETOOL_PROGRAM, xnctcp_.empty() ? "--ncwire=" + socket_ : "--xnctcp=" + xnctcp_});
     return args;
   }
   kyrtest::ProcessResult Engine(std::vector<std::string> args) const {
@@ -87,9 +98,25 @@ class ControlTool : public testing::Test {
   kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
       query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"}, program_dir_{"KYR_PROGRAM_DIR"};
   kyrtest::TempDir dir_;
-  std::string socket_;
+  std::string socket_, xnctcp_;
   std::unique_ptr<kyrtest::LineProcess> ncsim_;
 };
+
+// The YQ30 demo through its TCP front: the engine learns the NC's type
+// from the discovery answer's version when it opens the device.
+class ControlToolYq30 : public ControlTool {
+ protected:
+  std::string Machine() const override {
+    return (kyrtest::SourceDir() / "resources/machines/yq30-demo.ini").string();
+  }
+  bool Xnctcp() const override { return true; }
+};
+
+TEST_F(ControlToolYq30, TheDeviceOpensAsAYq30) {
+  const auto script = Script("open NCDataSampling\nclose\n");
+  EXPECT_EQ(script.exit_code, 0) << script.output;
+  EXPECT_EQ(script.output, "open NCDataSampling: rc=0\nclose: rc=0\n");
+}
 
 TEST_F(ControlTool, ControllersPrintsTheDiscoveryRecord) {
   const auto one = Engine({"controllers"});
