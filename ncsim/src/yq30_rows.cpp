@@ -153,9 +153,16 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
     put(Key(kChannelTexts, 0, 0, k), ItemValue::Text("", true));
   }
   put(Key(kTuningRequest), ItemValue::Integer(kInt32, 0));
-  // The unit switch of the axis scaling (1040) is the NC's: the engine reads
-  // it of system 0.
+  // The unit switch of the axis scaling (1040) and the command type (1037)
+  // are the NC's: the engine reads them of system 0. The command type is the
+  // first system's.
   put(ParameterKey(1040, 0, 0), ParameterValue(1040, "0"));
+  std::string command_type = "0";
+  if (!d.systems.empty()) {
+    if (const auto it = d.systems[0].nc_parameters.find(1037); it != d.systems[0].nc_parameters.end())
+      command_type = it->second;
+  }
+  put(ParameterKey(1037, 0, 0), ParameterValue(1037, command_type));
   std::size_t serial = 0;
   for (std::size_t s = 0; s < d.systems.size(); ++s) {
     const auto system = static_cast<std::int32_t>(s + 1);

@@ -164,6 +164,7 @@ const NumberCase kNumbers[] = {
     {"item 244, system 2", 0, 0, 10024, 1459 + 256, 1, 0},
     {"item 87 (1037), described", 1, 0, 1, 41037, 1, 3},
     {"item 87 (1037), power-on", 2, 0, 1, 41037, 1, 0},
+    {"item 87 (1037) of the NC: the first system's", 0, 0, 1, 41037, 1, 3},
     {"item 88 (1076)", 1, 0, 1, 41076, 1, 0},
     {"item 249 (1285), described", 1, 0, 1, 41285, 1, 5},
     {"item 266 (1040)", 1, 0, 1, 41040, 1, 0},

@@ -113,6 +113,9 @@ class ControlToolYq30 : public ControlTool {
 };
 
 TEST_F(ControlToolYq30, TheDeviceOpensAsAYq30) {
+  const auto info = Engine({"ioctl", "GET_NC_INFO"});
+  ASSERT_EQ(info.exit_code, 0) << info.output;
+  EXPECT_EQ(info.output.rfind("ioctl GET_NC_INFO: rc=0 out=", 0), 0u) << info.output;
   const auto script = Script("open NCDataSampling\nclose\n");
   EXPECT_EQ(script.exit_code, 0) << script.output;
   EXPECT_EQ(script.output, "open NCDataSampling: rc=0\nclose: rc=0\n");
