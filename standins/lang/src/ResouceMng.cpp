@@ -8,9 +8,9 @@
 
 namespace lang {
 
-std::optional<MainFontSpecs> MainFontSpecsOf(unsigned int languageId,
-                                            const std::function<bool(const QString&)>& installed) {
-  MainFontSpecs specs;
+std::optional<MainFontChoices> MainFontChoicesOf(unsigned int languageId,
+                                                 const std::function<bool(const QString&)>& installed) {
+  MainFontChoices choices;
   int found = 0;
   for (const _stLanguageFont& row : LanguageFontTable) {
     if (row.iLanguageID == 0) break;  // end row
@@ -18,24 +18,24 @@ std::optional<MainFontSpecs> MainFontSpecsOf(unsigned int languageId,
     if (row.iFontKind < 0 || row.iFontKind >= kMainFontKinds) continue;
     const QString native = QString::fromUtf16(row.szNativeFaceName);
     const QString latin = QString::fromUtf16(row.szFaceName);
-    MainFontSpec& spec = specs[static_cast<std::size_t>(row.iFontKind)];
-    spec.face = installed(native)  ? native
-                : installed(latin) ? latin
-                                   : QString::fromUtf16(kFallbackFace);
-    spec.pixelHeight = row.iHeight;
-    spec.weight = row.iWeight;
+    MainFontChoice& choice = choices[static_cast<std::size_t>(row.iFontKind)];
+    choice.face = installed(native)  ? native
+                  : installed(latin) ? latin
+                                     : QString::fromUtf16(kFallbackFace);
+    choice.pixelHeight = row.iHeight;
+    choice.weight = row.iWeight;
     ++found;
   }
   if (found != kMainFontKinds) return std::nullopt;
-  return specs;
+  return choices;
 }
 
-std::array<CFont, kMainFontKinds> MakeMainFonts(const MainFontSpecs& specs) {
+std::array<CFont, kMainFontKinds> MakeMainFonts(const MainFontChoices& choices) {
   std::array<CFont, kMainFontKinds> fonts;
   for (std::size_t kind = 0; kind < fonts.size(); ++kind) {
-    fonts[kind].setFamilies({specs[kind].face, QString::fromUtf16(kFallbackFace)});
-    fonts[kind].setPixelSize(specs[kind].pixelHeight);
-    fonts[kind].setWeight(static_cast<QFont::Weight>(specs[kind].weight));
+    fonts[kind].setFamilies({choices[kind].face, QString::fromUtf16(kFallbackFace)});
+    fonts[kind].setPixelSize(choices[kind].pixelHeight);
+    fonts[kind].setWeight(static_cast<QFont::Weight>(choices[kind].weight));
   }
   return fonts;
 }
@@ -43,8 +43,8 @@ std::array<CFont, kMainFontKinds> MakeMainFonts(const MainFontSpecs& specs) {
 std::array<CFont, kMainFontKinds> EnglishMainFonts() {
   // No font database before the application exists: the faces stay as the
   // table names them and resolve, with the fallback, when drawn.
-  const auto specs = MainFontSpecsOf(9, [](const QString& face) { return !face.isEmpty(); });
-  return MakeMainFonts(*specs);
+  const auto choices = MainFontChoicesOf(9, [](const QString& face) { return !face.isEmpty(); });
+  return MakeMainFonts(*choices);
 }
 
 }  // namespace lang
@@ -65,9 +65,9 @@ CKYR2ViewLogicResouceMng::~CKYR2ViewLogicResouceMng() {
 }
 
 int CKYR2ViewLogicResouceMng::InitMainFont(unsigned int languageId) {
-  const auto specs = lang::MainFontSpecsOf(languageId, IsFaceInstalled);
-  if (!specs) return 0;
-  m_fonts = lang::MakeMainFonts(*specs);
+  const auto choices = lang::MainFontChoicesOf(languageId, IsFaceInstalled);
+  if (!choices) return 0;
+  m_fonts = lang::MakeMainFonts(*choices);
   return 1;
 }
 

@@ -19,22 +19,22 @@ namespace lang {
 inline constexpr int kMainFontKinds = 5;
 inline constexpr char16_t kFallbackFace[] = u"DejaVu Sans";
 
-struct MainFontSpec {
+struct MainFontChoice {
   QString face;
   int pixelHeight = 0;
   int weight = 400;
 };
 
-using MainFontSpecs = std::array<MainFontSpec, kMainFontKinds>;
+using MainFontChoices = std::array<MainFontChoice, kMainFontKinds>;
 
 // The rows of a Windows language identifier (9, 4, 17, 18, 31748) with the
 // face chosen by `installed`: the native face, else the Latin one, else
 // DejaVu Sans. Nothing for another identifier.
-std::optional<MainFontSpecs> MainFontSpecsOf(unsigned int languageId,
-                                            const std::function<bool(const QString&)>& installed);
+std::optional<MainFontChoices> MainFontChoicesOf(unsigned int languageId,
+                                                 const std::function<bool(const QString&)>& installed);
 
-// Fonts of the specs, pixel heights and weights as the table gives them.
-std::array<CFont, kMainFontKinds> MakeMainFonts(const MainFontSpecs& specs);
+// Fonts of the choices, pixel heights and weights as the table gives them.
+std::array<CFont, kMainFontKinds> MakeMainFonts(const MainFontChoices& choices);
 
 // The English set whose faces are resolved when a font is used (a missing
 // face falls back to DejaVu Sans), for the time before any font set is
