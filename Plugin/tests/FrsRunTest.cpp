@@ -20,36 +20,14 @@ namespace {
 
 const char* const kFour[] = {"FFC", "PGN1", "PGN2", "SHGC"};
 
-class FrsRun : public plugintest::ControlFixture {
+class FrsRun : public plugintest::PluginRunFixture {
  protected:
+  FrsRun() : PluginRunFixture("FreqRsps") {}
   void SetUp() override {
-    OpenDevice(atsiftest::Machine("zk5-demo.ini"));
+    OpenDemo();
     if (HasFatalFailure()) return;
-    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
-    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
     file_ = Open();
     ASSERT_NE(file_, 0u);
-  }
-  void TearDown() override {
-    if (file_ != 0) {
-      EXPECT_EQ(atpnCloseFile(file_), 0);
-    }
-    use_clock_.reset();
-    ControlFixture::TearDown();
-  }
-  ATS_HANDLE Open() {
-    std::int32_t error = -1;
-    const ATS_HANDLE file = atpnOpenFile(device_, "FreqRsps", nullptr, &error);
-    EXPECT_NE(file, 0u) << error;
-    return file;
-  }
-  std::int32_t Word(const char* word, const char* input = nullptr) {
-    output_[0] = error_[0] = '\0';
-    return atpnIoctlFile(file_, word, input, output_, error_);
-  }
-  long Output(const char* key) const {
-    const char* at = std::strstr(output_, key);
-    return at != nullptr ? std::strtol(at + std::strlen(key), nullptr, 10) : -9999;
   }
   std::vector<std::int32_t> Four() {
     std::vector<std::int32_t> v;
@@ -85,11 +63,6 @@ class FrsRun : public plugintest::ControlFixture {
   }
 
   kyrtest::ScopedEnv program_dir_{"KYR_PROGRAM_DIR"};
-  std::unique_ptr<atsiftest::ModelClock> clock_;
-  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
-  ATS_HANDLE file_ = 0;
-  char output_[256] = {};
-  char error_[256] = {};
 };
 
 TEST_F(FrsRun, TheShakeSettingInTheCoreInterfacesForms) {

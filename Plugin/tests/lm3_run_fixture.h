@@ -35,25 +35,16 @@ inline std::int32_t Refusal(std::uint32_t request) {
   return 0;
 }
 
-class Lm3Fixture : public ControlFixture {
+class Lm3Fixture : public PluginRunFixture {
  protected:
+  Lm3Fixture() : PluginRunFixture("Lostmotion3Adjust") {}
   void SetUp() override {
     atcmSetSmpDataBuffSize(1024);
-    OpenDevice(atsiftest::Machine("zk5-demo.ini"));
+    OpenDemo();
     if (HasFatalFailure()) return;
-    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
-    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
     WritePrograms(2.0, 3000, 6000);
-    std::int32_t error = -1;
-    file_ = atpnOpenFile(device_, "Lostmotion3Adjust", nullptr, &error);
-    ASSERT_NE(file_, 0u) << error;
-  }
-  void TearDown() override {
-    if (file_ != 0) {
-      EXPECT_EQ(atpnCloseFile(file_), 0);
-    }
-    use_clock_.reset();
-    ControlFixture::TearDown();
+    file_ = Open();
+    ASSERT_NE(file_, 0u);
   }
   void Program(const char* name, const std::string& text) {
     const auto folder = dir_.path() / "fs" / "M01" / "PRG" / "USER";
@@ -85,10 +76,6 @@ class Lm3Fixture : public ControlFixture {
     ASSERT_EQ(Word("SET_LM3_SETTING", setting), 0) << error_;
     ASSERT_EQ(Word("SET_LM3_PRG", "PI1=NCPRG/LM3A&PI2=NCPRG/LM3B&PI3=NCPRG/LM3C&PI4=NCPRG/LM3D&PI5=2&PI6=2"), 0)
         << error_;
-  }
-  long Output(const char* key) const {
-    const char* at = std::strstr(output_, key);
-    return at != nullptr ? std::strtol(at + std::strlen(key), nullptr, 10) : -9999;
   }
   // The operator's cycle start for the first test program of system 1.
   void PressCycleStart() { model_->SetItem(ncsim::ItemKey{1300, 3, 1, 0}, ncsim::ItemValue::Integer(3, 1)); }
@@ -150,12 +137,7 @@ class Lm3Fixture : public ControlFixture {
     for (int k = 0; k < 6; ++k) model_->SetItem(ncsim::ItemKey{40, kLm3Sv[k] - 1, 0, axis}, ncsim::ItemValue::Integer(2, p[k]));
   }
 
-  std::unique_ptr<atsiftest::ModelClock> clock_;
-  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
-  ATS_HANDLE file_ = 0;
   std::vector<atsiftest::Seen> run_seen_;
-  char output_[256] = {};
-  char error_[256] = {};
 };
 
 }  // namespace plugintest

@@ -31,36 +31,17 @@ inline std::vector<double> Values(const std::string& line) {
   return values;
 }
 
-class NcsRunFixture : public ControlFixture {
+class NcsRunFixture : public PluginRunFixture {
  protected:
+  NcsRunFixture() : PluginRunFixture("NCDataSampling") {}
   void SetUp() override {
     // Block 0 exists only when its size is set before the first device
     // opens; every test of the process asks for the same size.
     atcmSetSmpDataBuffSize(1024);
-    OpenDevice(atsiftest::Machine("zk5-demo.ini"));
+    OpenDemo();
     if (HasFatalFailure()) return;
-    // The NC interface's waits move the simulated machine on.
-    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
-    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
     file_ = Open();
     ASSERT_NE(file_, 0u);
-  }
-  void TearDown() override {
-    if (file_ != 0) {
-      EXPECT_EQ(atpnCloseFile(file_), 0);
-    }
-    use_clock_.reset();
-    ControlFixture::TearDown();
-  }
-  ATS_HANDLE Open() {
-    std::int32_t error = -1;
-    const ATS_HANDLE file = atpnOpenFile(device_, "NCDataSampling", nullptr, &error);
-    EXPECT_NE(file, 0u) << error;
-    return file;
-  }
-  std::int32_t Word(const char* word, const char* input = nullptr) {
-    output_[0] = error_[0] = '\0';
-    return atpnIoctlFile(file_, word, input, output_, error_);
   }
   // X's speed feedback and current command (or with `current` 12 its
   // current feedback), started and ended at once.
@@ -114,17 +95,8 @@ class NcsRunFixture : public ControlFixture {
     }
     return text;
   }
-  long Output(const char* key = "PO1=") const {
-    const char* at = std::strstr(output_, key);
-    return at != nullptr ? std::strtol(at + std::strlen(key), nullptr, 10) : -9999;
-  }
 
-  std::unique_ptr<atsiftest::ModelClock> clock_;
-  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
-  ATS_HANDLE file_ = 0;
   std::uint64_t tick_ = 0;
-  char output_[256] = {};
-  char error_[256] = {};
 };
 
 }  // namespace plugintest

@@ -15,23 +15,14 @@
 
 namespace plugintest {
 
-class VlaSimFixture : public ControlFixture {
+class VlaSimFixture : public PluginRunFixture {
  protected:
+  VlaSimFixture() : PluginRunFixture("VelocityLoopAdjust") {}
   void SetUp() override {
-    OpenDevice(atsiftest::Machine("zk5-demo.ini"));
+    OpenDemo();
     if (HasFatalFailure()) return;
-    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
-    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
-    std::int32_t error = -1;
-    file_ = atpnOpenFile(device_, "VelocityLoopAdjust", nullptr, &error);
-    ASSERT_NE(file_, 0u) << error;
-  }
-  void TearDown() override {
-    if (file_ != 0) {
-      EXPECT_EQ(atpnCloseFile(file_), 0);
-    }
-    use_clock_.reset();
-    ControlFixture::TearDown();
+    file_ = Open();
+    ASSERT_NE(file_, 0u);
   }
   // A word; the NC requests it made are kept in run_seen_.
   std::int32_t Word(const char* word, const char* input = nullptr) {
@@ -45,10 +36,6 @@ class VlaSimFixture : public ControlFixture {
   void SetUpX(const char* limit = "200") {
     ASSERT_EQ(Word("SET_VLA_SETTING", "PI1=\"$1-X\"&PI2=1&PI3=7"), 0) << error_;
     ASSERT_EQ(Word("SET_VLA_VGN_UPLIMIT", (std::string("PI1=\"$1-X\"&PI2=") + limit).c_str()), 0) << error_;
-  }
-  long Output(const char* key) const {
-    const char* at = std::strstr(output_, key);
-    return at != nullptr ? std::strtol(at + std::strlen(key), nullptr, 10) : -9999;
   }
   std::vector<std::int32_t> Eleven(std::int32_t system = 1, std::int32_t axis = 1) {
     std::vector<std::int32_t> values;
@@ -78,13 +65,8 @@ class VlaSimFixture : public ControlFixture {
     return -1;
   }
 
-  std::unique_ptr<atsiftest::ModelClock> clock_;
-  std::unique_ptr<platform::ScopedClockOverride> use_clock_;
-  ATS_HANDLE file_ = 0;
   std::vector<std::string> statuses_;
   std::vector<atsiftest::Seen> run_seen_;
-  char output_[256] = {};
-  char error_[256] = {};
 };
 
 }  // namespace plugintest
