@@ -40,18 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint16_t FreeLoopbackPort(int type) {
-  const int fd = ::socket(AF_INET, type, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t size = sizeof(address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 class RecordingApp : public IMainApp {
  public:
   QStringList messages;
@@ -165,7 +153,7 @@ class ConnectionRoad : public testing::Test {
     fs::create_directories(dir);
     chmod(dir.c_str(), 0700);
     const std::string socket = (dir / "nc.sock").string();
-    const std::string replyPort = std::to_string(FreeLoopbackPort(SOCK_STREAM));
+    const std::string replyPort = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
     kvocfg_.emplace("KYR_KVOCFG", (dir / "kvocfg.ini").string());
     wire_.emplace("KYR_NCWIRE", socket);
     address_.emplace("KYR_DISCOVERY_ADDRESS", "127.0.0.1");

@@ -119,19 +119,6 @@ TEST(ControlMng, NcSamplingRecordHasOneSystemWithOnePlaceholderAxis) {
   EXPECT_EQ(axis.iAxisExtInfo, 0);
 }
 
-// A port of 127.0.0.1 that was free a moment ago.
-std::uint16_t FreeLoopbackPort(int type) {
-  const int fd = ::socket(AF_INET, type, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST(ControlMng, VirtualNcGivesTheRecordOfOneRozSystem) {
   std::unique_ptr<_stNcSysInfo> out;
   ASSERT_EQ(CKYR2ViewLogicControlMng::GetInstance().CreateVirtualDev(out), 1);
@@ -151,8 +138,8 @@ TEST(ControlMng, VirtualNcGivesTheRecordOfOneRozSystem) {
 TEST(ControlMng, CancelledConnectionDialogGivesTwoAndNoRecord) {
   // Discovery asks 127.0.0.1 on ports of this test, where nobody answers.
   const kyrtest::ScopedEnv address("KYR_DISCOVERY_ADDRESS", "127.0.0.1");
-  const kyrtest::ScopedEnv query("KYR_DISCOVERY_QUERY_PORT", std::to_string(FreeLoopbackPort(SOCK_DGRAM)));
-  const kyrtest::ScopedEnv reply("KYR_DISCOVERY_REPLY_PORT", std::to_string(FreeLoopbackPort(SOCK_STREAM)));
+  const kyrtest::ScopedEnv query("KYR_DISCOVERY_QUERY_PORT", std::to_string(kyrtest::FreeLoopbackPort(SOCK_DGRAM)));
+  const kyrtest::ScopedEnv reply("KYR_DISCOVERY_REPLY_PORT", std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM)));
   bool shown = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

@@ -1,7 +1,10 @@
 #include "testsupport/test_support.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +45,18 @@ fs::path LinkedProgramFolder(const fs::path& folder, const std::vector<std::pair
     if (!fs::exists(fs::symlink_status(link))) fs::create_symlink(entry.path(), link);
   }
   return folder;
+}
+
+std::uint16_t FreeLoopbackPort(int type) {
+  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t size = sizeof(address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
 }
 
 std::string UniqueName(const std::string& stem) {

@@ -25,19 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A TCP port of loopback free at the moment of asking.
-std::uint16_t FreeTcpPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 class ControlTool : public testing::Test {
  protected:
   // The description the NC runs and whether it serves its TCP front.
@@ -51,7 +38,7 @@ class ControlTool : public testing::Test {
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("enginetool-ctl").c_str(), 1);
-    const std::string reply_port = std::to_string(FreeTcpPort());
+    const std::string reply_port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
     setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
     std::vector<std::string> args = {KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
                                      (dir_ / "fs").string(), "--discovery-port", "0", "--discovery-reply-port",

@@ -20,18 +20,6 @@
 
 namespace {
 
-std::uint16_t FreeTcpPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 class Kyr2Shell : public testing::Test {
  protected:
   void SetUp() override {
@@ -120,7 +108,7 @@ class Kyr2ShellOnNcsim : public Kyr2Shell {
     setenv("KYR_NCWIRE", socket_.c_str(), 1);
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.1", 1);
-    const std::string reply_port = std::to_string(FreeTcpPort());
+    const std::string reply_port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
     setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
         KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),

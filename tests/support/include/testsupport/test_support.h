@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ std::string UniqueName(const std::string& stem);
 // a test left behind when the test killed it. Call it once every process
 // of the namespace has ended; the number removed.
 int RemoveSharedMemoryOf(const std::string& name_space);
+
+// A port of 127.0.0.1 free for the socket type (SOCK_STREAM, SOCK_DGRAM) at
+// the moment of asking.
+std::uint16_t FreeLoopbackPort(int type);
 
 struct ProcessResult {
   int exit_code = -1;  // -1 when the process could not be run or was killed
