@@ -189,6 +189,9 @@ class CGridCtrl : public QWidget, public CGridModel {
   // DrawText of a cell, with the highlighted range when it has one.
   void DrawCellText(QPainter& painter, const CRect& rect, const GV_ITEM& item, COLORREF textColour,
                     const QFont& font) const;
+  // The sunken edge of a focused fixed cell: shadow top and left, window
+  // colour bottom and right.
+  void DrawSunkenEdge(QPainter& painter, const CRect& rect) const;
   void DrawFrameBand(QPainter& painter);
   void ApplyScrollBars(const ScrollBarSetup& horz, const ScrollBarSetup& vert, bool keepBars);
   void LayoutScrollBars();

@@ -667,6 +667,16 @@ void CGridCtrl::DrawCellText(QPainter& painter, const CRect& rect, const GV_ITEM
   }
 }
 
+void CGridCtrl::DrawSunkenEdge(QPainter& painter, const CRect& rect) const {
+  const CRect edge{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+  painter.setPen(ColorOfRef(m_crShadow));
+  painter.drawLine(edge.left, edge.top, edge.right - 1, edge.top);
+  painter.drawLine(edge.left, edge.top, edge.left, edge.bottom - 1);
+  painter.setPen(ColorOfRef(m_crWindowColour));
+  painter.drawLine(edge.left, edge.bottom - 1, edge.right - 1, edge.bottom - 1);
+  painter.drawLine(edge.right - 1, edge.top, edge.right - 1, edge.bottom - 1);
+}
+
 bool CGridCtrl::DrawFixedCell(QPainter& painter, int nRow, int nCol, CRect rect, bool bEraseBk) {
   if (!m_bAllowDraw) return false;
   if (const auto block = BlockRect(nRow, nCol, GetTopleftNonFixedCell(), true)) rect = *block;
@@ -683,13 +693,7 @@ bool CGridCtrl::DrawFixedCell(QPainter& painter, int nRow, int nCol, CRect rect,
   painter.save();
   const CCellID focus = m_idCurrentCell;
   if (IsValid(focus) && (focus.row == nRow || focus.col == nCol)) {
-    const CRect edge{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-    painter.setPen(ColorOfRef(m_crShadow));
-    painter.drawLine(edge.left, edge.top, edge.right - 1, edge.top);
-    painter.drawLine(edge.left, edge.top, edge.left, edge.bottom - 1);
-    painter.setPen(ColorOfRef(m_crWindowColour));
-    painter.drawLine(edge.left, edge.bottom - 1, edge.right - 1, edge.bottom - 1);
-    painter.drawLine(edge.right - 1, edge.top, edge.right - 1, edge.bottom - 1);
+    DrawSunkenEdge(painter, rect);
   } else {
     const CGridCell* own = GetCell(nRow, nCol);
     painter.setPen(QPen(ColorOfRef(m_crGridColour), 0));

@@ -146,13 +146,7 @@ bool CKYR2GridCtrl::DrawFixedCell(QPainter& painter, int nRow, int nCol, CRect r
   painter.save();
   if (IsValid(m_idCurrentCell) && BlockOf(m_idCurrentCell.row, m_idCurrentCell.col).first == first) {
     // The focused check box's cell is sunken.
-    const CRect edge{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-    painter.setPen(ColorOfRef(m_crShadow));
-    painter.drawLine(edge.left, edge.top, edge.right - 1, edge.top);
-    painter.drawLine(edge.left, edge.top, edge.left, edge.bottom - 1);
-    painter.setPen(ColorOfRef(m_crWindowColour));
-    painter.drawLine(edge.left, edge.bottom - 1, edge.right - 1, edge.bottom - 1);
-    painter.drawLine(edge.right - 1, edge.top, edge.right - 1, edge.bottom - 1);
+    DrawSunkenEdge(painter, rect);
   } else {
     painter.setPen(QPen(ColorOfRef(m_crGridColour), 0));
     painter.drawLine(rect.right, rect.top, rect.right, rect.bottom);
