@@ -124,15 +124,18 @@ TEST_F(Program, AnnouncedSlotsOutsideTheControlAreaAreIgnored) {
   auto view = area.handle.Map();
   auto* control = static_cast<modalsink::ControlArea*>(view.data());
   EXPECT_EQ(control->modalsink_pid, static_cast<std::uint32_t>(sink->pid()));
+  // The sink reads the announced slot when it handles the event, so the
+  // next announcement waits until it has told of this one.
+  auto logged = [&](const char* text) {
+    for (int i = 0; i < 500 && Errors().find(text) == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
   control->announced = 64;
   platform::OpenNamedEvent(modalsink::kHmiEventName).handle.Set();
+  logged("outside 0..63");
   // A process that cannot be opened is not watched either.
   EXPECT_EQ(ProcMgr({"announce", "2147483000"}).exit_code, 0);
-  auto both = [&] {
-    const std::string e = Errors();
-    return e.find("outside 0..63") != std::string::npos && e.find("cannot be watched") != std::string::npos;
-  };
-  for (int i = 0; i < 500 && !both(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  logged("cannot be watched");
   EXPECT_TRUE(sink->Running());
   EXPECT_NE(Errors().find("announced slot 64 is outside 0..63; ignored"), std::string::npos) << Errors();
   EXPECT_NE(Errors().find("cannot be watched"), std::string::npos) << Errors();
