@@ -3,7 +3,8 @@
 
 Runs interleaved rounds; each round runs the spectrum and derivative cases
 of kvoservo_bench and curvcalc_bench once (one repetition each) and times
-the same work in numpy (numpy.abs(numpy.fft.rfft(x)), numpy.diff) in a
+the same work in numpy (numpy.abs(numpy.fft.rfft(x)), numpy.diff, the
+circle test vectorised) in a
 fresh interpreter, then prints for every case the median over the rounds of
 the round's ratio, ours over numpy's. numpy is timed twice: as installed,
 and with glibc told to keep freed memory (MALLOC_MMAP_THRESHOLD_), so that
@@ -38,7 +39,36 @@ def signal(n):
     i = np.arange(n, dtype=np.float64)
     return np.sin(0.01 * i) + 0.3 * np.sin(1.3 * i)
 
+def circle_error(x, y, w=np.radians(10.0), ref=50.0, plot=14.0, division=1e-6):
+    # What grphConvertCircularError does to the points, vectorised: centre,
+    # mean radius, radius and angle of every point, the spread outside the
+    # axis zones and within each run of one zone, the largest deviation and
+    # the magnified plot (the run-in trim touches a handful of points).
+    xc = x - (x.max() + x.min()) / 2
+    yc = y - (y.max() + y.min()) / 2
+    k = ((yc.max() - yc.min()) / 2 + (xc.max() - xc.min()) / 2) / 2
+    xc -= (xc.max() + xc.min()) / 2
+    yc -= (yc.max() + yc.min()) / 2
+    r = np.hypot(xc, yc)
+    phi = np.arctan2(yc, xc)
+    zone = np.zeros(r.size, dtype=np.int8)
+    zone[np.abs(phi) <= w] = 1
+    zone[np.abs(phi - np.pi / 2) <= w] = 2
+    zone[np.abs(phi) >= np.pi - w] = 3
+    zone[np.abs(phi + np.pi / 2) <= w] = 4
+    outside = r[zone == 0]
+    roundness = (outside.max() - outside.min()) * 1000
+    starts = np.flatnonzero(np.diff(zone, prepend=-1))
+    spread = np.maximum.reduceat(r, starts) - np.minimum.reduceat(r, starts)
+    zone_spread = spread[zone[starts] != 0].max() * 1000
+    deviation = np.abs(r - k).max()
+    p = (3.0 / plot) * (ref / 1000.0) / (3.0 * division)
+    scale = (ref + p * (r - ref)) / r * (plot / ref)
+    return xc * scale, yc * scale, roundness, zone_spread, deviation
+
 x16, x20, prime = signal(1 << 16), signal(1 << 20), signal(1000003)
+t = 2 * np.pi * 1.05 * np.arange(1000000) / 1000000
+cx, cy = 50.002 * np.cos(t) + 0.001 * np.cos(4 * t), 50.0 * np.sin(t)
 walk = np.cumsum(np.random.default_rng(3).standard_normal(1000000))
 json.dump({
     "rfft_65536": per_call(lambda: np.abs(np.fft.rfft(x16))),
@@ -46,6 +76,7 @@ json.dump({
     "rfft_1000003": per_call(lambda: np.abs(np.fft.rfft(prime))),
     "diff": per_call(lambda: np.diff(walk)),
     "diff2": per_call(lambda: np.diff(walk, 2)),
+    "circle": per_call(lambda: circle_error(cx, cy)),
 }, sys.stdout)
 """
 
@@ -60,6 +91,7 @@ ANCHORED = [
     ("acceleration from velocities, deg / numpy.diff", "curvcalc_bench", "BM_AccelerationFromVelForDeg", "diff"),
     ("acceleration from velocities, rpm / numpy.diff", "curvcalc_bench", "BM_AccelerationFromVelForRpm", "diff"),
     ("acceleration from positions / numpy.diff(x, 2)", "curvcalc_bench", "BM_AccelerationFromDist", "diff2"),
+    ("circle error, 10^6 points / numpy equivalent", "curvcalc_bench", "BM_CircularError", "circle"),
 ]
 
 # (label, program, case, baseline case): ours against ours, same round.
@@ -71,7 +103,7 @@ OWN = [
 
 FILTERS = {
     "kvoservo_bench": "^BM_FftWinOffset/(65536|1048576|10000|16384|1000003)/",
-    "curvcalc_bench": "^BM_(Velocity|Acceleration|AccelerationFromDist|AccelerationFromVelForDeg|AccelerationFromVelForRpm)$",
+    "curvcalc_bench": "^BM_(Velocity|Acceleration|AccelerationFromDist|AccelerationFromVelForDeg|AccelerationFromVelForRpm|CircularError)$",
 }
 
 SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -1,8 +1,8 @@
 // The simulated machine against real time: one simulated second of the demo
 // machine (every axis, every tick, 9,000 ticks) with X moving, and the same
 // with a sampling run of three channels; then the kyr-ncsim process itself
-// at --speed max serving a sampling of 10 s (three channels, every tick)
-// that nctool starts and waits for. Real time is the simulated time; the
+// at --speed max serving a sampling of 90,112 records of three channels,
+// one every sampling cycle of the NC, that nctool starts and waits for. Real time is the simulated time; the
 // printed ratio is how many times faster than the machine it runs (target:
 // 20 on one core, with sampling).
 
@@ -11,12 +11,14 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
 #include "median_reporter.h"
 #include "peer_process.h"
 #include "whole_process.h"
+#include "ncsim/item_layout.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 
@@ -57,8 +59,24 @@ BENCHMARK(BM_OneSimulatedSecond)->Unit(benchmark::kMillisecond);
 void BM_OneSimulatedSecondSampling(benchmark::State& state) { OneSecond(state, true); }
 BENCHMARK(BM_OneSimulatedSecondSampling)->Unit(benchmark::kMillisecond);
 
-// 88 blocks of three channels: 90,112 records, one a tick.
-constexpr double kProcessRunSeconds = 88 * 1024 / 9000.0;
+// 88 blocks of three channels: 90,112 records, one every sampling cycle of
+// the NC (nctool samples with period 1). The cycle is 2^(e - 3) ticks for
+// the demo's cycle exponent e (item 97), as the sampling engine counts it.
+constexpr int kProcessRecords = 88 * 1024;
+
+double ProcessRunSeconds() {
+  const auto dir = std::filesystem::temp_directory_path() / ("ncsim_bench_cycle_" + std::to_string(getpid()));
+  std::int64_t exponent = 3;
+  {
+    ncsim::Model model(Demo(), dir);
+    if (const auto item = model.Item({ncsim::layout::zk::kSamplingCycle.section,
+                                      ncsim::layout::zk::kSamplingCycle.subsection, 0, 0}))
+      exponent = item->integer;
+  }
+  std::filesystem::remove_all(dir);
+  const std::int64_t cycle_ticks = std::int64_t{1} << std::clamp<std::int64_t>(exponent - 3, 0, 16);
+  return kProcessRecords * static_cast<double>(cycle_ticks) / 9000.0;
+}
 
 std::filesystem::path g_folder;
 std::string g_socket;
@@ -109,7 +127,7 @@ int main(int argc, char** argv) {
   // The baseline is the simulated time: the ratio is how much faster than real time.
   const std::pair<const char*, double> kCases[] = {{"BM_OneSimulatedSecond", 1.0},
                                                    {"BM_OneSimulatedSecondSampling", 1.0},
-                                                   {"BM_ProcessTenSecondSampling", kProcessRunSeconds}};
+                                                   {"BM_ProcessTenSecondSampling", ProcessRunSeconds()}};
   for (const auto& [name, simulated] : kCases)
     if (const double seconds = reporter.Seconds(name); seconds > 0)
       std::printf("  %-58s %10.1f   (times faster than real time, median of %d rounds)\n", name, simulated / seconds,

@@ -116,21 +116,31 @@ double ChooseDivision(const _stConvertData& in, double deviation, double k) {
   return in.division > 0.0 ? in.division / 1000.0 / 1000.0 : 0.000002;
 }
 
+// Each point keeps its direction: the unit vector (x, y) / r is at hand, so
+// no angle is taken and no cos/sin rebuilds it. A point at the centre takes
+// direction 0, as atan2(0, 0) gives.
 void PlotPoints(const _stConvertData& in, double* x, double* y, int m, double p, double q) {
   const double ref = in.refRadius;
+  const double toPlot = in.plotRadius / ref;
+  const double shiftX = in.offsetX / in.division;
+  const double shiftY = in.offsetY / in.division;
   for (int i = 0; i < m; ++i) {
-    const double phi = std::atan2(y[i], x[i]);
-    const double rho = std::sqrt(x[i] * x[i] + y[i] * y[i]) + q;
-    double px = rho * std::cos(phi);
-    double py = rho * std::sin(phi);
-    const double radius = std::sqrt(px * px + py * py);
+    const double r = std::sqrt(x[i] * x[i] + y[i] * y[i]);
+    const double ux = r > 0.0 ? x[i] / r : 1.0;
+    const double uy = r > 0.0 ? y[i] / r : 0.0;
+    const double rho = r + q;
+    double px = rho * ux;
+    double py = rho * uy;
+    const double radius = std::fabs(rho);
     if (radius > 0.0) {
-      const double z = p * (radius - ref);
-      px = (ref + z) * px / radius;
-      py = (ref + z) * py / radius;
+      // Magnify the radial error about the reference radius; a negative rho
+      // points the other way, which px / radius keeps.
+      const double scale = (ref + p * (radius - ref)) / radius;
+      px *= scale;
+      py *= scale;
     }
-    x[i] = px * in.plotRadius / ref - in.offsetX / in.division;
-    y[i] = py * in.plotRadius / ref - in.offsetY / in.division;
+    x[i] = px * toPlot - shiftX;
+    y[i] = py * toPlot - shiftY;
   }
 }
 
