@@ -113,6 +113,36 @@ TEST_F(TreeControl, FindItemByDataSkipsCollapsedNodesUnlessAskedNotTo) {
   EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, 1), nullptr);
 }
 
+// The rows and the lookup by IDs are kept with the tree: after an insert in
+// the middle, a delete, a reorder and new IDs every item is found at its row
+// and by its IDs, as a walk of the tree finds it.
+TEST_F(TreeControl, RowsAndLookupByIdsFollowEveryChange) {
+  CNavigatorTreeModel& model = pane.Model();
+  HTREEITEM function = pane.GetFunNodeHItem(pane.GetProjectNode(1), NODEKIND_TIME);
+  for (int id = 10; id < 14; ++id) model.InsertItem(function, -1, QString::number(id), 0, 1, NODEKIND_TIME, id);
+  model.InsertItem(function, 2, QStringLiteral("middle"), 0, 1, NODEKIND_TIME, 20);
+  model.DeleteItem(tree().FindItemByData(1, NODEKIND_TIME, 11, false));
+  model.ReorderChildren(function, {4, 3, 2, 1, 0});
+  tree().SetNodeItemData(NODEKIND_TIME, 1, 30, tree().FindItemByData(1, NODEKIND_TIME, 12, false));
+  QStringList texts;
+  for (const auto& child : function->Children) {
+    EXPECT_EQ(model.IndexOf(child.get()).row(), child->Row);
+    EXPECT_EQ(&function->Children[static_cast<std::size_t>(child->Row)], &child);
+    EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, child->DataID, false), child.get());
+    texts << child->Text;
+  }
+  EXPECT_EQ(texts, (QStringList{"13", "12", "middle", "10", "VGN_X_001 (19-04-25 12:30)"}));
+  EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, 12, false), nullptr);
+  EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, 11, false), nullptr);
+  // IDs that two items share find the first in tree order.
+  HTREEITEM twin = model.InsertItem(function, 0, QStringLiteral("twin"), 0, 1, NODEKIND_TIME, 13);
+  EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, 13, false), twin);
+  // Deleting a function node takes its children out of the lookup.
+  model.DeleteItem(function);
+  EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, 10, false), nullptr);
+  EXPECT_EQ(tree().FindItemByData(1, NODEKIND_TIME, 0, false), nullptr);
+}
+
 TEST_F(TreeControl, MultiSelectChecksAndLeavingItGivesImage2) {
   const std::vector<HTREEITEM> checkable = {Node(NODEKIND_TIME, 1), Node(NODEKIND_ALL_PRM, 2),
                                             Node(NODEKIND_CIRCLE, 3), Node(NODEKIND_FREQUENCY_RESPONSE, 4)};

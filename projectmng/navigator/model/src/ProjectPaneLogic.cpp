@@ -345,24 +345,22 @@ std::optional<QString> CProjectPaneLogic::StoredTail(HTREEITEM item) const {
   return *found;
 }
 
-int CProjectPaneLogic::CompareNodes(unsigned int command, HTREEITEM a, HTREEITEM b) const {
+std::optional<QString> CProjectPaneLogic::SortKey(unsigned int command, HTREEITEM item) const {
   // Each node is looked up by its IDs, shown or not, so that a collapsed
   // function node sorts as well.
-  HTREEITEM first = m_tree.FindItemByData(a->ProjectID, a->Kind, a->DataID, false);
-  HTREEITEM second = m_tree.FindItemByData(b->ProjectID, b->Kind, b->DataID, false);
-  if (!first || !second) return 0;
-  switch (command) {
-    case ID_SORT_TEXT_UP: return QString::compare(first->Text, second->Text);
-    case ID_SORT_TEXT_DOWN: return QString::compare(second->Text, first->Text);
-    case ID_SORT_TIME_UP:
-    case ID_SORT_TIME_DOWN: {
-      const auto tailA = StoredTail(first);
-      const auto tailB = StoredTail(second);
-      if (!tailA || !tailB) return 0;
-      return command == ID_SORT_TIME_UP ? QString::compare(*tailA, *tailB) : QString::compare(*tailB, *tailA);
-    }
-    default: return 0;
-  }
+  HTREEITEM found = m_tree.FindItemByData(item->ProjectID, item->Kind, item->DataID, false);
+  if (!found) return std::nullopt;
+  if (command == ID_SORT_TEXT_UP || command == ID_SORT_TEXT_DOWN) return found->Text;
+  if (command == ID_SORT_TIME_UP || command == ID_SORT_TIME_DOWN) return StoredTail(found);
+  return std::nullopt;
+}
+
+int CProjectPaneLogic::CompareKeys(unsigned int command, const std::optional<QString>& a,
+                                   const std::optional<QString>& b) {
+  // A node without a key is equal to every other.
+  if (!a || !b) return 0;
+  const bool up = command == ID_SORT_TEXT_UP || command == ID_SORT_TIME_UP;
+  return up ? QString::compare(*a, *b) : QString::compare(*b, *a);
 }
 
 void CProjectPaneLogic::SetNodeSort(unsigned int command, int projectId) {
@@ -380,7 +378,15 @@ int CProjectPaneLogic::OnNodeSort(unsigned int command) {
   for (const auto& root : m_model.Roots()) {
     if (filter != -1 && root->ProjectID != filter) continue;
     for (const auto& function : root->Children) {
-      m_model.SortChildren(function.get(), [&](HTREEITEM a, HTREEITEM b) { return CompareNodes(command, a, b); });
+      // The keys are taken once, by the rows the children have before the sort.
+      std::vector<std::optional<QString>> keys;
+      keys.reserve(function->Children.size());
+      for (const auto& child : function->Children) keys.push_back(SortKey(command, child.get()));
+      std::vector<std::size_t> order(keys.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return CompareKeys(command, keys[a], keys[b]) < 0; });
+      m_model.ReorderChildren(function.get(), order);
     }
   }
   m_model.SelectItem(selected);
@@ -492,11 +498,11 @@ int CProjectPaneLogic::IsOpenWndOverBound(const _stNodeMsg& node) const {
 }
 
 void CProjectPaneLogic::AddPrjNodeInfo(HTREEITEM item, int projectId) {
-  if (item) CViewTreeLogic::SetNodeItemData(0, projectId, 0, item);
+  if (item) m_tree.SetNodeItemData(0, projectId, 0, item);
 }
 
 void CProjectPaneLogic::AddFunNodeInfo(HTREEITEM item, int kind, int projectId) {
-  if (item) CViewTreeLogic::SetNodeItemData(kind, projectId, 0, item);
+  if (item) m_tree.SetNodeItemData(kind, projectId, 0, item);
 }
 
 HTREEITEM CProjectPaneLogic::GetProjectNode(int projectId) const {

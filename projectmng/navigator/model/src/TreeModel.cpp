@@ -17,10 +17,44 @@ const std::vector<std::unique_ptr<TreeItem>>& CNavigatorTreeModel::SiblingsOf(HT
 int CNavigatorTreeModel::RowOf(HTREEITEM item) const {
   if (!item) return -1;
   const auto& siblings = SiblingsOf(item);
-  for (std::size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == item) return static_cast<int>(i);
+  const auto row = static_cast<std::size_t>(item->Row);
+  return row < siblings.size() && siblings[row].get() == item ? item->Row : -1;
+}
+
+void CNavigatorTreeModel::Renumber(std::vector<std::unique_ptr<TreeItem>>& siblings, std::size_t from) {
+  for (std::size_t i = from; i < siblings.size(); ++i) siblings[i]->Row = static_cast<int>(i);
+}
+
+void CNavigatorTreeModel::Index(HTREEITEM item) {
+  if (item->Parent) m_byIds.emplace(TreeItemIds{item->ProjectID, item->Kind, item->DataID}, item);
+  for (auto& child : item->Children) Index(child.get());
+}
+
+void CNavigatorTreeModel::Unindex(HTREEITEM item) {
+  for (auto& child : item->Children) Unindex(child.get());
+  auto [at, end] = m_byIds.equal_range({item->ProjectID, item->Kind, item->DataID});
+  for (; at != end; ++at) {
+    if (at->second == item) {
+      m_byIds.erase(at);
+      return;
+    }
   }
-  return -1;
+}
+
+std::vector<HTREEITEM> CNavigatorTreeModel::ItemsWithIds(int projectId, int kind, int dataId) const {
+  std::vector<HTREEITEM> items;
+  auto [at, end] = m_byIds.equal_range({projectId, kind, dataId});
+  for (; at != end; ++at) items.push_back(at->second);
+  return items;
+}
+
+void CNavigatorTreeModel::SetItemIds(HTREEITEM item, int projectId, int kind, int dataId) {
+  if (!item) return;
+  Unindex(item);
+  item->ProjectID = projectId;
+  item->Kind = kind;
+  item->DataID = dataId;
+  Index(item);
 }
 
 QModelIndex CNavigatorTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -74,6 +108,8 @@ HTREEITEM CNavigatorTreeModel::InsertItem(HTREEITEM parent, int position, const 
   HTREEITEM raw = item.get();
   beginInsertRows(IndexOf(parent), row, row);
   siblings.insert(siblings.begin() + row, std::move(item));
+  Renumber(siblings, static_cast<std::size_t>(row));
+  Index(raw);
   endInsertRows();
   return raw;
 }
@@ -88,9 +124,11 @@ void CNavigatorTreeModel::DeleteItem(HTREEITEM item) {
   const int row = RowOf(item);
   if (row < 0) return;
   AnnounceDeletion(item);
+  Unindex(item);
   auto& siblings = SiblingsOf(item);
   beginRemoveRows(IndexOf(item->Parent), row, row);
   siblings.erase(siblings.begin() + row);
+  Renumber(siblings, static_cast<std::size_t>(row));
   endRemoveRows();
 }
 
@@ -98,6 +136,7 @@ void CNavigatorTreeModel::DeleteAllItems() {
   for (auto& root : m_roots) AnnounceDeletion(root.get());
   beginResetModel();
   m_roots.clear();
+  m_byIds.clear();
   m_selected = nullptr;
   endResetModel();
 }
@@ -166,22 +205,28 @@ void CNavigatorTreeModel::SelectItem(HTREEITEM item) {
 
 void CNavigatorTreeModel::SortChildren(HTREEITEM parent, const std::function<int(HTREEITEM, HTREEITEM)>& compare) {
   if (!ItemHasChildren(parent)) return;
-  // The order is found on raw pointers while the tree stays whole, so that
-  // the comparison may look items up in it.
+  // The order is found while the tree stays whole, so that the comparison
+  // may look items up in it.
+  const auto& children = parent->Children;
+  std::vector<std::size_t> order(children.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return compare(children[a].get(), children[b].get()) < 0; });
+  ReorderChildren(parent, order);
+}
+
+void CNavigatorTreeModel::ReorderChildren(HTREEITEM parent, const std::vector<std::size_t>& order) {
+  if (!ItemHasChildren(parent) || order.size() != parent->Children.size()) return;
   auto& children = parent->Children;
-  std::vector<TreeItem*> order;
-  for (auto& child : children) order.push_back(child.get());
-  std::stable_sort(order.begin(), order.end(), [&](TreeItem* a, TreeItem* b) { return compare(a, b) < 0; });
   emit layoutAboutToBeChanged({IndexOf(parent)});
   const QModelIndexList persistent = persistentIndexList();
   std::vector<TreeItem*> persistentItems;
   for (const QModelIndex& at : persistent) persistentItems.push_back(ItemOf(at));
   std::vector<std::unique_ptr<TreeItem>> sorted;
-  for (TreeItem* item : order) {
-    auto owned = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == item; });
-    sorted.push_back(std::move(*owned));
-  }
+  sorted.reserve(children.size());
+  for (const std::size_t row : order) sorted.push_back(std::move(children[row]));
   children = std::move(sorted);
+  Renumber(children, 0);
   for (qsizetype i = 0; i < persistent.size(); ++i) {
     HTREEITEM item = persistentItems[static_cast<std::size_t>(i)];
     changePersistentIndex(persistent[i], item ? IndexOf(item) : QModelIndex());

@@ -20,6 +20,12 @@ bool CViewTreeLogic::Matches(HTREEITEM item, int projectId, int kind, int dataId
 }
 
 HTREEITEM CViewTreeLogic::FindItemByData(int projectId, int kind, int dataId, bool visibleOnly) const {
+  if (!visibleOnly) {
+    // The index holds every item below a root; only IDs that several items
+    // share need the walk, which finds the first of them in tree order.
+    const std::vector<HTREEITEM> items = m_model.ItemsWithIds(projectId, kind, dataId);
+    if (items.size() < 2) return items.empty() ? nullptr : items.front();
+  }
   for (const auto& root : m_model.Roots()) {
     if (!CNavigatorTreeModel::ItemHasChildren(root.get())) continue;
     if (!visibleOnly) {
@@ -46,10 +52,7 @@ HTREEITEM CViewTreeLogic::FindProjectItem(int projectId) const {
 }
 
 void CViewTreeLogic::SetNodeItemData(int kind, int projectId, int dataId, HTREEITEM item) {
-  if (!item) return;
-  item->Kind = kind;
-  item->ProjectID = projectId;
-  item->DataID = dataId;
+  m_model.SetItemIds(item, projectId, kind, dataId);
 }
 
 bool CViewTreeLogic::IsRenamableNode(HTREEITEM item) {

@@ -137,8 +137,8 @@ class CProjectPaneLogic : public ILinkagePane {
   int IsGraphAnnexEnable() const { return 0; }
   static int IsProjNode(HTREEITEM item) { return item ? 1 : 0; }
   static int GetPrjNodeID(HTREEITEM item) { return item ? item->ProjectID : -1; }
-  static void AddPrjNodeInfo(HTREEITEM item, int projectId);
-  static void AddFunNodeInfo(HTREEITEM item, int kind, int projectId);
+  void AddPrjNodeInfo(HTREEITEM item, int projectId);
+  void AddFunNodeInfo(HTREEITEM item, int kind, int projectId);
   static HTREEITEM GetProNodeHandle(HTREEITEM item) { return CNavigatorTreeModel::RootOf(item); }
   HTREEITEM GetProjectNode(int projectId) const;
   HTREEITEM GetFunNodeHItem(HTREEITEM projectItem, int kind) const;
@@ -192,7 +192,10 @@ class CProjectPaneLogic : public ILinkagePane {
   CKYR2ViewDataMng* DataMng() const { return m_dataMng ? m_dataMng() : nullptr; }
   int Message(unsigned int stringId, unsigned int style, const QString& arg = {}) const;
   void ExportFailed(const QString& path, const QString& reason) const;
-  int CompareNodes(unsigned int command, HTREEITEM a, HTREEITEM b) const;
+  // What a sort compares of a node: its text or its stored time tail; none
+  // when the node is not found or has no tail.
+  std::optional<QString> SortKey(unsigned int command, HTREEITEM item) const;
+  static int CompareKeys(unsigned int command, const std::optional<QString>& a, const std::optional<QString>& b);
   bool OpenSelectedNode();
 
   CNavigatorTreeModel m_model;

@@ -8,8 +8,10 @@
 #include <QAbstractItemModel>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace navigator {
@@ -23,6 +25,19 @@ struct TreeItem {
   bool Expanded = false;
   TreeItem* Parent = nullptr;
   std::vector<std::unique_ptr<TreeItem>> Children;
+  int Row = 0;  // the position among its siblings, kept by the model
+};
+
+// An item's identity: project ID, function kind and data ID.
+struct TreeItemIds {
+  int ProjectID, Kind, DataID;
+  bool operator==(const TreeItemIds&) const = default;
+};
+struct TreeItemIdsHash {
+  std::size_t operator()(const TreeItemIds& ids) const {
+    return std::hash<long long>()((static_cast<long long>(ids.ProjectID) << 40) ^
+                                  (static_cast<long long>(ids.Kind) << 32) ^ static_cast<unsigned int>(ids.DataID));
+  }
 };
 
 using HTREEITEM = TreeItem*;
@@ -66,6 +81,13 @@ class CNavigatorTreeModel : public QAbstractItemModel {
   static HTREEITEM RootOf(HTREEITEM item);
   int RowOf(HTREEITEM item) const;
 
+  // The items below a root (never a root itself) that carry these IDs, in
+  // no particular order; kept with the tree, so that a lookup by identity
+  // does not walk it.
+  std::vector<HTREEITEM> ItemsWithIds(int projectId, int kind, int dataId) const;
+  // Gives an item other IDs (the index follows).
+  void SetItemIds(HTREEITEM item, int projectId, int kind, int dataId);
+
   void SetItemText(HTREEITEM item, const QString& text);
   void SetItemImage(HTREEITEM item, int image);
 
@@ -80,6 +102,9 @@ class CNavigatorTreeModel : public QAbstractItemModel {
   // Reorders the children of parent by compare (negative: a before b),
   // stable for equal items.
   void SortChildren(HTREEITEM parent, const std::function<int(HTREEITEM, HTREEITEM)>& compare);
+  // Puts the children of parent in this order: order[i] is the row, before,
+  // of the child that goes to row i (a permutation of the rows).
+  void ReorderChildren(HTREEITEM parent, const std::vector<std::size_t>& order);
 
  signals:
   void expansionRequested(navigator::TreeItem* item, bool expanded);
@@ -91,8 +116,12 @@ class CNavigatorTreeModel : public QAbstractItemModel {
   std::vector<std::unique_ptr<TreeItem>>& SiblingsOf(HTREEITEM item);
   const std::vector<std::unique_ptr<TreeItem>>& SiblingsOf(HTREEITEM item) const;
   void AnnounceDeletion(HTREEITEM item);
+  static void Renumber(std::vector<std::unique_ptr<TreeItem>>& siblings, std::size_t from);
+  void Index(HTREEITEM item);
+  void Unindex(HTREEITEM item);  // the item and its subtree
 
   std::vector<std::unique_ptr<TreeItem>> m_roots;
+  std::unordered_multimap<TreeItemIds, HTREEITEM, TreeItemIdsHash> m_byIds;
   HTREEITEM m_selected = nullptr;
 };
 

@@ -31,7 +31,7 @@ class CViewTreeLogic {
   // visibleOnly false, items under collapsed nodes are found as well.
   HTREEITEM FindItemByData(int projectId, int kind, int dataId, bool visibleOnly = true) const;
   HTREEITEM FindProjectItem(int projectId) const;
-  static void SetNodeItemData(int kind, int projectId, int dataId, HTREEITEM item);
+  void SetNodeItemData(int kind, int projectId, int dataId, HTREEITEM item);
 
   // A data node of kind 3 to 7 with a data ID.
   static bool IsRenamableNode(HTREEITEM item);
