@@ -1,7 +1,7 @@
 // The engine NC interface on a YQ30 machine, through xnctcp against the
 // simulated NC's TCP front on loopback: connection, the conversions of the
 // numbers the NC keeps for the engine's texts, state and mode bits, NC
-// files through local copies, and parameters.
+// files through local copies, the sampling file's values, and parameters.
 
 #include <fstream>
 
@@ -372,6 +372,22 @@ TEST_F(Yq30, TheSlotsWithoutAnExportCaller) {
   ASSERT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR50000", 'c', text), 0);
   EXPECT_STREQ(text, "/S50000");
   EXPECT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR60000", 'c', text), kAtsifFailed);
+}
+
+// Slot 68: the values of the first line of the fetched sampling file.
+TEST_F(Yq30, TheValuesOfTheSamplingFilesFirstLine) {
+  const auto csv = dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.CSV";
+  std::filesystem::create_directories(csv.parent_path());
+  std::ofstream(csv) << "7,-8,+9,10\n1,2,3,4\n";
+  std::int32_t count = -1;
+  ASSERT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(count, 4);
+  std::ofstream(csv) << "1,2;3\n";
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), kAtsifSmpFileBad);
+  // A file the NC does not have cannot be fetched.
+  std::filesystem::remove(csv);
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), kAtsifFailed);
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(Yq30, TheOperationCheckWordOfTheTargetSystem) {
