@@ -8,6 +8,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_settings.h"
+#include "atsif_data.h"
 #include "entries.h"
 #include "internal.h"
 #include "tunemm/tunemm32.h"
@@ -93,7 +94,7 @@ constexpr Template kTemplates[kSlotCount] = {
     {O(0), O(0), O(1), E, E},             // 65 NcOpOpenSmpFile
     {O(0), O(0), O(1), E, E},             // 66 NcOpCloseSmpFile
     {F1, F1, F1, E, E},                   // 67 NcOpChkSmpFile
-    {L, L, L, E, E},                      // 68 NcOpCountSmpRecords
+    {O(0), O(0), O(0), E, E},             // 68 NcOpCountSmpRecords
     {O(0), E, O(1), E, E},                // 69 NcOpGetAxisText
     {O(0), O(2), O(0), O(1), E},          // 70 NcOpGetPrgProtect
     {O(0), O(0), O(1), O(0), E},          // 71 NcOpChkSmpMode
@@ -125,13 +126,15 @@ constexpr std::int32_t (*kDriveDataCheck[])(ATS_HANDLE, std::int32_t, std::int32
                                                                                             Yq30DriveDataCheckEntry};
 constexpr CncFuncFn kChkSmpMode[] = {SharedChkSmpModeEntry, Zk5ChkSmpModeEntry};
 constexpr SystemAxesFn kHasSystemAxes[] = {ZkHasSystemAxesEntry};
-// Slots 7, 12 and 24 have no caller among the exports.
+// Slots 7, 12, 24 and 68 have no caller among the exports.
 constexpr std::int32_t (*kCopyLocalToNc[])(ATS_HANDLE, const char*, const char*) = {ZkCopyLocalToNcEntry,
                                                                                  Yq30CopyLocalToNcEntry};
 constexpr std::int32_t (*kGetFreePrgNo[])(ATS_HANDLE, const char*, std::int32_t*) = {ZkGetFreePrgNoEntry,
                                                                                    Yq30GetFreePrgNoEntry};
 constexpr std::int32_t (*kFormatPlcDevice[])(ATS_HANDLE, const char*, char, char*) = {Zk3FormatPlcDeviceEntry,
                                                                                     Yq30FormatPlcDeviceEntry};
+// ZK3, YQ30 and ZK5 count the values of the sampling file's first record alike.
+constexpr std::int32_t (*kCountSmpRecords[])(ATS_HANDLE, std::int32_t*) = {CountSmpFileRecords};
 constexpr std::int32_t (*kSelectExecPrg[])(ATS_HANDLE, std::int32_t, std::int32_t, const char*, std::int32_t,
                                            std::int32_t) = {ZkSelectExecPrgEntry, Yq30SelectExecPrgEntry};
 constexpr std::int32_t (*kCopyNcToLocal[])(ATS_HANDLE, const char*, const char*) = {ZkCopyNcToLocalEntry, Yq30CopyNcToLocalEntry};
@@ -468,6 +471,13 @@ std::int32_t CallNcOpGetAtsCycle(ATS_HANDLE handle, std::int32_t* exponent) {
 
 std::int32_t CallNcOpFormatPlcDevice(ATS_HANDLE handle, const char* name, char letter, char* text) {
   return CallSlot(handle, 24, kFormatPlcDevice, -1, kAtsifFailed, 0, handle, name, letter, text);
+}
+
+std::int32_t CallNcOpCountSmpRecords(ATS_HANDLE handle, std::int32_t* count) {
+  if (handle == 0) return kAtsifNull;
+  // An empty slot counts nothing.
+  if (count != nullptr) *count = 0;
+  return CallSlot(handle, 68, kCountSmpRecords, 2, kAtsifFailed, 0, handle, count);
 }
 
 std::int32_t CallNcOpOpenFile(ATS_HANDLE handle, const char* name, std::int32_t* file) {

@@ -1,12 +1,14 @@
 // Internal operations several parts of TUNEIF32 share: whether an axis has
 // a drive, the plug-in class of a handle, the temporary path of local
-// copies, the sampling file's values, channel code tables, the family's
-// minimum version and the part-system axis of a spindle.
+// copies, the sampling file's values and the count of a record's values,
+// channel code tables, the family's minimum version and the part-system axis
+// of a spindle.
 
 #include <cstring>
 #include <string>
 
 #include "DevMgr/devhub32.h"
+#include "atsif/atsif_sampling.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif_data.h"
 #include "entries.h"
@@ -175,6 +177,39 @@ std::int32_t ReadSmpFileValue(std::int32_t* eof, std::int32_t* eol, ATS_HANDLE h
   const std::int32_t rc = ReadSmpValue(*data, binary, refill, eof, eol, value);
   if (rc != 0) ATSIF_CHECK_LOG(rc);
   return rc;
+}
+
+std::int32_t CountSmpFileRecords(ATS_HANDLE handle, std::int32_t* count) {
+  if (count == nullptr) return kAtsifSmpFileBad;
+  if (const std::int32_t rc = atsifGetSmpFile(handle); rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  std::int32_t file = -1;
+  if (const std::int32_t rc = atsifOpenSmpFile(handle, &file); rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  // The values of the first record (a text line, or one item per channel).
+  std::int32_t values = 0;
+  for (;;) {
+    std::int32_t eof = 0, eol = 0;
+    std::int64_t value = 0;
+    if (const std::int32_t rc = ReadSmpFileValue(&eof, &eol, handle, file, &value); rc != 0) {
+      atsifCloseSmpFile(handle, file);
+      ATSIF_CHECK_LOG(rc);
+      return rc;
+    }
+    if (eof != 0) break;
+    ++values;
+    if (eol != 0) break;
+  }
+  if (const std::int32_t rc = atsifCloseSmpFile(handle, file); rc != 0) {
+    ATSIF_CHECK_LOG(rc);
+    return rc;
+  }
+  *count = values;
+  return kAtsifOk;
 }
 
 }  // namespace atsif

@@ -29,5 +29,8 @@ std::int32_t FindMatchingPartAxis(std::int32_t* system, std::int32_t* axis, ATS_
 // The next value of the open NC sampling file.
 std::int32_t ReadSmpFileValue(std::int32_t* eof, std::int32_t* eol, ATS_HANDLE handle, std::int32_t file,
                               std::int64_t* value);
+// The number of values in the first record of the NC sampling file (fetched,
+// opened, read and closed again); 35 for a null count or a malformed file.
+std::int32_t CountSmpFileRecords(ATS_HANDLE handle, std::int32_t* count);
 
 }  // namespace atsif

@@ -112,10 +112,13 @@ std::int32_t CallNcOpSelectExecPrg(ATS_HANDLE handle, std::int32_t system, const
 // Copies the NC's sampling text file "M01:\LOG\NCSAMP.CSV" to a local file.
 std::int32_t CallNcOpCopyNcToLocal(ATS_HANDLE handle, const char* local_path);
 // Slot 7 (a local file to the NC), slot 12 (the free program number of a folder),
-// slot 24 (a PLC device's text, 32 bytes): no export calls them.
+// slot 24 (a PLC device's text, 32 bytes), slot 68 (the values of the first
+// record of the NC sampling file; 0 with a count of 0 on a family without
+// it): no export calls them.
 std::int32_t CallNcOpCopyLocalToNc(ATS_HANDLE handle, const char* local_path, const char* nc_path);
 std::int32_t CallNcOpGetFreePrgNo(ATS_HANDLE handle, const char* path, std::int32_t* number);
 std::int32_t CallNcOpFormatPlcDevice(ATS_HANDLE handle, const char* name, char letter, char* text);
+std::int32_t CallNcOpCountSmpRecords(ATS_HANDLE handle, std::int32_t* count);
 // The sampling cycle exponent of the NC (slot 20).
 std::int32_t CallNcOpGetAtsCycle(ATS_HANDLE handle, std::int32_t* exponent);
 // The NC sampling section's set-up words in their order (Sampling.cpp):

@@ -55,8 +55,13 @@ constexpr Entry kEntries[] = {
     // Drive, motor and detector texts of an axis.
     Each(7, R(59, 38, kText, 1), R(60, 38, kText), R(63, 27, kText), R(27, 20200, kText, 1), R(38, 20200, kText),
          R(26, 20200, kText)),
-    Same(8, R(59, 40, kText, 1)),
-    Same(9, R(59, 39, kText, 1)),
+    // YQ30 keeps the detector (8) and the motor (9) beside the drive: by
+    // serial axis on the part systems, by PLC axis and by spindle on the
+    // extra systems.
+    Each(8, R(59, 40, kText, 1), R(59, 40, kText, 1), R(59, 40, kText, 1), R(27, 20213, kText, 1),
+         R(38, 20213, kText), R(26, 20213, kText)),
+    Each(9, R(59, 39, kText, 1), R(59, 39, kText, 1), R(59, 39, kText, 1), R(27, 20212, kText, 1),
+         R(38, 20212, kText), R(26, 20212, kText)),
     Same(94, R(59, 41, kText, 1)),
     Each(90, R(63, 27, kText), R(63, 27, kText), R(63, 27, kText), R(26, 20200, kText), R(38, 20200, kText),
          R(26, 20200, kText)),

@@ -1,6 +1,7 @@
 // Reading the NC's sampling file after a run on a ZK5 NC: every record as
 // doubles against the raw file, as text, positioned on a record, the
-// channels described, and the failures that must give the NC back.
+// channels described, the values of a record counted, and the failures that
+// must give the NC back.
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,18 @@ TEST_F(SmpFile, TheChannelsOfTheFile) {
   EXPECT_EQ(stat.anCode[0], 7);
   EXPECT_EQ(stat.anCode[1], 9);
   EXPECT_EQ(stat.anCode[2], 0);
+}
+
+// The value count of slot 68 on ZK5: the first record of the binary file
+// holds one item per channel; the file is closed again and gives the NC its
+// sampling request byte (74/84) back.
+TEST_F(SmpFile, TheFirstRecordHoldsAValuePerChannel) {
+  const ATS_HANDLE h = SampleX(90);
+  model_->SetItem(ncsim::ItemKey{kSampling, 84, 0, 0}, ncsim::ItemValue::Integer(1, 3));
+  std::int32_t count = -1;
+  ASSERT_EQ(atsif::CallNcOpCountSmpRecords(h, &count), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ItemValue(kSampling, 84, 0, 0), 3);
 }
 
 // A file that cannot be opened gives the NC back what its preparation took

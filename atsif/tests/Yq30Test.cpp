@@ -1,7 +1,8 @@
 // The engine NC interface on a YQ30 machine, through xnctcp against the
 // simulated NC's TCP front on loopback: connection, the conversions of the
 // numbers the NC keeps for the engine's texts, state and mode bits, NC
-// files through local copies, and parameters.
+// files through local copies, the sampling file's values, the motor and
+// detector texts, and parameters.
 
 #include <fstream>
 
@@ -19,9 +20,12 @@ using atsiftest::SmallMachine;
 
 class Yq30 : public atsiftest::NcFixture {
  protected:
+  // The machine of the test: the small YQ30 machine unless a test needs
+  // another.
+  virtual ncsim::MachineDescription Description() { return SmallMachine("YQ30", "YQ30-0210A000-B1"); }
   void SetUp() override {
     PrepareEnvironment();
-    model_ = std::make_unique<ncsim::Model>(SmallMachine("YQ30", "YQ30-0210A000-B1"), dir_.path() / "fs");
+    model_ = std::make_unique<ncsim::Model>(Description(), dir_.path() / "fs");
     front_ = std::make_unique<ncsim::TcpFront>(*model_);
     std::string error;
     ASSERT_TRUE(front_->Start(0, &error)) << error;
@@ -372,6 +376,53 @@ TEST_F(Yq30, TheSlotsWithoutAnExportCaller) {
   ASSERT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR50000", 'c', text), 0);
   EXPECT_STREQ(text, "/S50000");
   EXPECT_EQ(atsif::CallNcOpFormatPlcDevice(device_, "ZR60000", 'c', text), kAtsifFailed);
+}
+
+// Slot 68: the values of the first line of the fetched sampling file.
+TEST_F(Yq30, TheValuesOfTheSamplingFilesFirstLine) {
+  const auto csv = dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.CSV";
+  std::filesystem::create_directories(csv.parent_path());
+  std::ofstream(csv) << "7,-8,+9,10\n1,2,3,4\n";
+  std::int32_t count = -1;
+  ASSERT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), 0) << kyrtest::ReadText(log_);
+  EXPECT_EQ(count, 4);
+  std::ofstream(csv) << "1,2;3\n";
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), kAtsifSmpFileBad);
+  // A file the NC does not have cannot be fetched.
+  std::filesystem::remove(csv);
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), kAtsifFailed);
+  EXPECT_EQ(count, 0);
+}
+
+// The layout machine: X, Y and C (the C axis of spindle S2) in system 1,
+// X2 and Z2 in system 2, the PLC axis P1 (system 3), the spindles S1 and
+// S2 (system 4).
+class Yq30Layout : public Yq30 {
+ protected:
+  ncsim::MachineDescription Description() override { return atsiftest::Machine("layout-yq30.ini"); }
+};
+
+// The motor (kind 103) and detector (104) texts of a part-system axis, a
+// PLC axis and a spindle, as the description names them.
+TEST_F(Yq30Layout, MotorAndDetectorOfEveryKindOfAxis) {
+  auto sv = [&](std::int32_t system, std::int32_t axis, std::int32_t kind) {
+    char text[32] = {};
+    const std::int32_t rc = atsifGetSVInfo(device_, system, axis, kind, text, kAtsifOutText);
+    return rc == 0 ? std::string(text) : "rc " + std::to_string(rc);
+  };
+  auto unit = [&](auto info, std::int32_t number, std::int32_t kind) {
+    char text[32] = {};
+    const std::int32_t rc = info(device_, number, kind, text, kAtsifOutText);
+    return rc == 0 ? std::string(text) : "rc " + std::to_string(rc);
+  };
+  EXPECT_EQ(sv(1, 1, 103), "QVM-104");
+  EXPECT_EQ(sv(1, 3, 104), "QVE-20");
+  EXPECT_EQ(sv(2, 2, 103), "QVM-204");
+  EXPECT_EQ(unit(atsifGetPLCInfo, 1, 103), "QVM-021");
+  EXPECT_EQ(unit(atsifGetPLCInfo, 1, 104), "QVE-12");
+  EXPECT_EQ(unit(atsifGetSPInfo, 1, 103), "QVP-150");
+  EXPECT_EQ(unit(atsifGetSPInfo, 2, 103), "QVP-110");
+  EXPECT_EQ(unit(atsifGetSPInfo, 2, 104), "QVE-30");
 }
 
 TEST_F(Yq30, TheOperationCheckWordOfTheTargetSystem) {

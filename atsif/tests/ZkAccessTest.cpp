@@ -3,10 +3,12 @@
 // exponent, high-cycle sampling, unit factors, the axis word, the sampling
 // set-up clear and manual end, the adjustment G-code, door, alarm and tandem
 // signals, the IDX channel value, the ZK5 system groups, spindle flag and
-// axis names, the unit texts of sampling channels, the fixed answers of the
-// slots a family lacks and the offline table.
+// axis names, the unit texts of sampling channels, the value count of the
+// sampling file, the fixed answers of the slots a family lacks and the
+// offline table.
 
 #include <cstring>
+#include <filesystem>
 
 #include "atsif_test_support.h"
 #include "entries.h"
@@ -436,6 +438,10 @@ TEST_P(ZkShared, FixedAnswersAndTheSlotsAFamilyLacks) {
     EXPECT_EQ(atsif::CallNcOpGetSpFlag(device_, 1), 0);
     char name[32] = "-";
     EXPECT_EQ(atsif::CallNcOpGetSvInfoItem(device_, 107, 1, 1, name), 0);
+    if (zk5y) {
+      EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), 0);
+      EXPECT_EQ(count, 0);
+    }
     EXPECT_EQ(seen_.size(), 0u);  // an empty slot asks nothing
   }
   // Null handles.
@@ -458,6 +464,35 @@ TEST_P(ZkShared, FixedAnswersAndTheSlotsAFamilyLacks) {
   EXPECT_EQ(atsif::CallNcOpGetAxisText(kStranger, 1, text), kAtsifFailed);
   EXPECT_EQ(atsif::CallNcOpGetAtsCycle(kStranger, &flag), kAtsifFailed);
   EXPECT_EQ(atsif::CallNcOpGetAdjustGCode(kStranger, 0, text), kAtsifBadHandle);
+}
+
+// Slot 68 on ZK3: the values of the first line of the sampling text file,
+// which is closed again (the NC gets its sampling request, item 23, back)
+// whether the line reads or not.
+TEST_F(ZkAccess, Zk3CountsTheValuesOfTheSamplingFilesFirstLine) {
+  Begin(kZk3);
+  const auto csv = dir_.path() / "fs" / "M01" / "LOG" / "NCSAMP.CSV";
+  const struct {
+    const char* text;  // null: no file
+    std::int32_t result, count;
+  } kFiles[] = {
+      {nullptr, 47, 0}, {"12,-3,+4\r\n5,6,7\n", 0, 3}, {"9\n1,2\n", 0, 1}, {"", 0, 0},
+      {"1,x,3\n", kAtsifSmpFileBad, 0}, {"1,-\n", kAtsifSmpFileBad, 0},
+  };
+  for (const auto& c : kFiles) {
+    const std::string name = c.text != nullptr ? c.text : "(no file)";
+    std::filesystem::remove(csv);
+    if (c.text != nullptr) kyrtest::WriteText(csv, c.text);
+    Set(74, 60, Value::Integer(3, 3));
+    std::int32_t count = -1;
+    EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, &count), c.result) << name;
+    EXPECT_EQ(count, c.count) << name;
+    EXPECT_EQ(ItemValue(74, 60, 0, 0), 3) << name;
+  }
+  std::int32_t count = -1;
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(device_, nullptr), kAtsifSmpFileBad);
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(0, &count), kAtsifNull);
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(kStranger, &count), kAtsifFailed);
 }
 
 TEST_F(ZkAccess, TheOfflineTableAnswers44OrItsEmptySlots) {
@@ -490,6 +525,9 @@ TEST_F(ZkAccess, TheOfflineTableAnswers44OrItsEmptySlots) {
   EXPECT_EQ(atsif::CallNcOpGetSmpHeaderFlag(offline), 0);
   EXPECT_EQ(atsif::CallNcOpGetAxisText(offline, 1, text), 0);
   EXPECT_STREQ(text, "");
+  value = -1;
+  EXPECT_EQ(atsif::CallNcOpCountSmpRecords(offline, &value), 0);
+  EXPECT_EQ(value, 0);
   EXPECT_EQ(seen_.size(), 0u);
 }
 

@@ -137,6 +137,9 @@ int HMIProcessManager::Watch() {
   auto* area = static_cast<ControlArea*>(control_view_.data());
   int pidfds[kProcessSlots];
   std::uint32_t pids[kProcessSlots] = {};
+  // The process id each slot held when the sink last looked at it (watched
+  // or not), so that a process that cannot be watched is told of once.
+  std::uint32_t seen[kProcessSlots] = {};
   std::fill(std::begin(pidfds), std::end(pidfds), -1);
   int watched = 0;
   auto close_all = [&] {
@@ -160,6 +163,7 @@ int HMIProcessManager::Watch() {
         close(std::exchange(pidfds[k], -1));
         Release(pids[k]);
         Store(area->pids[k], 0);
+        seen[k] = 0;
         last_ended = --watched == 0;
       }
       if (last_ended) break;
@@ -179,21 +183,24 @@ int HMIProcessManager::Watch() {
       }
       if (!(list[0].revents & POLLIN)) continue;
       bridge.Drain();
-      const std::uint32_t k = Load(area->announced);
-      if (k >= kProcessSlots) {
-        Log("announced slot " + std::to_string(k) + " is outside 0..63; ignored");
-        continue;
+      if (const std::uint32_t announced = Load(area->announced); announced >= kProcessSlots)
+        Log("announced slot " + std::to_string(announced) + " is outside 0..63; ignored");
+      // Announcements the sink has not handled yet share one event, and the
+      // announced index names only the last: every slot is compared.
+      for (int k = 0; k < kProcessSlots; ++k) {
+        const std::uint32_t pid = Load(area->pids[k]);
+        if (pid == 0 || pid == seen[k]) continue;
+        seen[k] = pid;
+        const int fd = PidfdOpen(pid);
+        if (fd < 0) {
+          Log("announced process " + std::to_string(pid) + " in slot " + std::to_string(k) + " cannot be watched");
+          continue;
+        }
+        if (pidfds[k] >= 0) close(pidfds[k]);
+        else ++watched;
+        pidfds[k] = fd;
+        pids[k] = pid;
       }
-      const std::uint32_t pid = Load(area->pids[k]);
-      const int fd = PidfdOpen(pid);
-      if (fd < 0) {
-        Log("announced process " + std::to_string(pid) + " in slot " + std::to_string(k) + " cannot be watched");
-        continue;
-      }
-      if (pidfds[k] >= 0) close(pidfds[k]);
-      else ++watched;
-      pidfds[k] = fd;
-      pids[k] = pid;
     }
   }
   close_all();

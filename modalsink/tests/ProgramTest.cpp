@@ -14,7 +14,27 @@ namespace {
 
 using sinktest::ChildProcess;
 
-class Program : public sinktest::SinkFixture {};
+class Program : public sinktest::SinkFixture {
+ protected:
+  // What the logging NCLINK32 records of the release of the NC at `ip`.
+  static std::string Released(const std::string& ip) {
+    return "ioctl 16777216 4095 {4, " + ip + ", 683} tail zero\nioctl 16777216 5 5\ncancel 16777216 -1\n";
+  }
+  // The control area's status once the first HMI process has ended: its
+  // slot 0 free and the NCLINK32 log as `released`. The sink sees the end at
+  // once; a loaded machine may take it a while to free the slot and release
+  // the NC.
+  kyrtest::ProcessResult StatusOnceTheFirstIsReleased(const std::string& released) {
+    auto status = ProcMgr({"status"});
+    for (int i = 0; i < 500 && (status.output.find("slot 0 ") != std::string::npos ||
+                                kyrtest::ReadText(dir_ / "nclink.log") != released);
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      status = ProcMgr({"status"});
+    }
+    return status;
+  }
+};
 
 TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
   auto sink = Start();
@@ -34,20 +54,9 @@ TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
   EXPECT_EQ(GetConfig(env), 0) << Errors();  // device mode: bound to the NC at 127.0.0.1
   EXPECT_FALSE(env.failed());
 
-  const std::string released_first =
-      "ioctl 16777216 4095 {4, 127.0.0.7, 683} tail zero\n"
-      "ioctl 16777216 5 5\n"
-      "cancel 16777216 -1\n";
+  const std::string released_first = Released("127.0.0.7");
   first->Kill();
-  // The sink sees the end at once; a loaded machine may take it a while to
-  // free the slot and release the NC.
-  auto status = ProcMgr({"status"});
-  for (int i = 0; i < 500 && (status.output.find("slot 0 ") != std::string::npos ||
-                              kyrtest::ReadText(dir_ / "nclink.log") != released_first);
-       ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    status = ProcMgr({"status"});
-  }
+  const auto status = StatusOnceTheFirstIsReleased(released_first);
   EXPECT_TRUE(sink->Running());
   EXPECT_EQ(status.output.find("slot 0 "), std::string::npos) << status.output;
   EXPECT_NE(status.output.find("slot 1 " + std::to_string(second->pid())), std::string::npos) << status.output;
@@ -62,11 +71,40 @@ TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
   EXPECT_EQ(sink->Wait(10000), 0) << Errors();
   // Machine 1 is the NC of the released entry; machine 1's kind 3 keeps it
   // out of the final cancellation.
-  EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"),
-            released_first +
-            "ioctl 16777216 4095 {4, 127.0.0.1, 683} tail zero\n"
-            "ioctl 16777216 5 5\n"
-            "cancel 16777216 -1\n");
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"), released_first + Released("127.0.0.1"));
+}
+
+// Two processes announced back to back reach the sink as one event whose
+// index names the second: both are watched. The first, the user of the NC at
+// 127.0.0.5, ends (before or after the sink handles the event): its slot is
+// freed and its NC released, and the sink serves the second, the user of
+// 127.0.0.1, until that one ends too.
+TEST_F(Program, TwoAnnouncedBeforeTheSinkRunsAreBothWatched) {
+  auto sink = Start();
+  auto first = Hmi(), second = Hmi();
+  const std::string first_pid = std::to_string(first->pid()), second_pid = std::to_string(second->pid());
+  const auto announced = ProcMgr({"announce", first_pid, second_pid});
+  ASSERT_EQ(announced.exit_code, 0) << announced.output;
+  EXPECT_EQ(announced.output, "slot 0\nslot 1\n");
+  for (const auto& [ip, pid] : {std::pair{"127.0.0.5", first_pid}, std::pair{"127.0.0.1", second_pid}}) {
+    const auto used = ProcMgr({"use-device", ip, pid});
+    ASSERT_EQ(used.exit_code, 0) << used.output;
+  }
+
+  const std::string released_first = Released("127.0.0.5");
+  first->KillUnreaped();
+  const auto status = StatusOnceTheFirstIsReleased(released_first);
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"), released_first) << Errors();
+  EXPECT_EQ(status.output.find("slot 0 "), std::string::npos) << status.output;
+  EXPECT_NE(status.output.find("slot 1 " + second_pid), std::string::npos) << status.output;
+  EXPECT_TRUE(sink->Running());
+  Environment env;
+  EXPECT_EQ(GetConfig(env), 0) << Errors();  // bound to the second's NC
+  EXPECT_FALSE(env.failed());
+
+  second->Kill();
+  EXPECT_EQ(sink->Wait(10000), 0) << Errors();
+  EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"), released_first + Released("127.0.0.1"));
 }
 
 TEST_F(Program, OffTheNcsPcNoDeviceUseTableIsMade) {

@@ -22,6 +22,9 @@ class ChildProcess {
   int Wait(int timeout_ms);
   // SIGKILL by its pid, reaped.
   void Kill();
+  // SIGKILL by its pid, left unreaped until Kill or the end: the ended
+  // process keeps its pid, as one whose parent has not looked yet.
+  void KillUnreaped();
 
  private:
   int pid_ = -1;

@@ -27,7 +27,8 @@ struct UnitRows {
 
 // The YQ30 rows of the engine's three variants: by serial axis for the
 // part systems, by the PLC-axis system and PLC axis, by spindle with system 0.
-constexpr std::int32_t kYqPartArea = 27, kYqPlcArea = 38, kYqSpindleArea = 26;
+constexpr std::int32_t kYqPartArea = layout::yq30::kPartAxisArea, kYqPlcArea = layout::yq30::kPlcAxisArea,
+                       kYqSpindleArea = layout::yq30::kSpindleArea;
 constexpr UnitRows Yq30Rows(std::int32_t subsection) {
   return {{kYqPartArea, subsection}, true, {kYqPlcArea, subsection}, {kYqSpindleArea, subsection}};
 }

@@ -68,6 +68,8 @@ constexpr Alias kAliases[] = {
     {{1, 40004}, layout::kSerialNumber, 1},            // item 115
     {{27, 20200}, layout::kDriveType, 1},              // item 7, serial axis
     {{27, 20208}, layout::kConversionNumber, 1},       // item 10, serial axis
+    {{layout::yq30::kPartAxisArea, layout::yq30::kMotorText}, layout::kMotorType, 1},        // item 9
+    {{layout::yq30::kPartAxisArea, layout::yq30::kDetectorText}, layout::kDetectorType, 1},  // item 8
     {{1, 31100}, Sampling(12), 1},                     // item 12
     {{1, 31120}, Sampling(17), kChannels},             // item 17 + channel
     {{1, 31160}, Sampling(23), 1},                     // item 23
@@ -180,12 +182,13 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
       put(ParameterKey(1021, system, axis), ItemValue::Integer(kInt32, static_cast<std::int32_t>(connections[serial])));
     }
   }
-  // The engine's ownership marks (item 80) of every axis, and the drive
-  // texts of the PLC axes and spindles it reads of its two extra systems:
-  // marks of part-system axes by system and axis, of PLC axes written for
-  // system 1, of spindles by spindle with system 0; the PLC axes' drives
-  // under the PLC-axis system, the spindles' under system 0.
-  constexpr std::int32_t kPartAxisArea = 27, kPlcAxisArea = 38, kSpindleArea = 26;
+  // The engine's ownership marks (item 80) of every axis, and the drive,
+  // motor and detector texts of the PLC axes and spindles it reads of its
+  // two extra systems: marks of part-system axes by system and axis, of PLC
+  // axes written for system 1, of spindles by spindle with system 0; the PLC
+  // axes' texts under the PLC-axis system, the spindles' under system 0.
+  using layout::yq30::kPartAxisArea, layout::yq30::kPlcAxisArea, layout::yq30::kSpindleArea;
+  using layout::yq30::kMotorText, layout::yq30::kDetectorText;
   constexpr std::int32_t kDriveText = 20200, kOwnership = 22199;
   for (std::size_t s = 0; s < d.systems.size(); ++s)
     for (std::size_t a = 0; a < d.systems[s].axes.size(); ++a)
@@ -195,6 +198,8 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
   for (std::size_t p = 0; p < d.plc_axes.size(); ++p) {
     const auto axis = static_cast<std::int32_t>(p + 1);
     put(ItemKey{kPlcAxisArea, kDriveText, plc_system, axis}, ItemValue::Text(d.plc_axes[p].drive));
+    put(ItemKey{kPlcAxisArea, kMotorText, plc_system, axis}, ItemValue::Text(d.plc_axes[p].motor));
+    put(ItemKey{kPlcAxisArea, kDetectorText, plc_system, axis}, ItemValue::Text(d.plc_axes[p].detector));
     put(ItemKey{kPlcAxisArea, kOwnership, 1, axis}, ItemValue::Integer(kInt32, 0));
   }
   std::int32_t spindle = 0;
@@ -202,6 +207,8 @@ void DeclareRows(std::map<ItemKey, ItemValue>& items, const MachineDescription& 
     for (const auto& sp : sys.spindles) {
       ++spindle;
       put(ItemKey{kSpindleArea, kDriveText, 0, spindle}, ItemValue::Text(sp.drive));
+      put(ItemKey{kSpindleArea, kMotorText, 0, spindle}, ItemValue::Text(sp.motor));
+      put(ItemKey{kSpindleArea, kDetectorText, 0, spindle}, ItemValue::Text(sp.detector));
       put(ItemKey{kSpindleArea, kOwnership, 0, spindle}, ItemValue::Integer(kInt32, 0));
     }
   // A spindle's drive connection number (3031) by its number over the NC.

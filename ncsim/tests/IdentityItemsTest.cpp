@@ -33,11 +33,11 @@ std::string EveryKey(const std::string& family) {
          "[System1]\nAxes=X,Y\nSpindles=S1\nGroup=3\n"
          "[System2]\nAxes=Z,W\n"
          "[PlcAxes]\nAxes=P1\n"
-         "[Axis X]\nDriveVersion=KVD-V1\nIncrementName=U\nAxisType=0\nAxisCode=A\nDriveUnit=KVU-1\n"
+         "[Axis X]\nMotor=KVM-1\nDetector=KVE-1\nDriveVersion=KVD-V1\nIncrementName=U\nAxisType=0\nAxisCode=A\nDriveUnit=KVU-1\n"
          "PowerSupply=KVC-1\nDisplayName=X-LEFT\nNameSuffix=L\n"
          "[Axis Y]\nCounterClockwise=1\nDetached=1\n"
          "[Axis W]\nTandem=Z\n"
-         "[PlcAxis P1]\nIncrementName=PU\nAxisType=1\nAxisCode=R\nDriveUnit=KVU-P\nPowerSupply=KVC-P\n"
+         "[PlcAxis P1]\nMotor=KVM-P\nDetector=KVE-P\nIncrementName=PU\nAxisType=1\nAxisCode=R\nDriveUnit=KVU-P\nPowerSupply=KVC-P\n"
          "DisplayName=PLC-P1\nCounterClockwise=1\nDetached=1\n"
          "[Spindle S1]\nMotor=KVP-9\nDetector=KVE-9\nDriveVersion=KVS-V9\nIncrementName=SU\nAxisType=1\n"
          "AxisCode=S\nDriveUnit=KVU-S\nPowerSupply=KVC-S\nDisplayName=MAIN\nCounterClockwise=1\nDetached=1\n"
@@ -210,6 +210,12 @@ const std::vector<Case> kYq30EveryKey = {
     {"item 135, P1", {38, 20211, 3, 1}, kText, "PLC-P1"},
     {"item 135, S1", {26, 20211, 0, 1}, kText, "MAIN"},
     {"item 126, S1", {26, 20205, 0, 1}, kInt8, 4},
+    {"item 9, X", {27, 20212, 0, 1}, kText, "KVM-1"},
+    {"item 9, P1", {38, 20212, 3, 1}, kText, "KVM-P"},
+    {"item 9, S1", {26, 20212, 0, 1}, kText, "KVP-9"},
+    {"item 8, X", {27, 20213, 0, 1}, kText, "KVE-1"},
+    {"item 8, P1", {38, 20213, 3, 1}, kText, "KVE-P"},
+    {"item 8, S1", {26, 20213, 0, 1}, kText, "KVE-9"},
 };
 
 TEST(IdentityItems, EveryKeyAtTheYq30Rows) {

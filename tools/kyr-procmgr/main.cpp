@@ -2,10 +2,12 @@
 // tests: waits for MODALSINK's start, announces HMI processes in the shared
 // control area, shows it, and enters a process as a user of an NC in the
 // device-use table as NCLINK32 does.
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "kvo/kvowin.h"
@@ -58,27 +60,41 @@ std::optional<Control> OpenControl(const cli::CommandLine& cl) {
   return c;
 }
 
+// Announces each PID in a slot of its own, each slot before its index; the
+// event is set once after the last, so that to MODALSINK the processes are
+// announcements it has not handled yet.
 int Announce(const cli::CommandLine& cl) {
   const auto& pos = cl.Positionals();
-  if (pos.size() != 2) return cl.UsageError("announce takes one PID");
-  auto pid = cli::ParseInteger(pos[1], 1, INT_MAX);
+  if (pos.size() < 2) return cl.UsageError("announce takes one PID or more");
+  std::vector<std::uint32_t> pids;
+  for (std::size_t i = 1; i < pos.size(); ++i) {
+    auto pid = cli::ParseInteger(pos[i], 1, INT_MAX);
+    if (!pid) return cl.UsageError("PID is a process id, not '" + pos[i] + "'");
+    pids.push_back(static_cast<std::uint32_t>(*pid));
+  }
   auto slot = cl.Integer("slot", -1, 0, modalsink::kProcessSlots - 1);
-  if (!pid) return cl.UsageError("PID is a process id, not '" + pos[1] + "'");
   if (!slot) return cli::kExitUsage;
+  if (*slot >= 0 && pids.size() > 1) return cl.UsageError("--slot names the slot of one PID");
   auto control = OpenControl(cl);
   if (!control) return kExitFailure;
   ControlArea* area = control->area();
-  int k = static_cast<int>(*slot);
-  for (int i = 0; k < 0 && i < modalsink::kProcessSlots; ++i)
-    if (Load(area->pids[i]) == 0) k = i;
-  if (k < 0) return cl.Failure("all 64 slots of the control area are taken");
+  std::vector<int> slots;
+  for (std::size_t p = 0; p < pids.size(); ++p) {
+    int k = static_cast<int>(*slot);
+    for (int i = 0; k < 0 && i < modalsink::kProcessSlots; ++i)
+      if (Load(area->pids[i]) == 0 && std::find(slots.begin(), slots.end(), i) == slots.end()) k = i;
+    if (k < 0) return cl.Failure("all 64 slots of the control area are taken");
+    slots.push_back(k);
+  }
   auto event = platform::OpenNamedEvent(modalsink::kHmiEventName);
   if (!event.ok()) return cl.Failure(std::string("no event ") + modalsink::kHmiEventName);
   // The slot first, then the index, then the event.
-  Store(area->pids[k], static_cast<std::uint32_t>(*pid));
-  Store(area->announced, static_cast<std::uint32_t>(k));
+  for (std::size_t p = 0; p < pids.size(); ++p) {
+    Store(area->pids[slots[p]], pids[p]);
+    Store(area->announced, static_cast<std::uint32_t>(slots[p]));
+  }
   event.handle.Set();
-  std::printf("slot %d\n", k);
+  for (const int k : slots) std::printf("slot %d\n", k);
   return kExitOk;
 }
 
@@ -120,13 +136,14 @@ int main(int argc, char** argv) {
   return cli::RunMain("kyr-procmgr", [&] {
     cli::CommandLine cl({"kyr-procmgr",
                          "kyr-procmgr wait-ready [--timeout S]\n"
-                         "kyr-procmgr announce PID [--slot K]\n"
+                         "kyr-procmgr announce PID... [--slot K]\n"
                          "kyr-procmgr status\n"
                          "kyr-procmgr use-device IP PID",
                          "The HMI process manager's side of MODALSINK: wait-ready makes the event MODALSINK sets when "
-                         "it serves and waits for it; announce enters a process in the control area (the first free "
-                         "slot unless --slot) and signals it; status lists the control area; use-device enters PID as "
-                         "a user of the NC at IP in the device-use table.",
+                         "it serves and waits for it; announce enters each process in the control area (the first "
+                         "free slots, or --slot for one process) and signals the event once after the last; status "
+                         "lists the control area; use-device enters PID as a user of the NC at IP in the device-use "
+                         "table.",
                          {{"KYR_IPC_NAMESPACE", "prefix of the named objects (as MODALSINK's)"}}},
                         {{"timeout", "S", "seconds wait-ready waits (default no limit)"},
                          {"slot", "K", "slot 0-63 of the announced process"}});

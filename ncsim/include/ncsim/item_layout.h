@@ -141,6 +141,12 @@ inline constexpr Row kSpindleCount{1, 3};        // int32, per system (system s,
 inline constexpr Row kPlcAxisCount{3, 1};        // int32
 inline constexpr Row kDriveGeneration{59, 86};   // int16, per serial axis
 inline constexpr Row kSpindleDrive{127, 2};      // text, per spindle
+// The engine's YQ30 rows of the motor (item 9) and detector (item 8) texts,
+// beside its drive row (27.20200): by serial axis in area 27 (showing
+// kMotorType and kDetectorType), by the PLC-axis system and PLC axis in 38,
+// by system 0 and spindle in 26.
+inline constexpr std::int32_t kPartAxisArea = 27, kPlcAxisArea = 38, kSpindleArea = 26;
+inline constexpr std::int32_t kMotorText = 20212, kDetectorText = 20213;
 }  // namespace yq30
 
 inline bool IsYq30(std::string_view family) { return family == "YQ30"; }

@@ -50,11 +50,13 @@ TEST_F(NcifYq30, LayoutFilesAndParameters) {
   ASSERT_EQ(layout.exit_code, 0) << layout.output;
   EXPECT_EQ(layout.output,
             "systems 3\nsystem 1 axes 3\nsystem 2 axes 0\nsystem 3 axes 1\nplc-available 1\nspindle-available 1\n");
-  // The axes and the state through the YQ30 rows (the family has no motor
-  // and detector texts).
+  // The axes with the description's drive, motor and detector, and the
+  // state, through the YQ30 rows.
   EXPECT_EQ(Ncif({"axes"}).output,
-            "1\t1\t1\t$1-X\tQVD-15A\t-\t-\n1\t2\t2\t$1-Y\tQVD-15A\t-\t-\n1\t3\t3\t$1-Z\tQVD-25A\t-\t-\n"
-            "3\t1\t4\tS1\tQVS-37A\t-\t-\n");
+            "1\t1\t1\t$1-X\tQVD-15A\tQVM-081\tQVE-22\n1\t2\t2\t$1-Y\tQVD-15A\tQVM-081\tQVE-22\n"
+            "1\t3\t3\t$1-Z\tQVD-25A\tQVM-161\tQVE-22\n3\t1\t4\tS1\tQVS-37A\tQVP-110\tQVE-31\n");
+  EXPECT_EQ(Ncif({"sp-info", "1", "103"}).output, "QVP-110\n");
+  EXPECT_EQ(Ncif({"sv-info", "1", "3", "104"}).output, "QVE-22\n");
   EXPECT_EQ(Ncif({"state", "1"}).output, "mode MEM\ncondition RDY\nready 0x0\n");
   EXPECT_EQ(Ncif({"find", "$1-Z"}).output, "1 3\n");
   const auto ls = Ncif({"ls", "NCPRG/"});
