@@ -193,20 +193,22 @@ void CKYR2ViewDataMng::EnsureBuffers() {
   if (!m_pProjectTempBuffer) m_pProjectTempBuffer = std::make_unique<std::uint8_t[]>(kProjectBufferSize);
 }
 
+// The buffers are not cleared on the way out: every reader ends what it reads
+// with a 0 byte (the container's Read does) and bounds its text by the length
+// read, and the core interface clears what it hands the engine. Clearing
+// 20 MiB here on every call made reading a large project's nodes slow.
 std::uint8_t* CKYR2ViewDataMng::GetTempBuffer() {
   EnsureBuffers();
-  std::memset(m_pTempBuffer, 0, kSharedBufferSize);
   return m_pTempBuffer;
 }
 
 std::uint8_t** CKYR2ViewDataMng::GetDoublePtrTempBuffer() {
-  GetTempBuffer();
+  EnsureBuffers();
   return &m_pTempBuffer;
 }
 
 std::uint8_t* CKYR2ViewDataMng::GetProjectTempBuffer() {
   EnsureBuffers();
-  std::memset(m_pProjectTempBuffer.get(), 0, kProjectBufferSize);
   return m_pProjectTempBuffer.get();
 }
 

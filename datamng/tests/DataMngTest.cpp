@@ -2,11 +2,15 @@
 // configuration objects.
 
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "KYR2ViewProjectData.h"
+#include "KYR2VIEWStgDataFile.h"
 
 #include "ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>
@@ -45,22 +49,32 @@ TEST(DataMng, ProjectIdsAreGivenBackOnlyByAFailedNewProject) {
   EXPECT_EQ(mng.SaveAsProject(folder.File("x.kyr"), 42), 0);
 }
 
-TEST(DataMng, ScratchBuffersAreSharedAndClearedOnEveryCall) {
+TEST(DataMng, ScratchBuffersAreSharedAndEachReadGetsOnlyWhatItRead) {
   ProgramFolder folder;
   CKYR2ViewDataMng mng;
   std::uint8_t* first = mng.GetTempBuffer();
-  first[0] = 7;
-  first[kSharedBufferSize - 1] = 9;
-  std::uint8_t* second = mng.GetTempBuffer();
-  EXPECT_EQ(first, second);
-  EXPECT_EQ(second[0], 0);
-  EXPECT_EQ(second[kSharedBufferSize - 1], 0);
+  EXPECT_EQ(mng.GetTempBuffer(), first);
   EXPECT_EQ(*mng.GetDoublePtrTempBuffer(), first);
+  EXPECT_EQ(mng.GetProjectTempBuffer(), mng.GetProjectTempBuffer());
 
-  std::uint8_t* project = mng.GetProjectTempBuffer();
-  project[kProjectBufferSize - 1] = 1;
-  EXPECT_EQ(mng.GetProjectTempBuffer(), project);
-  EXPECT_EQ(project[kProjectBufferSize - 1], 0);
+  // The buffers are not cleared between uses: a short text read after a
+  // longer one (and after garbage) is only the short text.
+  ASSERT_EQ(mng.NewProject(folder.File("buffers.kyr"), MakeNc({1})), 1);
+  CKYR2ViewProjectData* project = mng.GetProjectDataPointer(1);
+  CKYR2VIEWStgDataFile& stg = project->GetStgDataFile();
+  auto stream = [&](const char* name, const std::string& text) {
+    _Node* node = nullptr;
+    ASSERT_EQ(stg.CreateChild(QString::fromLatin1(name), 2, nullptr, &node), 0u);
+    ASSERT_EQ(stg.Write(node, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size())), 0u);
+  };
+  stream("Long", std::string(4000, 'a'));
+  stream("Short", "bc");
+  std::fill(first, first + 8000, std::uint8_t{'z'});
+  CKYR2ViewOneTimeAdjustData node(project->GetNcSysInfo());
+  node.SetProjectFileOperateObject(&stg);
+  node.SetBuffer(reinterpret_cast<char*>(mng.GetTempBuffer()));
+  EXPECT_EQ(node.GetCurrentNodeData(nullptr, QStringLiteral("Long")).size(), 4000);
+  EXPECT_EQ(node.GetCurrentNodeData(nullptr, QStringLiteral("Short")), QStringLiteral("bc"));
 }
 
 TEST(DataMng, AxisCountsByKind) {
