@@ -1,7 +1,7 @@
 // The main frame: creation of its bars, panes and child-window area, its
 // keys, sizes, drops, theme, language and window commands, and its close.
-// Its menus' lists, the toolbar customisation and the keyboard indicators
-// are in MainFrameBars.cpp.
+// Its toolbars and their customisation, the status bar with its
+// indicators and the menus' lists are in MainFrameBars.cpp.
 
 #include "MainFrame.h"
 

@@ -148,7 +148,6 @@ class CMainFrame : public QMainWindow,
   const mainframe::CToolbarState& ToolbarState() const { return m_toolbarState; }
   bool ApplyToolbarState(const mainframe::CToolbarState& state);
   bool IsCustomizingToolbars() const { return m_customizing; }
-  const mainframe::CKeyboardIndicators& KeyboardIndicators() const { return m_keyboard; }
   // The pane context menu: the toolbars and panes, then the customisation (14074).
   QMenu* createPopupMenu() override;
 
