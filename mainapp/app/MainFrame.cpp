@@ -1,5 +1,7 @@
 // The main frame: creation of its bars, panes and child-window area, its
 // keys, sizes, drops, theme, language and window commands, and its close.
+// Its toolbars and their customisation, the status bar with its
+// indicators and the menus' lists are in MainFrameBars.cpp.
 
 #include "MainFrame.h"
 
@@ -25,24 +27,19 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QUrl>
 
 namespace {
 
-constexpr unsigned int kStringStatusReady = 14113;
 constexpr unsigned int kStringParamPane = 14119;
 constexpr unsigned int kStringProjectPane = 14122;
-constexpr unsigned int kStringToolBar2 = 14127;
-constexpr unsigned int kStringToolBar1 = 14129;
+constexpr unsigned int kStringCustomize = 14128;
 constexpr unsigned int kStringLanguageLater = 20588;
 constexpr int kRelayoutDelayMs = 40;  // timer 1
 constexpr int kTopMostDelayMs = 100;  // timer 3
@@ -62,13 +59,16 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
                                   {14047, "&Korean"},      {14164, "Chinese (&traditional)"}};
+constexpr MenuItem kMeasureMenu[] = {{mainframe::kCmdFrequencyResponse, "&Frequency response..."}};
+// The child windows are listed in front of 14076 each time the menu opens.
 constexpr MenuItem kWindowMenu[] = {{CMainFrame::kCmdCascade, "&Cascade"},
                                     {CMainFrame::kCmdTileHorizontal, "&Tile"},
                                     {14077, "Side &by side"},
                                     {14078, "&One above the other"},
                                     {0, nullptr},
                                     {14075, "Close &all windows"},
-                                    {14168, "Co&py the graph image"}};
+                                    {14168, "Co&py the graph image"},
+                                    {CMainFrame::kCmdWindowList, "&Windows..."}};
 constexpr MenuItem kHelpMenu[] = {{CMainFrame::kCmdAbout, "&About Kyrolith..."}};
 
 bool HasCtrl(const QKeyEvent* key) { return key->modifiers() & Qt::ControlModifier; }
@@ -172,7 +172,10 @@ QAction* CMainFrame::MakeAction(int command, const QString& text, const QIcon& i
 void CMainFrame::CreateMenus() {
   const auto addMenu = [this](const char* title, const auto& items) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
-    QObject::connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      OnShowPopupMenu(menu);
+      UpdateCommandStates();
+    });
     for (const MenuItem& item : items) {
       if (item.command == 0) {
         menu->addSeparator();
@@ -187,8 +190,14 @@ void CMainFrame::CreateMenus() {
   QMenu* file = addMenu("&File", kFileMenu);
   QObject::connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
   addMenu("&View", kViewMenu);
-  addMenu("&Window", kWindowMenu);
+  addMenu("&Measure", kMeasureMenu);
+  m_windowMenu = addMenu("&Window", kWindowMenu);
+  QObject::connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { ListChildWindows(); });
   addMenu("&Help", kHelpMenu);
+  // Not on a menu of its own: OnShowPopupMenu puts it where it belongs.
+  m_machineFrequency = MakeAction(mainframe::kCmdMachineFrequency, mainframe::FrameText(mainframe::kCmdMachineFrequency));
+  m_actions[mainframe::kCmdMachineFrequency] = m_machineFrequency;
+  m_actions[kCmdCustomize] = MakeAction(kCmdCustomize, mainframe::FrameText(kStringCustomize));
 }
 
 // The recent files above Exit, as "&1 path" ... "&4 path"; choosing one
@@ -212,42 +221,6 @@ void CMainFrame::ListRecentFiles(QMenu* fileMenu) {
     m_recentActions.push_back(action);
   }
   m_recentActions.push_back(fileMenu->insertSeparator(exit));
-}
-
-void CMainFrame::CreateToolBars() {
-  QStyle* s = style();
-  m_toolBar1 = addToolBar(mainframe::FrameText(kStringToolBar1));
-  m_toolBar1->setObjectName(QStringLiteral("14081"));
-  m_toolBar2 = addToolBar(mainframe::FrameText(kStringToolBar2));
-  m_toolBar2->setObjectName(QStringLiteral("14082"));
-  const struct {
-    QToolBar* bar;
-    int command;
-    QStyle::StandardPixmap icon;
-  } buttons[] = {
-      {m_toolBar1, 14060, QStyle::SP_DialogSaveButton},   {m_toolBar1, 14053, QStyle::SP_DialogCloseButton},
-      {m_toolBar1, 14168, QStyle::SP_FileDialogDetailedView}, {m_toolBar1, 14077, QStyle::SP_ToolBarHorizontalExtensionButton},
-      {m_toolBar1, 14078, QStyle::SP_ToolBarVerticalExtensionButton}, {m_toolBar1, 14075, QStyle::SP_TitleBarCloseButton},
-      {m_toolBar2, 33012, QStyle::SP_DialogYesButton},    {m_toolBar2, 33013, QStyle::SP_DialogNoButton},
-      {m_toolBar2, 14151, QStyle::SP_FileDialogContentsView}, {m_toolBar2, 14147, QStyle::SP_FileDialogListView},
-  };
-  for (const auto& b : buttons) {
-    QAction* menuAction = Action(b.command);
-    QAction* action = MakeAction(b.command, menuAction ? menuAction->text() : QString::number(b.command), s->standardIcon(b.icon));
-    action->setObjectName(QStringLiteral("tool%1").arg(b.command));
-    b.bar->addAction(action);
-  }
-}
-
-void CMainFrame::CreateStatusBar() {
-  QStatusBar* bar = statusBar();
-  auto* ready = new QLabel(mainframe::FrameText(kStringStatusReady), bar);
-  auto* caps = new QLabel(QStringLiteral("CAP"), bar);
-  auto* num = new QLabel(QStringLiteral("NUM"), bar);
-  bar->addWidget(ready, 1);
-  bar->addPermanentWidget(caps);
-  bar->addPermanentWidget(num);
-  m_statusPanes = {ready, caps, num};
 }
 
 bool CMainFrame::CreatePanes() {
@@ -308,6 +281,8 @@ void CMainFrame::OnCommand(int command) {
       case 14077: TileOwn(mainframe::TileMode::SideBySide); break;
       case 14078: TileOwn(mainframe::TileMode::Stacked); break;
       case 14075: m_protocol->Call(WM_CLOSE_GRAPH_WINDOW, 0); break;
+      case kCmdWindowList: OnWindowList(); break;
+      case kCmdCustomize: OnCustomizeToolbars(); break;
       case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;
       case kCmdAbout: {
         CAboutDlg about(m_dataMng ? m_dataMng->GetIniDataFile() : nullptr, this);
@@ -381,7 +356,8 @@ void CMainFrame::UpdateCommandStates() {
       action->setChecked(*state.checked);
     }
     if (onToolBar) {
-      action->setVisible(!state.toolbarButtonHidden);
+      const int bar = action->property(CMainFrame::kToolBarProperty).toInt();
+      action->setVisible(!state.toolbarButtonHidden && !m_toolbarState.IsHidden(bar, command));
       if (command == 14151) {
         action->setCheckable(true);
         action->setChecked(state.pressed);
@@ -457,6 +433,11 @@ bool CMainFrame::OwnsWidget(QObject* object) const {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A key event reaches one window of the program once (its widgets may
+  // see it again as it propagates): the indicators follow it there.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType()) {
+    OnKeyboardEvent(static_cast<const QKeyEvent*>(event));
+  }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
     return QMainWindow::eventFilter(watched, event);
   }

@@ -9,16 +9,22 @@
 // tiling and pane widths are computed by the models of the model library;
 // this class applies them. It docks the project tree pane, runs the
 // project commands (CProjectCommands) through it and carries out their
-// window side (IProjectWindows).
+// window side (IProjectWindows). Its menus list the child windows (the
+// Window menu, the window list 14076) and gain 14135 behind 14042; the
+// toolbar customisation (14074) hides buttons, kept in the user store; the
+// status bar's CAP and NUM follow the keyboard.
 
 #include "FrameCloseRoad.h"
 #include "FrameCommandStates.h"
+#include "FrameMenus.h"
 #include "FrameNodeWindows.h"
 #include "FrameProjectPane.h"
 #include "FrameWindowLayout.h"
+#include "KeyboardIndicators.h"
 #include "MainFrameParts.h"
 #include "MainFrameProtocol.h"
 #include "ProjectCommandParts.h"
+#include "ToolbarState.h"
 #include "navigator/KYR2LinkageDeal.h"
 
 #include <QFont>
@@ -51,6 +57,7 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeyEvent;
 class QToolBar;
 
 // What the application object does for the frame.
@@ -75,6 +82,13 @@ class CMainFrame : public QMainWindow,
   static constexpr int kCmdTileHorizontal = 57651;
   static constexpr int kCmdAppExit = 57665;
   static constexpr int kCmdAbout = 14043;  // the application's About box
+  static constexpr int kCmdCustomize = 14074;   // the toolbar customisation
+  static constexpr int kCmdWindowList = 14076;  // the window list
+  // The toolbars' control IDs.
+  static constexpr int kToolBar1 = 14081;
+  static constexpr int kToolBar2 = 14082;
+  // The property of a toolbar button's action naming its toolbar.
+  static constexpr char kToolBarProperty[] = "kyrToolBar";
 
   struct Context {
     CKYR2ViewDataMng* dataMng = nullptr;  // the controller's; null: no controller
@@ -119,6 +133,23 @@ class CMainFrame : public QMainWindow,
   QAction* Action(int command) const;
   const mainframe::PaneSizing& PaneSizingState() const { return m_paneSizing; }
   bool MdiTabsOn() const { return m_mdiTabsOn; }
+  QMenu* WindowMenu() const { return m_windowMenu; }
+
+  // Every popup the frame shows passes here before it opens: behind 14042
+  // it gains 14135 while the configuration asks for it.
+  void OnShowPopupMenu(QMenu* popup);
+  // The MDI child windows in creation order with their captions.
+  std::vector<mainframe::ChildWindow> ChildWindows() const;
+  // Activates a child window (restored first when minimised); false when
+  // it is not one of the frame's.
+  bool ActivateChildWindow(std::uintptr_t frame);
+  // The toolbars' buttons hidden by the user, and their change: applied to
+  // the toolbars and stored.
+  const mainframe::CToolbarState& ToolbarState() const { return m_toolbarState; }
+  bool ApplyToolbarState(const mainframe::CToolbarState& state);
+  bool IsCustomizingToolbars() const { return m_customizing; }
+  // The pane context menu: the toolbars and panes, then the customisation (14074).
+  QMenu* createPopupMenu() override;
 
   // Timer 3: the frame was set top-most by a graph container; 100 ms later
   // it is an ordinary window again.
@@ -175,6 +206,12 @@ class CMainFrame : public QMainWindow,
   bool CreatePanes();
   QAction* MakeAction(int command, const QString& text, const QIcon& icon = {});
   void ListRecentFiles(QMenu* fileMenu);
+  void AddCustomizeButton(QToolBar* bar);
+  void ListChildWindows();
+  void OnWindowList();
+  void OnCustomizeToolbars();
+  void OnKeyboardEvent(const QKeyEvent* key);
+  void UpdateIndicators();
   void OnThemeCommand(int command);
   void OnLanguageCommand(unsigned int language);
   void TileOwn(mainframe::TileMode mode);
@@ -218,6 +255,12 @@ class CMainFrame : public QMainWindow,
   QDockWidget* m_paramPane = nullptr;
   std::map<int, QAction*> m_actions;
   std::vector<QAction*> m_recentActions;  // the File menu's recent files and their separator
+  QMenu* m_windowMenu = nullptr;
+  std::vector<QAction*> m_windowActions;  // the Window menu's child windows and their separator
+  QAction* m_machineFrequency = nullptr;  // 14135, put into popups behind 14042
+  mainframe::CToolbarState m_toolbarState;
+  bool m_customizing = false;
+  mainframe::CKeyboardIndicators m_keyboard;
   std::vector<GraphWindowRecord> m_records;
   std::uintptr_t m_compareSlots[3] = {0, 0, 0};  // kinds 7, 4 (and 6), 5
   mainframe::PaneSizing m_paneSizing;

@@ -18,6 +18,10 @@ constexpr std::initializer_list<int> kNeedOpenProject = {
 constexpr std::initializer_list<int> kProjectKindLimited = {14037, 14039, 14041, 14042, 14048, 14049, 14050, 14063,
                                                             14064, 14065, 14066, 14067, 14068, 14073, 14147};
 constexpr std::initializer_list<int> kDravikRemoved = {14037, 14147, 33007};
+// Items the menus show that the frame does not carry out: the machine
+// frequency response 14135 has no handler, and the frequency-response
+// measurement 14042 has no road in the frame yet. They stay greyed.
+constexpr std::initializer_list<int> kWithoutHandler = {14042, 14135};
 
 struct LanguageCommand {
   int command;
@@ -105,6 +109,7 @@ FrameCommandState CommandStateOf(int command, const FrameCommandSnapshot& s, con
   // One of the two theme buttons shows: the one that switches to the other theme.
   if (command == 33012) state.toolbarButtonHidden = s.themeColor != 1;
   if (command == 33013) state.toolbarButtonHidden = s.themeColor != 0;
+  if (In(command, kWithoutHandler)) state.enabled = false;
   return state;
 }
 

@@ -94,6 +94,10 @@ const StateCase kCases[] = {
      [](const FrameCommandState& st) { return !st.enabled; }},
     {"14052 needs its area too", 14052, [](FrameCommandSnapshot& s) { s.hasActiveGraph = true; },
      [](const FrameCommandState& st) { return !st.enabled; }},
+    {"14135 has no handler: greyed with a project open", 14135, [](FrameCommandSnapshot&) {},
+     [](const FrameCommandState& st) { return !st.enabled && !st.menuItemRemoved; }},
+    {"the frequency-response measurement has no road yet", 14042, [](FrameCommandSnapshot&) {},
+     [](const FrameCommandState& st) { return !st.enabled; }},
     {"a command of no rule is on", 14071, [](FrameCommandSnapshot& s) { s = {}; },
      [](const FrameCommandState& st) { return st.enabled && !st.text && !st.checked; }},
 };

@@ -1,7 +1,8 @@
 // KYR2Main on a real X server (Xvfb, the xcb platform): the window shows its
-// panes, toolbars and status bar, and a second start brings it to the
-// front. Each run has its own X server (xvfb-run -a), runtime folder and
-// IPC namespace; the script stops what it starts by its PID.
+// panes, toolbars and status bar (CAP and NUM empty while the locks are
+// off), and a second start brings it to the front. Each run has its own X
+// server (xvfb-run -a), runtime folder and IPC namespace; the script stops
+// what it starts by its PID.
 
 #include "MainAppFixtures.h"
 
@@ -59,9 +60,10 @@ TEST_F(MainWindowXvfb, TheWindowShowsItsPanesBarsAndStatusBar) {
       {"the project pane's caption", QRect(0, 62, 190, 18)},
       {"the parameter pane's caption", QRect(960, 62, 235, 18)},
       {"the status bar's first pane", QRect(0, 782, 120, 16)},
-      {"the caps and num panes", QRect(1080, 782, 110, 16)},
   };
   for (const auto& a : areas) EXPECT_GT(ForegroundPixels(image, a.area), 30) << a.name;
+  // The server starts with Caps Lock and Num Lock off: CAP and NUM show nothing.
+  EXPECT_LT(ForegroundPixels(image, QRect(1080, 782, 100, 16)), 5) << "the caps and num panes";
   // The panes' client areas are plain, the child-window area darker than they.
   EXPECT_EQ(ForegroundPixels(image, QRect(20, 200, 150, 300)), 0);
   EXPECT_LT(QColor(image.pixel(600, 400)).lightness(), QColor(image.pixel(100, 300)).lightness());
