@@ -415,6 +415,12 @@ int CKYR2ViewProjectData::RemoveCompareOneTime(int index, int functionKind) {
   return 1;
 }
 
+int CKYR2ViewProjectData::ModifyMeasureSetting(CKYR2ViewOneTimeAdjustData* node) {
+  if (!node) return 0;
+  node->SetNcInfo(m_pNcSysInfo.get());
+  return node->ModifyMeasureSetting();
+}
+
 void CKYR2ViewProjectData::DeleteOneTimeObject(CKYR2ViewOneTimeAdjustData* node) {
   auto it = std::find_if(m_arrNodes.begin(), m_arrNodes.end(), [node](const auto& n) { return n.get() == node; });
   if (node && it != m_arrNodes.end()) m_arrNodes.erase(it);
