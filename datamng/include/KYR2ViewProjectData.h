@@ -189,6 +189,8 @@ class CKYR2ViewProjectData {
   int CopyNodeData(CKYR2ViewProjectData* source, const _stNodeMsg& msg, int& nextId, int& functionKind,
                    QString& displayText);
   CKYR2ViewOneTimeAdjustData* CreateCompareOneTimeAdjustDataPtr(int functionKind);
+  // The data ID of the compare node of a compare kind (7, 4, 5); 0 for another kind.
+  static int GetCompareNodeDataID(int functionKind);
   int RemoveCompareOneTime(int index, int functionKind);
   void DeleteOneTimeObject(CKYR2ViewOneTimeAdjustData* node);
   int DeleteNodeInfo(int dataId);

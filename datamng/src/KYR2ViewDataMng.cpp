@@ -198,22 +198,8 @@ CKYR2ViewOneTimeAdjustData* CKYR2ViewDataMng::GetOneTimeAdjustDataPtr(int projec
   }
 }
 
-namespace {
-
-// The data ID of a project's compare node of a compare kind; 0 for another kind.
-int CompareNodeDataId(int compareKind) {
-  switch (compareKind) {
-    case NODEKIND_RANDOM_PATH: return 0x10000;
-    case NODEKIND_TIME: return 0x1000000;
-    case NODEKIND_CIRCLE: return 0x10000000;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 CKYR2ViewOneTimeAdjustData* CKYR2ViewDataMng::GetCompareOneTimeAdjustDataPtr(int compareKind) const {
-  const int dataId = CompareNodeDataId(compareKind);
+  const int dataId = CKYR2ViewProjectData::GetCompareNodeDataID(compareKind);
   if (dataId == 0) return nullptr;
   for (const auto& project : m_arrProjects) {
     if (project->GetCompareCount(compareKind) > 0) return project->GetCompareOneTimeAdjustData(dataId, compareKind);
@@ -222,12 +208,12 @@ CKYR2ViewOneTimeAdjustData* CKYR2ViewDataMng::GetCompareOneTimeAdjustDataPtr(int
 }
 
 void CKYR2ViewDataMng::DelCompareOneTimeAdjustDataPtr(int compareKind) {
-  if (CompareNodeDataId(compareKind) == 0) return;
+  if (CKYR2ViewProjectData::GetCompareNodeDataID(compareKind) == 0) return;
   for (auto& project : m_arrProjects) project->RemoveCompareOneTime(0, compareKind);
 }
 
 int CKYR2ViewDataMng::IsCompareNodeExist(int compareKind) const {
-  if (CompareNodeDataId(compareKind) == 0) return 0;
+  if (CKYR2ViewProjectData::GetCompareNodeDataID(compareKind) == 0) return 0;
   for (const auto& project : m_arrProjects) {
     if (project->GetCompareCount(compareKind) > 0) return 1;
   }
