@@ -113,6 +113,11 @@ class CKYR2VIEWStgDataFile {
   // when a Delete asked for it): 0 or -1. Without, the changes stay
   // uncommitted for a later commit.
   std::uint32_t ReleaseCommits(bool commit);
+  // With `deferred`, a Delete does not commit by itself: the next
+  // SetDataCommit makes it durable together with what was written since
+  // (consolidating), so that replacing an element by a new one is one
+  // commit. The setting stays across Create, Open and Close.
+  void SetDeleteCommitsDeferred(bool deferred);
   void SetZipFlag(int flag);
   int GetZipFlag() const;
 
@@ -153,6 +158,7 @@ class CKYR2VIEWStgDataFile {
   bool m_bReadOnly = false;
   int m_nCommitHold = 0;               // saves in progress
   bool m_bConsolidateHeld = false;     // a Delete asked for a consolidating commit
+  bool m_bDeleteCommitsDeferred = false;
   bool m_bUncommittedFailure = false;  // a write or commit failed since the last commit
   mutable std::recursive_mutex m_csLock;
 };

@@ -8,13 +8,19 @@
 // Project IDs start at 1; every NewProject and OpenProject takes the next
 // number; a failed NewProject gives it back, a failed OpenProject does not.
 // The data manager takes no lock of its own: callers use it from one
-// thread. Data nodes, compare nodes and the measurement-setting template
-// project are not held yet.
+// thread.
+//
+// The measurement-setting template "KYR2samptemp.nst" lives in the data
+// folder. It is made at construction when missing and opened on demand; a
+// file that does not read as a template is kept under a stamped name beside
+// it ("KYR2samptemp_<yyyymmddhhmmss>.nst", named in the log) and a new one
+// takes its place.
 
 #include "DriveMotorTable.h"
 #include "KYR2IniDataFile.h"
 #include "KYR2VIEWStgDataFile.h"
 #include "KYR2ViewProjectData.h"
+#include "KYR2ViewTempletProjectData.h"
 #include "NcSysRecords.h"
 #include "UTF8ConfigCopy.h"
 
@@ -58,6 +64,26 @@ class CKYR2ViewDataMng {
   int GetAxisCount(int projectId, int kind) const;
   int IsSaveDataChanged(int projectId, int kind) const;
   int IsDataSaveing(int projectId) const;
+
+  // Data nodes: function kinds 3-7 the project's nodes, 9, 10, 11 its
+  // compare nodes of the compare kinds 7, 4, 5; null otherwise.
+  CKYR2ViewOneTimeAdjustData* GetOneTimeAdjustDataPtr(int projectId, int functionKind, int dataId) const;
+  // Compare nodes of the compare kinds 7 (arbitrary path), 4 (time) and 5
+  // (circle): the first open project with one answers.
+  CKYR2ViewOneTimeAdjustData* GetCompareOneTimeAdjustDataPtr(int compareKind) const;
+  // Removes and frees the first compare node of the kind of every project.
+  void DelCompareOneTimeAdjustDataPtr(int compareKind);
+  int IsCompareNodeExist(int compareKind) const;
+  // Re-fits the node's measurement settings to the project's NC: the
+  // node's answer, 0 without the project or the node.
+  int ModifyMeasureSetting(CKYR2ViewOneTimeAdjustData* node, int projectId);
+
+  // The measurement-setting template: 1 when the file is usable (made when
+  // missing); 1 when the template is open (opened once); the node of a
+  // node type, null while the template is not usable.
+  int InitSamplingSettingTemplateFile();
+  int OpenMeasureSettingTemplate();
+  CKYR2ViewOneTimeAdjustData* GetTempletOneTimeAdjustDataPtr(int nodeType);
   void GetNodes(std::uint32_t parentId, int elementType, QStringList& names) const;
 
   // Scratch buffers, cleared on every call; the same two buffers for every caller.
@@ -75,7 +101,7 @@ class CKYR2ViewDataMng {
   // "KYR2.db" beside the configuration file, created empty when missing;
   // empty when there is no configuration file or it cannot be opened.
   static QString GetDataBaseFilePath();
-  // "KYR2samptemp.nst" beside the configuration file; empty without one.
+  // "KYR2samptemp.nst" in the data folder.
   static QString GetTempletFilePath();
   static bool IsConfigInProgramFolder();
 
@@ -110,6 +136,13 @@ class CKYR2ViewDataMng {
   void EnsureBuffers();
   // Waits for the project's worker and releases its tree under its lock.
   static void ReleaseProject(CKYR2ViewProjectData& project);
+  // The template project (made when missing) with the buffers, the
+  // configuration and the drive and motor table bound.
+  CKYR2ViewTempletProjectData& TempletProject();
+  void BindTemplet(CKYR2ViewTempletProjectData& templet);
+  // Renames a template file that does not read as one to a stamped name
+  // beside it; 1 done.
+  static int SetAsideTempletFile(const QString& path, std::uint32_t code);
 
   int m_nLastProjectID = 0;
   std::unique_ptr<CKYR2IniDataFile> m_pIniDataFile;
@@ -121,5 +154,7 @@ class CKYR2ViewDataMng {
   std::unique_ptr<std::uint8_t[]> m_tempBuffer;
   std::uint8_t* m_pTempBuffer = nullptr;  // the holder GetDoublePtrTempBuffer hands out
   std::unique_ptr<std::uint8_t[]> m_pProjectTempBuffer;
+  std::unique_ptr<CKYR2ViewTempletProjectData> m_pTempletProject;
+  int m_nTempletReady = 0;
   CKYR2VIEWStgDataFile m_stgFile;
 };

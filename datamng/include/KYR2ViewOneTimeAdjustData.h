@@ -574,10 +574,16 @@ class CKYR2ViewOneTimeAdjustData {
   int IsShowPreTriggerDelayAera(int mode, int index) const;
   void GetPretriggerDelayInfo(int curveNo, _stPretriggerDelayInfo& info);
   int IsUseNCProgram() const;
+  // Puts the test program, in the code page of the language in use, into
+  // the program command data.
   void SetProgramData();
+  // The program bytes and the X, Y, Z offsets of the standard curve; null
+  // without common data.
+  _stProgramCommandData* GetProgramCommandData() {
+    return m_pMeasureCommonData ? &m_pMeasureCommonData->ProgramCommand : nullptr;
+  }
   // Reads "NodeExtendInfo" under the node's storage; 1 also when it is absent.
   int OpenOtherBasicInfo(_Node* node);
-  // The program bytes are the common record's AuxBuffer (a node block) and AuxCount.
   // Channel roles.
   static void GetOvershootChannelInfo(QMap<int, int>* map, const QList<_stChannelSetting>& channels);
   static int GetSpeedCommandChannelNo(const QList<_stChannelSetting>& channels, const _stChannelSetting& channel);
@@ -595,6 +601,9 @@ class CKYR2ViewOneTimeAdjustData {
   int IsSameCurveSetting(QString a, QString b);
   int GetOneCurveSettingInAllCurveSettings(int index, QString& radius, QString* speed = nullptr);
   int GetCurveSettingInSamplingSetting(int index, QString& radius, QString* speed = nullptr);
+  // The circle texts of imported data set n; the texts stay as they are
+  // when there is no such set. Always 1.
+  int GetCurveSettingInSamplingImportSetting(int importIndex, QString& radius, QString* speed = nullptr);
   void UpdateResamplingCurveSetting();
   // Re-fitting a measurement to the project's NC.
   int ModifyMeasureSetting();
@@ -635,6 +644,9 @@ class CKYR2ViewOneTimeAdjustData {
   double GetImportPeriodmsByIndex(int importIndex, const int* compareIndex);
   int GetImportCurveDataInfo(char*& data, unsigned long& length, int importIndex, const int* compareIndex);
   int IsSameNodeData(int channelA, int channelB) const;
+  // The same for channel numbers that may name a time curve (0x8000 | its
+  // position in the time set), which stands for the curve's first channel.
+  int IsSameDataType(int channelA, int channelB) const;
   void GetImportAttributeInfo(QList<double>& periods) const;
   int GetImportCount(const int* compareIndex) const;
   int GetImportChannelSettingCount() const;

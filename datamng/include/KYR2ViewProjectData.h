@@ -107,6 +107,8 @@ class CKYR2ViewProjectData {
   int GetProjectID() const { return m_nProjectID; }
   QString GetProjectName() const;
   void SetIniFleDataFile(CKYR2IniDataFile* ini);
+  // The configuration file the data manager bound, null when none.
+  CKYR2IniDataFile* GetInipFile() const { return m_pIniDataFile; }
   void SetDirverMotorData(_stDirveMotorData* table) { m_pDirveMotorData = table; }
   _stDirveMotorData* GetDirverMotorData() const { return m_pDirveMotorData; }
   // Borrows the data manager's buffers (kSharedBufferSize and
@@ -173,6 +175,9 @@ class CKYR2ViewProjectData {
   QString BuildFileFailMessage(const QString& path) const;
   void SetFileFailMessage(const QString& path) const;
   CKYR2ViewOneTimeAdjustData* CreateOneTimeAdjustData(const _stNodeMsg& msg);
+  // Binds the node to this project's NC information and re-fits its
+  // measurement settings to that NC: the node's answer, 0 for a null node.
+  int ModifyMeasureSetting(CKYR2ViewOneTimeAdjustData* node);
   // Nodes made from imports (ProjectImportNodes.cpp), bound to this
   // project's file but not in its node list: the caller owns them. Null on
   // failure. CreateNCSAMPOnetime needs the project's NC information.
@@ -184,6 +189,8 @@ class CKYR2ViewProjectData {
   int CopyNodeData(CKYR2ViewProjectData* source, const _stNodeMsg& msg, int& nextId, int& functionKind,
                    QString& displayText);
   CKYR2ViewOneTimeAdjustData* CreateCompareOneTimeAdjustDataPtr(int functionKind);
+  // The data ID of the compare node of a compare kind (7, 4, 5); 0 for another kind.
+  static int GetCompareNodeDataID(int functionKind);
   int RemoveCompareOneTime(int index, int functionKind);
   void DeleteOneTimeObject(CKYR2ViewOneTimeAdjustData* node);
   int DeleteNodeInfo(int dataId);

@@ -42,6 +42,16 @@ struct _stWatchOutData {
   _stVersionInfo WatchValues2;
 };
 
+// The program a node's standard (reference) curve is drawn from: the test
+// program as 8-bit text in the code page of the language (a node block, one
+// zero byte after the text, owned by the node) and the offsets of the X, Y
+// and Z axes by which the user moves that curve.
+struct _stProgramCommandData {
+  char* PrgData = nullptr;
+  std::uint32_t PrgDataLength = 0;
+  double Offset[3] = {0.0, 0.0, 0.0};  // X, Y, Z
+};
+
 struct StringTriple {
   QString First;
   QString Second;
@@ -90,9 +100,7 @@ struct _stMeasurementCommonData {
   int AxisSystemNo = 1;
   int SamplingOption7 = 1;
   // Set at construction only; Reset and Assign leave them alone.
-  char* AuxBuffer = nullptr;
-  int AuxCount = 0;
-  double AuxValues[3] = {0.0, 0.0, 0.0};
+  _stProgramCommandData ProgramCommand;
   int AuxFlag = 1;
   StringTriple ExtraTexts;
   double UserSamplingPeriod = 0.0;
@@ -100,7 +108,7 @@ struct _stMeasurementCommonData {
   int UnitDisplay = -1;
 
   // The defaults, except the fields set at construction only; the lists
-  // are emptied and the buffers dropped (not freed).
+  // are emptied and the sampled-data buffer dropped (not freed).
   void Reset();
   // Copies every field of `source` except the auxiliary fields; mode 1
   // leaves this record without sampled data, any other mode makes both refer

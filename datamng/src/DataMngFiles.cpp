@@ -47,10 +47,9 @@ QString CKYR2ViewDataMng::GetDataBaseFilePath() {
   return OpensReadWrite(path, true) ? path : QString();
 }
 
-// Without a configuration folder there is no template path: never a file at
-// the filesystem root.
+// The template belongs to the user's data, wherever the configuration lies.
 QString CKYR2ViewDataMng::GetTempletFilePath() {
-  const QString config = GetConfigFilePath(false);
-  if (config.isEmpty()) return QString();
-  return FolderOf(config) + QStringLiteral("/KYR2samptemp.nst");
+  const QString data = GetDataPath();
+  if (data.isEmpty()) return QString();
+  return data + u'/' + QLatin1String(kTemplateFileName);
 }

@@ -18,6 +18,14 @@ bool SameSource(const _stNodeMsg& a, const _stNodeMsg& b) {
   return a.DataID == b.DataID && a.FunctionKind == b.FunctionKind && a.ProjectID == b.ProjectID;
 }
 
+// A calculated reference (0x8000 | n) stands for the first channel of time
+// curve n, -1 when there is none; any other number is the channel itself.
+int CalculatedFirstChannel(int channel, const QList<_stSingleCurveSetting>* time) {
+  if (channel < 0 || (channel & kCalculated) == 0) return channel;
+  const int number = channel & ~kCalculated;
+  return time && number < time->size() ? (*time)[number].ChannelNo1 : -1;
+}
+
 int ChannelCountOfSets(const QList<int>& keys, const QMap<int, _stCompareNodeData>& sets) {
   int total = 0;
   for (int key : keys) {
@@ -58,14 +66,11 @@ bool ResolveCurve(const _stAllChCurveSettings* set, int index, const _stAllChCur
   const _stSingleCurveSetting& curve = set->Curves[index];
   source = curve.SrcNodeMsg;
   channel = curve.ChannelNo1;
-  if (channel >= 0 && (channel & kCalculated) != 0) {
-    const int number = channel & ~kCalculated;
-    const QList<_stSingleCurveSetting>* time = &ownTime.Curves;
-    if (comparing) {
-      const _stCompareNodeData* record = compareRecordOf(curve.SrcNodeMsg);
-      time = record ? &record->TimeSettings.Curves : nullptr;
-    }
-    channel = time && number < time->size() ? (*time)[number].ChannelNo1 : -1;
+  if (comparing && channel >= 0 && (channel & kCalculated) != 0) {
+    const _stCompareNodeData* record = compareRecordOf(curve.SrcNodeMsg);
+    channel = CalculatedFirstChannel(channel, record ? &record->TimeSettings.Curves : nullptr);
+  } else {
+    channel = CalculatedFirstChannel(channel, &ownTime.Curves);
   }
   return true;
 }
@@ -175,6 +180,11 @@ int CKYR2ViewOneTimeAdjustData::IsSameNodeData(int channelA, int channelB) const
                  GetImportIndex(channelB, static_cast<const _stNodeMsg*>(nullptr))
              ? 1
              : 0;
+}
+
+int CKYR2ViewOneTimeAdjustData::IsSameDataType(int channelA, int channelB) const {
+  const QList<_stSingleCurveSetting>* time = &m_TimeCurveSettings.Curves;
+  return IsSameNodeData(CalculatedFirstChannel(channelA, time), CalculatedFirstChannel(channelB, time));
 }
 
 // ---- Counts ---------------------------------------------------------------

@@ -329,7 +329,7 @@ std::uint32_t CKYR2VIEWStgDataFile::DeleteLocked(const QString& name, _Node* par
     return kStgFail;
   }
   if (m_nDeleteDepth == 1) {
-    if (m_nCommitHold > 0) {
+    if (m_nCommitHold > 0 || m_bDeleteCommitsDeferred) {
       m_bConsolidateHeld = true;
     } else {
       CommitRoot(STGC_CONSOLIDATE);
@@ -482,7 +482,16 @@ std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data,
 std::uint32_t CKYR2VIEWStgDataFile::SetDataCommit() {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
   if (m_nCommitHold > 0) return 0;
-  return CommitRoot(STGC_OVERWRITE);
+  const bool consolidate = m_bConsolidateHeld;
+  m_bConsolidateHeld = false;
+  const std::uint32_t result = CommitRoot(consolidate ? STGC_CONSOLIDATE : STGC_OVERWRITE);
+  if (result != 0) m_bConsolidateHeld = consolidate;
+  return result;
+}
+
+void CKYR2VIEWStgDataFile::SetDeleteCommitsDeferred(bool deferred) {
+  std::lock_guard<std::recursive_mutex> lock(m_csLock);
+  m_bDeleteCommitsDeferred = deferred;
 }
 
 void CKYR2VIEWStgDataFile::HoldCommits() {

@@ -4,6 +4,7 @@
 #include "KYR2ViewDataMng.h"
 
 #include "DisplayOptions.h"
+#include "KYR2ViewOneTimeAdjustData.h"
 #include "NodeKindTables.h"
 
 #include <algorithm>
@@ -11,11 +12,14 @@
 
 CKYR2ViewDataMng::CKYR2ViewDataMng() {
   Initialize();
+  m_nTempletReady = InitSamplingSettingTemplateFile();
   InitDirverMotorData();
   InitUnitInfo();
 }
 
 CKYR2ViewDataMng::~CKYR2ViewDataMng() {
+  // The template borrows the buffers, the configuration and the table.
+  m_pTempletProject.reset();
   for (auto& project : m_arrProjects) ReleaseProject(*project);
   m_arrProjects.clear();
   m_pIniDataFile.reset();
@@ -175,6 +179,50 @@ int CKYR2ViewDataMng::IsDataSaveing(int projectId) const {
     if (project->IsDataSaveing()) return 1;
   }
   return 0;
+}
+
+CKYR2ViewOneTimeAdjustData* CKYR2ViewDataMng::GetOneTimeAdjustDataPtr(int projectId, int functionKind,
+                                                                      int dataId) const {
+  CKYR2ViewProjectData* project = GetProjectDataPointer(projectId);
+  if (!project) return nullptr;
+  switch (functionKind) {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: return project->GetOneTimeAdjustData(dataId);
+    case NODEKIND_COMPARE_RANDOM_PATH: return project->GetCompareOneTimeAdjustData(dataId, NODEKIND_RANDOM_PATH);
+    case NODEKIND_COMPARE_TIME: return project->GetCompareOneTimeAdjustData(dataId, NODEKIND_TIME);
+    case NODEKIND_COMPARE_CIRCLE: return project->GetCompareOneTimeAdjustData(dataId, NODEKIND_CIRCLE);
+    default: return nullptr;
+  }
+}
+
+CKYR2ViewOneTimeAdjustData* CKYR2ViewDataMng::GetCompareOneTimeAdjustDataPtr(int compareKind) const {
+  const int dataId = CKYR2ViewProjectData::GetCompareNodeDataID(compareKind);
+  if (dataId == 0) return nullptr;
+  for (const auto& project : m_arrProjects) {
+    if (project->GetCompareCount(compareKind) > 0) return project->GetCompareOneTimeAdjustData(dataId, compareKind);
+  }
+  return nullptr;
+}
+
+void CKYR2ViewDataMng::DelCompareOneTimeAdjustDataPtr(int compareKind) {
+  if (CKYR2ViewProjectData::GetCompareNodeDataID(compareKind) == 0) return;
+  for (auto& project : m_arrProjects) project->RemoveCompareOneTime(0, compareKind);
+}
+
+int CKYR2ViewDataMng::IsCompareNodeExist(int compareKind) const {
+  if (CKYR2ViewProjectData::GetCompareNodeDataID(compareKind) == 0) return 0;
+  for (const auto& project : m_arrProjects) {
+    if (project->GetCompareCount(compareKind) > 0) return 1;
+  }
+  return 0;
+}
+
+int CKYR2ViewDataMng::ModifyMeasureSetting(CKYR2ViewOneTimeAdjustData* node, int projectId) {
+  CKYR2ViewProjectData* project = GetProjectDataPointer(projectId);
+  return project && node ? project->ModifyMeasureSetting(node) : 0;
 }
 
 void CKYR2ViewDataMng::GetNodes(std::uint32_t parentId, int elementType, QStringList& names) const {

@@ -19,11 +19,7 @@ _stCurveColorInfo& ColorEntry(_stGraphSetting& look, int index) {
 
 void _stMeasurementCommonData::Reset() {
   _stMeasurementCommonData defaults;
-  defaults.AuxBuffer = AuxBuffer;
-  defaults.AuxCount = AuxCount;
-  defaults.AuxValues[0] = AuxValues[0];
-  defaults.AuxValues[1] = AuxValues[1];
-  defaults.AuxValues[2] = AuxValues[2];
+  defaults.ProgramCommand = ProgramCommand;
   defaults.AuxFlag = AuxFlag;
   defaults.UnitInput = UnitInput;
   defaults.UnitDisplay = UnitDisplay;
@@ -33,11 +29,7 @@ void _stMeasurementCommonData::Reset() {
 void _stMeasurementCommonData::Assign(const _stMeasurementCommonData& source, int mode) {
   if (&source == this) return;
   _stMeasurementCommonData copy = source;
-  copy.AuxBuffer = AuxBuffer;
-  copy.AuxCount = AuxCount;
-  copy.AuxValues[0] = AuxValues[0];
-  copy.AuxValues[1] = AuxValues[1];
-  copy.AuxValues[2] = AuxValues[2];
+  copy.ProgramCommand = ProgramCommand;
   copy.AuxFlag = AuxFlag;
   if (mode == 1) {
     copy.SampledData = nullptr;

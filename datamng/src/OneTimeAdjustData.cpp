@@ -343,8 +343,8 @@ void CKYR2ViewOneTimeAdjustData::ReleaseATSData() {
 void CKYR2ViewOneTimeAdjustData::ReleaseAdjustDataObject() {
   if (m_pMeasureCommonData) {
     FreeSampledData();
-    FreeNodeBlock(m_pMeasureCommonData->AuxBuffer);
-    m_pMeasureCommonData->AuxBuffer = nullptr;
+    FreeNodeBlock(m_pMeasureCommonData->ProgramCommand.PrgData);
+    m_pMeasureCommonData->ProgramCommand.PrgData = nullptr;
     m_pMeasureCommonData.reset();
   }
   std::free(m_pSamplingBuffer);  // the joined buffer grows with realloc

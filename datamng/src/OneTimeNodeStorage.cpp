@@ -395,7 +395,10 @@ int CKYR2ViewOneTimeAdjustData::SaveAdjustData(void* extra, int commit, int curv
     case kNodeTQRUE: result = 1; break;
     default: result = 0; break;  // a type that is not stored
   }
-  if (m_pProjectFileOperateObject && result == 1 && commit == 1) m_pProjectFileOperateObject->SetDataCommit();
+  // A save whose commit fails has not reached the file.
+  if (m_pProjectFileOperateObject && result == 1 && commit == 1 && m_pProjectFileOperateObject->SetDataCommit() != 0) {
+    return 0;
+  }
   return result;
 }
 

@@ -389,20 +389,28 @@ int CKYR2ViewProjectData::CopyNodeData(CKYR2ViewProjectData* source, const _stNo
   return 1;
 }
 
+int CKYR2ViewProjectData::GetCompareNodeDataID(int functionKind) {
+  switch (functionKind) {
+    case NODEKIND_RANDOM_PATH: return 0x10000;
+    case NODEKIND_TIME: return 0x1000000;
+    case NODEKIND_CIRCLE: return 0x10000000;
+    default: return 0;
+  }
+}
+
 CKYR2ViewOneTimeAdjustData* CKYR2ViewProjectData::CreateCompareOneTimeAdjustDataPtr(int functionKind) {
   std::unique_ptr<CKYR2ViewOneTimeAdjustData> node = MakeBoundNode();
   int nodeType = 0;
-  int dataId = 0;
   std::uint32_t title = 0;
   switch (functionKind) {
-    case NODEKIND_RANDOM_PATH: nodeType = kNodeCompareRandomPath; dataId = 0x10000; title = 17623; break;
-    case NODEKIND_TIME: nodeType = kNodeCompareTime; dataId = 0x1000000; title = 17624; break;
-    case NODEKIND_CIRCLE: nodeType = kNodeCompareCircle; dataId = 0x10000000; title = 17625; break;
+    case NODEKIND_RANDOM_PATH: nodeType = kNodeCompareRandomPath; title = 17623; break;
+    case NODEKIND_TIME: nodeType = kNodeCompareTime; title = 17624; break;
+    case NODEKIND_CIRCLE: nodeType = kNodeCompareCircle; title = 17625; break;
     default: return node.release();  // belongs to the caller
   }
   node->CreateAdjustDataObject(nodeType);
   if (_stAllChCurveSettings* settings = node->GetCurveSettings(CURVE_TIME)) settings->CurveTitle = LangText(title);
-  node->SetAdjustBasicInfo(dataId, QString());
+  node->SetAdjustBasicInfo(GetCompareNodeDataID(functionKind), QString());
   CKYR2ViewOneTimeAdjustData* raw = node.release();
   AddCompareOneTimeObject(raw, functionKind);
   return raw;
@@ -413,6 +421,12 @@ int CKYR2ViewProjectData::RemoveCompareOneTime(int index, int functionKind) {
   if (!list || index < 0 || index >= static_cast<int>(list->size())) return 0;
   list->erase(list->begin() + index);
   return 1;
+}
+
+int CKYR2ViewProjectData::ModifyMeasureSetting(CKYR2ViewOneTimeAdjustData* node) {
+  if (!node) return 0;
+  node->SetNcInfo(m_pNcSysInfo.get());
+  return node->ModifyMeasureSetting();
 }
 
 void CKYR2ViewProjectData::DeleteOneTimeObject(CKYR2ViewOneTimeAdjustData* node) {

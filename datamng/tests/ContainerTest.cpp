@@ -330,6 +330,32 @@ TEST_F(Container, DeleteRemovesTheSubtreeFromTreeAndFile) {
   EXPECT_EQ(Children(), QStringList{"Keep"});
 }
 
+// The file as the disk holds it now, read from a copy of its bytes.
+TEST_F(Container, ADeferredDeleteReachesTheFileWithTheNextCommit) {
+  stg_.SetDeleteCommitsDeferred(true);
+  _Node* big = Make("Big", 1);
+  std::vector<std::uint8_t> bulk(200000, 'z');
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(stg_.Write(Make(QString("S%1").arg(i), 2, big), bulk.data(), 200000), 0u);
+  _Node* keep = Make("Keep", 2);
+  ASSERT_EQ(stg_.Write(keep, Bytes("old").data(), 3), 0u);
+  ASSERT_EQ(stg_.SetDataCommit(), 0u);
+  const auto before = fs::file_size(file_);
+  const fs::path copy = dir_ / "copy.kyr";
+  const auto onDisk = [&](const std::vector<std::string>& path) {
+    fs::copy_file(file_, copy, fs::copy_options::overwrite_existing);
+    return RawStream(copy, path);
+  };
+
+  ASSERT_EQ(stg_.Delete("Big", nullptr), 0u);
+  EXPECT_EQ(Children(), QStringList{"Keep"});
+  EXPECT_EQ(onDisk({"Big", "S1"}), std::string(1 << 16, 'z')) << "the delete waits for the next commit";
+  ASSERT_EQ(stg_.Write(keep, Bytes("new").data(), 3), 0u);
+  ASSERT_EQ(stg_.SetDataCommit(), 0u);
+  EXPECT_EQ(onDisk({"Big", "S1"}), "<no storage>");
+  EXPECT_EQ(onDisk({"Keep"}), "new");
+  EXPECT_LT(fs::file_size(file_), before / 2) << "the commit consolidated";
+}
+
 TEST_F(Container, LookupsByNameFollowEveryChangeOfTheTree) {
   // Many siblings, names that differ only in letter case (also beyond
   // ASCII), then deletes, re-creates, a rename and a reopen: each lookup

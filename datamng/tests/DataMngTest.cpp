@@ -1,6 +1,7 @@
 // The data manager: project IDs, scratch buffers, file locations and the
 // configuration objects.
 
+#include "CompareFixtures.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
@@ -91,6 +92,61 @@ TEST(DataMng, AxisCountsByKind) {
   EXPECT_EQ(mng.GetAxisCount(id + 1, 0), -1);
 }
 
+TEST(DataMng, DataNodesAndCompareNodesOfTheOpenProjects) {
+  ProgramFolder folder;
+  CKYR2ViewDataMng mng;
+  const int a = mng.NewProject(folder.File("a.kyr"), MakeNc({3}));
+  const int b = mng.NewProject(folder.File("b.kyr"), MakeNc({3}));
+  CKYR2ViewProjectData& first = *mng.GetProjectDataPointer(a);
+  CKYR2ViewProjectData& second = *mng.GetProjectDataPointer(b);
+  for (int kind : {NODEKIND_RANDOM_PATH, NODEKIND_TIME, NODEKIND_CIRCLE}) {
+    EXPECT_EQ(mng.IsCompareNodeExist(kind), 0);
+    EXPECT_EQ(mng.GetCompareOneTimeAdjustDataPtr(kind), nullptr);
+  }
+
+  // A data node of the first project is found under its project only.
+  _stNcSysInfo nc;
+  auto own = comparetest::MakeTimeNode(&nc, 1, 1, 50);
+  CKYR2ViewOneTimeAdjustData* node = own.release();
+  first.AddOneTimeObject(node);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(a, NODEKIND_TIME, 1), node);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(b, NODEKIND_TIME, 1), nullptr);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(99, NODEKIND_TIME, 1), nullptr);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(a, 8, 1), nullptr);
+
+  // A time compare node in each project; a circle compare node in the first.
+  auto x1 = comparetest::MakeTimeNode(&nc, 1, 2, 300);
+  auto x2 = comparetest::MakeTimeNode(&nc, 2, 1, 200);
+  auto round = comparetest::MakeTimeNode(&nc, 3, 2, 100, kNodeMeasureCircle);
+  const std::string roundData(round->Common().SampledData, 100);
+  CKYR2ViewOneTimeAdjustData* timeA = first.CreateCompareOneTimeAdjustDataPtr(NODEKIND_TIME);
+  CKYR2ViewOneTimeAdjustData* timeB = second.CreateCompareOneTimeAdjustDataPtr(NODEKIND_TIME);
+  CKYR2ViewOneTimeAdjustData* circles = first.CreateCompareOneTimeAdjustDataPtr(NODEKIND_CIRCLE);
+  ASSERT_EQ(timeA->AddCurveOneTimeDataToMap(x1.get(), "a", comparetest::Msg(1, NODEKIND_TIME, a)), 1);
+  ASSERT_EQ(timeB->AddCurveOneTimeDataToMap(x2.get(), "b", comparetest::Msg(2, NODEKIND_TIME, b)), 1);
+  ASSERT_EQ(circles->AddCurveOneTimeDataToMap(round.get(), "a", comparetest::Msg(3, NODEKIND_CIRCLE, a)), 1);
+  EXPECT_EQ(mng.GetCompareOneTimeAdjustDataPtr(NODEKIND_TIME), timeA) << "the first project answers";
+  EXPECT_EQ(mng.GetCompareOneTimeAdjustDataPtr(NODEKIND_CIRCLE), circles);
+  EXPECT_EQ(mng.IsCompareNodeExist(NODEKIND_TIME), 1);
+  EXPECT_EQ(mng.IsCompareNodeExist(NODEKIND_RANDOM_PATH), 0);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(b, NODEKIND_COMPARE_TIME, 0x1000000), timeB);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(a, NODEKIND_COMPARE_CIRCLE, 0x10000000), circles);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(a, NODEKIND_COMPARE_TIME, 0x10000000), nullptr);
+
+  // Deleting the time compare nodes (of every project) leaves the circle one reading its data.
+  mng.DelCompareOneTimeAdjustDataPtr(NODEKIND_TIME);
+  EXPECT_EQ(mng.IsCompareNodeExist(NODEKIND_TIME), 0);
+  EXPECT_EQ(mng.GetCompareOneTimeAdjustDataPtr(NODEKIND_TIME), nullptr);
+  EXPECT_EQ(second.GetCompareCount(NODEKIND_TIME), 0);
+  mng.DelCompareOneTimeAdjustDataPtr(NODEKIND_COMPARE_CIRCLE);  // a function kind, not a compare kind
+  ASSERT_EQ(mng.GetCompareOneTimeAdjustDataPtr(NODEKIND_CIRCLE), circles);
+  char* data = nullptr;
+  int length = 0;
+  ASSERT_EQ(circles->GetCompareCurveDataInfo(data, length, 0), 1);
+  EXPECT_EQ(std::string(data, static_cast<std::size_t>(length)), roundData);
+  EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(a, NODEKIND_TIME, 1), node);
+}
+
 TEST(DataMng, FilesBesideTheConfigurationInTheDataFolder) {
   ProgramFolder folder;
   std::filesystem::remove(folder.program() / "KYR2Config.ini");
@@ -110,13 +166,16 @@ TEST(DataMng, FilesBesideTheConfigurationInTheDataFolder) {
   EXPECT_EQ(mng.GetIniDataFile()->GetFilePath(), dataFolder + "/KYR2Config.ini");
 }
 
-TEST(DataMng, WithoutConfigurationNoDataBaseAndNoTemplatePath) {
+TEST(DataMng, WithoutConfigurationNoDataBaseButTheTemplateInTheDataFolder) {
   ProgramFolder folder;
   std::filesystem::remove(folder.program() / "KYR2Config.ini");
   EXPECT_EQ(CKYR2ViewDataMng::GetConfigFilePath(false), QString());
-  EXPECT_EQ(CKYR2ViewDataMng::GetTempletFilePath(), QString()) << "never a file at the filesystem root";
+  const QString templet = CKYR2ViewDataMng::GetTempletFilePath();
+  EXPECT_EQ(templet, CKYR2ViewDataMng::GetDataPath() + "/KYR2samptemp.nst") << "never a file at the filesystem root";
   CKYR2ViewDataMng mng;
   EXPECT_EQ(mng.GetDataBaseFile(), nullptr);
+  EXPECT_TRUE(std::filesystem::is_regular_file(templet.toStdString()));
+  EXPECT_EQ(mng.OpenMeasureSettingTemplate(), 1);
   ASSERT_NE(mng.GetIniDataFile(), nullptr);
   EXPECT_EQ(mng.GetUnitInfo().InputUnit, 0) << "the empty configuration answers its defaults";
 }

@@ -100,6 +100,27 @@ TEST(ImportedData, ASetTakesTheFreeSlotsAfterTheLastCheckedChannelAndIsFoundAgai
   EXPECT_EQ(node->GetImportIndex(1, CURVE_TIME), 0);
   EXPECT_EQ(node->IsSameNodeData(0, 1), 1);
   EXPECT_EQ(node->IsSameNodeData(0, 6), 0);
+  // A time curve (0x8000 | its place) stands for its first channel: curve 0
+  // shows the node's own channel 0, curve 1 the set's first channel (5).
+  const struct {
+    int a;
+    int b;
+    int same;
+  } dataTypes[] = {
+      {0, 1, 1},      {5, 9, 1},       {0x8000 | 0, 4, 1}, {0x8000 | 1, 6, 1}, {0x8000 | 1, 0, 0},
+      {0x8000 | 1, 0x8000 | 0, 0},     {0x8000 | 9, 0, 0}, {-1, -1, 0},        {0, 10, 0},
+  };
+  for (const auto& c : dataTypes) EXPECT_EQ(node->IsSameDataType(c.a, c.b), c.same) << c.a << " " << c.b;
+  QString radius = QStringLiteral("r");
+  QString speed = QStringLiteral("s");
+  EXPECT_EQ(node->GetCurveSettingInSamplingImportSetting(1, radius, &speed), 1);
+  EXPECT_EQ(radius + speed, "rs") << "no set 1: the texts stay";
+  EXPECT_EQ(node->GetCurveSettingInSamplingImportSetting(0, radius, &speed), 1);
+  EXPECT_EQ(radius, "10");
+  EXPECT_EQ(speed, "500");
+  radius.clear();
+  EXPECT_EQ(node->GetCurveSettingInSamplingImportSetting(0, radius), 1);
+  EXPECT_EQ(radius, "10");
   EXPECT_DOUBLE_EQ(node->GetImportPeriodms(6, static_cast<const _stNodeMsg*>(nullptr)), 2.5);
   EXPECT_EQ(node->GetImportCount(nullptr), 1);
   EXPECT_EQ(node->GetImportChannelSettingCount(), 5);

@@ -41,7 +41,7 @@ TEST(MeasurementCommonData, ResetKeepsConstructionOnlyFields) {
   data.AxisSystemNo = 3;
   data.SampledData = buffer;
   data.SampledDataLength = 4;
-  data.AuxCount = 7;
+  data.ProgramCommand.PrgDataLength = 7;
   data.UnitDisplay = 1;
   data.Reset();
   EXPECT_TRUE(data.ChannelSettings.isEmpty());
@@ -49,7 +49,7 @@ TEST(MeasurementCommonData, ResetKeepsConstructionOnlyFields) {
   EXPECT_EQ(data.AxisSystemNo, 1);
   EXPECT_EQ(data.SampledData, nullptr);
   EXPECT_EQ(data.SampledDataLength, 0);
-  EXPECT_EQ(data.AuxCount, 7);
+  EXPECT_EQ(data.ProgramCommand.PrgDataLength, 7u);
   EXPECT_EQ(data.UnitDisplay, 1);
 }
 
@@ -61,7 +61,7 @@ TEST(MeasurementCommonData, AssignModes) {
   source.SampledDataLength = 4;
   source.ChannelSettings.append(_stChannelSetting{});
   source.ChannelSettings[0].AxisName = "X";
-  source.AuxCount = 9;
+  source.ProgramCommand.PrgDataLength = 9;
   source.UserSamplingPeriod = 0.5;
 
   _stMeasurementCommonData dropped;
@@ -69,7 +69,7 @@ TEST(MeasurementCommonData, AssignModes) {
   EXPECT_EQ(dropped.TestPrgName, "O100");
   EXPECT_EQ(dropped.SampledData, nullptr);
   EXPECT_EQ(dropped.SampledDataLength, 0);
-  EXPECT_EQ(dropped.AuxCount, 0);  // auxiliary fields stay as they were
+  EXPECT_EQ(dropped.ProgramCommand.PrgDataLength, 0u);  // the program command stays as it was
   EXPECT_EQ(dropped.UserSamplingPeriod, 0.5);
 
   _stMeasurementCommonData shared;

@@ -162,6 +162,16 @@ TEST(NodeSave, FailuresAndUnstoredTypes) {
   noSerial->SetSampledData("1", 1);
   EXPECT_EQ(noSerial->SaveAdjustData(nullptr, 0, 0), 0) << "an empty serial number fails the save";
 
+  // After a save that failed, only a whole save may commit the file: a
+  // node's own commit is refused, and the node's save says so.
+  auto refused = file.MakeNode(104);
+  nodetest::FillVGN(*refused);
+  refused->SetSampledData("1", 1);
+  file.file().HoldCommits();
+  file.file().ReleaseCommits(false);
+  EXPECT_EQ(refused->SaveAdjustData(nullptr, 0, 0), 1) << "written, not committed";
+  EXPECT_EQ(refused->SaveAdjustData(nullptr, 1, 0), 0) << "the commit failed";
+
   CKYR2ViewOneTimeAdjustData detached(nullptr);
   detached.CreateAdjustDataObject(104);
   EXPECT_EQ(detached.SaveAdjustData(nullptr, 1, 0), 0) << "no storage file";

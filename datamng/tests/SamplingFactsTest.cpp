@@ -288,22 +288,30 @@ TEST(SamplingConditions, TriggerInformationAndPretriggerAreas) {
 
 TEST(SamplingConditions, TestProgramBytesInTheCodePageOfTheLanguage) {
   _stNcSysInfo nc;
+  CKYR2ViewOneTimeAdjustData bare(&nc);
+  EXPECT_EQ(bare.GetProgramCommandData(), nullptr) << "no common data";
   auto node = MakeTimeNode(&nc, 1, 1, 10);
+  _stProgramCommandData* command = node->GetProgramCommandData();
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->PrgData, nullptr);
+  command->Offset[1] = -2.5;
   node->Common().TestProgramData = QStringLiteral("G01 X10.;\r\nM30;");
   node->SetProgramData();
-  EXPECT_EQ(node->Common().AuxCount, 15);
-  EXPECT_STREQ(node->Common().AuxBuffer, "G01 X10.;\r\nM30;");
-  node->Common().TestProgramData.clear();
+  EXPECT_EQ(command->PrgDataLength, 15u);
+  EXPECT_STREQ(command->PrgData, "G01 X10.;\r\nM30;");
+  node->Common().Reset();
+  EXPECT_EQ(node->GetProgramCommandData(), command);
+  EXPECT_EQ(command->Offset[1], -2.5) << "a reset of the sampling settings keeps the program command";
   node->SetProgramData();
-  EXPECT_EQ(node->Common().AuxCount, 0);
-  ASSERT_NE(node->Common().AuxBuffer, nullptr);
-  EXPECT_EQ(node->Common().AuxBuffer[0], 0);
+  EXPECT_EQ(command->PrgDataLength, 0u);
+  ASSERT_NE(command->PrgData, nullptr);
+  EXPECT_EQ(command->PrgData[0], 0);
 
   std::string error;
   if (!lang::LoadLanguageResource("932", &error)) GTEST_SKIP() << "no Japanese tables: " << error;
   node->Common().TestProgramData = QString::fromUtf8("(\xE8\xA9\xA6\xE9\xA8\x93)M30;");  // two kanji
   node->SetProgramData();
-  EXPECT_EQ(node->Common().AuxCount, node->Common().TestProgramData.size() + 2);
+  EXPECT_EQ(command->PrgDataLength, node->Common().TestProgramData.size() + 2);
   lang::LoadLanguageResource("437", &error);
 
   nc.NcKind = QStringLiteral("Y");

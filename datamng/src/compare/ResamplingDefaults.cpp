@@ -212,6 +212,15 @@ int CKYR2ViewOneTimeAdjustData::GetCurveSettingInSamplingSetting(int index, QStr
   return 1;
 }
 
+int CKYR2ViewOneTimeAdjustData::GetCurveSettingInSamplingImportSetting(int importIndex, QString& radius,
+                                                                       QString* speed) {
+  const _stCompareNodeData* set = GetImportData(importIndex, nullptr);
+  if (!set) return 1;
+  radius = set->Reserve1;
+  if (speed) *speed = set->Reserve2;
+  return 1;
+}
+
 void CKYR2ViewOneTimeAdjustData::UpdateResamplingCurveSetting() {
   if (m_nNodeType == kNodeSPAxisSYN && m_pSPAxisSynInfo && m_pMeasureCommonData) {
     const QString fineName = LangText(13488);

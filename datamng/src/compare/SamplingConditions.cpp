@@ -185,9 +185,9 @@ void CKYR2ViewOneTimeAdjustData::SetProgramData() {
   char* block = AllocateNodeBlock(static_cast<std::int64_t>(converted.size()));
   if (!block) return;
   if (!converted.empty()) std::memcpy(block, converted.data(), converted.size());
-  FreeNodeBlock(c.AuxBuffer);
-  c.AuxBuffer = block;
-  c.AuxCount = static_cast<int>(converted.size());
+  FreeNodeBlock(c.ProgramCommand.PrgData);
+  c.ProgramCommand.PrgData = block;
+  c.ProgramCommand.PrgDataLength = static_cast<std::uint32_t>(converted.size());
 }
 
 int CKYR2ViewOneTimeAdjustData::OpenOtherBasicInfo(_Node* node) {
