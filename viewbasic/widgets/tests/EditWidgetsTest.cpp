@@ -200,6 +200,9 @@ TEST_F(EditFixture, MaskedClipboardWorksWithinTheMaskAndTellsEachChange) {
   EXPECT_EQ(edit->text(), QString("7_") + sep + "__");
   EXPECT_EQ(edit->GetInputData(), "7___");
   EXPECT_EQ(EditCodes(parent, from, 0x41, edit), (std::vector<std::uint32_t>{EN_UPDATE, EN_UPDATE}));
+  edit->EmptyData(0);  // the mask goes with its text
+  EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_TRUE(edit->GetMask().isEmpty());
 
   // Without a mask: a plain edit, every change told.
   auto* plain = new CKYR2MaskedEdit(QString(), &parent);
