@@ -5,9 +5,11 @@
 // destroyed at process exit. Construction: the core interface, the data
 // manager, the font manager, then the core interface takes the data
 // manager's scratch buffer, then (only with a configuration file) the font
-// set of the configured language is built and handed to the dialog base.
-// Destruction: the fonts are released, then the font manager, the data
-// manager and the core interface go.
+// set of the configured language is built and handed to the dialog base;
+// the curve control takes its fonts from the controller's set
+// (CCurveCtrl::SetMainFontProvider). Destruction: the curve control's
+// provider is taken back and the fonts are released, then the font manager,
+// the data manager and the core interface go.
 //
 // Records handed out through `std::unique_ptr<_stNcSysInfo>&` belong to the
 // caller.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CurveCtrl.h"
 #include "KYR2IniDataFile.h"
 #include "KYR2ViewLogicCommDlg.h"
 #include "KYR2ViewLogicPrintDlg.h"
@@ -11,9 +12,15 @@ CKYR2ViewLogicControlMng::CKYR2ViewLogicControlMng() {
   // The core interface and the data manager share one scratch buffer.
   SetTempBuffer(reinterpret_cast<char**>(m_DataMng.GetDoublePtrTempBuffer()));
   InitMainFont();
+  // The curve control's texts follow the language's font set (the English
+  // one until a set is built).
+  CCurveCtrl::SetMainFontProvider([this](int kind) -> const QFont* { return GetMainFont(kind); });
 }
 
-CKYR2ViewLogicControlMng::~CKYR2ViewLogicControlMng() { m_ResouceMng.ReleaseMainFont(); }
+CKYR2ViewLogicControlMng::~CKYR2ViewLogicControlMng() {
+  CCurveCtrl::SetMainFontProvider(nullptr);  // the fonts go with the controller
+  m_ResouceMng.ReleaseMainFont();
+}
 
 CKYR2ViewLogicControlMng& CKYR2ViewLogicControlMng::GetInstance() {
   static CKYR2ViewLogicControlMng instance;

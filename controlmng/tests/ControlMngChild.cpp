@@ -1,6 +1,8 @@
 // The controller in a process of its own, run by ControlMngTest:
 //   fonts  prints whether a configuration file was found, the height of
-//          font kind 0 and whether the dialog base took the controller's set;
+//          font kind 0, whether the dialog base took the controller's set,
+//          and whether a curve control built now paints with the
+//          controller's fonts 0 and 3 (and their heights);
 //   exit   builds the controller, draws with its font, lets the application
 //          object go and exits: the controller is destroyed at exit.
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CurveCtrl.h"
 #include "KYR2ViewLogicControlMng.h"
 #include "lang/BaseDialog.h"
 
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
       std::printf("height %d\n", controller.GetMainFont(0)->pixelSize());
       std::printf("base %d\n", CBaseDialog::m_pFontMain == controller.GetMainFont(0) ? 1 : 0);
       std::printf("base height %d\n", CBaseDialog::m_pFontMain[0].pixelSize());
+      CCurveCtrl curve;
+      const CurvePaintFonts& fonts = curve.Painter().Fonts();
+      std::printf("curve %d %d\n", fonts.pFont == controller.GetMainFont(0) ? 1 : 0,
+                  fonts.pSmallFont == controller.GetMainFont(3) ? 1 : 0);
+      std::printf("curve heights %d %d %d\n", fonts.pFont->pixelSize(), fonts.pSmallFont->pixelSize(),
+                  fonts.pBoldFont->pixelSize());
     } else if (std::strcmp(argv[1], "exit") == 0) {
       QImage image(64, 16, QImage::Format_RGB32);
       QPainter painter(&image);

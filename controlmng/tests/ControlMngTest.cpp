@@ -63,9 +63,11 @@ struct FontCase {
 
 TEST(ControlMng, FontsAreBuiltOnlyWithAConfigurationFile) {
   const FontCase cases[] = {
-      {"no configuration", nullptr, "config 0\nheight 18\nbase 0\nbase height 18\n"},
-      {"Japanese", "[LANGUAGE]\r\nLANGUAGE=932\r\n", "config 1\nheight 15\nbase 1\nbase height 15\n"},
-      {"English", "[LANGUAGE]\r\nLANGUAGE=437\r\n", "config 1\nheight 18\nbase 1\nbase height 18\n"},
+      {"no configuration", nullptr, "config 0\nheight 18\nbase 0\nbase height 18\ncurve 1 1\ncurve heights 18 12 18\n"},
+      {"Japanese", "[LANGUAGE]\r\nLANGUAGE=932\r\n",
+       "config 1\nheight 15\nbase 1\nbase height 15\ncurve 1 1\ncurve heights 15 12 15\n"},
+      {"English", "[LANGUAGE]\r\nLANGUAGE=437\r\n",
+       "config 1\nheight 18\nbase 1\nbase height 18\ncurve 1 1\ncurve heights 18 12 18\n"},
   };
   for (const FontCase& c : cases) {
     kyrtest::TempDir program;

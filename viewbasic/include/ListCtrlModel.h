@@ -1,8 +1,9 @@
 #pragma once
 // The list control's cells without widgets: rows named by their item data,
 // per-cell properties under the key "%d.%d" (item data, column), texts, the
-// selected cell with the colours it had, the check-box column and the
-// header's check images. CKYR2ListCtrl (widgets) paints and edits them.
+// column widths and the drag of a header divider, the selected cell with the
+// colours it had, the check-box column and the header's check images.
+// CKYR2ListCtrl (widgets) paints and edits them.
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,14 @@ inline constexpr COLORREF kSelectedText = 0xFFFFFF;
 inline constexpr int kMaxCellRow = 32767;
 inline constexpr int kMaxCellColumn = 65535;
 
+// Pixels either side of a header divider that take a press as its drag.
+inline constexpr int kHeaderDividerGrip = 4;
+
+// The height the rows get: the row height asked for (SetRowHeight's image
+// list of that height), at least that of the images the rows show (the
+// check images once the list has them; 0 for none), at least 1.
+int ListRowHeight(int requested, int imageHeight);
+
 // (row << 16) + column; nothing for a cell the number cannot name.
 std::optional<int> CellNumber(int row, int column);
 inline int CellRow(std::uintptr_t number) { return static_cast<int>((number >> 16) & 0x7FFF); }
@@ -74,6 +83,26 @@ class CListCtrlModel {
   int GetMaxRows() const { return m_maxRows; }
   int GetMaxCols() const { return m_maxCols; }
   int RowCount() const { return static_cast<int>(m_texts.size()); }
+
+  // Column widths. While EnableModifyWidht allows it, a column's right
+  // divider in the header can be dragged; never column 0's. A width is
+  // never negative.
+  void EnableModifyWidht(int flag) { m_widthChange = flag; }
+  bool CanResizeColumn(int column) const;
+  void SetColumnWidth(int column, int width);
+  int ColumnLeft(int column) const;
+  int ColumnWidth(int column) const;
+  // The column whose right divider lies within `grip` pixels of x (header
+  // content coordinates), the nearest one, the later one on a tie (so that
+  // a column dragged to width 0 can be opened again); -1 for none.
+  int DividerAt(int x, int grip) const;
+  // A press at x starts the drag of the divider there when that column may
+  // be resized; a move sets its width by the distance from the press (true
+  // when it changed); a release ends it.
+  bool BeginColumnTrack(int x, int grip = kHeaderDividerGrip);
+  bool MoveColumnTrack(int x);
+  void EndColumnTrack() { m_track = ColumnTrack{}; }
+  int TrackedColumn() const { return m_track.column; }
 
   // Item data.
   void InitItemData();
@@ -150,7 +179,15 @@ class CListCtrlModel {
   void RemoveCellProperties(Map& map, int row);
   QString RowTextByChecked(int row, bool greatest) const;
 
+  struct ColumnTrack {
+    int column = -1;
+    int startX = 0;
+    int startWidth = 0;
+  };
+
   QList<stHeaderInfo> m_headers;
+  int m_widthChange = 0;
+  ColumnTrack m_track;
   int m_maxRows = 1, m_maxCols = 1;
   std::vector<std::vector<QString>> m_texts;
   std::vector<int> m_itemData;  // per row index, -1 none

@@ -70,8 +70,24 @@ class CMaskModel {
   MaskKeyResult OnChar(QChar c, int selStart, int selEnd);
   MaskKeyResult OnBackspace(int selStart, int selEnd);
   MaskKeyResult OnDelete(int selStart, int selEnd);
+  // The clipboard within the mask. A cut (or clear) removes the input
+  // characters of the selection; the following ones move left. A paste puts
+  // `text` in place of the selection: from its first input position on, the
+  // pasted characters and then the input after the selection (its empty
+  // positions closed up) fill the positions, each position taking the next
+  // character it accepts; what no longer fits falls off. `refused` when a
+  // character was skipped; when no pasted character fits, the input stays.
+  MaskKeyResult OnCut(int selStart, int selEnd);
+  MaskKeyResult OnPaste(int selStart, int selEnd, const QString& text);
 
  private:
+  // Fills the input positions from input index `firstInput` on with the
+  // characters of `source` in order, each taking the next one it accepts
+  // (the prompt included); positions left over get the prompt. `skipped` is
+  // set when a character was passed over. The index in `source` of the first
+  // character placed; -1 for none.
+  qsizetype Fill(int firstInput, const QString& source, bool& skipped);
+
   MaskSeparators m_separators;
   std::vector<CMaskData> m_positions;
   QChar m_prompt = u' ';

@@ -620,6 +620,13 @@ _stAllCurveSetting CCurveCtrlModel::BuildZoomReport() const {
     } else if (m_bFFTAreaFollowsSelection) {
       s.dAreaStartX = m_dAreaStartX;
       s.dAreaEndX = m_dAreaEndX;
+    } else if (const CCurve* cur = GetCurveAt(m_nCurCurve);
+               cur && m_nAreaSync == 0 && m_nAreaState != 0 && m_nAreaStart >= 0 && m_nAreaEnd >= 0 &&
+               cur->m_XArray.GetSize() > 0) {
+      // A shared area (curves' own indexes unset) is the current curve's
+      // X at the shared indexes, as it is drawn; not 0 and 0.
+      s.dAreaStartX = cur->GetXValue(m_nAreaStart);
+      s.dAreaEndX = cur->GetXValue(m_nAreaEnd);
     }
   }
   return s;

@@ -1,17 +1,68 @@
 #include "ListCtrlModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 std::optional<int> CellNumber(int row, int column) {
   if (row < 0 || row > kMaxCellRow || column < 0 || column > kMaxCellColumn) return std::nullopt;
   return (row << 16) + column;
 }
 
+int ListRowHeight(int requested, int imageHeight) { return std::max({requested, imageHeight, 1}); }
+
 void CListCtrlModel::SetColumns(const QList<stHeaderInfo>& headers) {
   m_headers = headers;
-  for (stHeaderInfo& header : m_headers) header.strTitle.truncate(256);
+  m_track = ColumnTrack{};
+  for (stHeaderInfo& header : m_headers) {
+    header.strTitle.truncate(256);
+    header.nWidth = std::max(header.nWidth, 0);
+  }
   m_maxCols = static_cast<int>(headers.size());
   for (auto& row : m_texts) row.resize(static_cast<size_t>(std::max(m_maxCols, 0)));
+}
+
+bool CListCtrlModel::CanResizeColumn(int column) const {
+  return m_widthChange != 0 && column > 0 && column < m_headers.size();
+}
+
+void CListCtrlModel::SetColumnWidth(int column, int width) {
+  if (column >= 0 && column < m_headers.size()) m_headers[column].nWidth = std::max(width, 0);
+}
+
+int CListCtrlModel::ColumnLeft(int column) const {
+  int left = 0;
+  for (int c = 0; c < column && c < m_headers.size(); ++c) left += m_headers[c].nWidth;
+  return left;
+}
+
+int CListCtrlModel::ColumnWidth(int column) const {
+  return column >= 0 && column < m_headers.size() ? m_headers[column].nWidth : 0;
+}
+
+int CListCtrlModel::DividerAt(int x, int grip) const {
+  int found = -1, nearest = grip + 1, right = 0;
+  for (int column = 0; column < m_headers.size(); ++column) {
+    right += m_headers[column].nWidth;
+    const int distance = std::abs(x - right);
+    if (distance <= grip && distance <= nearest) found = column, nearest = distance;
+  }
+  return found;
+}
+
+bool CListCtrlModel::BeginColumnTrack(int x, int grip) {
+  m_track = ColumnTrack{};
+  const int column = DividerAt(x, grip);
+  if (!CanResizeColumn(column)) return false;
+  m_track = ColumnTrack{column, x, m_headers[column].nWidth};
+  return true;
+}
+
+bool CListCtrlModel::MoveColumnTrack(int x) {
+  if (m_track.column < 0 || m_track.column >= m_headers.size()) return false;
+  const int width = std::max(m_track.startWidth + x - m_track.startX, 0);
+  if (width == m_headers[m_track.column].nWidth) return false;
+  m_headers[m_track.column].nWidth = width;
+  return true;
 }
 
 void CListCtrlModel::SetMaxRows(int rows) {

@@ -112,26 +112,33 @@ QString CMaskModel::GetInputData(const QString& display) const {
 }
 
 int CMaskModel::SetInputData(const QString& text, int begin, int allowPrompt) {
-  QString source = GetInputData().left(std::max(begin, 0));
-  if (allowPrompt) source += text;
+  QString source;
+  if (allowPrompt) source = text;
   else for (const QChar c : text) if (c != m_prompt) source += c;
-  int result = 1;
-  qsizetype next = 0;
+  bool skipped = false;
+  Fill(std::max(begin, 0), source, skipped);
+  return skipped ? 0 : 1;
+}
+
+qsizetype CMaskModel::Fill(int firstInput, const QString& source, bool& skipped) {
+  qsizetype next = 0, firstPlaced = -1;
+  int index = 0;
   for (CMaskData& data : m_positions) {
-    if (!data.IsInputData()) continue;
+    if (!data.IsInputData() || index++ < firstInput) continue;
     bool placed = false;
     while (next < source.size()) {
       const QChar c = source[next++];
       if (c == m_prompt || data.IsValidInput(c)) {
         data.m_chValue = c == m_prompt ? c : data.PreProcessChar(c);
+        if (firstPlaced < 0) firstPlaced = next - 1;
         placed = true;
         break;
       }
-      result = 0;
+      skipped = true;
     }
     if (!placed) data.m_chValue = m_prompt;
   }
-  return result;
+  return firstPlaced;
 }
 
 void CMaskModel::SetPromptSymbol(QChar prompt) {
@@ -268,4 +275,32 @@ MaskKeyResult CMaskModel::OnDelete(int selStart, int selEnd) {
   int from = selStart, to = selEnd == selStart ? selStart + 1 : selEnd;
   while (from < Count() && DeleteRange(from, to) == 0) ++from, ++to;
   return {false, GetNextInputLocation(std::min(from, Count())), true};
+}
+
+MaskKeyResult CMaskModel::OnCut(int selStart, int selEnd) {
+  if (!HasMask()) return {false, selStart, false};
+  DeleteRange(selStart, selEnd);
+  return {false, GetNextInputLocation(selStart), true};
+}
+
+MaskKeyResult CMaskModel::OnPaste(int selStart, int selEnd, const QString& text) {
+  if (!HasMask()) return {false, selStart, false};
+  QString pasted;
+  for (const QChar c : text) if (c != m_prompt) pasted += c;
+  const int at = GetNextInputLocation(selStart);
+  if (pasted.isEmpty() || at >= Count()) return {!pasted.isEmpty(), selStart, true};
+  const int first = RPtoLP(at);
+  int selected = 0;
+  for (int i = at; i < std::min(selEnd, Count()); ++i) selected += IsInputData(i);
+  // The input after the selection closes up behind the pasted characters.
+  QString after;
+  for (const QChar c : GetInputData().mid(first + selected)) if (c != m_prompt) after += c;
+  const std::vector<CMaskData> saved = m_positions;
+  bool skipped = false;
+  const qsizetype firstPlaced = Fill(first, pasted + after, skipped);
+  if (firstPlaced < 0 || firstPlaced >= pasted.size()) {  // nothing of the text fits: the input stays
+    m_positions = saved;
+    return {true, selStart, true};
+  }
+  return {skipped, GetEmptyInputLocation(selStart), true};
 }

@@ -37,11 +37,21 @@ TEST(CurveAreaSelect, ADragSelectsAnAreaOfTheCurrentCurve) {
   EXPECT_EQ(end, 300);
   EXPECT_NEAR(s.model.GetTimeCompareB_A(), 0.2, 1e-12);
   EXPECT_EQ(s.model.m_rcArea.left, s.At(0, 100).x);
+  // The release's zoom report names the area, for the graph view to keep.
+  ASSERT_FALSE(s.events.zoomReports.empty());
+  EXPECT_NEAR(s.events.zoomReports.back().dAreaStartX, 0.1, 1e-12);
+  EXPECT_NEAR(s.events.zoomReports.back().dAreaEndX, 0.3, 1e-12);
   // A press inside moves it by the points between press and release.
   s.Drag(KYRPOINT{s.At(0, 200).x, y}, KYRPOINT{s.At(0, 250).x, y});
   ASSERT_EQ(s.model.GetStartEndValue(start, end), 1);
   EXPECT_EQ(start, 150);
   EXPECT_EQ(end, 350);
+  EXPECT_NEAR(s.events.zoomReports.back().dAreaStartX, 0.15, 1e-12);
+  EXPECT_NEAR(s.events.zoomReports.back().dAreaEndX, 0.35, 1e-12);
+  s.model.CurveDeal(CONVERT_AREA_SELECT, 0);  // no area: 0 and 0
+  s.model.GraphRefresh(1, 1, 0);
+  EXPECT_EQ(s.events.zoomReports.back().dAreaStartX, 0);
+  EXPECT_EQ(s.events.zoomReports.back().dAreaEndX, 0);
 }
 
 TEST(CurveAreaSelect, WithoutAnAreaTheExtentsAndNoTimeDifference) {

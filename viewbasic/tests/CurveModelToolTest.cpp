@@ -148,6 +148,11 @@ TEST(CurveModelTool, MouseAndModeCommands) {
   ASSERT_EQ(stats.size(), 6u) << area;
   EXPECT_NEAR(std::stod(stats[4]), std::stod(stats[0]) - std::stod(stats[1]), 1e-6) << area;
   EXPECT_NEAR(std::stod(stats[5]), (end - start) * 0.001, 1e-9) << "B - A over the selection";
+  // The zoom report of the release names the dragged range.
+  const auto reported = Line(area, "  area");
+  ASSERT_EQ(reported.size(), 2u) << area;
+  EXPECT_NEAR(std::stod(reported[0]), start * 0.001, 1e-9) << area;
+  EXPECT_NEAR(std::stod(reported[1]), end * 0.001, 1e-9) << area;
 
   // A press on the curve selects it and starts a curve drag; with Ctrl a
   // second press unselects it. Where the curve's point 500 is: from the

@@ -1,6 +1,7 @@
 // The list control's cells: keys from item data, properties, rows inserted
 // and deleted, the selection's colours, arrow moves, the check column and
-// the header's checked columns, and the cell number's bounds.
+// the header's checked columns, the cell number's bounds, the divider drag
+// of the column widths and the row height.
 
 #include "ListCtrlModel.h"
 
@@ -137,6 +138,37 @@ TEST(ListCtrl, CellNumbersBeyondTheirFieldsNameNoCell) {
   EXPECT_FALSE(CellNumber(-1, 0));
   EXPECT_EQ(CellRow(static_cast<std::uintptr_t>((7 << 16) + 9)), 7);
   EXPECT_EQ(CellColumn(static_cast<std::uintptr_t>((7 << 16) + 9)), 9);
+}
+
+TEST(ListCtrl, DividerDragSetsTheWidthOnlyWhereAllowed) {
+  CListCtrlModel model = Make(2, 4);  // dividers at 60, 120, 180, 240
+  EXPECT_FALSE(model.BeginColumnTrack(120));  // EnableModifyWidht not given
+  model.EnableModifyWidht(1);
+  EXPECT_FALSE(model.BeginColumnTrack(60));   // column 0 never
+  EXPECT_FALSE(model.BeginColumnTrack(125));  // beyond the grip
+  ASSERT_TRUE(model.BeginColumnTrack(123));
+  EXPECT_EQ(model.TrackedColumn(), 1);
+  EXPECT_TRUE(model.MoveColumnTrack(163));
+  EXPECT_EQ(model.ColumnWidth(1), 100);
+  EXPECT_EQ(model.ColumnLeft(2), 160);
+  EXPECT_FALSE(model.MoveColumnTrack(163));  // no change
+  model.MoveColumnTrack(-500);
+  EXPECT_EQ(model.ColumnWidth(1), 0);  // never negative
+  model.EndColumnTrack();
+  EXPECT_FALSE(model.MoveColumnTrack(300));
+  EXPECT_EQ(model.ColumnWidth(1), 0);
+  // Column 1 of width 0: its divider and column 0's coincide; the later one
+  // is taken, so it can be opened again.
+  EXPECT_EQ(model.DividerAt(60, kHeaderDividerGrip), 1);
+  EXPECT_EQ(model.DividerAt(118, kHeaderDividerGrip), 2);
+  EXPECT_EQ(model.DividerAt(90, kHeaderDividerGrip), -1);
+  model.EnableModifyWidht(0);
+  EXPECT_FALSE(model.BeginColumnTrack(120));
+}
+
+TEST(ListCtrl, RowsAreNeverLowerThanTheirImages) {
+  const struct { int requested, image, rows; } cases[] = {{16, 16, 16}, {24, 16, 24}, {8, 16, 16}, {8, 0, 8}, {0, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(ListRowHeight(c.requested, c.image), c.rows) << c.requested << " " << c.image;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The masked edit's engine: positions from the mask, typing in insert and
-// overwrite mode, Backspace and Delete across literals, display texts
-// converted back into input, and the location helpers.
+// overwrite mode, Backspace and Delete across literals, cut and paste,
+// display texts converted back into input, and the location helpers.
 
 #include "MaskEngine.h"
 
@@ -79,6 +79,55 @@ TEST(MaskedEdit, BackspaceAfterALiteralDeletesBeforeIt) {
   EXPECT_EQ(del.caret, 3);
 }
 
+TEST(MaskedEdit, CutTakesTheSelectedInputOut) {
+  CMaskModel mask = Make("##:##");
+  mask.SetInputData("1234");
+  const MaskKeyResult cut = mask.OnCut(3, 5);
+  EXPECT_EQ(mask.ShowMask(), "12:__");
+  EXPECT_EQ(cut.caret, 3);
+  mask.SetInputData("1234");
+  mask.OnCut(1, 4);  // across the literal: 2 and 3 go, 4 moves left
+  EXPECT_EQ(mask.ShowMask(), "14:__");
+  mask.OnCut(2, 3);  // the literal alone: nothing
+  EXPECT_EQ(mask.ShowMask(), "14:__");
+}
+
+struct PasteCase {
+  const char* mask;
+  const char* input;  // SetInputData before the paste
+  int selStart, selEnd;
+  const char* text;
+  const char* shown;
+  bool refused;
+  int caret;
+};
+
+TEST(MaskedEdit, PasteTakesWhatTheMaskAllows) {
+  const PasteCase cases[] = {
+      {"##:##", "12__", 3, 3, "5a6", "12:56", true, 5},
+      {"##:##", "", 0, 0, "5a6", "56:__", true, 3},
+      {"##:##", "1234", 0, 2, "9", "93:4_", false, 4},        // in place of the selection
+      {"##:##", "1234", 3, 5, "abc", "12:34", true, 3},       // nothing fits: the input stays
+      {"##:##", "12__", 2, 2, "78", "12:78", false, 5},       // from the literal on to the next input
+      {"##:##", "1_34", 1, 1, "5", "15:34", false, 5},        // the gap after it closes up
+      {"##:##", "1234", 0, 0, "98", "98:12", false, 5},       // what no longer fits falls off
+      {"##>>", "12AB", 0, 0, "9", "91AB", true, 4},           // 2 does not fit a letter position
+      {"##:##", "1234", 5, 5, "7", "12:34", true, 5},         // no input position left
+      {"##:##", "12__", 3, 3, "", "12:__", false, 3},
+      {"##:##", "", 0, 0, "_7", "7_:__", false, 1},           // prompts in the text are dropped
+      {"UUUUUUU", "", 0, 0, "ab-c", "ABC____", true, 3},
+  };
+  for (const PasteCase& c : cases) {
+    CMaskModel mask = Make(c.mask);
+    mask.SetInputData(c.input);
+    const MaskKeyResult result = mask.OnPaste(c.selStart, c.selEnd, c.text);
+    EXPECT_EQ(mask.ShowMask(), c.shown) << c.mask << " " << c.input << " " << c.text;
+    EXPECT_EQ(result.refused, c.refused) << c.mask << " " << c.input << " " << c.text;
+    EXPECT_EQ(result.caret, c.caret) << c.mask << " " << c.input << " " << c.text;
+  }
+  EXPECT_FALSE(CMaskModel().OnPaste(0, 0, "1").handled);  // a plain edit without a mask
+}
+
 TEST(MaskedEdit, CharacterOnALiteralBeepsAndMovesOn) {
   CMaskModel mask = Make("#-#");
   const MaskKeyResult result = mask.OnChar(u'5', 1, 1);
@@ -94,6 +143,8 @@ TEST(MaskedEdit, DisplayTextBackIntoInput) {
   EXPECT_EQ(mask.GetInputData("1234"), "1234");
   EXPECT_EQ(mask.SetInputData(mask.GetInputData("12:3x")), 0);
   EXPECT_EQ(mask.ShowMask(), "12:3_");
+  EXPECT_EQ(mask.SetInputData("9", 1), 1);  // the first input character stays
+  EXPECT_EQ(mask.ShowMask(), "19:__");
 }
 
 TEST(MaskedEdit, MaskPositionsAndLocations) {

@@ -20,6 +20,9 @@ inline constexpr std::uint32_t WM_EDIT_CHANGED = 0x1700;
 inline constexpr std::uint32_t WM_EN_CHANGED = 0x1800;
 inline constexpr std::uint32_t WM_CURVE_CHANGE_DROP_DOWN = 0x512;
 inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
+inline constexpr std::uint32_t WM_COMMAND = 0x0111;  // (code << 16) + control id, the control
+inline constexpr std::uint32_t EN_CHANGE = 0x0300;   // an edit's text changed
+inline constexpr std::uint32_t EN_UPDATE = 0x0400;   // an edit is about to show a changed text
 inline constexpr std::uint32_t NM_MASKEDIT_VALIDATE = 0x8136;
 
 // WM_NOTIFY's header.

@@ -20,7 +20,8 @@
 class CKYR2ListCtrl;
 
 // The list's owner-drawn header: per-column text colours, or check images
-// that a click toggles.
+// that a click toggles; a column's right divider dragged (when the list
+// allows it) sets the column's width, the resize cursor showing where.
 class CVrz2HeaderCtrl : public QWidget {
   Q_OBJECT
  public:
@@ -34,9 +35,14 @@ class CVrz2HeaderCtrl : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // x of a mouse event in the header's content (scrolled) coordinates.
+  int ContentX(const QMouseEvent* event) const;
+
   CKYR2ListCtrl* m_list;
   int m_height = 20;
   int m_widthCursor = 1;
@@ -64,7 +70,7 @@ class CKYR2ListCtrl : public QAbstractScrollArea {
   void SetCstringLength(int characters) { m_popupLimit = characters; }
   void SetPopupEditLimitText(int characters);
   void SetNoPrefixFlag(int flag) { m_noPrefix = flag; }
-  void EnableModifyWidht(int flag) { m_widthChange = flag; }
+  void EnableModifyWidht(int flag) { m_model.EnableModifyWidht(flag); }
   void SetEnableClickFlag(int flag) { m_clickCheck = flag; }
   void SetHeaderMouseChange(int flag) { m_header->SetHeaderMouseChange(flag); }
 
@@ -96,6 +102,8 @@ class CKYR2ListCtrl : public QAbstractScrollArea {
   int GetMaxRows() const { return m_model.GetMaxRows(); }
   int GetMaxCols() const { return m_model.GetMaxCols(); }
   int GetRowHeight() const { return m_rowHeight; }
+  // The height the rows have: SetRowHeight's, at least the check images'.
+  int RowHeight() const;
   QString GetKey(int row, int column) const { return m_model.GetKey(row, column); }
 
   // Check boxes.
@@ -135,8 +143,15 @@ class CKYR2ListCtrl : public QAbstractScrollArea {
   std::intptr_t OnSetContent(std::uintptr_t cell, const QString& text);
   // What the editors and the header ask of the list.
   QRect CellRect(int row, int column) const;  // cell area coordinates
-  int ColumnLeft(int column) const;
-  int ColumnWidth(int column) const;
+  int ColumnLeft(int column) const { return m_model.ColumnLeft(column); }
+  int ColumnWidth(int column) const { return m_model.ColumnWidth(column); }
+  void SetColumnWidth(int column, int width);
+  // The header's divider drag: a begin the list refuses while widths may
+  // not change and always for column 0 (it takes the focus, so that an open
+  // editor commits first), the moves, the end.
+  bool OnBeginTrack(int x);
+  void OnTrack(int x);
+  void OnEndTrack() { m_model.EndColumnTrack(); }
   int HeaderImageMode() const { return m_headerImageMode; }
   int HeaderType() const { return m_headerType; }
   CListCtrlModel& Model() { return m_model; }
@@ -175,7 +190,6 @@ class CKYR2ListCtrl : public QAbstractScrollArea {
   int m_rowHeight = 16;
   int m_popupLimit = 14;
   int m_initialising = 1;
-  int m_widthChange = 0;
   int m_clickCheck = 0;
   int m_noPrefix = 1;
 };

@@ -35,7 +35,7 @@ Qt::Alignment AlignmentOf(int format) {
 
 // --- header -----------------------------------------------------------------
 
-CVrz2HeaderCtrl::CVrz2HeaderCtrl(CKYR2ListCtrl* list) : QWidget(list), m_list(list) {}
+CVrz2HeaderCtrl::CVrz2HeaderCtrl(CKYR2ListCtrl* list) : QWidget(list), m_list(list) { setMouseTracking(true); }
 
 void CVrz2HeaderCtrl::SetHeight(int height) {
   m_height = height;
@@ -73,14 +73,36 @@ void CVrz2HeaderCtrl::paintEvent(QPaintEvent*) {
   }
 }
 
+int CVrz2HeaderCtrl::ContentX(const QMouseEvent* event) const {
+  return static_cast<int>(event->position().x()) + m_list->horizontalScrollBar()->value();
+}
+
 void CVrz2HeaderCtrl::mousePressEvent(QMouseEvent* event) {
-  const int x = static_cast<int>(event->position().x()) + m_list->horizontalScrollBar()->value();
+  if (event->button() != Qt::LeftButton) return;
+  const int x = ContentX(event);
+  if (m_list->OnBeginTrack(x)) return;
   for (int column = 0; column < m_list->GetMaxCols(); ++column) {
     if (x >= m_list->ColumnLeft(column) && x < m_list->ColumnLeft(column) + m_list->ColumnWidth(column)) {
       m_list->OnHeaderClicked(column);
       return;
     }
   }
+}
+
+void CVrz2HeaderCtrl::mouseMoveEvent(QMouseEvent* event) {
+  const int x = ContentX(event);
+  if (m_list->Model().TrackedColumn() >= 0) {
+    m_list->OnTrack(x);
+    return;
+  }
+  // The resize cursor only where a drag would be taken.
+  const bool resizable = m_widthCursor != 0 && m_list->Model().CanResizeColumn(m_list->Model().DividerAt(x, kHeaderDividerGrip));
+  if (resizable) setCursor(Qt::SplitHCursor);
+  else unsetCursor();
+}
+
+void CVrz2HeaderCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_list->OnEndTrack();
 }
 
 void CVrz2HeaderCtrl::mouseDoubleClickEvent(QMouseEvent*) {}  // swallowed
@@ -108,7 +130,7 @@ void CKYR2ListCtrl::Init(const QList<stHeaderInfo>& headers, int headerType, int
   if (m_combo == nullptr) {
     m_combo = new CVrz2PopupComboBox(this, viewport());
     m_combo->setObjectName(QStringLiteral("0xFFFF"));
-    m_combo->SetItemHeight(m_rowHeight);
+    m_combo->SetItemHeight(RowHeight());
     m_combo->setFont(font());
   }
   if (m_edit == nullptr) {
@@ -120,7 +142,9 @@ void CKYR2ListCtrl::Init(const QList<stHeaderInfo>& headers, int headerType, int
   m_initialising = 0;
   InitCellProperty();
   if (m_checkImages.isEmpty()) m_checkImages = lang::SplitStrip(lang::LoadBitmap(kCheckBitmap, kCheckMask), 16);
-  viewport()->update();
+  // The check images keep the row height of SetRowHeight (rows are never
+  // lower than they are).
+  SetRowHeight(m_rowHeight);
 }
 
 void CKYR2ListCtrl::SetHeaderInfo(const QList<stHeaderInfo>& headers) {
@@ -160,14 +184,18 @@ void CKYR2ListCtrl::InitCellProperty() {
 
 void CKYR2ListCtrl::SetRowHeight(int pixels) {
   m_rowHeight = std::max(pixels, 1);
-  if (m_combo != nullptr) m_combo->SetItemHeight(m_rowHeight);
+  if (m_combo != nullptr) m_combo->SetItemHeight(RowHeight());
   UpdateScrollRange();
   viewport()->update();
 }
 
+int CKYR2ListCtrl::RowHeight() const {
+  return ListRowHeight(m_rowHeight, m_checkImages.isEmpty() ? 0 : m_checkImages.front().height());
+}
+
 void CKYR2ListCtrl::SetVisibleRows(int rows) {
   const int shown = std::min(m_model.GetMaxRows(), rows);
-  resize(width(), m_header->GetHeight() + shown * (m_rowHeight + 2) + 2 * frameWidth());
+  resize(width(), m_header->GetHeight() + shown * (RowHeight() + 2) + 2 * frameWidth());
   viewport()->update();
 }
 
@@ -229,25 +257,35 @@ void CKYR2ListCtrl::SetChecked(int row, int column, int state) {
 
 // --- geometry ---------------------------------------------------------------
 
-int CKYR2ListCtrl::ColumnLeft(int column) const {
-  int left = 0;
-  const auto& columns = m_model.Columns();
-  for (int c = 0; c < column && c < columns.size(); ++c) left += columns[c].nWidth;
-  return left;
+void CKYR2ListCtrl::SetColumnWidth(int column, int width) {
+  m_model.SetColumnWidth(column, width);
+  UpdateScrollRange();
+  m_header->update();
+  viewport()->update();
 }
 
-int CKYR2ListCtrl::ColumnWidth(int column) const {
-  const auto& columns = m_model.Columns();
-  return column >= 0 && column < columns.size() ? columns[column].nWidth : 0;
+bool CKYR2ListCtrl::OnBeginTrack(int x) {
+  if (!m_model.BeginColumnTrack(x)) return false;
+  // An open editor stands over the old columns: it commits first.
+  if ((m_edit != nullptr && m_edit->IsOpen()) || (m_combo != nullptr && m_combo->isVisible()))
+    setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void CKYR2ListCtrl::OnTrack(int x) {
+  if (!m_model.MoveColumnTrack(x)) return;
+  UpdateScrollRange();
+  m_header->update();
+  viewport()->update();
 }
 
 int CKYR2ListCtrl::TopIndex() const { return verticalScrollBar()->value(); }
 
-int CKYR2ListCtrl::RowsPerPage() const { return std::max(viewport()->height() / m_rowHeight, 1); }
+int CKYR2ListCtrl::RowsPerPage() const { return std::max(viewport()->height() / RowHeight(), 1); }
 
 QRect CKYR2ListCtrl::CellRect(int row, int column) const {
-  return QRect(ColumnLeft(column) - horizontalScrollBar()->value(), (row - TopIndex()) * m_rowHeight,
-               ColumnWidth(column), m_rowHeight);
+  return QRect(ColumnLeft(column) - horizontalScrollBar()->value(), (row - TopIndex()) * RowHeight(),
+               ColumnWidth(column), RowHeight());
 }
 
 const QImage& CKYR2ListCtrl::CheckImage(int index) const {
@@ -306,7 +344,7 @@ void CKYR2ListCtrl::paintEvent(QPaintEvent*) {
   }
   for (int column = 1; column <= m_model.GetMaxCols(); ++column) {
     const int x = ColumnLeft(column) - horizontalScrollBar()->value() - 1;
-    painter.drawLine(x, 0, x, (last - TopIndex()) * m_rowHeight - 1);
+    painter.drawLine(x, 0, x, (last - TopIndex()) * RowHeight() - 1);
   }
   if (m_headerType == 1) m_header->update();
 }
@@ -359,7 +397,7 @@ void CKYR2ListCtrl::SetCurSel(int row, int column, int saveColours) {
 }
 
 int CKYR2ListCtrl::SetCurSelAt(const QPoint& point) {
-  const int row = TopIndex() + point.y() / m_rowHeight;
+  const int row = TopIndex() + point.y() / RowHeight();
   if (point.y() < 0 || row >= m_model.RowCount() || row >= TopIndex() + RowsPerPage() + 1) return 0;
   const int x = point.x() + horizontalScrollBar()->value();
   for (int column = 0; column < m_model.GetMaxCols(); ++column) {

@@ -1,6 +1,7 @@
 #include "KYR2MaskedEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -44,7 +45,9 @@ bool IsClipboardKey(const QKeyEvent* event) {
 
 CKYR2MaskedEdit::CKYR2MaskedEdit(const QString& mask, QWidget* parent)
     : QLineEdit(parent), m_mask(LocaleSeparators()) {
+  setAcceptDrops(false);  // a drop would be a paste by the mouse
   SetMask(mask);
+  connect(this, &QLineEdit::textChanged, this, &CKYR2MaskedEdit::OnTextChanged);
 }
 
 void CKYR2MaskedEdit::SetMask(const QString& mask) {
@@ -67,8 +70,9 @@ void CKYR2MaskedEdit::SetPromptSymbol(QChar prompt) {
 }
 
 void CKYR2MaskedEdit::EmptyData(int keepMask) {
-  if (!m_mask.HasMask()) {
-    clear();
+  if (!m_mask.HasMask() || keepMask == 0) {
+    m_mask.EmptyData(0);
+    clear();  // the mask is gone with its text
     return;
   }
   m_mask.EmptyData(keepMask);
@@ -81,13 +85,92 @@ void CKYR2MaskedEdit::SetWindowText(const QString& text) {
     setText(text);
     return;
   }
-  const QSignalBlocker quiet(this);
+  m_notifyChange = 0;
   m_mask.SetInputData(m_mask.GetInputData(text), 0, 1);
   Refresh();
+  m_notifyChange = 1;
 }
 
 void CKYR2MaskedEdit::Refresh() {
-  if (m_mask.HasMask()) setText(m_mask.ShowMask());
+  if (!m_mask.HasMask()) return;
+  const QString shown = m_mask.ShowMask();
+  if (shown != text()) {
+    ++m_updateDepth;
+    setText(shown);
+    --m_updateDepth;
+  }
+  if (shown == m_shown) return;
+  m_shown = shown;
+  NotifyParent(EN_UPDATE);
+  if (m_notifyChange) NotifyParent(EN_CHANGE);
+}
+
+void CKYR2MaskedEdit::OnTextChanged() {
+  if (!m_mask.HasMask()) {  // a plain edit: every change is told
+    m_shown = text();
+    NotifyParent(EN_UPDATE);
+    if (m_notifyChange) NotifyParent(EN_CHANGE);
+    return;
+  }
+  if (m_updateDepth > 0) return;  // Refresh tells the parent
+  // An edit by the plain edit's own keys (a text of several characters,
+  // delete to the end of the line) would pass the mask by: it is refused
+  // after the key.
+  if (m_plainKey) {
+    m_plainKeyEdited = true;
+    return;
+  }
+  SetWindowText(text());  // set from outside (QLineEdit::setText)
+}
+
+int CKYR2MaskedEdit::NotifyParent(std::uint32_t code) {
+  if (controlmsg::ParentReceiver(this) == 0) return 0;
+  const std::uintptr_t command = (static_cast<std::uintptr_t>(code & 0xFFFF) << 16) | (m_id & 0xFFFF);
+  controlmsg::SendToParent(this, WM_COMMAND, command, controlmsg::L(this));
+  return 1;
+}
+
+void CKYR2MaskedEdit::Selection(int& start, int& end) const {
+  start = selectionStart() >= 0 ? selectionStart() : cursorPosition();
+  end = selectionStart() >= 0 ? selectionEnd() : cursorPosition();
+}
+
+void CKYR2MaskedEdit::OnCut() {
+  if (!m_mask.HasMask()) {
+    cut();
+    return;
+  }
+  if (!hasSelectedText()) return;
+  QGuiApplication::clipboard()->setText(selectedText());
+  OnClear();
+}
+
+void CKYR2MaskedEdit::OnCopy() { copy(); }
+
+void CKYR2MaskedEdit::OnClear() {
+  if (!m_mask.HasMask()) {
+    if (hasSelectedText()) del();
+    return;
+  }
+  int start = 0, end = 0;
+  Selection(start, end);
+  if (start == end) return;
+  const MaskKeyResult result = m_mask.OnCut(start, end);
+  Refresh();
+  setCursorPosition(result.caret);
+}
+
+void CKYR2MaskedEdit::OnPaste() {
+  if (!m_mask.HasMask()) {
+    paste();
+    return;
+  }
+  int start = 0, end = 0;
+  Selection(start, end);
+  const MaskKeyResult result = m_mask.OnPaste(start, end, QGuiApplication::clipboard()->text());
+  Refresh();
+  if (result.refused) ValidationError();
+  setCursorPosition(result.caret);
 }
 
 void CKYR2MaskedEdit::ValidationError() {
@@ -106,8 +189,8 @@ void CKYR2MaskedEdit::PutCaretForward(int position) {
 
 void CKYR2MaskedEdit::LimitSelection() {
   const int length = static_cast<int>(text().trimmed().size());
-  const int start = selectionStart() >= 0 ? selectionStart() : cursorPosition();
-  const int end = selectionStart() >= 0 ? selectionEnd() : cursorPosition();
+  int start = 0, end = 0;
+  Selection(start, end);
   if (length < start) setSelection(length, std::min(end, length) - length);
   else if (length < end) setSelection(start, length - start);
 }
@@ -118,8 +201,8 @@ void CKYR2MaskedEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  const int start = selectionStart() >= 0 ? selectionStart() : cursorPosition();
-  const int end = selectionStart() >= 0 ? selectionEnd() : cursorPosition();
+  int start = 0, end = 0;
+  Selection(start, end);
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   switch (event->key()) {
     case Qt::Key_Home:
@@ -164,7 +247,14 @@ void CKYR2MaskedEdit::keyPressEvent(QKeyEvent* event) {
     else PutCaretForward(result.caret);
     return;
   }
+  m_plainKey = true;
+  m_plainKeyEdited = false;
   QLineEdit::keyPressEvent(event);
+  m_plainKey = false;
+  if (m_plainKeyEdited) {
+    Refresh();
+    ValidationError();
+  }
   LimitSelection();
 }
 
@@ -174,8 +264,10 @@ void CKYR2MaskedEdit::focusInEvent(QFocusEvent* event) {
     setCursorPosition(m_mask.GetNextInputLocation(0));
 }
 
+// The right and the middle button do nothing: no context menu, no paste of
+// the selection.
 void CKYR2MaskedEdit::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) return;
+  if (event->button() != Qt::LeftButton) return;
   if (!hasFocus() && IsInputEmpty()) {
     setFocus(Qt::MouseFocusReason);
     setCursorPosition(m_mask.GetNextInputLocation(0));
@@ -184,6 +276,22 @@ void CKYR2MaskedEdit::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
   const int length = static_cast<int>(text().trimmed().size());
   if (cursorPosition() > length) setCursorPosition(length);
+}
+
+void CKYR2MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void CKYR2MaskedEdit::mouseMoveEvent(QMouseEvent* event) {
+  QLineEdit::mouseMoveEvent(event);
+  LimitSelection();
+}
+
+void CKYR2MaskedEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QLineEdit::mouseDoubleClickEvent(event);
+  LimitSelection();
 }
 
 void CKYR2MaskedEdit::contextMenuEvent(QContextMenuEvent*) {}  // no context menu

@@ -1,12 +1,15 @@
 // The validated edit and the masked edit on screen (offscreen): keys typed
-// one by one, the parent's messages, leaving the edits; commo_edit.png and
-// masked_edit.png show them.
+// one by one, the parent's messages, the masked edit's clipboard and mouse,
+// leaving the edits; commo_edit.png, masked_edit.png and
+// masked_edit_paste.png show them.
 
 #include "KYR2CommoEdit.h"
 #include "KYR2MaskedEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QtTest/QTest>
 #include <QVBoxLayout>
 
@@ -116,6 +119,126 @@ TEST_F(EditFixture, MaskedUpperCaseAndABeepForAMinus) {
   EXPECT_TRUE(edit->selectedText().isEmpty());
   edit->SetWindowText("xy");
   EXPECT_EQ(edit->text(), "XY_____");
+}
+
+// The edit notifications the parent got since `from`, as their codes.
+std::vector<std::uint32_t> EditCodes(const Parent& parent, std::size_t from, std::uintptr_t id, QWidget* edit) {
+  std::vector<std::uint32_t> codes;
+  for (std::size_t i = from; i < parent.got.size(); ++i) {
+    const controltest::Received& r = parent.got[i];
+    if (r.number != WM_COMMAND) continue;
+    EXPECT_EQ(r.wParam & 0xFFFF, id);
+    EXPECT_EQ(r.lParam, controlmsg::L(edit));
+    codes.push_back(static_cast<std::uint32_t>(r.wParam >> 16));
+  }
+  return codes;
+}
+
+TEST_F(EditFixture, MaskedClipboardWorksWithinTheMaskAndTellsEachChange) {
+  auto* edit = new CKYR2MaskedEdit(QString(), &parent);
+  edit->SetControlId(0x41);
+  edit->SetPromptSymbol(u'_');
+  edit->SetMask("##:##");
+  edit->setGeometry(10, 10, 120, 24);
+  edit->show();
+  edit->setFocus();
+  const QChar sep = edit->Model().Positions()[2].m_chValue;
+  const std::vector<std::uint32_t> once{EN_UPDATE, EN_CHANGE};
+  std::size_t from = parent.got.size();
+  QTest::keyClicks(edit, "1234");
+  EXPECT_EQ(EditCodes(parent, from, 0x41, edit), (std::vector<std::uint32_t>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE,
+                                                                            EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  edit->setSelection(3, 2);
+  from = parent.got.size();
+  edit->OnCut();
+  EXPECT_EQ(edit->text(), QString("12") + sep + "__");
+  EXPECT_EQ(clipboard->text(), "34");
+  EXPECT_EQ(edit->cursorPosition(), 3);
+  EXPECT_EQ(EditCodes(parent, from, 0x41, edit), once);
+
+  clipboard->setText("5a6");
+  from = parent.got.size();
+  edit->OnPaste();
+  EXPECT_EQ(edit->text(), QString("12") + sep + "56");
+  EXPECT_EQ(edit->GetInputData(), "1256");
+  EXPECT_EQ(edit->Beeps(), 1);  // the a
+  EXPECT_EQ(EditCodes(parent, from, 0x41, edit), once);
+  SaveScreenshot(*edit, "masked_edit_paste");
+  edit->setSelection(0, 5);
+  edit->OnCopy();
+  EXPECT_EQ(clipboard->text(), QString("12") + sep + "56");
+
+  // Clear leaves the clipboard alone; the clipboard keys stay discarded.
+  clipboard->setText("keep");
+  edit->setSelection(0, 2);
+  edit->OnClear();
+  EXPECT_EQ(edit->text(), QString("56") + sep + "__");
+  EXPECT_EQ(clipboard->text(), "keep");
+  clipboard->setText("99");
+  edit->setCursorPosition(3);
+  from = parent.got.size();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), QString("56") + sep + "__");
+  // A key the plain edit would edit with (here one of several characters)
+  // would pass the mask by: refused, untold.
+  edit->setCursorPosition(3);
+  QKeyEvent several(QEvent::KeyPress, 0, Qt::NoModifier, "78");
+  QApplication::sendEvent(edit, &several);
+  EXPECT_EQ(edit->text(), QString("56") + sep + "__");
+  EXPECT_EQ(edit->GetInputData(), "56__");
+  EXPECT_EQ(edit->Beeps(), 2);
+  QTest::keyClick(edit, Qt::Key_X);  // refused: nothing changes
+  EXPECT_TRUE(EditCodes(parent, from, 0x41, edit).empty());
+
+  // A text set from outside: EN_UPDATE, no EN_CHANGE.
+  edit->SetWindowText("0815");
+  EXPECT_EQ(edit->text(), QString("08") + sep + "15");
+  EXPECT_EQ(EditCodes(parent, from, 0x41, edit), std::vector<std::uint32_t>{EN_UPDATE});
+  edit->setText("7");
+  EXPECT_EQ(edit->text(), QString("7_") + sep + "__");
+  EXPECT_EQ(edit->GetInputData(), "7___");
+  EXPECT_EQ(EditCodes(parent, from, 0x41, edit), (std::vector<std::uint32_t>{EN_UPDATE, EN_UPDATE}));
+  edit->EmptyData(0);  // the mask goes with its text
+  EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_TRUE(edit->GetMask().isEmpty());
+
+  // Without a mask: a plain edit, every change told.
+  auto* plain = new CKYR2MaskedEdit(QString(), &parent);
+  plain->SetControlId(0x42);
+  plain->show();
+  plain->setFocus();
+  from = parent.got.size();
+  QTest::keyClicks(plain, "ab");
+  EXPECT_EQ(EditCodes(parent, from, 0x42, plain), (std::vector<std::uint32_t>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+  plain->selectAll();
+  plain->OnCut();
+  EXPECT_EQ(clipboard->text(), "ab");
+  EXPECT_TRUE(plain->text().isEmpty());
+}
+
+TEST_F(EditFixture, MaskedMouseSelectsNoFurtherThanTheText) {
+  auto* edit = new CKYR2MaskedEdit("####", &parent);  // a blank prompt: "12  "
+  edit->setGeometry(10, 10, 160, 24);
+  edit->show();
+  edit->setFocus();
+  edit->SetInputData("12");
+  ASSERT_EQ(edit->text(), "12  ");
+  const QPoint left(3, 12), right(150, 12);
+  QTest::mousePress(edit, Qt::LeftButton, {}, left);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(right), edit->mapToGlobal(QPointF(right)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(edit, &drag);
+  EXPECT_EQ(edit->selectedText(), "12");
+  QTest::mouseRelease(edit, Qt::LeftButton, {}, right);
+  QTest::mouseDClick(edit, Qt::LeftButton, {}, right);
+  EXPECT_LE(edit->cursorPosition(), 2);
+  EXPECT_LE(edit->selectionEnd(), 2);
+  QTest::mouseClick(edit, Qt::LeftButton, {}, right);
+  EXPECT_EQ(edit->cursorPosition(), 2);
+  QTest::mouseClick(edit, Qt::MiddleButton, {}, left);
+  EXPECT_EQ(edit->text(), "12  ");
 }
 
 TEST_F(EditFixture, MaskedParentRefusingKeepsTheFocus) {

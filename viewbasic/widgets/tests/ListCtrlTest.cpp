@@ -1,11 +1,14 @@
 // The list control on screen (offscreen): typing opens the popup edit with
 // the character appended, Escape and Enter, the click check, the check
-// column, spin cells and the popup combo; list_ctrl*.png show it.
+// column, spin cells, the popup combo, column widths dragged in the header
+// and the row height; list_ctrl*.png show it.
 
 #include "KYR2ListCtrl.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,16 @@ struct ListFixture : testing::Test {
 
   void Click(int row, int column) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(row, column).center());
+  }
+  // Drags the header from x to x + dx with the left button.
+  void DragHeader(int x, int dx) {
+    QWidget* header = list->GetHeaderCtrlEx();
+    const QPoint from(x, header->height() / 2), to(x + dx, header->height() / 2);
+    QTest::mousePress(header, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), header->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(header, &move);
+    QTest::mouseRelease(header, Qt::LeftButton, {}, to);
   }
   QString CommittedText() const { return committed; }
 };
@@ -222,6 +235,63 @@ TEST_F(ListFixture, NoEditorWhereTheCellNumberOverflows) {
   list->SetEditType(32767, 1, POPUP_EDIT);
   list->ShowCtrls(32767, 1);
   EXPECT_TRUE(list->PopupEdit()->IsOpen());
+}
+
+TEST_F(ListFixture, ADraggedColumnKeepsItsWidthAndADragIsRefusedWhereNotAllowed) {
+  DragHeader(200, 40);  // the divider after "Value"
+  EXPECT_EQ(list->ColumnWidth(1), 90);  // EnableModifyWidht not given
+  list->EnableModifyWidht(1);
+  DragHeader(110, 40);  // column 0 never
+  EXPECT_EQ(list->ColumnWidth(0), 110);
+  // An editor open over the old columns commits first.
+  list->SetCurSel(1, 1);
+  QTest::keyClick(list, Qt::Key_5);
+  ASSERT_TRUE(list->PopupEdit()->IsOpen());
+  DragHeader(201, 40);
+  EXPECT_FALSE(list->PopupEdit()->IsOpen());
+  EXPECT_EQ(CommittedText(), "105");
+  EXPECT_EQ(list->ColumnWidth(1), 130);
+  EXPECT_EQ(list->CellRect(0, 2).left(), 240);
+  // A refresh keeps it: a new header title, the cells' properties, a repaint.
+  list->UpdateHeaderItemName(1, "Value [rad/s]");
+  list->InitCellProperty();
+  list->SetCurSel(-1, -1);
+  QApplication::processEvents();  // the scroll bars follow the new widths
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 390 - list->viewport()->width());
+  const QImage image = SaveScreenshot(*list, "list_ctrl_column_dragged");
+  EXPECT_EQ(list->ColumnWidth(1), 130);
+  // The grid line between "Value" and "Unit" stands 40 pixels further right.
+  const auto at = [&](int x) { return image.pixelColor(list->viewport()->mapTo(list, QPoint(x, list->CellRect(6, 1).center().y()))); };
+  EXPECT_EQ(at(239), QColor(0xD0, 0xD0, 0xD0));
+  EXPECT_EQ(at(199), QColor(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(at(215), QColor(0xFF, 0xFF, 0xFF));
+  // The resize cursor shows only where a drag is taken.
+  QWidget* header = list->GetHeaderCtrlEx();
+  const auto cursorAt = [header](int x) {
+    QMouseEvent hover(QEvent::MouseMove, QPointF(x, 5), header->mapToGlobal(QPointF(x, 5)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(header, &hover);
+    return header->cursor().shape();
+  };
+  EXPECT_EQ(cursorAt(241), Qt::SplitHCursor);
+  EXPECT_EQ(cursorAt(110), Qt::ArrowCursor);
+  list->EnableModifyWidht(0);
+  EXPECT_EQ(cursorAt(241), Qt::ArrowCursor);
+  DragHeader(240, -30);
+  EXPECT_EQ(list->ColumnWidth(1), 130);
+}
+
+TEST_F(ListFixture, RowsTakeTheirHeightButNeverLessThanTheCheckImages) {
+  list->SetRowHeight(24);
+  EXPECT_EQ(list->CellRect(1, 0).top(), 24);
+  Click(1, 2);
+  int row = 0, column = 0;
+  list->GetSelectCell(row, column);
+  EXPECT_EQ(row, 1);
+  list->SetRowHeight(8);
+  EXPECT_EQ(list->GetRowHeight(), 8);
+  EXPECT_EQ(list->RowHeight(), 16);  // the check images' height
+  EXPECT_EQ(list->CellRect(1, 0).height(), 16);
 }
 
 TEST_F(ListFixture, PictureShowsColoursSelectionAndCheckImages) {
