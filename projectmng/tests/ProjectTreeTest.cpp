@@ -385,6 +385,9 @@ TEST_F(ProjectTree, GraphAnnexNeedsTwoCheckedNodesOfOneKind) {
   pane.Tree().ToggleCheck(pane.GetNodePtr(1, NODEKIND_CIRCLE, 3));
   EXPECT_EQ(pane.OnGraphAnnex(), 0);
   EXPECT_EQ(ui.shown.size(), 2);
+  // Its own text, not the spindle message of the core interface's code 66.
+  EXPECT_EQ(ui.shown.back(), Text(62001));
+  EXPECT_NE(ui.shown.back(), Text(61212));
   EXPECT_TRUE(frame.Of(WM_GRAPH_ANNEX).empty());
   pane.Tree().ToggleCheck(pane.GetNodePtr(1, NODEKIND_CIRCLE, 3));
   pane.Tree().ToggleCheck(pane.GetNodePtr(1, NODEKIND_TIME, 2));
