@@ -343,7 +343,7 @@ TEST_F(CommDialog, PcCardIsReadBehindTheWaitingDialog) {
   std::unique_ptr<_stNcSysInfo> record;
   EXPECT_EQ(model.GetPCI0NCInfo(record, waiting), 1);
   EXPECT_EQ(waiting.runs, 1);
-  EXPECT_EQ(waiting.textId, 16603u);
+  EXPECT_EQ(waiting.textId, 62002u);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->NCSN, "KV5-PC");
   EXPECT_EQ(record->DeviceName, "PCI0");

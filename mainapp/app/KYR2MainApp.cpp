@@ -20,7 +20,7 @@
 namespace {
 
 constexpr unsigned int kStringMissingFile = 20586;
-constexpr unsigned int kStringConfigVersion = 20643;
+constexpr unsigned int kStringConfigVersion = 62003;
 constexpr int kDefaultWidth = 1200;
 constexpr int kDefaultHeight = 800;
 constexpr std::uint32_t kCoreLogAlreadyRunning = 67;

@@ -31,7 +31,7 @@ TEST(MainAppStart, WithoutAConfigurationEnglishLoadsAndTheVersionCheckStops) {
   EXPECT_TRUE(app.ConfigPath().isEmpty());
   EXPECT_EQ(lang::CurrentLanguageId(), 9) << "437, English";
   ASSERT_EQ(prompts.texts.size(), 1u);
-  EXPECT_EQ(prompts.texts[0], mainapp::ConfigVersionStopText(QString::fromStdString(lang::LoadString(20643))));
+  EXPECT_EQ(prompts.texts[0], mainapp::ConfigVersionStopText(QString::fromStdString(lang::LoadString(62003))));
   EXPECT_TRUE(prompts.texts[0].endsWith(QStringLiteral("(KYR2Config.ini)")));
   EXPECT_EQ(prompts.styles[0], kMbIconError);
   EXPECT_EQ(app.MainFrame(), nullptr);

@@ -1,9 +1,12 @@
 // The grid control: merges and block rectangles, items, check boxes and
 // their clicks, the frame band and its notices, "&" in texts, selection
-// switches, the clipboard texts, the horizontal-bar switch, and pictures of
-// a grid with merged cells, check boxes and a band.
+// switches, the clipboard texts, the horizontal-bar switch, the title tip,
+// dragged texts, the printed page's header, and pictures of a grid with
+// merged cells, check boxes and a band, of a title tip and of a page.
 
+#include <QDrag>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -14,6 +17,8 @@
 #include "GridCtrl.h"
 #include "GridTestParent.h"
 #include "InPlaceEdit.h"
+#include "TitleTip.h"
+#include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 
 LANGTEST_QT_APPLICATION();
@@ -365,6 +370,245 @@ TEST(Grid, PrintsPagesToPdf) {
   grid.Print(printer);
   EXPECT_GT(grid.GetPrintPageCount(), 1);
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
+}
+
+// Whether any pixel of the rectangle is darker than mid grey.
+bool HasInk(const QImage& image, const QRect& rect) {
+  for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y) {
+    for (int x = std::max(0, rect.left()); x <= std::min(image.width() - 1, rect.right()); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) return true;
+    }
+  }
+  return false;
+}
+
+TEST(Grid, PrintedPageHeaderShowsTheApplicationTitleAndTheCaption) {
+  const QString title = QString::fromStdString(lang::LoadString(CGridCtrl::kAppTitleString));
+  ASSERT_EQ(title, QStringLiteral("Kyrolith")) << "string 0xE000, the application's name";
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Curve information"));
+  CGridCtrl grid;
+  ASSERT_TRUE(grid.Create(CRect{0, 0, 300, 200}, &window, 1001));
+  Fill(grid, 12, 4, 1, 1);
+  for (int c = 0; c < 4; ++c) grid.SetColumnWidth(c, 120);
+
+  // The first page as the printer gets it, on an image of A4 proportions.
+  QImage page(595 * 2, 842 * 2, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  grid.BeginPrinting(painter, page.size());
+  grid.OnPrint(painter, 1);
+  grid.OnEndPrinting(painter);
+  painter.end();
+  const auto file = langtest::ScreenshotFolder() / "grid_print_page.png";
+  ASSERT_TRUE(page.save(QString::fromStdString(file.string()), "PNG"));
+
+  // The header band, in page pixels: the grid's width plus eight characters
+  // fill the page's width.
+  const QFontMetrics metrics(*GridMainFont(1));
+  const int charWidth = std::max(1, metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26);
+  const double scale = page.width() / double(grid.GetVirtualWidth() + 8 * charWidth);
+  const int headerBottom = int(2 * metrics.height() * scale);
+  const int right = page.width() - int(charWidth * scale);
+  const int titleWidth = int(metrics.horizontalAdvance(title) * scale);
+  EXPECT_TRUE(HasInk(page, QRect(QPoint(right - titleWidth, 0), QPoint(right, headerBottom))))
+      << "the title stands right-aligned";
+  const int captionWidth = int(metrics.horizontalAdvance(window.windowTitle()) * scale);
+  EXPECT_TRUE(HasInk(page, QRect(page.width() / 2 - captionWidth / 2, 0, captionWidth, headerBottom)))
+      << "the caption of the grid's window stands in the middle";
+  EXPECT_FALSE(HasInk(page, QRect(QPoint(int(charWidth * scale), 0),
+                                  QPoint(page.width() / 2 - captionWidth / 2 - 4, headerBottom - 3))))
+      << "nothing left of the caption";
+}
+
+// A grid with one fixed row and column, cells of 20 x 60, in a window, with
+// texts that fit and texts that do not.
+class GridTitleTip : public testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(400, 200);
+    ASSERT_TRUE(grid.Create(CRect{0, 0, 380, 180}, &window, 1002));
+    Fill(grid, 6, 5, 1, 1);
+    grid.SetItemText(1, 1, QStringLiteral("A text far too long for its cell"));
+    grid.SetItemText(2, 1, QStringLiteral("Checked and far too long"));
+    grid.SetCellCheckBox(2, 1, 2);
+    grid.MergeCells(4, 0, 1);  // (4,0)-(4,1), its first cell fixed
+    grid.SetItemText(4, 0, QStringLiteral("The block's own long text"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tip = grid.GetTitleTip();
+    ASSERT_NE(tip, nullptr);
+  }
+  QPoint Centre(int row, int col) {
+    const CRect rect = *grid.GetCellRect(row, col);
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  void Hover(int row, int col) { grid.OnMouseMove(Centre(row, col), Qt::NoButton, Qt::NoModifier); }
+  QPoint TipAt() const { return grid.mapFromGlobal(tip->geometry().topLeft()); }
+  // A mouse event on the tip at the grid's client point.
+  void SendToTip(QEvent::Type type, const QPoint& gridPoint, Qt::MouseButton button) {
+    const QPointF global = grid.mapToGlobal(QPointF(gridPoint));
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, tip->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(tip, &event);
+  }
+
+  QWidget window;
+  CGridCtrl grid;
+  CTitleTip* tip = nullptr;
+};
+
+TEST_F(GridTitleTip, ShowsTheWholeTextOverTheTextRectangle) {
+  Hover(1, 1);
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->text(), grid.GetItemText(1, 1));
+  const CRect text = *grid.GetTextRect(1, 1);
+  EXPECT_EQ(TipAt(), QPoint(text.left, text.top));
+  EXPECT_GT(tip->width(), grid.GetColumnWidth(1));
+  EXPECT_EQ(tip->font(), *grid.m_pCellFont);
+  // The picture: the grid with the tip (a window of its own) where it stands.
+  QImage picture = grid.grab().toImage();
+  QPainter painter(&picture);
+  painter.drawImage(TipAt(), tip->grab().toImage());
+  painter.end();
+  const auto file = langtest::ScreenshotFolder() / "grid_title_tip.png";
+  EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+
+  Hover(1, 2);  // "1,2" fits
+  EXPECT_FALSE(tip->isVisible());
+
+  // A check box moves the tip right past it.
+  Hover(2, 1);
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_EQ(TipAt().x(), grid.GetCellRect(2, 1)->left + grid.m_nMargin + kCheckBoxImageWidth + 2);
+
+  // A covered cell shows the block's text from the block's first cell; the
+  // first cell itself shows none.
+  Hover(4, 1);
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->text(), QStringLiteral("The block's own long text"));
+  EXPECT_EQ(TipAt(), QPoint(grid.GetCellRect(4, 0)->left, grid.GetCellRect(4, 0)->top));
+  Hover(4, 0);
+  EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(GridTitleTip, AClickOnTheTipReachesTheCellBelow) {
+  Hover(1, 1);
+  ASSERT_TRUE(tip->isVisible());
+  SendToTip(QEvent::MouseButtonPress, Centre(1, 1), Qt::LeftButton);
+  EXPECT_FALSE(tip->isVisible());
+  SendToTip(QEvent::MouseButtonRelease, Centre(1, 1), Qt::LeftButton);
+  EXPECT_EQ(grid.GetFocusCell(), CCellID(1, 1));
+  EXPECT_TRUE(grid.IsCellSelected(1, 1));
+
+  // A move over the tip onto the next cell is the grid's too.
+  Hover(1, 1);
+  ASSERT_TRUE(tip->isVisible());
+  SendToTip(QEvent::MouseMove, Centre(1, 2), Qt::NoButton);
+  EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(GridTitleTip, NoneWhileTitleTipsAreOff) {
+  grid.m_bTitleTips = 0;
+  Hover(1, 1);
+  EXPECT_FALSE(tip->isVisible());
+}
+
+// Sends a drag event of `text` at the cell's centre; whether it was taken.
+template <typename Event>
+bool SendDrag(CGridCtrl& grid, const QString& text, const CCellID& cell, Qt::DropAction action = Qt::MoveAction) {
+  QMimeData data;
+  data.setText(text);
+  const CRect rect = *grid.GetCellRect(cell.row, cell.col);
+  Event event(QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), Qt::CopyAction | Qt::MoveAction,
+              &data, Qt::LeftButton, Qt::NoModifier);
+  event.setDropAction(action);
+  QCoreApplication::sendEvent(&grid, &event);
+  return event.isAccepted();
+}
+
+// The end of a drag as the platform reports it.
+class DragGrid : public CGridCtrl {
+ public:
+  using CGridCtrl::OnEndDrag;
+};
+
+TEST(Grid, DraggedTextsMoveOrCopyAndOnlyAnAllowingGridTakesThem) {
+  QWidget window;
+  CGridCtrl target;
+  ASSERT_TRUE(target.Create(CRect{0, 0, 300, 150}, &window, 1003));
+  Fill(target, 4, 4, 1, 1);
+  target.SetItemState(2, 2, GVIS_READONLY);
+  EXPECT_FALSE(SendDrag<QDragEnterEvent>(target, QStringLiteral("x"), CCellID(1, 1)))
+      << "drag and drop is off by default";
+  EXPECT_FALSE(SendDrag<QDropEvent>(target, QStringLiteral("x"), CCellID(1, 1)));
+  EXPECT_EQ(target.GetItemText(1, 1), QStringLiteral("1,1"));
+
+  target.m_bAllowDragAndDrop = 1;
+  EXPECT_TRUE(SendDrag<QDragEnterEvent>(target, QStringLiteral("x"), CCellID(1, 1)));
+  EXPECT_TRUE(SendDrag<QDragMoveEvent>(target, QStringLiteral("x"), CCellID(1, 1)));
+  EXPECT_TRUE(target.GetItemState(1, 1) & GVIS_DROPHILITED) << "the cell under the drag is drop-highlighted";
+  EXPECT_FALSE(SendDrag<QDragMoveEvent>(target, QStringLiteral("x"), CCellID(2, 2))) << "read-only";
+  EXPECT_FALSE(target.GetItemState(1, 1) & GVIS_DROPHILITED);
+  EXPECT_TRUE(SendDrag<QDropEvent>(target, QStringLiteral("a\tb"), CCellID(1, 1)));
+  EXPECT_EQ(target.GetItemText(1, 1), QStringLiteral("a"));
+  EXPECT_EQ(target.GetItemText(1, 2), QStringLiteral("b"));
+  EXPECT_FALSE(target.GetItemState(2, 2) & GVIS_DROPHILITED);
+
+  // The source: a move empties the cells the texts left, a copy keeps them,
+  // and a drop into the source itself keeps what it filled.
+  struct Case {
+    Qt::DropAction action;
+    bool emptied;
+  };
+  for (const Case c : {Case{Qt::MoveAction, true}, Case{Qt::CopyAction, false}, Case{Qt::IgnoreAction, false}}) {
+    DragGrid source;
+    Fill(source, 3, 3);
+    source.SetSelectedRange(0, 0, 0, 1);
+    source.OnEndDrag(c.action);
+    EXPECT_EQ(source.GetItemText(0, 0).isEmpty(), c.emptied) << c.action;
+    EXPECT_EQ(source.GetItemText(0, 1).isEmpty(), c.emptied) << c.action;
+    EXPECT_EQ(source.m_nMouseMode, CGridCtrl::MOUSE_NOTHING);
+  }
+  DragGrid self;
+  ASSERT_TRUE(self.Create(CRect{0, 0, 200, 80}, &window, 1005));
+  Fill(self, 3, 3);
+  self.SetItemText(0, 0, QStringLiteral("p"));
+  self.SetItemText(0, 1, QStringLiteral("q"));
+  self.m_bAllowDragAndDrop = 1;
+  self.SetSelectedRange(0, 0, 0, 1);
+  const auto dragged = self.CopyTextFromGrid();
+  ASSERT_TRUE(SendDrag<QDragEnterEvent>(self, dragged->text(), CCellID(0, 1)));
+  ASSERT_TRUE(SendDrag<QDropEvent>(self, dragged->text(), CCellID(0, 1)));
+  self.OnEndDrag(Qt::MoveAction);
+  EXPECT_EQ(self.GetItemText(0, 0), QString()) << "the text left this cell";
+  EXPECT_EQ(self.GetItemText(0, 1), QStringLiteral("p"));
+  EXPECT_EQ(self.GetItemText(0, 2), QStringLiteral("q"));
+}
+
+TEST(Grid, ADragStartsFromASelectedCellOfTheFocusedGrid) {
+  QWidget window;
+  window.resize(300, 150);
+  CGridCtrl grid;
+  ASSERT_TRUE(grid.Create(CRect{0, 0, 300, 150}, &window, 1004));
+  Fill(grid, 4, 4, 1, 1);
+  grid.m_bAllowDragAndDrop = 1;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  grid.setFocus();
+  grid.SetSelectedRange(1, 1, 1, 2);
+  std::vector<std::array<int, 3>> notices;
+  QObject::connect(&grid, &CGridCtrl::Notify, [&](int code, int row, int col) { notices.push_back({code, row, col}); });
+  const CRect cell = *grid.GetCellRect(1, 2);
+  const QPoint down(cell.left + 5, cell.top + 5);
+  grid.OnLButtonDown(down, Qt::NoModifier);
+  EXPECT_EQ(grid.m_nMouseMode, CGridCtrl::MOUSE_PREPARE_DRAG);
+  grid.OnMouseMove(down + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton, Qt::NoModifier);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.front(), (std::array<int, 3>{GVN_BEGINDRAG, 1, 2}));
+  // Offscreen no one takes the drop: nothing moved, and the mouse is free.
+  EXPECT_EQ(grid.m_nMouseMode, CGridCtrl::MOUSE_NOTHING);
+  EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("1,2"));
 }
 
 TEST(Grid, ScreenshotOfMergedCellsCheckBoxesAndBand) {

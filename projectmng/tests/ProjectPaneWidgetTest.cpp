@@ -1,7 +1,8 @@
 // The project tree pane on screen: docked in a main window of the test's
 // own, its tree with the images of bitmap 17001, the toolbar's states, the
 // keys, clicks, rename edit and context menu, and pictures of two projects,
-// compare mode with checked nodes and a rename in progress.
+// compare mode with checked nodes and a rename in progress; the pane's
+// words from a string table of the test's own.
 
 #include "NavigatorFakes.h"
 
@@ -13,7 +14,9 @@
 #include "navigator/NavigatorTexts.h"
 #include "navigator/NavigatorTypes.h"
 
+#include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
+#include "testsupport/test_support.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -188,6 +191,56 @@ TEST_F(ProjectTreePane, KeysMenusAndToolbarFollowTheTree) {
   pane->ToolBar()->Button(ID_MULTI_SELECT)->trigger();
   EXPECT_EQ(pane->GetNodePtr(1, NODEKIND_TIME, 2)->Image, kImageData);
   EXPECT_TRUE(pane->ToolBar()->Button(ID_SORT_TEXT_UP)->isEnabled());
+}
+
+// A copy of the shipped English table with other words for some numbers,
+// loaded from a program folder of the test's own; the shipped table comes
+// back when the object goes.
+class TestTable {
+ public:
+  explicit TestTable(const std::map<std::string, std::string>& changed) {
+    std::string text = kyrtest::ReadText(kyrtest::ProgramDir() / "lang" / "KYR2ViewDataResource_437.txt");
+    for (const auto& [number, words] : changed) {
+      const std::string head = "\n" + number + "\t";
+      const std::size_t at = text.find(head);
+      EXPECT_NE(at, std::string::npos) << number;
+      if (at == std::string::npos) continue;
+      const std::size_t end = text.find('\n', at + 1);
+      text.replace(at + head.size(), end - at - head.size(), words);
+    }
+    std::filesystem::create_directories(folder_.path() / "lang");
+    kyrtest::WriteText(folder_.path() / "lang" / "KYR2ViewDataResource_437.txt", text);
+    const std::filesystem::path program =
+        kyrtest::LinkedProgramFolder(folder_.path() / "bin", {{"lang", folder_.path() / "lang"}});
+    kyrtest::ScopedEnv programDir("KYR_PROGRAM_DIR", program.string());
+    std::string error;
+    EXPECT_TRUE(lang::LoadLanguageResource("437", &error)) << error;
+  }
+  ~TestTable() { lang::LoadLanguageResource("437", nullptr); }
+
+ private:
+  kyrtest::TempDir folder_;
+};
+
+TEST_F(ProjectTreePane, ItsWordsComeFromTheLanguagesTable) {
+  const TestTable table({{"14126", "Curves over time (test table)"},
+                         {"17058", "Rename (test table)"},
+                         {"20598", "Remove this node? (test table)"}});
+  FillTwoProjects();
+  const QModelIndex project = pane->Tree()->model()->index(0, 0);
+  QStringList shown;
+  for (int row = 0; row < pane->Tree()->model()->rowCount(project); ++row)
+    shown.append(pane->Tree()->model()->index(row, 0, project).data().toString());
+  EXPECT_TRUE(shown.contains(QStringLiteral("Curves over time (test table)"))) << shown.join(u'|').toStdString();
+  QApplication::processEvents();
+  langtest::SaveScreenshot(window, "project_tree_test_table");
+
+  pane->SelectNode(1, NODEKIND_TIME, 2);
+  std::unique_ptr<QMenu> menu(pane->BuildContextMenu(pane->GetSelNodeItem()));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("Rename (test table)"));
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(ui.shown.back(), QStringLiteral("Remove this node? (test table)"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The project tree pane without widgets: projects and their function and
 // data nodes as the user sees them, data IDs, names, sorts, deletes, the
 // compare clicks, double clicks, keys and context menus, each against a
-// main window of the test's own.
+// main window of the test's own; the tree state file in a program folder of
+// the test's own.
 
 #include "NavigatorFakes.h"
 
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -385,6 +388,9 @@ TEST_F(ProjectTree, GraphAnnexNeedsTwoCheckedNodesOfOneKind) {
   pane.Tree().ToggleCheck(pane.GetNodePtr(1, NODEKIND_CIRCLE, 3));
   EXPECT_EQ(pane.OnGraphAnnex(), 0);
   EXPECT_EQ(ui.shown.size(), 2);
+  // Its own text, not the spindle message of the core interface's code 66.
+  EXPECT_EQ(ui.shown.back(), Text(62001));
+  EXPECT_NE(ui.shown.back(), Text(61212));
   EXPECT_TRUE(frame.Of(WM_GRAPH_ANNEX).empty());
   pane.Tree().ToggleCheck(pane.GetNodePtr(1, NODEKIND_CIRCLE, 3));
   pane.Tree().ToggleCheck(pane.GetNodePtr(1, NODEKIND_TIME, 2));
@@ -480,6 +486,90 @@ TEST_F(ProjectTree, ImportAndCompareCommandsByKind) {
   frame.answers[WM_IS_NODE_COMPARING] = 0;
   EXPECT_EQ(pane.IsMenuEnable(0, 0x4), 0);
   EXPECT_EQ(pane.IsMenuEnable(0, 0x100000001ull), 0);
+}
+
+// tree.ini beside the programs, in a program folder of the test's own.
+class ProjectTreeState : public ProjectTree {
+ protected:
+  std::filesystem::path File() const { return program.path() / "tree.ini"; }
+  void Write(const std::string& text) { kyrtest::WriteText(File(), text); }
+
+  const std::filesystem::path buildProgram = kyrtest::ProgramDir();  // before the folder below
+  kyrtest::TempDir program;
+  kyrtest::ScopedEnv programDir{"KYR_PROGRAM_DIR", program.path().string()};
+};
+
+TEST_F(ProjectTreeState, LoadAddsTheStoredProjectsUpToTheCount) {
+  unsigned int count = 99;
+  pane.LoadTreeState(&count);
+  EXPECT_EQ(count, 0u) << "no file";
+  EXPECT_TRUE(pane.Model().Roots().empty());
+
+  Write("[PROJECT]\nPROJECTCOUNT=2\nPROJECTNAME0=alpha\nPROJECTNAME1=beta\nPROJECTNAME2=gamma\n");
+  pane.LoadTreeState(nullptr);
+  EXPECT_TRUE(pane.Model().Roots().empty()) << "no count to read into";
+  pane.LoadTreeState(&count);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(TreeLines(pane.Model()), (QStringList{"0 0 0/0/0 alpha", "1 1 0/1/0 " + Text(17295), "0 0 0/0/0 beta",
+                                                 "1 1 0/1/0 " + Text(17295)}));
+}
+
+TEST_F(ProjectTreeState, LoadBoundsTheCountAndTheNames) {
+  struct Case {
+    const char* what;
+    std::string file;
+    unsigned int count;
+    int projects;
+  };
+  std::string twelve = "[PROJECT]\nPROJECTCOUNT=12\n";
+  for (int i = 0; i < 12; ++i) twelve += "PROJECTNAME" + std::to_string(i) + "=p" + std::to_string(i) + "\n";
+  const Case cases[] = {
+      {"more than the ten names the file holds", twelve, 12, 10},
+      {"a count that is no number", "[PROJECT]\nPROJECTCOUNT=two\nPROJECTNAME0=a\n", 0, 0},
+      {"a negative count", "[PROJECT]\nPROJECTCOUNT=-3\nPROJECTNAME0=a\n", 0, 0},
+      {"another section", "[OTHER]\nPROJECTCOUNT=1\nPROJECTNAME0=a\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    CProjectPaneLogic fresh;
+    Write(c.file);
+    unsigned int count = 99;
+    fresh.LoadTreeState(&count);
+    EXPECT_EQ(count, c.count) << c.what;
+    EXPECT_EQ(static_cast<int>(fresh.Model().Roots().size()), c.projects) << c.what;
+  }
+  Write("[PROJECT]\nPROJECTCOUNT=1\nPROJECTNAME0=" + std::string(600, 'n') + "\n");
+  unsigned int count = 0;
+  pane.LoadTreeState(&count);
+  ASSERT_EQ(pane.Model().Roots().size(), 1u);
+  EXPECT_EQ(pane.Model().Roots()[0]->Text, QString(512, u'n')) << "a name holds at most 512 characters";
+}
+
+TEST_F(ProjectTreeState, SaveEmptiesTheTenNamesAndKeepsTheRest) {
+  const std::filesystem::path shipped = buildProgram / "tree.ini";
+  const bool shippedBefore = std::filesystem::exists(shipped);
+  pane.AddProject(QStringLiteral("shown"), 1);
+  pane.SaveTreeState();
+  EXPECT_EQ(std::filesystem::exists(shipped), shippedBefore) << "the build's program folder is never written";
+  std::string expected = "[PROJECT]\r\n";
+  for (int i = 0; i < 10; ++i) expected += "PROJECTNAME" + std::to_string(i) + "=\r\n";
+  EXPECT_EQ(kyrtest::ReadText(File()), expected);
+  unsigned int count = 99;
+  CProjectPaneLogic().LoadTreeState(&count);
+  EXPECT_EQ(count, 0u);
+
+  // A stored count stays; the names it counted are emptied.
+  Write("[PROJECT]\nPROJECTCOUNT=2\nPROJECTNAME0=alpha\nPROJECTNAME1=beta\n[OTHER]\nKEY=1\n");
+  pane.SaveTreeState();
+  const std::string saved = kyrtest::ReadText(File());
+  EXPECT_NE(saved.find("PROJECTCOUNT=2\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("PROJECTNAME0=\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("alpha"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[OTHER]\r\nKEY=1\r\n"), std::string::npos) << saved;
+  CProjectPaneLogic reloaded;
+  reloaded.LoadTreeState(&count);
+  EXPECT_EQ(count, 2u);
+  ASSERT_EQ(reloaded.Model().Roots().size(), 2u);
+  EXPECT_EQ(reloaded.Model().Roots()[0]->Text, QString());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ inline constexpr unsigned int kBusyCaption = 15514;
 inline constexpr unsigned int kIdleCaption = 15515;
 inline constexpr unsigned int kTabEthernet = 15527;
 inline constexpr unsigned int kTabRoute = 15528;
-inline constexpr unsigned int kPcCardWaiting = 16603;
+inline constexpr unsigned int kPcCardWaiting = 62002;
 inline constexpr unsigned int kTestWorks = 20523;
 }  // namespace commstr
 

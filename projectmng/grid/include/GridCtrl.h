@@ -125,6 +125,9 @@ class CGridCtrl : public QWidget, public CGridModel {
   // and footer.
   void Print(QPrinter& printer);
   virtual void OnBeginPrinting(QPainter& painter, QPrinter& printer);
+  // Measures and counts the pages for paper of the given size in pixels
+  // (the printer's page, or a preview image).
+  void BeginPrinting(QPainter& painter, const QSize& paper);
   virtual void OnPrint(QPainter& painter, int nPage);
   virtual void OnEndPrinting(QPainter& painter);
   virtual void PrintColumnHeadings(QPainter& painter);
@@ -202,6 +205,11 @@ class CGridCtrl : public QWidget, public CGridModel {
   void ShowTitleTip(const QPoint& point);
   void ApplySysColours();
   void StartDrag();
+  // The end of a drag of this grid's texts: a move empties the cells they
+  // left.
+  void OnEndDrag(Qt::DropAction action);
+  // Drops are taken while drag and drop is allowed and the grid is editable.
+  bool AcceptsDrop(const QMimeData* data) const;
 
   // Qt events.
   void paintEvent(QPaintEvent* event) override;
@@ -212,6 +220,7 @@ class CGridCtrl : public QWidget, public CGridModel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDrag>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -1138,6 +1139,12 @@ void CGridCtrl::focusOutEvent(QFocusEvent* event) {
 
 void CGridCtrl::OnKillFocus() {}
 
+void CGridCtrl::leaveEvent(QEvent* event) {
+  // The pointer that left for the tip itself stays over the cell.
+  if (m_pTitleTip != nullptr && !m_pTitleTip->geometry().contains(QCursor::pos())) m_pTitleTip->Hide();
+  QWidget::leaveEvent(event);
+}
+
 void CGridCtrl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutScrollBars();
@@ -1250,18 +1257,34 @@ void CGridCtrl::StartDrag() {
   m_nMouseMode = MOUSE_DRAGGING;
   SendNotify(GVN_BEGINDRAG, m_LeftClickDownCell.row, m_LeftClickDownCell.col);
   auto data = CopyTextFromGrid();
-  if (!data) return;
+  if (!data) {
+    m_nMouseMode = MOUSE_NOTHING;
+    return;
+  }
   auto* drag = new QDrag(this);
   drag->setMimeData(data.release());
-  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  // A plain drag moves the texts, with Ctrl it copies them.
+  OnEndDrag(drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction));
+}
+
+void CGridCtrl::OnEndDrag(Qt::DropAction action) {
   m_nMouseMode = MOUSE_NOTHING;
+  // A drop into this grid has already taken the selected bit from the cells
+  // it filled, so only the cells the texts left are emptied.
+  if (action == Qt::MoveAction) CutSelectedText();
+  update();
+}
+
+bool CGridCtrl::AcceptsDrop(const QMimeData* data) const {
+  return m_bAllowDragAndDrop && m_bEditable && data != nullptr && data->hasText();
 }
 
 void CGridCtrl::dragEnterEvent(QDragEnterEvent* event) {
-  if (m_bEditable && event->mimeData()->hasText()) event->acceptProposedAction();
+  if (AcceptsDrop(event->mimeData())) event->acceptProposedAction();
 }
 
 void CGridCtrl::dragMoveEvent(QDragMoveEvent* event) {
+  if (!AcceptsDrop(event->mimeData())) return event->ignore();
   const CCellID cell = GetCellFromPt(event->position().toPoint(), false);
   if (!(cell == m_LastDragOverCell)) {
     if (IsValid(m_LastDragOverCell))
@@ -1285,6 +1308,8 @@ void CGridCtrl::dragLeaveEvent(QDragLeaveEvent*) {
 
 void CGridCtrl::dropEvent(QDropEvent* event) {
   dragLeaveEvent(nullptr);
+  if (!AcceptsDrop(event->mimeData())) return event->ignore();
   const CCellID cell = GetCellFromPt(event->position().toPoint(), false);
   if (PasteTextToGrid(cell, event->mimeData())) event->acceptProposedAction();
+  else event->ignore();
 }

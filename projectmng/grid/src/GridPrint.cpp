@@ -40,13 +40,16 @@ void CGridCtrl::Print(QPrinter& printer) {
 }
 
 void CGridCtrl::OnBeginPrinting(QPainter& painter, QPrinter& printer) {
+  BeginPrinting(painter, printer.pageLayout().paintRectPixels(printer.resolution()).size());
+}
+
+void CGridCtrl::BeginPrinting(QPainter& painter, const QSize& paper) {
   painter.setFont(*m_pHeaderFont);
   const QFontMetrics metrics(*m_pHeaderFont);
   const int measured = metrics.horizontalAdvance(QString::fromLatin1(kMeasureText));
   m_nPrintCharWidth = std::max(1, measured / 52);
   m_nPrintCharHeight = std::max(1, metrics.height());
   m_nPrintPageWidth = GetVirtualWidth() + 8 * m_nPrintCharWidth;
-  const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
   m_nPrintPageHeight = paper.width() > 0
                            ? static_cast<int>(static_cast<long long>(m_nPrintPageWidth) * paper.height() / paper.width())
                            : m_nPrintPageWidth;

@@ -73,7 +73,8 @@ const FormatCase kFormatCases[] = {
     {17733, {"%s", "%s", "%s", "%s", "%s"}},  // axis, drive, drive version, motor, detector
     {20597, {"%s"}},              // node name
     {20615, {"%s"}},              // viewer program
-    {20617, {"%s", "%s"}},        // path, reason
+    {62004, {"%s", "%s"}},        // path, reason
+    {62006, {"%s", "%s"}},        // the NC's address, the route
     {20574, {"%d"}},              // result codes: the code
     {20638, {"%d"}},
     {20641, {"%d"}},
@@ -84,6 +85,11 @@ const FormatCase kFormatCases[] = {
     {20668, {"%s"}},              // the serial number
     {14115, {"%s"}},              // main frame: the NC basic information's node
     {14150, {"%s", "%s"}},        // the project, the node
+    {20584, {"%s"}},              // the project at its node limit
+    {17170, {"%s"}},              // curve control: the FFT curve's name
+    {17497, {"%d"}},              // the FFT area's point count
+    {17494, {"%s"}},              // the area's start and end
+    {17495, {"%s"}},
 };
 
 class EnglishTable : public ::testing::Test {

@@ -7,11 +7,11 @@
 namespace navigator {
 
 // The new message of an export that cannot write: "%s" path, "%s" reason.
-inline constexpr unsigned int kStringExportFailed = 20617;
+inline constexpr unsigned int kStringExportFailed = 62004;
 
 // The new message of a data node refused because its project's data IDs
 // (16 bits where they are exchanged) are used up.
-inline constexpr unsigned int kStringDataIdsUsedUp = 20699;
+inline constexpr unsigned int kStringDataIdsUsedUp = 62005;
 
 QString NavText(unsigned int number);
 
