@@ -19,10 +19,11 @@ fi
 
 # The simulated NC: its NCWIRE socket lies in a private folder it makes and
 # names on its first line of output; its TCP front (the YQ30 protocol) takes
-# a free port on 127.0.0.1 and names it on the second.
+# a free port on 127.0.0.1 and names it on the second. Its simulated operator
+# gives the cycle starts the adjustments leave to the operator at the machine.
 endpoints=$(mktemp)
 kvocfg=$(mktemp)
-"$bin/kyr-ncsim" --machine resources/machines/zk5-demo.ini --xnctcp-port 0 --print-endpoints >"$endpoints" &
+"$bin/kyr-ncsim" --machine resources/machines/zk5-demo.ini --xnctcp-port 0 --operator --print-endpoints >"$endpoints" &
 ncsim_pid=$!
 stop_ncsim() {
   kill -TERM "$ncsim_pid" 2>/dev/null || true
@@ -46,7 +47,8 @@ if [[ -z "$KYR_NCWIRE" ]]; then
 fi
 xnctcp_port=$(sed -n 's/^xnctcp 127\.0\.0\.1://p' "$endpoints")
 export KYR_NCWIRE
-echo "run: kyr-ncsim serves the demo machine (resources/machines/zk5-demo.ini) at $KYR_NCWIRE and 127.0.0.1:$xnctcp_port"
+echo "run: kyr-ncsim serves the demo machine (resources/machines/zk5-demo.ini) at $KYR_NCWIRE and 127.0.0.1:$xnctcp_port;"
+echo "run: its simulated operator gives each cycle start the NC waits for one second after it began to wait"
 
 # The demo configuration: machine 1 over NCWIRE for NCLINK32, and the same
 # machine's TCP device for xnctcp (its configured port is the request port - 2).

@@ -1,12 +1,13 @@
 // The lost-motion type 3 compensation of the simulated drive against the
 // adjustment's fit: the drive's ramp in the units the fit sees (position in
 // m, speed in m/s), and a whole adjustment on the demo machine whose
-// fitted values at least halve the quadrant glitches of a circle.
+// fitted values lower the quadrant glitches of a circle by 60 % or more.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -109,7 +110,8 @@ TEST(Lm3DriveRamp, EndsWhereTheFittedModelEndsIt) {
   EXPECT_GT(by_speed.metres, 1e-6);  // well after the turn
 }
 
-class Lm3Circle : public plugintest::Lm3Fixture {
+// The lower feed of the adjustment's laps (the upper is F3000).
+class Lm3Circle : public plugintest::Lm3Fixture, public testing::WithParamInterface<double> {
  protected:
   // A copy of the machine's axis with its present parameters, at rest.
   ncsim::AxisDynamics Axis(std::size_t serial) {
@@ -122,13 +124,13 @@ class Lm3Circle : public plugintest::Lm3Fixture {
 };
 
 // The operator's check of the adjustment: its four programs (a dwell, two
-// laps of radius 10 at F1500, a dwell, two at F3000, sampling value 8), then
-// a circle of radius 10 at F2000 with the drive's parameters before and
-// after. Measured: 2.55 µm at each crossing before; after, 0.73 and 0.79 at
-// the X turns (LMCk at its limit: a step) and 1.26 and 1.23 at the Y turns
-// (LMCk 39 = a ramp over 12.8 µm, LMCc 0).
-TEST_F(Lm3Circle, TheFittedCompensationAtLeastHalvesTheQuadrantGlitches) {
-  WritePrograms(10, 1500, 3000);
+// laps of radius 10 at the lower feed, a dwell, two at F3000, sampling value
+// 8, as coreifctl lm3 sets them for these feeds), then a circle of radius 10
+// at F2000 with the drive's parameters before and after. Measured: 2.57 µm
+// before; after, at most 0.79 µm with F1500 (69 % lower) and 0.42 µm with
+// F1000 (84 % lower).
+TEST_P(Lm3Circle, TheFittedCompensationLowersTheQuadrantGlitchesBySixtyPercent) {
+  WritePrograms(10, GetParam(), 3000);
   ASSERT_EQ(Word("SET_LM3_SETTING", "PI1=$1-X&PI2=$1-Y&PI3=0&PI4=0"), 0) << error_;
   ASSERT_EQ(Word("SET_LM3_PRG", "PI1=NCPRG/LM3A&PI2=NCPRG/LM3B&PI3=NCPRG/LM3C&PI4=NCPRG/LM3D&PI5=8&PI6=8"), 0)
       << error_;
@@ -144,9 +146,14 @@ TEST_F(Lm3Circle, TheFittedCompensationAtLeastHalvesTheQuadrantGlitches) {
   }
   const auto fitted = QuadrantGlitches(Axis(0), Axis(1));
   const double before = *std::max_element(bare.begin(), bare.end());
+  const double after = *std::max_element(fitted.begin(), fitted.end());
   EXPECT_GT(before, 2.0);
   for (std::size_t k = 0; k < 4; ++k)
-    EXPECT_LE(fitted[k], before / 2) << "crossing " << k << ": " << bare[k] << " -> " << fitted[k] << " µm";
+    EXPECT_LE(fitted[k], 0.4 * before) << "crossing " << k << ": " << bare[k] << " -> " << fitted[k] << " µm";
+  std::printf("F%g: largest glitch %.3f -> %.3f um (%.0f %% lower)\n", GetParam(), before, after,
+              100 * (1 - after / before));
 }
+
+INSTANTIATE_TEST_SUITE_P(LowerFeeds, Lm3Circle, testing::Values(1500.0, 1000.0));
 
 }  // namespace

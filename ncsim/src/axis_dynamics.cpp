@@ -31,6 +31,7 @@ ServoParameters ServoParameters::FromTable(const std::array<std::int16_t, 256>& 
   p.fhz2 = at(46), p.shgc = at(57), p.tlmt = at(60);
   p.tof = at(32), p.ssf5 = static_cast<double>(static_cast<std::uint16_t>(sv[82 - 1])), p.lmck = at(85),
   p.lmcc = at(86);
+  p.ssf1 = static_cast<double>(static_cast<std::uint16_t>(sv[27 - 1]));
   return p;
 }
 
@@ -92,6 +93,12 @@ AxisDynamics::AxisDynamics(const Mechanics& mechanics, const ServoParameters& pa
   j3_ = jm_ * m_.second_inertia_ratio;
   jl_ = jm_ * std::max(0.0, p_.jl / 100 - 1) - j3_;
   if (jl_ <= jm_ * 1e-3) jl_ = jm_ * 1e-3;
+  // The table beyond the play is a small part of the load. The springs are
+  // solved for the motor side and the nut, which is what a frequency
+  // response at rest sees (the play open); moving, with the table on the
+  // nut, the modes lie a little lower.
+  jt_ = jl_ * std::clamp(m_.table_inertia_share, 1e-3, 0.5);
+  jl_ -= jt_;
   const double w1 = kTwoPi * m_.resonance_hz, w2 = kTwoPi * m_.second_resonance_hz;
   const double sum = w1 * w1 + w2 * w2, product = w1 * w1 * w2 * w2;
   const double a = 1 / jm_ + 1 / jl_, b = 1 / jm_ + 1 / j3_;
@@ -117,6 +124,11 @@ AxisDynamics::AxisDynamics(const Mechanics& mechanics, const ServoParameters& pa
     mode_hz_[0] = std::sqrt((s - r) / 2) / kTwoPi;
     mode_hz_[1] = std::sqrt((s + r) / 2) / kTwoPi;
   }
+  // The contact that closes the play: its stiffness and damping from its
+  // natural frequency with the table.
+  const double wc = kTwoPi * m_.contact_hz;
+  kc_ = jt_ * wc * wc;
+  cc_ = 2 * m_.contact_damping * jt_ * wc;
   Derive();
 }
 
@@ -134,14 +146,23 @@ void AxisDynamics::Derive() {
   const double pit = p_.pit > 0 ? p_.pit : 10;
   mm_per_rad_ = pit / kTwoPi;
   gap_ = m_.backlash_um / 1000 / mm_per_rad_ / 2;
-  coulomb_ = m_.friction_percent / 100 * m_.rated_torque;
+  const double coulomb = m_.friction_percent / 100 * m_.rated_torque;
+  const double table_share = std::clamp(m_.table_friction_share, 0.0, 1.0);
   viscous_ = m_.viscous_percent_per_krpm / 100 * m_.rated_torque / (1000 * kTwoPi / 60);
-  // The bristle reaches the Coulomb level over the pre-sliding distance (at
-  // the table); its damping is a share of critical on the whole inertia.
+  // Each bristle reaches its Coulomb level over the pre-sliding distance
+  // (at the table); the load's damping is a share of critical on the whole
+  // inertia, the table's on its own.
   const double presliding_rad = std::max(0.01, m_.presliding_um) / 1000 / mm_per_rad_;
-  bristle_k_ = coulomb_ > 0 ? coulomb_ / presliding_rad : 0;
-  bristle_c_ = 2 * m_.presliding_damping * std::sqrt(bristle_k_ * (jm_ + jl_ + j3_));
-  bristle_rate_ = coulomb_ > 0 ? bristle_k_ / coulomb_ : 0;
+  auto bristle = [&](double level, double inertia) {
+    Bristle b;
+    if (level <= 0) return b;
+    b.k = level / presliding_rad;
+    b.c = 2 * m_.presliding_damping * std::sqrt(b.k * inertia);
+    b.rate = b.k / level;
+    return b;
+  };
+  load_bristle_ = bristle(coulomb * (1 - table_share), jm_ + jl_ + jt_ + j3_);
+  table_bristle_ = bristle(coulomb * table_share, jt_);
   comp_mm_ = (m_.backlash_comp_um < 0 ? m_.backlash_um : m_.backlash_comp_um) / 1000 / 2;
   // Velocity loop: the gain scaled by the inertia the drive is told (JL).
   const double j_told = jm_ * std::max(100.0, p_.jl) / 100;
@@ -158,8 +179,8 @@ void AxisDynamics::Derive() {
 }
 
 void AxisDynamics::Home(double mm) {
-  thm_ = thl_ = th3_ = table_ = mm / mm_per_rad_;
-  wm_ = wl_ = w3_ = bristle_ = 0;
+  thm_ = thl_ = th3_ = tht_ = mm / mm_per_rad_;
+  wm_ = wl_ = w3_ = wt_ = bristle_ = table_deflection_ = 0;
   target_mm_ = last_cmd_mm_ = mm;
   enc_prev_ = quantum_ > 0 ? std::floor(thm_ / quantum_) * quantum_ : thm_;
   speed_cmd_ = speed_from_ = speed_to_ = integral_ = current_ = applied_ = speed_filtered_ = 0;
@@ -207,8 +228,8 @@ void AxisDynamics::Tick(bool position_loop) {
       const double comp = turn * comp_mm_;
       if (direction_ != 0) {
         next += (comp - backlash_mm_) / mm_per_rad_ / period;
-        // Type 3 replaces the kick of the velocity integral by its ramp.
-        if (!p_.Type3()) integral_ += turn * (turn > 0 || p_.lmc2 == 0 ? p_.lmc1 : p_.lmc2);
+        // The kick of type 2 while SSF1 enables it; type 3 replaces it by its ramp.
+        if (p_.Type2() && !p_.Type3()) integral_ += turn * (turn > 0 || p_.lmc2 == 0 ? p_.lmc1 : p_.lmc2);
         reversal_mm_ = enc * mm_per_rad_;
         ramp_done_ = false;
       }
@@ -243,11 +264,7 @@ void AxisDynamics::Tick(bool position_loop) {
   s_.torque_command = torque;
   s_.current_feedback = current_ + m_.noise_percent * Noise();
   s_.position_feedback = enc * mm_per_rad_;
-  // The table follows the nut through the backlash (a play without mass of its own).
-  const double load = thl_;
-  if (load - table_ > gap_) table_ = load - gap_;
-  else if (load - table_ < -gap_) table_ = load + gap_;
-  const double load_mm = table_ * mm_per_rad_;
+  const double load_mm = tht_ * mm_per_rad_;
   const double scale = m_.scale_um > 0 ? m_.scale_um / 1000 : 1e-5;
   s_.machine_position = std::floor(load_mm / scale) * scale;
   s_.injected = injected_ * (injection_ != Injection::kNone);
@@ -277,25 +294,36 @@ double AxisDynamics::Type3Torque(double position_mm, double speed_mm_per_s) {
 
 void AxisDynamics::StepMechanics(double torque_nm) {
   const double h = kTickSeconds / kSubSteps;
-  // The bristle's rate of settling at the load's speed, taken once a tick.
-  const double settle = 1 / (1 + h * bristle_rate_ * std::abs(wl_));
+  // Friction: a bristle that holds a stuck body elastically within the
+  // pre-sliding distance and slides at the Coulomb level beyond it, damped
+  // at small speeds. Its rate of settling at the body's speed is taken once
+  // a tick; its deflection follows the body towards its sliding value,
+  // implicit in the sub-step, as rapid traverse makes it stiff.
+  const double settle_load = 1 / (1 + h * load_bristle_.rate * std::abs(wl_));
+  const double settle_table = 1 / (1 + h * table_bristle_.rate * std::abs(wt_));
+  auto friction = [](const Bristle& b, double deflection, double speed) {
+    return b.k * deflection + b.c * (speed - b.rate * std::abs(speed) * deflection);
+  };
   for (int i = 0; i < kSubSteps; ++i) {
     const double f1 = k1_ * (thm_ - thl_) + c1_ * (wm_ - wl_);
     const double f3 = k3_ * (thm_ - th3_) + c3_ * (wm_ - w3_);
+    // The nut meets the table at either end of the play through a contact
+    // of finite stiffness and damping, which only pushes.
+    const double play = thl_ - tht_;
+    double contact = 0;
+    if (play > gap_) contact = std::max(0.0, kc_ * (play - gap_) + cc_ * (wl_ - wt_));
+    else if (play < -gap_) contact = std::min(0.0, kc_ * (play + gap_) + cc_ * (wl_ - wt_));
     wm_ += h * (torque_nm - f1 - f3) / jm_;
     if (j3_ > 0) w3_ += h * f3 / j3_;
-    // Friction on the load: a bristle that holds a stuck load elastically
-    // within the pre-sliding distance and slides at the Coulomb level beyond
-    // it, damped at small speeds, plus viscous friction.
-    const double bristle_speed = wl_ - bristle_rate_ * std::abs(wl_) * bristle_;
-    const double friction = bristle_k_ * bristle_ + bristle_c_ * bristle_speed + viscous_ * wl_;
-    wl_ += h * (f1 - friction) / jl_;
-    // The bristle's deflection follows the load towards its sliding value;
-    // implicit in the sub-step, as rapid traverse makes it stiff.
-    bristle_ = (bristle_ + h * wl_) * settle;
+    wl_ += h * (f1 - contact - friction(load_bristle_, bristle_, wl_) - viscous_ * wl_) / jl_;
+    wt_ += h * (contact - friction(table_bristle_, table_deflection_, wt_)) / jt_;
+    s_.contact = contact / m_.rated_torque * 100;
+    bristle_ = (bristle_ + h * wl_) * settle_load;
+    table_deflection_ = (table_deflection_ + h * wt_) * settle_table;
     thm_ += h * wm_;
     th3_ += h * w3_;
     thl_ += h * wl_;
+    tht_ += h * wt_;
   }
 }
 

@@ -28,6 +28,15 @@ std::string WithoutPattern(std::string path) {
   return path;
 }
 
+timespec TimeSpecOf(std::chrono::system_clock::time_point t) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000);
+  if (ts.tv_nsec < 0) ts.tv_nsec += 1000000000, --ts.tv_sec;
+  return ts;
+}
+
 NcDirEntry EntryOf(const fs::path& file) {
   NcDirEntry e;
   e.name = file.filename().string();
@@ -121,13 +130,17 @@ std::int32_t NcFileSystem::Create(const std::string& path, std::uint32_t* handle
   const int fd = open(file->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return FileCode(kOpCreate, kFileBadPath);
   *handle = NewHandle();
-  files_[*handle] = OpenFile{fd, *file, true};
+  files_[*handle] = OpenFile{fd, *file, true, true};
   return 0;
 }
 
 std::int32_t NcFileSystem::Close(std::uint32_t handle) {
   auto it = files_.find(handle);
   if (it == files_.end()) return FileCode(kOpClose, kFileBadHandle);
+  if (it->second.written && calendar_) {
+    const timespec times[2] = {TimeSpecOf(calendar_()), TimeSpecOf(calendar_())};
+    futimens(it->second.fd, times);
+  }
   close(it->second.fd);
   files_.erase(it);
   return 0;
@@ -161,6 +174,7 @@ std::int32_t NcFileSystem::Write(std::uint32_t handle, const std::uint8_t* data,
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return FileCode(kOpWrite, kFileDiskFull);
     done += static_cast<std::uint32_t>(n);
+    it->second.written = true;
   }
   *count = done;
   return 0;
@@ -175,6 +189,12 @@ std::int32_t NcFileSystem::Seek(std::uint32_t handle, std::int32_t offset, std::
   if (at < 0 || at > 0x7fffffff) return FileCode(kOpSeek, kFileBadRequest);
   *position = static_cast<std::uint32_t>(at);
   return 0;
+}
+
+void NcFileSystem::Stamp(const fs::path& file) const {
+  if (!calendar_) return;
+  const timespec times[2] = {TimeSpecOf(calendar_()), TimeSpecOf(calendar_())};
+  utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 std::int32_t NcFileSystem::Remove(const std::string& path) {

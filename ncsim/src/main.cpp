@@ -85,7 +85,7 @@ int Run(int argc, char** argv) {
 
   cli::CommandLine line(
       {"kyr-ncsim", "kyr-ncsim --machine FILE [--socket PATH] [--fs DIR] [--xnctcp-port PORT] [--discovery-port PORT]\n"
-       "          [--discovery-reply-port PORT] [--seed N] [--speed FACTOR|max] [--print-endpoints]",
+       "          [--discovery-reply-port PORT] [--seed N] [--speed FACTOR|max] [--operator] [--print-endpoints]",
        "Serves the simulated NC of the machine description FILE until SIGTERM, SIGINT or SIGHUP. Its NCWIRE front is a\n"
        "Unix socket: PATH, or \"ncwire\" in a new private folder. The NC file system (drive M01:) is the folder\n"
        "DIR, or a folder beside the socket that is removed at the end; files of the description are written\n"
@@ -97,7 +97,11 @@ int Run(int argc, char** argv) {
        "serves without the discovery answer and says so. --seed seeds the machine's measurement noise (default 1):\n"
        "the same description, programs and seed give the same samples. --speed runs simulated time FACTOR times\n"
        "the wall clock (default 1), or with max as fast as the model computes, each request served between two\n"
-       "steps of the model; counters, sampling periods and the machine's motion are all in simulated time.\n"
+       "steps of the model; counters, sampling periods, the machine's motion, the NC's calendar and the times of\n"
+       "the files it writes are all in simulated time. With --operator a simulated operator gives the cycle start\n"
+       "the NC waits for (the engine's start of a program or of an excitation that leaves it to the operator) one\n"
+       "simulated second after the NC began to wait, as a write of 0 to the cycle-start item would; without it\n"
+       "the NC waits until somebody gives it.\n"
        "Every folder and named object it made is removed when it ends.",
        {{"XDG_RUNTIME_DIR", "where the private folder is made (else $TMPDIR, else /tmp)"},
         {"TMPDIR", "where the private folder is made when XDG_RUNTIME_DIR is not set"},
@@ -112,6 +116,7 @@ int Run(int argc, char** argv) {
        {"discovery-reply-port", "PORT", "TCP port the discovery answers are sent to"},
        {"seed", "N", "seed of the measurement noise, 0 or more (default 1)"},
        {"speed", "FACTOR", "simulated seconds per second of wall time, 0.01-1000, or max (default 1)"},
+       {"operator", "", "give the cycle start the NC waits for, one simulated second after it began to wait"},
        {"print-endpoints", "", "print one line per front once it is ready"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (!line.Positionals().empty()) return line.UsageError("unexpected argument \"" + line.Positionals()[0] + "\"");
@@ -168,6 +173,7 @@ int Run(int argc, char** argv) {
   int rc = cli::kExitOk;
   {
     ncsim::Model model(std::move(*description), fs_root, static_cast<std::uint64_t>(*seed));
+    model.SetOperator(line.Has("operator"));
     ncsim::WireServer server(model);
     ncsim::TcpFront tcp_front(model);
     ncsim::DiscoveryResponder discovery(identity);

@@ -16,6 +16,7 @@
 #include "ncsim/nc_codes.h"
 #include "ncsim/yq30_rows.h"
 #include "ncvalue/nc_value.h"
+#include "platform/clock.h"
 #include "platform/numbers.h"
 
 namespace ncsim {
@@ -453,8 +454,11 @@ void PutDescribedItems(Items& items, const MachineDescription& d) {
 }  // namespace
 
 Model::Model(MachineDescription description, std::filesystem::path fs_root, std::uint64_t seed)
-    : description_(std::move(description)), fs_(std::move(fs_root), description_.disk_size) {
+    : description_(std::move(description)),
+      fs_(std::move(fs_root), description_.disk_size),
+      calendar_start_(platform::CurrentClock().Now()) {
   fs_.set_protected(description_.protect_programs);
+  fs_.set_calendar([this] { return CalendarNow(); });
   Build();
   WriteInitialFiles();
   motion_ = std::make_unique<Motion>(description_, seed);
@@ -546,6 +550,11 @@ std::optional<ItemValue> Model::Item(const ItemKey& key) const {
   return it->second;
 }
 
+void Model::SetOperator(bool on) {
+  const RequestLock lock(mutex_, waiting_);
+  motion_->SetOperator(on);
+}
+
 void Model::SetItem(const ItemKey& key, const ItemValue& value) {
   const RequestLock lock(mutex_, waiting_);
   items_[key] = value;
@@ -573,8 +582,9 @@ std::string Model::SelectedProgram(std::int32_t system) const {
 
 void Model::Advance(std::uint64_t ticks) {
   std::lock_guard lock(mutex_);
-  for (std::uint64_t t = 0; t < ticks; ++t) motion_->Tick(items_, item_writes_, fs_, description_.family, selected_);
-  ticks_ += ticks;
+  // Counted tick by tick: what the NC writes during them takes their time.
+  for (std::uint64_t t = 0; t < ticks; ++t, ++ticks_)
+    motion_->Tick(items_, item_writes_, fs_, description_.family, selected_);
   if (ticks) modal_->Refresh();
 }
 
@@ -586,6 +596,17 @@ void Model::WithMotion(const std::function<void(Motion&)>& fn) {
 std::uint64_t Model::ticks() const {
   const RequestLock lock(mutex_, waiting_);
   return ticks_;
+}
+
+std::chrono::system_clock::time_point Model::Calendar() const {
+  const RequestLock lock(mutex_, waiting_);
+  return CalendarNow();
+}
+
+std::chrono::system_clock::time_point Model::CalendarNow() const {
+  // 9 ticks a millisecond.
+  return calendar_start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double, std::milli>(static_cast<double>(ticks_) / 9));
 }
 
 std::vector<std::uint8_t> Model::HandleFrame(std::span<const std::uint8_t> frame) {

@@ -293,6 +293,7 @@ std::int32_t Motion::Refuses(const ItemKey& key, const ItemValue& value) const {
 void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKey, ItemValue>& items) {
   if (key.section == kBlockSection && key.subsection == run::kCycleStart && key.axis == 0) {
     cycle_starts_.emplace_back(key.system, value.integer);
+    if (operator_ && value.integer != 0) operator_->CycleStart();
     // The NC takes the start at once: a poll right after it sees the run.
     if (value.integer != 0) items[ItemKey{kBlockSection, run::kState, key.system, 0}] = ItemValue::Integer(3, run::kRunning);
   }
@@ -308,7 +309,9 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
       ((key.subsection >= Subsection(18) && key.subsection < Subsection(18, kMaxChannels)) ||
        (key.subsection >= Subsection(101) && key.subsection < Subsection(101, 4))))
     items[ItemKey{kSection, key.subsection, 0, 0}] = value;
+  if (operator_ && nc_state_->IsProgramStartReset(key, value)) operator_->ProgramStartReset();
   if (nc_state_->IsCycleStart(key, value)) {
+    if (operator_) operator_->CycleStart();
     // The engine's cycle start runs the system of the axis it named in item 38.
     const auto target = nc_state_->TargetAxis(items);
     int system = 1;
@@ -331,8 +334,14 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
   if (const auto a = DriveAxisOf(key, drive::kCommand)) register_requests_.push_back(*a);
   if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0) {
     commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
+    if (operator_) operator_->SamplingCommand(commands_.back());
     ShowCommandedState(items);
   }
+}
+
+void Motion::SetOperator(bool on) {
+  if (on && !operator_) operator_.emplace();
+  if (!on) operator_.reset();
 }
 
 void Motion::ConversionNumbers(std::map<ItemKey, ItemValue>& items) const {
@@ -539,6 +548,12 @@ void Motion::Tick(std::map<ItemKey, ItemValue>& items, std::uint64_t writes, NcF
   }
   SamplingCommands(items, fs);
   DriveRegisters(items);
+  if (operator_ && operator_->Press(tick_, sampler_->drive && sampler_->state == sampling::kArmed)) {
+    // The operator's cycle start, as the engine writes it.
+    const ItemKey key = nc_state_->CycleStartKey();
+    items[key] = ItemValue::Integer(3, 0);
+    Written(key, items[key], items);
+  }
   Programs(items, fs, selected);
   ExcitationTriggers(items);
   for (std::size_t a = 0; a < axes_.size(); ++a) {

@@ -99,6 +99,14 @@ void NcState::TakeCycleStart(std::map<ItemKey, ItemValue>& items) {
   items[(yq30_ ? kYq30 : kZk).cycle_start] = ItemValue::Integer(3, 1);
 }
 
+ItemKey NcState::CycleStartKey() const { return (yq30_ ? kYq30 : kZk).cycle_start; }
+
+bool NcState::IsProgramStartReset(const ItemKey& key, const ItemValue& value) const {
+  const Rows& r = yq30_ ? kYq30 : kZk;
+  return key.section == r.start_section && key.subsection == r.start_subsection && key.system >= 1 &&
+         key.system <= static_cast<int>(shown_.size()) && key.axis == 0 && value.integer == 0;
+}
+
 std::int64_t NcState::TargetAxis(const std::map<ItemKey, ItemValue>& items) const {
   return IntegerOf(items, (yq30_ ? kYq30 : kZk).target_axis);
 }

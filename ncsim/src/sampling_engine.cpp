@@ -293,7 +293,7 @@ void Motion::SamplingCommands(std::map<ItemKey, ItemValue>& items, NcFileSystem&
     }
   }
   if (s.held && (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1) == 0) {
-    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(*path, *std::exchange(s.held, std::nullopt));
+    if (const auto path = fs.Resolve("M01:\\LOG\\NCSAMP.BIN")) WriteFile(fs, *path, *std::exchange(s.held, std::nullopt));
     // The run is finished now that its file is there (unless reset meanwhile).
     if (s.state == kFinished) ShowFinished(items);
   }
@@ -448,7 +448,7 @@ std::optional<std::vector<std::int64_t>> Motion::DriveRecord(const std::map<Item
   return record;
 }
 
-void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void Motion::WriteFile(const NcFileSystem& fs, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   // Written beside and renamed over the old file once closed: a reader sees
   // the previous file or the whole new one, never a part. When it cannot be
   // written, no file stays that a reader could take for this run's.
@@ -462,7 +462,7 @@ void Motion::WriteFile(const std::filesystem::path& path, const std::vector<std:
     written = static_cast<bool>(out);
   }
   std::error_code ec;
-  if (written) std::filesystem::rename(partial, path, ec);
+  if (written) fs.Stamp(partial), std::filesystem::rename(partial, path, ec);
   if (!written || ec) {
     std::filesystem::remove(partial, ec);
     std::filesystem::remove(path, ec);
@@ -489,7 +489,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
       for (std::size_t r = 0; r < records; ++r)
         for (std::size_t c = 0; c < channels; ++c)
           text += std::to_string(s.data[r * channels + c]) + (c + 1 == channels ? '\n' : ',');
-      WriteFile(*path, std::vector<std::uint8_t>(text.begin(), text.end()));
+      WriteFile(fs, *path, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
   }
   if (family != "YQ30") {
@@ -517,7 +517,7 @@ void Motion::FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, co
     if (IntegerItem(items, kFileSwitch.section, kFileSwitch.subsection) & 1)
       s.held = std::move(bytes);
     else if (path)
-      WriteFile(*path, bytes);
+      WriteFile(fs, *path, bytes);
   }
   s.state = kFinished;
   s.closed = true;

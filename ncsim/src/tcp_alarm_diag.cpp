@@ -1,15 +1,15 @@
 // The alarm-diagnosis requests (commands 0-9) of the TCP front. The NC's
 // recorded alarms are the front's alarm texts (SetAlarmText) of system 1;
 // waveforms are generated from the alarm number, so that a test can tell
-// them apart; the date is the wall clock's.
+// them apart; the date is the NC's calendar (Model::Calendar).
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
 #include "ncsim/tcp_front.h"
 #include "ncsim/tcp_reply.h"
-#include "platform/clock.h"
 #include "xnctcp/alarm_frames.h"
 
 namespace ncsim {
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> TcpFront::AlarmDiagnosis(const std::uint8_t* f) {
       return r;
     }
     case kAlmGetNCDate: {
-      const std::time_t now = std::chrono::system_clock::to_time_t(platform::CurrentClock().Now());
+      const std::time_t now = std::chrono::system_clock::to_time_t(model_.Calendar());
       std::tm t{};
       localtime_r(&now, &t);
       Bytes r = reply(6, 0);

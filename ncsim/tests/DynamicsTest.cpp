@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <numeric>
 #include <set>
 
 #include "ncsim/description.h"
@@ -109,8 +110,8 @@ TEST(AxisDynamics, ThreeTimesTheVelocityGainOscillatesWithoutNotchesAndSettlesWi
   const Case kCases[] = {
       {"default", 1, 0, 0, true},                          // measured 0.029 r/min
       {"3 x VGN1", 3, 0, 0, false},                        // measured 50 r/min
-      {"3 x VGN1, 620 Hz", 3, 620, 0, true},               // measured 0.022 r/min (2.3 dB of margin left)
-      {"3 x VGN1, 620 and 1,450 Hz", 3, 620, 1450, true},  // measured 0.022 r/min
+      {"3 x VGN1, 620 Hz", 3, 620, 0, true},               // measured 0.028 r/min (2.3 dB of margin left)
+      {"3 x VGN1, 620 and 1,450 Hz", 3, 620, 1450, true},  // measured 0.025 r/min
   };
   const auto d = DemoAxis("X");
   for (const auto& c : kCases) {
@@ -137,11 +138,13 @@ TEST(AxisDynamics, ParameterWriteActsAtTheNextTick) {
 }
 
 // Largest deviation (µm) of the machine-end radius from its median over one
-// turn of a clockwise circle of radius 10 mm at F2000 in X-Y.
-double CircleGlitch(double lmc) {
+// turn of a clockwise circle of radius 10 mm at F2000 in X-Y, with LMC1 and
+// LMC2 at `lmc` and type 2 (SSF1 bit 9) on or off.
+double CircleGlitch(double lmc, bool type2 = true) {
   const auto dx = DemoAxis("X"), dy = DemoAxis("Y");
   auto px = Parameters(dx), py = Parameters(dy);
   px.lmc1 = px.lmc2 = py.lmc1 = py.lmc2 = lmc;
+  px.ssf1 = py.ssf1 = type2 ? 0x200 : 0;
   auto x = Axis(dx, px), y = Axis(dy, py);
   const double radius = 10, omega = 2000.0 / 60 / radius;  // rad/s
   x.Home(radius);
@@ -170,10 +173,11 @@ double CircleGlitch(double lmc) {
 }
 
 // The demo's friction and backlash leave quadrant glitches of about 2.5 µm;
-// LMC at twice the friction (6 %) lowers them by about 70 % (measured 70 %).
+// LMC at twice the friction (6 %) lowers them by about 80 % (measured 81 %).
 // The bound of 65 % is one that half that compensation (3 %: 52 %) and
 // twice it (12 %: the glitch grows) both fail, so that the test holds the
-// model to a compensation of the right strength, not to any.
+// model to a compensation of the right strength, not to any. Without its
+// enabling bit the kick does nothing.
 TEST(AxisDynamics, LostMotionCompensationOfTheRightStrengthLowersTheQuadrantGlitches) {
   const double bare = CircleGlitch(0);
   EXPECT_GT(bare, 2.0);  // µm: friction and backlash at the quadrants
@@ -186,9 +190,71 @@ TEST(AxisDynamics, LostMotionCompensationOfTheRightStrengthLowersTheQuadrantGlit
   for (const auto& c : kCases) {
     const double improvement = 1 - CircleGlitch(c.lmc) / bare;
     EXPECT_EQ(improvement > kLowered, c.lowers) << "LMC " << c.lmc << " %: lowered by " << 100 * improvement << " %";
+    std::printf("LMC %g %%: the glitch of %.2f um lowered by %.0f %%\n", c.lmc, bare, 100 * improvement);
   }
   // Far too much compensation is worse than none.
   EXPECT_GT(CircleGlitch(20), bare);
+  EXPECT_EQ(CircleGlitch(6, false), bare);
+}
+
+// X moved from `from` to `to` at `feed` (mm/min) and left at rest for half a
+// second; `each` sees every tick's signals.
+template <typename Each>
+void MoveAxis(ncsim::AxisDynamics& axis, double from, double to, double feed, Each each) {
+  const double seconds = std::abs(to - from) / (feed / 60);
+  const auto ticks = static_cast<std::uint64_t>((seconds + 0.5) / ncsim::kTickSeconds);
+  for (std::uint64_t t = 0; t < ticks; ++t) {
+    const bool loop = t % ncsim::kPositionLoopTicks == 0;
+    const double time = t * ncsim::kTickSeconds;
+    if (loop) axis.SetPositionCommand(time < seconds ? from + (to - from) * time / seconds : to);
+    axis.Tick(loop);
+    each(axis.signals());
+  }
+}
+
+// The nut meets the table through a contact of finite stiffness and
+// damping. At rest the play shows whole at the machine end: a point
+// approached from either side (a scale of 1 nm) lies the backlash apart with
+// the NC's compensation off (measured 4.02 µm) and in one place with it.
+// After a reversal the table's friction is taken up over several drive
+// ticks (measured 8 ticks to within a fifth of its sliding level).
+TEST(AxisDynamics, ThePlayShowsAtRestAndItsCrossingTakesSeveralDriveTicks) {
+  const auto d = DemoAxis("X");
+  for (const double comp : {0.0, -1.0}) {
+    auto mechanics = ncsim::Mechanics::FromDescription(d.mechanics);
+    mechanics.backlash_comp_um = comp, mechanics.scale_um = 0.001;
+    ncsim::AxisDynamics axis(mechanics, Parameters(d), 7);
+    axis.Home(0);
+    auto rest = [&](double from) {
+      MoveAxis(axis, 0, from, 1000, [](const auto&) {});
+      MoveAxis(axis, from, 0, 1000, [](const auto&) {});
+      return axis.signals().machine_position * 1000;
+    };
+    const double reversal = rest(1) - rest(-1);
+    if (comp == 0) EXPECT_NEAR(reversal, mechanics.backlash_um, 0.05);
+    else EXPECT_NEAR(reversal, 0, 0.05);
+    std::printf("compensation %s: reversal value %.3f um\n", comp == 0 ? "off" : "on", reversal);
+  }
+
+  auto mechanics = ncsim::Mechanics::FromDescription(d.mechanics);
+  mechanics.backlash_comp_um = 0, mechanics.noise_percent = 0;
+  ncsim::AxisDynamics axis(mechanics, Parameters(d), 7);
+  axis.Home(0);
+  MoveAxis(axis, 0, 1, 200, [](const auto&) {});
+  std::vector<double> contact;  // from the reversal on
+  MoveAxis(axis, 1, 0, 200, [&](const ncsim::AxisSignals& s) { contact.push_back(s.contact); });
+  const auto touch = std::find_if(contact.begin(), contact.end(), [](double c) { return c < 0; });
+  ASSERT_LT(std::distance(touch, contact.end()), static_cast<std::ptrdiff_t>(contact.size()));  // the nut crossed
+  ASSERT_GT(std::distance(touch, contact.end()), 1000);
+  const double level = std::accumulate(touch + 500, touch + 1000, 0.0) / 500;  // sliding: the table's friction
+  EXPECT_LT(level, 0);
+  // The last tick that is off the level by more than a fifth.
+  std::ptrdiff_t taken = 0;
+  for (auto it = touch; it != touch + 500; ++it)
+    if (std::abs(*it - level) > std::abs(level) / 5) taken = std::distance(touch, it) + 1;
+  EXPECT_GE(taken, 6) << "ticks";  // three drive ticks at least
+  EXPECT_LE(taken, 40) << "ticks";
+  std::printf("the table's friction (%.2f %% of rated torque) taken up in %td ticks\n", -level, taken);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "demo_machine.h"
+#include "drive_access.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
 #include "ncsim/plc_axis.h"
@@ -164,6 +167,7 @@ TEST_F(Program, PartSystemSectionsAdjustmentModesAndPositionVariables) {
 
 TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {
   Write("O1003", "N1 S1000 M03\nN2 G04 P800\nN3 M19\nN4 G04 P1500\nN5 M30\n");
+  const auto calendar = model_->Calendar();
   // The spindle's speed feedback sampled every 8 ticks from the start.
   namespace smp = ncsim::sampling;
   auto set = [&](int item, std::int64_t v) {
@@ -187,6 +191,9 @@ TEST_F(Program, SpindleRunsAtItsSpeedAndOrients) {
   std::int64_t at_800ms = 0;  // record 900 is 800 ms in: the spindle runs at 1,000 r/min
   std::memcpy(&at_800ms, raw.data() + 1250 + 8 * 900, 8);
   EXPECT_NEAR(at_800ms, 100000, 1000);
+  // The file took the NC's time when the last of its 1,024 records came.
+  const auto written = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(dir_ / "fs/M01/LOG/NCSAMP.BIN"));
+  EXPECT_NEAR(std::chrono::duration<double>(written - calendar).count(), 1024 * 8 / 9000.0, 0.01);
 }
 
 // The ZK rows of the NC state items (per system s unless system 0).
@@ -230,6 +237,76 @@ TEST_F(Program, TheEngineRoadStartsTheRunArmedSamplingFollowsTheTriggerInputAndT
   Set(kTargetAxis, 4), Set(kCycleStart, 0);
   model_->Advance(8);
   EXPECT_NE(Int({ncsim::kBlockSection, run::kStarted, 2, 0}), 0);
+}
+
+// The simulated operator gives the cycle start the NC waits for one
+// simulated second after it began to wait: the engine's start of a program
+// (its start word written 0, the cycle start left to the operator) and an
+// excitation armed on a drive, which then starts on the trigger input.
+// Without the operator both wait; a cycle start of the engine's own, or the
+// end of the sampling that gives a run up, leaves nothing for the operator
+// to press.
+TEST_F(Program, TheOperatorGivesTheCycleStartOneSimulatedSecondAfterTheNcBeganToWait) {
+  namespace smp = ncsim::sampling;
+  constexpr std::uint64_t kSecond = ncsim::SimulatedOperator::kDelayTicks;
+  const ncsim::ItemKey kState{smp::kSection, smp::Subsection(110), 0, 0}, kTrigger{ncsim::kPlcDeviceSection, 0xC12, 1, 0};
+  Write("O1000", "G04 X5.\nM30\n");
+  auto fresh = [&](bool on) {
+    model_ = std::make_unique<ncsim::Model>(ncsimtest::DemoInTicks(), dir_ / "fs");
+    model_->SetOperator(on);
+  };
+  auto set = [&](int item, std::int64_t v) { Set({smp::kSection, smp::Subsection(item), 0, 0}, v); };
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "with the operator" : "without");
+    // The engine's first start of a program.
+    fresh(on);
+    Select("O1000");
+    Set(kTargetAxis, 1), Set(kStartWord, 0);
+    model_->Advance(kSecond);
+    EXPECT_EQ(Text(kRunState), "RDY");
+    model_->Advance(1);
+    EXPECT_EQ(Text(kRunState), on ? "AUT" : "RDY");
+    EXPECT_EQ(Int(kStartWord), on ? 1 : 0);
+    EXPECT_EQ(Int(kCycleStart), 1);
+    model_->Advance(5 * kSecond);
+    EXPECT_EQ(Int(kStartWord), on ? 1 : 0) << "one cycle start, no more";
+    EXPECT_EQ(Text(kRunState), on ? "AUT" : "RDY");
+
+    // An excitation armed on X's drive (its sequence and channel word) and
+    // system 1's trigger input, as the engine's first M-sequence start leaves it.
+    fresh(on);
+    namespace drv = ncsim::drive;
+    for (const auto& [reg, value] : std::vector<std::pair<int, int>>{
+             {drv::kGainLow, 100}, {drv::kGainHigh, 0}, {drv::kLength, 10}, {drv::kInitial, 1}, {drv::kHold, 0},
+             {drv::kPoint, 3}})
+      ASSERT_TRUE(ncsimtest::WriteRegister(*model_, 1, reg, value)) << reg;
+    set(12, 0), set(13, 1), set(14, 4), set(20, 0), set(39, 1), set(105, smp::kPlcDevice), set(22, smp::kImmediate);
+    for (int k = 0; k < 4; ++k) ncsimtest::SetSampling(*model_, 18, 0x2000000 + 0x10000 * (k % 2) + 0x1000000 * (k / 2) + 1, k);
+    ncsimtest::SetSampling(*model_, 69, 1, 0, 1, 1);
+    for (const int item : {142, 144})
+      model_->SetItem({smp::kSection, smp::Subsection(item), 0, 0}, ncsim::ItemValue::Text("XC12", true));
+    set(12, 1);
+    model_->Advance(kSecond);
+    EXPECT_EQ(Int(kState), smp::kArmed);
+    model_->Advance(8);
+    EXPECT_EQ(Int(kTrigger), on ? 1 : 0);
+    model_->Advance(8);
+    EXPECT_EQ(Int(kState), on ? smp::kSampling : smp::kArmed);
+  }
+
+  // Nothing is left to press after a cycle start of the engine's own, nor
+  // after a start the engine gave up (its sampling ended by hand).
+  fresh(true);
+  Select("O1000");
+  Set(kTargetAxis, 1), Set(kStartWord, 0), Set(kCycleStart, 0);
+  model_->Advance(8);
+  EXPECT_EQ(Int(kStartWord), 1);
+  RunToEnd();
+  EXPECT_EQ(Int(kStartWord), 2);
+  Set(kStartWord, 0), set(12, 9);
+  model_->Advance(2 * kSecond);
+  EXPECT_EQ(Int(kStartWord), 0);
+  EXPECT_EQ(Text(kRunState), "RDY");
 }
 
 TEST_F(Program, EmergencyStopHaltsTheRunAndAnOpenDoorRefusesTheStartAlarmsShowPerSystem) {

@@ -5,7 +5,9 @@
 // ticks, so that the velocity loop sees no steps and its torque no ripple
 // at the position loop's rate), and
 // the mechanics behind them (motor, load and a second, weaker mode, with
-// spring, damping and friction; the table behind the backlash). Servo parameters come from the
+// spring, damping and friction; beyond the play of the nut the table,
+// which the nut meets through a contact of finite stiffness and damping).
+// Servo parameters come from the
 // axis's SV table by number; `SetParameters` takes a new table and the next
 // tick uses it.
 //
@@ -32,6 +34,10 @@ struct ServoParameters {
   // sampled position and speed), TOF a torque offset.
   double ssf5 = 0, lmck = 0, lmcc = 0, tof = 0;
   bool Type3() const { return (static_cast<int>(ssf5) & 2) != 0; }
+  // Lost-motion compensation type 2, the kick of LMC1 and LMC2, while SSF1
+  // (SV027) has bit 9 set.
+  double ssf1 = 0;
+  bool Type2() const { return (static_cast<int>(ssf1) & 0x200) != 0; }
   // From an SV table (index = SV number - 1), as the NC stores it (int16).
   static ServoParameters FromTable(const std::array<std::int16_t, 256>& sv);
 };
@@ -48,6 +54,12 @@ struct Mechanics {
   double presliding_um = 1;         // table travel over which a stuck load's friction builds to the Coulomb level
   double presliding_damping = 0.3;  // of the stuck load on that compliance, share of critical
   double backlash_um = 4;
+  // The table beyond the play: its share of the load inertia and of the
+  // friction (its guideways; the rest is the nut's and the screw's), and
+  // the contact that closes the play at either end: its natural frequency
+  // with the table and its damping, share of critical.
+  double table_inertia_share = 0.02, table_friction_share = 0.1;
+  double contact_hz = 1000, contact_damping = 0.7;
   double backlash_comp_um = -1;  // NC backlash compensation; < 0: the backlash
   double current_bandwidth_hz = 1500;  // at IQG 768
   double speed_filter_hz = 1000;       // speed feedback filter; 0: none
@@ -72,6 +84,7 @@ struct AxisSignals {
   double current_feedback = 0;    // % of rated
   double injected = 0;            // r/min or % as the injection point takes it
   double lost_motion = 0;         // % of rated: the type 3 compensation torque in the torque command
+  double contact = 0;             // % of rated: the force the nut passes to the table across the play
 };
 
 class AxisDynamics {
@@ -115,15 +128,21 @@ class AxisDynamics {
   Mechanics m_;
   ServoParameters p_;
   // Derived from mechanics and parameters.
-  double jm_ = 0, jl_ = 0, j3_ = 0, k1_ = 0, c1_ = 0, k3_ = 0, c3_ = 0, gap_ = 0, coulomb_ = 0, viscous_ = 0;
-  // Pre-sliding stiffness (N m/rad) and damping of the friction, and the
-  // stiffness over the Coulomb level (1/rad: how fast the bristle settles).
-  double bristle_k_ = 0, bristle_c_ = 0, bristle_rate_ = 0;
+  double jm_ = 0, jl_ = 0, j3_ = 0, jt_ = 0, k1_ = 0, c1_ = 0, k3_ = 0, c3_ = 0, gap_ = 0, viscous_ = 0;
+  // The contact across the play: stiffness (N m/rad) and damping.
+  double kc_ = 0, cc_ = 0;
+  // Friction of the load and of the table: pre-sliding stiffness (N m/rad)
+  // and damping, and the stiffness over the Coulomb level (1/rad: how fast
+  // the bristle settles).
+  struct Bristle {
+    double k = 0, c = 0, rate = 0;
+  };
+  Bristle load_bristle_, table_bristle_;
   double mm_per_rad_ = 0, kp_ = 0, ki_ = 0, current_alpha_ = 0, comp_mm_ = 0, quantum_ = 0;
   double mode_hz_[2] = {0, 0};
   Biquad notch1_, notch2_;
   // State.
-  double thm_ = 0, wm_ = 0, thl_ = 0, wl_ = 0, th3_ = 0, w3_ = 0, table_ = 0, bristle_ = 0;
+  double thm_ = 0, wm_ = 0, thl_ = 0, wl_ = 0, th3_ = 0, w3_ = 0, tht_ = 0, wt_ = 0, bristle_ = 0, table_deflection_ = 0;
   double target_mm_ = 0, last_cmd_mm_ = 0, speed_cmd_ = 0, integral_ = 0, current_ = 0, enc_prev_ = 0;
   double backlash_mm_ = 0, applied_ = 0, speed_filtered_ = 0, speed_alpha_ = 1;
   // The drive moves its speed command from the position loop's last value

@@ -4,8 +4,10 @@
 // start). NC paths are mapped into the folder and never leave it; names keep
 // their case. Files open by handle; directories are listed by handle.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +53,11 @@ class NcFileSystem {
   std::int64_t FreeBytes() const;
 
   void set_protected(bool on) { protected_ = on; }
+  // The NC's calendar: the files the NC writes take its time (closed after
+  // a write, or made by Create), not the host's; none keeps the host's.
+  void set_calendar(std::function<std::chrono::system_clock::time_point()> now) { calendar_ = std::move(now); }
+  // Gives a file of the folder the calendar's time, as if the NC wrote it now.
+  void Stamp(const std::filesystem::path& file) const;
   const std::filesystem::path& root() const { return root_; }
 
  private:
@@ -58,6 +65,7 @@ class NcFileSystem {
     int fd = -1;
     std::filesystem::path path;
     bool writable = false;
+    bool written = false;  // made or written through the handle
   };
   struct OpenDir {
     std::filesystem::path path;
@@ -71,6 +79,7 @@ class NcFileSystem {
   std::filesystem::path root_;
   std::uint64_t capacity_;
   bool protected_ = false;
+  std::function<std::chrono::system_clock::time_point()> calendar_;
   std::uint32_t next_handle_ = 1;
   std::map<std::uint32_t, OpenFile> files_;
   std::map<std::uint32_t, OpenDir> dirs_;

@@ -9,6 +9,7 @@
 // Thread-safe: every request and control call runs under one lock.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -109,9 +110,16 @@ class Model {
   // advance here (motion.h).
   void Advance(std::uint64_t ticks);
   std::uint64_t ticks() const;
+  // The NC's calendar: the wall time the model was made at, moved on by the
+  // simulated time since (so it runs at `--speed`); the files the NC writes
+  // take its time.
+  std::chrono::system_clock::time_point Calendar() const;
   // True while a request waits for the model's lock (a runner that advances
   // the model without pause lets it in first).
   bool RequestsWaiting() const { return waiting_.load(std::memory_order_relaxed) > 0; }
+  // The simulated operator, who gives the cycle start the NC waits for one
+  // simulated second after it began to wait (nc_operator.h); off unless set.
+  void SetOperator(bool on);
   // Runs `fn` on the machine in motion under the model's lock.
   void WithMotion(const std::function<void(Motion&)>& fn);
 
@@ -151,6 +159,8 @@ class Model {
   std::map<std::uint32_t, std::uint64_t> counters_;
   std::map<std::int32_t, std::string> selected_;
   std::uint64_t ticks_ = 0;
+  std::chrono::system_clock::time_point calendar_start_;
+  std::chrono::system_clock::time_point CalendarNow() const;  // under the lock
   std::uint64_t item_writes_ = 0;  // tells the motion to read parameters and commands again
   std::unique_ptr<Motion> motion_;
   std::unique_ptr<ModalRegistrations> modal_;

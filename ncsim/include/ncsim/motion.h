@@ -36,6 +36,7 @@
 #include "ncsim/file_system.h"
 #include "ncsim/interpreter.h"
 #include "ncsim/m_sequence.h"
+#include "ncsim/nc_operator.h"
 #include "ncsim/nc_state_items.h"
 #include "ncsim/spindle_dynamics.h"
 
@@ -189,6 +190,10 @@ class Motion {
   // common variable (or 0, none).
   std::int32_t Refuses(const ItemKey& key, const ItemValue& value) const;
 
+  // The simulated operator gives the cycle start the NC waits for
+  // (nc_operator.h); off unless set.
+  void SetOperator(bool on);
+
   std::size_t axis_count() const { return axes_.size(); }  // part systems' axes, then PLC axes
   AxisDynamics& axis(std::size_t serial_index) { return *axes_[serial_index]; }
   std::size_t spindle_count() const { return spindles_.size(); }
@@ -217,7 +222,8 @@ class Motion {
   void FinishRun(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs, const std::string& family);
   // Items 110, 109 and 36 of a finished run whose file is in place.
   void ShowFinished(std::map<ItemKey, ItemValue>& items) const;
-  static void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+  // The file written whole, with the time of the NC's calendar.
+  static void WriteFile(const NcFileSystem& fs, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
   // The record of this tick, if one is taken: the NC's own channels every
   // period, or the drives' packed samples once eight are gathered.
   std::optional<std::vector<std::int64_t>> NcRecord(const std::map<ItemKey, ItemValue>& items);
@@ -269,6 +275,7 @@ class Motion {
   std::vector<int> excitation_starts_;
   void ExcitationTriggers(std::map<ItemKey, ItemValue>& items);
   std::unique_ptr<ncstate::NcState> nc_state_;
+  std::optional<SimulatedOperator> operator_;
   bool emergency_ = false, interlocked_ = false;  // as the NC last looked
   std::size_t part_axes_ = 0;                     // axes of the part systems; the PLC axes follow
   std::vector<std::unique_ptr<PlcAxis>> plc_axes_;

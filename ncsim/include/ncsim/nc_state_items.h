@@ -38,6 +38,11 @@ class NcState {
   bool IsCycleStart(const ItemKey& key, const ItemValue& value);
   // At the tick after a cycle-start request: item 34 reads 1 again.
   void TakeCycleStart(std::map<ItemKey, ItemValue>& items);
+  // The row of item 34, where a cycle start is written.
+  ItemKey CycleStartKey() const;
+  // The engine's start of a program: a system's program-start word (item
+  // 37) written 0.
+  bool IsProgramStartReset(const ItemKey& key, const ItemValue& value) const;
   std::int64_t TargetAxis(const std::map<ItemKey, ItemValue>& items) const;
 
   bool EmergencyStop(const std::map<ItemKey, ItemValue>& items) const;
