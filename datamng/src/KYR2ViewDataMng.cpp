@@ -5,6 +5,7 @@
 
 #include "DisplayOptions.h"
 #include "NodeKindTables.h"
+#include "UserConfiguration.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,7 @@ CKYR2ViewDataMng::~CKYR2ViewDataMng() {
 void CKYR2ViewDataMng::Initialize() {
   if (!m_pIniDataFile) {
     m_pIniDataFile = std::make_unique<CKYR2IniDataFile>(GetConfigFilePath(true), CDataFile::modeReadWrite);
+    m_pIniDataFile->UseAsConfiguration(datamng::ShippedConfigFilePath());
   }
   if (!m_pDataBaseFile) {
     const QString path = GetDataBaseFilePath();
