@@ -1,7 +1,8 @@
 // The project tree pane on screen: docked in a main window of the test's
 // own, its tree with the images of bitmap 17001, the toolbar's states, the
-// keys, clicks, rename edit and context menu, and pictures of two projects,
-// compare mode with checked nodes and a rename in progress.
+// keys, clicks, rename edit and context menu, the export dialog's first
+// folder, and pictures of two projects, compare mode with checked nodes, a
+// rename in progress and the export dialog.
 
 #include "NavigatorFakes.h"
 
@@ -13,10 +14,16 @@
 #include "navigator/NavigatorTexts.h"
 #include "navigator/NavigatorTypes.h"
 
+#include "KYR2IniDataFile.h"
+#include "KYR2ViewDataMng.h"
+#include "ProjectFixtures.h"
+
 #include "langtest/GuiTestApp.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -69,12 +76,64 @@ class ProjectTreePane : public testing::Test {
     return shot.pixelColor(at * shot.devicePixelRatio());
   }
 
+  // Answers the next file dialog once it shows: notes the folder it started
+  // in, saves its picture when named, then chooses `path` (Cancel for none).
+  void AnswerFileDialog(const QString& path, QString* started, const std::string& picture = {}) {
+    auto* timer = new QTimer(&window);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      timer->stop();
+      timer->deleteLater();
+      *started = dialog->directory().absolutePath();
+      if (!picture.empty()) langtest::SaveScreenshot(*dialog, picture);
+      if (path.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, with its checks
+      }
+    });
+    timer->start(20);
+  }
+
   FakeMainWindow frame;
   FakePaneUi ui;
   CKYR2LinkageDeal linkage;
   QMainWindow window;
   CKYR2ViewLogicProjectDockablePane* pane = nullptr;
 };
+
+TEST_F(ProjectTreePane, AnExportDialogStartsInTheDataFolderFirstThenWhereTheUserLastWas) {
+  projecttest::ProgramFolder folders;
+  kyrtest::WriteText(folders.program() / "KYR2Config.ini", "[VERSION]\r\nKYR2=1.02\r\n[FILE]\r\nFILEDEFPATH=0\r\n");
+  CKYR2ViewDataMng mng;
+  pane->Logic().SetDataMngSource([&mng] { return &mng; });
+  const QString data = CKYR2ViewDataMng::GetDataPath();
+  kyrtest::TempDir work;
+  std::filesystem::create_directories(work / "exports");
+  const QString exports = QString::fromStdString((work / "exports").string());
+  const QString title = QStringLiteral("Export");
+  const QString filter = QStringLiteral("CSV files (*.csv)");
+
+  QString started;
+  AnswerFileDialog(QString(), &started, "project_tree_export_dialog");
+  EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true), QString());
+  EXPECT_EQ(started, data);
+  EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 1) << "cancelled: offered again";
+
+  AnswerFileDialog(exports + QStringLiteral("/X_001.csv"), &started);
+  EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true),
+            exports + QStringLiteral("/X_001.csv"));
+  EXPECT_EQ(started, data);
+  EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 0);
+  EXPECT_NE(kyrtest::ReadText(folders.userConfig()).find("FILEDEFPATH=1"), std::string::npos);
+
+  AnswerFileDialog(QString(), &started);
+  pane->SaveFileName(title, filter, QStringLiteral("X_002"), QStringLiteral("csv"), true);
+  EXPECT_EQ(started, exports) << "where the user last was";
+  pane->Logic().SetDataMngSource([] { return nullptr; });
+}
 
 TEST_F(ProjectTreePane, TwoProjectsWithTheirFunctionAndDataNodes) {
   FillTwoProjects();
