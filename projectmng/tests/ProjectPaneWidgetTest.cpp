@@ -77,8 +77,8 @@ class ProjectTreePane : public testing::Test {
   }
 
   // Answers the next file dialog once it shows: notes the folder it started
-  // in, saves its picture when named, then chooses `path` (Cancel for none).
-  void AnswerFileDialog(const QString& path, QString* started, const std::string& picture = {}) {
+  // in and its picture (when asked), then chooses `path` (Cancel for none).
+  void AnswerFileDialog(const QString& path, QString* started, QImage* picture = nullptr) {
     auto* timer = new QTimer(&window);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -86,7 +86,7 @@ class ProjectTreePane : public testing::Test {
       timer->stop();
       timer->deleteLater();
       *started = dialog->directory().absolutePath();
-      if (!picture.empty()) langtest::SaveScreenshot(*dialog, picture);
+      if (picture) *picture = dialog->grab().toImage();
       if (path.isEmpty()) {
         dialog->reject();
       } else {
@@ -105,34 +105,40 @@ class ProjectTreePane : public testing::Test {
 };
 
 TEST_F(ProjectTreePane, AnExportDialogStartsInTheDataFolderFirstThenWhereTheUserLastWas) {
-  projecttest::ProgramFolder folders;
-  kyrtest::WriteText(folders.program() / "KYR2Config.ini", "[VERSION]\r\nKYR2=1.02\r\n[FILE]\r\nFILEDEFPATH=0\r\n");
-  CKYR2ViewDataMng mng;
-  pane->Logic().SetDataMngSource([&mng] { return &mng; });
-  const QString data = CKYR2ViewDataMng::GetDataPath();
-  kyrtest::TempDir work;
-  std::filesystem::create_directories(work / "exports");
-  const QString exports = QString::fromStdString((work / "exports").string());
-  const QString title = QStringLiteral("Export");
-  const QString filter = QStringLiteral("CSV files (*.csv)");
+  QImage picture;
+  {
+    projecttest::ProgramFolder folders;
+    kyrtest::WriteText(folders.program() / "KYR2Config.ini", "[VERSION]\r\nKYR2=1.02\r\n[FILE]\r\nFILEDEFPATH=0\r\n");
+    CKYR2ViewDataMng mng;
+    pane->Logic().SetDataMngSource([&mng] { return &mng; });
+    const QString data = CKYR2ViewDataMng::GetDataPath();
+    kyrtest::TempDir work;
+    std::filesystem::create_directories(work / "exports");
+    const QString exports = QString::fromStdString((work / "exports").string());
+    const QString title = QStringLiteral("Export");
+    const QString filter = QStringLiteral("CSV files (*.csv)");
 
-  QString started;
-  AnswerFileDialog(QString(), &started, "project_tree_export_dialog");
-  EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true), QString());
-  EXPECT_EQ(started, data);
-  EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 1) << "cancelled: offered again";
+    QString started;
+    AnswerFileDialog(QString(), &started, &picture);
+    EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true), QString());
+    EXPECT_EQ(started, data);
+    EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 1) << "cancelled: offered again";
 
-  AnswerFileDialog(exports + QStringLiteral("/X_001.csv"), &started);
-  EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true),
-            exports + QStringLiteral("/X_001.csv"));
-  EXPECT_EQ(started, data);
-  EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 0);
-  EXPECT_NE(kyrtest::ReadText(folders.userConfig()).find("FILEDEFPATH=1"), std::string::npos);
+    AnswerFileDialog(exports + QStringLiteral("/X_001.csv"), &started);
+    EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true),
+              exports + QStringLiteral("/X_001.csv"));
+    EXPECT_EQ(started, data);
+    EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 0);
+    EXPECT_NE(kyrtest::ReadText(folders.userConfig()).find("FILEDEFPATH=1"), std::string::npos);
 
-  AnswerFileDialog(QString(), &started);
-  pane->SaveFileName(title, filter, QStringLiteral("X_002"), QStringLiteral("csv"), true);
-  EXPECT_EQ(started, exports) << "where the user last was";
-  pane->Logic().SetDataMngSource([] { return nullptr; });
+    AnswerFileDialog(QString(), &started);
+    pane->SaveFileName(title, filter, QStringLiteral("X_002"), QStringLiteral("csv"), true);
+    EXPECT_EQ(started, exports) << "where the user last was";
+    pane->Logic().SetDataMngSource([] { return nullptr; });
+  }
+  // Saved once the build's program folder is back: the pictures go beside it.
+  const auto file = langtest::ScreenshotFolder() / "project_tree_export_dialog.png";
+  EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
 }
 
 TEST_F(ProjectTreePane, TwoProjectsWithTheirFunctionAndDataNodes) {
