@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the suite from build/bin: the simulated NC kyr-ncsim serves the demo
 # machine, nctool shows that it answers, and the main program KYR2Main runs
-# with the demo configuration (build/bin/KYR2Config.ini) until its window is
-# closed; kyr-ncsim is stopped afterwards. With HEADLESS=1, or when there is
+# with the user's configuration ($XDG_CONFIG_HOME/kyrolith/KYR2Config.ini,
+# made at its first start from the shipped build/bin/KYR2Config.ini) until
+# its window is closed; kyr-ncsim is stopped afterwards. With HEADLESS=1, or when there is
 # no display, it runs under a private Xvfb server and says so; KYR2Main then
 # saves its window to build/run.png and closes it again.
 set -euo pipefail

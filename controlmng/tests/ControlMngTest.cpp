@@ -72,9 +72,11 @@ TEST(ControlMng, FontsAreBuiltOnlyWithAConfigurationFile) {
   for (const FontCase& c : cases) {
     kyrtest::TempDir program;
     kyrtest::TempDir data;
+    kyrtest::TempDir configHome;
     if (c.config != nullptr) kyrtest::WriteText(program / "KYR2Config.ini", c.config);
     const auto result = kyrtest::RunProcess({"/usr/bin/env", "KYR_PROGRAM_DIR=" + program.path().string(),
-                                             "XDG_DATA_HOME=" + data.path().string(), KYR_CONTROLMNG_CHILD,
+                                             "XDG_DATA_HOME=" + data.path().string(),
+                                             "XDG_CONFIG_HOME=" + configHome.path().string(), KYR_CONTROLMNG_CHILD,
                                              "fonts"});
     EXPECT_EQ(result.exit_code, 0) << c.name << "\n" << result.output;
     EXPECT_NE(result.output.find(c.expected), std::string::npos) << c.name << "\n" << result.output;

@@ -10,7 +10,9 @@
 // and looked up trimmed without letter case; values are kept as written.
 // A line before the first section header has no section and is ignored.
 //
-// Nothing throws: Open, Load and Save answer false on failure.
+// Nothing throws: Open, Load and Save answer false on failure. Save of the
+// open file writes a new file beside it and renames it over the old one, so
+// that a crash or a full disk leaves the old file whole.
 
 #include <QList>
 #include <QString>
@@ -88,12 +90,17 @@ class CDataFile {
   const QString& GetFilePath() const { return m_strPath; }
   int GetFileType() const { return m_nFileType; }
   void SetFileType(int type) { m_nFileType = type; }
-  // Writes every section; an empty path rewrites the open file, another
-  // path is created or emptied and written. The form is m_nFileType's.
+  // Writes every section; an empty path replaces the open file (a regular
+  // file through a temporary name beside it, keeping its mode and this
+  // object's lock), another path is created or emptied and written. The form
+  // is m_nFileType's.
   virtual bool Save(const QString& path = QString());
+  // Writes every section to a new file at `path`, complete or not at all;
+  // false, with nothing changed, when a file is already there.
+  bool SaveAsNew(const QString& path);
 
-  QString GetKeyValue(const QString& section, const QString& key) const;
-  void SetKeyValue(const QString& section, const QString& key, const QString& value);
+  virtual QString GetKeyValue(const QString& section, const QString& key) const;
+  virtual void SetKeyValue(const QString& section, const QString& key, const QString& value);
   CZWDFSection* GetSection(const QString& name) const;
   CZWDFSection* AddSection(const QString& name);
   void RemoveSection(const QString& name);
@@ -132,9 +139,13 @@ class CDataFile {
   bool ReadLine(QString& line);  // the next line at the position, without LF
   void WriteText(const QString& text);  // ANSI, LF written as CR LF
   bool WriteBytes(int fd, const std::string& bytes, off_t at);
+  std::string Serialize() const;  // the sections as Save writes them
+  bool ReplaceOpenFile(const std::string& bytes);
 
   bool m_bOpened = false;
   bool m_bReadOnly = false;
+  bool m_bWritable = false;  // opened for writing
+  int m_nLock = 0;            // the flock this object holds on m_fd
   std::vector<std::unique_ptr<CZWDFSection>> m_sections;
   int m_nFileType = 1;
   int m_fd = -1;

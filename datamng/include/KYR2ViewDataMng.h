@@ -94,9 +94,10 @@ class CKYR2ViewDataMng {
   // Files and folders.
   static QString GetProgramFolderPath();
   static QString GetDataPath();
-  // "KYR2Config.ini" in the program folder, else in the data folder, else
-  // empty; with the read-write test a file that does not open for reading
-  // and writing counts as none.
+  // The user's "KYR2Config.ini", made from the shipped one beside the
+  // programs at the first start (UserConfiguration.h), else empty; with the
+  // read-write test a file that does not open for reading and writing
+  // counts as none.
   static QString GetConfigFilePath(bool readWriteTest);
   // "KYR2.db" beside the configuration file, created empty when missing;
   // empty when there is no configuration file or it cannot be opened.

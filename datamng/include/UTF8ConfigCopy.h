@@ -2,12 +2,14 @@
 // The UTF-8 configuration copy: settings that may hold any character (the
 // user's log folder above all) live beside the programs in the UTF-8 ini
 // file "KYR2ConfigUTF.ini" when the configuration file lies in the program
-// folder, otherwise as text values under the current user's registry key
+// folder (only when the user's configuration folder is the program folder),
+// otherwise as text values under the current user's registry key
 // "SOFTWARE\VESTRAMO\Kyrolith\<section>". The store is chosen anew on every
 // call. The data manager owns one CKYR2UTF8ConfigCopy and forwards its
 // SaveConfigInfoUTF8 and ReadConfigInfoUTF8 to it.
 
 #include "KYR2IniDataFile.h"
+#include "UserConfiguration.h"
 
 #include <QString>
 
@@ -15,15 +17,12 @@
 
 namespace datamng {
 
-// The folders of the data manager, as far as the UTF-8 copy needs them.
-// The program folder; the data folder: the machine registry's "DataPath"
-// (the 32-bit view's key first), else "<fixed root>/KYR2"; the configuration
-// file: "KYR2Config.ini" in the program folder, else in the data folder,
-// else none (empty).
+// The folders of the data manager, as far as the UTF-8 copy needs them
+// (the configuration file's in UserConfiguration.h). The program folder;
+// the data folder: the machine registry's "DataPath" (the 32-bit view's key
+// first), else "<fixed root>/KYR2".
 QString GetProgramFolderPath();
 QString GetDataPath();
-QString FindConfigFilePath();
-bool IsConfigInProgramFolder();
 
 // A text value under the current user's hive. The write opens the key, or
 // creates it, and answers 1 only when the value was written. The read gives

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -88,6 +92,53 @@ void ClearReadOnly(const QString& path) {
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ::chmod(name.c_str(), (info.st_mode & 07777) | S_IWUSR);
 }
 
+// The path with its links resolved, so that a save replaces the file a link
+// points to and keeps the link; the path itself when it does not resolve.
+std::string ResolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new empty file beside `target` with a name no one else has (".<name>.<n>.tmp",
+// mode 0600, never following a link); its descriptor goes to `fd` (-1 on failure).
+std::string CreateSibling(const std::string& target, int& fd) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = folder + "." + name + "." + std::to_string(::getpid()) + "." +
+                             std::to_string(counter.fetch_add(1)) + ".tmp";
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return temp;
+    if (errno != EEXIST) break;
+  }
+  fd = -1;
+  return {};
+}
+
+// The rename reaches the disk with its folder.
+void SyncFolderOf(const std::string& path) {
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  ::fsync(folder);
+  ::close(folder);
+}
+
+// Gives the file `temp` the name `target` only when no file has it yet.
+bool LinkNew(const std::string& temp, const std::string& target) {
+  if (::link(temp.c_str(), target.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  // A file system without hard links: a rename that never replaces.
+  return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 int HexDigit(QChar c) {
   char16_t u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -141,6 +192,8 @@ bool CDataFile::Open(const QString& path, unsigned int openFlags, int load) {
   m_pos = 0;
   m_strPath = path;
   m_bOpened = true;
+  m_bWritable = (openFlags & (modeWrite | modeReadWrite)) != 0;
+  m_nLock = LockFor(openFlags);
   if (load != 0) return Load();
   return true;
 }
@@ -157,6 +210,8 @@ void CDataFile::Close() {
   m_fd = -1;
   m_pos = 0;
   m_bOpened = false;
+  m_bWritable = false;
+  m_nLock = 0;
 }
 
 bool CDataFile::ReadAll(std::string& bytes) {
@@ -242,10 +297,7 @@ bool CDataFile::WriteBytes(int fd, const std::string& bytes, off_t at) {
   return true;
 }
 
-bool CDataFile::Save(const QString& path) {
-  int fd = m_fd;
-  if (!path.isEmpty()) fd = OpenFile(path, modeCreate | modeWrite | shareDenyWrite | osRandomAccess);
-  if (fd < 0) return false;
+std::string CDataFile::Serialize() const {
   std::string out;
   if (m_nFileType == 2) out = kBom;
   for (const auto& section : m_sections) {
@@ -253,13 +305,59 @@ bool CDataFile::Save(const QString& path) {
     for (const auto& key : section->m_keys) text += key->m_strName + u'=' + key->m_strValue + u'\n';
     out += ToDisk(m_nFileType == 2 ? text.toStdString() : ToAnsi(text));
   }
-  bool saved = ::ftruncate(fd, 0) == 0 && WriteBytes(fd, out, 0);
-  if (fd != m_fd) {
-    saved = ::close(fd) == 0 && saved;
-  } else {
-    m_pos = static_cast<off_t>(out.size());
+  return out;
+}
+
+// The new text goes to a new file in the same folder, synced, and is then
+// renamed over the old one: the old file stays whole until the new one is.
+// The new file takes the old one's mode and this object's lock before it
+// gets the name, so that no other opener comes between.
+bool CDataFile::ReplaceOpenFile(const std::string& bytes) {
+  struct stat info {};
+  if (::fstat(m_fd, &info) != 0) return false;
+  // A device or a pipe is written in place: it has no file to replace.
+  if (!S_ISREG(info.st_mode)) return ::ftruncate(m_fd, 0) == 0 && WriteBytes(m_fd, bytes, 0);
+  const std::string target = ResolvedPath(m_strPath.toStdString());
+  int fd = -1;
+  const std::string temp = CreateSibling(target, fd);
+  if (fd < 0) return false;
+  bool done = ::fchmod(fd, info.st_mode & 07777) == 0 && WriteBytes(fd, bytes, 0) && ::fsync(fd) == 0 &&
+              (m_nLock == 0 || ::flock(fd, m_nLock | LOCK_NB) == 0) && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!done) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return false;
   }
-  return saved;
+  SyncFolderOf(target);
+  ::close(m_fd);
+  m_fd = fd;
+  return true;
+}
+
+bool CDataFile::Save(const QString& path) {
+  const std::string out = Serialize();
+  if (path.isEmpty()) {
+    if (m_fd < 0 || !m_bWritable || !ReplaceOpenFile(out)) return false;
+    m_pos = static_cast<off_t>(out.size());
+    return true;
+  }
+  int fd = OpenFile(path, modeCreate | modeWrite | shareDenyWrite | osRandomAccess);
+  if (fd < 0) return false;
+  bool saved = ::ftruncate(fd, 0) == 0 && WriteBytes(fd, out, 0);
+  return ::close(fd) == 0 && saved;
+}
+
+bool CDataFile::SaveAsNew(const QString& path) {
+  const std::string target = path.toStdString();
+  int fd = -1;
+  const std::string temp = CreateSibling(target, fd);
+  if (fd < 0) return false;
+  const bool done = ::fchmod(fd, 0644) == 0 && WriteBytes(fd, Serialize(), 0) && ::fsync(fd) == 0 &&
+                    LinkNew(temp, target);
+  ::unlink(temp.c_str());
+  ::close(fd);
+  if (done) SyncFolderOf(target);
+  return done;
 }
 
 QString CDataFile::GetKeyValue(const QString& section, const QString& key) const {

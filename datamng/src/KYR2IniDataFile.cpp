@@ -37,6 +37,40 @@ CKYR2IniDataFile::CKYR2IniDataFile(const QString& path, unsigned int openFlags) 
 
 CKYR2IniDataFile::~CKYR2IniDataFile() = default;
 
+void CKYR2IniDataFile::UseAsConfiguration(const QString& shippedPath) {
+  m_bConfiguration = true;
+  m_pShipped.reset();
+  if (shippedPath.isEmpty()) return;
+  // Read without a lock: the shipped file is never written here.
+  auto shipped = std::make_unique<CDataFile>(true);
+  if (shipped->Open(shippedPath, CDataFile::modeRead | CDataFile::shareDenyNone, 1)) m_pShipped = std::move(shipped);
+}
+
+QString CKYR2IniDataFile::GetKeyValue(const QString& section, const QString& key) const {
+  if (m_pShipped) {
+    const CZWDFSection* own = GetSection(section);
+    if (!own || !own->GetKey(key)) return m_pShipped->GetKeyValue(section, key);
+  }
+  return CDataFile::GetKeyValue(section, key);
+}
+
+void CKYR2IniDataFile::SetKeyValue(const QString& section, const QString& key, const QString& value) {
+  if (m_bConfiguration && value.size() > datamng::kMaxConfigValueChars) {
+    m_bRefused = true;
+    return;
+  }
+  CDataFile::SetKeyValue(section, key, value);
+}
+
+bool CKYR2IniDataFile::Save(const QString& path) {
+  if (!m_bRefused) return CDataFile::Save(path);
+  m_bRefused = false;
+  // What was set since the last save goes, so that this object reads as
+  // the stored file, which stays as it was.
+  if (IsOpened()) Load();
+  return false;
+}
+
 void CKYR2IniDataFile::Store(const QString& section, const QString& key, const QString& value) {
   SetKeyValue(section, key, value);
   Save();

@@ -6,6 +6,7 @@
 #include "DisplayOptions.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "NodeKindTables.h"
+#include "UserConfiguration.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,7 @@ CKYR2ViewDataMng::~CKYR2ViewDataMng() {
 void CKYR2ViewDataMng::Initialize() {
   if (!m_pIniDataFile) {
     m_pIniDataFile = std::make_unique<CKYR2IniDataFile>(GetConfigFilePath(true), CDataFile::modeReadWrite);
+    m_pIniDataFile->UseAsConfiguration(datamng::ShippedConfigFilePath());
   }
   if (!m_pDataBaseFile) {
     const QString path = GetDataBaseFilePath();

@@ -11,17 +11,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kProductKey[] = "SOFTWARE\\VESTRAMO\\Kyrolith";
-constexpr char kConfigName[] = "KYR2Config.ini";
 constexpr char kUtf8Name[] = "KYR2ConfigUTF.ini";
 // The registry reads of the original take at most 260 characters with the terminator.
 constexpr qsizetype kMaxRegistryText = 259;
 
 QString FromPath(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-bool IsFile(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
 
 QString MachineDataPath(const std::string& key) {
   auto value = platform::ReadRegistryString(platform::HKEY_LOCAL_MACHINE, key + "\\CurrentVersion", "DataPath");
@@ -43,16 +37,6 @@ QString GetDataPath() {
   if (path.isEmpty()) path = FromPath(platform::FixedRootFolder() / "KYR2");
   return path;
 }
-
-QString FindConfigFilePath() {
-  fs::path inProgram = platform::ProgramFolder() / kConfigName;
-  if (IsFile(inProgram)) return FromPath(inProgram);
-  fs::path inData = fs::path(GetDataPath().toStdString()) / kConfigName;
-  if (IsFile(inData)) return FromPath(inData);
-  return QString();
-}
-
-bool IsConfigInProgramFolder() { return IsFile(platform::ProgramFolder() / kConfigName); }
 
 int WriteUserRegistryText(const QString& keyPath, const QString& name, const QString& value) {
   const std::string path = keyPath.toStdString();

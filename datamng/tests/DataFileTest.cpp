@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +170,50 @@ TEST(DataFile, SaveToAnotherPathAndOversizedFiles) {
   kyrtest::WriteText(dir / "big.ini", std::string(CDataFile::kMaxFileSize + 1, 'a'));
   CDataFile big(Q(dir / "big.ini"), false);
   EXPECT_FALSE(big.IsOpened()) << "an oversized file is not loaded and the file is closed";
+}
+
+TEST(DataFile, SaveReplacesTheOpenFileWholeKeepingItsLinkModeAndLock) {
+  namespace fs = std::filesystem;
+  kyrtest::TempDir dir;
+  kyrtest::WriteText(dir / "a.ini", "[S]\nk=old\n");
+  fs::permissions(dir / "a.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("a.ini", dir / "link.ini");
+  CDataFile file(Q(dir / "link.ini"), CDataFile::modeReadWrite);
+  ASSERT_TRUE(file.IsOpened());
+  // A reader that came before the save keeps the old text whole.
+  std::ifstream before(dir / "a.ini", std::ios::binary);
+
+  file.SetKeyValue("S", "k", "new");
+  ASSERT_TRUE(file.Save());
+  EXPECT_EQ(kyrtest::ReadText(dir / "a.ini"), "[S]\r\nk=new\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.ini")) << "the link still points at the file";
+  EXPECT_EQ(fs::status(dir / "a.ini").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "[S]\nk=old\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "link.ini"})) << "no temporary file stays";
+  CDataFile second(Q(dir / "a.ini"), CDataFile::modeReadWrite);
+  EXPECT_FALSE(second.IsOpened()) << "the new file is held without sharing as the old one was";
+
+  file.SetSection("T");
+  EXPECT_EQ(kyrtest::ReadText(dir / "a.ini"), "[S]\r\nk=new\r\n[T]\r\r\n") << "the streaming access goes on in the new file";
+  CDataFile reader(Q(dir / "a.ini"), CDataFile::modeRead | CDataFile::shareDenyNone);
+  EXPECT_FALSE(reader.Save()) << "a file opened for reading is not written";
+}
+
+TEST(DataFile, SaveAsNewNeverReplaces) {
+  kyrtest::TempDir dir;
+  CDataFile file;
+  file.SetKeyValue("S", "k", "v");
+  ASSERT_TRUE(file.SaveAsNew(Q(dir / "n.ini")));
+  EXPECT_EQ(kyrtest::ReadText(dir / "n.ini"), "[S]\r\nk=v\r\n");
+  file.SetKeyValue("S", "k", "w");
+  EXPECT_FALSE(file.SaveAsNew(Q(dir / "n.ini")));
+  EXPECT_EQ(kyrtest::ReadText(dir / "n.ini"), "[S]\r\nk=v\r\n");
+  EXPECT_FALSE(file.SaveAsNew(Q(dir / "missing" / "n.ini")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
 }
 
 TEST(DataFile, Codecs) {

@@ -147,42 +147,19 @@ TEST(DataMng, DataNodesAndCompareNodesOfTheOpenProjects) {
   EXPECT_EQ(mng.GetOneTimeAdjustDataPtr(a, NODEKIND_TIME, 1), node);
 }
 
-TEST(DataMng, FilesBesideTheConfigurationInTheDataFolder) {
+TEST(DataMng, TheTemplateLivesInTheDataFolder) {
   ProgramFolder folder;
-  std::filesystem::remove(folder.program() / "KYR2Config.ini");
-  const std::filesystem::path data = std::getenv("KYR_ROOT") / std::filesystem::path("KYR2");
-  std::filesystem::create_directories(data);
-  kyrtest::WriteText(data / "KYR2Config.ini", "[COMMON]\r\n");
-
-  const QString dataFolder = QString::fromStdString(data.string());
-  EXPECT_EQ(CKYR2ViewDataMng::GetDataPath(), dataFolder);
-  EXPECT_EQ(CKYR2ViewDataMng::GetConfigFilePath(true), dataFolder + "/KYR2Config.ini");
-  EXPECT_FALSE(CKYR2ViewDataMng::IsConfigInProgramFolder());
-  EXPECT_EQ(CKYR2ViewDataMng::GetTempletFilePath(), dataFolder + "/KYR2samptemp.nst");
-  CKYR2ViewDataMng mng;
-  ASSERT_NE(mng.GetDataBaseFile(), nullptr);
-  EXPECT_EQ(mng.GetDataBaseFile()->GetFilePath(), dataFolder + "/KYR2.db");
-  EXPECT_TRUE(std::filesystem::exists(data / "KYR2.db")) << "made empty when missing";
-  EXPECT_EQ(mng.GetIniDataFile()->GetFilePath(), dataFolder + "/KYR2Config.ini");
-}
-
-TEST(DataMng, WithoutConfigurationNoDataBaseButTheTemplateInTheDataFolder) {
-  ProgramFolder folder;
-  std::filesystem::remove(folder.program() / "KYR2Config.ini");
-  EXPECT_EQ(CKYR2ViewDataMng::GetConfigFilePath(false), QString());
   const QString templet = CKYR2ViewDataMng::GetTempletFilePath();
-  EXPECT_EQ(templet, CKYR2ViewDataMng::GetDataPath() + "/KYR2samptemp.nst") << "never a file at the filesystem root";
+  EXPECT_EQ(templet, CKYR2ViewDataMng::GetDataPath() + "/KYR2samptemp.nst");
   CKYR2ViewDataMng mng;
-  EXPECT_EQ(mng.GetDataBaseFile(), nullptr);
   EXPECT_TRUE(std::filesystem::is_regular_file(templet.toStdString()));
   EXPECT_EQ(mng.OpenMeasureSettingTemplate(), 1);
-  ASSERT_NE(mng.GetIniDataFile(), nullptr);
-  EXPECT_EQ(mng.GetUnitInfo().InputUnit, 0) << "the empty configuration answers its defaults";
 }
 
 TEST(DataMng, UnwritableConfigurationIsNotTaken) {
   ProgramFolder folder;
-  const auto config = folder.program() / "KYR2Config.ini";
+  const auto config = folder.userConfig();
+  ASSERT_FALSE(CKYR2ViewDataMng::GetConfigFilePath(false).isEmpty());
   std::filesystem::permissions(config, std::filesystem::perms::owner_read);
   if (::access(config.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permission to write any file";
   EXPECT_EQ(CKYR2ViewDataMng::GetConfigFilePath(true), QString());

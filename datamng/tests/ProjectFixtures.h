@@ -19,27 +19,35 @@
 
 namespace projecttest {
 
-// Points the program, registry and fixed folders into fresh folders, with
-// "KYR2Config.ini" beside the programs, for the life of the object: the
-// folders of the build come back after it.
+// Points the program, user configuration, registry and fixed folders into
+// fresh folders, with the shipped "KYR2Config.ini" beside the programs, for
+// the life of the object: the folders of the build come back after it.
 class ProgramFolder {
  public:
   explicit ProgramFolder(int zip = 0, const std::string& ui = "1.02", const std::string& core = "2.5") {
     WriteConfig(zip, ui, core);
   }
+  // The shipped file; the user's goes, so that the next data manager starts
+  // as at the first start.
   void WriteConfig(int zip, const std::string& ui, const std::string& core) {
     kyrtest::WriteText(program_ / "KYR2Config.ini", "[VERSION]\r\nKYR2=" + ui + "\r\nCORE=" + core +
                                                         "\r\n[COMMON]\r\nZIP=" + std::to_string(zip) + "\r\n");
+    std::error_code ignored;
+    std::filesystem::remove(userConfig(), ignored);
   }
   QString File(const std::string& name) const { return QString::fromStdString((work_ / name).string()); }
   const kyrtest::TempDir& program() const { return program_; }
+  // $XDG_CONFIG_HOME/kyrolith/KYR2Config.ini, the user's configuration.
+  std::filesystem::path userConfig() const { return configHome_ / "kyrolith" / "KYR2Config.ini"; }
 
  private:
   kyrtest::TempDir program_;
+  kyrtest::TempDir configHome_;
   kyrtest::TempDir registry_;
   kyrtest::TempDir root_;
   kyrtest::TempDir work_;
   kyrtest::ScopedEnv programDir_{"KYR_PROGRAM_DIR", program_.path().string()};
+  kyrtest::ScopedEnv configHomeDir_{"XDG_CONFIG_HOME", configHome_.path().string()};
   kyrtest::ScopedEnv registryDir_{"KYR_REGISTRY_DIR", registry_.path().string()};
   kyrtest::ScopedEnv rootDir_{"KYR_ROOT", root_.path().string()};
 };

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
          "Starts the suite's main window, or, when it already runs for this user, hands FILE.kyr (or "
          "nothing) over to the running window and ends. --screenshot saves the main window as a PNG picture "
          "once it is shown and closes it again.",
-         {{"KYR_PROGRAM_DIR", "the program folder (configuration, string tables, bitmaps, libraries)"},
+         {{"KYR_PROGRAM_DIR", "the program folder (shipped configuration, string tables, bitmaps, libraries)"},
+          {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
           {"KYR_IPC_NAMESPACE", "a prefix of the instance lock and socket, so that separate runs never meet"},
           {"XDG_RUNTIME_DIR", "the folder of the instance lock and socket"},
           {"KYR_REGISTRY_DIR", "the folder of the registry stores"},

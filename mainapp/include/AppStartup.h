@@ -12,15 +12,18 @@ namespace mainapp {
 inline constexpr char kConfigFileName[] = "KYR2Config.ini";
 inline constexpr char kDefaultLanguageCode[] = "437";
 
-// "KYR2Config.ini" in the program folder, else in the data folder; empty
-// when neither exists or the one found does not open for reading and writing.
+// The user's "KYR2Config.ini", made from the shipped one beside the programs
+// at the first start; empty when there is none or it does not open for
+// reading and writing.
 QString LocateConfigFile();
 
-// [LANGUAGE] Language of the configuration file (at most 260 characters);
-// "437" without a file or for an empty value.
+// [LANGUAGE] Language of the configuration file, or of the shipped one for a
+// key the file lacks (at most 260 characters); "437" without a file or for
+// an empty value.
 QString LanguageCodeOf(const QString& configPath);
 
-// True when [VERSION] KYR2 of the file is not empty; false for an empty path.
+// True when [VERSION] KYR2 of the file (or of the shipped one, as above) is
+// not empty; false for an empty path.
 bool HasConfigVersion(const QString& configPath);
 
 // The stop of a configuration without version: the text up to (not

@@ -7,6 +7,7 @@
 // pane, the windows and the controller are reached through interfaces
 // (MainFrameParts.h, ProjectCommandParts.h), every one on the GUI thread.
 
+#include "FileDialogFolders.h"
 #include "MainFrameParts.h"
 #include "ProjectCommandParts.h"
 
@@ -59,10 +60,11 @@ class CProjectCommands {
 
   int OpenProjectCount() const;
   const QString& CurrentProjectPath() const { return m_currentPath; }
-  // The initial folder of the file dialogs: the data folder (made when
-  // missing) while [FILE] FILEDEFPATH is not "0", else empty; nothing when
-  // the data folder cannot be made.
-  std::optional<QString> ChooseFileFolder(bool& usedDataFolder) const;
+  // The initial folder of the file dialogs (FileDialogFolders.h): the data
+  // folder (made when missing) while the configuration's IsUseDefFilePath
+  // answers 1, else the folder of the user's last choice, else empty;
+  // nothing when the data folder cannot be made.
+  std::optional<datamng::FileDialogStart> ChooseFileFolder() const;
 
   // The close's save before it, as the shutdown road does it (set by the frame).
   using SaveBeforeClose = std::function<int(bool errorBox, int projectId)>;  // 0 failed, 1 saved, 2 busy
@@ -81,7 +83,9 @@ class CProjectCommands {
   CopyResult CopyNodesThread(const QList<_stNodeMsg>& chosen, int newProjectId);
   void MoveWindowsToCopies(const QList<_stNodeMsg>& chosen, const QList<_stNodeMsg>& copies, int oldProjectId,
                            int newProjectId);
-  void RememberFileDefPath(bool usedDataFolder);
+  // After OK on `chosen`: FILEDEFPATH "1" when the data folder was offered,
+  // and the chosen file's folder kept for the next dialog.
+  void RememberFileDefPath(const datamng::FileDialogStart& start, const QString& chosen);
   void AddRecentWhenExists(const QString& path);
   int Show(unsigned int stringId, const QStringList& args, unsigned int style);
   QString Text(unsigned int stringId) const;

@@ -3,6 +3,7 @@
 #include "AppStartup.h"
 
 #include "KYR2ViewDataMng.h"
+#include "UserConfiguration.h"
 
 #include <platform/profile.h>
 
@@ -18,9 +19,13 @@ constexpr std::uint32_t kProfileChars = 260;
 
 std::filesystem::path PathOf(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
+// The value of the user's file, or of the shipped one beside the programs
+// for a key the user's file lacks.
 QString ProfileValue(const QString& file, const char* section, const char* key) {
   char buffer[kProfileChars + 1] = {};
-  platform::GetPrivateProfileString(section, key, "", buffer, sizeof buffer, PathOf(file));
+  const std::filesystem::path answering =
+      platform::LayeredProfileFile(PathOf(file), PathOf(datamng::ShippedConfigFilePath()), section, key);
+  platform::GetPrivateProfileString(section, key, "", buffer, sizeof buffer, answering);
   return QString::fromUtf8(buffer).trimmed();
 }
 

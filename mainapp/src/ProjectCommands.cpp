@@ -11,7 +11,6 @@
 #include "KYR2ViewProjectData.h"
 #include "ProjectPaths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -79,22 +78,12 @@ int CProjectCommands::Show(unsigned int stringId, const QStringList& args, unsig
   return m_parts.prompts->ShowText(mainframe::FormatPercentS(Text(stringId), args), style);
 }
 
-std::optional<QString> CProjectCommands::ChooseFileFolder(bool& usedDataFolder) const {
-  usedDataFolder = false;
-  CKYR2IniDataFile* config = m_parts.dataMng ? m_parts.dataMng->GetIniDataFile() : nullptr;
-  if (!config || !config->IsOpened()) return QString();
-  if (config->GetKeyValue(QStringLiteral("FILE"), QStringLiteral("FILEDEFPATH")) == QLatin1String("0")) return QString();
-  const QString folder = CKYR2ViewDataMng::GetDataPath();
-  if (folder.isEmpty() || !QDir().mkpath(folder)) return std::nullopt;
-  usedDataFolder = true;
-  return folder;
+std::optional<datamng::FileDialogStart> CProjectCommands::ChooseFileFolder() const {
+  return datamng::FileDialogStartFolder(m_parts.dataMng);
 }
 
-void CProjectCommands::RememberFileDefPath(bool usedDataFolder) {
-  CKYR2IniDataFile* config = m_parts.dataMng ? m_parts.dataMng->GetIniDataFile() : nullptr;
-  if (!usedDataFolder || !config) return;
-  config->SetKeyValue(QStringLiteral("FILE"), QStringLiteral("FILEDEFPATH"), QStringLiteral("1"));
-  config->Save();
+void CProjectCommands::RememberFileDefPath(const datamng::FileDialogStart& start, const QString& chosen) {
+  datamng::FileDialogAccepted(m_parts.dataMng, start, chosen);
 }
 
 void CProjectCommands::AddRecentWhenExists(const QString& path) {
@@ -109,12 +98,12 @@ int CProjectCommands::OnNewProject() {
   if (m_parts.host->ShowCommDlg(info) != 1 || !info) return 0;
   QString path;
   for (;;) {
-    bool usedDataFolder = false;
-    const std::optional<QString> folder = ChooseFileFolder(usedDataFolder);
-    if (!folder) return 0;
-    const std::optional<QString> chosen = m_parts.dialogs->SaveProjectFileName(Text(kStringNewTitle), *folder, info->NCSN);
+    const std::optional<datamng::FileDialogStart> start = ChooseFileFolder();
+    if (!start) return 0;
+    const std::optional<QString> chosen =
+        m_parts.dialogs->SaveProjectFileName(Text(kStringNewTitle), start->folder, info->NCSN);
     if (!chosen) return 0;  // the record goes with `info`
-    RememberFileDefPath(usedDataFolder);
+    RememberFileDefPath(*start, *chosen);
     if (!QFileInfo::exists(*chosen)) {
       path = *chosen;
       break;
@@ -138,12 +127,11 @@ int CProjectCommands::OnNewProject() {
 int CProjectCommands::OnOpenProject() {
   if (OpenProjectCount() >= kMaxOpenProjects) return Show(kStringTooMany, {}, kMbIconWarning), 0;
   if (!m_parts.dialogs) return 0;
-  bool usedDataFolder = false;
-  const std::optional<QString> folder = ChooseFileFolder(usedDataFolder);
-  if (!folder) return 0;
-  const std::optional<QString> chosen = m_parts.dialogs->OpenProjectFileName(Text(kStringOpenTitle), *folder);
+  const std::optional<datamng::FileDialogStart> start = ChooseFileFolder();
+  if (!start) return 0;
+  const std::optional<QString> chosen = m_parts.dialogs->OpenProjectFileName(Text(kStringOpenTitle), start->folder);
   if (!chosen) return 1;
-  RememberFileDefPath(usedDataFolder);
+  RememberFileDefPath(*start, *chosen);
   m_currentPath = *chosen;
   return OpenProjectByPath(*chosen);
 }

@@ -18,34 +18,36 @@ namespace fs = std::filesystem;
 
 struct LocateCase {
   const char* name;
-  bool inProgram;
-  bool inData;
-  bool programReadOnly;
-  const char* expected;  // "program", "data" or ""
+  bool shipped;   // a KYR2Config.ini beside the programs
+  bool user;      // the user's KYR2Config.ini exists already
+  bool readOnly;  // the user's file does not open for writing
+  bool expected;  // the user's file is the configuration
 };
 
 const LocateCase kLocateCases[] = {
-    {"beside the programs", true, false, false, "program"},
-    {"beside the programs before the data folder", true, true, false, "program"},
-    {"in the data folder only", false, true, false, "data"},
-    {"nowhere", false, false, false, ""},
-    {"beside the programs but read only: none, not the data folder", true, true, true, ""},
+    {"first start: made from the shipped one", true, false, false, true},
+    {"a later start", true, true, false, true},
+    {"the user's file without a shipped one", false, true, false, true},
+    {"neither", false, false, false, false},
+    {"the user's file read only: none", true, true, true, false},
 };
 
 TEST(AppStartup, LocateConfigFileTable) {
   for (const LocateCase& c : kLocateCases) {
     // root opens a read-only file for writing: that row cannot show there.
-    if (c.programReadOnly && geteuid() == 0) continue;
+    if (c.readOnly && geteuid() == 0) continue;
     mainapptest::AppFolders folders(std::nullopt);
+    // The data folder is no place of the configuration.
     const fs::path data = fs::path(std::getenv("KYR_ROOT")) / "KYR2";
     fs::create_directories(data);
-    if (c.inProgram) kyrtest::WriteText(folders.config(), mainapptest::ConfigText(""));
-    if (c.inData) kyrtest::WriteText(data / "KYR2Config.ini", mainapptest::ConfigText(""));
-    if (c.programReadOnly) chmod(folders.config().c_str(), 0400);
-    const std::string expected = std::string(c.expected) == "program" ? folders.config().string()
-                                 : std::string(c.expected) == "data"  ? (data / "KYR2Config.ini").string()
-                                                                      : std::string();
-    EXPECT_EQ(mainapp::LocateConfigFile().toStdString(), expected) << c.name;
+    kyrtest::WriteText(data / "KYR2Config.ini", mainapptest::ConfigText(""));
+    if (c.shipped) kyrtest::WriteText(folders.config(), mainapptest::ConfigText(""));
+    if (c.user) {
+      fs::create_directories(folders.userConfig().parent_path());
+      kyrtest::WriteText(folders.userConfig(), "[COMMON]\r\nTHEME_COLOR=1\r\n");
+    }
+    if (c.readOnly) chmod(folders.userConfig().c_str(), 0400);
+    EXPECT_EQ(mainapp::LocateConfigFile().toStdString(), c.expected ? folders.userConfig().string() : "") << c.name;
   }
 }
 
@@ -59,6 +61,16 @@ TEST(AppStartup, LanguageCodeAndVersion) {
   EXPECT_TRUE(mainapp::HasConfigVersion(config));
   EXPECT_EQ(mainapp::LanguageCodeOf(QString()), QStringLiteral("437")) << "no configuration file";
   EXPECT_FALSE(mainapp::HasConfigVersion(QString()));
+
+  // The user's file over the shipped one: its language, the shipped version.
+  kyrtest::WriteText(folders.config(), mainapptest::ConfigText("", "932"));
+  fs::create_directories(folders.userConfig().parent_path());
+  kyrtest::WriteText(folders.userConfig(), "[LANGUAGE]\r\nLANGUAGE=949\r\n");
+  const QString user = QString::fromStdString(folders.userConfig().string());
+  EXPECT_EQ(mainapp::LanguageCodeOf(user), QStringLiteral("949"));
+  EXPECT_TRUE(mainapp::HasConfigVersion(user));
+  kyrtest::WriteText(folders.userConfig(), "[COMMON]\r\nTHEME_COLOR=1\r\n");
+  EXPECT_EQ(mainapp::LanguageCodeOf(user), QStringLiteral("932"));
 }
 
 TEST(AppStartup, ConfigVersionStopText) {

@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures of the program's tests: a program folder of the test's own
-// (linked to the build's, with a configuration file of the test's or none),
-// fresh data, registry and fixed folders, and a private runtime folder and
-// IPC namespace for the instance lock and socket.
+// (linked to the build's, with a shipped configuration file of the test's or
+// none), fresh user configuration, data, registry and fixed folders, and a
+// private runtime folder and IPC namespace for the instance lock and socket.
 
 #include <testsupport/test_support.h>
 
@@ -26,7 +26,8 @@ inline std::string ConfigText(const std::string& logFolder, const std::string& l
 
 class AppFolders {
  public:
-  // config: the text of KYR2Config.ini beside the programs; nothing: no file.
+  // config: the text of the shipped KYR2Config.ini beside the programs,
+  // from which the first start makes the user's; nothing: no file.
   explicit AppFolders(const std::optional<std::string>& config) {
     namespace fs = std::filesystem;
     build_ = kyrtest::ProgramDir();
@@ -47,6 +48,8 @@ class AppFolders {
   AppFolders& operator=(const AppFolders&) = delete;
   std::filesystem::path program() const { return program_; }
   std::filesystem::path config() const { return program_ / "KYR2Config.ini"; }
+  // The user's configuration the programs read and write.
+  std::filesystem::path userConfig() const { return configHome_ / "kyrolith" / "KYR2Config.ini"; }
   std::filesystem::path runtime() const { return base_ / "run"; }
   std::filesystem::path logFolder() const { return base_ / "log"; }
   std::filesystem::path work() const { return base_.path(); }
@@ -65,10 +68,12 @@ class AppFolders {
   kyrtest::TempDir registry_;
   kyrtest::TempDir root_;
   kyrtest::TempDir data_;
+  kyrtest::TempDir configHome_;
   std::optional<kyrtest::ScopedEnv> programDir_;
   kyrtest::ScopedEnv registryDir_{"KYR_REGISTRY_DIR", registry_.path().string()};
   kyrtest::ScopedEnv rootDir_{"KYR_ROOT", root_.path().string()};
   kyrtest::ScopedEnv dataHome_{"XDG_DATA_HOME", data_.path().string()};
+  kyrtest::ScopedEnv configHomeDir_{"XDG_CONFIG_HOME", configHome_.path().string()};
   kyrtest::ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", (base_.path() / "run").string()};
   // The programs' private temporary folders: one the test kills cannot remove its own.
   kyrtest::ScopedEnv tmpDir_{"TMPDIR", (base_.path() / "tmp").string()};

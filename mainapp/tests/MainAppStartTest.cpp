@@ -42,7 +42,7 @@ TEST(MainAppStart, AConfigurationWithoutVersionStopsToo) {
   RecordingPrompts prompts;
   CKYR2MainApp app(&prompts);
   EXPECT_FALSE(app.InitInstance());
-  EXPECT_EQ(app.ConfigPath().toStdString(), folders.config().string());
+  EXPECT_EQ(app.ConfigPath().toStdString(), folders.userConfig().string());
   ASSERT_EQ(prompts.texts.size(), 1u);
   EXPECT_TRUE(prompts.texts[0].endsWith(QStringLiteral("(KYR2Config.ini)")));
 }

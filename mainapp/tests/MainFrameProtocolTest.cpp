@@ -31,7 +31,8 @@ QString ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
-// A configuration and a database file in a private folder.
+// A configuration (as the user's, without a shipped file) and a database
+// file in a private folder.
 struct Files {
   kyrtest::TempDir dir;
   QString configPath = QString::fromStdString((dir / "KYR2Config.ini").string());
@@ -43,6 +44,7 @@ struct Files {
     kyrtest::WriteText(dir / "KYR2Config.ini", configText);
     kyrtest::WriteText(dir / "KYR2.db", databaseText);
     config = std::make_unique<CKYR2IniDataFile>(configPath, CDataFile::modeReadWrite);
+    config->UseAsConfiguration(QString());
     database = std::make_unique<CKYR2IniDataFile>(databasePath, CDataFile::modeReadWrite);
   }
 };
@@ -194,15 +196,19 @@ TEST(MainFrameProtocol, ConfigurationMessagesReadWriteAndSave) {
   EXPECT_TRUE(mainframe::IsDeveloperMode());
   EXPECT_EQ(mainframe::GetLanguageFolder(), QStringLiteral("JP"));
 
-  // A long value stops at 259 units and a zero.
-  const QString longValue(400, u'v');
-  ASSERT_TRUE(mainframe::WriteConfig(QStringLiteral("LONG"), {QStringLiteral("K=") + longValue}));
+  // A value longer than the 259 units the reply holds is refused, not cut;
+  // the longest one is answered whole.
+  const QString before = ReadFile(files.configPath);
+  const QString longest(kReplyBufferChars - 1, u'v');
+  EXPECT_FALSE(mainframe::WriteConfig(QStringLiteral("LONG"), {QStringLiteral("A=1"), QStringLiteral("K=") + longest + u'v'}));
+  EXPECT_EQ(ReadFile(files.configPath), before);
+  EXPECT_EQ(mainframe::ReadConfig(QStringLiteral("LONG"), QStringLiteral("A")), QString());
+  ASSERT_TRUE(mainframe::WriteConfig(QStringLiteral("LONG"), {QStringLiteral("K=") + longest}));
   char16_t reply[kReplyBufferChars];
   std::fill(std::begin(reply), std::end(reply), u'#');
   const QStringList request{QStringLiteral("LONG"), QStringLiteral("K")};
   EXPECT_EQ(platform::SendToMainWindow(WM_READ_CONFIG, Arg(&request), LArg(reply)), 1);
-  EXPECT_EQ(reply[kReplyBufferChars - 2], u'v');
-  EXPECT_EQ(reply[kReplyBufferChars - 1], 0);
+  EXPECT_EQ(QString::fromUtf16(reply), longest);
 
   // Written at once; a value keeps every "=" after the first.
   ASSERT_TRUE(mainframe::WriteConfig(QStringLiteral("NEW"), {QStringLiteral("A=1"), QStringLiteral("B=x=y")}));

@@ -210,7 +210,7 @@ TEST_F(MainFrameWidget, LanguageCommandTellsItAppliesAtTheNextStart) {
   frame_->OnCommand(14046);
   ASSERT_EQ(app_.messages.size(), 1u);
   EXPECT_EQ(app_.messages[0], mainframe::FrameText(20588));
-  EXPECT_NE(kyrtest::ReadText(folders_.config()).find("LANGUAGE=932"), std::string::npos);
+  EXPECT_NE(kyrtest::ReadText(folders_.userConfig()).find("LANGUAGE=932"), std::string::npos);
 }
 
 TEST_F(MainFrameWidget, ThemeIsWrittenBackAtTheEnd) {
@@ -227,9 +227,10 @@ TEST_F(MainFrameWidget, ThemeIsWrittenBackAtTheEnd) {
       "c = configparser.ConfigParser(strict=False, interpolation=None)\n"
       "c.read(sys.argv[1], encoding='utf-8')\n"
       "print(c['COMMON']['THEME_COLOR'])\n",
-      {folders_.config().string()});
+      {folders_.userConfig().string()});
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output, "1\n");
+  EXPECT_EQ(kyrtest::ReadText(folders_.config()), mainapptest::ConfigText("")) << "the shipped file is never written";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // pane, windows and controller: new, open, close, save as.
 
 #include "FrameFakes.h"
+#include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +54,21 @@ class FakeDialogs : public IProjectDialogs {
  public:
   std::vector<std::optional<QString>> saveAnswers;  // in order
   std::vector<QString> fileNames;
+  QStringList folders;  // where each file dialog started
   std::optional<QString> openAnswer;
   std::optional<SaveAsChoice> saveAs;
-  std::optional<QString> SaveProjectFileName(const QString&, const QString&, const QString& fileName) override {
+  std::optional<QString> SaveProjectFileName(const QString&, const QString& folder, const QString& fileName) override {
     fileNames.push_back(fileName);
+    folders << folder;
     if (saveAnswers.empty()) return std::nullopt;
     auto answer = saveAnswers.front();
     saveAnswers.erase(saveAnswers.begin());
     return answer;
   }
-  std::optional<QString> OpenProjectFileName(const QString&, const QString&) override { return openAnswer; }
+  std::optional<QString> OpenProjectFileName(const QString&, const QString& folder) override {
+    folders << folder;
+    return openAnswer;
+  }
   std::optional<SaveAsChoice> ChooseSaveAs(const QString&, const QStringList&, const QList<_stNodeMsg>&,
                                            const QStringList&) override {
     return saveAs;
@@ -184,6 +191,28 @@ TEST_F(ProjectCommands, NewProjectOverAnExistingFileAsksAgainAndCancelCreatesNot
   EXPECT_EQ(Shown(), QStringList{"20591"});
   EXPECT_EQ(dialogs_.fileNames, (std::vector<QString>{"SN4711", "SN4711"}));  // the same record both times
   EXPECT_EQ(mng_.GetProjectNumber(), 0);
+}
+
+TEST_F(ProjectCommands, TheFirstFileDialogStartsInTheDataFolderLaterOnesWhereTheUserLastWas) {
+  CKYR2IniDataFile* config = mng_.GetIniDataFile();
+  config->SetKeyValue(QStringLiteral("FILE"), QStringLiteral("FILEDEFPATH"), QStringLiteral("0"));
+  ASSERT_TRUE(config->Save());
+  ASSERT_EQ(config->IsUseDefFilePath(), 1);
+  const QString data = CKYR2ViewDataMng::GetDataPath();
+  // Cancelled: the data folder is offered again.
+  EXPECT_EQ(model_->OnOpenProject(), 1);
+  EXPECT_EQ(model_->OnNewProject(), 0);
+  EXPECT_EQ(dialogs_.folders, (QStringList{data, data}));
+  EXPECT_EQ(config->IsUseDefFilePath(), 1);
+
+  MakeProject("Cell.kyr");
+  dialogs_.openAnswer = folder_.File("Cell.kyr");
+  ASSERT_EQ(model_->OnOpenProject(), 1);
+  EXPECT_EQ(config->IsUseDefFilePath(), 0);
+  EXPECT_NE(kyrtest::ReadText(folder_.userConfig()).find("[FILE]\r\nFILEDEFPATH=1\r\n"), std::string::npos);
+  dialogs_.saveAnswers = {std::nullopt};
+  EXPECT_EQ(model_->OnNewProject(), 0);
+  EXPECT_EQ(dialogs_.folders.last(), QFileInfo(folder_.File("Cell.kyr")).absolutePath());
 }
 
 TEST_F(ProjectCommands, NewProjectShowsTheNcBasicInformationOnceInEitherOrder) {

@@ -6,13 +6,7 @@
 namespace platform {
 
 std::filesystem::path EngineSettingsFileFor(const char* section, const char* key) {
-  const std::filesystem::path own = EngineSettingsFile();
-  if (section != nullptr && key != nullptr) {
-    if (const std::optional<ProfileDocument> document = LoadProfile(own)) {
-      if (document->Value(section, key)) return own;
-    }
-  }
-  return ShippedEngineSettingsFile();
+  return LayeredProfileFile(EngineSettingsFile(), ShippedEngineSettingsFile(), section, key);
 }
 
 std::filesystem::path EngineSettingsFile() { return FixedRootFolder() / "KYR2" / "ROZ.ini"; }

@@ -400,6 +400,16 @@ std::optional<ProfileDocument> LoadProfile(const std::filesystem::path& file) {
   return ProfileDocument::Parse(*text);
 }
 
+std::filesystem::path LayeredProfileFile(const std::filesystem::path& own, const std::filesystem::path& shipped,
+                                         const char* section, const char* key) {
+  if (section != nullptr && key != nullptr) {
+    if (const std::optional<ProfileDocument> document = LoadProfile(own)) {
+      if (document->Value(section, key)) return own;
+    }
+  }
+  return shipped;
+}
+
 bool UpdateProfile(const std::filesystem::path& file, const std::function<bool(ProfileDocument&)>& edit) {
   std::lock_guard<std::mutex> guard(WriteMutex());
   const auto target = WriteTarget(file);

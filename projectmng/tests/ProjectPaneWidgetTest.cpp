@@ -1,8 +1,9 @@
 // The project tree pane on screen: docked in a main window of the test's
 // own, its tree with the images of bitmap 17001, the toolbar's states, the
-// keys, clicks, rename edit and context menu, and pictures of two projects,
-// compare mode with checked nodes and a rename in progress; the pane's
-// words from a string table of the test's own.
+// keys, clicks, rename edit and context menu, the export dialog's first
+// folder, and pictures of two projects, compare mode with checked nodes, a
+// rename in progress and the export dialog; the pane's words from a string
+// table of the test's own.
 
 #include "NavigatorFakes.h"
 
@@ -14,12 +15,18 @@
 #include "navigator/NavigatorTexts.h"
 #include "navigator/NavigatorTypes.h"
 
+#include "KYR2IniDataFile.h"
+#include "KYR2ViewDataMng.h"
+#include "ProjectFixtures.h"
+
 #include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 #include "testsupport/test_support.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -72,12 +79,70 @@ class ProjectTreePane : public testing::Test {
     return shot.pixelColor(at * shot.devicePixelRatio());
   }
 
+  // Answers the next file dialog once it shows: notes the folder it started
+  // in and its picture (when asked), then chooses `path` (Cancel for none).
+  void AnswerFileDialog(const QString& path, QString* started, QImage* picture = nullptr) {
+    auto* timer = new QTimer(&window);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      timer->stop();
+      timer->deleteLater();
+      *started = dialog->directory().absolutePath();
+      if (picture) *picture = dialog->grab().toImage();
+      if (path.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, with its checks
+      }
+    });
+    timer->start(20);
+  }
+
   FakeMainWindow frame;
   FakePaneUi ui;
   CKYR2LinkageDeal linkage;
   QMainWindow window;
   CKYR2ViewLogicProjectDockablePane* pane = nullptr;
 };
+
+TEST_F(ProjectTreePane, AnExportDialogStartsInTheDataFolderFirstThenWhereTheUserLastWas) {
+  QImage picture;
+  {
+    projecttest::ProgramFolder folders;
+    kyrtest::WriteText(folders.program() / "KYR2Config.ini", "[VERSION]\r\nKYR2=1.02\r\n[FILE]\r\nFILEDEFPATH=0\r\n");
+    CKYR2ViewDataMng mng;
+    pane->Logic().SetDataMngSource([&mng] { return &mng; });
+    const QString data = CKYR2ViewDataMng::GetDataPath();
+    kyrtest::TempDir work;
+    std::filesystem::create_directories(work / "exports");
+    const QString exports = QString::fromStdString((work / "exports").string());
+    const QString title = QStringLiteral("Export");
+    const QString filter = QStringLiteral("CSV files (*.csv)");
+
+    QString started;
+    AnswerFileDialog(QString(), &started, &picture);
+    EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true), QString());
+    EXPECT_EQ(started, data);
+    EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 1) << "cancelled: offered again";
+
+    AnswerFileDialog(exports + QStringLiteral("/X_001.csv"), &started);
+    EXPECT_EQ(pane->SaveFileName(title, filter, QStringLiteral("X_001"), QStringLiteral("csv"), true),
+              exports + QStringLiteral("/X_001.csv"));
+    EXPECT_EQ(started, data);
+    EXPECT_EQ(mng.GetIniDataFile()->IsUseDefFilePath(), 0);
+    EXPECT_NE(kyrtest::ReadText(folders.userConfig()).find("FILEDEFPATH=1"), std::string::npos);
+
+    AnswerFileDialog(QString(), &started);
+    pane->SaveFileName(title, filter, QStringLiteral("X_002"), QStringLiteral("csv"), true);
+    EXPECT_EQ(started, exports) << "where the user last was";
+    pane->Logic().SetDataMngSource([] { return nullptr; });
+  }
+  // Saved once the build's program folder is back: the pictures go beside it.
+  const auto file = langtest::ScreenshotFolder() / "project_tree_export_dialog.png";
+  EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+}
 
 TEST_F(ProjectTreePane, TwoProjectsWithTheirFunctionAndDataNodes) {
   FillTwoProjects();

@@ -55,7 +55,8 @@ cli::CommandLine& Line() {
        "command the project tree follows. --screenshot saves the window the last command showed (the NC\n"
        "basic information or the connection dialog) as a PNG. The options hold for every command that\n"
        "takes them.",
-       {{"KYR_PROGRAM_DIR", "the program folder: KYR2Config.ini, the string tables, the engine libraries"},
+       {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
+        {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
         {"KYR_NCWIRE", "the simulated NC's socket"},
         {"KYR_ROOT", "the engine's fixed folders (ROZ.ini with [DevMgr] DiscoveryAddress)"},

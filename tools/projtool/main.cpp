@@ -43,16 +43,18 @@ cli::CommandLine& Line() {
        "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT]\n"
        "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
-       "configuration file KYR2Config.ini beside the programs); it refuses an existing file\n"
-       "unless --force. ls lists the elements, dump prints the version block and the NC\n"
-       "information and every data node (texts escaped); both only read the file. save-as\n"
-       "copies a project to a new file. addnode writes a node of a stored type (101-104,\n"
-       "106-113, 117, 118) with sample settings and parameters and sampled data of its kind\n"
-       "(or the text of --data). tree prints the projects as the project tree shows them\n"
-       "after opening (stored nodes added, then sorted by time), one line an item: depth,\n"
-       "image, item data as 0x%08X, text. Project file names end in .kyr.",
-       {{"KYR_PROGRAM_DIR", "the program folder, where KYR2Config.ini is looked for first"},
-        {"XDG_DATA_HOME", "the data folder's base (the configuration's second place, the log)"},
+       "configuration KYR2Config.ini, the user's over the one beside the programs); it\n"
+       "refuses an existing file unless --force. ls lists the elements, dump prints the\n"
+       "version block and the NC information and every data node (texts escaped); both only\n"
+       "read the file. save-as copies a project to a new file. addnode writes a node of a\n"
+       "stored type (101-104, 106-113, 117, 118) with sample settings and parameters and\n"
+       "sampled data of its kind (or the text of --data). tree prints the projects as the\n"
+       "project tree shows them after opening (stored nodes added, then sorted by time), one\n"
+       "line an item: depth, image, item data as 0x%08X, text. Project file names end in\n"
+       ".kyr.",
+       {{"KYR_PROGRAM_DIR", "the program folder, with the shipped KYR2Config.ini"},
+        {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
+        {"XDG_DATA_HOME", "the data folder's base"},
         {"TMPDIR", "where the private temporary folder is made (default /tmp)"}}},
       {{"nc-axes", "N,N,...", "new: axes of each part system (default 3)"},
        {"spindles", "N", "new: spindles, 0 to 64"},
@@ -141,9 +143,9 @@ int New(const QString& file) {
   CKYR2ViewDataMng mng;
   if (CKYR2ViewDataMng::GetConfigFilePath(false).isEmpty()) {
     std::fprintf(stderr,
-                 "projtool: warning: no configuration file KYR2Config.ini beside the programs (%s) or in the data "
-                 "folder: the version fields stay empty\n",
-                 platform::ProgramFolder().c_str());
+                 "projtool: warning: no configuration file KYR2Config.ini, neither the user's (%s) nor one beside "
+                 "the programs (%s): the version fields stay empty\n",
+                 platform::ConfigFolder().c_str(), platform::ProgramFolder().c_str());
   }
   // A configuration of our own carries the versions of the real one and the zip flag asked for.
   CKYR2IniDataFile config;

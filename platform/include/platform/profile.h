@@ -111,6 +111,12 @@ class ProfileDocument {
 // unreadable or larger than kMaxProfileFileSize.
 std::optional<ProfileDocument> LoadProfile(const std::filesystem::path& file);
 
+// A settings file over its shipped defaults: the file that answers for the
+// key is `own` when it holds the key (an empty value included), else
+// `shipped`. Null names give `shipped`.
+std::filesystem::path LayeredProfileFile(const std::filesystem::path& own, const std::filesystem::path& shipped,
+                                         const char* section, const char* key);
+
 // Read-modify-write of a file under the write lock. edit receives the current
 // document (empty when the file is missing) and returns whether it changed
 // it; a change is written atomically, creating the file when needed. edit may

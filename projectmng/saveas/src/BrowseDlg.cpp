@@ -2,6 +2,9 @@
 
 #include "BrowseDlg.h"
 
+#include "FileDialogFolders.h"
+#include "KYR2ViewLogicControlMng.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
@@ -29,11 +32,15 @@ void BrowseDlg::Prepare(QFileDialog& dialog, const QString& path, int showTips) 
 }
 
 bool BrowseDlg::ShowBrowseDlg(QWidget* owner, QString& path, int showTips) {
+  // The caller's path while it exists, else where the file dialogs start.
+  CKYR2ViewDataMng* mng = CKYR2ViewLogicControlMng::GetInstance().GetDataMng();
+  const std::optional<datamng::FileDialogStart> start = datamng::FileDialogStartFolder(mng, false, path);
   QFileDialog dialog(owner);
-  Prepare(dialog, path, showTips);
+  Prepare(dialog, start ? start->folder : QString(), showTips);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
   path = chosen.front();
+  if (start) datamng::FileDialogAccepted(mng, *start, path, true);
   return true;
 }

@@ -70,7 +70,7 @@ TEST(Tools, HelpNamesTheEnvironmentVariablesRead) {
       {"nctool", {"KYR_KVOCFG", "KYR_NCWIRE", "KYR_ROOT", "KYR_IPC_NAMESPACE", "KYR_DISCOVERY_QUERY_PORT"}},
       {"kyr-ncsim", {"XDG_RUNTIME_DIR", "TMPDIR", "KYR_DISCOVERY_QUERY_PORT", "KYR_DISCOVERY_REPLY_PORT"}},
       {"kyr-platforminfo", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KYR_ROOT", "KYR_REGISTRY_DIR"}},
-      {"projtool", {"KYR_PROGRAM_DIR", "XDG_DATA_HOME", "TMPDIR"}},
+      {"projtool", {"KYR_PROGRAM_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}},
       {"ncif", {"KYR_NCWIRE", "KYR_KVOCFG", "KYR_ROOT", "KYR_IPC_NAMESPACE", "KYR_NC_PORT"}},
       {"lzari", {"TMPDIR"}},
       {"stgtool", {"TMPDIR"}},

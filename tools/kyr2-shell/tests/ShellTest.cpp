@@ -24,11 +24,10 @@ class Kyr2Shell : public testing::Test {
  protected:
   void SetUp() override {
     chmod(dir_.path().c_str(), 0700);
-    // A configuration of its own: the commands write [FILE] FILEDEFPATH.
-    const auto config = dir_ / "KYR2Config.ini";
-    std::filesystem::copy_file(kyrtest::ProgramDir() / "KYR2Config.ini", config);
-    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {{"KYR2Config.ini", config}});
+    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
     setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
+    // A user's configuration of its own: the commands write [FILE] FILEDEFPATH.
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     std::filesystem::create_directories(dir_ / "registry");
     setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
@@ -47,7 +46,7 @@ class Kyr2Shell : public testing::Test {
   std::string File(const std::string& name) const { return (dir_ / name).string(); }
 
   kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
-      runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"};
+      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"};
   kyrtest::TempDir dir_;
 };
 

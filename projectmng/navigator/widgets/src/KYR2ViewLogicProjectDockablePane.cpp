@@ -8,6 +8,7 @@
 #include "navigator/NavigatorTypes.h"
 #include "navigator/PaneMessages.h"
 
+#include "FileDialogFolders.h"
 #include "KYR2ViewLogicControlMng.h"
 
 #include <QAction>
@@ -241,8 +242,11 @@ int CKYR2ViewLogicProjectDockablePane::MessageBox(const QString& text, unsigned 
 
 QString CKYR2ViewLogicProjectDockablePane::SaveFileName(const QString& title, const QString& filter,
                                                         const QString& defaultName, const QString& defaultSuffix,
-                                                        bool) {
-  QFileDialog dialog(this, title, QString(), filter);
+                                                        bool dataFolder) {
+  CKYR2ViewDataMng* mng = m_logic->DataManager();
+  const std::optional<datamng::FileDialogStart> start = datamng::FileDialogStartFolder(mng, dataFolder);
+  if (!start) return {};
+  QFileDialog dialog(this, title, start->folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   QString suffix = defaultSuffix;
@@ -250,7 +254,9 @@ QString CKYR2ViewLogicProjectDockablePane::SaveFileName(const QString& title, co
   dialog.setDefaultSuffix(suffix);
   dialog.selectFile(defaultName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const QString chosen = dialog.selectedFiles().constFirst();
+  datamng::FileDialogAccepted(mng, *start, chosen);
+  return chosen;
 }
 
 int CKYR2ViewLogicProjectDockablePane::ShowAttributeDialog(CKYR2ViewOneTimeAdjustData&) {

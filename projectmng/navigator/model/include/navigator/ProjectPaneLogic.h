@@ -78,6 +78,7 @@ class CProjectPaneLogic : public ILinkagePane {
   void SetUi(IPaneUi* ui) { m_ui = ui; }
   // Where the data manager comes from (the application controller's).
   void SetDataMngSource(std::function<CKYR2ViewDataMng*()> source) { m_dataMng = std::move(source); }
+  CKYR2ViewDataMng* DataManager() const { return DataMng(); }
   // The folder of the ALL.PRM temporary files (the private temporary folder).
   void SetTempFolder(std::filesystem::path folder) { m_tempFolder = std::move(folder); }
   void SetHasWindow(bool has) { m_hasWindow = has; }
