@@ -47,7 +47,9 @@ class FileDialogFolders : public testing::Test {
 TEST_F(FileDialogFolders, TheDataFolderUntilOfferedOnceThenWhereTheUserLastWas) {
   CKYR2IniDataFile* config = mng_->GetIniDataFile();
   const QString data = CKYR2ViewDataMng::GetDataPath();
-  ASSERT_FALSE(QDir(data).exists());
+  // The data manager made the folder for its measurement template; a first
+  // dialog makes it again when it is missing.
+  ASSERT_TRUE(QDir(data).removeRecursively());
   EXPECT_EQ(config->IsUseDefFilePath(), 1);
 
   // Offered and cancelled: offered again, the switch stays.

@@ -42,9 +42,10 @@ TEST_F(UserConfiguration, FirstStartMakesTheUsersFileFromTheShippedOneWithoutThe
   EXPECT_EQ(CKYR2ViewDataMng::GetConfigFilePath(false).toStdString(), user().string());
   EXPECT_EQ(kyrtest::ReadText(user()), "[COMMON]\r\nTHEME_COLOR=5\r\n");
 
-  // The files of the data manager lie beside the user's file.
+  // The data base lies beside the user's file; the measurement template
+  // stays in the data folder.
   const QString folder = QString::fromStdString(user().parent_path().string());
-  EXPECT_EQ(CKYR2ViewDataMng::GetTempletFilePath(), folder + "/KYR2samptemp.nst");
+  EXPECT_EQ(CKYR2ViewDataMng::GetTempletFilePath(), CKYR2ViewDataMng::GetDataPath() + "/KYR2samptemp.nst");
   CKYR2ViewDataMng mng;
   ASSERT_NE(mng.GetDataBaseFile(), nullptr);
   EXPECT_EQ(mng.GetDataBaseFile()->GetFilePath(), folder + "/KYR2.db");
@@ -116,7 +117,8 @@ TEST_F(UserConfiguration, AValueTooLongForTheReadersIsRefusedAndTheFileKept) {
 TEST_F(UserConfiguration, NoShippedFileAndNoUsersFileMeansNoConfiguration) {
   fs::remove(shipped());
   EXPECT_EQ(CKYR2ViewDataMng::GetConfigFilePath(false), QString());
-  EXPECT_EQ(CKYR2ViewDataMng::GetTempletFilePath(), QString()) << "never a file at the filesystem root";
+  EXPECT_EQ(CKYR2ViewDataMng::GetTempletFilePath(), CKYR2ViewDataMng::GetDataPath() + "/KYR2samptemp.nst")
+      << "never a file at the filesystem root";
   EXPECT_FALSE(fs::exists(user()));
   CKYR2ViewDataMng mng;
   EXPECT_EQ(mng.GetDataBaseFile(), nullptr);
