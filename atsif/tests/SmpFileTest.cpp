@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "atsif/atsif_adjust.h"
 #include "atsif/atsif_sampling.h"
 #include "internal.h"
 #include "sampling_fixture.h"
+#include "unit_conversion.h"
 #include "ncsim/motion.h"
 
 namespace {
@@ -176,6 +178,111 @@ TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
     }
     EXPECT_GT(compared, 200u);
   }
+}
+
+// The spindle S1 of the spindle system, turned at 1,000 r/min by a program
+// while its speed feedback and speed command (ROZ 7, 9) are sampled: every
+// record reads the simulated speeds of its tick, and every record after
+// the ramp 1,000 r/min within 1 %; no conversion is marked failed (the
+// spindle's rows have entries of their own in the conversion cache).
+TEST_F(SmpFile, ASpindlesSpeedReadsItsRevolutions) {
+  kyrtest::WriteText(dir_.path() / "fs" / "M01" / "PRG" / "USER" / "O1100", "(SPINDLE)\nS1000M03\nG04X5.\nM30\n");
+  const ATS_HANDLE h = OpenPlugin("NCDataSampling");
+  std::int32_t system = 0, axis = 0;
+  ASSERT_EQ(atsifGetSysAxFromDispAxName(h, "S1", &system, &axis), 0);
+  ASSERT_EQ(system, 4);  // two part systems, the PLC axes, the spindles
+  AtsifSmpConfigMes c{};
+  for (const std::int32_t roz : {7, 9}) {
+    c.anSystem[c.nCount] = system, c.anAxis[c.nCount] = axis, c.anRozCode[c.nCount] = roz;
+    ++c.nCount;
+  }
+  c.nTime = 2, c.nInterval = 1;
+  ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
+  ASSERT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
+  std::int32_t immediate = 0;
+  ASSERT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+  ASSERT_EQ(atsifSelectExecPrg(h, 1, "NCPRG/O1100"), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(atsifSmpManualStart(h), 0);
+  ASSERT_EQ(atsifCycleStart(h), 0);
+  std::vector<ncsim::SpindleSignals> ticks;
+  for (int t = 0; t < 18000; ++t) {
+    model_->Advance(1);
+    model_->WithMotion([&](ncsim::Motion& m) { ticks.push_back(m.spindle(0).signals()); });
+  }
+  ASSERT_EQ(atsifSmpManualEnd(h), 0);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  const auto records = ReadAll(h, file);
+  atsifCloseSmpFile(h, file);
+  ASSERT_GT(records.size(), 500u);
+  AtsifSmpFileStat stat{};
+  ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(stat.abConversion[i], 0) << i;
+    EXPECT_EQ(stat.anSystem[i], 4) << i;
+    EXPECT_EQ(stat.anAxis[i], 1) << i;
+    EXPECT_STREQ(stat.aszUnit[i], "rpm") << i;
+  }
+  // The records are a record period apart from the tick whose speeds match
+  // records 600-609 to the NC's step of 0.01 r/min.
+  const std::vector<std::uint8_t> raw = RawFile();
+  ASSERT_GT(raw.size(), 72u);
+  std::uint32_t stride = 0;
+  std::memcpy(&stride, raw.data() + 68, 4);
+  ASSERT_GT(stride, 0u);
+  auto near = [](double a, double b) { return std::abs(a - b) <= 0.005 + 1e-9; };
+  std::optional<std::size_t> first;
+  for (std::size_t t0 = 0; t0 < stride && !first; ++t0) {
+    bool all = true;
+    for (std::size_t k = 600; k < 610 && all; ++k) {
+      const std::size_t t = t0 + stride * k;
+      all = t < ticks.size() && near(records[k][0], ticks[t].speed_feedback) &&
+            near(records[k][1], ticks[t].speed_command);
+    }
+    if (all) first = t0;
+  }
+  ASSERT_TRUE(first) << "no tick matches the records";
+  // The ramp: up to 1,000 r/min and back out of its overshoot to within 1 %.
+  bool reached = false, settled = false;
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::size_t t = *first + stride * k;
+    if (t >= ticks.size()) break;
+    EXPECT_TRUE(near(records[k][0], ticks[t].speed_feedback)) << "record " << k << ": " << records[k][0];
+    EXPECT_TRUE(near(records[k][1], ticks[t].speed_command)) << "record " << k << ": " << records[k][1];
+    reached = reached || records[k][0] >= 1000;
+    settled = settled || (reached && std::abs(records[k][0] - 1000) <= 10);
+    if (!settled) continue;
+    EXPECT_NEAR(records[k][0], 1000, 10) << "record " << k;
+    EXPECT_DOUBLE_EQ(records[k][1], 1000) << "record " << k;
+    ++compared;
+  }
+  EXPECT_GT(compared, 400u);
+}
+
+// A spindle's row (32 + its number) has a cache entry of its own with what
+// a spindle has; a conversion needing a servo parameter hands the NC's
+// value on unchanged; a number past the spindles has no entry.
+TEST_F(SmpFile, ASpindlesRowConvertsWithWhatASpindleHas) {
+  const std::int32_t row = atsif::ChannelRowAxis(4, 1);
+  ASSERT_EQ(row, 33);
+  double factor = 0;
+  ASSERT_EQ(atsif::GetUnitCnvParam(device_, row, 4, &factor, kAtsifOutDouble), 0) << kyrtest::ReadText(log_);
+  EXPECT_GT(factor, 0);
+  std::int32_t n = 0;
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, row, 5, &n, kAtsifOutLong), 46);  // a servo parameter
+  const auto speed = atsif::ConvertValue(device_, row, 1, 65536);
+  EXPECT_EQ(speed.failure, 0);
+  EXPECT_DOUBLE_EQ(speed.value, factor);
+  for (const std::int32_t type : {3, 4, 6, 13}) {
+    EXPECT_TRUE(atsif::ConvertsInNcUnit(row, type)) << type;
+    const auto passed = atsif::ConvertValue(device_, row, type, 1234);
+    EXPECT_EQ(passed.failure, 0) << type;
+    EXPECT_DOUBLE_EQ(passed.value, 1234) << type;
+  }
+  EXPECT_FALSE(atsif::ConvertsInNcUnit(row, 1));
+  EXPECT_FALSE(atsif::ConvertsInNcUnit(1, 3));  // X converts with its servo parameters
+  EXPECT_EQ(atsif::ConvertValue(device_, atsif::ChannelRowAxis(4, 2), 1, 100).failure, kAtsifNull);
 }
 
 // The same record as text, cut where the caller's text ends.
