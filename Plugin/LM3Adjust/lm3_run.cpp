@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "atsCommon/ats_codes.h"
 #include "atsCommon/atsc_param.h"
 #include "atsCommon/atsc_log.h"
 #include "atsCommon/atsc_settings.h"
@@ -304,9 +305,14 @@ void StopRun(ATS_HANDLE file, Lm3PluginState& state) {
 }
 
 std::int32_t StartLm3(ATS_HANDLE file, const char* /*input*/, char* /*output*/, char* /*error*/) {
-  atsifReleaseTran(file);
   Lm3PluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
+  // The measurement runs with the machine compensation off: an NC type
+  // without its switch is refused before anything is written.
+  std::int16_t switchable = 0;
+  if (const std::int32_t code = atsifGetSupportStatus(file, 9, &switchable); code != 0) return Converted(code);
+  if (switchable == 0) return ATS_ERR_NO_MACHINE_COMP_SWITCH;
+  atsifReleaseTran(file);
   if (state->set_accepted != 1) return 1;
   if (const std::int32_t code = NcChecks(file, *state); code != 0) return code;
   if (const std::int32_t code = atsifSmpManualEnd(file); code != 0) return Converted(code);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "atsCommon/ats_codes.h"
 #include "atsif/atsif_sampling.h"
 #include "lm3_run_fixture.h"
 #include "lm3_state.h"
@@ -358,6 +359,35 @@ TEST_F(Lm3WholeRun, EachRequestOfARunRefusedInTurnLeavesTheParameters) {
   EXPECT_GT(failed, 0);
   std::printf("%zu requests refused in turn: %d failed the run, %d left it waiting\n", requests.size(), failed,
               waiting);
+}
+
+}  // namespace
+
+namespace {
+
+// The YQ30 demo has no machine compensation switch, which the measurement
+// needs: its start answers its own code before anything reaches the NC.
+class Lm3RunYq30 : public plugintest::Lm3Fixture {
+ protected:
+  void SetUp() override {
+    atcmSetSmpDataBuffSize(1024);
+    OpenYq30Demo();
+    if (HasFatalFailure()) return;
+    WritePrograms(2.0, 3000, 6000);
+    file_ = Open();
+    ASSERT_NE(file_, 0u);
+  }
+};
+
+TEST_F(Lm3RunYq30, TheStartIsRefusedBeforeTheNcIsTouched) {
+  Configure();
+  const std::uint64_t writes = front_->Count(514);
+  const Lm3Params x = Params(1);
+  EXPECT_EQ(Word("START_LM3"), ATS_ERR_NO_MACHINE_COMP_SWITCH);
+  EXPECT_EQ(front_->Count(514), writes);
+  EXPECT_EQ(Params(1), x);
+  ASSERT_EQ(Word("GET_LM3_STATUS"), 0);
+  EXPECT_EQ(Output("PO2="), 0);
 }
 
 }  // namespace
