@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -70,6 +71,39 @@ class SmpFile : public atsiftest::SamplingFixture {
       records.emplace_back(v, v + count);
     }
     return records;
+  }
+  // A run ended by hand: its file's records.
+  std::vector<std::vector<double>> EndAndReadAll(ATS_HANDLE h) {
+    EXPECT_EQ(atsifSmpManualEnd(h), 0);
+    std::int32_t file = -1;
+    EXPECT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+    if (file < 0) return {};
+    auto records = ReadAll(h, file);
+    atsifCloseSmpFile(h, file);
+    return records;
+  }
+  // The record period in ticks: the file's header word at 68 (0 without one).
+  std::uint32_t RecordStride() const {
+    const std::vector<std::uint8_t> raw = RawFile();
+    std::uint32_t stride = 0;
+    if (raw.size() > 72u) std::memcpy(&stride, raw.data() + 68, 4);
+    return stride;
+  }
+  // The first tick below `starts` from which records `from` to `from` + 9
+  // match the ticks a record period apart (`matches` of a record and its
+  // tick; ticks from 0 to `ticks` - 1).
+  static std::optional<std::size_t> FirstTick(std::size_t starts, std::size_t ticks, std::uint32_t stride,
+                                               std::size_t from,
+                                               const std::function<bool(std::size_t, std::size_t)>& matches) {
+    for (std::size_t t0 = 0; t0 < starts; ++t0) {
+      bool all = true;
+      for (std::size_t k = from; k < from + 10 && all; ++k) {
+        const std::size_t t = t0 + stride * k;
+        all = t < ticks && matches(k, t);
+      }
+      if (all) return t0;
+    }
+    return std::nullopt;
   }
 };
 
@@ -139,32 +173,19 @@ TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
       model_->Advance(1);
       model_->WithMotion([&](ncsim::Motion& m) { ticks.push_back(m.axis(0).signals()); });
     }
-    ASSERT_EQ(atsifSmpManualEnd(h), 0);
-    std::int32_t file = -1;
-    ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
-    const auto records = ReadAll(h, file);
-    atsifCloseSmpFile(h, file);
+    const auto records = EndAndReadAll(h);
     ASSERT_GT(records.size(), 200u);
     AtsifSmpFileStat stat{};
     ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
     for (std::size_t i = 0; i < signals.size(); ++i) EXPECT_EQ(stat.abConversion[i], 0) << signals[i].roz;
     // The records are a record period apart (the file's header word 68, in
     // ticks) from the tick that matches records 100-109 to the NC's step.
-    const std::vector<std::uint8_t> raw = RawFile();
-    ASSERT_GT(raw.size(), 72u);
-    std::uint32_t stride = 0;
-    std::memcpy(&stride, raw.data() + 68, 4);
+    const std::uint32_t stride = RecordStride();
     ASSERT_GT(stride, 0u);
     const std::size_t lead = signals.size() > 3 ? 3 : 0;
-    std::optional<std::size_t> first;
-    for (std::size_t t0 = 0; t0 < ticks.size() && !first; ++t0) {
-      bool all = true;
-      for (std::size_t k = 100; k < 110 && all; ++k) {
-        const std::size_t t = t0 + stride * k;
-        all = t < ticks.size() && std::abs(records[k][lead] - signals[lead].of(ticks[t])) <= signals[lead].step / 2 + 1e-12;
-      }
-      if (all) first = t0;
-    }
+    const auto first = FirstTick(ticks.size(), ticks.size(), stride, 100, [&](std::size_t k, std::size_t t) {
+      return std::abs(records[k][lead] - signals[lead].of(ticks[t])) <= signals[lead].step / 2 + 1e-12;
+    });
     ASSERT_TRUE(first) << "no tick matches the records";
     std::size_t compared = 0;
     for (std::size_t k = 0; k < records.size(); ++k, ++compared) {
@@ -209,11 +230,7 @@ TEST_F(SmpFile, ASpindlesSpeedReadsItsRevolutions) {
     model_->Advance(1);
     model_->WithMotion([&](ncsim::Motion& m) { ticks.push_back(m.spindle(0).signals()); });
   }
-  ASSERT_EQ(atsifSmpManualEnd(h), 0);
-  std::int32_t file = -1;
-  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
-  const auto records = ReadAll(h, file);
-  atsifCloseSmpFile(h, file);
+  const auto records = EndAndReadAll(h);
   ASSERT_GT(records.size(), 500u);
   AtsifSmpFileStat stat{};
   ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
@@ -225,22 +242,12 @@ TEST_F(SmpFile, ASpindlesSpeedReadsItsRevolutions) {
   }
   // The records are a record period apart from the tick whose speeds match
   // records 600-609 to the NC's step of 0.01 r/min.
-  const std::vector<std::uint8_t> raw = RawFile();
-  ASSERT_GT(raw.size(), 72u);
-  std::uint32_t stride = 0;
-  std::memcpy(&stride, raw.data() + 68, 4);
+  const std::uint32_t stride = RecordStride();
   ASSERT_GT(stride, 0u);
   auto near = [](double a, double b) { return std::abs(a - b) <= 0.005 + 1e-9; };
-  std::optional<std::size_t> first;
-  for (std::size_t t0 = 0; t0 < stride && !first; ++t0) {
-    bool all = true;
-    for (std::size_t k = 600; k < 610 && all; ++k) {
-      const std::size_t t = t0 + stride * k;
-      all = t < ticks.size() && near(records[k][0], ticks[t].speed_feedback) &&
-            near(records[k][1], ticks[t].speed_command);
-    }
-    if (all) first = t0;
-  }
+  const auto first = FirstTick(stride, ticks.size(), stride, 600, [&](std::size_t k, std::size_t t) {
+    return near(records[k][0], ticks[t].speed_feedback) && near(records[k][1], ticks[t].speed_command);
+  });
   ASSERT_TRUE(first) << "no tick matches the records";
   // The ramp: up to 1,000 r/min and back out of its overshoot to within 1 %.
   bool reached = false, settled = false;

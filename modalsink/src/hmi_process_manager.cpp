@@ -179,21 +179,30 @@ int HMIProcessManager::Watch() {
       }
       if (!(list[0].revents & POLLIN)) continue;
       bridge.Drain();
+      // The process of slot k watched from now on (the one it held before
+      // let go of).
+      auto take_up = [&](std::uint32_t k) {
+        const std::uint32_t pid = Load(area->pids[k]);
+        pids[k] = pid;
+        const int fd = PidfdOpen(pid);
+        if (fd < 0) {
+          Log("announced process " + std::to_string(pid) + " in slot " + std::to_string(k) + " cannot be watched");
+          return;
+        }
+        if (pidfds[k] >= 0) close(pidfds[k]);
+        else ++watched;
+        pidfds[k] = fd;
+      };
       const std::uint32_t k = Load(area->announced);
-      if (k >= kProcessSlots) {
-        Log("announced slot " + std::to_string(k) + " is outside 0..63; ignored");
-        continue;
+      if (k >= kProcessSlots) Log("announced slot " + std::to_string(k) + " is outside 0..63; ignored");
+      else take_up(k);
+      // The index holds the last announcement only: one that came before
+      // the event was handled shows as a slot whose process was never
+      // taken up. Without this its end would never be seen.
+      for (std::uint32_t j = 0; j < kProcessSlots; ++j) {
+        const std::uint32_t pid = Load(area->pids[j]);
+        if (j != k && pid != 0 && pid != pids[j]) take_up(j);
       }
-      const std::uint32_t pid = Load(area->pids[k]);
-      const int fd = PidfdOpen(pid);
-      if (fd < 0) {
-        Log("announced process " + std::to_string(pid) + " in slot " + std::to_string(k) + " cannot be watched");
-        continue;
-      }
-      if (pidfds[k] >= 0) close(pidfds[k]);
-      else ++watched;
-      pidfds[k] = fd;
-      pids[k] = pid;
     }
   }
   close_all();

@@ -3,6 +3,7 @@
 // NCLINK32 (a logging stand-in in the test's program folder).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -38,7 +39,7 @@ TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
       "ioctl 16777216 4095 {4, 127.0.0.7, 683} tail zero\n"
       "ioctl 16777216 5 5\n"
       "cancel 16777216 -1\n";
-  first->Kill();
+  first->End();
   // The sink sees the end at once; a loaded machine may take it a while to
   // free the slot and release the NC.
   auto status = ProcMgr({"status"});
@@ -58,7 +59,7 @@ TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
   EXPECT_EQ(table.entries[10].reserved, 0);
   EXPECT_EQ(table.entries[0].users, 1);
 
-  second->Kill();
+  second->End();
   EXPECT_EQ(sink->Wait(10000), 0) << Errors();
   // Machine 1 is the NC of the released entry; machine 1's kind 3 keeps it
   // out of the final cancellation.
@@ -140,6 +141,30 @@ TEST_F(Program, AnnouncedSlotsOutsideTheControlAreaAreIgnored) {
   EXPECT_NE(Errors().find("announced slot 64 is outside 0..63; ignored"), std::string::npos) << Errors();
   EXPECT_NE(Errors().find("cannot be watched"), std::string::npos) << Errors();
   EndWithLastProcess(*sink);
+}
+
+// Two announcements before the sink handles the event: the index names
+// only the second, yet both processes are watched, and the first's end
+// frees its slot while the service goes on.
+TEST_F(Program, TwoAnnouncementsBeforeOneEventAreBothWatched) {
+  auto sink = Start();
+  auto area = platform::OpenSharedMemory(modalsink::kControlAreaName);
+  ASSERT_TRUE(area.ok());
+  auto view = area.handle.Map();
+  auto* control = static_cast<modalsink::ControlArea*>(view.data());
+  auto first = Hmi(), second = Hmi();
+  std::atomic_ref<std::uint32_t>(control->pids[0]).store(static_cast<std::uint32_t>(first->pid()));
+  std::atomic_ref<std::uint32_t>(control->pids[1]).store(static_cast<std::uint32_t>(second->pid()));
+  std::atomic_ref<std::uint32_t>(control->announced).store(1);
+  platform::OpenNamedEvent(modalsink::kHmiEventName).handle.Set();
+  // Ended but not reaped, the first stays there for the sink to open.
+  first->End();
+  auto slot0 = [&] { return std::atomic_ref<std::uint32_t>(control->pids[0]).load(); };
+  for (int i = 0; i < 500 && slot0() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(slot0(), 0u) << Errors();
+  EXPECT_TRUE(sink->Running());
+  second->End();
+  EXPECT_EQ(sink->Wait(10000), 0) << Errors();
 }
 
 TEST_F(Program, ExitCodesOfAFailedStart) {

@@ -50,6 +50,10 @@ int ChildProcess::Wait(int timeout_ms) {
   return status_;
 }
 
+void ChildProcess::End() {
+  if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
 void ChildProcess::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);

@@ -22,6 +22,10 @@ class ChildProcess {
   int Wait(int timeout_ms);
   // SIGKILL by its pid, reaped.
   void Kill();
+  // SIGKILL by its pid, not reaped: the pid stays that of the ended process
+  // until Kill() or the destructor, so that a watcher that opens it only
+  // later still finds it and sees its end.
+  void End();
 
  private:
   int pid_ = -1;
