@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "atsCommon/ats_codes.h"
 #include "atsCommon/atsc_param.h"
 #include "atsCommon/atsc_log.h"
 #include "atsCommon/atsc_settings.h"
@@ -57,14 +58,23 @@ std::int32_t NcChecks(ATS_HANDLE file, const Lm3PluginState& state) {
   return 0;
 }
 
+// Starts the selected program; the NC interface leaves the cycle start to
+// the operator on the first start of an adjustment (and on the first after
+// a reconnect), which the state keeps.
+std::int32_t ProgramStart(ATS_HANDLE file, Lm3PluginState& state) {
+  std::int32_t started = 0;
+  const std::int32_t code = atsifNcProgramStart(file, &started);
+  state.operator_start = code == 0 && started == 1 ? 1 : 0;
+  return Converted(code);
+}
+
 // Targets a program's part system, selects the program and starts it.
-std::int32_t StartProgram(ATS_HANDLE file, const Lm3PluginState& state, int k) {
+std::int32_t StartProgram(ATS_HANDLE file, Lm3PluginState& state, int k) {
   const Lm3TestProgram& p = state.program[k];
   std::int32_t system = p.system, axis = state.axis[0];
   if (const std::int32_t code = atsifSetTargetSysAx(file, &system, &axis); code != 0) return Converted(code);
   if (const std::int32_t code = atsifSelectExecPrg(file, p.system, p.name); code != 0) return Converted(code);
-  std::int32_t started = 0;
-  return Converted(atsifNcProgramStart(file, &started));
+  return ProgramStart(file, state);
 }
 
 // 0 done, -1 not yet, else the failure. The NC is given 100 ms before it
@@ -82,7 +92,7 @@ std::int32_t WaitProgram(ATS_HANDLE file) {
   return -1;
 }
 
-std::int32_t SampledRun(ATS_HANDLE file, const Lm3PluginState& state, int k) {
+std::int32_t SampledRun(ATS_HANDLE file, Lm3PluginState& state, int k) {
   std::int32_t systems[kChannelsRead], axes[kChannelsRead];
   for (int c = 0; c < kChannelsRead; ++c) {
     systems[c] = state.system[c / 3];
@@ -100,8 +110,7 @@ std::int32_t SampledRun(ATS_HANDLE file, const Lm3PluginState& state, int k) {
   if (const std::int32_t code = atsifSetSmpTrigger(file, 0, 0, 0, "", p.system); code != 0) return Converted(code);
   if (const std::int32_t code = atsifSmpReadyToStart(file, 0.0); code != 0) return Converted(code);
   if (const std::int32_t code = atsifSelectExecPrg(file, p.system, p.name); code != 0) return Converted(code);
-  std::int32_t started = 0;
-  return Converted(atsifNcProgramStart(file, &started));
+  return ProgramStart(file, state);
 }
 
 // Reads the NC's sampling file into set `s`: row 0 the time in seconds,
@@ -178,10 +187,12 @@ std::int32_t MeasurementStep(ATS_HANDLE file, Lm3PluginState& state) {
   const int done = state.measurement_step;
   if (done == 3 || done == 4 || done == 8 || done == 9 || done == 10) state.percent += state.percent_step;
   const int next = ++state.measurement_step;
-  state.status = next == 5 || next == 10 ? kReadingData
-                 : next == 11           ? kEvaluating
-                 : next == 2 && state.phase == 1 ? kWaitingFirst
-                                                 : kProgramsRunning;
+  // A wait step after a start that the operator's cycle start must give.
+  const bool operator_wait = (next == 2 || next == 4 || next == 7 || next == 9) && state.operator_start == 1;
+  state.status = next == 5 || next == 10                           ? kReadingData
+                 : next == 11                                      ? kEvaluating
+                 : (next == 2 && state.phase == 1) || operator_wait ? kWaitingFirst
+                                                                   : kProgramsRunning;
   return 0;
 }
 
@@ -304,9 +315,14 @@ void StopRun(ATS_HANDLE file, Lm3PluginState& state) {
 }
 
 std::int32_t StartLm3(ATS_HANDLE file, const char* /*input*/, char* /*output*/, char* /*error*/) {
-  atsifReleaseTran(file);
   Lm3PluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
+  // The measurement runs with the machine compensation off: an NC type
+  // without its switch is refused before anything is written.
+  std::int16_t switchable = 0;
+  if (const std::int32_t code = atsifGetSupportStatus(file, 9, &switchable); code != 0) return Converted(code);
+  if (switchable == 0) return ATS_ERR_NO_MACHINE_COMP_SWITCH;
+  atsifReleaseTran(file);
   if (state->set_accepted != 1) return 1;
   if (const std::int32_t code = NcChecks(file, *state); code != 0) return code;
   if (const std::int32_t code = atsifSmpManualEnd(file); code != 0) return Converted(code);

@@ -11,6 +11,7 @@ namespace lm3opt {
 
 // Reported status (PO2 of "GET_LM3_STATUS"); 6 is held after "STOP_LM3"
 // until the next poll reports 5.
+// Status 1 stands for every wait for the operator's cycle start.
 enum Lm3Status : std::int16_t {
   kIdle = 0,
   kWaitingFirst = 1,
@@ -44,7 +45,10 @@ struct Lm3PluginState {
   std::uint8_t sync[2];        // 0 none; 1 the axis is listed first; else its partner
   std::uint8_t repeats;        // passes of LMC1 refinement, 0..4
   std::uint8_t write_tof;      // 1: the fitted TOF is written too
-  std::uint8_t pad0[2];
+  // 1: the program last started waits for the operator's cycle start (the
+  // first of an adjustment, and the next one after a reconnect).
+  std::uint8_t operator_start;
+  std::uint8_t pad0;
   std::int16_t system[2], axis[2];                  // axis 1 and axis 2
   std::int16_t partner_system[2], partner_axis[2];  // their synchronous partners
   Lm3TestProgram program[4];

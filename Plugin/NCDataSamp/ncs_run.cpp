@@ -157,6 +157,10 @@ std::int32_t StopNcSampling(ATS_HANDLE file, const NcsPluginState& state) {
 std::int32_t StartNcs(ATS_HANDLE file, const char* /*input*/, char* /*output*/, char* /*error*/) {
   NcsPluginState* state = StateOf(file);
   if (state == nullptr) return kNoState;
+  // An NC type without NC data sampling is refused before anything changes.
+  std::int16_t supported = 0;
+  if (const std::int32_t code = atsifGetSupportStatus(file, 8, &supported); code != 0) return Converted(code);
+  if (supported == 0) return ATS_ERR_NO_NC_SAMPLING;
   state->end_of_data = 0;
   state->stream_started = 0;
   std::memset(state->pending, 0, sizeof state->pending);

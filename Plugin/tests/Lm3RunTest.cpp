@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "atsCommon/ats_codes.h"
+#include "atsif/atsif_adjust.h"
 #include "atsif/atsif_sampling.h"
 #include "lm3_run_fixture.h"
 #include "lm3_state.h"
@@ -135,6 +137,47 @@ TEST_F(Lm3Run, CloseDuringTheMeasurementStopsIt) {
   ASSERT_EQ(atpnCloseFile(file_), 0);
   file_ = 0;
   EXPECT_EQ(Params(1), x);
+}
+
+// A wait for the operator's cycle start that nobody gives, at the first
+// program and at the first after the NC interface lost the handle's
+// program-start mark (which a reconnect clears; the start of an
+// adjustment clears it too): the status says so (1) on every poll, and
+// STOP_LM3 ends the wait at once with all parameters and the machine
+// compensation as before.
+TEST_F(Lm3Run, AStopEndsTheWaitForTheCycleStart) {
+  const Lm3Params x{0x0300, 0x0003, 7, 5, 4, 2}, y{0x0200, 0x0002, 9, 3, 2, -1};
+  SetParams(1, x);
+  SetParams(2, y);
+  const auto compensation = MachineComp();
+  for (const bool later : {false, true}) {
+    SCOPED_TRACE(later ? "after the mark was lost" : "first program");
+    Configure();
+    ASSERT_EQ(Word("START_LM3"), 0) << error_ << kyrtest::ReadText(log_);
+    if (later) {
+      // The first program runs; its run clears the mark before the next start.
+      ASSERT_EQ(Word("GET_LM3_STATUS"), 0);
+      ASSERT_EQ(Output("PO2="), 1);
+      PressCycleStart();
+      for (int i = 0; i < 50 && Output("PO2=") != 2; ++i) ASSERT_EQ(Word("GET_LM3_STATUS"), 0);
+      ASSERT_EQ(Output("PO2="), 2);
+      ASSERT_EQ(atsifAtsStartAdjust(file_), 0);
+    }
+    std::vector<long> statuses;
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_EQ(Word("GET_LM3_STATUS"), 0) << kyrtest::ReadText(log_);
+      statuses.push_back(Output("PO2="));
+    }
+    // Once the start is made, every poll waits.
+    EXPECT_EQ(statuses.back(), 1);
+    EXPECT_EQ(statuses[statuses.size() - 2], 1);
+    ASSERT_EQ(Word("STOP_LM3"), 0);
+    ASSERT_EQ(Word("GET_LM3_STATUS"), 0);
+    EXPECT_STREQ(output_, "PO1=0&PO2=5");
+    EXPECT_EQ(Params(1), x);
+    EXPECT_EQ(Params(2), y);
+    EXPECT_EQ(MachineComp(), compensation);
+  }
 }
 
 // The run's progress as the polls saw it: percent, status and phase.
@@ -358,6 +401,35 @@ TEST_F(Lm3WholeRun, EachRequestOfARunRefusedInTurnLeavesTheParameters) {
   EXPECT_GT(failed, 0);
   std::printf("%zu requests refused in turn: %d failed the run, %d left it waiting\n", requests.size(), failed,
               waiting);
+}
+
+}  // namespace
+
+namespace {
+
+// The YQ30 demo has no machine compensation switch, which the measurement
+// needs: its start answers its own code before anything reaches the NC.
+class Lm3RunYq30 : public plugintest::Lm3Fixture {
+ protected:
+  void SetUp() override {
+    atcmSetSmpDataBuffSize(1024);
+    OpenYq30Demo();
+    if (HasFatalFailure()) return;
+    WritePrograms(2.0, 3000, 6000);
+    file_ = Open();
+    ASSERT_NE(file_, 0u);
+  }
+};
+
+TEST_F(Lm3RunYq30, TheStartIsRefusedBeforeTheNcIsTouched) {
+  Configure();
+  const std::uint64_t writes = front_->Count(514);
+  const Lm3Params x = Params(1);
+  EXPECT_EQ(Word("START_LM3"), ATS_ERR_NO_MACHINE_COMP_SWITCH);
+  EXPECT_EQ(front_->Count(514), writes);
+  EXPECT_EQ(Params(1), x);
+  ASSERT_EQ(Word("GET_LM3_STATUS"), 0);
+  EXPECT_EQ(Output("PO2="), 0);
 }
 
 }  // namespace

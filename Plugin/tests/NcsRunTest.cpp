@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "atsCommon/ats_codes.h"
 #include "ncs_data.h"
 #include "ncs_outputs.h"
 #include "ncs_run_fixture.h"
@@ -487,6 +488,34 @@ TEST_F(NcsRun, ALoadAfterARunReadsTheChannelsItSetUp) {
     ASSERT_EQ(atpnCloseFile(file_), 0);
     file_ = Open();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The YQ30 demo has no NC data sampling: a set-up run's start answers its
+// own code before any request reaches the NC, and the plug-in stays idle.
+class NcsRunYq30 : public plugintest::PluginRunFixture {
+ protected:
+  NcsRunYq30() : PluginRunFixture("NCDataSampling") {}
+  void SetUp() override {
+    atcmSetSmpDataBuffSize(1024);
+    OpenYq30Demo();
+    if (HasFatalFailure()) return;
+    file_ = Open();
+    ASSERT_NE(file_, 0u) << kyrtest::ReadText(log_);
+  }
+};
+
+TEST_F(NcsRunYq30, TheStartIsRefusedBeforeTheNcIsTouched) {
+  ASSERT_EQ(Word("SET_NCS_TRIGGER", "PI1=1&PI2=1"), 0) << error_;
+  ASSERT_EQ(Word("SET_NCS_SMPBUFF", "PI2=1&PI5=2"), 0) << error_;
+  const std::uint64_t writes = front_->Count(514);
+  EXPECT_EQ(Word("START_NCS"), ATS_ERR_NO_NC_SAMPLING);
+  EXPECT_EQ(front_->Count(514), writes);
+  ASSERT_EQ(Word("GET_NCS_STATUS"), 0);
+  EXPECT_STREQ(output_, "PO1=0");
 }
 
 }  // namespace

@@ -101,6 +101,40 @@ TEST_F(VlaSimRun, StopAtFiftyPercentAndCloseDuringARunPutEverythingBack) {
   }
 }
 
+// A run whose excitation waits for the operator's cycle start, which
+// nobody gives: the first excitation, and the next one after the NC
+// interface lost the handle's program-start mark (which a reconnect
+// clears; the start of an adjustment clears it too). The status says so
+// (1) on every poll, STOP_VLA ends the wait at once, the next poll reports
+// the run stopped, and all eleven parameters are as before.
+TEST_F(VlaSimRun, AStopEndsTheWaitForTheCycleStart) {
+  const auto before = Eleven();
+  for (const bool later : {false, true}) {
+    SCOPED_TRACE(later ? "after the mark was lost" : "first excitation");
+    SetUpX("200");
+    ASSERT_EQ(Word("START_VLA"), 0) << kyrtest::ReadText(log_);
+    if (later) {
+      bool pressed = false;
+      for (int i = 0; i < 400 && !(pressed && Output("PO2=") != 1); ++i) {
+        ASSERT_EQ(Word("GET_VLA_STATUS"), 0) << kyrtest::ReadText(log_);
+        if (!pressed && Output("PO2=") == 1) pressed = atsifCycleStart(file_) == 0;
+      }
+      ASSERT_NE(Output("PO2="), 1);
+      ASSERT_EQ(atsifAtsStartAdjust(file_), 0);
+    }
+    int waiting = 0;
+    for (int i = 0; i < 400 && waiting < 3; ++i) {
+      ASSERT_EQ(Word("GET_VLA_STATUS"), 0) << kyrtest::ReadText(log_);
+      waiting = Output("PO2=") == 1 ? waiting + 1 : 0;
+    }
+    ASSERT_EQ(waiting, 3) << output_;
+    ASSERT_EQ(Word("STOP_VLA"), 0);
+    ASSERT_EQ(Word("GET_VLA_STATUS"), 0);
+    EXPECT_STREQ(output_, "PO1=0&PO2=5");
+    EXPECT_EQ(Eleven(), before);
+  }
+}
+
 // The NC's own failure of a data request or of the sampling file's open
 // and reads; 0 for the requests left alone.
 std::int32_t Refusal(std::uint32_t request) {

@@ -10,6 +10,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "atsif_test_support.h"
+#include "ncsim/tcp_front.h"
 #include "platform/clock.h"
 #include "zovora/atcm.h"
 
@@ -24,6 +25,23 @@ class ControlFixture : public atsiftest::NcFixture {
     device_ = atcmOpenDevice("127.0.0.1", &error);
     ASSERT_NE(device_, 0u) << error;
   }
+  // A YQ30 machine through its TCP front on a free loopback port; its
+  // device of the type YQ30 (which the engine learns from the discovery
+  // answer that a test's silent discovery never gives).
+  void OpenYq30Device(ncsim::MachineDescription machine) {
+    PrepareEnvironment();
+    model_ = std::make_unique<ncsim::Model>(std::move(machine), dir_.path() / "fs");
+    front_ = std::make_unique<ncsim::TcpFront>(*model_);
+    std::string message;
+    ASSERT_TRUE(front_->Start(0, &message)) << message;
+    // The engine's port; xnctcp sends its requests two above it.
+    setenv("KYR_NC_PORT", std::to_string(front_->port() - 2).c_str(), 1);
+    NcFixture::OpenDevice("YQ30");
+  }
+
+  kyrtest::ScopedEnv port_{"KYR_NC_PORT"};
+  // Declared after the model's owner, so it stops first.
+  std::unique_ptr<ncsim::TcpFront> front_;
 };
 
 // A run of one plug-in on the demo machine: the NC interface's waits move
@@ -35,6 +53,13 @@ class PluginRunFixture : public ControlFixture {
   // The demo machine's device, with the machine's clock as the process's.
   void OpenDemo() {
     OpenDevice(atsiftest::Machine("zk5-demo.ini"));
+    if (HasFatalFailure()) return;
+    clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
+    use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);
+  }
+  // The YQ30 demo machine's device, with the machine's clock.
+  void OpenYq30Demo() {
+    OpenYq30Device(atsiftest::Machine("yq30-demo.ini"));
     if (HasFatalFailure()) return;
     clock_ = std::make_unique<atsiftest::ModelClock>(*model_);
     use_clock_ = std::make_unique<platform::ScopedClockOverride>(*clock_);

@@ -568,8 +568,8 @@ std::int32_t atsifCalcCnvVal(ATS_HANDLE handle) {
   for (std::int16_t r = 0; r < s->nRowCount && r < kSmpChannels; ++r) {
     SmpChannelRow& row = s->astRow[r];
     std::int32_t system = 0, axis = 0;
-    AllSerialToSysAx(row.nAxis, &system, &axis);
-    const bool extra = row.nAxis > 32 || system >= head.nSystemCount - 1;
+    ChannelRowToSysAx(row.nAxis, &system, &axis);
+    const bool extra = system >= head.nSystemCount - 1;
     double factor = 1.0;
     if (!extra) {
       const std::int32_t flag = CallNcOpGetSpFlag(handle, axis) != 0 ? 1 : 0;

@@ -234,7 +234,7 @@ std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, st
     return kAtsifOk;
   }
   std::int32_t system = 0, axis = 0;
-  AllSerialToSysAx(lead.nAxis, &system, &axis);
+  ChannelRowToSysAx(lead.nAxis, &system, &axis);
   if (type != kSmpPluginType) {
     std::int32_t count = n;
     if (s.bOneShot != 0) {
@@ -443,16 +443,18 @@ std::int32_t atsifStatSmpFile(ATS_HANDLE handle, std::int32_t, AtsifSmpFileStat*
     const bool has_row = e.nFirst >= 0 && e.nFirst < s.nRowCount;
     stat->abConversion[i] = has_row ? s.astRow[e.nFirst].bFailed : 1;
     if (has_row) {
-      const std::int32_t serial = s.astRow[e.nFirst].nAxis;
+      const SmpChannelRow& row = s.astRow[e.nFirst];
       std::int32_t system = 0, axis = 0;
-      if (serial > 32) {
-        system = Head().nSystemCount,
-        axis = serial - 32;  // a spindle of the spindle system
-      } else {
-        AllSerialToSysAx(serial, &system, &axis);
-      }
+      ChannelRowToSysAx(row.nAxis, &system, &axis);
       stat->anSystem[i] = static_cast<std::int16_t>(system);
       stat->anAxis[i] = static_cast<std::int16_t>(axis);
+      // A value in the NC's own unit carries the NC's text of that unit.
+      if (ConvertsInNcUnit(row.nAxis, row.nType)) {
+        char unit[33] = {};
+        if (CallNcOpGetAxisText(handle, c + 1, unit) != 0) unit[0] = '\0';
+        std::memcpy(stat->aszUnit[i], unit, 31);
+        stat->aszUnit[i][31] = '\0';
+      }
     }
   }
   return kAtsifOk;

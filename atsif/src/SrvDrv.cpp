@@ -1,6 +1,12 @@
 // The servo drive records: at every new connection each axis of every
 // system is given the drive table of its drive generation (D for 0, B for
 // 2, none for another); the slots are called through the axis's table.
+// The spindles of the spindle system, whose table is B (the generation the
+// NC gives both extra systems), take the measurement slots from table D,
+// whose registration rules hold the spindle system's cases (positions by
+// its unit letter, the drive output selector of its speeds and torques)
+// and whose decoder takes their items as they come: without them no
+// spindle channel could be measured.
 
 #include "drive_tables.h"
 #include "internal.h"
@@ -43,15 +49,33 @@ namespace {
 // Calls a slot of the axis's table; 2 with an error-check line for an axis
 // without a table or an empty slot.
 template <typename Slot, typename... Args>
-std::int32_t CallDriveSlot(Slot DriveTable::*slot, std::int32_t system, std::int32_t axis, ATS_HANDLE h,
-                           Args... args) {
-  const DriveTable* table = DriveTableOf(system, axis);
+std::int32_t CallSlotOf(const DriveTable* table, Slot DriveTable::*slot, std::int32_t system, std::int32_t axis,
+                        ATS_HANDLE h, Args... args) {
   if (table == nullptr) return kAtsifFailed;
   if (table->*slot == nullptr) {
     ATSIF_CHECK_LOG(kAtsifFailed);
     return kAtsifFailed;
   }
   return (table->*slot)(h, system, axis, args...);
+}
+
+template <typename Slot, typename... Args>
+std::int32_t CallDriveSlot(Slot DriveTable::*slot, std::int32_t system, std::int32_t axis, ATS_HANDLE h,
+                           Args... args) {
+  return CallSlotOf(DriveTableOf(system, axis), slot, system, axis, h, args...);
+}
+
+// The table of a measurement slot (registration, the NC sampling kind's
+// decoder): table D for a spindle of the spindle system.
+const DriveTable* MeasurementTableOf(std::int32_t system, std::int32_t axis) {
+  const DriveTable* table = DriveTableOf(system, axis);
+  return table == &kDriveTableGenB && system == Head().nSystemCount ? &kDriveTableGenD : table;
+}
+
+template <typename Slot, typename... Args>
+std::int32_t CallMeasurementSlot(Slot DriveTable::*slot, std::int32_t system, std::int32_t axis, ATS_HANDLE h,
+                                 Args... args) {
+  return CallSlotOf(MeasurementTableOf(system, axis), slot, system, axis, h, args...);
 }
 
 }  // namespace
@@ -64,10 +88,10 @@ std::int32_t DrvMsigSetSmpAddress(ATS_HANDLE h, std::int32_t s, std::int32_t a, 
 }
 std::int32_t DrvRegisterUnitChannel(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t code,
                                     std::int32_t channel, const char* device) {
-  return CallDriveSlot(&DriveTable::register_unit_channel, s, a, h, code, channel, device);
+  return CallMeasurementSlot(&DriveTable::register_unit_channel, s, a, h, code, channel, device);
 }
 std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel) {
-  const DriveTable* table = DriveTableOf(channel.system, channel.axis);
+  const DriveTable* table = MeasurementTableOf(channel.system, channel.axis);
   if (table == nullptr) return kAtsifFailed;
   if (table->register_mes_channel == nullptr) {
     ATSIF_CHECK_LOG(kAtsifFailed);
@@ -77,7 +101,7 @@ std::int32_t DrvRegisterMesChannel(ATS_HANDLE h, const MesChannel& channel) {
 }
 std::int32_t DrvRegisterUnitChannelEx(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t code,
                                       std::int32_t channel) {
-  return CallDriveSlot(&DriveTable::register_unit_channel_ex, s, a, h, code, channel);
+  return CallMeasurementSlot(&DriveTable::register_unit_channel_ex, s, a, h, code, channel);
 }
 std::int32_t DrvSmpStop(ATS_HANDLE h, std::int32_t s, std::int32_t a) { return CallDriveSlot(&DriveTable::smp_stop, s, a, h); }
 std::int32_t DrvDecodeRecord(ATS_HANDLE h, std::int32_t s, std::int32_t a, const std::int64_t* items, std::int32_t n,
@@ -86,7 +110,7 @@ std::int32_t DrvDecodeRecord(ATS_HANDLE h, std::int32_t s, std::int32_t a, const
 }
 std::int32_t DrvDecodeRecordEx(ATS_HANDLE h, std::int32_t s, std::int32_t a, const std::int64_t* items,
                                std::int32_t n, std::int32_t flag, DecodedRecord* out) {
-  return CallDriveSlot(&DriveTable::decode_record_ex, s, a, h, items, n, flag, out);
+  return CallMeasurementSlot(&DriveTable::decode_record_ex, s, a, h, items, n, flag, out);
 }
 std::int32_t DrvGetSmpBusy(ATS_HANDLE h, std::int32_t s, std::int32_t a) {
   return CallDriveSlot(&DriveTable::get_smp_busy, s, a, h);

@@ -2,7 +2,10 @@
 // conversions need (drive information, unit letters, servo parameters,
 // the drive's conversion number), read once per axis into the cache in the
 // shared state block's work area, and the conversion of a raw value by the
-// conversion type of its channel.
+// conversion type of its channel. Each spindle of the spindle system has
+// an entry of its own with what a spindle has (its unit letters, its unit
+// factor, its drive's conversion number); a conversion that needs more
+// hands a spindle's value on in the NC's own unit, never as 0.
 
 #include <cmath>
 #include <cstring>
@@ -20,6 +23,9 @@ namespace {
 constexpr std::int32_t kAxes = 32;
 constexpr std::int32_t kKinds = 18;
 constexpr std::uint8_t kNotRead = 0, kRead = 1, kFailed = 2;
+// A kind a spindle has nothing for (servo parameters, servo drive
+// information): never read, never failed.
+constexpr std::uint8_t kNotOnSpindle = 3;
 constexpr std::int32_t kNoPc2 = 38, kUnavailable = 46;
 constexpr std::int32_t kDefaultResolution = 1000000;
 
@@ -39,6 +45,22 @@ static_assert(sizeof(ConvEntry) * kAxes == sizeof(SharedState::abWork));
 
 ConvEntry* Cache() { return reinterpret_cast<ConvEntry*>(State()->abWork); }
 
+// One spindle's entry: the unit letter factors of items 55 and 96 and the
+// unit factor (kinds 1-3 at their index), the drive's conversion number
+// (kind 4), a state byte per kind.
+struct SpindleConvEntry {
+  double adValue[4];
+  std::int32_t nConvFactor;
+  std::uint8_t abState[kKinds];
+  std::uint8_t abPad[2];
+};
+static_assert(sizeof(SpindleConvEntry) == 56);
+static_assert(sizeof(SpindleConvEntry) * kMaxSpindles == sizeof(SharedState::abSpindleWork));
+
+SpindleConvEntry* SpindleCache() { return reinterpret_cast<SpindleConvEntry*>(State()->abSpindleWork); }
+
+bool SpindleHas(std::int32_t kind) { return kind >= 1 && kind <= 4; }
+
 double ValueOf(const ConvEntry& e, std::int32_t kind) {
   if (kind <= 3) return e.adValue[kind];
   if (kind <= 14) return e.anValue[kind - 4];
@@ -51,6 +73,37 @@ void Store(ConvEntry* e, std::int32_t kind, double v) {
   else if (kind <= 14) e->anValue[kind - 4] = static_cast<std::int32_t>(v);
   else if (kind <= 16) e->anShort[kind - 15] = static_cast<std::int16_t>(v);
   else e->nMtyp = static_cast<std::int32_t>(v);
+}
+
+// The cache entry of a channel row's axis: an all-serial axis's (1-32) or
+// a spindle's; neither for any other number.
+struct Entry {
+  ConvEntry* axis = nullptr;
+  SpindleConvEntry* spindle = nullptr;
+  explicit operator bool() const { return axis != nullptr || spindle != nullptr; }
+  std::uint8_t State(std::int32_t kind) const {
+    if (spindle != nullptr) return SpindleHas(kind) ? spindle->abState[kind] : kNotOnSpindle;
+    return axis->abState[kind];
+  }
+  double Value(std::int32_t kind) const {
+    if (spindle != nullptr) return kind == 4 ? spindle->nConvFactor : spindle->adValue[kind];
+    return ValueOf(*axis, kind);
+  }
+};
+
+Entry EntryOf(std::int32_t serial) {
+  if (const std::int32_t spindle = SpindleOfRowAxis(serial); spindle != 0) return {nullptr, &SpindleCache()[spindle - 1]};
+  if (serial >= 1 && serial <= kAxes) return {&Cache()[serial - 1], nullptr};
+  return {};
+}
+
+// A conversion of the type that needs a parameter the row's spindle does
+// not have.
+bool NeedsMoreThanASpindleHas(const Entry& e, std::int32_t type) {
+  if (e.spindle == nullptr) return false;
+  for (const std::int32_t kind : ParamsOfType(type))
+    if (!SpindleHas(kind)) return true;
+  return false;
 }
 
 // The kinds that are read together share one state.
@@ -137,6 +190,19 @@ std::int32_t ReadDriveKind(ATS_HANDLE h, std::int32_t serial, std::int32_t s, st
   return rc;
 }
 
+// What a spindle has: the unit letters of items 55 and 96, its unit factor
+// and its drive's conversion number.
+std::int32_t ReadSpindleKind(ATS_HANDLE h, std::int32_t s, std::int32_t a, std::int32_t kind, double* v) {
+  *v = 0;
+  switch (kind) {
+    case 1: return LetterFactor(h, 55, s, a, v);
+    case 2: return LetterFactor(h, 96, 0, a, v);
+    case 3: return CallNcOpGetUnitCnvParam(h, s, a, 0, v);
+    case 4: return DrvGetConvFactor(h, s, a, 0, v);
+    default: return kAtsifNull;
+  }
+}
+
 std::int32_t ReadKind(ATS_HANDLE h, std::int32_t serial, std::int32_t s, std::int32_t a, std::int32_t kind, double* v) {
   *v = 0;
   const bool last = s == Head().nSystemCount;
@@ -198,24 +264,39 @@ std::int32_t ReadKind(ATS_HANDLE h, std::int32_t serial, std::int32_t s, std::in
 
 // The value of a kind, read into the cache first when it was not read.
 std::int32_t Param(ATS_HANDLE h, std::int32_t serial, std::int32_t kind, double* v) {
-  ConvEntry& e = Cache()[serial - 1];
-  if (e.abState[kind] == kNotRead) {
+  const Entry e = EntryOf(serial);
+  if (!e) return kAtsifNull;
+  if (e.State(kind) == kNotRead) {
     if (const std::int32_t rc = SmpConvertReadPara(h, serial, kind); rc != 0) return rc;
   }
-  if (e.abState[kind] != kRead) return kUnavailable;
-  *v = ValueOf(e, kind);
+  if (e.State(kind) != kRead) return kUnavailable;
+  *v = e.Value(kind);
   return kAtsifOk;
 }
 
 }  // namespace
 
 std::int32_t SmpConvertReadPara(ATS_HANDLE h, std::int32_t serial, std::int32_t kind) {
-  if (serial < 1 || serial > kAxes || kind < 0 || kind >= kKinds) return kAtsifNull;
+  const Entry entry = EntryOf(serial);
+  if (!entry || kind < 0 || kind >= kKinds) return kAtsifNull;
   std::int32_t s = 0, a = 0;
-  AllSerialToSysAx(serial, &s, &a);
+  ChannelRowToSysAx(serial, &s, &a);
   SetVariantForSystem(h, s);
-  ConvEntry* e = &Cache()[serial - 1];
   double v = 0;
+  if (SpindleConvEntry* spindle = entry.spindle) {
+    if (!SpindleHas(kind)) return kAtsifOk;
+    const std::int32_t rc = ReadSpindleKind(h, s, a, kind, &v);
+    if (rc != 0) {
+      ATSIF_CHECK_LOG(rc);
+      spindle->abState[kind] = kFailed;
+      return rc;
+    }
+    if (kind == 4) spindle->nConvFactor = static_cast<std::int32_t>(v);
+    else spindle->adValue[kind] = v;
+    spindle->abState[kind] = kRead;
+    return kAtsifOk;
+  }
+  ConvEntry* e = entry.axis;
   const std::int32_t rc = ReadKind(h, serial, s, a, kind, &v);
   if (rc != 0) {
     ATSIF_CHECK_LOG(rc);
@@ -229,7 +310,7 @@ std::int32_t SmpConvertReadPara(ATS_HANDLE h, std::int32_t serial, std::int32_t 
 }
 
 std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kind, void* out, std::int32_t out_kind) {
-  if (out == nullptr || serial < 1 || serial > kAxes || kind < 0 || kind >= kKinds) return kAtsifNull;
+  if (out == nullptr || !EntryOf(serial) || kind < 0 || kind >= kKinds) return kAtsifNull;
   if (out_kind == kAtsifOutLong && kind <= 3) return kAtsifNull;
   if (out_kind != kAtsifOutLong && out_kind != kAtsifOutDouble) return kAtsifNull;
   double v = 0;
@@ -244,22 +325,29 @@ std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kin
 }
 
 void RetryFailedConversions() {
-  for (std::int32_t i = 0; i < kAxes; ++i)
-    for (std::uint8_t& state : Cache()[i].abState)
+  auto retry = [](std::uint8_t (&states)[kKinds]) {
+    for (std::uint8_t& state : states)
       if (state == kFailed) state = kNotRead;
+  };
+  for (std::int32_t i = 0; i < kAxes; ++i) retry(Cache()[i].abState);
+  for (std::int32_t i = 0; i < kMaxSpindles; ++i) retry(SpindleCache()[i].abState);
 }
 
+bool ConvertsInNcUnit(std::int32_t serial, std::int32_t type) { return NeedsMoreThanASpindleHas(EntryOf(serial), type); }
+
 ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x) {
-  if (serial < 1 || serial > kAxes) return {0.0, kAtsifNull};
+  const Entry e = EntryOf(serial);
+  if (!e) return {0.0, kAtsifNull};
+  // A spindle's value the conversion cannot take is the NC's own.
+  if (NeedsMoreThanASpindleHas(e, type)) return {x, kAtsifOk};
   ConversionParams p;
   const std::span<const std::int32_t> kinds = ParamsOfType(type);
   if (!kinds.empty()) {
     // Straight from the cache entry once a kind has been read.
-    const ConvEntry& e = Cache()[serial - 1];
     for (const std::int32_t kind : kinds) {
       double v = 0;
-      if (e.abState[kind] == kRead) {
-        v = ValueOf(e, kind);
+      if (e.State(kind) == kRead) {
+        v = e.Value(kind);
       } else if (const std::int32_t rc = Param(h, serial, kind, &v); rc != 0) {
         return {0.0, rc};
       }

@@ -278,6 +278,17 @@ std::int32_t atsifSetMachineCompSts(ATS_HANDLE handle, std::int32_t status) {
   if (rc != 0) return rc;
   if (handle == 0) return kAtsifNull;
   if (status != 0 && status != 1) return kAtsifOk;
+  // YQ30 keeps no compensation items for the engine: refused before any
+  // request, never written elsewhere.
+  std::int32_t family = 0;
+  if (GetNcFamily(handle, &family) != 0) {
+    ATSIF_CHECK_LOG(1);
+    return kAtsifFailed;
+  }
+  if (family == kFamilyYq30) {
+    ATSIF_CHECK_LOG(family);
+    return kAtsifNoMachineCompSwitch;
+  }
   HandleData* data = AdjustData(handle);
   if (data == nullptr) return kAtsifFailed;
   MachineCompSave& save = data->stMachineComp;

@@ -184,6 +184,7 @@ void ResetNcState(ATS_HANDLE handle) {
   SharedState* s = State();
   std::memset(&s->stHeader, 0, sizeof s->stHeader);
   std::memset(s->abWork, 0, sizeof s->abWork);
+  std::memset(s->abSpindleWork, 0, sizeof s->abSpindleWork);
   ClearHandleData(handle);
 }
 

@@ -111,6 +111,13 @@ std::int32_t atsifGetSupportStatus(ATS_HANDLE handle, std::int32_t kind, std::in
     case 5: *answer = CallNcOpGetSupportStatus(handle) == 1 ? 1 : 0; return kAtsifOk;
     case 6: *answer = CallNcOpChkSmpFile(handle) == 1 ? 1 : 0; return kAtsifOk;
     case 7: *answer = CallNcOpGetSmpHeaderFlag(handle) == 1 ? 1 : 0; return kAtsifOk;
+    case 8:
+    case 9:
+      // NC data sampling and the machine compensation switch: YQ30 has
+      // neither.
+      if (FamilyOf(handle, &family) != 0) return kAtsifFailed;
+      *answer = family == kFamilyYq30 ? 0 : 1;
+      return kAtsifOk;
     default: return kAtsifBadSysAx;
   }
 }

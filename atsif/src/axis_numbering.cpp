@@ -48,6 +48,29 @@ std::int32_t TotalAxisCount() {
   return total;
 }
 
+std::int32_t ChannelRowAxis(std::int32_t system, std::int32_t axis) {
+  const std::int32_t count = Head().nSystemCount;
+  return count > 0 && system == count ? kSpindleRowBase + axis : SysAxToAllSerial(system, axis);
+}
+
+void ChannelRowToSysAx(std::int32_t row_axis, std::int32_t* system, std::int32_t* axis) {
+  if (row_axis > kSpindleRowBase) {
+    *system = Head().nSystemCount;
+    *axis = row_axis - kSpindleRowBase;
+    return;
+  }
+  AllSerialToSysAx(row_axis, system, axis);
+}
+
+std::int32_t SpindleOfRowAxis(std::int32_t row_axis) {
+  const Header& h = Head();
+  if (h.nSystemCount < 1 || row_axis < 1) return 0;
+  std::int32_t system = 0, axis = 0;
+  ChannelRowToSysAx(row_axis, &system, &axis);
+  const std::int32_t spindles = h.nSystemCount <= kMaxSystems ? h.anAxisCount[h.nSystemCount - 1] : 0;
+  return system == h.nSystemCount && axis >= 1 && axis <= spindles && axis <= kMaxSpindles ? axis : 0;
+}
+
 std::int32_t SerialToAllSerial(ATS_HANDLE handle, std::int32_t serial) {
   const Header& h = Head();
   if (h.nSystemCount < 1) return serial;

@@ -111,7 +111,7 @@ std::int32_t RegisterUnitChannelD(ATS_HANDLE h, std::int32_t system, std::int32_
                                   std::int32_t, const char* device) {
   SmpSetup* s = SetupOf(h);
   if (s == nullptr) return kAtsifNull;
-  const std::int32_t a = SysAxToAllSerial(system, axis);
+  const std::int32_t a = ChannelRowAxis(system, axis);
   const bool last = IsLastSystem(system);
   if (s->bAddressMode == 2) {
     const AtAddress* at = FindAtAddress(code);
@@ -151,7 +151,7 @@ std::int32_t RegisterMesChannelD(ATS_HANDLE h, const MesChannel& c) {
   if (c.channel >= 0 && c.channel < kSmpChannels)
     s->anChannelVariant[c.channel] = static_cast<std::int16_t>(GetItemVariant(c.system));
   if (c.code != 101) return DrvRegisterUnitChannel(h, c.system, c.axis, c.code, c.channel, c.device);
-  const std::int32_t a = SysAxToAllSerial(c.system, c.axis);
+  const std::int32_t a = ChannelRowAxis(c.system, c.axis);
   if (const std::int32_t rc = AddCodeChannelRow(s, a, 101, 2 * c.bytes[3], c.bytes); rc != 0) return rc;
   return AddCodeSignalEntry(s, a, 101, c.bytes);
 }
@@ -182,7 +182,7 @@ std::int32_t RegisterUnitChannelExD(ATS_HANDLE h, std::int32_t system, std::int3
   } else {
     return kAtsifOk;
   }
-  return Row(s, SysAxToAllSerial(system, axis), code, size, type);
+  return Row(s, ChannelRowAxis(system, axis), code, size, type);
 }
 
 std::int32_t SpDrvRegisterChannel(ATS_HANDLE h, std::int32_t spindle, std::int32_t code) {
@@ -190,7 +190,7 @@ std::int32_t SpDrvRegisterChannel(ATS_HANDLE h, std::int32_t spindle, std::int32
   if (s == nullptr) return kAtsifNull;
   if (code != 48 && code != 49) return kAtsifFailed;
   // Registered, the channel is ready to be read: success, not a failure.
-  return Row(s, spindle + 32, code, 16, 9);
+  return Row(s, kSpindleRowBase + spindle, code, 16, 9);
 }
 
 std::int32_t MsigSmpAddressD(ATS_HANDLE h, std::int32_t system, std::int32_t axis, std::int32_t first) {

@@ -94,6 +94,16 @@ std::int32_t SysAxToAllSerial(std::int32_t system, std::int32_t axis);
 void AllSerialToSysAx(std::int32_t number, std::int32_t* system, std::int32_t* axis);
 std::int32_t SerialToAllSerial(ATS_HANDLE handle, std::int32_t serial);
 std::int32_t TotalAxisCount();
+// The axis number of a sampling channel-list row: the all-serial number of
+// an axis of a part or the PLC-axis system (1-32), the spindle number + 32
+// for a spindle of the spindle system; and back (a row number above 32 is
+// that spindle).
+inline constexpr std::int32_t kSpindleRowBase = 32;
+std::int32_t ChannelRowAxis(std::int32_t system, std::int32_t axis);
+void ChannelRowToSysAx(std::int32_t row_axis, std::int32_t* system, std::int32_t* axis);
+// The spindle (1-7) a row's axis number names, either numbering; 0 for an
+// axis of any other system.
+std::int32_t SpindleOfRowAxis(std::int32_t row_axis);
 // The display axis name of an axis; dollar: the "$system-name" form also
 // where the NC gives a display name of its own. 0, or the failed read's
 // result.

@@ -30,10 +30,13 @@ double Convert(std::int32_t type, double x, const ConversionParams& p);
 
 struct ConvertedValue {
   double value;
-  std::int32_t failure;  // 0, 1 an axis outside 1-32, 46 a parameter that failed, or the NC's code
+  std::int32_t failure;  // 0, 1 an axis without an entry, 46 a parameter that failed, or the NC's code
 };
 
-// Reads one parameter kind of an all-serial axis (1-32) into the cache.
+// The cache holds the all-serial axes 1-32 and the spindles of the spindle
+// system, by a channel row's axis number (internal.h, ChannelRowAxis).
+// Reads one parameter kind of a row's axis into the cache; a kind a
+// spindle has nothing for is left unread (0).
 std::int32_t SmpConvertReadPara(ATS_HANDLE h, std::int32_t serial, std::int32_t kind);
 // A parameter as a 32-bit integer (output kind 2; kinds 4-17) or a double
 // (3); read first when it was not; 46 when its read failed.
@@ -41,5 +44,8 @@ std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kin
 // Failed parameters are read again at their next use.
 void RetryFailedConversions();
 ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x);
+// Whether ConvertValue hands the row's value on in the NC's own unit: a
+// spindle's row whose conversion needs a parameter a spindle does not have.
+bool ConvertsInNcUnit(std::int32_t serial, std::int32_t type);
 
 }  // namespace atsif

@@ -358,7 +358,12 @@ TEST_F(Info, SupportKindsAndSwitches) {
   EXPECT_EQ(answer, 1);
   ASSERT_EQ(atsifGetSupportStatus(device_, 4, &answer), 0);
   EXPECT_EQ(answer, 1);
-  EXPECT_EQ(atsifGetSupportStatus(device_, 8, &answer), kAtsifBadSysAx);
+  for (const std::int32_t kind : {8, 9}) {  // NC data sampling, the compensation switch
+    answer = -1;
+    ASSERT_EQ(atsifGetSupportStatus(device_, kind, &answer), 0);
+    EXPECT_EQ(answer, 1) << kind;
+  }
+  EXPECT_EQ(atsifGetSupportStatus(device_, 10, &answer), kAtsifBadSysAx);
   EXPECT_EQ(answer, 0);
   char code[16] = {};
   seen_.clear();

@@ -8,14 +8,17 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "atsif/atsif_adjust.h"
 #include "atsif/atsif_sampling.h"
 #include "internal.h"
 #include "sampling_fixture.h"
+#include "unit_conversion.h"
 #include "ncsim/motion.h"
 
 namespace {
@@ -69,6 +72,39 @@ class SmpFile : public atsiftest::SamplingFixture {
       records.emplace_back(v, v + count);
     }
     return records;
+  }
+  // A run ended by hand: its file's records.
+  std::vector<std::vector<double>> EndAndReadAll(ATS_HANDLE h) {
+    EXPECT_EQ(atsifSmpManualEnd(h), 0);
+    std::int32_t file = -1;
+    EXPECT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+    if (file < 0) return {};
+    auto records = ReadAll(h, file);
+    atsifCloseSmpFile(h, file);
+    return records;
+  }
+  // The record period in ticks: the file's header word at 68 (0 without one).
+  std::uint32_t RecordStride() const {
+    const std::vector<std::uint8_t> raw = RawFile();
+    std::uint32_t stride = 0;
+    if (raw.size() > 72u) std::memcpy(&stride, raw.data() + 68, 4);
+    return stride;
+  }
+  // The first tick below `starts` from which records `from` to `from` + 9
+  // match the ticks a record period apart (`matches` of a record and its
+  // tick; ticks from 0 to `ticks` - 1).
+  static std::optional<std::size_t> FirstTick(std::size_t starts, std::size_t ticks, std::uint32_t stride,
+                                               std::size_t from,
+                                               const std::function<bool(std::size_t, std::size_t)>& matches) {
+    for (std::size_t t0 = 0; t0 < starts; ++t0) {
+      bool all = true;
+      for (std::size_t k = from; k < from + 10 && all; ++k) {
+        const std::size_t t = t0 + stride * k;
+        all = t < ticks && matches(k, t);
+      }
+      if (all) return t0;
+    }
+    return std::nullopt;
   }
 };
 
@@ -138,32 +174,19 @@ TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
       model_->Advance(1);
       model_->WithMotion([&](ncsim::Motion& m) { ticks.push_back(m.axis(0).signals()); });
     }
-    ASSERT_EQ(atsifSmpManualEnd(h), 0);
-    std::int32_t file = -1;
-    ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
-    const auto records = ReadAll(h, file);
-    atsifCloseSmpFile(h, file);
+    const auto records = EndAndReadAll(h);
     ASSERT_GT(records.size(), 200u);
     AtsifSmpFileStat stat{};
     ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
     for (std::size_t i = 0; i < signals.size(); ++i) EXPECT_EQ(stat.abConversion[i], 0) << signals[i].roz;
     // The records are a record period apart (the file's header word 68, in
     // ticks) from the tick that matches records 100-109 to the NC's step.
-    const std::vector<std::uint8_t> raw = RawFile();
-    ASSERT_GT(raw.size(), 72u);
-    std::uint32_t stride = 0;
-    std::memcpy(&stride, raw.data() + 68, 4);
+    const std::uint32_t stride = RecordStride();
     ASSERT_GT(stride, 0u);
     const std::size_t lead = signals.size() > 3 ? 3 : 0;
-    std::optional<std::size_t> first;
-    for (std::size_t t0 = 0; t0 < ticks.size() && !first; ++t0) {
-      bool all = true;
-      for (std::size_t k = 100; k < 110 && all; ++k) {
-        const std::size_t t = t0 + stride * k;
-        all = t < ticks.size() && std::abs(records[k][lead] - signals[lead].of(ticks[t])) <= signals[lead].step / 2 + 1e-12;
-      }
-      if (all) first = t0;
-    }
+    const auto first = FirstTick(ticks.size(), ticks.size(), stride, 100, [&](std::size_t k, std::size_t t) {
+      return std::abs(records[k][lead] - signals[lead].of(ticks[t])) <= signals[lead].step / 2 + 1e-12;
+    });
     ASSERT_TRUE(first) << "no tick matches the records";
     std::size_t compared = 0;
     for (std::size_t k = 0; k < records.size(); ++k, ++compared) {
@@ -177,6 +200,97 @@ TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
     }
     EXPECT_GT(compared, 200u);
   }
+}
+
+// The spindle S1 of the spindle system, turned at 1,000 r/min by a program
+// while its speed feedback and speed command (ROZ 7, 9) are sampled: every
+// record reads the simulated speeds of its tick, and every record after
+// the ramp 1,000 r/min within 1 %; no conversion is marked failed (the
+// spindle's rows have entries of their own in the conversion cache).
+TEST_F(SmpFile, ASpindlesSpeedReadsItsRevolutions) {
+  kyrtest::WriteText(dir_.path() / "fs" / "M01" / "PRG" / "USER" / "O1100", "(SPINDLE)\nS1000M03\nG04X5.\nM30\n");
+  const ATS_HANDLE h = OpenPlugin("NCDataSampling");
+  std::int32_t system = 0, axis = 0;
+  ASSERT_EQ(atsifGetSysAxFromDispAxName(h, "S1", &system, &axis), 0);
+  ASSERT_EQ(system, 4);  // two part systems, the PLC axes, the spindles
+  AtsifSmpConfigMes c{};
+  for (const std::int32_t roz : {7, 9}) {
+    c.anSystem[c.nCount] = system, c.anAxis[c.nCount] = axis, c.anRozCode[c.nCount] = roz;
+    ++c.nCount;
+  }
+  c.nTime = 2, c.nInterval = 1;
+  ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
+  ASSERT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
+  std::int32_t immediate = 0;
+  ASSERT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+  ASSERT_EQ(atsifSelectExecPrg(h, 1, "NCPRG/O1100"), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(atsifSmpManualStart(h), 0);
+  ASSERT_EQ(atsifCycleStart(h), 0);
+  std::vector<ncsim::SpindleSignals> ticks;
+  for (int t = 0; t < 18000; ++t) {
+    model_->Advance(1);
+    model_->WithMotion([&](ncsim::Motion& m) { ticks.push_back(m.spindle(0).signals()); });
+  }
+  const auto records = EndAndReadAll(h);
+  ASSERT_GT(records.size(), 500u);
+  AtsifSmpFileStat stat{};
+  ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(stat.abConversion[i], 0) << i;
+    EXPECT_EQ(stat.anSystem[i], 4) << i;
+    EXPECT_EQ(stat.anAxis[i], 1) << i;
+    EXPECT_STREQ(stat.aszUnit[i], "rpm") << i;
+  }
+  // The records are a record period apart from the tick whose speeds match
+  // records 600-609 to the NC's step of 0.01 r/min.
+  const std::uint32_t stride = RecordStride();
+  ASSERT_GT(stride, 0u);
+  auto near = [](double a, double b) { return std::abs(a - b) <= 0.005 + 1e-9; };
+  const auto first = FirstTick(stride, ticks.size(), stride, 600, [&](std::size_t k, std::size_t t) {
+    return near(records[k][0], ticks[t].speed_feedback) && near(records[k][1], ticks[t].speed_command);
+  });
+  ASSERT_TRUE(first) << "no tick matches the records";
+  // The ramp: up to 1,000 r/min and back out of its overshoot to within 1 %.
+  bool reached = false, settled = false;
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::size_t t = *first + stride * k;
+    if (t >= ticks.size()) break;
+    EXPECT_TRUE(near(records[k][0], ticks[t].speed_feedback)) << "record " << k << ": " << records[k][0];
+    EXPECT_TRUE(near(records[k][1], ticks[t].speed_command)) << "record " << k << ": " << records[k][1];
+    reached = reached || records[k][0] >= 1000;
+    settled = settled || (reached && std::abs(records[k][0] - 1000) <= 10);
+    if (!settled) continue;
+    EXPECT_NEAR(records[k][0], 1000, 10) << "record " << k;
+    EXPECT_DOUBLE_EQ(records[k][1], 1000) << "record " << k;
+    ++compared;
+  }
+  EXPECT_GT(compared, 400u);
+}
+
+// A spindle's row (32 + its number) has a cache entry of its own with what
+// a spindle has; a conversion needing a servo parameter hands the NC's
+// value on unchanged; a number past the spindles has no entry.
+TEST_F(SmpFile, ASpindlesRowConvertsWithWhatASpindleHas) {
+  const std::int32_t row = atsif::ChannelRowAxis(4, 1);
+  ASSERT_EQ(row, 33);
+  double factor = 0;
+  ASSERT_EQ(atsif::GetUnitCnvParam(device_, row, 4, &factor, kAtsifOutDouble), 0) << kyrtest::ReadText(log_);
+  EXPECT_GT(factor, 0);
+  std::int32_t n = 0;
+  EXPECT_EQ(atsif::GetUnitCnvParam(device_, row, 5, &n, kAtsifOutLong), 46);  // a servo parameter
+  const auto speed = atsif::ConvertValue(device_, row, 1, 65536);
+  EXPECT_EQ(speed.failure, 0);
+  EXPECT_DOUBLE_EQ(speed.value, factor);
+  for (const std::int32_t type : {3, 4, 6, 13}) {
+    EXPECT_TRUE(atsif::ConvertsInNcUnit(row, type)) << type;
+    const auto passed = atsif::ConvertValue(device_, row, type, 1234);
+    EXPECT_EQ(passed.failure, 0) << type;
+    EXPECT_DOUBLE_EQ(passed.value, 1234) << type;
+  }
+  EXPECT_FALSE(atsif::ConvertsInNcUnit(row, 1));
+  EXPECT_FALSE(atsif::ConvertsInNcUnit(1, 3));  // X converts with its servo parameters
+  EXPECT_EQ(atsif::ConvertValue(device_, atsif::ChannelRowAxis(4, 2), 1, 100).failure, kAtsifNull);
 }
 
 // The same record as text, cut where the caller's text ends.

@@ -183,6 +183,21 @@ TEST_F(Yq30, WhatTheFamilyLacksHasFixedAnswers) {
   EXPECT_STREQ(code, "G61.1");
 }
 
+// YQ30 has neither NC data sampling nor the machine compensation switch:
+// its support kinds say so, and the switch is refused before any request.
+TEST_F(Yq30, NoNcDataSamplingAndNoCompensationSwitch) {
+  for (const std::int32_t kind : {8, 9}) {
+    std::int16_t answer = -1;
+    ASSERT_EQ(atsifGetSupportStatus(device_, kind, &answer), 0);
+    EXPECT_EQ(answer, 0) << kind;
+  }
+  const std::uint64_t reads = front_->Count(513), writes = front_->Count(514);
+  EXPECT_EQ(atsifSetMachineCompSts(device_, 0), kAtsifNoMachineCompSwitch);
+  EXPECT_EQ(atsifSetMachineCompSts(device_, 1), kAtsifNoMachineCompSwitch);
+  EXPECT_EQ(front_->Count(513), reads);
+  EXPECT_EQ(front_->Count(514), writes);
+}
+
 TEST_F(Yq30, SamplingStatusAndGcodeFromTheFamilysRows) {
   Set(1, 31210, 0, 0, ncsim::ItemValue::Integer(3, 2));
   Set(1, 31213, 0, 0, ncsim::ItemValue::Integer(3, 0));

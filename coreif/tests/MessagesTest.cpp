@@ -14,7 +14,7 @@ namespace {
 QString English(std::uint32_t number) { return QString::fromStdString(lang::LoadString(number)); }
 
 TEST(ErrorMessages, TheTable) {
-  EXPECT_EQ(std::size(coreif::kErrorRows), 80u);
+  EXPECT_EQ(std::size(coreif::kErrorRows), 82u);
   std::set<std::uint32_t> codes;
   for (const coreif::ErrorRow& row : coreif::kErrorRows) {
     EXPECT_TRUE(codes.insert(row.code).second) << row.code;
@@ -38,6 +38,10 @@ TEST(ErrorMessages, TheTable) {
     EXPECT_EQ(CKYR2ViewCoreIF::GetErrorMessage(s.code, &style), English(s.string)) << s.code;
     EXPECT_EQ(style, s.style) << s.code;
   }
+  // What the NC's type cannot do.
+  EXPECT_EQ(CKYR2ViewCoreIF::GetErrorMessage(88, nullptr), "NC data sampling is not available on this NC type.");
+  EXPECT_EQ(CKYR2ViewCoreIF::GetErrorMessage(89, nullptr),
+            "The machine compensation switch is not available on this NC type.");
 }
 
 // The rows that name their code fill the placeholder; the text is never

@@ -214,11 +214,19 @@ TEST_F(Projtool, DumpReportsDamageAndEscapesTexts) {
 }
 
 // The build puts the suite's configuration beside the programs, so a new
-// project carries the suite's version texts on a fresh machine.
+// project carries the suite's version texts on a fresh machine. projtool
+// reads a copy of it in a program folder of the test's own: the data
+// manager opens its configuration for itself alone, and another test's
+// data manager holding the shared one would leave projtool without it.
 TEST(ProjtoolConfiguration, NewProjectCarriesTheSuiteVersions) {
   const std::string tool = (kyrtest::ProgramDir() / "projtool").string();
   ASSERT_TRUE(std::filesystem::exists(kyrtest::ProgramDir() / "KYR2Config.ini"));
   kyrtest::TempDir dir;
+  // A copy, not a link: the data manager opens no configuration through a link.
+  std::filesystem::create_directories(dir / "program");
+  std::filesystem::copy_file(kyrtest::ProgramDir() / "KYR2Config.ini", dir / "program" / "KYR2Config.ini");
+  const auto program = kyrtest::LinkedProgramFolder(dir / "program", {});
+  kyrtest::ScopedEnv programDir("KYR_PROGRAM_DIR", program.string());
   const std::string file = (dir / "fresh.kyr").string();
   const auto made = kyrtest::RunProcess({tool, "new", file});
   ASSERT_EQ(made.exit_code, 0) << made.output;

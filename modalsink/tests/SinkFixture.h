@@ -86,8 +86,7 @@ class SinkFixture : public ::testing::Test {
   void EndWithLastProcess(ChildProcess& sink) {
     auto hmi = Hmi();
     Announce(*hmi);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    hmi->Kill();
+    hmi->KillUnreaped();
     EXPECT_EQ(sink.Wait(10000), 0) << Errors();
   }
 

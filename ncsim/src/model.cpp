@@ -429,6 +429,7 @@ void PutSpindles(Items& items, const MachineDescription& d, const std::vector<st
         Put(items, kSpindleDriveVersion, 0, number, ItemValue::Text(spindle.drive_version));
         Put(items, kSpindleConnection, 0, number, HexText(connections[index]));
         Put(items, kSpindleOwnership, 0, number, Unowned());
+        Put(items, kSpindleDriveCommand, 0, number, ItemValue::Integer(3, 0));
       }
       for (int sp = 1; sp <= 256; ++sp) {
         const auto it = spindle.spindle_parameters.find(sp);

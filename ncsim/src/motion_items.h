@@ -51,6 +51,9 @@ inline void Put(std::map<ItemKey, ItemValue>& items, int item, std::int64_t valu
 // which the engine converts by the drive's conversion number (item 10);
 // every other group gives the NC's units.
 inline constexpr std::uint32_t kSelectorBase = 0x4000000;
+// The engine's axis code of a spindle of the spindle system in an address
+// word: 256 + the spindle number.
+inline constexpr int kSpindleAxisCode = 256;
 // The motor's voltage commands in 0.1 V, saturated at 16 bits: q axis the
 // back EMF (200 V at 3,000 r/min) and the winding's drop (0.2 V per % of
 // rated current), d axis the inductance's share against the speed
@@ -81,6 +84,16 @@ inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
     case 4960: return NcUnits(kPositionCommand, v);
     default: return 0;
   }
+}
+
+// A spindle's drive output group: 4970 its speed feedback (0.01 r/min) in
+// the low word and its torque (whole % of rated) in the high word, as an
+// axis's drive gives them.
+inline std::int64_t SpindleSelectorItem(std::int64_t selector, const SpindleSignals& v) {
+  if (selector != 4970) return 0;
+  const auto speed = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v.speed_feedback * 100)));
+  const auto torque = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v.torque)));
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(torque) << 32) | speed);
 }
 
 inline void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int bytes) {

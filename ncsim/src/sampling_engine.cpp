@@ -118,6 +118,11 @@ SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, Ite
     if (serial >= 1 && serial <= axes) {
       const ItemKey command = DriveKey(static_cast<std::size_t>(serial - 1), drive::kCommand);
       c.axis = serial - 1, c.selector = IntegerItem(items, command.section, command.subsection, command.system, command.axis);
+    } else if (const int spindle = serial - kSpindleAxisCode;
+               spindle >= 1 && spindle <= static_cast<int>(spindles_.size())) {
+      c.spindle = spindle - 1;
+      c.selector = IntegerItem(items, layout::kSpindleDriveCommand.section, layout::kSpindleDriveCommand.subsection, 0,
+                               spindle);
     }
     return c;
   }
@@ -134,9 +139,15 @@ SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, Ite
     c.drive_signal = drivesampling::SignalOf(word), c.half = std::min(drivesampling::HalfOf(word), 1);
     return c;
   }
+  const std::uint32_t base = word & 0xFFFF0000u;
+  if (const int spindle = static_cast<int>(word & 0xFFFF) - kSpindleAxisCode;
+      base == 0x1040000 && spindle >= 1 && spindle <= static_cast<int>(spindles_.size())) {
+    // The speed command group of a spindle of the spindle system.
+    c.spindle = spindle - 1, c.signal = kSpeedCommand;
+    return c;
+  }
   c.signal = static_cast<Signal>((word >> 8) & 0xFF);
   const int serial = static_cast<int>(word & 0xFF);
-  const std::uint32_t base = word & 0xFFFF0000u;
   if (c.signal == 0) {
     // The engine's own addresses: a group base plus the serial axis.
     static const std::map<std::uint32_t, Signal> kGroups = {
@@ -187,6 +198,7 @@ std::int64_t Motion::NcValue(const SamplerChannel& c, const std::map<ItemKey, It
   }
   if (c.spindle >= 0) {
     const auto& v = spindles_[static_cast<std::size_t>(c.spindle)]->signals();
+    if (c.selector != 0) return SpindleSelectorItem(c.selector, v);
     const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
                      : c.signal == kSpeedCommand   ? v.speed_command * 100
                      : c.signal == kSpeedFeedback  ? v.speed_feedback * 100

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <atomic>
 #include <cstdlib>
@@ -196,11 +198,28 @@ LineProcess::~LineProcess() {
   if (out_ >= 0) close(out_);
 }
 
-std::string LineProcess::Line() {
+std::string LineProcess::Line(std::chrono::milliseconds deadline) {
   std::string line;
-  char c;
-  while (read(out_, &c, 1) == 1 && c != '\n') line.push_back(c);
-  return line;
+  if (out_ < 0) return line;
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd p{out_, POLLIN, 0};
+    const int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      ADD_FAILURE() << "no whole line within " << deadline.count() << " ms (so far \"" << line
+                    << "\"); the process is stopped";
+      if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        if (waitpid(pid_, &status_, 0) == pid_) pid_ = -1;
+      }
+      return line;
+    }
+    char c;
+    if (ready < 0 || read(out_, &c, 1) != 1 || c == '\n') return line;
+    line.push_back(c);
+  }
 }
 
 void LineProcess::Signal(int signal) {

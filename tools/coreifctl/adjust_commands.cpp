@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/escape.h"
 #include "commands.h"
+#include "progress.h"
 #include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/VgnTables.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -144,11 +145,6 @@ bool WaitPoll() {
   return g_stop == 0;
 }
 
-void PrintProgress(const _stVGNAdjustProgress& p) {
-  std::printf("percent %d stage %d\n", p.iPercent, p.iStage);
-  std::fflush(stdout);
-}
-
 void PrintFields(const _stVGNFRSCommonParam& params) {
   for (const coreif::AdjustedField& f : coreif::kAdjustedFields)
     std::printf("%s=%s\n", f.name, cli::EscapedText((params.*(f.field)).toStdString()).c_str());
@@ -224,11 +220,13 @@ int Session::Vgn(const std::vector<std::string>& args) {
   PrintProgress(progress);
   if (const std::uint32_t code = core_->StartVGNAdjust(); code != 0) return Failed("starting the adjustment", code, false);
   bool passRead = false;
+  CycleStartNotice waiting;
   for (;;) {
     if (!WaitPoll()) return Interrupted();
     const int before = progress.iStage;
     const std::uint32_t code = core_->GetVGNAdjustProgress(&progress);
     PrintProgress(progress);
+    waiting.Poll(progress);
     if (progress.iPercent == 100) {
       if (code != 0) PrintNotice(code);
       break;

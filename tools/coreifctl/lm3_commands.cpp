@@ -20,6 +20,7 @@
 #include "cli/command_line.h"
 #include "cli/escape.h"
 #include "commands.h"
+#include "progress.h"
 #include "result_rows.h"
 
 namespace coreifctl {
@@ -70,11 +71,6 @@ std::optional<int> NumberOption(const Options& options, const std::string& name,
 void PrintRows(const QList<_stParamEvaluationInfo>& rows) {
   for (const _stParamEvaluationInfo& row : rows)
     std::printf("%s=%s\n", Shown(row.ParamName).c_str(), Shown(row.ParamValue).c_str());
-}
-
-void PrintProgress(const _stVGNAdjustProgress& p) {
-  std::printf("percent %d stage %d\n", p.iPercent, p.iStage);
-  std::fflush(stdout);
 }
 
 // The kinds whose node names a spindle, and those that need a second axis.
@@ -382,6 +378,7 @@ int Session::Lm3(const std::vector<std::string>& args) {
     return cli::kExitFailure;
   }
   if (const std::uint32_t code = core_->StartLM3Asjust(); code != 0) return Failed("starting the adjustment", code, false);
+  CycleStartNotice waiting;
   while (progress.iPercent != 100) {
     if (!Lm3Run::Wait()) {
       std::fprintf(stderr, "coreifctl: stopped by a signal; the function file is closed\n");
@@ -389,6 +386,7 @@ int Session::Lm3(const std::vector<std::string>& args) {
     }
     const std::uint32_t code = core_->GetLM3AdjustProgress(&progress);
     PrintProgress(progress);
+    waiting.Poll(progress);
     if (code != 0) return Failed("polling the adjustment", code, false);
     // Finished below 100: the plug-in's run was stopped.
     if (progress.iStage == 6 && progress.iPercent != 100) {

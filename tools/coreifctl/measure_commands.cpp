@@ -15,6 +15,7 @@
 #include "cli/command_line.h"
 #include "cli/escape.h"
 #include "commands.h"
+#include "progress.h"
 #include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/MeasureTables.h"
 #include "platform/folders.h"
@@ -164,11 +165,6 @@ bool WriteWhole(const std::string& file, const char* data, int length) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (data != nullptr && length > 0) out.write(data, length);
   return static_cast<bool>(out);
-}
-
-void PrintProgress(const _stVGNAdjustProgress& p) {
-  std::printf("percent %d stage %d\n", p.iPercent, p.iStage);
-  std::fflush(stdout);
 }
 
 }  // namespace

@@ -158,9 +158,19 @@ class ScriptRunner {
   StepResult Poll(const ScriptStep& step) {
     const bool on_file = !files_.empty();
     const std::int64_t periods = step.number * 1000 / kPollPeriodMs;
+    // The adjustments' status 1: the run waits for the operator's cycle
+    // start, said once as it begins.
+    const bool adjustment = step.word == "GET_VLA_STATUS" || step.word == "GET_LM3_STATUS";
+    bool waiting = false;
     StepResult result;
     for (std::int64_t i = 0;; ++i) {
       result = Ioctl(step.word, "", on_file);
+      const bool now = adjustment && result.rc == 0 && PollSatisfied(PollCondition{"PO2", "1", false}, result.out);
+      if (now && !waiting) {
+        std::printf("waiting for the cycle start\n");
+        std::fflush(stdout);
+      }
+      waiting = now;
       if (result.rc != 0 || PollSatisfied(step.until, result.out)) return result;
       if (i >= periods || !Wait(kPollPeriodMs)) break;
     }

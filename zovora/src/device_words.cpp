@@ -93,7 +93,8 @@ struct FunctionWord {
   const char* word;
   std::int32_t kind;  // the support kind TUNEIF32 answers
 };
-constexpr FunctionWord kFunctionWords[] = {{"HSYCTAP", 2}, {"HCYCSMP", 1}, {"MAKEPRG", 3}, {"MULTPRG", 5}};
+constexpr FunctionWord kFunctionWords[] = {{"HSYCTAP", 2}, {"HCYCSMP", 1}, {"MAKEPRG", 3}, {"MULTPRG", 5},
+                                            {"NCSMP", 8},   {"MCOMPSW", 9}};
 
 std::int32_t GetFunctionStatus(ATS_HANDLE device, const char* input, char* output, char* error) {
   if (device == 0) return ATS_ERR_HANDLE;

@@ -293,6 +293,8 @@ TEST_F(DeviceWords, FunctionStatusWords) {
     EXPECT_EQ(a.result, 0) << input;
     EXPECT_TRUE(a.output == "PO1=0" || a.output == "PO1=1") << input << " " << a.output;
   }
+  // NC data sampling and the machine compensation switch, which a ZK has.
+  for (const char* input : {"PI1=NCSMP", "PI1=MCOMPSW"}) EXPECT_EQ(Run("GET_FUNCTION_STATUS", input).output, "PO1=1");
 }
 
 TEST_F(DeviceWords, SelectExecPrg) {

@@ -21,6 +21,10 @@ inline constexpr std::int32_t ATS_ERR_NO_SMPDATA = 51;
 inline constexpr std::int32_t ATS_ERR_LOG_FIXED = 67;
 inline constexpr std::int32_t ATS_ERR_PLUGIN_TYPE = 76;
 inline constexpr std::int32_t ATS_ERR_MEMORY = 85;
+// What the NC's family cannot do: NC data sampling, the machine
+// compensation switch (NC interface 54).
+inline constexpr std::int32_t ATS_ERR_NO_NC_SAMPLING = 88;
+inline constexpr std::int32_t ATS_ERR_NO_MACHINE_COMP_SWITCH = 89;
 
 extern "C" {
 

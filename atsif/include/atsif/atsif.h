@@ -33,6 +33,8 @@ inline constexpr std::int32_t kAtsifFileRefused92 = 31;  // open or create refus
 inline constexpr std::int32_t kAtsifFolderFull = 32;     // the program folder takes no further file
 inline constexpr std::int32_t kAtsifWriteFailed = 34;
 inline constexpr std::int32_t kAtsifNoUnitConversion = 46;
+// The NC's family has no machine compensation switch (YQ30).
+inline constexpr std::int32_t kAtsifNoMachineCompSwitch = 54;
 
 // Output forms of the information reads.
 inline constexpr std::int32_t kAtsifOutChar = 0;
@@ -134,7 +136,9 @@ std::int32_t atsifSetTargetSysAx(ATS_HANDLE handle, const std::int32_t* system, 
 
 // The NC's state and support: mode and condition texts in 4 bytes ("MEM",
 // "RDY"; three blanks for a code without a text), the unconverted mode
-// answer, support bits and kinds, the ROZ cycle code (1-6, never a code),
+// answer, support bits and kinds (kind 8 NC data sampling, 9 the machine
+// compensation switch: 0 where the family lacks it), the ROZ cycle code
+// (1-6, never a code),
 // the G-codes of test programs, door and alarm states, the operation check
 // word and the local PLC, spindle and two-port switches.
 std::int32_t atsifGetNcOpMode(ATS_HANDLE handle, std::int32_t system, void* text);

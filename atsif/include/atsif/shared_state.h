@@ -59,7 +59,8 @@ struct SharedState {
   std::uint8_t abWork[3584];      // unit conversion cache
   DriveRecord astServo[kMaxSystems][kMaxAxes];
   std::int32_t anTable[kTableCount][kSlotCount];  // entry numbers, 0 an empty slot
-  std::uint8_t abReserved[668];
+  std::uint8_t abSpindleWork[392];  // unit conversion cache of the spindles, 7 entries
+  std::uint8_t abReserved[276];
 };
 static_assert(sizeof(SharedState) == kSharedBlockSize);
 static_assert(offsetof(SharedState, anTable) == 5004);

@@ -33,8 +33,9 @@ inline constexpr ErrorRow kErrorRows[] = {
     {62, 20662, 64, false},    {63, 20663, 64, false},    {64, 20664, 64, false},    {65, 61213, 64, false},
     {66, 61212, 64, false},    {72, 20675, 64, false},    {77, 20690, 16, false},    {78, 20691, 64, false},
     {79, 20692, 64, false},    {80, 20694, 64, false},    {81, 20693, 64, false},    {82, 20695, 64, false},
-    {83, 20505, 16, false},    {1001, 20538, 16, false},  {4081, 20549, 16, false},  {4082, 20560, 16, false},
-    {4083, 20623, 16, false},  {4084, 20624, 16, false},  {0xFFFF, 20529, 16, false}, {0xF0000001, 20658, 64, false},
+    {83, 20505, 16, false},    {88, 62100, 64, false},    {89, 62101, 64, false},    {1001, 20538, 16, false},
+    {4081, 20549, 16, false},  {4082, 20560, 16, false},  {4083, 20623, 16, false},  {4084, 20624, 16, false},
+    {0xFFFF, 20529, 16, false}, {0xF0000001, 20658, 64, false},
 };
 
 // Every code the table lacks.

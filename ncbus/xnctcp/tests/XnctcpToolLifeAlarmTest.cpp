@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "ncsim/tool_life.h"
@@ -141,22 +143,65 @@ class XnctcpAlarm : public Yq30Test {
   AlmComChannel* channel_ = nullptr;
 };
 
+// The front's answers on a peer of their own, held back until the test lets
+// them go: a request is then surely not answered within the call that sent
+// it, however fast the loopback is.
+class HeldFront {
+ public:
+  explicit HeldFront(ncsim::TcpFront& front)
+      : peer_([this, &front](const Bytes& request, int) {
+          std::unique_lock lock(mutex_);
+          released_.wait(lock, [this] { return open_; });
+          Bytes frame(2);
+          PutU16(frame.data(), static_cast<std::uint16_t>(request.size()));
+          frame.insert(frame.end(), request.begin(), request.end());
+          return front.Answer(frame);
+        }) {}
+  ~HeldFront() { Release(); }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    released_.notify_all();
+  }
+  std::uint16_t port() const { return peer_.port(); }
+  std::size_t Count(std::uint16_t command) {
+    std::size_t n = 0;
+    for (const auto& connection : peer_.frames())
+      for (const Bytes& request : connection) n += request.size() >= 2 && GetU16(request.data()) == command;
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool open_ = false;
+  AnsweringPeer peer_;  // last: its thread stops before the rest goes
+};
+
 TEST_F(XnctcpAlarm, KeptWordsComeWithTheFirstDateRequestAndThenWithoutAny) {
+  HeldFront held(*front_);
+  AlmComChannel* channel = YQ24AlmComOpen("127.0.0.1", held.port());
+  ASSERT_NE(channel, nullptr);
   std::uint16_t word = 0;
-  int pending = 0;
+  // The date request takes more than one step: its reply is not there yet.
+  EXPECT_EQ(GetOptionFlag(channel, &word), 1);
+  held.Release();
   std::int32_t rc;
-  while ((rc = GetOptionFlag(channel_, &word)) == 1) ++pending;
+  while ((rc = GetOptionFlag(channel, &word)) == 1) {
+  }
   ASSERT_EQ(rc, 0);
-  EXPECT_GT(pending, 0);  // the date request took more than one step
   EXPECT_EQ(word, 3);
-  EXPECT_EQ(front_->Count(kAlmGetNCDate), 1u);
-  EXPECT_EQ(GetR136(channel_, &word), 0);
+  EXPECT_EQ(held.Count(kAlmGetNCDate), 1u);
+  EXPECT_EQ(GetR136(channel, &word), 0);
   EXPECT_EQ(word, 1);
-  EXPECT_EQ(GetAlmHistVacancy(channel_, &word), 0);
+  EXPECT_EQ(GetAlmHistVacancy(channel, &word), 0);
   EXPECT_EQ(word, 32);
-  EXPECT_EQ(front_->Count(kAlmGetNCDate), 1u);
-  EXPECT_EQ(GetLang(channel_), 1);
-  EXPECT_EQ(front_->Count(kAlmGetNCDate), 2u);
+  EXPECT_EQ(held.Count(kAlmGetNCDate), 1u);
+  EXPECT_EQ(GetLang(channel), 1);
+  EXPECT_EQ(held.Count(kAlmGetNCDate), 2u);
+  EXPECT_EQ(YQ24AlmComClose(channel), 0);
 }
 
 TEST_F(XnctcpAlarm, EachRequestStepByStep) {

@@ -69,6 +69,7 @@ inline constexpr Row kSpindleDrive{63, 27};      // text (item 90)
 inline constexpr Row kSpindleDriveVersion{63, 29};  // text (item 95)
 inline constexpr Row kSpindleConnection{97, 31};    // text (item 124)
 inline constexpr Row kSpindleOwnership{200, 1199};  // int32 (item 80)
+inline constexpr Row kSpindleDriveCommand{200, 1200};  // int32 (item 81): the drive output group selected
 inline constexpr Row kSpindleParameter{129, 0};  // int16, subsection base + SP number - 1
 // NC parameters of a system (system s, axis 0): subsection = number.
 inline constexpr std::int32_t kNcParameterSection = 1000;  // value as text

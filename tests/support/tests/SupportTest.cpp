@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -118,6 +119,23 @@ TEST(Support, ATestThatLeavesTheProcessChangedFailsAndTheNextFindsItPutBack) {
   EXPECT_NE(run.output.find("KYR_PROGRAM_DIR=/kyr-removed-folder"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("current directory / (was "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("1 FAILED TEST"), std::string::npos) << "only the test that changed it" << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A line that never comes fails the test within its deadline and stops the
+// process instead of hanging; the lines before it read as usual (both
+// come in one write, so the half line is there when the wait begins).
+TEST(Support, ALineProcessLineHasADeadline) {
+  kyrtest::LineProcess process({"/bin/sh", "-c", "printf 'one\\nhalf'; exec sleep 600"});
+  EXPECT_EQ(process.Line(), "one");
+  std::string rest = "-";
+  EXPECT_NONFATAL_FAILURE(rest = process.Line(std::chrono::milliseconds(200)), "no whole line within 200 ms");
+  EXPECT_EQ(rest, "half");
+  EXPECT_FALSE(process.Running());
+  EXPECT_EQ(process.Wait(), -1);
 }
 
 }  // namespace

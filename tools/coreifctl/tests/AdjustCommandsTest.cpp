@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -25,7 +26,10 @@ bool IsNumber(const std::string& text) {
 
 class AdjustCommands : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartNc({}); }
+
+  // The simulated NC of the demo machine, with `options` of its own.
+  void StartNc(const std::vector<std::string>& options) {
     const std::string machine = kyrtest::DemoMachine(dir_.path());
     chmod(dir_.path().c_str(), 0700);
     socket_ = (dir_ / "nc.sock").string();
@@ -35,9 +39,11 @@ class AdjustCommands : public testing::Test {
     std::filesystem::create_directories(dir_ / "root" / "KYR2");
     std::filesystem::copy_file(kyrtest::SourceDir() / "resources/machines/demo-ROZ.ini", dir_ / "root" / "KYR2" / "ROZ.ini");
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreifvgn").c_str(), 1);
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
-        "--discovery-port", "0", "--speed", "max", "--print-endpoints"});
+    std::vector<std::string> command{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
+                                     (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
+                                     "--print-endpoints"};
+    command.insert(command.end(), options.begin(), options.end());
+    ncsim_ = std::make_unique<kyrtest::LineProcess>(command);
     ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
   }
 
@@ -51,16 +57,16 @@ class AdjustCommands : public testing::Test {
     return values;
   }
 
-  // Runs coreifctl, gives the cycle start once the excitation is armed;
-  // the lines it printed and its exit code.
-  std::vector<std::string> Run(std::vector<std::string> args, int& exit) {
+  // Runs coreifctl, gives the cycle start once the excitation is armed
+  // (unless `press` is false); the lines it printed and its exit code.
+  std::vector<std::string> Run(std::vector<std::string> args, int& exit, bool press = true) {
     args.insert(args.begin(), {KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_});
     kyrtest::LineProcess tool(args);
     std::vector<std::string> lines;
     bool started = false;
     for (std::string line; !(line = tool.Line()).empty();) {
       lines.push_back(line);
-      if (!started && (line == "percent 20 stage 2" || line == "percent 20 stage 1")) {
+      if (press && !started && (line == "percent 20 stage 2" || line == "percent 20 stage 1")) {
         started = true;
         kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", socket_, "write", "74", "70", "--type", "int32", "0"});
       }
@@ -95,6 +101,8 @@ TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {
   ASSERT_EQ(exit, 0) << shown.str();
   EXPECT_EQ(lines.front(), "percent 15 stage 0");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "percent 100 stage 6"), lines.end()) << shown.str();
+  // The first excitation waits for the operator's cycle start, said once.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "waiting for the cycle start"), 1) << shown.str();
   for (const char* name : {"GainMargin", "PhaseMargin", "CrossFreq", "SV005Adjusted"})
     EXPECT_TRUE(IsNumber(Field(lines, name))) << name << "=" << Field(lines, name);
   // The demo's crossover target lets the gain rise above X's VGN1 150.
@@ -147,6 +155,29 @@ TEST_F(AdjustCommands, WrongArgumentsNeedNoNc) {
   EXPECT_EQ(exit, 2);
   Run({"vgn", "--axis", "$1-Q"}, exit);
   EXPECT_EQ(exit, 1);
+}
+
+// The simulated NC's operator gives the cycle start by itself: the whole
+// adjustment runs to 100 % with nobody writing it.
+class AdjustCommandsWithOperator : public AdjustCommands {
+ protected:
+  void SetUp() override {
+    const auto help = kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--help"});
+    if (help.output.find("--operator") == std::string::npos)
+      GTEST_SKIP() << "kyr-ncsim has no --operator option yet; this test runs once it has";
+    StartNc({"--operator"});
+  }
+};
+
+TEST_F(AdjustCommandsWithOperator, VgnEndsWithNobodyGivingTheCycleStart) {
+  int exit = -1;
+  const auto lines = Run({"vgn", "--axis", "$1-X", "--uplimit", "500", "--undo"}, exit, false);
+  std::ostringstream shown;
+  for (const std::string& line : lines) shown << line << "\n";
+  ASSERT_EQ(exit, 0) << shown.str();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "percent 100 stage 6"), lines.end()) << shown.str();
+  // A poll may miss the operator's second; never said twice.
+  EXPECT_LE(std::count(lines.begin(), lines.end(), "waiting for the cycle start"), 1) << shown.str();
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ TEST_F(CoreIfCtl, MessagesAsTable) {
   EXPECT_NE(comm.output.find("10.1.2.3"), std::string::npos) << comm.output;
   EXPECT_EQ(Tool({"message", "--nc-status", "7"}).output, "7\t-\t-\t\n");
   EXPECT_EQ(Tool({"message", "x1"}).exit_code, 2);
+  // What the NC's type cannot do.
+  EXPECT_EQ(Tool({"message", "88", "89"}).output,
+            "88\t62100\t64\tNC data sampling is not available on this NC type.\n"
+            "89\t62101\t64\tThe machine compensation switch is not available on this NC type.\n");
 }
 
 TEST_F(CoreIfCtl, ARunGoesOnOnlyWhereMarked) {

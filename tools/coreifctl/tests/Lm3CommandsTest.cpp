@@ -162,6 +162,8 @@ TEST_F(Lm3Commands, Lm3RunsToTheEndAndUndoes) {
   ASSERT_EQ(exit, 0) << Joined(lines);
   EXPECT_EQ(lines.front(), "percent 15 stage 1");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "percent 100 stage 6"), lines.end()) << Joined(lines);
+  // The first program waits for the operator's cycle start, said once.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "waiting for the cycle start"), 1) << Joined(lines);
   EXPECT_NE(kyrtest::ReadText(dir_ / "result.txt").find("LMC1:"), std::string::npos);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("LMC1:") != std::string::npos; }));
   const auto rows = RowLines(lines);

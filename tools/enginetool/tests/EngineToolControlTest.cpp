@@ -217,6 +217,29 @@ TEST_F(ControlTool, ASampledRunOfAProgramStartedByTheScript) {
   EXPECT_NEAR(fastest, 100, 5);
 }
 
+// A velocity-loop run whose first excitation waits for the operator's
+// cycle start, which nobody gives: the poll says so once, and the stop word
+// ends the wait at once with VGN1 as before.
+TEST_F(ControlTool, APollSaysOnceThatTheRunWaitsForTheCycleStart) {
+  const std::string vgn1 = XVgn1();
+  const auto run = Script(
+      "open VelocityLoopAdjust\n"
+      "fioctl SET_VLA_SETTING PI1=\"$1-X\"&PI2=1&PI3=7\n"
+      "fioctl SET_VLA_VGN_UPLIMIT PI1=\"$1-X\"&PI2=200\n"
+      "fioctl START_VLA\n"
+      "-poll GET_VLA_STATUS PO2=5 2\n"
+      "fioctl STOP_VLA\n"
+      "poll GET_VLA_STATUS PO2=5 10\n"
+      "close\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::size_t said = 0;
+  for (std::size_t at = 0; (at = run.output.find("waiting for the cycle start\n", at)) != std::string::npos; ++at) ++said;
+  EXPECT_EQ(said, 1u) << run.output;
+  EXPECT_NE(run.output.find("poll GET_VLA_STATUS PO2=5 2: rc=1 out=PO1=20&PO2=1"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("poll GET_VLA_STATUS PO2=5 10: rc=0 out=PO1=0&PO2=5\n"), std::string::npos) << run.output;
+  EXPECT_EQ(XVgn1(), vgn1);
+}
+
 // The test's stand-in plug-in answers the renamed size word and hands out
 // its data to standard output.
 TEST_F(ControlTool, APluginFile) {

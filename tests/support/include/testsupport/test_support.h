@@ -104,12 +104,17 @@ class BackgroundProcess {
 // goes.
 class LineProcess {
  public:
+  static constexpr std::chrono::milliseconds kLineDeadline{60000};
+
   explicit LineProcess(const std::vector<std::string>& argv);
   ~LineProcess();
   LineProcess(const LineProcess&) = delete;
   LineProcess& operator=(const LineProcess&) = delete;
   // The next line of its output, without the line feed; empty at its end.
-  std::string Line();
+  // A line that does not come within `deadline` fails the test, stops the
+  // process (SIGKILL) and gives what came of it so far, so that a test
+  // waiting for one line too many ends instead of hanging.
+  std::string Line(std::chrono::milliseconds deadline = kLineDeadline);
   bool Running();
   // The exit code once it ended (waits), -1 when it was killed.
   int Wait();
