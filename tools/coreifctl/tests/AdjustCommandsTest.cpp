@@ -161,12 +161,7 @@ TEST_F(AdjustCommands, WrongArgumentsNeedNoNc) {
 // adjustment runs to 100 % with nobody writing it.
 class AdjustCommandsWithOperator : public AdjustCommands {
  protected:
-  void SetUp() override {
-    const auto help = kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--help"});
-    if (help.output.find("--operator") == std::string::npos)
-      GTEST_SKIP() << "kyr-ncsim has no --operator option yet; this test runs once it has";
-    StartNc({"--operator"});
-  }
+  void SetUp() override { StartNc({"--operator"}); }
 };
 
 TEST_F(AdjustCommandsWithOperator, VgnEndsWithNobodyGivingTheCycleStart) {
