@@ -1,0 +1,123 @@
+#pragma once
+// The graph container's state and members without a window: the node's
+// parsed source columns, the sampling tick count, graph, axis and curve
+// type, and the builders that turn source columns into the curve draw data
+// handed to the graph windows. The container window holds one and forwards.
+//
+// Threads: the parse (ParseSampledData on a snapshot) runs on the parse
+// worker and touches neither node nor window; MakeParseSnapshot and
+// ApplyParseResult run on the GUI thread, as does everything else here.
+
+#include "graph/IGraphWindow.h"
+#include "CurveInteraction.h"
+#include "graph/SampledDataParse.h"
+
+#include "CurveRecords.h"
+#include "MainFrameMessages.h"
+#include "MeasureRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class CKYR2ViewOneTimeAdjustData;
+class CKYR2ViewDataMng;
+
+// Curve types and graph types the container tells apart.
+inline constexpr int kCurveTypeTime = 0;
+inline constexpr int kGraphTypeTime = 0;
+inline constexpr int kGraphTypeFrequency = 1;
+inline constexpr int kGraphTypeCircle = 2;
+inline constexpr int kGraphTypeRandom = 3;
+inline constexpr int kGraphTypeFFT = 4;
+inline constexpr int kGraphTypeRandomCompare = 6;
+inline constexpr int kGraphTypeTorque = 8;
+inline constexpr int kDealNoProcess = 18952;
+inline constexpr int kDealArbitraryCalculation = 0x7FFFFFFF;
+
+class CGraphContainerLogic {
+ public:
+  CGraphContainerLogic();
+  ~CGraphContainerLogic();
+  CGraphContainerLogic(const CGraphContainerLogic&) = delete;
+  CGraphContainerLogic& operator=(const CGraphContainerLogic&) = delete;
+
+  // Wiring.
+  void SetNode(CKYR2ViewOneTimeAdjustData* node, const _stNodeMsg& msg);
+  CKYR2ViewOneTimeAdjustData* GetNode() const { return m_pNode; }
+  const _stNodeMsg& GetNodeMsg() const { return m_nodeMsg; }
+  void SetGraphType(int type) { m_nGraphType = type; }
+  int GetGraphType() const { return m_nGraphType; }
+  void SetAxisType(int type) { m_nAxisType = type; }
+  int GetAxisType() const { return m_nAxisType; }
+  void SetCurveType(int type) { m_nCurveChangeType = type; }
+  int GetCurveType() const { return m_nCurveChangeType; }
+  void SetDataMng(CKYR2ViewDataMng* mng) { m_pDataMng = mng; }
+  // The graph windows in order; the first is the one most members use.
+  void SetGraphWindows(const std::vector<IGraphWindow*>& windows) { m_GraphWindows = windows; }
+  IGraphWindow* GetFirstGraphWindow() const { return m_GraphWindows.empty() ? nullptr : m_GraphWindows[0]; }
+
+  // Parsing.
+  // What the parse reads, taken on the GUI thread; atsProject is the main
+  // window's WM_IS_ATS_PROJECT answer.
+  SampledDataSnapshot MakeParseSnapshot(int atsProject) const;
+  // Writes what the parse found into the node and takes its columns.
+  void ApplyParseResult(SampledDataParseResult&& result);
+  // The three in a row (asks the main window itself).
+  int ParseDataCSV();
+  // One block, appended to the source array; the node is told at once.
+  int ParseDataCSV(const char* text, int length, int block);
+  int CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurveSrcData* src);
+  void DeleteCurveSrcData(QList<_stCurveSrcData*>& array);
+  void DeleteCurveDrawData(QList<_stCurveDrawData*>& array);
+  QList<_stCurveSrcData*>& GetCurveSrcArray() { return m_arrCurveSrcData; }
+  int GetSamplingTickCount() const { return m_nSamplingCycle; }
+  double GetSamplingPeriod() const { return m_dSamplingPeriod; }
+  // The memory exception's text of the last failed parse (a warning box).
+  const QString& GetParseWarning() const { return m_strParseWarning; }
+
+  // Scratch areas and input copies of the conversions.
+  int SetTempBuffer();
+  int SetCurveReserve(const _stNodeMsg& node, int channel, _stCurveSrcData* out, int slotCount, int slotIndex);
+
+  // Counting and lookup.
+  int GetInfoCount() const;
+  int GetAllCurveCount() const;
+  _stCurveSrcData* GetCurveSrcData(int index) const;
+  int GetCurveSrcDataIndex(int curve, int dataChannel, int curveType, int* groupStart, const _stNodeMsg* identity) const;
+  int GetCurveSrcDataIndex(int channel, int* groupStart, const _stNodeMsg* identity) const;
+
+  // Draw data.
+  int ResetCurveDrawData(int mode);
+  int ResetStandardCurveDrawData(int mode);
+  void SetYScaleType(_stCurveDrawData* draw) const;
+  void SetCurveZoomScale(_stCurveDrawData* draw, int curve) const;
+  int OnUpdateGraphData(int mode);
+
+  // Conversions.
+  long DealCurve(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex);
+  long DealCurveNoProcess(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+
+ private:
+  // The horizontal column of a time curve continues at its own step where
+  // a result is longer than it.
+  static void FillHorizontalValues(const _stCurveSrcData& hori, double period, double* out, int count);
+
+  CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
+  _stNodeMsg m_nodeMsg;
+  CKYR2ViewDataMng* m_pDataMng = nullptr;
+  std::vector<IGraphWindow*> m_GraphWindows;
+  int m_nGraphType = kGraphTypeTime;
+  int m_nAxisType = 0;
+  int m_nCurveChangeType = kCurveTypeTime;
+  int m_nSamplingCycle = 0;  // the tick count (1/9 ms) of the period
+  double m_dSamplingPeriod = kDefaultSamplingPeriod;
+  QString m_strParseWarning;
+  QList<_stCurveSrcData*> m_arrCurveSrcData;
+  QList<_stFFTConvertInfo> m_FFTInfoList;
+  double* m_pTempBuffer = nullptr;
+  std::uint8_t** m_ppTempBuffer = nullptr;
+  // The conversions' input copies: whole columns, reused between curves.
+  std::vector<std::vector<double>> m_ReserveSlots;
+};
