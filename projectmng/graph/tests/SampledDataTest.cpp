@@ -5,8 +5,7 @@
 #include "graph/GraphContainerLogic.h"
 #include "graph/SampledDataParse.h"
 
-#include "CompareFixtures.h"
-#include "CurveCtrlModel.h"
+#include "GraphFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+using graphtest::ContainerTest;
+using graphtest::Header;
 
 struct Column {
   QString name;
@@ -26,12 +28,6 @@ std::vector<Column> Columns(const SampledDataParseResult& r) {
   std::vector<Column> out;
   for (const _stCurveSrcData* c : r.columns) out.push_back({c->strName, c->nAxisGroup, {c->pValue, c->pValue + c->nCount}});
   return out;
-}
-
-// A header of P points and K channels with exponent n and multiplier m.
-std::string Header(long long p, int k, int n = 1, int m = 9, const std::string& tail = "") {
-  return "1," + std::to_string(p) + "," + std::to_string(k) + ",X," + std::to_string(n) + "," + std::to_string(m) + "," +
-         tail + "\ninertia\nnames\n";
 }
 
 SampledDataSnapshot Snap(std::string text, int graphType = 0, int axisType = 0, int nodeType = 106) {
@@ -197,25 +193,6 @@ TEST(SampledData, NumbersInTheCLocaleUnderGerman) {
 
 // ---------------------------------------------------------------- the container over a node
 
-class ContainerTest : public ::testing::Test {
- protected:
-  // A time node with one checked channel per data column (NC channel =
-  // column) and one unconverted time curve per channel.
-  void MakeNode(int channels, const std::string& text, int nodeType = 106) {
-    node_ = comparetest::MakeTimeNode(&nc_, 1, channels, 10, nodeType);
-    for (int i = 0; i < channels; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
-    node_->SetSampledData(text.data(), static_cast<int>(text.size()));
-    logic_.SetNode(node_.get(), _stNodeMsg{1, 4, 1});
-    logic_.SetGraphWindows({&window_});
-  }
-
-  _stNcSysInfo nc_;
-  std::unique_ptr<comparetest::Node> node_;
-  CGraphContainerLogic logic_;
-  CCurveCtrlModel model_;
-  CCurveCtrlGraphWindow window_{model_};
-};
-
 TEST_F(ContainerTest, ParseTellsTheNode) {
   MakeNode(2, Header(3, 2, 2, 4, "7,2") + "mm,deg\n1,10\n2,20\n3,30\n");
   ASSERT_EQ(logic_.ParseDataCSV(), 1);
@@ -261,7 +238,7 @@ TEST_F(ContainerTest, StandardDrawDataPadsAndDrops) {
   EXPECT_DOUBLE_EQ(padded->m_YArray[999], -994.0) << "the last converted value repeats";
   EXPECT_DOUBLE_EQ(padded->m_XArray[999], 999 * kT);
   EXPECT_EQ(padded->m_strName, QStringLiteral("[sec]"));
-  EXPECT_EQ(padded->m_strYUnit, QStringLiteral("[mm]"));
+  EXPECT_EQ(padded->m_strYUnit, QStringLiteral("mm")) << "the unit rule of no conversion";
 }
 
 TEST_F(ContainerTest, ResultLongerThanItsTimeColumnContinuesAtStepT) {

@@ -312,6 +312,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       for (int k = std::max(record->nCount, 1); k < count; ++k) record->pYData[k] = record->pYData[k - 1];
       record->nCount = count;
       SetYScaleType(record);
+      DealCurveUnit(*setting, record);
       SetCurveZoomScale(record, i);
       array.append(record);
       record = nullptr;
@@ -372,34 +373,4 @@ void CGraphContainerLogic::SetCurveZoomScale(_stCurveDrawData* draw, int curve) 
 int CGraphContainerLogic::OnUpdateGraphData(int mode) {
   if (!m_pNode || !ResetCurveDrawData(mode)) return 0;
   return 1;
-}
-
-// ---------------------------------------------------------------- conversions
-
-long CGraphContainerLogic::DealCurve(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex) {
-  (void)compareIndex;
-  if (!draw || !m_pNode) return 1;
-  switch (setting.DealType) {
-    case kDealNoProcess:
-      return DealCurveNoProcess(setting, draw);
-    default:
-      return 1;  // no conversion of that number in this library yet
-  }
-}
-
-long CGraphContainerLogic::DealCurveNoProcess(_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
-  if (!draw || !m_pNode) return 1;
-  const bool own = IsUnset(setting.SrcNodeMsg);
-  const int reversed =
-      own ? m_pNode->IsChannelReserved(setting.ChannelNo1) : m_pNode->IsCompareChannelReserved(setting.SrcNodeMsg, setting.ChannelNo1);
-  const int index = GetCurveSrcDataIndex(setting.ChannelNo1, nullptr, own ? nullptr : &setting.SrcNodeMsg);
-  const _stCurveSrcData* column = index >= 1 ? GetCurveSrcData(index) : nullptr;
-  if (!column || !draw->pYData) return 2;
-  // The caller made room for at least the column's count.
-  const int count = std::max(column->nCount, 0);
-  if (count > 0) std::memcpy(draw->pYData, column->pValue, sizeof(double) * static_cast<std::size_t>(count));
-  draw->nCount = count;
-  if (reversed == 1)
-    for (int i = 0; i < count; ++i) draw->pYData[i] = -draw->pYData[i];
-  return 0;
 }

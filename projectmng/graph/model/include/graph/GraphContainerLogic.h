@@ -95,14 +95,49 @@ class CGraphContainerLogic {
   void SetCurveZoomScale(_stCurveDrawData* draw, int curve) const;
   int OnUpdateGraphData(int mode);
 
-  // Conversions.
+  // Conversions: 0 done, else failed (the builder drops the curve).
   long DealCurve(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex);
   long DealCurveNoProcess(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveDifference(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex);
+  long DealCurveAcceleration(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveResultantVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveResultantVelocityFromVel(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveLOOKBACK(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveBit(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveTabError(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveHorizontalAxisAngle(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveDegreeDeal(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The unit of the converted curve into the record's unit text.
+  void DealCurveUnit(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The LERP key of [DATACONVERSION]; -1 without a configuration file.
+  int GetLerpSetting() const;
+  // The inch display unit of the data manager.
+  int IsInchDisplayUnit() const;
+
+  // Unit rules and scale texts (CurveUnits.cpp).
+  static QString UnitMatchDeal(int dealType, int kindMask, int lastChannel, const QString& unit1, const QString& unit2,
+                               const QString& unit3);
+  static QString UnitComonMatch(int lastChannel, const QString& unit1, const QString& unit2, const QString& unit3);
+  static QString UnitSpecialMatch(int dealType, int kindMask, const QString& unit1, const QString& unit2,
+                                  const QString& unit3);
+  static int ParseScale(const QString& text, double& a, double& b);
+  void PareLoopBack(const QString& text, double& length) const;
+  static int IsStr1OnlyInStr2(const QString& text, const QString& allowed);
+  // Rows of the unit table before its end row.
+  static int UnitTableRowCount();
 
  private:
   // The horizontal column of a time curve continues at its own step where
   // a result is longer than it.
   static void FillHorizontalValues(const _stCurveSrcData& hori, double period, double* out, int count);
+  // The tick count of a curve's data: the compared node's for a compare curve.
+  int CurveTicks(const _stSingleCurveSetting& setting) const;
+  // Reserves the setting's channels 1..k (the third only when set) in
+  // slots of `slotCount`; false when one fails. n is the shortest count.
+  bool ReserveInputs(const _stSingleCurveSetting& setting, int k, int slotCount, _stCurveSrcData* in, int& n);
 
   CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
   _stNodeMsg m_nodeMsg;
