@@ -290,6 +290,18 @@ TEST_F(ContainerTest, ReservedCopiesOfMillionPointColumnsAreNotCut) {
   for (int j = 0; j < 3; ++j) ASSERT_EQ(logic_.SetCurveReserve(_stNodeMsg{}, j, &copies[j], 3, j), 1);
   for (int j = 0; j < 3; ++j) EXPECT_EQ(copies[j].nCount, 1000000) << j;
   EXPECT_DOUBLE_EQ(copies[2].pValue[999999], 3.0);
+
+  // Their resultant velocity is shown: 999,999 values and the pad.
+  _stSingleCurveSetting& curve = Curve(0);
+  curve.DealType = 18998;
+  curve.ChannelNo1 = 0, curve.ChannelNo2 = 1, curve.ChannelNo3 = 2;
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  const CCurve* shown = model_.GetCurveAt(0);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->m_YArray.GetSize(), 1000000);
+  EXPECT_DOUBLE_EQ(shown->m_YArray[999999], shown->m_YArray[999998]);
+  EXPECT_DOUBLE_EQ(shown->m_YArray[0], 0.0) << "the positions stand still";
+  EXPECT_EQ(shown->m_strYUnit, QStringLiteral("mm/min"));
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ void CGraphContainerLogic::ApplyParseResult(SampledDataParseResult&& result) {
       m_pNode->SetSamplingPeriod(block.nCycleCode, block.nInterval);
       for (int i = 0; i < block.units.size(); ++i) m_pNode->SetCurveUnit(i, block.units[i]);
     }
+    for (const SampledBlockResult& set : result.imports)
+      for (int j = 0; j < set.units.size(); ++j) m_pNode->SetCurveUnit(set.nFirstChannel + j, set.units[j]);
   }
   m_arrCurveSrcData.append(result.ReleaseColumns());
 }
@@ -90,6 +92,60 @@ int CGraphContainerLogic::ParseDataCSV(const char* text, int length, int block) 
   if (!ok) DeleteCurveSrcData(m_arrCurveSrcData);
   ApplyParseResult(std::move(result));
   return ok;
+}
+
+ImportSetRules CGraphContainerLogic::MakeImportRules(int set) const {
+  ImportSetRules rules;
+  rules.nSet = set;
+  rules.dPeriodMs = m_pNode->GetImportPeriodmsByIndex(set, nullptr);
+  rules.nUnitLimit = m_pNode->GetImportChannelSettingCount(set);
+  // The set's channels are the last ones of the checked channels, before
+  // those of the later sets.
+  int later = 0;
+  for (int k = set; k < m_pNode->GetImportCount(nullptr); ++k) later += m_pNode->GetImportChannelSettingCount(k);
+  rules.nFirstChannel = m_pNode->GetCheckedChannelCount() - later;
+  if (m_nAxisType != 0) rules.nGroup = set > (m_pNode->GetNodeType() == 102 ? 2 : 1) ? 2 : 1;
+  return rules;
+}
+
+int CGraphContainerLogic::ParseImportDataCSV(const char* text, int length, int set, int* spare) {
+  (void)spare;
+  if (!m_pNode || !m_pNode->GetAdjMeasureCommonInfoPtr()) return 0;
+  SampledDataSnapshot s = MakeParseSnapshot(mainframe::IsAtsProject());
+  s.text.clear();
+  SampledDataParseResult result;
+  const int ok = ParseImportSet(s, text, length, MakeImportRules(set), result);
+  if (!ok) DeleteCurveSrcData(m_arrCurveSrcData);
+  m_strParseWarning = result.strWarning;
+  for (const SampledBlockResult& r : result.imports)
+    for (int j = 0; j < r.units.size(); ++j) m_pNode->SetCurveUnit(r.nFirstChannel + j, r.units[j]);
+  m_arrCurveSrcData.append(result.ReleaseColumns());
+  return ok;
+}
+
+int CGraphContainerLogic::ParseImportDataCSV() {
+  if (!m_pNode) return 0;
+  const int sets = m_pNode->GetImportCount(nullptr);
+  if (sets <= 0) return 1;
+  DealCurveSrcDataCount(m_pNode->GetCheckedChannelCount() - m_pNode->GetImportChannelSettingCount() + 1);
+  for (int set = 0; set < sets; ++set) {
+    char* data = nullptr;
+    unsigned long length = 0;
+    if (!m_pNode->GetImportCurveDataInfo(data, length, set, nullptr)) return 0;
+    if (length > 0x7FFFFFFFul) return 0;
+    if (!ParseImportDataCSV(data, static_cast<int>(length), set, nullptr)) return 0;
+  }
+  return 1;
+}
+
+void CGraphContainerLogic::DealCurveSrcDataCount(int n) {
+  if (!m_pNode || m_pNode->GetNodeType() == 103 || m_pNode->GetNodeType() == 104 || n < 0) return;
+  while (m_arrCurveSrcData.size() > n) {
+    _stCurveSrcData* last = m_arrCurveSrcData.takeLast();
+    if (last) delete[] last->pValue;
+    delete last;
+  }
+  while (m_arrCurveSrcData.size() < n) m_arrCurveSrcData.append(new _stCurveSrcData);
 }
 
 int CGraphContainerLogic::CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurveSrcData* src) {

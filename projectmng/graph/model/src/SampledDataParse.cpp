@@ -70,6 +70,7 @@ SampledDataParseResult& SampledDataParseResult::operator=(SampledDataParseResult
   dPeriod = other.dPeriod;
   nTickCount = other.nTickCount;
   blocks = std::move(other.blocks);
+  imports = std::move(other.imports);
   columns = std::move(other.columns);
   other.columns.clear();
   return *this;
@@ -116,8 +117,11 @@ void DeleteCurveSrcData(QList<_stCurveSrcData*>& array) {
   array.squeeze();
 }
 
-int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length, int block,
-                      SampledDataParseResult& out) {
+namespace {
+
+// One block of sampled data (import null) or one import set.
+int ParseCsvBlock(const SampledDataSnapshot& s, const char* text, int length, int block, const ImportSetRules* import,
+                  SampledDataParseResult& out) {
   if (!text || length < 0) length = 0;
   CCsvLines lines(text, static_cast<std::size_t>(length));
   const bool timeColumn = HasTimeColumn(s.nGraphType);
@@ -125,6 +129,7 @@ int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length
 
   SampledBlockResult info;
   info.nBlock = block;
+  if (import) info.nFirstChannel = import->nFirstChannel;
   double period = kDefaultSamplingPeriod;
   int points = 10000;
   int channels = 0;
@@ -142,6 +147,18 @@ int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length
         channels = platform::MsvcAtoi(header.Field(3).c_str());
         const double n = platform::AtofC(header.Field(5).c_str());
         const int m = platform::MsvcAtoi(header.Field(6).c_str());
+        if (import) {
+          // An import set: no triggers, its own period, the cycle untouched.
+          if (points < 0) {
+            out.strWarning = QString::fromLatin1(std::bad_array_new_length().what());
+            FailResult(out);
+            return 0;
+          }
+          period = import->dPeriodMs / 1000.0;
+          capacity = std::min(points, std::max(lines.Count() - 4, 0));
+          if (timeColumn) temp.list.append(NewTempColumn(capacity));
+          continue;
+        }
         if (header.Count() >= 8) info.nTriggerA = platform::MsvcAtoi(header.Field(8).c_str());
         if (header.Count() >= 9) info.nTriggerB = platform::MsvcAtoi(header.Field(9).c_str());
         if (s.nNodeType == kNodeLMC) points = std::max(points, s.nStoredTriggerCount);
@@ -166,7 +183,9 @@ int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length
       } else if (t == 4) {
         if (timeColumn && channels >= 1) unitList.append(QStringLiteral("[sec]"));
         const CCsvFields fields(line);
-        const int units = std::min(channels, kMaxSampledColumns);
+        int units = std::min(channels, kMaxSampledColumns);
+        // An import set's units stop at its own channels.
+        if (import) units = std::min(units, std::max(import->nUnitLimit, 0));
         for (int i = 1; i <= units && i <= fields.Count(); ++i) {
           const std::string field = fields.Field(i);
           const QString unit = field.empty() ? QString() : QStringLiteral("[%1]").arg(QString::fromLocal8Bit(field));
@@ -176,12 +195,12 @@ int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length
       } else if (t >= 5) {
         if (t > static_cast<long long>(points) + 4) break;
         if (timeColumn && !temp.list.isEmpty()) {
-          if (t == 5 && settings.bShowPreTrigger) preTrigger = info.nTriggerA - 1;
+          if (t == 5 && settings.bShowPreTrigger && !import) preTrigger = info.nTriggerA - 1;
           _stCurveTempData* time = temp.list[0];
           if (time->nCount < time->nCapacity)
             time->pValue[time->nCount++] = (static_cast<double>(t) - 5 - preTrigger) * period;
         }
-        ParseCsvDataLine(line, t, temp.list, capacity, timeColumn ? 1 : 0, kMaxSampledColumns);
+        ParseCsvDataLine(line, t, temp.list, capacity, timeColumn ? 1 : 0, kMaxSampledColumns, import != nullptr);
       }
     }
   } catch (const std::bad_alloc& error) {
@@ -189,12 +208,13 @@ int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length
     FailResult(out);
     return 0;
   }
-  out.blocks.push_back(std::move(info));
+  if (!import) out.blocks.push_back(std::move(info));
+  else out.imports.push_back(std::move(info));
 
   // A circle of an ROZ-import project needs a time column and two data columns.
   if (s.nGraphType == kGraphCircle && s.bAtsProject == 1 && temp.list.size() < 3) return 1;
 
-  const int group = AxisGroup(s, block);
+  const int group = import ? import->nGroup : AxisGroup(s, block);
   for (int k = 0; k < temp.list.size(); ++k) {
     _stCurveSrcData* record = nullptr;
     try {
@@ -220,6 +240,19 @@ int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length
     out.columns.append(record);
   }
   return 1;
+}
+
+}  // namespace
+
+int ParseSampledBlock(const SampledDataSnapshot& s, const char* text, int length, int block,
+                      SampledDataParseResult& out) {
+  return ParseCsvBlock(s, text, length, block, nullptr, out);
+}
+
+int ParseImportSet(const SampledDataSnapshot& s, const char* text, int length, const ImportSetRules& rules,
+                   SampledDataParseResult& out) {
+  if (rules.nFirstChannel < 0) return 0;  // the set's channels are not the node's
+  return ParseCsvBlock(s, text, length, rules.nSet, &rules, out);
 }
 
 SampledDataParseResult ParseSampledData(const SampledDataSnapshot& s) {

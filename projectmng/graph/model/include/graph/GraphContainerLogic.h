@@ -68,6 +68,11 @@ class CGraphContainerLogic {
   int ParseDataCSV();
   // One block, appended to the source array; the node is told at once.
   int ParseDataCSV(const char* text, int length, int block);
+  // The node's import sets after its sampled data; 1 at once without sets.
+  int ParseImportDataCSV();
+  int ParseImportDataCSV(const char* text, int length, int set, int* spare);
+  // The source array made exactly n long (not for node types 103 and 104).
+  void DealCurveSrcDataCount(int n);
   int CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurveSrcData* src);
   void DeleteCurveSrcData(QList<_stCurveSrcData*>& array);
   void DeleteCurveDrawData(QList<_stCurveDrawData*>& array);
@@ -132,6 +137,7 @@ class CGraphContainerLogic {
  private:
   // The horizontal column of a time curve continues at its own step where
   // a result is longer than it.
+  ImportSetRules MakeImportRules(int set) const;
   static void FillHorizontalValues(const _stCurveSrcData& hori, double period, double* out, int count);
   // The tick count of a curve's data: the compared node's for a compare curve.
   int CurveTicks(const _stSingleCurveSetting& setting) const;

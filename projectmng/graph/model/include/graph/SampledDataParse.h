@@ -52,7 +52,8 @@ struct SampledBlockResult {
   int nPoints = 0;     // P as the header gave it (raised for node type 102)
   int nCycleCode = 0;  // n truncated
   int nInterval = 0;   // m - 1
-  QList<QString> units;  // channel i - 1 gets units[i - 1] (time column name left out)
+  int nFirstChannel = 0;  // of an import set: the node's channel of its unit 1
+  QList<QString> units;  // channel first + i gets units[i] (time column name left out)
   std::string loadInertia;  // line 2
 };
 
@@ -71,6 +72,7 @@ class SampledDataParseResult {
   double dPeriod = kDefaultSamplingPeriod;  // T of the last block read, seconds
   int nTickCount = 0;
   std::vector<SampledBlockResult> blocks;
+  std::vector<SampledBlockResult> imports;  // nBlock is the set; units from its first channel
   QList<_stCurveSrcData*> columns;
 
   QList<_stCurveSrcData*> ReleaseColumns();
@@ -85,6 +87,21 @@ int SamplingTickCount(double period);
 // whole result are then freed).
 int ParseSampledBlock(const SampledDataSnapshot& snapshot, const char* text, int length, int block,
                       SampledDataParseResult& out);
+// How one import set is read: its period, how many unit fields it owns (its
+// channel count), where its channels begin among the node's, and its axis
+// group.
+struct ImportSetRules {
+  int nSet = 0;
+  double dPeriodMs = 0.0;
+  int nUnitLimit = 0;
+  int nFirstChannel = 0;
+  int nGroup = 0;
+};
+// One import set (the same text form: header fields 2 and 3 counted from 1
+// are points and channels, unit field j is channel j); appends its columns.
+// 0 for a negative first channel or a failure.
+int ParseImportSet(const SampledDataSnapshot& snapshot, const char* text, int length, const ImportSetRules& rules,
+                   SampledDataParseResult& out);
 // Every block of the snapshot's text, then the lost-motion merge of the
 // first two blocks' time columns.
 SampledDataParseResult ParseSampledData(const SampledDataSnapshot& snapshot);
