@@ -51,6 +51,16 @@ class CRecordingGraphWindow final : public IGraphWindow {
   int UpdateAreaSelectRect(double&, double&, int) override { return 0; }
   double GetCurveSamplingTime(int) const override { return -1; }
   _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo() override { return nullptr; }
+  bool SetCurvePretriggerDelayInfo(int, const _stPretriggerDelayInfo&) override { return false; }
+  int IsCurCurveShowPreTriggerDelayAera(int) const override { return 0; }
+  int IsAeraSelected() const override { return 0; }
+  void SetZoomType(int) override {}
+  void SetShowScaleTag(int) override {}
+  double GetCurveXInitDiv(int) const override { return -1; }
+  double GetCurveYInitDiv(int) const override { return -1; }
+  void GetMaxMinCurveVertValue(int, double& max, double& min) const override { max = min = 0; }
+  void BnClickedZoominhori() override {}
+  void BnClickedZoomouthori() override {}
 };
 
 std::string Number(double v) { return std::isfinite(v) ? platform::FormatC("%.17g", v) : std::string("null"); }

@@ -1,5 +1,6 @@
 #include "graph/IGraphWindow.h"
 
+#include "Curve.h"
 #include "CurveCtrlModel.h"
 
 int CCurveCtrlGraphWindow::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) {
@@ -23,3 +24,22 @@ double CCurveCtrlGraphWindow::GetCurveSamplingTime(int index) const { return m_M
 _stPretriggerDelayInfo* CCurveCtrlGraphWindow::GetCurCurvePretriggerDelayInfo() {
   return m_Model.GetCurCurvePretriggerDelayInfo();
 }
+bool CCurveCtrlGraphWindow::SetCurvePretriggerDelayInfo(int index, const _stPretriggerDelayInfo& info) {
+  CCurve* curve = m_Model.GetCurveAt(index);
+  if (!curve) return false;
+  curve->m_PretriggerDelay = info;
+  return true;
+}
+int CCurveCtrlGraphWindow::IsCurCurveShowPreTriggerDelayAera(int kind) const {
+  return m_Model.IsCurCurveShowPreTriggerDelayAera(kind);
+}
+int CCurveCtrlGraphWindow::IsAeraSelected() const { return m_Model.IsAeraSelected(); }
+void CCurveCtrlGraphWindow::SetZoomType(int type) { m_Model.SetZoomType(type); }
+void CCurveCtrlGraphWindow::SetShowScaleTag(int flag) { m_Model.SetShowScaleTag(flag); }
+double CCurveCtrlGraphWindow::GetCurveXInitDiv(int index) const { return m_Model.GetCurveXInitDiv(index); }
+double CCurveCtrlGraphWindow::GetCurveYInitDiv(int index) const { return m_Model.GetCurveYInitDiv(index); }
+void CCurveCtrlGraphWindow::GetMaxMinCurveVertValue(int index, double& max, double& min) const {
+  m_Model.GetMaxMinCurveVertValue(index, max, min);
+}
+void CCurveCtrlGraphWindow::BnClickedZoominhori() { m_Model.ZoomInHori(); }
+void CCurveCtrlGraphWindow::BnClickedZoomouthori() { m_Model.ZoomOutHori(); }

@@ -30,6 +30,7 @@ SampledDataSnapshot CGraphContainerLogic::MakeParseSnapshot(int atsProject) cons
   s.nGraphType = m_nGraphType;
   s.nAxisType = m_nAxisType;
   s.bAtsProject = atsProject;
+  if (m_pDataMng) s.nDisplayUnit = GetDisplayUnit();
   if (!m_pNode) return s;
   s.nNodeType = m_pNode->GetNodeType();
   s.bNCSampImport = m_pNode->IsNCSAMPImportData();

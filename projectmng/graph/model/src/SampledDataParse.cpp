@@ -82,6 +82,32 @@ QList<_stCurveSrcData*> SampledDataParseResult::ReleaseColumns() {
   return taken;
 }
 
+namespace {
+
+// 0 metric, 1 inch, -1 no length unit.
+int LengthUnitKind(const QString& unit) {
+  const QString u = unit.toLower();
+  if (u == QStringLiteral("[mm]") || u == QStringLiteral("[um]")) return 0;
+  if (u == QStringLiteral("[inch]") || u == QStringLiteral("[minch]")) return 1;
+  return -1;
+}
+
+}  // namespace
+
+void AdjustColumnToDisplayUnit(_stCurveSrcData* src, int displayUnit) {
+  if (!src || displayUnit < 0) return;
+  const int kind = LengthUnitKind(src->strName);
+  if (kind < 0 || kind == displayUnit) return;
+  const QString lower = src->strName.toLower();
+  if (kind == 1) {
+    src->strName = lower == QStringLiteral("[inch]") ? QStringLiteral("[mm]") : QStringLiteral("[um]");
+    ScaleValues(25.4, src->pValue, src->nCount);
+  } else {
+    src->strName = lower == QStringLiteral("[mm]") ? QStringLiteral("[inch]") : QStringLiteral("[minch]");
+    ScaleValues(0.03937007874015748, src->pValue, src->nCount);
+  }
+}
+
 int SamplingTickCount(double period) {
   const double ticks = period * 9.0 * 1000.0;
   if (!(ticks == ticks)) return 0;
@@ -236,6 +262,7 @@ int ParseCsvBlock(const SampledDataSnapshot& s, const char* text, int length, in
       return 0;
     }
     if (k < unitList.size()) record->strName = unitList[k];
+    AdjustColumnToDisplayUnit(record, s.nDisplayUnit);
     record->nAxisGroup = group;
     out.columns.append(record);
   }

@@ -100,6 +100,44 @@ class CGraphContainerLogic {
   void SetCurveZoomScale(_stCurveDrawData* draw, int curve) const;
   int OnUpdateGraphData(int mode);
 
+  // Scales, zoom and units (ScalesAndUnits.cpp).
+  int OnSaveCurveZoomScale(const _stAllCurveSetting* zoom);
+  void SetCurveZoomType(int type);
+  double GetCurveXInitDiv(int curve) const;
+  double GetCurveYInitDiv(int curve) const;
+  void SetAtsVertDivValue();
+  void SetShowScaleTag();
+  void Zoominvert(int);
+  void Zoomoutvert(int);
+  void Zoominhori(int);
+  void Zoomouthori(int);
+  void GetMaxMinCurveBasePointValue(int curve, double& max, double& min) const;
+  int GetDisplayUnit() const;
+  void AdjustPITUnitData(double& value) const;
+  void AdjustUnitData(double& value, const _stNodeMsg* identity) const;
+  void AdjustUnitData(QString& text, const _stNodeMsg* identity, int decimals) const;
+  void AdjustUnitChangeInfo(_stCurveSrcData* src) const;
+  static void GetCurveNameWithoutUnit(QString& name);
+
+  // FFT areas, area selection and pre-trigger areas (FftAndPretrigger.cpp).
+  void GetDefaultFFTInfos(const QList<_stCurveDrawData*>& draws, QList<_stFFTConvertInfo>& out) const;
+  static int IsFFTPointCountValid(const QList<_stFFTConvertInfo>& infos);
+  void SetDefaultFFTAreaSelect();
+  void UpdateAreaSelect();
+  void SetPretriggerDelayAera();
+  int IsShowPreTriggerDelayAera() const;
+  QString GetDataPretrigger(int) const;
+  QString GetDataDelay(int) const;
+
+  // Sampling periods of the shown data.
+  int IsSamePeriod() const;
+  int IsSameSamplingTime() const;
+  int IsSamePeriodTime() const { return IsSamePeriod() == 1 && IsSameSamplingTime() == 1 ? 1 : 0; }
+  // WM_GET_CURVE_SAMPLING_CYCLE: the smallest cycle into *cycle; 0 and
+  // nothing written without a node or without cycles.
+  int OnGetCurveSamplingCycle(double* cycle) const;
+  double GetCurveSamplingTime(int curve) const;
+
   // Conversions: 0 done, else failed (the builder drops the curve).
   long DealCurve(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex);
   long DealCurveNoProcess(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
@@ -138,6 +176,8 @@ class CGraphContainerLogic {
   // The horizontal column of a time curve continues at its own step where
   // a result is longer than it.
   ImportSetRules MakeImportRules(int set) const;
+  // The pre-trigger (delay 0) or delay (1) text of the current curve.
+  QString PretriggerText(int delay) const;
   static void FillHorizontalValues(const _stCurveSrcData& hori, double period, double* out, int count);
   // The tick count of a curve's data: the compared node's for a compare curve.
   int CurveTicks(const _stSingleCurveSetting& setting) const;

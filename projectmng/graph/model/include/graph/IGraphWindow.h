@@ -31,6 +31,17 @@ class IGraphWindow {
   virtual int UpdateAreaSelectRect(double& start, double& end, int pixelMode) = 0;
   virtual double GetCurveSamplingTime(int index) const = 0;
   virtual _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo() = 0;
+  // The pre-trigger information of curve `index` (false without the curve).
+  virtual bool SetCurvePretriggerDelayInfo(int index, const _stPretriggerDelayInfo& info) = 0;
+  virtual int IsCurCurveShowPreTriggerDelayAera(int kind) const = 0;
+  virtual int IsAeraSelected() const = 0;
+  virtual void SetZoomType(int type) = 0;
+  virtual void SetShowScaleTag(int flag) = 0;
+  virtual double GetCurveXInitDiv(int index) const = 0;
+  virtual double GetCurveYInitDiv(int index) const = 0;
+  virtual void GetMaxMinCurveVertValue(int index, double& max, double& min) const = 0;
+  virtual void BnClickedZoominhori() = 0;
+  virtual void BnClickedZoomouthori() = 0;
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -54,6 +65,16 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   int UpdateAreaSelectRect(double& start, double& end, int pixelMode) override;
   double GetCurveSamplingTime(int index) const override;
   _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo() override;
+  bool SetCurvePretriggerDelayInfo(int index, const _stPretriggerDelayInfo& info) override;
+  int IsCurCurveShowPreTriggerDelayAera(int kind) const override;
+  int IsAeraSelected() const override;
+  void SetZoomType(int type) override;
+  void SetShowScaleTag(int flag) override;
+  double GetCurveXInitDiv(int index) const override;
+  double GetCurveYInitDiv(int index) const override;
+  void GetMaxMinCurveVertValue(int index, double& max, double& min) const override;
+  void BnClickedZoominhori() override;
+  void BnClickedZoomouthori() override;
 
  private:
   CCurveCtrlModel& m_Model;

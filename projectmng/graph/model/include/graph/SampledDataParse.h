@@ -35,6 +35,7 @@ struct SampledDataSnapshot {
   int nAxisType = 0;
   int bAtsProject = 0;    // the main window's WM_IS_ATS_PROJECT answer
   int bNCSampImport = 0;  // IsNCSAMPImportData
+  int nDisplayUnit = -1;  // 1 inch, 0 metric, -1 no unit settings (columns kept as read)
   int nStoredTriggerCount = 0;  // node type 102: third value of GetTriggerInfo(-1)
   std::vector<SampledBlockSettings> blocks;  // index b - 1; missing blocks read as defaults
 
@@ -109,5 +110,9 @@ SampledDataParseResult ParseSampledData(const SampledDataSnapshot& snapshot);
 // Copies the temporary column into the source record: 0 for a null argument
 // or a failed allocation (warning receives the exception's text).
 int CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurveSrcData* src, QString* warning = nullptr);
+// A length column in the other system than the display unit (0 metric,
+// 1 inch) gets the display unit's text ("[mm]"/"[inch]", "[um]"/"[minch]")
+// and its values times 25.4 or 1/25.4; other columns stay.
+void AdjustColumnToDisplayUnit(_stCurveSrcData* src, int displayUnit);
 // Frees every record's values and the record; the array is left empty.
 void DeleteCurveSrcData(QList<_stCurveSrcData*>& array);
