@@ -6,6 +6,11 @@
 #include "graph/SampledDataParse.h"
 
 #include "GraphFixtures.h"
+#include "graph/CsvLines.h"
+
+#include <platform/numbers.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +173,29 @@ TEST(SampledData, BoundsAndFailures) {
   EXPECT_TRUE(none.columns.isEmpty());
   circle.bAtsProject = 0;
   EXPECT_EQ(ParseSampledData(circle).columns.size(), 2);
+}
+
+TEST(SampledData, FieldsReadAsAtofReadsThem) {
+  // Every field as the C library's atof reads it, whichever road it takes.
+  const char* fields[] = {"1.5",   "+1.5", " 2",     "0x10",  "1e400", "-1e400", "1e-400", "1.5abc", "inf",
+                          "-nan",  ".5",   "5.",    "1e",    "-0",    "",      "abc",    "\t7 ",   "1e5\r",
+                          "4294967297", "123456789012345678901234567890", "2.2250738585072014e-308"};
+  for (const char* field : fields) {
+    const std::string line = std::string(field) + ",9";
+    QList<_stCurveTempData*> columns;
+    ParseCsvDataLine(line.c_str(), 5, columns, 1, 0, 4);
+    ASSERT_EQ(columns.size(), 2) << field;
+    ASSERT_EQ(columns[0]->nCount, 1) << field;
+    const double want = platform::AtofC(field);
+    const double got = columns[0]->pValue[0];
+    if (want != want) {
+      EXPECT_NE(got, got) << field;
+    } else {
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << field << ": " << got << " vs " << want;
+    }
+    EXPECT_DOUBLE_EQ(columns[1]->pValue[0], 9.0) << field;
+    for (_stCurveTempData* c : columns) delete[] c->pValue, delete c;
+  }
 }
 
 TEST(SampledData, StoredLengthWithoutTerminator) {

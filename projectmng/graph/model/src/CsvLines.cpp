@@ -3,6 +3,7 @@
 #include <platform/numbers.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -24,6 +25,22 @@ CCsvLines::CCsvLines(const char* text, std::size_t length) {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// atof of a field that starts at p: the plain decimal forms through
+// from_chars (correctly rounded, as strtod), anything else (a sign, hex,
+// overflow, trailing letters) through the C-locale strtod. `next` receives
+// where reading stopped.
+double ReadField(const char* p, const char* end, const char** next) {
+  const char* q = p;
+  while (q < end && (*q == ' ' || *q == '\t')) ++q;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(q, end, value, std::chars_format::general);
+  if (error == std::errc() && (stop == end || *stop == ',' || *stop == '\r' || *stop == ' ')) {
+    *next = stop;
+    return value;
+  }
+  return platform::StrtodC(p, next);
+}
 
 void GrowColumn(_stCurveTempData* column) {
   const int capacity = std::max(column->nCapacity, 0);
@@ -74,13 +91,14 @@ void ParseCsvDataLine(const char* line, int lineNo, QList<_stCurveTempData*>& co
   }
   const int last = static_cast<int>(columns.size());
   const char* p = line;
+  const char* lineEnd = line + std::strlen(line);
   for (int index = first; index < last; ++index) {
     _stCurveTempData* column = columns[index];
-    const char* end = nullptr;
-    const double value = platform::StrtodC(p, &end);
+    const char* stop = nullptr;
+    const double value = ReadField(p, lineEnd, &stop);
     if (column->nCount >= column->nCapacity && grow) GrowColumn(column);
     if (column->nCount < column->nCapacity) column->pValue[column->nCount++] = value;
-    const char* comma = std::strchr(end, ',');
+    const char* comma = *stop == ',' ? stop : static_cast<const char*>(std::memchr(stop, ',', lineEnd - stop));
     if (!comma) break;
     p = comma + 1;
   }
