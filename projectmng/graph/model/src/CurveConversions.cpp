@@ -252,24 +252,15 @@ long CGraphContainerLogic::DealCurveDegreeDeal(_stSingleCurveSetting& setting, _
 }
 
 long CGraphContainerLogic::DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
-  if (!draw || !m_pNode) return 1;
-  _stCurveSrcData in[3];
-  int n = 0;
-  if (!ReserveInputs(setting, 3, 3, in, n) || !draw->pYData) return 2;
-  const int ticks = CurveTicks(setting);
-  std::vector<double> velocity(static_cast<std::size_t>(std::max({draw->nCount, n, 0})));
-  int count = 0;
-  const int code = grphConvertResultantVelocityFromVel(in[0].pValue, in[1].pValue, in[2].pValue, n, ticks,
-                                                       velocity.data(), &count);
-  if (code != 0) return code;
-  if (draw->strUnit == QStringLiteral("[inch/min]")) ScaleValues(1000, velocity.data(), count);
-  const int lerp = GetLerpSetting();
-  if (lerp < 0) return 2;
-  return lerp ? grphConvertAccelerationLerp(velocity.data(), count, ticks, draw->pYData, &draw->nCount)
-              : grphConvertAcceleration(velocity.data(), count, ticks, draw->pYData, &draw->nCount);
+  return AccelerationOfResultant(setting, draw, false);
 }
 
 long CGraphContainerLogic::DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
+  return AccelerationOfResultant(setting, draw, true);
+}
+
+long CGraphContainerLogic::AccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw,
+                                                   bool fromPositions) {
   if (!draw || !m_pNode) return 1;
   _stCurveSrcData in[3];
   int n = 0;
@@ -278,9 +269,14 @@ long CGraphContainerLogic::DealCurveCombinAccFromPos(_stSingleCurveSetting& sett
   std::vector<double> velocity(static_cast<std::size_t>(std::max({draw->nCount, n, 0})));
   int count = 0;
   const int code =
-      grphConvertResultantVelocity(in[0].pValue, in[1].pValue, in[2].pValue, n, ticks, velocity.data(), &count);
+      fromPositions
+          ? grphConvertResultantVelocity(in[0].pValue, in[1].pValue, in[2].pValue, n, ticks, velocity.data(), &count)
+          : grphConvertResultantVelocityFromVel(in[0].pValue, in[1].pValue, in[2].pValue, n, ticks, velocity.data(),
+                                                &count);
   if (code != 0) return code;
-  if (draw->strUnit == QStringLiteral("[inch]")) ScaleValues(1000, velocity.data(), count);
+  // Inch inputs become minch, so that the acceleration is in inch/s2.
+  if (draw->strUnit == (fromPositions ? QStringLiteral("[inch]") : QStringLiteral("[inch/min]")))
+    ScaleValues(1000, velocity.data(), count);
   const int lerp = GetLerpSetting();
   if (lerp < 0) return 2;
   return lerp ? grphConvertAccelerationLerp(velocity.data(), count, ticks, draw->pYData, &draw->nCount)

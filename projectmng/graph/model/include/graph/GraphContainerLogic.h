@@ -183,6 +183,8 @@ class CGraphContainerLogic {
   int CurveTicks(const _stSingleCurveSetting& setting) const;
   // Reserves the setting's channels 1..k (the third only when set) in
   // slots of `slotCount`; false when one fails. n is the shortest count.
+  // The acceleration of the resultant velocity of two or three channels.
+  long AccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, bool fromPositions);
   bool ReserveInputs(const _stSingleCurveSetting& setting, int k, int slotCount, _stCurveSrcData* in, int& n);
 
   CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
