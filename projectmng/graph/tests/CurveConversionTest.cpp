@@ -7,6 +7,7 @@
 #include <platform/numbers.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -224,6 +225,65 @@ TEST(CurveUnits, ScaleTexts) {
   }
   EXPECT_EQ(CGraphContainerLogic::IsStr1OnlyInStr2(QString(), QStringLiteral("1")), 1);
   EXPECT_EQ(CGraphContainerLogic::IsStr1OnlyInStr2(QStringLiteral("12a"), QStringLiteral("123")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A node whose second channel comes from an import set of period 2 ms.
+class ImportedConversion : public graphtest::ContainerTest {
+ protected:
+  void SetUp() override {
+    MakeNode(2, Header(3, 1, 4, 1) + "mm\n0\n1\n2\n");
+    QList<_stChannelSetting>& channels = node_->Common().ChannelSettings;
+    channels[1].SampleType = 2;
+    channels[1].NCChannelNo = -1;
+    _stCompareNodeData set;
+    set.ChannelSettings.append(channels[1]);
+    const std::string text = "1,3,1\n\n\nmm\n0\n1\n3\n";
+    set.SampledData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(static_cast<std::int64_t>(text.size()));
+    std::memcpy(set.SampledData, text.data(), text.size());
+    set.SampledDataLength = static_cast<int>(text.size());
+    set.SamplingPeriod = 2.0;
+    node_->SetImportDataToMap(0, set);
+    ASSERT_EQ(logic_.ParseDataCSV(), 1);
+    ASSERT_EQ(logic_.ParseImportDataCSV(), 1);
+  }
+  long Run(int dealType, int c1, int c2 = -1) {
+    _stSingleCurveSetting& s = Curve(0);
+    s.DealType = dealType;
+    s.ChannelNo1 = c1, s.ChannelNo2 = c2, s.ChannelNo3 = -1;
+    room_.assign(8, -7.0);
+    draw_ = _stCurveDrawData();
+    draw_.pYData = room_.data();
+    draw_.nCount = 3;
+    draw_.strUnit = QStringLiteral("[mm]");
+    const long code = logic_.DealCurve(s, &draw_, -1);
+    draw_.pYData = nullptr;
+    return code;
+  }
+  std::vector<double> room_;
+  _stCurveDrawData draw_;
+};
+
+TEST_F(ImportedConversion, ColumnsAndTheImportPeriod) {
+  const QList<_stCurveSrcData*>& columns = logic_.GetCurveSrcArray();
+  ASSERT_EQ(columns.size(), 4) << "own time and channel, the set's time and channel";
+  EXPECT_DOUBLE_EQ(columns[2]->pValue[2], 0.004) << "the set's own period";
+  int group = -1;
+  EXPECT_EQ(logic_.GetCurveSrcDataIndex(1, &group, nullptr), 3);
+  EXPECT_EQ(group, 2);
+
+  ASSERT_EQ(Run(18955, 1), 0);
+  ASSERT_EQ(draw_.nCount, 2);
+  EXPECT_DOUBLE_EQ(room_[0], 1 / (2.0 / 60000));
+  EXPECT_DOUBLE_EQ(room_[1], 2 / (2.0 / 60000));
+  ASSERT_EQ(Run(18955, 0), 0) << "an own channel converts with the node's cycle";
+  EXPECT_DOUBLE_EQ(room_[0], 1 / (8.0 / 9 / 60000));
+
+  ASSERT_EQ(Run(17725, 1, 1), 0);
+  EXPECT_EQ(logic_.GetSamplingTickCount(), 8) << "the container's cycle is unchanged";
 }
 
 }  // namespace

@@ -71,6 +71,20 @@ int CGraphContainerLogic::IsInchDisplayUnit() const {
 long CGraphContainerLogic::DealCurve(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex) {
   if (!draw || !m_pNode) return 1;
   const int type = setting.DealType;
+  // Imported channels convert with their import set's period.
+  if (IsImportedCurve(setting)) {
+    const _stNodeMsg* identity = IsUnset(setting.SrcNodeMsg) ? nullptr : &setting.SrcNodeMsg;
+    const double periodMs = m_pNode->GetImportPeriodms(setting.ChannelNo1, identity);
+    switch (type) {
+      case 18954: return DealCurveResultantVelocityFromVel(setting, draw, periodMs);
+      case 18955: return DealCurveVelocity(setting, draw, periodMs, compareIndex);
+      case 18956: return DealCurveAcceleration(setting, draw, periodMs);
+      case 18998: return DealCurveResultantVelocity(setting, draw, periodMs);
+      case 17722: return DealCurveCombinAcc(setting, draw, periodMs);
+      case 17725: return DealCurveCombinAccFromPos(setting, draw, periodMs);
+      default: break;
+    }
+  }
   if (type >= 18958 && type <= 18973) return DealCurveBit(setting, draw);
   switch (type) {
     case 18952: return DealCurveNoProcess(setting, draw);

@@ -153,6 +153,17 @@ class CGraphContainerLogic {
   long DealCurveDegreeDeal(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
   long DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
   long DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The period forms for imported channels (ImportedConversions.cpp): the
+  // import set's period in ms; a channel that is not imported takes the
+  // namesake above. 1 without draw data or node, 2 a missing source or an
+  // unknown unit, else the library's code.
+  long DealCurveVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs, int curve);
+  long DealCurveAcceleration(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveResultantVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveResultantVelocityFromVel(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  bool IsImportedCurve(const _stSingleCurveSetting& setting) const;
   // The unit of the converted curve into the record's unit text.
   void DealCurveUnit(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
   // The LERP key of [DATACONVERSION]; -1 without a configuration file.
@@ -185,6 +196,8 @@ class CGraphContainerLogic {
   // slots of `slotCount`; false when one fails. n is the shortest count.
   // The acceleration of the resultant velocity of two or three channels.
   long AccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, bool fromPositions);
+  long ImportedAccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs,
+                                       bool fromPositions);
   bool ReserveInputs(const _stSingleCurveSetting& setting, int k, int slotCount, _stCurveSrcData* in, int& n);
 
   CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
