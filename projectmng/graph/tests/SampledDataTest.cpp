@@ -333,3 +333,27 @@ TEST_F(ContainerTest, ReservedCopiesOfMillionPointColumnsAreNotCut) {
 }
 
 }  // namespace
+
+namespace {
+
+using graphtest::ContainerTest;
+
+TEST_F(ContainerTest, FrequencyResponseWindowsTakeTwoRecordsEach) {
+  MakeNode(5, graphtest::Header(2, 5) + "Hz,dB,deg,dB,deg\n10,1,2,3,4\n20,5,6,7,8\n", 103);
+  logic_.SetGraphType(kGraphTypeFrequency);
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  ASSERT_EQ(logic_.GetCurveSrcArray().size(), 5) << "no time column";
+  EXPECT_EQ(logic_.ResetCurveDrawData(0), 0) << "fewer than two graph windows";
+  CCurveCtrlModel second;
+  CCurveCtrlGraphWindow secondWindow(second);
+  logic_.SetGraphWindows({&window_, &secondWindow});
+  ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
+  ASSERT_EQ(model_.GetCurveCount(), 2);
+  ASSERT_EQ(second.GetCurveCount(), 2);
+  EXPECT_DOUBLE_EQ(model_.GetCurveAt(1)->m_YArray[1], 6.0);
+  EXPECT_DOUBLE_EQ(second.GetCurveAt(0)->m_XArray[1], 20.0);
+  EXPECT_DOUBLE_EQ(second.GetCurveAt(1)->m_YArray[0], 4.0);
+  EXPECT_EQ(second.GetCurveAt(0)->m_strYUnit, QStringLiteral("[dB]"));
+}
+
+}  // namespace

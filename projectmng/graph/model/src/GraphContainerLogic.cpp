@@ -312,9 +312,12 @@ int CGraphContainerLogic::ResetCurveDrawData(int mode) {
       // which are not part of this library yet.
       if (m_pNode->GetNodeType() != 120 && !ResetStandardCurveDrawData(mode)) return 0;
       break;
+    case kGraphTypeFrequency:
+      if (!ResetSemilogarithmCurveDrawData()) return 0;
+      break;
     default:
-      // The frequency, circle, arbitrary-path, compare and torque builders
-      // land with their members.
+      // The circle, arbitrary-path, compare and torque builders land with
+      // their members.
       break;
   }
   return 1;
@@ -393,6 +396,49 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   }
   DeleteCurveDrawData(array);
   return ok ? 1 : 0;
+}
+
+_stCurveSrcData* CGraphContainerLogic::GetCurveSrcDataOfGroup(int group, int n) const {
+  for (_stCurveSrcData* record : m_arrCurveSrcData) {
+    if (!record || record->nAxisGroup != group) continue;
+    if (n-- == 0) return record;
+  }
+  return nullptr;
+}
+
+int CGraphContainerLogic::ResetSemilogarithmCurveDrawData() {
+  if (!m_pNode || m_GraphWindows.size() < 2) return 0;
+  const int sources = static_cast<int>(m_arrCurveSrcData.size());
+  for (int w = 0; w < static_cast<int>(m_GraphWindows.size()) && sources >= 2 * w + 3; ++w) {
+    QList<_stCurveDrawData*> array;
+    try {
+      for (int k = 0; k < 2; ++k) {
+        const _stCurveSrcData* hori = GetCurveSrcDataOfGroup(m_nAxisType, 0);
+        const _stCurveSrcData* vert = GetCurveSrcDataOfGroup(m_nAxisType, 2 * w + 1 + k);
+        if (!hori || !vert) continue;
+        // The columns of one block have one count; a short one is not read past.
+        const int count = std::max(std::min(hori->nCount, vert->nCount), 0);
+        auto* record = new _stCurveDrawData;
+        array.append(record);
+        record->nCount = count;
+        record->pXData = new double[static_cast<std::size_t>(count)];
+        record->pYData = new double[static_cast<std::size_t>(count)];
+        if (count > 0) {
+          std::memcpy(record->pXData, hori->pValue, sizeof(double) * static_cast<std::size_t>(count));
+          std::memcpy(record->pYData, vert->pValue, sizeof(double) * static_cast<std::size_t>(count));
+        }
+        record->strName = hori->strName;
+        record->strUnit = vert->strName;
+      }
+    } catch (const std::bad_alloc& error) {
+      m_strParseWarning = QString::fromLatin1(error.what());
+      DeleteCurveDrawData(array);
+      return 0;
+    }
+    m_GraphWindows[static_cast<std::size_t>(w)]->ResetCurveDrawData(array, -1);
+    DeleteCurveDrawData(array);
+  }
+  return 1;
 }
 
 void CGraphContainerLogic::SetYScaleType(_stCurveDrawData* draw) const {

@@ -96,6 +96,11 @@ class CGraphContainerLogic {
   // Draw data.
   int ResetCurveDrawData(int mode);
   int ResetStandardCurveDrawData(int mode);
+  // Frequency response: window w shows records 2w + 1 and 2w + 2 of the
+  // axis group over the group's first record.
+  int ResetSemilogarithmCurveDrawData();
+  // Record n (from 0) among the source records of an axis group.
+  _stCurveSrcData* GetCurveSrcDataOfGroup(int group, int n) const;
   void SetYScaleType(_stCurveDrawData* draw) const;
   void SetCurveZoomScale(_stCurveDrawData* draw, int curve) const;
   int OnUpdateGraphData(int mode);
