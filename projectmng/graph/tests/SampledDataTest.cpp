@@ -357,3 +357,35 @@ TEST_F(ContainerTest, FrequencyResponseWindowsTakeTwoRecordsEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SourceIndex, ColumnsOfTwoComparedNodes) {
+  _stNcSysInfo nc;
+  auto compare = comparetest::MakeCompareNode(&nc);
+  const _stNodeMsg a{5, 4, 1}, b{6, 4, 1};
+  compare->AddNodeKey(a);
+  compare->AddNodeKey(b);
+  for (const _stNodeMsg& source : {a, b}) {
+    for (int k = 0; k < 3; ++k) {
+      _stChannelSetting c = nodetest::Channel(1, "X", 0);
+      c.SrcNodeMsg = source;
+      c.SrcChannelIndex = k;
+      compare->Common().ChannelSettings.append(c);
+    }
+  }
+  CGraphContainerLogic logic;
+  logic.SetNode(compare.get(), _stNodeMsg{0, 9, 1});
+  struct Case {
+    _stNodeMsg node;
+    int channel, column, group;
+  } cases[] = {{a, 0, 1, 0}, {a, 2, 3, 0}, {b, 0, 5, 4}, {b, 1, 6, 4}, {b, 2, 7, 4}};
+  for (const Case& c : cases) {
+    int group = -9;
+    EXPECT_EQ(logic.GetCurveSrcDataIndex(c.channel, &group, &c.node), c.column) << c.node.DataID << " " << c.channel;
+    EXPECT_EQ(group, c.group) << c.node.DataID << " " << c.channel;
+  }
+  EXPECT_EQ(logic.GetCurveSrcDataIndex(0, nullptr, nullptr), -1) << "a compare node needs the identity";
+}
+
+}  // namespace

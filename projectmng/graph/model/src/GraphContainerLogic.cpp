@@ -281,8 +281,9 @@ int CGraphContainerLogic::GetCurveSrcDataIndex(int channel, int* groupStart, con
     ++position;
     const int nodeIndex = IsUnset(c->SrcNodeMsg) ? -1 : m_pNode->GetCompareNodeIndex(c->SrcNodeMsg);
     const int own = nodeIndex < 0 ? position : c->SrcChannelIndex;
-    const int imported = m_pNode->GetSamplingType(i, nullptr) == 2 ? 1 : 0;
-    const int importSet = imported ? m_pNode->GetImportIndex(i, nullptr) : -1;
+    const int imported = c->SampleType == 2 ? 1 : 0;
+    const int importSet =
+        !imported ? -1 : nodeIndex < 0 ? m_pNode->GetImportIndex(i, nullptr) : m_pNode->GetImportIndex(own, &c->SrcNodeMsg);
     if (imported && importSet < 0) {
       if (groupStart) *groupStart = -1;
       return -1;
