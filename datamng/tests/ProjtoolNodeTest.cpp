@@ -68,7 +68,7 @@ for entry in ole.listdir():
         assert data.endswith(b'\x00') and data.count(b'\x00') == 1, (path, data)
         data[:-1].decode('utf-8')
 curve = text(vgn + 'MeasureCommonData/CurveData')
-assert curve.startswith(b'KYR,FRS,$1-X,0,3,2\nfreq,gain,phase\n'), curve[:40]
+assert curve.startswith(b'1,20,3,0,3,2,,0,0\n\nfrequency,gain,phase\nHz,dB,deg\n'), curve[:40]
 assert b'\x00' not in curve and curve.endswith(b'\n')
 assert len(curve.splitlines()) == 24
 fr = 'FreRespond/240102030406/'
@@ -179,7 +179,7 @@ TEST_F(ProjtoolNodes, EveryKindListedByOlefileAndDumpedAlikeFromItsCompressedTwi
   EXPECT_EQ(output[0].find("Contents=unreadable"), std::string::npos) << output[0];
   for (const char* line : {"[MeasureTap/240102030420]\nNodeType=117\n", "AxisTexts=$1-Z;S1\n", "SP002 PGN=33\n",
                            "[SPAxisSYN/240102030417]\n", "SP002PGNSEC=45\n", "AxisTexts=$1-X;$1-Y\n",
-                           "TestProgramData=99999996:G02 I10. F500@@", "UnitLine=ms,mm,mm/min\n"}) {
+                           "TestProgramData=99999996:G02 I10. F500@@", "UnitLine=mm,mm/min\n"}) {
     EXPECT_NE(output[0].find(line), std::string::npos) << line << "\n" << output[0];
   }
 }

@@ -7,6 +7,7 @@
 
 #include "shell_comm.h"
 #include "shell_frame.h"
+#include "shell_graph.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -40,7 +41,8 @@ cli::CommandLine& Line() {
        "  open FILE | close | close-all | save | save-all | recent\n"
        "  saveas --nodes ID,... --to FILE\n"
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
-       "  nclist | nctest ADDRESS | ncinfo FILE",
+       "  nclist | nctest ADDRESS | ncinfo FILE\n"
+       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -53,8 +55,12 @@ cli::CommandLine& Line() {
        "opens FILE and prints its NC basic information. Every message box is printed as \"message N: TEXT\"\n"
        "(\"message code 0x...\" for an NC code) and answered with its first button; after each project\n"
        "command the project tree follows. --screenshot saves the window the last command showed (the NC\n"
-       "basic information or the connection dialog) as a PNG. The options hold for every command that\n"
-       "takes them.",
+       "basic information or the connection dialog) as a PNG. columns prints the source columns of node ID\n"
+       "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
+       "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
+       "--scale set time curve 0 for that run only); --format tsv (the default) prints a header line and\n"
+       "tab-separated values, json one object on one line with numbers to 17 digits. The options hold for\n"
+       "every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -71,7 +77,11 @@ cli::CommandLine& Line() {
        {"connect", "ADDRESS", "new: the NC at this IPv4 address"},
        {"route", "UNIT,ADDRESS", "new: the NC behind the PLC route unit UNIT at ADDRESS"},
        {"pci0", "", "new: the PC-card NC"},
-       {"screenshot", "FILE", "save the window the last command showed as a PNG"}});
+       {"screenshot", "FILE", "save the window the last command showed as a PNG"},
+       {"format", "tsv|json", "columns, curves: tab-separated columns (default) or one JSON object"},
+       {"deal", "TYPE", "curves: the conversion number of time curve 0"},
+       {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
+       {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"}});
   return line;
 }
 
@@ -89,7 +99,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
   std::vector<Step> steps;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "open" || word == "nctest" || word == "ncinfo") {
+    if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -206,6 +216,8 @@ class Shell {
       m_comm.List();
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return 1;
+    } else if (c == "columns" || c == "curves") {
+      return Graph(step);
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -253,6 +265,38 @@ class Shell {
       answers.connect = [this](std::unique_ptr<_stNcSysInfo>& info) { return m_comm.ConnectPcCard(info); };
     }
     return 0;
+  }
+
+  // columns and curves of a node of the selected project.
+  int Graph(const Step& step) {
+    cli::CommandLine& line = Line();
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return line.UsageError(step.command + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    const std::string format = line.Value("format").value_or("tsv");
+    if (format != "tsv" && format != "json") return line.UsageError("option '--format' needs tsv or json"), 2;
+    std::optional<kyrshell::CurveOverride> deal;
+    if (const auto type = line.Value("deal")) {
+      const auto number = cli::ParseInteger(*type, 0, 0x7FFFFFFF);
+      const auto channels = line.Value("channels");
+      if (!number || !channels) return line.UsageError("--deal needs a number and --channels A[,B[,C]]"), 2;
+      deal.emplace();
+      deal->nDealType = static_cast<int>(*number);
+      const QStringList parts = QString::fromStdString(*channels).split(u',');
+      if (parts.size() > 3) return line.UsageError("--channels takes at most three channels"), 2;
+      for (qsizetype k = 0; k < parts.size(); ++k) {
+        const auto channel = cli::ParseInteger(parts[k].toStdString(), 0, 65535);
+        if (!channel) return line.UsageError("--channels needs channel numbers, not '" + *channels + "'"), 2;
+        deal->channels[k] = static_cast<int>(*channel);
+      }
+      if (const auto scale = line.Value("scale")) deal->scale = QString::fromStdString(*scale);
+    }
+    CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+    CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
+    if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+    const int done = step.command == "columns" ? kyrshell::PrintColumns(*node, format == "json")
+                                                : kyrshell::PrintCurves(*node, format == "json", deal);
+    std::fflush(stdout);
+    return done;
   }
 
   // The NC basic information of the project just opened, as its window shows it.

@@ -154,6 +154,7 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
   }
   FillSampleObject(*node, sample);
   node->SetSampledData(data.constData(), static_cast<int>(data.size()));
+  AddTextChannels(*node, data, sample);
   node->InitNodeUnitInfo();
   node->SetCurveComment(o.comment);
   // The arbitrary-program list holds the parameters of the project's NC series.

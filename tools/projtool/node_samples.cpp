@@ -290,15 +290,17 @@ void FillSampleObject(CKYR2ViewOneTimeAdjustData& node, const SampleOptions& o) 
   }
 }
 
-// The engine's header line carries the sampling cycle code and interval in
-// its fields 5 and 6, then two lines of names and the unit line.
+// The engine's text: the header "1, points, channels, period, n, m, , A, B",
+// the load-inertia line, the channel names and their units, then one data
+// line per sample without a time column (the graph makes the times).
 QByteArray SampleData(const SampleOptions& o) {
-  const QByteArray axis = o.axis.toUtf8();
+  const int points = std::max(o.points, 0);
   if (o.type == kNodeFreRespond || o.type == kNodeVGN) {
-    QByteArray text = QByteArray("KYR,FRS,$") + QByteArray::number(o.system) + '-' + axis + ",0,3,2\n";
-    text += "freq,gain,phase\nfrequency,gain,phase\nHz,dB,deg\n";
-    for (int i = 0; i < o.points; ++i) {
-      const double f = 10.0 * std::pow(10.0, 2.0 * i / std::max(o.points - 1, 1));
+    // Cycle exponent 3, multiplier 2: the engine's default sweep cycle.
+    QByteArray text = "1," + QByteArray::number(points) + ",3,0,3,2,,0,0\n";
+    text += "\nfrequency,gain,phase\nHz,dB,deg\n";
+    for (int i = 0; i < points; ++i) {
+      const double f = 10.0 * std::pow(10.0, 2.0 * i / std::max(points - 1, 1));
       const double r = f / 200.0;
       const double gain = -10.0 * std::log10((1 - r * r) * (1 - r * r) + 0.04 * r * r);
       const double phase = -std::atan2(0.2 * r, 1 - r * r) * 180.0 / M_PI;
@@ -306,16 +308,43 @@ QByteArray SampleData(const SampleOptions& o) {
     }
     return text;
   }
-  // A positioning move of 10 mm with its speed, one row per 1.777 ms.
-  QByteArray text = QByteArray("KYR,TIME,$") + QByteArray::number(o.system) + '-' + axis + ",0,1,1\n";
-  text += "time,pos,speed\ntime,position,speed\nms,mm,mm/min\n";
-  for (int i = 0; i < o.points; ++i) {
-    const double t = i * 1.777;
-    const double s = 0.5 - 0.5 * std::cos(M_PI * i / std::max(o.points - 1, 1));
-    const double v = 0.5 * M_PI * std::sin(M_PI * i / std::max(o.points - 1, 1)) * 10.0 / (o.points * 1.777) * 60000.0;
-    text += platform::FormatC("%.3f,%.4f,%.1f\n", t, 10.0 * s, v);
+  // A positioning move of 10 mm with its speed, one line per 16 ticks of
+  // 1/9 ms (cycle exponent 5, multiplier 1).
+  const double periodMs = 16.0 / 9.0;
+  QByteArray text = "1," + QByteArray::number(points) + ",2," + QByteArray(platform::FormatC("%.6f", periodMs).c_str()) +
+                    ",5,1,,0,0\n";
+  text += "\nposition,speed\nmm,mm/min\n";
+  for (int i = 0; i < points; ++i) {
+    const double s = 0.5 - 0.5 * std::cos(M_PI * i / std::max(points - 1, 1));
+    const double v = 0.5 * M_PI * std::sin(M_PI * i / std::max(points - 1, 1)) * 10.0 / (points * periodMs) * 60000.0;
+    text += platform::FormatC("%.4f,%.1f\n", 10.0 * s, v);
   }
   return text;
+}
+
+void AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& text, const SampleOptions& o) {
+  _stMeasurementCommonData* common = node.GetAdjMeasureCommonInfoPtr();
+  if (!common) return;
+  // The first "@@" ends the first block; lines end at a line feed.
+  const QByteArray block = text.left(text.indexOf("@@") < 0 ? text.size() : text.indexOf("@@"));
+  const QList<QByteArray> lines = block.split('\n');
+  if (lines.size() < 4) return;
+  const QList<QByteArray> names = lines[2].trimmed().split(',');
+  const QList<QByteArray> units = lines[3].trimmed().split(',');
+  const qsizetype count = std::min<qsizetype>(units.size(), 32);
+  common->ChannelSettings.clear();
+  for (qsizetype j = 0; j < count; ++j) {
+    _stChannelSetting c;
+    c.Check = 1;
+    c.SysNo = o.system;
+    c.AxisName = o.axis;
+    c.NCChannelNo = static_cast<int>(j);
+    c.ChannelText = j < names.size() ? QString::fromUtf8(names[j].trimmed()) : QString();
+    const QByteArray unit = units[j].trimmed();
+    c.SampleUnit = unit.isEmpty() ? QString() : u'[' + QString::fromUtf8(unit) + u']';
+    common->ChannelSettings.append(c);
+  }
+  node.SetDefaultCurveSettings(0);  // by node type, as a sampling run ends
 }
 
 }  // namespace projtool

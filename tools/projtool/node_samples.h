@@ -23,5 +23,9 @@ bool IsSampleNodeType(int type);
 void FillSampleObject(CKYR2ViewOneTimeAdjustData& node, const SampleOptions& o);
 // A frequency response for 103 and 104, a time series for the other kinds.
 QByteArray SampleData(const SampleOptions& o);
+// One checked channel per column of the text's unit line (NC channel =
+// column, name and unit from lines 3 and 4, at most 32), then the node's
+// default curves of its type, as a sampling run leaves a node.
+void AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& text, const SampleOptions& o);
 
 }  // namespace projtool

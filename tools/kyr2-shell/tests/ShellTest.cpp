@@ -56,6 +56,23 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+TEST_F(Kyr2Shell, ColumnsAndCurvesOfANodeAddedByProjtool) {
+  const std::string file = File("g.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "X", "--points", "5"}).exit_code, 0);
+  const auto columns = Shell({"open", file, "columns", "1", "--format", "tsv"});
+  ASSERT_EQ(columns.exit_code, 0) << columns.output;
+  EXPECT_NE(columns.output.find("[sec]\t[mm]\t[mm/min]\n0\t0\t0\n"), std::string::npos) << columns.output;
+  const auto curves = Shell({"open", file, "curves", "1", "--deal", "18955", "--channels", "0", "--format", "json"});
+  ASSERT_EQ(curves.exit_code, 0) << curves.output;
+  EXPECT_NE(curves.output.find("{\"ticks\":16,\"period\":0.0017777777777777776,\"curves\":[{\"hori_unit\":\"[sec]\","
+                               "\"vert_unit\":\"mm/min\",\"kind\":0,"),
+            std::string::npos)
+      << curves.output;
+  EXPECT_EQ(Shell({"open", file, "curves", "1", "--format", "xml"}).exit_code, 2);
+  EXPECT_EQ(Shell({"open", file, "columns", "9"}).exit_code, 1) << "no such node";
+}
+
 TEST_F(Kyr2Shell, NewThenOpenTwiceSaysItIsOpenAndListsItAsRecent) {
   const auto made = Shell({"new", "--nc-axes", "3,2", "--to", File("a.kyr")});
   ASSERT_EQ(made.exit_code, 0) << made.output;

@@ -1,0 +1,224 @@
+#pragma once
+// The graph container's state and members without a window: the node's
+// parsed source columns, the sampling tick count, graph, axis and curve
+// type, and the builders that turn source columns into the curve draw data
+// handed to the graph windows. The container window holds one and forwards.
+//
+// Threads: the parse (ParseSampledData on a snapshot) runs on the parse
+// worker and touches neither node nor window; MakeParseSnapshot and
+// ApplyParseResult run on the GUI thread, as does everything else here.
+
+#include "graph/IGraphWindow.h"
+#include "CurveInteraction.h"
+#include "graph/SampledDataParse.h"
+
+#include "CurveRecords.h"
+#include "MainFrameMessages.h"
+#include "MeasureRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class CKYR2ViewOneTimeAdjustData;
+class CKYR2ViewDataMng;
+
+// Curve types and graph types the container tells apart.
+inline constexpr int kCurveTypeTime = 0;
+inline constexpr int kGraphTypeTime = 0;
+inline constexpr int kGraphTypeFrequency = 1;
+inline constexpr int kGraphTypeCircle = 2;
+inline constexpr int kGraphTypeRandom = 3;
+inline constexpr int kGraphTypeFFT = 4;
+inline constexpr int kGraphTypeRandomCompare = 6;
+inline constexpr int kGraphTypeTorque = 8;
+inline constexpr int kDealNoProcess = 18952;
+inline constexpr int kDealArbitraryCalculation = 0x7FFFFFFF;
+
+class CGraphContainerLogic {
+ public:
+  CGraphContainerLogic();
+  ~CGraphContainerLogic();
+  CGraphContainerLogic(const CGraphContainerLogic&) = delete;
+  CGraphContainerLogic& operator=(const CGraphContainerLogic&) = delete;
+
+  // Wiring.
+  void SetNode(CKYR2ViewOneTimeAdjustData* node, const _stNodeMsg& msg);
+  CKYR2ViewOneTimeAdjustData* GetNode() const { return m_pNode; }
+  const _stNodeMsg& GetNodeMsg() const { return m_nodeMsg; }
+  void SetGraphType(int type) { m_nGraphType = type; }
+  int GetGraphType() const { return m_nGraphType; }
+  void SetAxisType(int type) { m_nAxisType = type; }
+  int GetAxisType() const { return m_nAxisType; }
+  void SetCurveType(int type) { m_nCurveChangeType = type; }
+  int GetCurveType() const { return m_nCurveChangeType; }
+  void SetDataMng(CKYR2ViewDataMng* mng) { m_pDataMng = mng; }
+  // The graph windows in order; the first is the one most members use.
+  void SetGraphWindows(const std::vector<IGraphWindow*>& windows) { m_GraphWindows = windows; }
+  IGraphWindow* GetFirstGraphWindow() const { return m_GraphWindows.empty() ? nullptr : m_GraphWindows[0]; }
+
+  // Parsing.
+  // What the parse reads, taken on the GUI thread; atsProject is the main
+  // window's WM_IS_ATS_PROJECT answer.
+  SampledDataSnapshot MakeParseSnapshot(int atsProject) const;
+  // Writes what the parse found into the node and takes its columns.
+  void ApplyParseResult(SampledDataParseResult&& result);
+  // The three in a row (asks the main window itself).
+  int ParseDataCSV();
+  // One block, appended to the source array; the node is told at once.
+  int ParseDataCSV(const char* text, int length, int block);
+  // The node's import sets after its sampled data; 1 at once without sets.
+  int ParseImportDataCSV();
+  int ParseImportDataCSV(const char* text, int length, int set, int* spare);
+  // The source array made exactly n long (not for node types 103 and 104).
+  void DealCurveSrcDataCount(int n);
+  int CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurveSrcData* src);
+  void DeleteCurveSrcData(QList<_stCurveSrcData*>& array);
+  void DeleteCurveDrawData(QList<_stCurveDrawData*>& array);
+  QList<_stCurveSrcData*>& GetCurveSrcArray() { return m_arrCurveSrcData; }
+  int GetSamplingTickCount() const { return m_nSamplingCycle; }
+  double GetSamplingPeriod() const { return m_dSamplingPeriod; }
+  // The memory exception's text of the last failed parse (a warning box).
+  const QString& GetParseWarning() const { return m_strParseWarning; }
+
+  // Scratch areas and input copies of the conversions.
+  int SetTempBuffer();
+  int SetCurveReserve(const _stNodeMsg& node, int channel, _stCurveSrcData* out, int slotCount, int slotIndex);
+
+  // Counting and lookup.
+  int GetInfoCount() const;
+  int GetAllCurveCount() const;
+  _stCurveSrcData* GetCurveSrcData(int index) const;
+  int GetCurveSrcDataIndex(int curve, int dataChannel, int curveType, int* groupStart, const _stNodeMsg* identity) const;
+  int GetCurveSrcDataIndex(int channel, int* groupStart, const _stNodeMsg* identity) const;
+
+  // Draw data.
+  int ResetCurveDrawData(int mode);
+  int ResetStandardCurveDrawData(int mode);
+  // Frequency response: window w shows records 2w + 1 and 2w + 2 of the
+  // axis group over the group's first record.
+  int ResetSemilogarithmCurveDrawData();
+  // Record n (from 0) among the source records of an axis group.
+  _stCurveSrcData* GetCurveSrcDataOfGroup(int group, int n) const;
+  void SetYScaleType(_stCurveDrawData* draw) const;
+  void SetCurveZoomScale(_stCurveDrawData* draw, int curve) const;
+  int OnUpdateGraphData(int mode);
+
+  // Scales, zoom and units (ScalesAndUnits.cpp).
+  int OnSaveCurveZoomScale(const _stAllCurveSetting* zoom);
+  void SetCurveZoomType(int type);
+  double GetCurveXInitDiv(int curve) const;
+  double GetCurveYInitDiv(int curve) const;
+  void SetAtsVertDivValue();
+  void SetShowScaleTag();
+  void Zoominvert(int);
+  void Zoomoutvert(int);
+  void Zoominhori(int);
+  void Zoomouthori(int);
+  void GetMaxMinCurveBasePointValue(int curve, double& max, double& min) const;
+  int GetDisplayUnit() const;
+  void AdjustPITUnitData(double& value) const;
+  void AdjustUnitData(double& value, const _stNodeMsg* identity) const;
+  void AdjustUnitData(QString& text, const _stNodeMsg* identity, int decimals) const;
+  void AdjustUnitChangeInfo(_stCurveSrcData* src) const;
+  static void GetCurveNameWithoutUnit(QString& name);
+
+  // FFT areas, area selection and pre-trigger areas (FftAndPretrigger.cpp).
+  void GetDefaultFFTInfos(const QList<_stCurveDrawData*>& draws, QList<_stFFTConvertInfo>& out) const;
+  static int IsFFTPointCountValid(const QList<_stFFTConvertInfo>& infos);
+  void SetDefaultFFTAreaSelect();
+  void UpdateAreaSelect();
+  void SetPretriggerDelayAera();
+  int IsShowPreTriggerDelayAera() const;
+  QString GetDataPretrigger(int) const;
+  QString GetDataDelay(int) const;
+
+  // Sampling periods of the shown data.
+  int IsSamePeriod() const;
+  int IsSameSamplingTime() const;
+  int IsSamePeriodTime() const { return IsSamePeriod() == 1 && IsSameSamplingTime() == 1 ? 1 : 0; }
+  // WM_GET_CURVE_SAMPLING_CYCLE: the smallest cycle into *cycle; 0 and
+  // nothing written without a node or without cycles.
+  int OnGetCurveSamplingCycle(double* cycle) const;
+  double GetCurveSamplingTime(int curve) const;
+
+  // Conversions: 0 done, else failed (the builder drops the curve).
+  long DealCurve(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex);
+  long DealCurveNoProcess(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveDifference(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int compareIndex);
+  long DealCurveAcceleration(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveResultantVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveResultantVelocityFromVel(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveLOOKBACK(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveBit(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveTabError(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveHorizontalAxisAngle(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveDegreeDeal(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  long DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The period forms for imported channels (ImportedConversions.cpp): the
+  // import set's period in ms; a channel that is not imported takes the
+  // namesake above. 1 without draw data or node, 2 a missing source or an
+  // unknown unit, else the library's code.
+  long DealCurveVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs, int curve);
+  long DealCurveAcceleration(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveResultantVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveResultantVelocityFromVel(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  long DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs);
+  bool IsImportedCurve(const _stSingleCurveSetting& setting) const;
+  // The unit of the converted curve into the record's unit text.
+  void DealCurveUnit(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The LERP key of [DATACONVERSION]; -1 without a configuration file.
+  int GetLerpSetting() const;
+  // The inch display unit of the data manager.
+  int IsInchDisplayUnit() const;
+
+  // Unit rules and scale texts (CurveUnits.cpp).
+  static QString UnitMatchDeal(int dealType, int kindMask, int lastChannel, const QString& unit1, const QString& unit2,
+                               const QString& unit3);
+  static QString UnitComonMatch(int lastChannel, const QString& unit1, const QString& unit2, const QString& unit3);
+  static QString UnitSpecialMatch(int dealType, int kindMask, const QString& unit1, const QString& unit2,
+                                  const QString& unit3);
+  static int ParseScale(const QString& text, double& a, double& b);
+  void PareLoopBack(const QString& text, double& length) const;
+  static int IsStr1OnlyInStr2(const QString& text, const QString& allowed);
+  // Rows of the unit table before its end row.
+  static int UnitTableRowCount();
+
+ private:
+  // The horizontal column of a time curve continues at its own step where
+  // a result is longer than it.
+  ImportSetRules MakeImportRules(int set) const;
+  // The pre-trigger (delay 0) or delay (1) text of the current curve.
+  QString PretriggerText(int delay) const;
+  static void FillHorizontalValues(const _stCurveSrcData& hori, double period, double* out, int count);
+  // The tick count of a curve's data: the compared node's for a compare curve.
+  int CurveTicks(const _stSingleCurveSetting& setting) const;
+  // Reserves the setting's channels 1..k (the third only when set) in
+  // slots of `slotCount`; false when one fails. n is the shortest count.
+  // The acceleration of the resultant velocity of two or three channels.
+  long AccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, bool fromPositions);
+  long ImportedAccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs,
+                                       bool fromPositions);
+  bool ReserveInputs(const _stSingleCurveSetting& setting, int k, int slotCount, _stCurveSrcData* in, int& n);
+
+  CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
+  _stNodeMsg m_nodeMsg;
+  CKYR2ViewDataMng* m_pDataMng = nullptr;
+  std::vector<IGraphWindow*> m_GraphWindows;
+  int m_nGraphType = kGraphTypeTime;
+  int m_nAxisType = 0;
+  int m_nCurveChangeType = kCurveTypeTime;
+  int m_nSamplingCycle = 0;  // the tick count (1/9 ms) of the period
+  double m_dSamplingPeriod = kDefaultSamplingPeriod;
+  QString m_strParseWarning;
+  QList<_stCurveSrcData*> m_arrCurveSrcData;
+  QList<_stFFTConvertInfo> m_FFTInfoList;
+  double* m_pTempBuffer = nullptr;
+  std::uint8_t** m_ppTempBuffer = nullptr;
+  // The conversions' input copies: whole columns, reused between curves.
+  std::vector<std::vector<double>> m_ReserveSlots;
+};

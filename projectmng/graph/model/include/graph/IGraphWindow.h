@@ -1,0 +1,82 @@
+#pragma once
+// The calls the graph container makes on its graph windows while it builds
+// and hands over curve draw data. The container's window implements it over
+// its graph dialog; CCurveCtrlGraphWindow implements it over a curve
+// control model, for tests and the shell.
+
+#include "CurveRecords.h"
+
+#include <QList>
+#include <QString>
+
+class CCurveCtrlModel;
+
+class IGraphWindow {
+ public:
+  virtual ~IGraphWindow() = default;
+  // 0 when the window has no curve control yet.
+  virtual int HasCurveCtrl() const = 0;
+  // Copies what it needs of the draw records; the container frees them.
+  virtual int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) = 0;
+  virtual void SetCurveReversed(const QList<int>& reversed) = 0;
+  virtual int CurveDeal(int code, int value) = 0;
+  virtual int GetCurveCount() const = 0;
+  virtual void SetXDivValue(double value) = 0;
+  virtual int SetYDivValue(int index, const QString& text) = 0;
+  virtual QString GetXDivValue(int index) const = 0;
+  virtual double GetYDivValue(int index) const = 0;
+  virtual void CalcFFTDefaultAreaNonSyn() = 0;
+  virtual int IsShowFFTArea() const = 0;
+  virtual int GetAreaSelectRect(double& start, double& end, int pixelMode) const = 0;
+  virtual int UpdateAreaSelectRect(double& start, double& end, int pixelMode) = 0;
+  virtual double GetCurveSamplingTime(int index) const = 0;
+  virtual _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo() = 0;
+  // The pre-trigger information of curve `index` (false without the curve).
+  virtual bool SetCurvePretriggerDelayInfo(int index, const _stPretriggerDelayInfo& info) = 0;
+  virtual int IsCurCurveShowPreTriggerDelayAera(int kind) const = 0;
+  virtual int IsAeraSelected() const = 0;
+  virtual void SetZoomType(int type) = 0;
+  virtual void SetShowScaleTag(int flag) = 0;
+  virtual double GetCurveXInitDiv(int index) const = 0;
+  virtual double GetCurveYInitDiv(int index) const = 0;
+  virtual void GetMaxMinCurveVertValue(int index, double& max, double& min) const = 0;
+  virtual void BnClickedZoominhori() = 0;
+  virtual void BnClickedZoomouthori() = 0;
+};
+
+class CCurveCtrlGraphWindow final : public IGraphWindow {
+ public:
+  explicit CCurveCtrlGraphWindow(CCurveCtrlModel& model) : m_Model(model) {}
+  CCurveCtrlModel& Model() { return m_Model; }
+  const QList<int>& Reversed() const { return m_Reversed; }
+
+  int HasCurveCtrl() const override { return 1; }
+  int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) override;
+  void SetCurveReversed(const QList<int>& reversed) override { m_Reversed = reversed; }
+  int CurveDeal(int code, int value) override;
+  int GetCurveCount() const override;
+  void SetXDivValue(double value) override;
+  int SetYDivValue(int index, const QString& text) override;
+  QString GetXDivValue(int index) const override;
+  double GetYDivValue(int index) const override;
+  void CalcFFTDefaultAreaNonSyn() override;
+  int IsShowFFTArea() const override;
+  int GetAreaSelectRect(double& start, double& end, int pixelMode) const override;
+  int UpdateAreaSelectRect(double& start, double& end, int pixelMode) override;
+  double GetCurveSamplingTime(int index) const override;
+  _stPretriggerDelayInfo* GetCurCurvePretriggerDelayInfo() override;
+  bool SetCurvePretriggerDelayInfo(int index, const _stPretriggerDelayInfo& info) override;
+  int IsCurCurveShowPreTriggerDelayAera(int kind) const override;
+  int IsAeraSelected() const override;
+  void SetZoomType(int type) override;
+  void SetShowScaleTag(int flag) override;
+  double GetCurveXInitDiv(int index) const override;
+  double GetCurveYInitDiv(int index) const override;
+  void GetMaxMinCurveVertValue(int index, double& max, double& min) const override;
+  void BnClickedZoominhori() override;
+  void BnClickedZoomouthori() override;
+
+ private:
+  CCurveCtrlModel& m_Model;
+  QList<int> m_Reversed;
+};

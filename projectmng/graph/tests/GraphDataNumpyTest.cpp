@@ -1,0 +1,144 @@
+// numpy recomputes, from the text this test writes, what kyr2-shell curves
+// --format json gives for every conversion of the time graph: projtool puts
+// the text into a node, the shell converts it, numpy differences and
+// combines the same columns (relative 1e-9).
+
+#include "testsupport/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 60;
+
+// Columns: X, Y, Z positions [mm], two velocities [mm/min], a velocity in
+// [inch/min] and a word of bits; cycle exponent 4, multiplier 1 (8 ticks).
+std::string DataText() {
+  std::string text = "1," + std::to_string(kPoints) + ",7,0.888889,4,1,,0,0\n\nx,y,z,u,v,w,bits\n"
+                     "mm,mm,mm,mm/min,mm/min,inch/min,none\n";
+  char line[512];
+  for (int k = 0; k < kPoints; ++k) {
+    const double t = k * 0.05;
+    std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d\n", 3 * std::sin(t) + 0.1 * k,
+                  2 * std::cos(1.3 * t), 0.5 * t * t, 1000 * std::cos(t), 700 * std::sin(2 * t), 40 * std::cos(t),
+                  (k * 37) % 64);
+    text += line;
+  }
+  return text;
+}
+
+const char kCheck[] = R"(
+import json, sys
+import numpy as np
+text, shell = open(sys.argv[1]).read(), open(sys.argv[2]).read().split('\n')
+lines = text.split('\n')
+data = np.array([[float(f) for f in l.split(',')] for l in lines[4:] if l])
+n = len(data)
+t = 8 / 9  # ms of 8 ticks
+cols = [data[:, j] for j in range(data.shape[1])]
+x, y, z, u, v, w, bits = cols
+def vel(p): return np.diff(p) / (t / 60000)
+def acc(q): return np.diff(q) / t / 60
+def res(*p): return np.sqrt(sum(np.diff(a) ** 2 for a in p)) / (t / 60000)
+expect = {
+  'velocity': vel(x),
+  'acceleration mm/min': acc(u),
+  'acceleration inch/min': acc(w * 1000),
+  'acceleration mm': (x[2:] - 2 * x[1:-1] + x[:-2]) / (t / 1000) ** 2 / 1000,
+  'resultant': res(x, y, z),
+  'resultant of velocities': np.sqrt(u ** 2 + v ** 2),
+  'combined': acc(np.sqrt(u ** 2 + v ** 2)),
+  'combined from positions': acc(res(x, y)),
+  'difference': 2 * x - 0.5 * y,
+  'tapping': (240 * x - y) - (240 * x[0] - y[0]),
+  'loop-back': np.fmod(x, 2),
+  'bits': ((np.trunc(bits + 0.01).astype(np.int64) >> 3) & 1).astype(float),
+  'angle': np.degrees(np.arctan(np.diff(y) / np.diff(x))),
+  'projection 45': np.cos(np.pi / 4) * ((x - min(x.min(), y.min())) + (y - min(x.min(), y.min()))),
+}
+results = [json.loads(l) for l in shell if l.startswith('{')]
+names = [l[len('case '):] for l in shell if l.startswith('case ')]
+assert len(results) == len(names) == len(expect), (len(results), len(names))
+for name, result in zip(names, results):
+  want = expect[name]
+  want = np.concatenate([want, np.repeat(want[-1:], n - len(want))])  # the builder's pad
+  curve = result['curves'][0]
+  assert curve is not None, name
+  got = np.array(curve['y'])
+  assert len(got) == n, (name, len(got))
+  assert np.allclose(got, want, rtol=1e-9, atol=1e-9 * np.abs(want).max()), (name, got[:4], want[:4])
+  assert np.allclose(curve['x'], np.arange(n) * 8 / 9000, rtol=1e-12), name
+print('ok')
+)";
+
+struct Case {
+  const char* name;
+  const char* deal;
+  const char* channels;
+  const char* scale;
+};
+
+const Case kCases[] = {
+    {"velocity", "18955", "0", nullptr},
+    {"acceleration mm/min", "18956", "3", nullptr},
+    {"acceleration inch/min", "18956", "5", nullptr},
+    {"acceleration mm", "18956", "0", nullptr},
+    {"resultant", "18998", "0,1,2", nullptr},
+    {"resultant of velocities", "18954", "3,4", nullptr},
+    {"combined", "17722", "3,4", nullptr},
+    {"combined from positions", "17725", "0,1", nullptr},
+    {"difference", "18953", "0,1", "2:0.5"},
+    {"tapping", "18957", "0,1", "1.5"},
+    {"loop-back", "18990", "0", "2"},
+    {"bits", "18961", "6", nullptr},
+    {"angle", "18999", "0,1", nullptr},
+    {"projection 45", "17682", "0,1", nullptr},
+};
+
+TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
+  KYR_REQUIRE_PYTHON("numpy");
+  kyrtest::TempDir dir;
+  const auto config = dir / "KYR2Config.ini";
+  std::filesystem::copy_file(kyrtest::ProgramDir() / "KYR2Config.ini", config);
+  const auto programs = kyrtest::LinkedProgramFolder(dir / "bin", {{"KYR2Config.ini", config}});
+  kyrtest::ScopedEnv program{"KYR_PROGRAM_DIR"}, registry{"KYR_REGISTRY_DIR"}, data{"XDG_DATA_HOME"},
+      runtime{"XDG_RUNTIME_DIR"}, ipc{"KYR_IPC_NAMESPACE"};
+  setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
+  std::filesystem::create_directories(dir / "registry");
+  setenv("KYR_REGISTRY_DIR", (dir / "registry").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("graphnumpy").c_str(), 1);
+
+  const std::string text = DataText();
+  const std::string textFile = (dir / "data.csv").string();
+  std::ofstream(textFile, std::ios::binary) << text;
+  const std::string project = (dir / "g.kyr").string();
+  ASSERT_EQ(kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "new", project, "--nc-axes", "3"}).exit_code, 0);
+  const auto added = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--data", textFile});
+  ASSERT_EQ(added.exit_code, 0) << added.output;
+
+  std::string outputs;
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = {KYR_SHELL_PROGRAM, "open", project, "curves", "1", "--format", "json",
+                                     "--deal", c.deal, "--channels", c.channels};
+    if (c.scale) args.insert(args.end(), {"--scale", c.scale});
+    const auto run = kyrtest::RunProcess(args);
+    ASSERT_EQ(run.exit_code, 0) << c.name << "\n" << run.output;
+    outputs += std::string("case ") + c.name + "\n" + run.output + "\n";
+  }
+  const std::string shellFile = (dir / "shell.txt").string();
+  std::ofstream(shellFile, std::ios::binary) << outputs;
+  const auto check = kyrtest::RunPython(kCheck, {textFile, shellFile});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_EQ(check.output, "ok\n");
+}
+
+}  // namespace
