@@ -73,6 +73,13 @@ class SmpFile : public atsiftest::SamplingFixture {
     }
     return records;
   }
+  // The channels of `c` set up, sampled at once when the run is started.
+  void SetUpChannels(ATS_HANDLE h, AtsifSmpConfigMes& c) {
+    ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
+    ASSERT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
+    std::int32_t immediate = 0;
+    ASSERT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+  }
   // A run ended by hand: its file's records.
   std::vector<std::vector<double>> EndAndReadAll(ATS_HANDLE h) {
     EXPECT_EQ(atsifSmpManualEnd(h), 0);
@@ -158,10 +165,7 @@ TEST_F(SmpFile, ConversionsMatchTheSimulatedSignals) {
       ++c.nCount;
     }
     c.nTime = 1, c.nInterval = 1;
-    ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
-    ASSERT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
-    std::int32_t immediate = 0;
-    ASSERT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+    ASSERT_NO_FATAL_FAILURE(SetUpChannels(h, c));
     ASSERT_EQ(atsifSmpManualStart(h), 0);
     // X feeds at F1000 (after its start, at a steady speed), the signals
     // of every tick kept.
@@ -219,10 +223,7 @@ TEST_F(SmpFile, ASpindlesSpeedReadsItsRevolutions) {
     ++c.nCount;
   }
   c.nTime = 2, c.nInterval = 1;
-  ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
-  ASSERT_EQ(atsifSetSmpConfigForMesEx(h, &c), 0) << kyrtest::ReadText(log_);
-  std::int32_t immediate = 0;
-  ASSERT_EQ(atsif::CallNcOpSetData(h, 105, 0, 0, 0, &immediate), 0);
+  ASSERT_NO_FATAL_FAILURE(SetUpChannels(h, c));
   ASSERT_EQ(atsifSelectExecPrg(h, 1, "NCPRG/O1100"), 0) << kyrtest::ReadText(log_);
   ASSERT_EQ(atsifSmpManualStart(h), 0);
   ASSERT_EQ(atsifCycleStart(h), 0);
