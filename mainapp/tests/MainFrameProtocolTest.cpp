@@ -364,6 +364,10 @@ TEST_F(ProjectFrame, SaveDuringCloseAllSavesEveryProject) {
   ASSERT_EQ(mng_.NewProject(folder_.File("r.kyr"), projecttest::MakeNc({1})), 3);
   project_ = mng_.GetProjectDataPointer(2);
   CKYR2ViewProjectData* second = mng_.GetProjectDataPointer(3);
+  // A new project writes its NC information on a worker, which marks it
+  // saved when it is done: the checks below start after that.
+  project_->WaitNcBasicInfoSaved();
+  second->WaitNcBasicInfoSaved();
   pane_.selected = 2;
   auto markChanged = [&] {
     project_->SetDataStatus(0x10000002, 1, 1);
