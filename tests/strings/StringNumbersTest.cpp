@@ -165,14 +165,31 @@ std::map<std::uint32_t, std::uint32_t> ReadmeMoves(const std::string& readme) {
   return moves;
 }
 
+// The rows "| number | text |" of the README's table of the suite's own
+// messages (a number and then no number).
+std::set<std::uint32_t> ReadmeOwnMessages(const std::string& readme) {
+  std::set<std::uint32_t> own;
+  const std::regex row(R"(^\|\s*(\d+)\s*\|\s*[^\d\s|])");
+  std::istringstream lines(readme);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) own.insert(static_cast<std::uint32_t>(std::stoul(m[1])));
+  }
+  return own;
+}
+
 TEST(StringNumbers, TheReadmeListsEveryMovedNumber) {
   const fs::path root = kyrtest::SourceDir();
-  const std::map<std::uint32_t, std::uint32_t> moves = ReadmeMoves(kyrtest::ReadText(root / "resources/lang/README.md"));
+  const std::string readme = kyrtest::ReadText(root / "resources/lang/README.md");
+  const std::map<std::uint32_t, std::uint32_t> moves = ReadmeMoves(readme);
+  const std::set<std::uint32_t> own = ReadmeOwnMessages(readme);
   const lang::StringTable english = LoadTable(root / "resources/lang/KYR2ViewDataResource_437.txt");
-  // Every number of our own holds a moved text and has its row.
+  // Every number of our own holds a moved text or a message of the suite's
+  // own, and has its row.
   for (const auto& [number, text] : english.entries()) {
     if (number >= 62000 && number <= 62999) {
-      EXPECT_TRUE(moves.count(number)) << number << " " << text;
+      EXPECT_TRUE(moves.count(number) || own.count(number)) << number << " " << text;
     }
   }
   for (const auto& [to, from] : moves) {
