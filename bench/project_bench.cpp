@@ -16,6 +16,7 @@
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
+#include "bench_vgn_node.h"
 #include "median_reporter.h"
 #include "platform/folders.h"
 
@@ -58,20 +59,9 @@ bool WriteProject(const QString& file, bool timedSave, benchmark::State* state) 
   CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
   char* buffer = reinterpret_cast<char*>(mng.GetTempBuffer());
   for (int i = 0; i < kNodes; ++i) {
-    auto* node = new CKYR2ViewOneTimeAdjustData(project.GetNcSysInfo());
-    project.SetFilePtrAndDataMap(node);
-    node->SetBuffer(buffer);
     const QString time = QStringLiteral("2401%1%2").arg(1 + i / 24, 2, 10, QChar(u'0')).arg(i % 24 * 10000, 6, 10, QChar(u'0'));
-    node->SetOnetimeBasicInfo(i + 1, kNodeVGN, QStringLiteral("X_%1(%2)").arg(i + 1, 3, 10, QChar(u'0')).arg(time),
-                              nullptr);
-    auto* vgn = static_cast<_stVGNAxisInfo*>(node->GetAdjustDataObject());
-    vgn->SystemNo1 = 1;
-    vgn->AxisNo1 = 1;
-    vgn->AxisName1 = QStringLiteral("X");
-    vgn->CommonParam.SV005Adjusted = QStringLiteral("150");
-    const std::string& rows = Rows(i);
-    node->SetSampledData(rows.data(), static_cast<int>(rows.size()));
-    project.AddOneTimeObject(node);
+    benchsupport::AddVgnNode(project, buffer, i + 1, QStringLiteral("X_%1(%2)").arg(i + 1, 3, 10, QChar(u'0')).arg(time),
+                             Rows(i));
   }
   project.WaitNcBasicInfoSaved();
   if (state) state->ResumeTiming();

@@ -21,6 +21,7 @@
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
+#include "bench_vgn_node.h"
 #include "median_reporter.h"
 #include "platform/folders.h"
 
@@ -50,26 +51,15 @@ bool WriteProject(const QString& file) {
   char* buffer = reinterpret_cast<char*>(mng.GetTempBuffer());
   std::string rows;
   for (int i = 0; i < kNodes; ++i) {
-    auto* node = new CKYR2ViewOneTimeAdjustData(project.GetNcSysInfo());
-    project.SetFilePtrAndDataMap(node);
-    node->SetBuffer(buffer);
     // One node a minute from 1 January on: distinct stamps of a valid time.
-    const int minute = i;
     const QString time = QStringLiteral("2401%1%2%3")
-                             .arg(1 + minute / 1440, 2, 10, QChar(u'0'))
-                             .arg(minute / 60 % 24, 2, 10, QChar(u'0'))
-                             .arg(minute % 60 * 100, 4, 10, QChar(u'0'));
-    node->SetOnetimeBasicInfo(i + 1, kNodeVGN, QStringLiteral("X_%1(%2)").arg(i + 1, 5, 10, QChar(u'0')).arg(time),
-                              nullptr);
-    auto* vgn = static_cast<_stVGNAxisInfo*>(node->GetAdjustDataObject());
-    vgn->SystemNo1 = 1;
-    vgn->AxisNo1 = 1;
-    vgn->AxisName1 = QStringLiteral("X");
-    vgn->CommonParam.SV005Adjusted = QStringLiteral("150");
+                             .arg(1 + i / 1440, 2, 10, QChar(u'0'))
+                             .arg(i / 60 % 24, 2, 10, QChar(u'0'))
+                             .arg(i % 60 * 100, 4, 10, QChar(u'0'));
     rows.clear();
     for (int r = 0; r < 20; ++r) rows += std::to_string(r) + "," + std::to_string((r * 37 + i) % 1000) + "\n";
-    node->SetSampledData(rows.data(), static_cast<int>(rows.size()));
-    project.AddOneTimeObject(node);
+    benchsupport::AddVgnNode(project, buffer, i + 1, QStringLiteral("X_%1(%2)").arg(i + 1, 5, 10, QChar(u'0')).arg(time),
+                             rows);
   }
   project.WaitNcBasicInfoSaved();
   const int saved = mng.SaveProject(id);
