@@ -229,7 +229,7 @@ std::string CheckNcNumbers(CKYR2VIEWStgDataFile& stg) {
   stg.GetChildList(nc, names);
   for (const QString& name : names) {
     _Node* node = stg.GetChild(name, nc);
-    if (!node || !node->pStm) continue;
+    if (!node || !node->IsStream()) continue;
     std::uint32_t length = 0;
     if (stg.Read(node, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &length) != 0) {
       return "damaged: the stream NCBasicInfo/" + Escaped(name) + " cannot be read";

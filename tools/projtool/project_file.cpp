@@ -20,7 +20,7 @@ std::string WhyNotAProjectFile(const QString& file) {
   CKYR2VIEWStgDataFile stg;
   if (stg.OpenReadOnly(file) != 0) return "";
   _Node* version = stg.GetChild(QStringLiteral("SWVer"), nullptr);
-  const bool found = version && version->pStm;
+  const bool found = version && version->IsStream();
   stg.Close();
   return found ? "" : "not a project: the file holds no version block (SWVer)";
 }
