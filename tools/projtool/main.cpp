@@ -171,13 +171,20 @@ void ListNode(CKYR2VIEWStgDataFile& stg, _Node* node, int depth) {
   }
 }
 
+// The tree of the file, then the nodes when it opens as a project: the
+// project's own container gives the tree, so that the file is read once.
 int Ls(const QString& file) {
   if (std::string why = projtool::WhyNotAFile(file); !why.empty()) return Fail("open", file, why);
+  CKYR2ViewDataMng mng;
+  if (const int id = mng.OpenProjectReadOnly(file, nullptr); id != -1) {
+    CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
+    ListNode(project.GetStgDataFile(), nullptr, 0);
+    projtool::ListNodes(project, [](const QString& line) { Print(Escaped(line)); });
+    return cli::kExitOk;
+  }
   CKYR2VIEWStgDataFile stg;
   if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return Fail("open", file, cli::StorageErrorText(code));
   ListNode(stg, nullptr, 0);
-  stg.Close();
-  projtool::ListNodes(file, [](const QString& line) { Print(Escaped(line)); });
   return cli::kExitOk;
 }
 
