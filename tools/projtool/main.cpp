@@ -210,17 +210,26 @@ CKYR2ViewProjectData* OpenForLooking(CKYR2ViewDataMng& mng, const QString& file,
     *exit = Fail("open", file, why);
     return nullptr;
   }
-  if (std::string why = projtool::WhyNotAProjectFile(file); !why.empty()) {
+  if (std::string why = projtool::WhyNotAFile(file); !why.empty()) {
     *exit = Fail("open", file, why);
     return nullptr;
   }
+  // A read-only open changes nothing, so the version block is looked for
+  // in the project's own container, and the file is read once.
   std::uint32_t code = 0;
   const int id = mng.OpenProjectReadOnly(file, &code);
   if (id == -1) {
-    *exit = Fail("open", file, code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file));
+    std::string why = projtool::WhyNotAProjectFile(file);
+    if (why.empty()) why = code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file);
+    *exit = Fail("open", file, why);
     return nullptr;
   }
-  return mng.GetProjectDataPointer(id);
+  CKYR2ViewProjectData* project = mng.GetProjectDataPointer(id);
+  if (std::string why = projtool::WhyNoVersionBlock(project->GetStgDataFile()); !why.empty()) {
+    *exit = Fail("open", file, why);
+    return nullptr;
+  }
+  return project;
 }
 
 // The number streams of the NC information must hold whole numbers (the

@@ -1,5 +1,6 @@
 #include "project_file.h"
 
+#include "KYR2VIEWStgDataFile.h"
 #include "cli/command_line.h"
 
 #include <platform/storage/storage.h>
@@ -9,6 +10,13 @@
 #include <cerrno>
 
 namespace projtool {
+
+namespace {
+
+const std::u16string kVersionBlock = u"SWVer";
+const char kNoVersionBlock[] = "not a project: the file holds no version block (SWVer)";
+
+}  // namespace
 
 std::string WhyNotAFile(const QString& file) {
   struct stat info {};
@@ -28,9 +36,14 @@ std::string WhyNotAProjectFile(const QString& file) {
   }
   StatStg element;
   while (elements->Next(&element) == S_OK) {
-    if (element.type == STGTY_STREAM && element.name == u"SWVer") return "";
+    if (element.type == STGTY_STREAM && element.name == kVersionBlock) return "";
   }
-  return "not a project: the file holds no version block (SWVer)";
+  return kNoVersionBlock;
+}
+
+std::string WhyNoVersionBlock(CKYR2VIEWStgDataFile& stg) {
+  _Node* version = stg.GetChild(QString::fromStdU16String(kVersionBlock), nullptr);
+  return version && version->IsStream() ? "" : kNoVersionBlock;
 }
 
 }  // namespace projtool
