@@ -30,28 +30,37 @@
 
 inline constexpr std::uint32_t kStgFail = 0xFFFFFFFFu;
 
+// The name lookups of a node of many children; made by the container at
+// the first lookup among them.
+struct _NodeIndex;
+
 // One element of the tree; made and freed only by the container.
 struct _Node {
-  _Node() = default;
+  _Node();
   ~_Node();
   _Node(const _Node&) = delete;
   _Node& operator=(const _Node&) = delete;
 
+  // A stream, also one not opened yet.
+  bool IsStream() const { return pStm != nullptr || iType == static_cast<int>(platform::storage::STGTY_STREAM); }
+
   QString strName;                                       // "RootNode" for the root
   std::shared_ptr<platform::storage::Storage> pStg;      // kind 1 and the root
-  std::shared_ptr<platform::storage::Stream> pStm;       // kind 2
-  std::uint32_t iDataLen = 0;  // stream length when read, then the bytes last written
+  // Kind 2 once written or created; a stream of the file is opened by its
+  // first write, and a read takes a handle of its own for the read only.
+  std::shared_ptr<platform::storage::Stream> pStm;
+  std::uint32_t iDataLen = 0;  // stream length as listed, then the bytes last written
   int iType = 0;               // 1 storage, 2 stream as enumerated; 0 root and new elements
+  _Node* pParent = nullptr;    // null for the root
   _Node* pPrev = nullptr;      // previous sibling
   std::unique_ptr<_Node> pNext;   // next sibling (owned)
   std::unique_ptr<_Node> pChild;  // first child (owned)
   _Node* pLastChild = nullptr;    // last child, so that appending is O(1)
-  // The children by name (the first of each exact name) and their count by
-  // case-folded name, so that a lookup or the existence test of a create
-  // never walks the siblings: a node of 100,000 children opens in linear time.
-  QHash<QString, _Node*> childByName;
-  QHash<QString, int> childFoldedCount;
-  std::unique_ptr<platform::storage::EnumStatStg> pEnum;  // lister of the children
+  int nChildren = 0;
+  // Among few children a lookup walks them; a node of more keeps them by
+  // name (the first of each exact name) and their count by case-folded
+  // name, so that a node of 100,000 children opens in linear time.
+  std::unique_ptr<_NodeIndex> pIndex;
 };
 
 class CKYR2VIEWStgDataFile {
@@ -147,6 +156,10 @@ class CKYR2VIEWStgDataFile {
   _Node* ParentOrRoot(_Node* parent) { return parent ? parent : m_pRoot.get(); }
   void Append(_Node* parent, std::unique_ptr<_Node> child);
   std::unique_ptr<_Node> Unlink(_Node* parent, _Node* child);
+  _Node* FindChild(_Node* parent, const QString& name);
+  _NodeIndex& IndexOf(_Node* parent);
+  // A handle of the stream for reading: its own, or one for this read only.
+  std::shared_ptr<platform::storage::Stream> ReadHandle(_Node* node);
   std::uint32_t DeleteLocked(const QString& name, _Node* parent);
   std::uint32_t CommitRoot(std::uint32_t flags);
   std::uint32_t DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,

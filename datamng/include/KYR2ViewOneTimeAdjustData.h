@@ -159,8 +159,11 @@ class CKYR2ViewOneTimeAdjustData {
   CKYR2ViewOneTimeAdjustData& operator=(const CKYR2ViewOneTimeAdjustData&) = delete;
 
   // Identity.
-  void SetDataID(int id) { m_nDataID = id; }
+  void SetDataID(int id);
   int GetNodeID() const { return m_nDataID; }
+  // How often any node's data ID has changed, so that lookups by ID know
+  // when the IDs they noted may be stale.
+  static std::uint64_t DataIdChanges();
   void SetProjectID(int id) { m_nProjectID = id; }
   int GetProjectID() const { return m_nProjectID; }
   void SetCreatType(CREAT_TYPE type) { m_nCreatType = type; }

@@ -41,6 +41,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -266,6 +267,10 @@ class CKYR2ViewProjectData {
   const std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>>* CompareList(int functionKind) const;
   // A node bound to this project's NC information, container, kind table and buffer.
   std::unique_ptr<CKYR2ViewOneTimeAdjustData> MakeBoundNode();
+  // The first listed node of the data ID, or null.
+  CKYR2ViewOneTimeAdjustData* FindListedNode(int dataId) const;
+  // Called whenever nodes leave m_arrNodes.
+  void ForgetNodePositions();
   // A storage name under the parent storage that no element and no listed
   // node uses: the wanted one, else the current time counted on by seconds.
   QString FreeStorageName(const QString& wanted, const QString& parentName, int nodeType) const;
@@ -286,6 +291,13 @@ class CKYR2ViewProjectData {
   QString m_strLastFRAxisName;
   QStringList m_arrOpenFailNodes;
   std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrNodes;
+  // Where each data ID stands in m_arrNodes (the first node of it), so that
+  // finding the nodes of a project one by one costs O(n), not O(n^2). Taken
+  // again at a miss, after a node left the list, and after any data ID
+  // changed; nodes appended meanwhile stand behind every noted one.
+  mutable std::unordered_map<int, std::size_t> m_nodePositions;
+  mutable std::uint64_t m_nNodePositionsIdChanges = 0;  // DataIdChanges() when they were taken
+  mutable std::mutex m_nodePositionsLock;
   std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrCompareArbitrary;
   std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrCompareTime;
   std::vector<std::unique_ptr<CKYR2ViewOneTimeAdjustData>> m_arrCompareCircle;

@@ -5,6 +5,8 @@
 
 #include <platform/numbers.h>
 
+#include <QVarLengthArray>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +21,11 @@ constexpr std::uint32_t kFileMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 // Children are created without STGM_CREATE: a name the storage already holds
 // (it compares without letter case) is reported, never replaced.
 constexpr std::uint32_t kChildMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+// Reads take their handle of a stream with this mode, also in a file open for writing.
+constexpr std::uint32_t kReadMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
+// A node of at most this many children is searched by walking them; a node
+// of more gets its index at the first lookup.
+constexpr int kWalkedChildren = 16;
 // Streams of at most this many bytes are never compressed.
 constexpr std::uint32_t kZipMinimum = 5;
 // What a failure line shows of the caller's data.
@@ -32,21 +39,45 @@ std::filesystem::path PathOf(const QString& path) { return std::filesystem::path
 
 bool IsReservedName(const QString& name) { return name.size() == 1 && name.at(0) == QChar(1); }
 
-// The key under which names that compare equal without letter case meet:
-// each code point folded as QString::compare(Qt::CaseInsensitive) folds it.
+// Each code point of a name as QString::toUcs4 reads it (a surrogate pair
+// joined, a lone surrogate U+FFFD), case-folded as
+// QString::compare(Qt::CaseInsensitive) folds it.
+template <class Visit>
+void ForEachFoldedCodePoint(QStringView name, Visit visit) {
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t unit = name[i].unicode();
+    char32_t code = unit;
+    if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode())) {
+      code = QChar::surrogateToUcs4(unit, name[++i].unicode());
+    } else if (QChar::isSurrogate(unit)) {
+      code = QChar::ReplacementCharacter;
+    }
+    visit(QChar::toCaseFolded(code));
+  }
+}
+
+// The key under which names that compare equal without letter case meet.
 QString FoldedName(const QString& name) {
   QString folded;
   folded.reserve(name.size());
-  for (const char32_t c : name.toUcs4()) {
-    const char32_t f = QChar::toCaseFolded(c);
+  ForEachFoldedCodePoint(name, [&folded](char32_t f) {
     if (QChar::requiresSurrogates(f)) {
       folded.append(QChar(QChar::highSurrogate(f)));
       folded.append(QChar(QChar::lowSurrogate(f)));
     } else {
       folded.append(QChar(static_cast<char16_t>(f)));
     }
-  }
+  });
   return folded;
+}
+
+// Whether two names have the same FoldedName, without making either.
+bool SameFoldedName(QStringView a, QStringView b) {
+  QVarLengthArray<char32_t, 32> left;
+  QVarLengthArray<char32_t, 32> right;
+  ForEachFoldedCodePoint(a, [&left](char32_t f) { left.append(f); });
+  ForEachFoldedCodePoint(b, [&right](char32_t f) { right.append(f); });
+  return left == right;
 }
 
 // The RAII form of the nesting counter of Delete.
@@ -62,6 +93,15 @@ class DepthGuard {
 };
 
 }  // namespace
+
+// The children of a node by exact name (the first of each name, the one a
+// walk along the siblings finds) and their count by case-folded name.
+struct _NodeIndex {
+  QHash<QString, _Node*> byName;
+  QHash<QString, int> foldedCount;
+};
+
+_Node::_Node() = default;
 
 _Node::~_Node() {
   // Siblings are freed one after another, not by recursion along the list.
@@ -139,6 +179,7 @@ void CKYR2VIEWStgDataFile::Close() {
 void CKYR2VIEWStgDataFile::Append(_Node* parent, std::unique_ptr<_Node> child) {
   _Node* raw = child.get();
   _Node* last = parent->pLastChild;
+  raw->pParent = parent;
   raw->pPrev = last;
   if (last) {
     last->pNext = std::move(child);
@@ -146,10 +187,12 @@ void CKYR2VIEWStgDataFile::Append(_Node* parent, std::unique_ptr<_Node> child) {
     parent->pChild = std::move(child);
   }
   parent->pLastChild = raw;
-  // A name twice (only a crafted file holds that) keeps its first node, the
-  // one a walk along the siblings finds.
-  if (!parent->childByName.contains(raw->strName)) parent->childByName.insert(raw->strName, raw);
-  ++parent->childFoldedCount[FoldedName(raw->strName)];
+  ++parent->nChildren;
+  if (_NodeIndex* index = parent->pIndex.get()) {
+    // A name twice (only a crafted file holds that) keeps its first node.
+    if (!index->byName.contains(raw->strName)) index->byName.insert(raw->strName, raw);
+    ++index->foldedCount[FoldedName(raw->strName)];
+  }
 }
 
 std::unique_ptr<_Node> CKYR2VIEWStgDataFile::Unlink(_Node* parent, _Node* child) {
@@ -159,28 +202,53 @@ std::unique_ptr<_Node> CKYR2VIEWStgDataFile::Unlink(_Node* parent, _Node* child)
   if (owner) owner->pPrev = child->pPrev;
   if (parent->pLastChild == child) parent->pLastChild = child->pPrev;
   taken->pPrev = nullptr;
+  taken->pParent = nullptr;
+  --parent->nChildren;
+  _NodeIndex* index = parent->pIndex.get();
+  if (!index) return taken;
   const QString folded = FoldedName(child->strName);
-  const int left = --parent->childFoldedCount[folded];
-  if (left <= 0) parent->childFoldedCount.remove(folded);
-  if (parent->childByName.value(child->strName) == child) {
-    parent->childByName.remove(child->strName);
+  const int left = --index->foldedCount[folded];
+  if (left <= 0) index->foldedCount.remove(folded);
+  if (index->byName.value(child->strName) == child) {
+    index->byName.remove(child->strName);
     // Another sibling of the same name can exist only beside one of the
     // same folded name.
     if (left > 0)
       for (_Node* other = parent->pChild.get(); other; other = other->pNext.get())
         if (other->strName == child->strName) {
-          parent->childByName.insert(other->strName, other);
+          index->byName.insert(other->strName, other);
           break;
         }
   }
   return taken;
 }
 
+_NodeIndex& CKYR2VIEWStgDataFile::IndexOf(_Node* parent) {
+  if (!parent->pIndex) {
+    auto index = std::make_unique<_NodeIndex>();
+    index->byName.reserve(parent->nChildren);
+    index->foldedCount.reserve(parent->nChildren);
+    for (_Node* child = parent->pChild.get(); child; child = child->pNext.get()) {
+      if (!index->byName.contains(child->strName)) index->byName.insert(child->strName, child);
+      ++index->foldedCount[FoldedName(child->strName)];
+    }
+    parent->pIndex = std::move(index);
+  }
+  return *parent->pIndex;
+}
+
+_Node* CKYR2VIEWStgDataFile::FindChild(_Node* parent, const QString& name) {
+  if (parent->nChildren > kWalkedChildren) return IndexOf(parent).byName.value(name, nullptr);
+  for (_Node* child = parent->pChild.get(); child; child = child->pNext.get())
+    if (child->strName == name) return child;
+  return nullptr;
+}
+
 void CKYR2VIEWStgDataFile::ReleaseChildren(_Node* node) {
-  node->childByName.clear();
-  node->childFoldedCount.clear();
+  node->pIndex.reset();
   node->pChild.reset();
   node->pLastChild = nullptr;
+  node->nChildren = 0;
 }
 
 _Node* CKYR2VIEWStgDataFile::GetLastChild(_Node* parent) {
@@ -208,7 +276,10 @@ int CKYR2VIEWStgDataFile::IsExist(const QString& name, _Node* parent) {
   _Node* node = ParentOrRoot(parent);
   if (!node) return 1;
   // The storage compares names without letter case, so the tree does too.
-  return node->childFoldedCount.contains(FoldedName(name)) ? 1 : 0;
+  if (node->nChildren > kWalkedChildren) return IndexOf(node).foldedCount.contains(FoldedName(name)) ? 1 : 0;
+  for (_Node* child = node->pChild.get(); child; child = child->pNext.get())
+    if (SameFoldedName(child->strName, name)) return 1;
+  return 0;
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
@@ -217,41 +288,44 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->Input Invalid");
     return kStgFail;
   }
-  if (Failed(parent->pStg->EnumElements(&parent->pEnum))) {
+  std::unique_ptr<EnumStatStg> elements;
+  if (Failed(parent->pStg->EnumElements(&elements))) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->EnumElements()");
     return kStgFail;
   }
-  const std::uint32_t mode = m_bReadOnly ? (STGM_SHARE_EXCLUSIVE | STGM_READ) : kChildMode;
+  const std::uint32_t mode = m_bReadOnly ? kReadMode : kChildMode;
   StatStg element;
-  while (parent->pEnum->Next(&element) == S_OK) {
+  while (elements->Next(&element) == S_OK) {
+    if (element.type != STGTY_STORAGE && element.type != STGTY_STREAM) continue;
     auto child = std::make_unique<_Node>();
     child->strName = QString::fromStdU16String(element.name);
     child->iType = static_cast<int>(element.type);
-    if (element.type == STGTY_STORAGE) {
-      if (Failed(parent->pStg->OpenStorage(element.name, mode, &child->pStg))) {
-        Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
-        return kStgFail;
-      }
-      _Node* raw = child.get();
+    if (element.type == STGTY_STREAM) {
+      // Streams are opened when they are used: the listing gives the length.
+      child->iDataLen = static_cast<std::uint32_t>(element.size);
       Append(parent, std::move(child));
-      // A subtree that fails to read stays partly read; the outer levels go on.
-      OpenChild(raw);
       continue;
     }
-    if (element.type != STGTY_STREAM) continue;
-    if (Failed(parent->pStg->OpenStream(element.name, mode, &child->pStm))) {
-      Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStream()->'%s'", Utf8(child->strName).c_str());
+    if (Failed(parent->pStg->OpenStorage(element.name, mode, &child->pStg))) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
       return kStgFail;
     }
-    StatStg stat;
-    if (Failed(child->pStm->Stat(&stat, STATFLAG_NONAME))) {
-      Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->Stat()");
-      return kStgFail;
-    }
-    child->iDataLen = static_cast<std::uint32_t>(stat.size);
+    _Node* raw = child.get();
     Append(parent, std::move(child));
+    // A subtree that fails to read stays partly read; the outer levels go on.
+    OpenChild(raw);
   }
   return 0;
+}
+
+std::shared_ptr<Stream> CKYR2VIEWStgDataFile::ReadHandle(_Node* node) {
+  if (node->pStm) return node->pStm;
+  std::shared_ptr<Stream> stream;
+  _Node* parent = node->pParent;
+  if (!parent || !parent->pStg || Failed(parent->pStg->OpenStream(node->strName.toStdU16String(), kReadMode, &stream))) {
+    return nullptr;
+  }
+  return stream;
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::CreateChild(const QString& name, int kind, _Node* parent, _Node** out) {
@@ -291,7 +365,7 @@ _Node* CKYR2VIEWStgDataFile::GetChild(const QString& name, _Node* parent) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::GetChild()->Input Invalid");
     return nullptr;
   }
-  return ParentOrRoot(parent)->childByName.value(name, nullptr);
+  return FindChild(ParentOrRoot(parent), name);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::GetChildList(_Node* node, QStringList& names) {
@@ -314,7 +388,7 @@ std::uint32_t CKYR2VIEWStgDataFile::DeleteLocked(const QString& name, _Node* par
     return kStgFail;
   }
   _Node* node = ParentOrRoot(parent);
-  _Node* found = node->childByName.value(name, nullptr);
+  _Node* found = FindChild(node, name);
   if (!found) return 0;
   QStringList names;
   GetChildList(found, names);
@@ -369,7 +443,7 @@ std::uint32_t CKYR2VIEWStgDataFile::Rename(const QString& oldName, const QString
 std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std::uint32_t capacity,
                                          std::uint32_t* length) {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  if (!node || !node->pStm || IsReservedName(node->strName) || !buffer) {
+  if (!node || !node->IsStream() || IsReservedName(node->strName) || !buffer) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->Input Invalid");
     return kStgFail;
   }
@@ -380,12 +454,17 @@ std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std:
     Log()->Write("NodeName:%s,iLen:%u,Capacity:%u", Utf8(node->strName).c_str(), stored, capacity);
     return kStgFail;
   }
-  if (Failed(node->pStm->Seek(0, STREAM_SEEK_SET, nullptr))) {
+  const std::shared_ptr<Stream> stream = ReadHandle(node);
+  if (!stream) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->OpenStream()->'%s'", Utf8(node->strName).c_str());
+    return kStgFail;
+  }
+  if (Failed(stream->Seek(0, STREAM_SEEK_SET, nullptr))) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Seek()");
     return kStgFail;
   }
   std::uint32_t got = 0;
-  if (Failed(node->pStm->Read(buffer, stored, &got))) {
+  if (Failed(stream->Read(buffer, stored, &got))) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Read()");
     return kStgFail;
   }
@@ -403,12 +482,13 @@ std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std:
 
 std::uint32_t CKYR2VIEWStgDataFile::GetContentLength(_Node* node) {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  if (!node || !node->pStm) return 0;
+  if (!node || !node->IsStream()) return 0;
   const std::uint32_t stored = node->iDataLen;
   if (IsZip() != 1 || stored <= kZipMinimum) return stored;
   std::uint8_t count[4] = {};
   std::uint32_t got = 0;
-  if (Failed(node->pStm->Seek(0, STREAM_SEEK_SET, nullptr)) || Failed(node->pStm->Read(count, 4, &got)) || got != 4) {
+  const std::shared_ptr<Stream> stream = ReadHandle(node);
+  if (!stream || Failed(stream->Seek(0, STREAM_SEEK_SET, nullptr)) || Failed(stream->Read(count, 4, &got)) || got != 4) {
     return 0;
   }
   const std::uint32_t decoded = static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
@@ -443,8 +523,16 @@ std::uint32_t CKYR2VIEWStgDataFile::DecodeInto(std::uint8_t* buffer, std::uint32
 
 std::uint32_t CKYR2VIEWStgDataFile::Write(_Node* node, const std::uint8_t* data, std::uint32_t length) {
   std::lock_guard<std::recursive_mutex> lock(m_csLock);
-  if (!node || !node->pStm || IsReservedName(node->strName) || !data) {
+  if (!node || !node->IsStream() || IsReservedName(node->strName) || !data) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->Input Invalid");
+    return kStgFail;
+  }
+  // A stream of the file keeps the handle of its first write.
+  if (!node->pStm && (!node->pParent || !node->pParent->pStg ||
+                      Failed(node->pParent->pStg->OpenStream(node->strName.toStdU16String(),
+                                                             m_bReadOnly ? kReadMode : kChildMode, &node->pStm)))) {
+    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Write()->OpenStream()->'%s'", Utf8(node->strName).c_str());
+    m_bUncommittedFailure = true;
     return kStgFail;
   }
   if (Failed(node->pStm->SetSize(length))) {

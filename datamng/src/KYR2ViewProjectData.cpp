@@ -39,6 +39,7 @@ CKYR2ViewProjectData::~CKYR2ViewProjectData() {
 void CKYR2ViewProjectData::Release() {
   m_arrAllPrm.clear();
   m_arrNodes.clear();
+  ForgetNodePositions();
   m_arrCompareArbitrary.clear();
   m_arrCompareTime.clear();
   m_arrCompareCircle.clear();

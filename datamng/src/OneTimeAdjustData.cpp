@@ -6,6 +6,7 @@
 #include "AdjustParamKey.h"
 #include "TextValueUtils.h"
 
+#include <atomic>
 #include <limits>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +75,19 @@ void CKYR2ViewOneTimeAdjustData::SetNCSAMPSrcData(char* data) {
   m_pNCSAMPSrcData = data;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_dataIdChanges{0};
+}  // namespace
+
+std::uint64_t CKYR2ViewOneTimeAdjustData::DataIdChanges() { return g_dataIdChanges.load(); }
+
+void CKYR2ViewOneTimeAdjustData::SetDataID(int id) {
+  if (id != m_nDataID) ++g_dataIdChanges;
+  m_nDataID = id;
+}
+
 void CKYR2ViewOneTimeAdjustData::SetAdjustBasicInfo(int dataId, const QString& displayName) {
-  m_nDataID = dataId;
+  SetDataID(dataId);
   QString rest = displayName;
   const qsizetype open = rest.lastIndexOf(u'(');
   if (open >= 0) {

@@ -78,7 +78,7 @@ void CKYR2ViewOneTimeAdjustData::DeepCopy(const CKYR2ViewOneTimeAdjustData* sour
   CreateAdjustDataObject(source->m_nNodeType);
   const auto has = [flags](int bit) { return (flags & bit) != 0; };
   if (has(4)) {
-    m_nDataID = source->m_nDataID;
+    SetDataID(source->m_nDataID);
     m_strAdjustAxisName = source->m_strAdjustAxisName;
     m_strNodeSerialNumber = source->m_strNodeSerialNumber;
     m_strAdjustTime = source->m_strAdjustTime;

@@ -13,8 +13,11 @@
 #include <lang/language_resource.h>
 #include <platform/numbers.h>
 
+#include <QVarLengthArray>
+
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -156,15 +159,62 @@ int CKYR2ViewOneTimeAdjustData::GetParams(const QStringList& names, QStringList*
   return 1;
 }
 
-int CKYR2ViewOneTimeAdjustData::SetAllParamData(void* block, const QString& text) {
-  QStringList names;
-  QStringList values;
-  if (!ParseParamValue(text, names, values)) return 0;
-  for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
-    int kind = -1;
-    void* field = GetParamPValue(names[i], kind, block);
-    if (field && !values[i].isEmpty()) SetData(field, kind, values[i]);
+namespace {
+
+// One "KEY:value" item of a stored parameter list.
+struct StoredParam {
+  QStringView key;
+  QStringView value;
+};
+
+// The items of a stored parameter list in their order (the text split at
+// ",", each item at its first ":"; an item without ":" names no key).
+QVarLengthArray<StoredParam, 64> SplitStoredParams(QStringView text) {
+  QVarLengthArray<StoredParam, 64> items;
+  for (qsizetype begin = 0; begin < text.size();) {
+    qsizetype comma = text.indexOf(u',', begin);
+    if (comma < 0) comma = text.size();
+    const QStringView item = text.sliced(begin, comma - begin);
+    if (const qsizetype colon = item.indexOf(u':'); colon >= 0) {
+      items.append({item.first(colon), item.sliced(colon + 1)});
+    }
+    begin = comma + 1;
   }
+  return items;
+}
+
+// The value of each parameter row of the run in the stored list, in the
+// run's order: that of the first item of the row's key ("SV005" never takes
+// "XSV005:"), empty when no item has it. Keys hold no "," or ":", so this is
+// the value after the first "KEY:" that begins the text or follows a ",".
+template <class Visit>
+void ForEachParamValue(std::span<const _stAdjustParamKey> run, QStringView text, Visit visit) {
+  const QVarLengthArray<StoredParam, 64> items = SplitStoredParams(text);
+  for (const _stAdjustParamKey& row : run) {
+    if (row.iRowKind != 1) continue;
+    const QStringView key = row.Key();
+    QStringView value;
+    for (const StoredParam& item : items) {
+      if (item.key == key) {
+        value = item.value;
+        break;
+      }
+    }
+    visit(key, value);
+  }
+}
+
+}  // namespace
+
+int CKYR2ViewOneTimeAdjustData::SetAllParamData(void* block, const QString& text) {
+  if (text.isEmpty()) return 0;
+  ForEachParamValue(GetParamKeyRun(GetParamType()), text, [&](QStringView key, QStringView value) {
+    if (value.isEmpty()) return;
+    int kind = -1;
+    // The key names a row of the constant table: no copy is made of it.
+    void* field = GetParamPValue(QString::fromRawData(key.data(), key.size()), kind, block);
+    if (field) SetData(field, kind, value.toString());
+  });
   return 1;
 }
 
@@ -172,26 +222,10 @@ int CKYR2ViewOneTimeAdjustData::ParseParamValue(const QString& text, QStringList
   if (text.isEmpty()) return 0;
   names.clear();
   values.clear();
-  const QString list = text.endsWith(u',') ? text : text + u',';
-  for (const _stAdjustParamKey& row : GetParamKeyRun(GetParamType())) {
-    if (row.iRowKind != 1) continue;
-    const QString key = row.Key().toString();
-    // The key must stand whole: at the start of the text or after a ",",
-    // and followed by ":" (so that "SV005" never matches "XSV005:").
-    const QString needle = key + u':';
-    qsizetype at = list.startsWith(needle) ? 0 : -1;
-    if (at < 0) {
-      const qsizetype found = list.indexOf(u',' + needle);
-      if (found >= 0) at = found + 1;
-    }
-    QString value;
-    if (at >= 0) {
-      const qsizetype start = at + needle.size();
-      value = list.mid(start, list.indexOf(u',', start) - start);
-    }
-    names.append(key);
-    values.append(value);
-  }
+  ForEachParamValue(GetParamKeyRun(GetParamType()), text, [&](QStringView key, QStringView value) {
+    names.append(key.toString());
+    values.append(value.toString());
+  });
   return 1;
 }
 

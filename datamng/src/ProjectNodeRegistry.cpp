@@ -93,11 +93,31 @@ void CKYR2ViewProjectData::SetFilePtrAndDataMap(CKYR2ViewOneTimeAdjustData* node
   node->SetOpenDataMap(NodeKindCodeTable);
 }
 
-CKYR2ViewOneTimeAdjustData* CKYR2ViewProjectData::GetOneTimeAdjustData(int dataId) const {
-  for (const auto& node : m_arrNodes) {
-    if (node && node->GetNodeID() == dataId) return node.get();
+CKYR2ViewOneTimeAdjustData* CKYR2ViewProjectData::FindListedNode(int dataId) const {
+  std::lock_guard<std::mutex> lock(m_nodePositionsLock);
+  const std::uint64_t idChanges = CKYR2ViewOneTimeAdjustData::DataIdChanges();
+  auto at = m_nodePositions.find(dataId);
+  if (idChanges == m_nNodePositionsIdChanges && at != m_nodePositions.end() && at->second < m_arrNodes.size() &&
+      m_arrNodes[at->second] && m_arrNodes[at->second]->GetNodeID() == dataId) {
+    return m_arrNodes[at->second].get();
   }
-  return nullptr;
+  m_nodePositions.clear();
+  m_nodePositions.reserve(m_arrNodes.size());
+  m_nNodePositionsIdChanges = idChanges;
+  for (std::size_t i = 0; i < m_arrNodes.size(); ++i) {
+    if (m_arrNodes[i]) m_nodePositions.try_emplace(m_arrNodes[i]->GetNodeID(), i);
+  }
+  at = m_nodePositions.find(dataId);
+  return at != m_nodePositions.end() ? m_arrNodes[at->second].get() : nullptr;
+}
+
+void CKYR2ViewProjectData::ForgetNodePositions() {
+  std::lock_guard<std::mutex> lock(m_nodePositionsLock);
+  if (!m_nodePositions.empty()) m_nodePositions.clear();
+}
+
+CKYR2ViewOneTimeAdjustData* CKYR2ViewProjectData::GetOneTimeAdjustData(int dataId) const {
+  return FindListedNode(dataId);
 }
 
 CKYR2ViewOneTimeAdjustData* CKYR2ViewProjectData::GetOneTimeAt(int index) const {
@@ -140,11 +160,8 @@ int CKYR2ViewProjectData::GetAllParamsOneTimePtr(int dataId, QList<CKYR2ViewOneT
 }
 
 int CKYR2ViewProjectData::OpenNodeData(int dataId) {
-  for (const auto& node : m_arrNodes) {
-    if (!node) return 0;
-    if (node->GetNodeID() == dataId) return node->OpenAdjustData(1);
-  }
-  return 1;
+  CKYR2ViewOneTimeAdjustData* node = FindListedNode(dataId);
+  return node ? node->OpenAdjustData(1) : 1;
 }
 
 void CKYR2ViewProjectData::SetProjectMaxNodeID() {
@@ -264,6 +281,7 @@ int CKYR2ViewProjectData::OpenAllAdjustNode(const QString& kindName) {
     if (!opened || IsOpenInvalidDevelopNode(raw, developerMode)) {
       if (!opened) m_arrOpenFailNodes.append(failure);
       m_arrNodes.pop_back();
+      ForgetNodePositions();
       --m_nLastDataID;
       continue;
     }
@@ -431,7 +449,10 @@ int CKYR2ViewProjectData::ModifyMeasureSetting(CKYR2ViewOneTimeAdjustData* node)
 
 void CKYR2ViewProjectData::DeleteOneTimeObject(CKYR2ViewOneTimeAdjustData* node) {
   auto it = std::find_if(m_arrNodes.begin(), m_arrNodes.end(), [node](const auto& n) { return n.get() == node; });
-  if (node && it != m_arrNodes.end()) m_arrNodes.erase(it);
+  if (node && it != m_arrNodes.end()) {
+    m_arrNodes.erase(it);
+    ForgetNodePositions();
+  }
 }
 
 int CKYR2ViewProjectData::DeleteNodeInfo(int dataId) {
@@ -440,6 +461,7 @@ int CKYR2ViewProjectData::DeleteNodeInfo(int dataId) {
     if (!*it) return 0;
     if ((*it)->GetNodeID() == dataId) {
       m_arrNodes.erase(it);
+      ForgetNodePositions();
       break;
     }
   }

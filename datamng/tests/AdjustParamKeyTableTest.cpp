@@ -196,4 +196,13 @@ TEST(AdjustParamKeyTable, KeysKeepTheirWrittenForms) {
   EXPECT_NE(FindRow({8, 1, -1, u"#3039 taps22", 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0), nullptr);
 }
 
+// Stored parameter texts are "KEY:value" items split at ",": a key holding
+// "," or ":" could not be read back.
+TEST(AdjustParamKeyTable, KeysHoldNoSeparator) {
+  for (const _stAdjustParamKey& row : AdjustParamKeyTable) {
+    if (!row.szKey) continue;
+    EXPECT_FALSE(row.Key().contains(u',') || row.Key().contains(u':')) << row.Key().toString().toStdString();
+  }
+}
+
 }  // namespace

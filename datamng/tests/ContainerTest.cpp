@@ -402,6 +402,79 @@ TEST_F(Container, LookupsByNameFollowEveryChangeOfTheTree) {
   EXPECT_NE(stg_.GetChild(QString::fromUtf8("Ärger"), reopened), nullptr);
 }
 
+// A node of few children is searched by walking them and gets its index once
+// it has many: the answers stay the same while a node grows past that point
+// and shrinks below it again.
+TEST_F(Container, LookupsStayTheSameWhileANodeGrowsAndShrinks) {
+  _Node* parent = Make("P", 1);
+  std::vector<_Node*> nodes;
+  auto expectLookups = [&](const char* stage) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (!nodes[i]) continue;
+      const QString name = nodes[i]->strName;
+      EXPECT_EQ(stg_.GetChild(name, parent), nodes[i]) << stage << " " << name.toStdString();
+      EXPECT_EQ(stg_.GetChild(name.toLower(), parent), nullptr) << stage << " lookups stay exact";
+      _Node* out = nullptr;
+      EXPECT_EQ(stg_.CreateChild(name.toLower(), 2, parent, &out), 0u);
+      EXPECT_EQ(out, nullptr) << stage << " " << name.toStdString() << " is taken in any case";
+    }
+  };
+  for (int i = 0; i < 4; ++i) nodes.push_back(Make(QString("N%1").arg(i), 2, parent));
+  nodes.push_back(Make(QString::fromUtf8("Ärger\xF0\x90\x90\x80"), 2, parent));  // beyond ASCII and the BMP
+  expectLookups("few");
+  for (int i = 4; i < 40; ++i) nodes.push_back(Make(QString("N%1").arg(i), 2, parent));
+  expectLookups("many");
+  for (std::size_t i = 5; i < nodes.size(); ++i) {
+    ASSERT_EQ(stg_.Delete(nodes[i]->strName, parent), 0u);
+    nodes[i] = nullptr;
+  }
+  EXPECT_EQ(Children(parent).size(), 5);
+  expectLookups("few again");
+  // Made while few, found when many again.
+  for (int i = 0; i < 30; ++i) nodes.push_back(Make(QString("M%1").arg(i), 2, parent));
+  expectLookups("many again");
+  EXPECT_EQ(stg_.GetChild("N39", parent), nullptr) << "a deleted name stays free";
+  EXPECT_NE(Make("n39", 2, parent), nullptr);
+}
+
+// Streams are opened when they are first used; writing, reading, deleting and
+// renaming streams of a reopened file that nothing has touched yet.
+TEST_F(Container, StreamsOfAReopenedFileWorkWithoutAnEarlierRead) {
+  _Node* storage = Make("NC", 1);
+  for (const char* name : {"Write", "Read", "Gone", "Old"}) {
+    auto data = Bytes(std::string("text of ") + name);
+    ASSERT_EQ(stg_.Write(Make(name, 2, storage), data.data(), static_cast<std::uint32_t>(data.size())), 0u);
+  }
+  stg_.SetDataCommit();
+  stg_.Close();
+
+  ASSERT_EQ(stg_.Open(Q(file_)), 0u);
+  _Node* nc = stg_.GetChild("NC", nullptr);
+  ASSERT_NE(nc, nullptr);
+  _Node* read = stg_.GetChild("Read", nc);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->IsStream());
+  EXPECT_FALSE(nc->IsStream());
+  EXPECT_EQ(stg_.GetContentLength(read), 12u) << "the length the listing gave";
+  EXPECT_EQ(ReadText(read), "text of Read");
+  EXPECT_EQ(ReadText(read), "text of Read") << "read twice";
+  auto changed = Bytes("changed");
+  ASSERT_EQ(stg_.Write(stg_.GetChild("Write", nc), changed.data(), 7), 0u);
+  ASSERT_EQ(stg_.Write(read, changed.data(), 7), 0u) << "written after it was read";
+  EXPECT_EQ(ReadText(read), "changed");
+  ASSERT_EQ(stg_.Delete("Gone", nc), 0u);
+  ASSERT_EQ(stg_.Rename("Old", "New", nc), 0u);
+  EXPECT_EQ(ReadText(stg_.GetChild("New", nc)), "text of Old");
+  EXPECT_EQ(ReadText(nc), "<failed>") << "a storage is no stream";
+  stg_.SetDataCommit();
+  stg_.Close();
+
+  EXPECT_EQ(RawStream(file_, {"NC", "Write"}), "changed");
+  EXPECT_EQ(RawStream(file_, {"NC", "Read"}), "changed");
+  EXPECT_EQ(RawStream(file_, {"NC", "Gone"}), "<no stream>");
+  EXPECT_EQ(RawStream(file_, {"NC", "New"}), "text of Old");
+}
+
 TEST_F(Container, RenameOntoAnExistingNameChangesNothing) {
   _Node* parent = Make("P", 1);
   _Node* a = Make("A", 2, parent);

@@ -125,6 +125,24 @@ TEST(NodeParams, ParameterTextOverTheKeyTable) {
   EXPECT_EQ(values[names.indexOf(QStringLiteral("SV120Adjusted"))], QStringLiteral("7")) << "last pair without ','";
   EXPECT_TRUE(values[names.indexOf(QStringLiteral("SV007Adjusted"))].isEmpty()) << "only the whole key matches";
   EXPECT_EQ(node.ParseParamValue(QString(), names, values), 0);
+  struct ValueCase {
+    const char* text;
+    const char* key;
+    const char* value;
+  };
+  const ValueCase kValueCases[] = {
+      {"SV005Adjusted:1,SV005Adjusted:2,", "SV005Adjusted", "1"},        // the first of a key
+      {"SV005Adjusted:1:2,", "SV005Adjusted", "1:2"},                     // ":" in a value
+      {"SV007Adjusted:SV005Adjusted:3,", "SV005Adjusted", ""},            // a key inside a value
+      {"SV007Adjusted:SV005Adjusted:3,", "SV007Adjusted", "SV005Adjusted:3"},
+      {",,junk,SV005Adjusted:4, ", "SV005Adjusted", "4"},                // empty items and items without ":"
+      {"SV005Adjusted:", "SV005Adjusted", ""},
+  };
+  for (const ValueCase& c : kValueCases) {
+    ASSERT_EQ(node.ParseParamValue(QString::fromLatin1(c.text), names, values), 1) << c.text;
+    ASSERT_EQ(names.size(), rows) << c.text;
+    EXPECT_EQ(values[names.indexOf(QString::fromLatin1(c.key))], QString::fromLatin1(c.value)) << c.text << " " << c.key;
+  }
 
   auto* block = node.GetVGNFRSCommonInfoPtr();
   block->SV120Adjusted = QStringLiteral("old");

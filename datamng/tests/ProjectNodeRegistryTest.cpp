@@ -224,6 +224,36 @@ TEST(NodeRegistry, DuplicateCopyDeleteAndCompareNodes) {
   EXPECT_EQ(loose->GetNodeType(), 0) << "another kind belongs to the caller";
 }
 
+// A node found by its data ID is the first listed node of that ID, also after
+// nodes were added, removed or given another ID since the last lookup.
+TEST(NodeRegistry, LookupsByIdFollowEveryChangeOfTheList) {
+  ProgramFolder folder;
+  CKYR2ViewDataMng mng;
+  ASSERT_EQ(mng.NewProject(folder.File("ids.kyr"), MakeNc({3})), 1);
+  CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(1);
+  std::uint8_t* buffer = mng.GetTempBuffer();
+  std::vector<CKYR2ViewOneTimeAdjustData*> nodes;
+  for (int id = 1; id <= 6; ++id)
+    nodes.push_back(AddNode(project, buffer, id, kNodeVGN, QString("X_%1(21030410203%2)").arg(id).arg(id)));
+  for (int id = 1; id <= 6; ++id) EXPECT_EQ(project.GetOneTimeAdjustData(id), nodes[id - 1]) << id;
+  EXPECT_EQ(project.GetOneTimeAdjustData(7), nullptr);
+
+  CKYR2ViewOneTimeAdjustData* added = AddNode(project, buffer, 7, kNodeVGN, "X_7(210304102037)");
+  EXPECT_EQ(project.GetOneTimeAdjustData(7), added) << "added after the last lookup";
+  project.DeleteOneTimeObject(nodes[1]);
+  EXPECT_EQ(project.GetOneTimeAdjustData(2), nullptr) << "removed";
+  EXPECT_EQ(project.GetOneTimeAdjustData(3), nodes[2]) << "moved one place up";
+  EXPECT_EQ(project.DeleteNodeInfo(1), 1);
+  EXPECT_EQ(project.GetOneTimeAdjustData(1), nullptr);
+  EXPECT_EQ(project.GetOneTimeAdjustData(6), nodes[5]);
+  nodes[3]->SetDataID(40);
+  EXPECT_EQ(project.GetOneTimeAdjustData(4), nullptr) << "its ID changed";
+  EXPECT_EQ(project.GetOneTimeAdjustData(40), nodes[3]);
+  nodes[4]->SetDataID(6);
+  EXPECT_EQ(project.GetOneTimeAdjustData(6), nodes[4]) << "the first node of an ID, as the list holds them";
+  EXPECT_EQ(project.OpenNodeData(99), 1) << "no node of that ID: nothing to open";
+}
+
 TEST(AllPrm, SnapshotsAreStoredReadLazilyCopiedAndDeleted) {
   ProgramFolder folder;
   const QString file = folder.File("prm.kyr");

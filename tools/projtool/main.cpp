@@ -173,13 +173,20 @@ void ListNode(CKYR2VIEWStgDataFile& stg, _Node* node, int depth) {
   }
 }
 
+// The tree of the file, then the nodes when it opens as a project: the
+// project's own container gives the tree, so that the file is read once.
 int Ls(const QString& file) {
   if (std::string why = projtool::WhyNotAFile(file); !why.empty()) return Fail("open", file, why);
+  CKYR2ViewDataMng mng;
+  if (const int id = mng.OpenProjectReadOnly(file, nullptr); id != -1) {
+    CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
+    ListNode(project.GetStgDataFile(), nullptr, 0);
+    projtool::ListNodes(project, [](const QString& line) { Print(Escaped(line)); });
+    return cli::kExitOk;
+  }
   CKYR2VIEWStgDataFile stg;
   if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return Fail("open", file, cli::StorageErrorText(code));
   ListNode(stg, nullptr, 0);
-  stg.Close();
-  projtool::ListNodes(file, [](const QString& line) { Print(Escaped(line)); });
   return cli::kExitOk;
 }
 
@@ -205,17 +212,26 @@ CKYR2ViewProjectData* OpenForLooking(CKYR2ViewDataMng& mng, const QString& file,
     *exit = Fail("open", file, why);
     return nullptr;
   }
-  if (std::string why = projtool::WhyNotAProjectFile(file); !why.empty()) {
+  if (std::string why = projtool::WhyNotAFile(file); !why.empty()) {
     *exit = Fail("open", file, why);
     return nullptr;
   }
+  // A read-only open changes nothing, so the version block is looked for
+  // in the project's own container, and the file is read once.
   std::uint32_t code = 0;
   const int id = mng.OpenProjectReadOnly(file, &code);
   if (id == -1) {
-    *exit = Fail("open", file, code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file));
+    std::string why = projtool::WhyNotAProjectFile(file);
+    if (why.empty()) why = code != 0 ? cli::StorageErrorText(code) : WhyNotAProject(file);
+    *exit = Fail("open", file, why);
     return nullptr;
   }
-  return mng.GetProjectDataPointer(id);
+  CKYR2ViewProjectData* project = mng.GetProjectDataPointer(id);
+  if (std::string why = projtool::WhyNoVersionBlock(project->GetStgDataFile()); !why.empty()) {
+    *exit = Fail("open", file, why);
+    return nullptr;
+  }
+  return project;
 }
 
 // The number streams of the NC information must hold whole numbers (the
@@ -231,7 +247,7 @@ std::string CheckNcNumbers(CKYR2VIEWStgDataFile& stg) {
   stg.GetChildList(nc, names);
   for (const QString& name : names) {
     _Node* node = stg.GetChild(name, nc);
-    if (!node || !node->pStm) continue;
+    if (!node || !node->IsStream()) continue;
     std::uint32_t length = 0;
     if (stg.Read(node, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &length) != 0) {
       return "damaged: the stream NCBasicInfo/" + Escaped(name) + " cannot be read";

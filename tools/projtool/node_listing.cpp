@@ -7,11 +7,7 @@
 
 namespace projtool {
 
-void ListNodes(const QString& file, const std::function<void(const QString&)>& print) {
-  CKYR2ViewDataMng mng;
-  const int id = mng.OpenProjectReadOnly(file, nullptr);
-  if (id == -1) return;
-  const CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
+void ListNodes(const CKYR2ViewProjectData& project, const std::function<void(const QString&)>& print) {
   std::map<int, QString> lines;
   for (int i = 0; i < project.GetOneTimeCount(); ++i) {
     const CKYR2ViewOneTimeAdjustData* node = project.GetOneTimeAt(i);

@@ -6,12 +6,13 @@
 
 #include <functional>
 
+class CKYR2ViewProjectData;
+
 namespace projtool {
 
-// Opens the project and prints "Nodes:" and one line per node in data-ID
+// Prints "Nodes:" and one line per node of the open project in data-ID
 // order: "<ID> <kind storage> <display text>". ALL.PRM nodes are listed
-// only when the configuration shows them (PARAM_DISP). Prints nothing for
-// a file that does not open as a project.
-void ListNodes(const QString& file, const std::function<void(const QString&)>& print);
+// only when the configuration shows them (PARAM_DISP).
+void ListNodes(const CKYR2ViewProjectData& project, const std::function<void(const QString&)>& print);
 
 }  // namespace projtool

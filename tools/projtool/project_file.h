@@ -8,6 +8,8 @@
 
 #include <string>
 
+class CKYR2VIEWStgDataFile;
+
 namespace projtool {
 
 // "Is a directory (errno 21)" for a folder, else "".
@@ -17,5 +19,9 @@ std::string WhyNotAFile(const QString& file);
 // block "SWVer". "" when it may be opened as one; a file the storage engine
 // cannot open is left to the open's own message.
 std::string WhyNotAProjectFile(const QString& file);
+
+// The reason of WhyNotAProjectFile for an open container without the
+// version block, else "".
+std::string WhyNoVersionBlock(CKYR2VIEWStgDataFile& stg);
 
 }  // namespace projtool
