@@ -1,13 +1,28 @@
 #pragma once
-// A velocity-loop node of axis X as the project benchmarks add it: its
-// identity, the axis record and the adjusted VGN1, and its sampled rows.
+// The project benchmarks' projects: a new project file of a one-system ZK5
+// NC, and velocity-loop nodes of axis X as they add them (identity, axis
+// record, adjusted VGN1 and sampled rows).
 
+#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "KYR2ViewDataMng.h"
 
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
 
 namespace benchsupport {
+
+// A new project at `file` (an old file of that name goes first): its ID, -1
+// when it cannot be made.
+inline int NewBenchProject(CKYR2ViewDataMng& mng, const QString& file) {
+  std::filesystem::remove(file.toStdString());
+  auto info = std::make_unique<_stNcSysInfo>();
+  info->NCType = QStringLiteral("ZK5");
+  info->NCSysNum = 1;
+  return mng.NewProject(file, std::move(info));
+}
 
 inline void AddVgnNode(CKYR2ViewProjectData& project, char* buffer, int dataId, const QString& name,
                        const std::string& rows) {

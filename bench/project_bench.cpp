@@ -43,18 +43,10 @@ const std::string& Rows(int seed) {
   return rows;
 }
 
-std::unique_ptr<_stNcSysInfo> Nc() {
-  auto info = std::make_unique<_stNcSysInfo>();
-  info->NCType = QStringLiteral("ZK5");
-  info->NCSysNum = 1;
-  return info;
-}
-
 // A new project file holding every node, saved once.
 bool WriteProject(const QString& file, bool timedSave, benchmark::State* state) {
   CKYR2ViewDataMng mng;
-  fs::remove(file.toStdString());
-  const int id = mng.NewProject(file, Nc());
+  const int id = benchsupport::NewBenchProject(mng, file);
   if (id == -1) return false;
   CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
   char* buffer = reinterpret_cast<char*>(mng.GetTempBuffer());

@@ -34,18 +34,10 @@ constexpr int kNodes = 20000;
 fs::path BenchFolder() { return platform::PrivateTempFolder() / "project_dump_bench"; }
 QString BenchFile() { return QString::fromStdString((BenchFolder() / "nodes.kyr").string()); }
 
-std::unique_ptr<_stNcSysInfo> Nc() {
-  auto info = std::make_unique<_stNcSysInfo>();
-  info->NCType = QStringLiteral("ZK5");
-  info->NCSysNum = 1;
-  return info;
-}
-
 // Velocity-loop nodes (time nodes) of 20 sampled rows each, saved once.
 bool WriteProject(const QString& file) {
   CKYR2ViewDataMng mng;
-  fs::remove(file.toStdString());
-  const int id = mng.NewProject(file, Nc());
+  const int id = benchsupport::NewBenchProject(mng, file);
   if (id == -1) return false;
   CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
   char* buffer = reinterpret_cast<char*>(mng.GetTempBuffer());

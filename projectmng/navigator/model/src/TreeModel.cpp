@@ -1,6 +1,5 @@
 #include "navigator/TreeModel.h"
 
-#include <algorithm>
 
 namespace navigator {
 
@@ -201,18 +200,6 @@ void CNavigatorTreeModel::SetExpandedFromView(HTREEITEM item, bool expanded) {
 void CNavigatorTreeModel::SelectItem(HTREEITEM item) {
   m_selected = item;
   emit selectionRequested(item);
-}
-
-void CNavigatorTreeModel::SortChildren(HTREEITEM parent, const std::function<int(HTREEITEM, HTREEITEM)>& compare) {
-  if (!ItemHasChildren(parent)) return;
-  // The order is found while the tree stays whole, so that the comparison
-  // may look items up in it.
-  const auto& children = parent->Children;
-  std::vector<std::size_t> order(children.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return compare(children[a].get(), children[b].get()) < 0; });
-  ReorderChildren(parent, order);
 }
 
 void CNavigatorTreeModel::ReorderChildren(HTREEITEM parent, const std::vector<std::size_t>& order) {

@@ -99,9 +99,6 @@ class CNavigatorTreeModel : public QAbstractItemModel {
   void SelectItem(HTREEITEM item);
   void SetSelectedFromView(HTREEITEM item) { m_selected = item; }
 
-  // Reorders the children of parent by compare (negative: a before b),
-  // stable for equal items.
-  void SortChildren(HTREEITEM parent, const std::function<int(HTREEITEM, HTREEITEM)>& compare);
   // Puts the children of parent in this order: order[i] is the row, before,
   // of the child that goes to row i (a permutation of the rows).
   void ReorderChildren(HTREEITEM parent, const std::vector<std::size_t>& order);
