@@ -153,7 +153,10 @@ int CGraphContainerLogic::CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurv
   return ::CArrayToSTCURVESRCDATA(temp, src, &m_strParseWarning);
 }
 
-void CGraphContainerLogic::DeleteCurveSrcData(QList<_stCurveSrcData*>& array) { ::DeleteCurveSrcData(array); }
+void CGraphContainerLogic::DeleteCurveSrcData(QList<_stCurveSrcData*>& array) {
+  ::DeleteCurveSrcData(array);
+  if (&array == &m_arrCurveSrcData) m_DrawBuffers.clear();
+}
 
 void CGraphContainerLogic::DeleteCurveDrawData(QList<_stCurveDrawData*>& array) {
   for (_stCurveDrawData* record : array) {
@@ -354,9 +357,8 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       }
       const int count = std::max({hori->nCount, vert->nCount, 0});
       record = new _stCurveDrawData;
+      AllocateDrawArrays(record, static_cast<int>(array.size()), count);
       record->nCount = count;
-      record->pXData = new double[static_cast<std::size_t>(count)];
-      record->pYData = new double[static_cast<std::size_t>(count)];
       FillHorizontalValues(*hori, m_dSamplingPeriod, record->pXData, count);
       record->strName = hori->strName;
       record->strUnit = vert->strName;
@@ -390,13 +392,45 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   }
   (void)mode;  // mode 4 asks for default FFT areas, which land with the FFT members
   m_pNode->InitGraphicOperation();
-  const int ok = window->ResetCurveDrawData(array, -1);
+  const int ok = window->TakeCurveDrawData(array, -1);
   if (ok) {
     const _stAllChCurveSettings* settings = m_pNode->GetAllCurveSettingData(kCurveTypeTime);
     if (settings) window->SetCurveReversed(settings->CurveReverseSettings);
   }
+  KeepDrawArrays(array);
   DeleteCurveDrawData(array);
   return ok ? 1 : 0;
+}
+
+void CGraphContainerLogic::AllocateDrawArrays(_stCurveDrawData* record, int slot, int count) {
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  if (slot >= 0 && static_cast<std::size_t>(slot) < m_DrawBuffers.size()) {
+    DrawBuffers& kept = m_DrawBuffers[static_cast<std::size_t>(slot)];
+    if (kept.x && kept.y && kept.room >= count) {
+      record->pXData = kept.x.release();
+      record->pYData = kept.y.release();
+      kept.room = 0;
+      return;
+    }
+  }
+  // Every value is written before the record is handed over.
+  std::unique_ptr<double[]> x(new double[size]);
+  record->pYData = new double[size];
+  record->pXData = x.release();
+}
+
+void CGraphContainerLogic::KeepDrawArrays(QList<_stCurveDrawData*>& array) {
+  m_DrawBuffers.clear();
+  m_DrawBuffers.resize(static_cast<std::size_t>(array.size()));
+  for (int j = 0; j < array.size(); ++j) {
+    _stCurveDrawData* record = array[j];
+    if (!record || !record->pXData || !record->pYData) continue;
+    DrawBuffers& kept = m_DrawBuffers[static_cast<std::size_t>(j)];
+    kept.x.reset(record->pXData);
+    kept.y.reset(record->pYData);
+    kept.room = std::max(record->nCount, 0);
+    record->pXData = record->pYData = nullptr;
+  }
 }
 
 _stCurveSrcData* CGraphContainerLogic::GetCurveSrcDataOfGroup(int group, int n) const {

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class CKYR2ViewOneTimeAdjustData;
@@ -221,4 +222,17 @@ class CGraphContainerLogic {
   std::uint8_t** m_ppTempBuffer = nullptr;
   // The conversions' input copies: whole columns, reused between curves.
   std::vector<std::vector<double>> m_ReserveSlots;
+  // Value arrays of the time graph's draw records kept for the next rebuild
+  // (what the window handed back or left), by draw-array position; freed
+  // with the source columns.
+  struct DrawBuffers {
+    std::unique_ptr<double[]> x, y;
+    int room = 0;
+  };
+  std::vector<DrawBuffers> m_DrawBuffers;
+  // Both arrays of `record` with room for `count`, from the kept ones of
+  // position `slot` when they are large enough.
+  void AllocateDrawArrays(_stCurveDrawData* record, int slot, int count);
+  // What the records hold after the hand-over is kept for the next rebuild.
+  void KeepDrawArrays(QList<_stCurveDrawData*>& array);
 };
