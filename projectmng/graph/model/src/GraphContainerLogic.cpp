@@ -2,17 +2,13 @@
 
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "ZWDebugger.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
-
-namespace {
-
-bool IsUnset(const _stNodeMsg& msg) { return msg.DataID == -1 && msg.FunctionKind == -1 && msg.ProjectID == -1; }
-
-}  // namespace
 
 CGraphContainerLogic::CGraphContainerLogic() = default;
 
@@ -158,13 +154,15 @@ void CGraphContainerLogic::DeleteCurveSrcData(QList<_stCurveSrcData*>& array) {
   if (&array == &m_arrCurveSrcData) m_DrawBuffers.clear();
 }
 
+void CGraphContainerLogic::DeleteDrawRecord(_stCurveDrawData* record) {
+  if (!record) return;
+  delete[] record->pXData;
+  delete[] record->pYData;
+  delete record;
+}
+
 void CGraphContainerLogic::DeleteCurveDrawData(QList<_stCurveDrawData*>& array) {
-  for (_stCurveDrawData* record : array) {
-    if (!record) continue;
-    delete[] record->pXData;
-    delete[] record->pYData;
-    delete record;
-  }
+  for (_stCurveDrawData* record : array) DeleteDrawRecord(record);
   array.clear();
   array.squeeze();
 }
@@ -181,7 +179,7 @@ int CGraphContainerLogic::SetTempBuffer() {
 int CGraphContainerLogic::SetCurveReserve(const _stNodeMsg& node, int channel, _stCurveSrcData* out, int slotCount,
                                           int slotIndex) {
   if (!m_pNode || !out || slotCount <= 0 || slotIndex < 0 || slotIndex >= slotCount) return 0;
-  const int index = GetCurveSrcDataIndex(channel, nullptr, IsUnset(node) ? nullptr : &node);
+  const int index = GetCurveSrcDataIndex(channel, nullptr, IsUnsetNodeMsg(node) ? nullptr : &node);
   const _stCurveSrcData* column = GetCurveSrcData(index);
   if (!column) return 0;
   // Whole columns, never cut to a share of the data manager's scratch area:
@@ -194,7 +192,7 @@ int CGraphContainerLogic::SetCurveReserve(const _stNodeMsg& node, int channel, _
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const int reversed = IsUnset(node) ? m_pNode->IsChannelReserved(channel) : m_pNode->IsCompareChannelReserved(node, channel);
+  const int reversed = IsUnsetNodeMsg(node) ? m_pNode->IsChannelReserved(channel) : m_pNode->IsCompareChannelReserved(node, channel);
   if (reversed == 1) {
     for (int i = 0; i < count; ++i) buffer[static_cast<std::size_t>(i)] = -column->pValue[i];
   } else if (count > 0) {
@@ -282,7 +280,7 @@ int CGraphContainerLogic::GetCurveSrcDataIndex(int channel, int* groupStart, con
     _stChannelSetting* c = m_pNode->GetChannelSetting(i);
     if (!c || !c->Check) continue;
     ++position;
-    const int nodeIndex = IsUnset(c->SrcNodeMsg) ? -1 : m_pNode->GetCompareNodeIndex(c->SrcNodeMsg);
+    const int nodeIndex = IsUnsetNodeMsg(c->SrcNodeMsg) ? -1 : m_pNode->GetCompareNodeIndex(c->SrcNodeMsg);
     const int own = nodeIndex < 0 ? position : c->SrcChannelIndex;
     const int imported = c->SampleType == 2 ? 1 : 0;
     const int importSet =
@@ -309,21 +307,42 @@ int CGraphContainerLogic::GetCurveSrcDataIndex(int channel, int* groupStart, con
 
 int CGraphContainerLogic::ResetCurveDrawData(int mode) {
   if (!m_pNode) return 0;
+  const int nodeType = m_pNode->GetNodeType();
+  int ok = 1;
   switch (m_nGraphType) {
     case kGraphTypeTime:
     case kGraphTypeFFT:
-      // The time compare node (120) builds through the compare members,
-      // which are not part of this library yet.
-      if (m_pNode->GetNodeType() != 120 && !ResetStandardCurveDrawData(mode)) return 0;
+      ok = nodeType == 120 ? RebuildTimeCompareDrawData() : ResetStandardCurveDrawData(mode);
       break;
     case kGraphTypeFrequency:
-      if (!ResetSemilogarithmCurveDrawData()) return 0;
+      ok = ResetSemilogarithmCurveDrawData();
+      break;
+    case kGraphTypeCircle: {
+      const _stCurveScaleSetting scale = m_pNode->GetCurveRoundCoordinateSetting();
+      const bool common = scale.RoundAutoScaling == 1 && (nodeType == 102 || m_pNode->GetCurveCount(m_nCurveChangeType) > 1);
+      ok = common ? RebuildRoundCurveDrawData() : ResetRoundCurveDrawData();
+      break;
+    }
+    case kGraphTypeRandom:
+      if (m_nCurveChangeType == 1) ok = ResetRandomCurveDrawData();
+      else if (m_nCurveChangeType == 2) ok = RebuildRandomErrCurveDrawData();
+      break;
+    case kGraphTypeRandomCompare:
+      ok = ResetRandomCurveCompareDrawData();
+      break;
+    case kGraphTypeTorque:
+      ok = ResetTorqueCurveDrawData();
       break;
     default:
-      // The circle, arbitrary-path, compare and torque builders land with
-      // their members.
-      break;
+      break;  // the other graph types build nothing
   }
+  if (!ok) return 0;
+  UpdateAreaSelect();
+  SetShowScaleTag();
+  SetSameDiv();
+  OnGraphRefresh(0, 0);
+  CZWDebugger::InitInstance(0, QString())
+      ->Write("ResetCurveData\xEF\xBC\x8CObject = %d", static_cast<int>(reinterpret_cast<std::uintptr_t>(this)));
   return 1;
 }
 
@@ -348,7 +367,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       _stSingleCurveSetting* setting = m_pNode->GetCurveSetting(i, kCurveTypeTime);
       if (!setting) continue;
       int h = 0;
-      const int v = GetCurveSrcDataIndex(i, 0, kCurveTypeTime, &h, IsUnset(setting->SrcNodeMsg) ? nullptr : &setting->SrcNodeMsg);
+      const int v = GetCurveSrcDataIndex(i, 0, kCurveTypeTime, &h, IsUnsetNodeMsg(setting->SrcNodeMsg) ? nullptr : &setting->SrcNodeMsg);
       const _stCurveSrcData* vert = v >= 1 && v < sources ? m_arrCurveSrcData[v] : nullptr;
       const _stCurveSrcData* hori = GetCurveSrcData(h);
       if (!vert || !hori) {
@@ -364,9 +383,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       record->strUnit = vert->strName;
       const long failed = DealCurve(*setting, record, -1);
       if (failed || (m_pNode->GetNodeType() != 102 && count - record->nCount > 8)) {
-        delete[] record->pXData;
-        delete[] record->pYData;
-        delete record;
+        DeleteDrawRecord(record);
         record = nullptr;
         array.append(nullptr);
         continue;
@@ -382,15 +399,12 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
     }
   } catch (const std::bad_alloc& error) {
     m_strParseWarning = QString::fromLatin1(error.what());
-    if (record) {
-      delete[] record->pXData;
-      delete[] record->pYData;
-      delete record;
-    }
+    DeleteDrawRecord(record);
     DeleteCurveDrawData(array);
     return 0;
   }
-  (void)mode;  // mode 4 asks for default FFT areas, which land with the FFT members
+  if (mode == 4) GetDefaultFFTInfos(array, m_FFTInfoList);
+  DealCurveFFT(array);
   m_pNode->InitGraphicOperation();
   const int ok = window->TakeCurveDrawData(array, -1);
   if (ok) {
