@@ -161,6 +161,14 @@ void CGraphContainerLogic::DeleteDrawRecord(_stCurveDrawData* record) {
   delete record;
 }
 
+int CGraphContainerLogic::AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record,
+                                          QList<_stCurveDrawData*>& array) {
+  m_strParseWarning = QString::fromLatin1(error.what());
+  DeleteDrawRecord(record);
+  DeleteCurveDrawData(array);
+  return 0;
+}
+
 void CGraphContainerLogic::DeleteCurveDrawData(QList<_stCurveDrawData*>& array) {
   for (_stCurveDrawData* record : array) DeleteDrawRecord(record);
   array.clear();
@@ -398,10 +406,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       record = nullptr;
     }
   } catch (const std::bad_alloc& error) {
-    m_strParseWarning = QString::fromLatin1(error.what());
-    DeleteDrawRecord(record);
-    DeleteCurveDrawData(array);
-    return 0;
+    return AbandonDrawData(error, record, array);
   }
   if (mode == 4) GetDefaultFFTInfos(array, m_FFTInfoList);
   DealCurveFFT(array);
@@ -480,9 +485,7 @@ int CGraphContainerLogic::ResetSemilogarithmCurveDrawData() {
         record->strUnit = vert->strName;
       }
     } catch (const std::bad_alloc& error) {
-      m_strParseWarning = QString::fromLatin1(error.what());
-      DeleteCurveDrawData(array);
-      return 0;
+      return AbandonDrawData(error, nullptr, array);
     }
     m_GraphWindows[static_cast<std::size_t>(w)]->ResetCurveDrawData(array, -1);
     DeleteCurveDrawData(array);

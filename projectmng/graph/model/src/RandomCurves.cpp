@@ -54,10 +54,7 @@ int CGraphContainerLogic::ResetRandomCurveDrawData() {
       record = nullptr;
     }
   } catch (const std::bad_alloc& error) {
-    m_strParseWarning = QString::fromLatin1(error.what());
-    DeleteDrawRecord(record);
-    DeleteCurveDrawData(array);
-    return 0;
+    return AbandonDrawData(error, record, array);
   }
   m_pNode->InitGraphicOperation();
   SetSameScale();

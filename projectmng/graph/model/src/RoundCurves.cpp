@@ -106,10 +106,7 @@ int CGraphContainerLogic::ResetRoundCurveDrawData() {
       }
     }
   } catch (const std::bad_alloc& error) {
-    m_strParseWarning = QString::fromLatin1(error.what());
-    DeleteDrawRecord(record);
-    DeleteCurveDrawData(array);
-    return 0;
+    return AbandonDrawData(error, record, array);
   }
   m_arrAdjustedACC = results;
   std::vector<double> all(divisions.begin(), divisions.end());

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 class CKYR2ViewOneTimeAdjustData;
@@ -285,6 +286,9 @@ class CGraphContainerLogic {
     int room = 0;
   };
   std::vector<DrawBuffers> m_DrawBuffers;
+  // A builder's allocation failure: the text for the warning box, the
+  // record under construction and everything built so far freed; 0.
+  int AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record, QList<_stCurveDrawData*>& array);
   // Both arrays of `record` with room for `count`, from the kept ones of
   // position `slot` when they are large enough.
   void AllocateDrawArrays(_stCurveDrawData* record, int slot, int count);
