@@ -183,6 +183,21 @@ TEST_F(DrawBuilders, PathsFillBothArrays) {
   EXPECT_EQ(node_->GetCurveSetting(1, CURVE_RANDOM_TRACK)->No, 1) << "the builder numbers the curves";
 }
 
+TEST_F(DrawBuilders, APathConversionOnTheTimeGraphIsLeftOut) {
+  std::string text = Header(20, 2) + "mm,mm\n";
+  for (int k = 0; k < 20; ++k) text += std::to_string(k) + "," + std::to_string(2 * k) + "\n";
+  MakeNode(2, text);
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  logic_.GetCurveSrcArray()[2]->nCount = 15;  // a path of 15 points, time column and channel 1 of 20
+  _stSingleCurveSetting& curve = *node_->GetCurveSetting(0, CURVE_TIME);
+  curve.DealType = 18996;
+  curve.ChannelNo1 = 0, curve.ChannelNo2 = 1;
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  ASSERT_EQ(model_.GetCurveCount(), 2);
+  EXPECT_EQ(model_.GetCurveAt(0), nullptr) << "its own arrays are not padded to the time column";
+  EXPECT_NE(model_.GetCurveAt(1), nullptr);
+}
+
 TEST_F(DrawBuilders, DispatchByGraphType) {
   MakeNode(4, Circles({10.0, 10.0}, 90), 102);
   ASSERT_EQ(logic_.ParseDataCSV(), 1);

@@ -389,8 +389,12 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       FillHorizontalValues(*hori, m_dSamplingPeriod, record->pXData, count);
       record->strName = hori->strName;
       record->strUnit = vert->strName;
+      const double* made = record->pYData;
       const long failed = DealCurve(*setting, record, -1);
-      if (failed || (m_pNode->GetNodeType() != 102 && count - record->nCount > 8)) {
+      // A conversion that brings arrays of its own (a path) has no place on
+      // the time graph: its arrays need not hold the padded count.
+      const bool replaced = record->pYData != made;
+      if (failed || replaced || record->nCount > count || (m_pNode->GetNodeType() != 102 && count - record->nCount > 8)) {
         DeleteDrawRecord(record);
         record = nullptr;
         array.append(nullptr);
