@@ -363,9 +363,15 @@ void CGraphContainerLogic::FillHorizontalValues(const _stCurveSrcData& hori, dou
   for (int k = have; k < count; ++k) out[k] = last + (k - have + 1) * step;
 }
 
-int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
+IGraphWindow* CGraphContainerLogic::DrawTargetWindow() const {
   IGraphWindow* window = GetFirstGraphWindow();
-  if (!m_pNode || !window || !window->HasCurveCtrl() || m_arrCurveSrcData.isEmpty()) return 0;
+  if (!m_pNode || !window || !window->HasCurveCtrl() || m_arrCurveSrcData.isEmpty()) return nullptr;
+  return window;
+}
+
+int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
+  IGraphWindow* window = DrawTargetWindow();
+  if (!window) return 0;
   QList<_stCurveDrawData*> array;
   _stCurveDrawData* record = nullptr;
   try {

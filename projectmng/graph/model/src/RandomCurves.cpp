@@ -32,8 +32,8 @@ long CGraphContainerLogic::DealCurveRandomPath(_stSingleCurveSetting& setting, _
 }
 
 int CGraphContainerLogic::ResetRandomCurveDrawData() {
-  IGraphWindow* window = GetFirstGraphWindow();
-  if (!m_pNode || !window || !window->HasCurveCtrl() || m_arrCurveSrcData.isEmpty()) return 0;
+  IGraphWindow* window = DrawTargetWindow();
+  if (!window) return 0;
   QList<_stCurveDrawData*> array;
   _stCurveDrawData* record = nullptr;
   try {

@@ -31,9 +31,9 @@ QString Three(double value) { return QString::fromStdString(platform::FormatC("%
 }  // namespace
 
 int CGraphContainerLogic::ResetRoundCurveDrawData() {
-  IGraphWindow* window = GetFirstGraphWindow();
   // Without source columns nothing is touched, as for the other builders.
-  if (!m_pNode || !window || !window->HasCurveCtrl() || m_arrCurveSrcData.isEmpty()) return 0;
+  IGraphWindow* window = DrawTargetWindow();
+  if (!window) return 0;
   m_arrAdjustedACC.clear();
   _stCurveScaleSetting scale = m_pNode->GetCurveRoundCoordinateSetting();
   const int nodeType = m_pNode->GetNodeType();

@@ -286,6 +286,9 @@ class CGraphContainerLogic {
     int room = 0;
   };
   std::vector<DrawBuffers> m_DrawBuffers;
+  // The first graph window when a builder can run: a node, the window with
+  // its curve control and source columns; else null.
+  IGraphWindow* DrawTargetWindow() const;
   // A builder's allocation failure: the text for the warning box, the
   // record under construction and everything built so far freed; 0.
   int AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record, QList<_stCurveDrawData*>& array);
