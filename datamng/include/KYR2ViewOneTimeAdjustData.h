@@ -415,6 +415,10 @@ class CKYR2ViewOneTimeAdjustData {
   QString GetCurveTypeStr(int curveTypeId, int axisFlag, int unitSelector) const;
   // The text of a checked channel ("$1-X Feed speed (mm/min)"); empty else.
   QString GetChannelDispStr(int index, int unitSelector);
+  // The part system and axis of a channel from an axis text: "$1-X" gives
+  // system 1, axis X; a text without "$" naming a spindle ("S1") or a PLC
+  // gives that name and no part system (-1); anything else changes nothing.
+  void ParseAxisName(const QString& text, _stChannelSetting* channel) const;
   // The first checked channel of the curve type whose text up to its first
   // blank is `text`; null for an empty text.
   _stChannelSetting* GetChannelSetting(const QString& text, int curveTypeId);
@@ -892,7 +896,6 @@ class CKYR2ViewOneTimeAdjustData {
   // Axis names.
   static QString GetFullAxisNameFromStruct(int system, const QString& axisName, const QString& dlgAxisName);
   static void DivisionAxisName(const QString& text, QString& first, QString& second);
-  void ParseAxisName(const QString& text, _stChannelSetting* channel) const;
   int IsSubSystem(int systemIndex) const;
   // ---- Compare nodes and the sampling facts of a node ----------------------
   void SetGraphicOperation(const CKYR2ViewOneTimeAdjustData* other);

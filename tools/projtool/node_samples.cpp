@@ -338,6 +338,7 @@ void AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& text, c
     c.Check = 1;
     c.SysNo = o.system;
     c.AxisName = o.axis;
+    node.ParseAxisName(o.axis, &c);  // a spindle's channels belong to no part system
     c.NCChannelNo = static_cast<int>(j);
     c.ChannelText = j < names.size() ? QString::fromUtf8(names[j].trimmed()) : QString();
     const QByteArray unit = units[j].trimmed();

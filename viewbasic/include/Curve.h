@@ -65,6 +65,13 @@ class CKYR2Array {
   void SetSize(int n);
   // Count only, keeping the elements (for a refill that writes every one).
   void Add(const T& value);
+  // Exactly the n elements at `values` (a buffer made for them is not
+  // zeroed first: every element is written).
+  void Assign(const T* values, int n);
+  // Takes over `data` (n elements, made with new[]) as the whole array.
+  void Adopt(std::unique_ptr<T[]> data, int n);
+  // Gives up the buffer (made with new[]) and its capacity; the array is empty.
+  std::unique_ptr<T[]> Release(int* capacity);
   int GetSize() const { return m_nSize; }
   int GetCapacity() const { return m_nCapacity; }
   T& operator[](int i) { return m_pData[i]; }
@@ -94,6 +101,9 @@ class CCurve {
 
   // Values: copies both arrays and the curve's own extents.
   void SetValues(const double* x, const double* y, int count);
+  // The same without a copy: the curve takes over both arrays (made with
+  // new[], `count` values each; a null one leaves that side empty).
+  void TakeValues(std::unique_ptr<double[]> x, std::unique_ptr<double[]> y, int count);
   // Appends a pair, widening the own extents (the first pair sets them).
   void AddValue(double x, double y);
   // To be called after writing m_XArray directly: forgets the known order.
@@ -205,6 +215,8 @@ class CCurve {
   std::int64_t m_nValue = 0;  // the draw data's 64-bit value
 
  private:
+  // The mapped points and the known X order go with the old values.
+  void ValuesReplaced();
   double DivFromRange(double xMax, double xMin, double yMax, double yMin, int axis) const;
   bool XMapsAscending() const;
   KYRPOINT MapPoint(int index) const;

@@ -230,6 +230,13 @@ class CCurveCtrlModel {
   void DeleteAllCurves();
   void SetFreqKindFromUnit(const QString& unitText);
   int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index);
+  // The same, but the curves take over the records' value arrays (made with
+  // new[]) instead of copying them. Each record then holds the arrays the
+  // curve at its index held before, for the caller to fill again at the next
+  // rebuild or to free: pXData and pYData (made with new[]) and in nCount
+  // the room of the smaller one; both null and 0 where there was none. The
+  // records themselves stay the caller's.
+  int TakeCurveDrawData(const QList<_stCurveDrawData*>& data, int index);
   // Every curve's extents and first divisions from the values it holds (of
   // curve `index` alone when that is one), as a reset of the draw data takes
   // them; for curves filled point by point (a graph text).
@@ -550,6 +557,8 @@ class CCurveCtrlModel {
   int m_nBoxAlpha = 204;
 
  private:
+  // ResetCurveDrawData (copying) and TakeCurveDrawData (taking the arrays).
+  int BuildCurvesFromDrawData(const QList<_stCurveDrawData*>& data, int index, bool take);
   void ComputeExtents(int index);
   void ChooseCurrentCurve();
   void RollBackZoom();

@@ -50,6 +50,41 @@ void CKYR2Array<T>::Add(const T& value) {
   m_pData[m_nSize++] = value;
 }
 
+template <typename T>
+void CKYR2Array<T>::Assign(const T* values, int n) {
+  if (n < 0) throw std::invalid_argument("negative array size");
+  if (n > m_nCapacity || !m_pData) {
+    if (n == 0) {
+      SetSize(0);
+      return;
+    }
+    m_pData = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(n));
+    m_nCapacity = n;
+  } else {
+    std::fill(m_pData.get() + n, m_pData.get() + m_nCapacity, T{});
+  }
+  if (n > 0) std::copy(values, values + n, m_pData.get());
+  m_nSize = n;
+}
+
+template <typename T>
+void CKYR2Array<T>::Adopt(std::unique_ptr<T[]> data, int n) {
+  if (n < 0) throw std::invalid_argument("negative array size");
+  if (!data || n == 0) {
+    SetSize(0);
+    return;
+  }
+  m_pData = std::move(data);
+  m_nSize = m_nCapacity = n;
+}
+
+template <typename T>
+std::unique_ptr<T[]> CKYR2Array<T>::Release(int* capacity) {
+  if (capacity) *capacity = m_pData ? m_nCapacity : 0;
+  m_nSize = m_nCapacity = 0;
+  return std::move(m_pData);
+}
+
 template class CKYR2Array<double>;
 template class CKYR2Array<KYRPOINT>;
 
@@ -212,10 +247,19 @@ CCurve::~CCurve() = default;
 
 void CCurve::SetValues(const double* x, const double* y, int count) {
   count = std::max(count, 0);
-  m_XArray.SetSize(x ? count : 0);
-  m_YArray.SetSize(y ? count : 0);
-  if (x) std::copy(x, x + count, m_XArray.GetData());
-  if (y) std::copy(y, y + count, m_YArray.GetData());
+  m_XArray.Assign(x, x ? count : 0);
+  m_YArray.Assign(y, y ? count : 0);
+  ValuesReplaced();
+}
+
+void CCurve::TakeValues(std::unique_ptr<double[]> x, std::unique_ptr<double[]> y, int count) {
+  count = std::max(count, 0);
+  m_XArray.Adopt(std::move(x), count);
+  m_YArray.Adopt(std::move(y), count);
+  ValuesReplaced();
+}
+
+void CCurve::ValuesReplaced() {
   m_nPointCount = 0;
   m_nPointFirst = 0;
   m_PointArray.SetSize(0);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <vector>
 
 using namespace curve;
 
@@ -106,6 +108,30 @@ QString ErrorUnit(const QString& xUnit, const QString& yUnit) {
 // ---------------------------------------------------------------- curve building
 
 int CCurveCtrlModel::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) {
+  return BuildCurvesFromDrawData(data, index, false);
+}
+
+int CCurveCtrlModel::TakeCurveDrawData(const QList<_stCurveDrawData*>& data, int index) {
+  return BuildCurvesFromDrawData(data, index, true);
+}
+
+int CCurveCtrlModel::BuildCurvesFromDrawData(const QList<_stCurveDrawData*>& data, int index, bool take) {
+  // Taking the records' arrays, the curves' old arrays go back to them.
+  struct Returned {
+    std::unique_ptr<double[]> x, y;
+    int room = 0;
+  };
+  std::vector<Returned> returned;
+  if (take) {
+    returned.resize(m_CurveArray.size());
+    for (std::size_t i = 0; i < m_CurveArray.size(); ++i) {
+      if (!m_CurveArray[i]) continue;
+      int xRoom = 0, yRoom = 0;
+      returned[i].x = m_CurveArray[i]->m_XArray.Release(&xRoom);
+      returned[i].y = m_CurveArray[i]->m_YArray.Release(&yRoom);
+      returned[i].room = std::min(xRoom, yRoom);
+    }
+  }
   DeleteAllCurves();
   m_HGridLines.clear();
   m_VGridLines.clear();
@@ -115,7 +141,7 @@ int CCurveCtrlModel::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, in
   m_YScaleTexts.clear();
   const bool dark = m_ColorInfo.values[0] != 0;
   for (int i = 0; i < data.size(); ++i) {
-    const _stCurveDrawData* entry = data[i];
+    _stCurveDrawData* entry = data[i];
     if (!entry) {
       m_CurveArray.push_back(nullptr);
       continue;
@@ -127,7 +153,19 @@ int CCurveCtrlModel::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, in
       c->m_nFreqKind = m_nFreqKind;
       // A slot without X or Y data has no values to copy.
       const int count = entry->pXData && entry->pYData ? std::max(entry->nCount, 0) : 0;
-      c->SetValues(entry->pXData, entry->pYData, count);
+      if (take) {
+        std::unique_ptr<double[]> x(entry->pXData), y(entry->pYData);
+        entry->pXData = entry->pYData = nullptr;
+        entry->nCount = 0;
+        c->TakeValues(count ? std::move(x) : nullptr, count ? std::move(y) : nullptr, count);
+        if (static_cast<std::size_t>(i) < returned.size() && returned[i].x && returned[i].y) {
+          entry->pXData = returned[i].x.release();
+          entry->pYData = returned[i].y.release();
+          entry->nCount = returned[i].room;
+        }
+      } else {
+        c->SetValues(entry->pXData, entry->pYData, count);
+      }
       const auto& row = kCurveColorTable[m_CurveArray.size() % kCurveColorTable.size()];
       c->m_crColor = dark ? row.crDark : row.crColor;
       c->m_crColor2 = row.crColor2;

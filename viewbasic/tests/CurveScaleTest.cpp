@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -42,6 +43,33 @@ TEST(CurveBuilding, ColoursSlotsRatesAndCurrentCurve) {
   noY.pYData = nullptr;
   ASSERT_EQ(dark.ResetCurveDrawData({&noY}, -1), 1);
   EXPECT_EQ(dark.GetCurveAt(0)->m_XArray.GetSize(), 0);
+}
+
+TEST(CurveBuilding, TakenArraysAreTheCurvesAndTheOldOnesGoBack) {
+  CCurveCtrlModel m;
+  auto record = [](int n, double y) {
+    auto* d = new _stCurveDrawData;
+    d->nCount = n;
+    d->pXData = new double[static_cast<std::size_t>(n)];
+    d->pYData = new double[static_cast<std::size_t>(n)];
+    for (int i = 0; i < n; ++i) d->pXData[i] = i, d->pYData[i] = y;
+    return d;
+  };
+  std::unique_ptr<_stCurveDrawData> first(record(3, 1.0)), second(record(2, 5.0));
+  const double* firstY = first->pYData;
+  ASSERT_EQ(m.TakeCurveDrawData({first.get(), nullptr}, -1), 1);
+  EXPECT_EQ(m.GetCurveAt(0)->m_YArray.GetData(), firstY) << "taken, not copied";
+  EXPECT_EQ(m.GetCurveAt(0)->m_dYMax, 1.0);
+  EXPECT_EQ(first->pXData, nullptr) << "no curve held arrays before";
+  EXPECT_EQ(first->nCount, 0);
+
+  ASSERT_EQ(m.TakeCurveDrawData({second.get()}, -1), 1);
+  EXPECT_EQ(m.GetCurveAt(0)->m_YArray.GetSize(), 2);
+  EXPECT_EQ(m.GetCurveAt(0)->m_dYMax, 5.0);
+  EXPECT_EQ(second->pYData, firstY) << "the replaced curve's arrays come back";
+  EXPECT_EQ(second->nCount, 3) << "with their room";
+  delete[] second->pXData;
+  delete[] second->pYData;
 }
 
 TEST(CurveBuilding, ExtentsPerGraphType) {

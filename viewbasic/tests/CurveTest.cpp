@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <map>
 #include <random>
@@ -109,6 +111,34 @@ TEST(CurveArrays, SetSizeRules) {
   a.SetSize(0);
   EXPECT_EQ(a.GetCapacity(), 0);
   EXPECT_THROW(a.SetSize(-1), std::invalid_argument);
+}
+
+TEST(CurveArrays, AssignAdoptAndRelease) {
+  CKYR2DoubleArray a;
+  const double three[] = {1, 2, 3}, one[] = {9};
+  a.Assign(three, 3);
+  ASSERT_EQ(a.GetSize(), 3);
+  EXPECT_EQ(a[2], 3);
+  a.Assign(one, 1);
+  EXPECT_EQ(a.GetSize(), 1);
+  EXPECT_EQ(a.GetCapacity(), 3) << "a shorter assignment keeps the room";
+  EXPECT_EQ(a[0], 9);
+  EXPECT_EQ(a.GetData()[2], 0) << "and zeroes the dropped tail, as SetSize does";
+  EXPECT_THROW(a.Assign(one, -1), std::invalid_argument);
+
+  std::unique_ptr<double[]> owned(new double[4]{5, 6, 7, 8});
+  double* raw = owned.get();
+  a.Adopt(std::move(owned), 4);
+  EXPECT_EQ(a.GetData(), raw) << "taken, not copied";
+  EXPECT_EQ(a.GetSize(), 4);
+  int room = -1;
+  std::unique_ptr<double[]> back = a.Release(&room);
+  EXPECT_EQ(back.get(), raw);
+  EXPECT_EQ(room, 4);
+  EXPECT_EQ(a.GetSize(), 0);
+  EXPECT_EQ(a.GetCapacity(), 0);
+  EXPECT_EQ(a.Release(&room), nullptr);
+  EXPECT_EQ(room, 0);
 }
 
 TEST(CurveScale, DivisionBases) {

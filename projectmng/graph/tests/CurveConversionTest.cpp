@@ -4,6 +4,7 @@
 
 #include "KYR2ViewDataMng.h"
 
+#include <lang/language_resource.h>
 #include <platform/numbers.h>
 
 #include <cmath>
@@ -114,6 +115,21 @@ TEST_F(CurveConversion, Bits) {
   node_->GetCurveSettings(CURVE_TIME)->CurveReverseSettings[0] = 1;
   ASSERT_EQ(Run(18958 + 3, 0), 0);
   ExpectValues(Values(), {-1, -1, 0, -1, 0, 0, 0}, "a reversed channel shows 0 and -1");
+}
+
+TEST_F(CurveConversion, DigitalSignalsShowZeroAndOneOnly) {
+  const QString signal = QString::fromStdString(lang::LoadString(16216));
+  ASSERT_FALSE(signal.isEmpty()) << "the language tables are not in the build";
+  Load({{0, 0}, {1, 1}, {0.5, 0.5}, {2, 2}, {-1, -1}}, {"none", "none"});
+  node_->Common().ChannelSettings[0].CuverType = 16216;
+  ASSERT_TRUE(node_->GetCalcDataName(0, 0).contains(signal));
+  ASSERT_EQ(Run(18952, 0), 0);
+  ExpectValues(Values(), {0, 1, 0, 0, 0}, "a digital signal");
+  ASSERT_EQ(Run(18952, 1), 0);
+  ExpectValues(Values(), {0, 1, 0.5, 2, -1}, "an analog channel as it is");
+  node_->GetCurveSettings(CURVE_TIME)->CurveReverseSettings[0] = 1;
+  ASSERT_EQ(Run(18952, 0), 0);
+  ExpectValues(Values(), {0, -1, 0, 0, 0}, "a reversed digital signal");
 }
 
 TEST_F(CurveConversion, AngleAndProjections) {
@@ -250,7 +266,7 @@ class ImportedConversion : public graphtest::ContainerTest {
     ASSERT_EQ(logic_.ParseDataCSV(), 1);
     ASSERT_EQ(logic_.ParseImportDataCSV(), 1);
   }
-  long Run(int dealType, int c1, int c2 = -1) {
+  long Run(int dealType, int c1, int c2 = -1, const char* unit = "[mm]") {
     _stSingleCurveSetting& s = Curve(0);
     s.DealType = dealType;
     s.ChannelNo1 = c1, s.ChannelNo2 = c2, s.ChannelNo3 = -1;
@@ -258,7 +274,7 @@ class ImportedConversion : public graphtest::ContainerTest {
     draw_ = _stCurveDrawData();
     draw_.pYData = room_.data();
     draw_.nCount = 3;
-    draw_.strUnit = QStringLiteral("[mm]");
+    draw_.strUnit = QString::fromLatin1(unit);
     const long code = logic_.DealCurve(s, &draw_, -1);
     draw_.pYData = nullptr;
     return code;
@@ -284,6 +300,63 @@ TEST_F(ImportedConversion, ColumnsAndTheImportPeriod) {
 
   ASSERT_EQ(Run(17725, 1, 1), 0);
   EXPECT_EQ(logic_.GetSamplingTickCount(), 8) << "the container's cycle is unchanged";
+}
+
+TEST_F(ImportedConversion, UnitsPickTheFunctionAndSpindlesTurnIntoRevolutions) {
+  // The imported column is 0, 1, 3 at 2 ms.
+  const double t = 2.0;
+  ASSERT_EQ(Run(18956, 1, -1, "[deg/min]"), 0);
+  ASSERT_EQ(draw_.nCount, 2);
+  EXPECT_DOUBLE_EQ(room_[0], 1 / 60.0 / (t / 1000)) << "through the degree function";
+  EXPECT_DOUBLE_EQ(room_[1], 2 / 60.0 / (t / 1000));
+  ASSERT_EQ(Run(18956, 1, -1, "[mm/min]"), 0);
+  EXPECT_DOUBLE_EQ(room_[1], 2 / t / 60);
+  draw_.nCount = 3;
+  EXPECT_EQ(Run(18956, 1, -1, "[m/min]"), 2) << "a unit no function takes";
+  EXPECT_EQ(draw_.nCount, 3) << "leaves the count";
+
+  ASSERT_EQ(Run(18955, 1, -1, "[deg]"), 0);
+  EXPECT_DOUBLE_EQ(room_[1], 2 / (t / 60000)) << "a rotary axis in deg/min";
+  _stChannelSetting& spindle = node_->Common().ChannelSettings[1];
+  spindle.AxisName = QStringLiteral("S1");
+  spindle.SysNo = -1;
+  ASSERT_TRUE(node_->GetChannelDispStr(1, 1).startsWith(u'S'));
+  ASSERT_EQ(Run(18955, 1, -1, "[deg]"), 0);
+  EXPECT_DOUBLE_EQ(room_[0], 1 / (t / 60000) / 360) << "a spindle in r/min";
+  EXPECT_DOUBLE_EQ(room_[1], 2 / (t / 60000) / 360);
+}
+
+TEST(SamplingTimes, OneMillisecondTimesThousandEqualsTwoTimesFiveHundred) {
+  struct Case {
+    int ownPoints, importPoints;
+    double importPeriod;
+    int same;
+  } cases[] = {{1000, 500, 2.0, 1}, {1000, 1000, 2.0, 0}, {1000, 1000, 1.0, 1}};
+  for (const Case& c : cases) {
+    _stNcSysInfo nc;
+    auto node = comparetest::MakeTimeNode(&nc, 1, 2, 10);
+    QList<_stChannelSetting>& channels = node->Common().ChannelSettings;
+    channels[0].NCChannelNo = 0;
+    channels[1].SampleType = 2;
+    channels[1].NCChannelNo = -1;
+    std::string own = Header(c.ownPoints, 1) + "mm\n";  // n = 1, m = 9: 1 ms
+    for (int k = 0; k < c.ownPoints; ++k) own += "1\n";
+    node->SetSampledData(own.data(), static_cast<int>(own.size()));
+    _stCompareNodeData set;
+    set.ChannelSettings.append(channels[1]);
+    std::string text = "1," + std::to_string(c.importPoints) + ",1\n\n\nmm\n";
+    for (int k = 0; k < c.importPoints; ++k) text += "2\n";
+    set.SampledData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(static_cast<std::int64_t>(text.size()));
+    std::memcpy(set.SampledData, text.data(), text.size());
+    set.SampledDataLength = static_cast<int>(text.size());
+    set.SamplingPeriod = c.importPeriod;
+    node->SetImportDataToMap(0, set);
+    CGraphContainerLogic logic;
+    logic.SetNode(node.get(), _stNodeMsg{1, 4, 1});
+    ASSERT_EQ(logic.ParseDataCSV(), 1);
+    ASSERT_EQ(logic.ParseImportDataCSV(), 1);
+    EXPECT_EQ(logic.IsSameSamplingTime(), c.same) << c.importPoints << " at " << c.importPeriod << " ms";
+  }
 }
 
 }  // namespace

@@ -19,16 +19,18 @@ namespace {
 constexpr int kPoints = 60;
 
 // Columns: X, Y, Z positions [mm], two velocities [mm/min], a velocity in
-// [inch/min] and a word of bits; cycle exponent 4, multiplier 1 (8 ticks).
+// [inch/min], a word of bits and an angle [deg]; cycle exponent 4,
+// multiplier 1 (8 ticks). Node 1 holds it on axis X, node 2 on the spindle
+// S1, whose angle turns into revolutions per minute.
 std::string DataText() {
-  std::string text = "1," + std::to_string(kPoints) + ",7,0.888889,4,1,,0,0\n\nx,y,z,u,v,w,bits\n"
-                     "mm,mm,mm,mm/min,mm/min,inch/min,none\n";
+  std::string text = "1," + std::to_string(kPoints) + ",8,0.888889,4,1,,0,0\n\nx,y,z,u,v,w,bits,s\n"
+                     "mm,mm,mm,mm/min,mm/min,inch/min,none,deg\n";
   char line[512];
   for (int k = 0; k < kPoints; ++k) {
     const double t = k * 0.05;
-    std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d\n", 3 * std::sin(t) + 0.1 * k,
+    std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%.17g\n", 3 * std::sin(t) + 0.1 * k,
                   2 * std::cos(1.3 * t), 0.5 * t * t, 1000 * std::cos(t), 700 * std::sin(2 * t), 40 * std::cos(t),
-                  (k * 37) % 64);
+                  (k * 37) % 64, 360 * t * t + 7 * k);
     text += line;
   }
   return text;
@@ -43,12 +45,14 @@ data = np.array([[float(f) for f in l.split(',')] for l in lines[4:] if l])
 n = len(data)
 t = 8 / 9  # ms of 8 ticks
 cols = [data[:, j] for j in range(data.shape[1])]
-x, y, z, u, v, w, bits = cols
+x, y, z, u, v, w, bits, s = cols
 def vel(p): return np.diff(p) / (t / 60000)
 def acc(q): return np.diff(q) / t / 60
 def res(*p): return np.sqrt(sum(np.diff(a) ** 2 for a in p)) / (t / 60000)
 expect = {
   'velocity': vel(x),
+  'spindle velocity': vel(s) / 360,
+  'angle velocity': vel(s),
   'acceleration mm/min': acc(u),
   'acceleration inch/min': acc(w * 1000),
   'acceleration mm': (x[2:] - 2 * x[1:-1] + x[:-2]) / (t / 1000) ** 2 / 1000,
@@ -63,6 +67,7 @@ expect = {
   'angle': np.degrees(np.arctan(np.diff(y) / np.diff(x))),
   'projection 45': np.cos(np.pi / 4) * ((x - min(x.min(), y.min())) + (y - min(x.min(), y.min()))),
 }
+units = {'velocity': 'mm/min', 'spindle velocity': 'r/min', 'angle velocity': 'deg/min'}
 results = [json.loads(l) for l in shell if l.startswith('{')]
 names = [l[len('case '):] for l in shell if l.startswith('case ')]
 assert len(results) == len(names) == len(expect), (len(results), len(names))
@@ -71,6 +76,7 @@ for name, result in zip(names, results):
   want = np.concatenate([want, np.repeat(want[-1:], n - len(want))])  # the builder's pad
   curve = result['curves'][0]
   assert curve is not None, name
+  assert curve['vert_unit'] == units.get(name, curve['vert_unit']), (name, curve['vert_unit'])
   got = np.array(curve['y'])
   assert len(got) == n, (name, len(got))
   assert np.allclose(got, want, rtol=1e-9, atol=1e-9 * np.abs(want).max()), (name, got[:4], want[:4])
@@ -79,6 +85,7 @@ print('ok')
 )";
 
 struct Case {
+  const char* node;
   const char* name;
   const char* deal;
   const char* channels;
@@ -86,20 +93,22 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"velocity", "18955", "0", nullptr},
-    {"acceleration mm/min", "18956", "3", nullptr},
-    {"acceleration inch/min", "18956", "5", nullptr},
-    {"acceleration mm", "18956", "0", nullptr},
-    {"resultant", "18998", "0,1,2", nullptr},
-    {"resultant of velocities", "18954", "3,4", nullptr},
-    {"combined", "17722", "3,4", nullptr},
-    {"combined from positions", "17725", "0,1", nullptr},
-    {"difference", "18953", "0,1", "2:0.5"},
-    {"tapping", "18957", "0,1", "1.5"},
-    {"loop-back", "18990", "0", "2"},
-    {"bits", "18961", "6", nullptr},
-    {"angle", "18999", "0,1", nullptr},
-    {"projection 45", "17682", "0,1", nullptr},
+    {"1", "velocity", "18955", "0", nullptr},
+    {"2", "spindle velocity", "18955", "7", nullptr},
+    {"1", "angle velocity", "18955", "7", nullptr},
+    {"1", "acceleration mm/min", "18956", "3", nullptr},
+    {"1", "acceleration inch/min", "18956", "5", nullptr},
+    {"1", "acceleration mm", "18956", "0", nullptr},
+    {"1", "resultant", "18998", "0,1,2", nullptr},
+    {"1", "resultant of velocities", "18954", "3,4", nullptr},
+    {"1", "combined", "17722", "3,4", nullptr},
+    {"1", "combined from positions", "17725", "0,1", nullptr},
+    {"1", "difference", "18953", "0,1", "2:0.5"},
+    {"1", "tapping", "18957", "0,1", "1.5"},
+    {"1", "loop-back", "18990", "0", "2"},
+    {"1", "bits", "18961", "6", nullptr},
+    {"1", "angle", "18999", "0,1", nullptr},
+    {"1", "projection 45", "17682", "0,1", nullptr},
 };
 
 TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
@@ -122,12 +131,17 @@ TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
   std::ofstream(textFile, std::ios::binary) << text;
   const std::string project = (dir / "g.kyr").string();
   ASSERT_EQ(kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "new", project, "--nc-axes", "3"}).exit_code, 0);
-  const auto added = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--data", textFile});
+  // Node 1 on axis X, node 2 (a second later) on the spindle.
+  const auto added = kyrtest::RunProcess(
+      {KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--time", "110304123456", "--data", textFile});
   ASSERT_EQ(added.exit_code, 0) << added.output;
+  const auto spindle = kyrtest::RunProcess(
+      {KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--axis", "S1", "--time", "110304123457", "--data", textFile});
+  ASSERT_EQ(spindle.exit_code, 0) << spindle.output;
 
   std::string outputs;
   for (const Case& c : kCases) {
-    std::vector<std::string> args = {KYR_SHELL_PROGRAM, "open", project, "curves", "1", "--format", "json",
+    std::vector<std::string> args = {KYR_SHELL_PROGRAM, "open", project, "curves", c.node, "--format", "json",
                                      "--deal", c.deal, "--channels", c.channels};
     if (c.scale) args.insert(args.end(), {"--scale", c.scale});
     const auto run = kyrtest::RunProcess(args);

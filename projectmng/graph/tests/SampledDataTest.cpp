@@ -269,6 +269,33 @@ TEST_F(ContainerTest, StandardDrawDataPadsAndDrops) {
   EXPECT_EQ(padded->m_strYUnit, QStringLiteral("mm")) << "the unit rule of no conversion";
 }
 
+TEST_F(ContainerTest, RebuildsReuseTheArraysTheWindowGivesBack) {
+  MakeNode(2, Header(4, 2) + "mm,mm\n1,10\n2,20\n3,30\n4,40\n");
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  const double* firstY = model_.GetCurveAt(1)->m_YArray.GetData();
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  EXPECT_NE(model_.GetCurveAt(1)->m_YArray.GetData(), firstY) << "the first arrays are still shown while the next are built";
+  Curve(1).DealType = 18955;  // the third rebuild fills the first arrays again
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  const CCurve* velocity = model_.GetCurveAt(1);
+  EXPECT_EQ(velocity->m_YArray.GetData(), firstY);
+  ASSERT_EQ(velocity->m_YArray.GetSize(), 4);
+  const double perMinute = 10 * 60000.0 / (8.0 / 9.0);  // 9 ticks run as 8 in the library
+  EXPECT_DOUBLE_EQ(velocity->m_YArray[0], perMinute);
+  EXPECT_DOUBLE_EQ(velocity->m_YArray[3], perMinute) << "padded";
+  EXPECT_DOUBLE_EQ(velocity->m_XArray[3], 3 * kT);
+
+  // A new parse of more points frees what was kept; the next rebuild shows all.
+  logic_.DeleteCurveSrcData(logic_.GetCurveSrcArray());
+  const std::string longer = Header(6, 2) + "mm,mm\n1,1\n2,2\n3,3\n4,4\n5,5\n6,6\n";
+  node_->SetSampledData(longer.data(), static_cast<int>(longer.size()));
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  ASSERT_EQ(model_.GetCurveAt(0)->m_YArray.GetSize(), 6);
+  EXPECT_DOUBLE_EQ(model_.GetCurveAt(0)->m_YArray[5], 6.0);
+}
+
 TEST_F(ContainerTest, ResultLongerThanItsTimeColumnContinuesAtStepT) {
   MakeNode(1, Header(4, 1) + "mm\n1\n2\n3\n4\n");
   ASSERT_EQ(logic_.ParseDataCSV(), 1);

@@ -7,6 +7,7 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 
 #include <CURVCALC32/curvcalc.h>
+#include <lang/language_resource.h>
 #include <platform/numbers.h>
 
 #include <algorithm>
@@ -18,7 +19,8 @@
 
 namespace {
 
-bool IsUnset(const _stNodeMsg& msg) { return msg.DataID == -1 && msg.FunctionKind == -1 && msg.ProjectID == -1; }
+// The language text that names a digital signal.
+constexpr std::uint32_t kDigitalSignalText = 16216;
 
 int ChannelOf(const _stSingleCurveSetting& setting, int j) {
   return j == 0 ? setting.ChannelNo1 : j == 1 ? setting.ChannelNo2 : setting.ChannelNo3;
@@ -39,7 +41,7 @@ std::uint32_t BitPattern(double value) {
 int CGraphContainerLogic::CurveTicks(const _stSingleCurveSetting& setting) const {
   long ticks = m_nSamplingCycle;
   // A compared node has its own cycle; the container's stays as it is.
-  if (m_pNode && !IsUnset(setting.SrcNodeMsg)) m_pNode->SetNodeSamplingCycle(setting.SrcNodeMsg, ticks);
+  if (m_pNode && !IsUnsetNodeMsg(setting.SrcNodeMsg)) m_pNode->SetNodeSamplingCycle(setting.SrcNodeMsg, ticks);
   return static_cast<int>(ticks);
 }
 
@@ -73,7 +75,7 @@ long CGraphContainerLogic::DealCurve(_stSingleCurveSetting& setting, _stCurveDra
   const int type = setting.DealType;
   // Imported channels convert with their import set's period.
   if (IsImportedCurve(setting)) {
-    const _stNodeMsg* identity = IsUnset(setting.SrcNodeMsg) ? nullptr : &setting.SrcNodeMsg;
+    const _stNodeMsg* identity = IsUnsetNodeMsg(setting.SrcNodeMsg) ? nullptr : &setting.SrcNodeMsg;
     const double periodMs = m_pNode->GetImportPeriodms(setting.ChannelNo1, identity);
     switch (type) {
       case 18954: return DealCurveResultantVelocityFromVel(setting, draw, periodMs);
@@ -94,21 +96,22 @@ long CGraphContainerLogic::DealCurve(_stSingleCurveSetting& setting, _stCurveDra
     case 18956: return DealCurveAcceleration(setting, draw);
     case 18957: return DealCurveTabError(setting, draw);
     case 18990: return DealCurveLOOKBACK(setting, draw);
+    case 18996: return DealCurveRandomPath(setting, draw);
     case 18998: return DealCurveResultantVelocity(setting, draw);
     case 18999: case 19000: return DealCurveHorizontalAxisAngle(setting, draw);
     case 17682: case 17683: return DealCurveDegreeDeal(setting, draw);
     case 17722: return DealCurveCombinAcc(setting, draw);
     case 17725: return DealCurveCombinAccFromPos(setting, draw);
     default:
-      // The arbitrary-path, arbitrary-error, arbitrary-calculation and FFT
-      // conversions land with their members.
+      // The arbitrary-path error and the arbitrary calculation land with
+      // their members.
       return 1;
   }
 }
 
 long CGraphContainerLogic::DealCurveNoProcess(_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
   if (!draw || !m_pNode) return 1;
-  const bool own = IsUnset(setting.SrcNodeMsg);
+  const bool own = IsUnsetNodeMsg(setting.SrcNodeMsg);
   const int reversed = own ? m_pNode->IsChannelReserved(setting.ChannelNo1)
                            : m_pNode->IsCompareChannelReserved(setting.SrcNodeMsg, setting.ChannelNo1);
   const int index = GetCurveSrcDataIndex(setting.ChannelNo1, nullptr, own ? nullptr : &setting.SrcNodeMsg);
@@ -118,6 +121,15 @@ long CGraphContainerLogic::DealCurveNoProcess(_stSingleCurveSetting& setting, _s
   const int count = std::max(column->nCount, 0);
   if (count > 0) std::memcpy(draw->pYData, column->pValue, sizeof(double) * static_cast<std::size_t>(count));
   draw->nCount = count;
+  // A digital signal (its name holds the signal text) shows 0 and 1 only.
+  const QString digital = QString::fromStdString(lang::LoadString(kDigitalSignalText));
+  if (!digital.isEmpty() && m_pNode->GetCalcDataName(setting.ChannelNo1, 0).contains(digital)) {
+    constexpr double kEps = 2.220446e-16;
+    for (int i = 0; i < count; ++i) {
+      const double v = draw->pYData[i];
+      if (std::fabs(v) > kEps && std::fabs(v - 1) > kEps) draw->pYData[i] = 0;
+    }
+  }
   if (reversed == 1)
     for (int i = 0; i < count; ++i) draw->pYData[i] = -draw->pYData[i];
   return 0;
@@ -213,7 +225,7 @@ long CGraphContainerLogic::DealCurveLOOKBACK(_stSingleCurveSetting& setting, _st
 
 long CGraphContainerLogic::DealCurveBit(_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
   if (!draw || !m_pNode) return 1;
-  const bool own = IsUnset(setting.SrcNodeMsg);
+  const bool own = IsUnsetNodeMsg(setting.SrcNodeMsg);
   const int index = GetCurveSrcDataIndex(setting.ChannelNo1, nullptr, own ? nullptr : &setting.SrcNodeMsg);
   const _stCurveSrcData* column = index >= 1 ? GetCurveSrcData(index) : nullptr;
   if (!column || !draw->pYData) return 2;
@@ -301,7 +313,7 @@ void CGraphContainerLogic::DealCurveUnit(_stSingleCurveSetting& setting, _stCurv
   if (!draw || !m_pNode) return;
   QString units[3];
   int last = 0;
-  const bool own = IsUnset(setting.SrcNodeMsg);
+  const bool own = IsUnsetNodeMsg(setting.SrcNodeMsg);
   for (int j = 0; j < 3; ++j) {
     const int index = GetCurveSrcDataIndex(ChannelOf(setting, j), nullptr, own ? nullptr : &setting.SrcNodeMsg);
     const _stCurveSrcData* column = index >= 1 ? GetCurveSrcData(index) : nullptr;

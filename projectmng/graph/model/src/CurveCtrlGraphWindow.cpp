@@ -6,6 +6,9 @@
 int CCurveCtrlGraphWindow::ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) {
   return m_Model.ResetCurveDrawData(data, index);
 }
+int CCurveCtrlGraphWindow::TakeCurveDrawData(const QList<_stCurveDrawData*>& data, int index) {
+  return m_Model.TakeCurveDrawData(data, index);
+}
 int CCurveCtrlGraphWindow::CurveDeal(int code, int value) { return m_Model.CurveDeal(code, value); }
 int CCurveCtrlGraphWindow::GetCurveCount() const { return m_Model.GetCurveCount(); }
 void CCurveCtrlGraphWindow::SetXDivValue(double value) { m_Model.SetXDivValue(value); }

@@ -125,10 +125,7 @@ int CGraphContainerLogic::IsSameSamplingTime() const {
   for (int i = 0; i < settings; ++i) {
     _stChannelSetting* c = m_pNode->GetChannelSetting(i);
     if (!c || !c->Check) continue;
-    const _stNodeMsg* identity = c->SrcNodeMsg.DataID == -1 && c->SrcNodeMsg.FunctionKind == -1 &&
-                                         c->SrcNodeMsg.ProjectID == -1
-                                     ? nullptr
-                                     : &c->SrcNodeMsg;
+    const _stNodeMsg* identity = IsUnsetNodeMsg(c->SrcNodeMsg) ? nullptr : &c->SrcNodeMsg;
     const int own = identity ? c->SrcChannelIndex : i;
     const _stCurveSrcData* column = GetCurveSrcData(GetCurveSrcDataIndex(own, nullptr, identity));
     if (!column) continue;

@@ -2,17 +2,13 @@
 
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "ZWDebugger.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
-
-namespace {
-
-bool IsUnset(const _stNodeMsg& msg) { return msg.DataID == -1 && msg.FunctionKind == -1 && msg.ProjectID == -1; }
-
-}  // namespace
 
 CGraphContainerLogic::CGraphContainerLogic() = default;
 
@@ -153,15 +149,28 @@ int CGraphContainerLogic::CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurv
   return ::CArrayToSTCURVESRCDATA(temp, src, &m_strParseWarning);
 }
 
-void CGraphContainerLogic::DeleteCurveSrcData(QList<_stCurveSrcData*>& array) { ::DeleteCurveSrcData(array); }
+void CGraphContainerLogic::DeleteCurveSrcData(QList<_stCurveSrcData*>& array) {
+  ::DeleteCurveSrcData(array);
+  if (&array == &m_arrCurveSrcData) m_DrawBuffers.clear();
+}
+
+void CGraphContainerLogic::DeleteDrawRecord(_stCurveDrawData* record) {
+  if (!record) return;
+  delete[] record->pXData;
+  delete[] record->pYData;
+  delete record;
+}
+
+int CGraphContainerLogic::AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record,
+                                          QList<_stCurveDrawData*>& array) {
+  m_strParseWarning = QString::fromLatin1(error.what());
+  DeleteDrawRecord(record);
+  DeleteCurveDrawData(array);
+  return 0;
+}
 
 void CGraphContainerLogic::DeleteCurveDrawData(QList<_stCurveDrawData*>& array) {
-  for (_stCurveDrawData* record : array) {
-    if (!record) continue;
-    delete[] record->pXData;
-    delete[] record->pYData;
-    delete record;
-  }
+  for (_stCurveDrawData* record : array) DeleteDrawRecord(record);
   array.clear();
   array.squeeze();
 }
@@ -178,7 +187,7 @@ int CGraphContainerLogic::SetTempBuffer() {
 int CGraphContainerLogic::SetCurveReserve(const _stNodeMsg& node, int channel, _stCurveSrcData* out, int slotCount,
                                           int slotIndex) {
   if (!m_pNode || !out || slotCount <= 0 || slotIndex < 0 || slotIndex >= slotCount) return 0;
-  const int index = GetCurveSrcDataIndex(channel, nullptr, IsUnset(node) ? nullptr : &node);
+  const int index = GetCurveSrcDataIndex(channel, nullptr, IsUnsetNodeMsg(node) ? nullptr : &node);
   const _stCurveSrcData* column = GetCurveSrcData(index);
   if (!column) return 0;
   // Whole columns, never cut to a share of the data manager's scratch area:
@@ -191,7 +200,7 @@ int CGraphContainerLogic::SetCurveReserve(const _stNodeMsg& node, int channel, _
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const int reversed = IsUnset(node) ? m_pNode->IsChannelReserved(channel) : m_pNode->IsCompareChannelReserved(node, channel);
+  const int reversed = IsUnsetNodeMsg(node) ? m_pNode->IsChannelReserved(channel) : m_pNode->IsCompareChannelReserved(node, channel);
   if (reversed == 1) {
     for (int i = 0; i < count; ++i) buffer[static_cast<std::size_t>(i)] = -column->pValue[i];
   } else if (count > 0) {
@@ -279,7 +288,7 @@ int CGraphContainerLogic::GetCurveSrcDataIndex(int channel, int* groupStart, con
     _stChannelSetting* c = m_pNode->GetChannelSetting(i);
     if (!c || !c->Check) continue;
     ++position;
-    const int nodeIndex = IsUnset(c->SrcNodeMsg) ? -1 : m_pNode->GetCompareNodeIndex(c->SrcNodeMsg);
+    const int nodeIndex = IsUnsetNodeMsg(c->SrcNodeMsg) ? -1 : m_pNode->GetCompareNodeIndex(c->SrcNodeMsg);
     const int own = nodeIndex < 0 ? position : c->SrcChannelIndex;
     const int imported = c->SampleType == 2 ? 1 : 0;
     const int importSet =
@@ -306,21 +315,42 @@ int CGraphContainerLogic::GetCurveSrcDataIndex(int channel, int* groupStart, con
 
 int CGraphContainerLogic::ResetCurveDrawData(int mode) {
   if (!m_pNode) return 0;
+  const int nodeType = m_pNode->GetNodeType();
+  int ok = 1;
   switch (m_nGraphType) {
     case kGraphTypeTime:
     case kGraphTypeFFT:
-      // The time compare node (120) builds through the compare members,
-      // which are not part of this library yet.
-      if (m_pNode->GetNodeType() != 120 && !ResetStandardCurveDrawData(mode)) return 0;
+      ok = nodeType == 120 ? RebuildTimeCompareDrawData() : ResetStandardCurveDrawData(mode);
       break;
     case kGraphTypeFrequency:
-      if (!ResetSemilogarithmCurveDrawData()) return 0;
+      ok = ResetSemilogarithmCurveDrawData();
+      break;
+    case kGraphTypeCircle: {
+      const _stCurveScaleSetting scale = m_pNode->GetCurveRoundCoordinateSetting();
+      const bool common = scale.RoundAutoScaling == 1 && (nodeType == 102 || m_pNode->GetCurveCount(m_nCurveChangeType) > 1);
+      ok = common ? RebuildRoundCurveDrawData() : ResetRoundCurveDrawData();
+      break;
+    }
+    case kGraphTypeRandom:
+      if (m_nCurveChangeType == 1) ok = ResetRandomCurveDrawData();
+      else if (m_nCurveChangeType == 2) ok = RebuildRandomErrCurveDrawData();
+      break;
+    case kGraphTypeRandomCompare:
+      ok = ResetRandomCurveCompareDrawData();
+      break;
+    case kGraphTypeTorque:
+      ok = ResetTorqueCurveDrawData();
       break;
     default:
-      // The circle, arbitrary-path, compare and torque builders land with
-      // their members.
-      break;
+      break;  // the other graph types build nothing
   }
+  if (!ok) return 0;
+  UpdateAreaSelect();
+  SetShowScaleTag();
+  SetSameDiv();
+  OnGraphRefresh(0, 0);
+  CZWDebugger::InitInstance(0, QString())
+      ->Write("ResetCurveData\xEF\xBC\x8CObject = %d", static_cast<int>(reinterpret_cast<std::uintptr_t>(this)));
   return 1;
 }
 
@@ -333,9 +363,15 @@ void CGraphContainerLogic::FillHorizontalValues(const _stCurveSrcData& hori, dou
   for (int k = have; k < count; ++k) out[k] = last + (k - have + 1) * step;
 }
 
-int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
+IGraphWindow* CGraphContainerLogic::DrawTargetWindow() const {
   IGraphWindow* window = GetFirstGraphWindow();
-  if (!m_pNode || !window || !window->HasCurveCtrl() || m_arrCurveSrcData.isEmpty()) return 0;
+  if (!m_pNode || !window || !window->HasCurveCtrl() || m_arrCurveSrcData.isEmpty()) return nullptr;
+  return window;
+}
+
+int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
+  IGraphWindow* window = DrawTargetWindow();
+  if (!window) return 0;
   QList<_stCurveDrawData*> array;
   _stCurveDrawData* record = nullptr;
   try {
@@ -345,7 +381,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       _stSingleCurveSetting* setting = m_pNode->GetCurveSetting(i, kCurveTypeTime);
       if (!setting) continue;
       int h = 0;
-      const int v = GetCurveSrcDataIndex(i, 0, kCurveTypeTime, &h, IsUnset(setting->SrcNodeMsg) ? nullptr : &setting->SrcNodeMsg);
+      const int v = GetCurveSrcDataIndex(i, 0, kCurveTypeTime, &h, IsUnsetNodeMsg(setting->SrcNodeMsg) ? nullptr : &setting->SrcNodeMsg);
       const _stCurveSrcData* vert = v >= 1 && v < sources ? m_arrCurveSrcData[v] : nullptr;
       const _stCurveSrcData* hori = GetCurveSrcData(h);
       if (!vert || !hori) {
@@ -354,17 +390,18 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       }
       const int count = std::max({hori->nCount, vert->nCount, 0});
       record = new _stCurveDrawData;
+      AllocateDrawArrays(record, static_cast<int>(array.size()), count);
       record->nCount = count;
-      record->pXData = new double[static_cast<std::size_t>(count)];
-      record->pYData = new double[static_cast<std::size_t>(count)];
       FillHorizontalValues(*hori, m_dSamplingPeriod, record->pXData, count);
       record->strName = hori->strName;
       record->strUnit = vert->strName;
+      const double* made = record->pYData;
       const long failed = DealCurve(*setting, record, -1);
-      if (failed || (m_pNode->GetNodeType() != 102 && count - record->nCount > 8)) {
-        delete[] record->pXData;
-        delete[] record->pYData;
-        delete record;
+      // A conversion that brings arrays of its own (a path) has no place on
+      // the time graph: its arrays need not hold the padded count.
+      const bool replaced = record->pYData != made;
+      if (failed || replaced || record->nCount > count || (m_pNode->GetNodeType() != 102 && count - record->nCount > 8)) {
+        DeleteDrawRecord(record);
         record = nullptr;
         array.append(nullptr);
         continue;
@@ -379,24 +416,50 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       record = nullptr;
     }
   } catch (const std::bad_alloc& error) {
-    m_strParseWarning = QString::fromLatin1(error.what());
-    if (record) {
-      delete[] record->pXData;
-      delete[] record->pYData;
-      delete record;
-    }
-    DeleteCurveDrawData(array);
-    return 0;
+    return AbandonDrawData(error, record, array);
   }
-  (void)mode;  // mode 4 asks for default FFT areas, which land with the FFT members
+  if (mode == 4) GetDefaultFFTInfos(array, m_FFTInfoList);
+  DealCurveFFT(array);
   m_pNode->InitGraphicOperation();
-  const int ok = window->ResetCurveDrawData(array, -1);
+  const int ok = window->TakeCurveDrawData(array, -1);
   if (ok) {
     const _stAllChCurveSettings* settings = m_pNode->GetAllCurveSettingData(kCurveTypeTime);
     if (settings) window->SetCurveReversed(settings->CurveReverseSettings);
   }
+  KeepDrawArrays(array);
   DeleteCurveDrawData(array);
   return ok ? 1 : 0;
+}
+
+void CGraphContainerLogic::AllocateDrawArrays(_stCurveDrawData* record, int slot, int count) {
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  if (slot >= 0 && static_cast<std::size_t>(slot) < m_DrawBuffers.size()) {
+    DrawBuffers& kept = m_DrawBuffers[static_cast<std::size_t>(slot)];
+    if (kept.x && kept.y && kept.room >= count) {
+      record->pXData = kept.x.release();
+      record->pYData = kept.y.release();
+      kept.room = 0;
+      return;
+    }
+  }
+  // Every value is written before the record is handed over.
+  std::unique_ptr<double[]> x(new double[size]);
+  record->pYData = new double[size];
+  record->pXData = x.release();
+}
+
+void CGraphContainerLogic::KeepDrawArrays(QList<_stCurveDrawData*>& array) {
+  m_DrawBuffers.clear();
+  m_DrawBuffers.resize(static_cast<std::size_t>(array.size()));
+  for (int j = 0; j < array.size(); ++j) {
+    _stCurveDrawData* record = array[j];
+    if (!record || !record->pXData || !record->pYData) continue;
+    DrawBuffers& kept = m_DrawBuffers[static_cast<std::size_t>(j)];
+    kept.x.reset(record->pXData);
+    kept.y.reset(record->pYData);
+    kept.room = std::max(record->nCount, 0);
+    record->pXData = record->pYData = nullptr;
+  }
 }
 
 _stCurveSrcData* CGraphContainerLogic::GetCurveSrcDataOfGroup(int group, int n) const {
@@ -432,9 +495,7 @@ int CGraphContainerLogic::ResetSemilogarithmCurveDrawData() {
         record->strUnit = vert->strName;
       }
     } catch (const std::bad_alloc& error) {
-      m_strParseWarning = QString::fromLatin1(error.what());
-      DeleteCurveDrawData(array);
-      return 0;
+      return AbandonDrawData(error, nullptr, array);
     }
     m_GraphWindows[static_cast<std::size_t>(w)]->ResetCurveDrawData(array, -1);
     DeleteCurveDrawData(array);

@@ -12,15 +12,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-bool IsUnset(const _stNodeMsg& msg) { return msg.DataID == -1 && msg.FunctionKind == -1 && msg.ProjectID == -1; }
-
-}  // namespace
-
 bool CGraphContainerLogic::IsImportedCurve(const _stSingleCurveSetting& setting) const {
   if (!m_pNode) return false;
-  return m_pNode->GetSamplingType(setting.ChannelNo1, IsUnset(setting.SrcNodeMsg) ? nullptr : &setting.SrcNodeMsg) == 2;
+  return m_pNode->GetSamplingType(setting.ChannelNo1, IsUnsetNodeMsg(setting.SrcNodeMsg) ? nullptr : &setting.SrcNodeMsg) == 2;
 }
 
 long CGraphContainerLogic::DealCurveVelocity(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs,

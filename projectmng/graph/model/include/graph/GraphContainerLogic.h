@@ -19,10 +19,27 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <new>
 #include <vector>
 
 class CKYR2ViewOneTimeAdjustData;
 class CKYR2ViewDataMng;
+struct _stConvertData;
+struct _stConvertedResult;
+
+// The node's own data: a node identity of three -1.
+inline bool IsUnsetNodeMsg(const _stNodeMsg& msg) {
+  return msg.DataID == -1 && msg.FunctionKind == -1 && msg.ProjectID == -1;
+}
+
+// One evaluated circle, each written "%.3f": radius error, roundness and
+// quadrant protrusion (empty texts for a circle that could not be shown).
+struct _stAdjustedACC {
+  QString strRadiusError;
+  QString strRoundness;
+  QString strProtrusion;
+};
 
 // Curve types and graph types the container tells apart.
 inline constexpr int kCurveTypeTime = 0;
@@ -39,7 +56,7 @@ inline constexpr int kDealArbitraryCalculation = 0x7FFFFFFF;
 class CGraphContainerLogic {
  public:
   CGraphContainerLogic();
-  ~CGraphContainerLogic();
+  virtual ~CGraphContainerLogic();
   CGraphContainerLogic(const CGraphContainerLogic&) = delete;
   CGraphContainerLogic& operator=(const CGraphContainerLogic&) = delete;
 
@@ -76,8 +93,12 @@ class CGraphContainerLogic {
   int CArrayToSTCURVESRCDATA(_stCurveTempData* temp, _stCurveSrcData* src);
   void DeleteCurveSrcData(QList<_stCurveSrcData*>& array);
   void DeleteCurveDrawData(QList<_stCurveDrawData*>& array);
+  // One draw record with both value arrays (null does nothing).
+  static void DeleteDrawRecord(_stCurveDrawData* record);
   QList<_stCurveSrcData*>& GetCurveSrcArray() { return m_arrCurveSrcData; }
   int GetSamplingTickCount() const { return m_nSamplingCycle; }
+  // The default FFT areas of the last rebuild in mode 4.
+  const QList<_stFFTConvertInfo>& GetFFTInfoList() const { return m_FFTInfoList; }
   double GetSamplingPeriod() const { return m_dSamplingPeriod; }
   // The memory exception's text of the last failed parse (a warning box).
   const QString& GetParseWarning() const { return m_strParseWarning; }
@@ -101,6 +122,12 @@ class CGraphContainerLogic {
   int ResetSemilogarithmCurveDrawData();
   // Record n (from 0) among the source records of an axis group.
   _stCurveSrcData* GetCurveSrcDataOfGroup(int group, int n) const;
+  // Circle graph: one circle error curve per circle of the node
+  // (RoundCurves.cpp); the circle results of the last rebuild.
+  int ResetRoundCurveDrawData();
+  const QList<_stAdjustedACC>& GetRoundResults() const { return m_arrAdjustedACC; }
+  // Arbitrary-path graph, random track: each curve's conversion fills both arrays.
+  int ResetRandomCurveDrawData();
   void SetYScaleType(_stCurveDrawData* draw) const;
   void SetCurveZoomScale(_stCurveDrawData* draw, int curve) const;
   int OnUpdateGraphData(int mode);
@@ -158,6 +185,9 @@ class CGraphContainerLogic {
   long DealCurveDegreeDeal(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
   long DealCurveCombinAcc(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
   long DealCurveCombinAccFromPos(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // Both arrays of the record from ChannelNo1 (X) and ChannelNo2 (Y); -1
+  // when either cannot be had.
+  long DealCurveRandomPath(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
   // The period forms for imported channels (ImportedConversions.cpp): the
   // import set's period in ms; a channel that is not imported takes the
   // namesake above. 1 without draw data or node, 2 a missing source or an
@@ -188,6 +218,32 @@ class CGraphContainerLogic {
   // Rows of the unit table before its end row.
   static int UnitTableRowCount();
 
+  // Members of the circle evaluation, the arbitrary path, compare, torque,
+  // FFT and the shared scale routines, which land with their own work.
+  // Until then they build nothing (HookMembers.cpp): no circle data, no
+  // path data, and the builders they stand for succeed with nothing shown.
+  virtual int GetRoundCurveData(int circle, int axis, _stCurveSrcData& out);
+  virtual double GetRoundRefRadius(int nodeType, int circle) const;
+  virtual void ChangeCurveDataUnitToMM(_stCurveSrcData& column);
+  virtual void ChangeCurveScaleSettingToMM(_stConvertData& input, const _stNodeMsg& identity) const;
+  virtual void ChangeRoundDataToDisplayUnit(const QString& xUnit, _stConvertedResult& output) const;
+  virtual QString GetRoundAxisName(int axis, int circle) const;
+  virtual int SetRoundDivInfo(const QList<double>& divisions, const QStringList& units);
+  virtual int SaveRoundErrInfo(int nodeType, const QList<_stAdjustedACC>& results);
+  virtual void ReviseDecimalStr(QString& text) const;
+  virtual int RebuildRoundCurveDrawData();
+  virtual int RebuildRandomErrCurveDrawData();
+  virtual int RebuildTimeCompareDrawData();
+  virtual int ResetRandomCurveCompareDrawData();
+  virtual int ResetTorqueCurveDrawData();
+  // One axis of an arbitrary path: a new value array (the caller's, made
+  // with new[]), its count and its unit; 0 without data.
+  virtual int GetCurveRandomData(int channel, int& count, QString& name, double*& values);
+  virtual void DealCurveFFT(QList<_stCurveDrawData*>& draws);
+  virtual void SetSameScale();
+  virtual void SetSameDiv();
+  virtual void OnGraphRefresh(int, int);
+
  private:
   // The horizontal column of a time curve continues at its own step where
   // a result is longer than it.
@@ -217,8 +273,28 @@ class CGraphContainerLogic {
   QString m_strParseWarning;
   QList<_stCurveSrcData*> m_arrCurveSrcData;
   QList<_stFFTConvertInfo> m_FFTInfoList;
+  QList<_stAdjustedACC> m_arrAdjustedACC;
   double* m_pTempBuffer = nullptr;
   std::uint8_t** m_ppTempBuffer = nullptr;
   // The conversions' input copies: whole columns, reused between curves.
   std::vector<std::vector<double>> m_ReserveSlots;
+  // Value arrays of the time graph's draw records kept for the next rebuild
+  // (what the window handed back or left), by draw-array position; freed
+  // with the source columns.
+  struct DrawBuffers {
+    std::unique_ptr<double[]> x, y;
+    int room = 0;
+  };
+  std::vector<DrawBuffers> m_DrawBuffers;
+  // The first graph window when a builder can run: a node, the window with
+  // its curve control and source columns; else null.
+  IGraphWindow* DrawTargetWindow() const;
+  // A builder's allocation failure: the text for the warning box, the
+  // record under construction and everything built so far freed; 0.
+  int AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record, QList<_stCurveDrawData*>& array);
+  // Both arrays of `record` with room for `count`, from the kept ones of
+  // position `slot` when they are large enough.
+  void AllocateDrawArrays(_stCurveDrawData* record, int slot, int count);
+  // What the records hold after the hand-over is kept for the next rebuild.
+  void KeepDrawArrays(QList<_stCurveDrawData*>& array);
 };

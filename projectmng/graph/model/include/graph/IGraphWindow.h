@@ -18,6 +18,10 @@ class IGraphWindow {
   virtual int HasCurveCtrl() const = 0;
   // Copies what it needs of the draw records; the container frees them.
   virtual int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) = 0;
+  // The same where the window may take over the records' value arrays (made
+  // with new[]) instead of copying them; a window that takes one sets the
+  // record's pointer to null. The container frees what is left.
+  virtual int TakeCurveDrawData(const QList<_stCurveDrawData*>& data, int index) { return ResetCurveDrawData(data, index); }
   virtual void SetCurveReversed(const QList<int>& reversed) = 0;
   virtual int CurveDeal(int code, int value) = 0;
   virtual int GetCurveCount() const = 0;
@@ -52,6 +56,7 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
 
   int HasCurveCtrl() const override { return 1; }
   int ResetCurveDrawData(const QList<_stCurveDrawData*>& data, int index) override;
+  int TakeCurveDrawData(const QList<_stCurveDrawData*>& data, int index) override;
   void SetCurveReversed(const QList<int>& reversed) override { m_Reversed = reversed; }
   int CurveDeal(int code, int value) override;
   int GetCurveCount() const override;
