@@ -1,0 +1,62 @@
+#include "shell_measure.h"
+
+#include "KYR2ViewLogicControlMng.h"
+#include "MeasureCommandTables.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace kyrshell {
+
+ShellMeasure::ShellMeasure(CMeasureCommands::Parts parts, CKYR2ViewLogicControlMng& controller) : m_core(&controller) {
+  parts.core = &m_core;
+  parts.dialogs = this;
+  m_commands = std::make_unique<CMeasureCommands>(parts);
+}
+
+// The preparation dialog's part: the GUI thread answers the worker's
+// messages until the worker is done.
+void ShellMeasure::RunPreparation(const std::function<void(platform::WindowId)>& work) {
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    work(0);
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+}
+
+void ShellMeasure::PrintPrepared() const {
+  const int command = m_commands->CurrentCommand();
+  std::printf("prepared %d %s\n", command, std::string(mainframe::FunctionFileOf(command)).c_str());
+}
+
+void ShellMeasure::ShowAdjustWizard(int step, int projectId) {
+  PrintPrepared();
+  std::printf("opens AdjustWizard step %d project %d\n", step, projectId);
+  std::fflush(stdout);
+}
+
+void ShellMeasure::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) {
+  PrintPrepared();
+  std::printf("opens MeasureWizard node type %d project %d mode %d%s\n", nodeType, projectId, mode,
+              node ? " with a node" : "");
+  std::fflush(stdout);
+}
+
+void ShellMeasure::RunFrequencyResponse(int projectId) {
+  PrintPrepared();
+  std::printf("opens FrequencyResponse project %d\n", projectId);
+  std::fflush(stdout);
+}
+
+void ShellMeasure::StartNcSampling(int projectId) {
+  std::printf("opens NCSampling project %d\n", projectId);
+  std::fflush(stdout);
+}
+
+}  // namespace kyrshell
