@@ -12,7 +12,8 @@
 
 namespace kyrshell {
 
-ShellMeasure::ShellMeasure(CMeasureCommands::Parts parts, CKYR2ViewLogicControlMng& controller) : m_core(&controller) {
+ShellMeasure::ShellMeasure(CMeasureCommands::Parts parts, CKYR2ViewLogicControlMng& controller)
+    : m_controller(controller), m_core(&controller) {
   parts.core = &m_core;
   parts.dialogs = this;
   m_commands = std::make_unique<CMeasureCommands>(parts);
@@ -35,23 +36,29 @@ void ShellMeasure::PrintPrepared() const {
   std::printf("prepared %d %s\n", command, std::string(mainframe::FunctionFileOf(command)).c_str());
 }
 
+// The dialog that is not built would end its run when it closes.
+void ShellMeasure::Closed() {
+  std::fflush(stdout);
+  m_controller.FinishAdjust();
+}
+
 void ShellMeasure::ShowAdjustWizard(int step, int projectId) {
   PrintPrepared();
   std::printf("opens AdjustWizard step %d project %d\n", step, projectId);
-  std::fflush(stdout);
+  Closed();
 }
 
 void ShellMeasure::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) {
   PrintPrepared();
   std::printf("opens MeasureWizard node type %d project %d mode %d%s\n", nodeType, projectId, mode,
               node ? " with a node" : "");
-  std::fflush(stdout);
+  Closed();
 }
 
 void ShellMeasure::RunFrequencyResponse(int projectId) {
   PrintPrepared();
   std::printf("opens FrequencyResponse project %d\n", projectId);
-  std::fflush(stdout);
+  Closed();
 }
 
 void ShellMeasure::StartNcSampling(int projectId) {

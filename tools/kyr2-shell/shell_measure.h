@@ -26,7 +26,9 @@ class ShellMeasure : public IMeasureDialogs {
 
  private:
   void PrintPrepared() const;
+  void Closed();
 
+  CKYR2ViewLogicControlMng& m_controller;
   CMeasureCoreLink m_core;
   std::unique_ptr<CMeasureCommands> m_commands;
 };
