@@ -132,10 +132,8 @@ void CProjectCommands::ReadAllParamsOfNewProject(int projectId) {
   if (!m_readAllPrm) return;
   CKYR2ViewProjectData* project = m_parts.dataMng->GetProjectDataPointer(projectId);
   if (!project || project->IsDravikProject()) return;
-  CKYR2IniDataFile* config = m_parts.dataMng->GetIniDataFile();
-  const bool errorBox =
-      !config || config->GetKeyValue(QStringLiteral("COMMON"), QStringLiteral("PARAM_DISP")) != QLatin1String("0");
-  m_readAllPrm(kStringReadingParams, errorBox, false);
+  // PARAM_DISP as the project reads it (missing: "0").
+  m_readAllPrm(kStringReadingParams, project->IsShowAllPrm() != 0, false);
 }
 
 int CProjectCommands::OnOpenProject() {
