@@ -3,32 +3,21 @@
 #include "KYR2ViewLogicControlMng.h"
 #include "MeasureCommandTables.h"
 
-#include <QCoreApplication>
-
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace kyrshell {
 
 ShellMeasure::ShellMeasure(CMeasureCommands::Parts parts, CKYR2ViewLogicControlMng& controller)
-    : m_controller(controller), m_core(&controller) {
+    : m_controller(controller), m_waiting(parts.waiting), m_core(&controller) {
   parts.core = &m_core;
   parts.dialogs = this;
   m_commands = std::make_unique<CMeasureCommands>(parts);
 }
 
-// The preparation dialog's part: the GUI thread answers the worker's
-// messages until the worker is done.
+// The preparation dialog's part is the waiting dialog's.
 void ShellMeasure::RunPreparation(const std::function<void(platform::WindowId)>& work) {
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    work(0);
-    done = true;
-  });
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  worker.join();
+  if (m_waiting) m_waiting->RunBehindWaitingDialog(0, work);
 }
 
 void ShellMeasure::PrintPrepared() const {

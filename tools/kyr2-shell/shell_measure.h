@@ -29,6 +29,7 @@ class ShellMeasure : public IMeasureDialogs {
   void Closed();
 
   CKYR2ViewLogicControlMng& m_controller;
+  IProjectDialogs* m_waiting;
   CMeasureCoreLink m_core;
   std::unique_ptr<CMeasureCommands> m_commands;
 };
