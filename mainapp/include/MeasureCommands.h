@@ -44,7 +44,8 @@ class CMeasureCommands {
   explicit CMeasureCommands(const Parts& parts) : m_parts(parts) {}
 
   // A command of the tables, 14063/14064, 14147, 33007 or 33010: 1 when it
-  // was carried out, 0 when not; -1 for a command of another kind.
+  // was carried out, 0 when not (also while its dialog is missing); -1 for
+  // a command of another kind.
   int OnCommand(int command);
   // False while the dialog the command opens is not there.
   bool IsAvailable(int command) const;

@@ -34,6 +34,8 @@ void CMeasureCommands::ShowBox(const std::optional<Box>& box) {
 
 int CMeasureCommands::OnCommand(int command) {
   using namespace mainframe;
+  // A command whose dialog is missing does nothing, also when a pane sends it.
+  if (!IsAvailable(command)) return 0;
   if (AdjustWizardStep(command) != -1) return OnAdjustWizard(command);
   if (CommandToNodeType(command) != -1) return OnMeasureWizard(command);
   switch (command) {

@@ -366,6 +366,9 @@ TEST_F(FrameMeasure, ACommandWhoseDialogIsMissingIsNotAvailable) {
   dialogs_.has = false;
   for (int command : {14033, 14039, 14041, 14042, 14063, 14064, 14073, 33007}) EXPECT_FALSE(model_->IsAvailable(command)) << command;
   for (int command : {14147, 33010, 14053}) EXPECT_TRUE(model_->IsAvailable(command)) << command;
+  EXPECT_EQ(model_->OnCommand(14041), 0);
+  EXPECT_EQ(model_->OnCommand(14063), 0);
+  EXPECT_EQ(dialogs_.preparations, 0) << "nothing is prepared for a dialog that is not there";
 }
 
 using ReadAllParams = MeasureFixture;
