@@ -29,6 +29,8 @@
 #include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicNCBasicInfoDlg.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
+#include "KYR2ViewProjectData.h"
+#include "navigator/ProjectPaneLogic.h"
 #include "MainAppFixtures.h"
 #include "MainFrame.h"
 #include "ProjectCommands.h"
@@ -153,6 +155,9 @@ class ConnectionRoad : public testing::Test {
     fs::create_directories(dir);
     chmod(dir.c_str(), 0700);
     const std::string socket = (dir / "nc.sock").string();
+    // The NC's parameter file, which the new project reads (the demo machine keeps none).
+    fs::create_directories(dir / "fs" / "M01" / "PRM");
+    kyrtest::WriteText(dir / "fs" / "M01" / "PRM" / "ALL.PRM", "%\r\nN1001 3\r\n%");
     const std::string replyPort = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
     kvocfg_.emplace("KYR_KVOCFG", (dir / "kvocfg.ini").string());
     wire_.emplace("KYR_NCWIRE", socket);
@@ -210,6 +215,11 @@ TEST_F(ConnectionRoad, NewProjectFromTheListedControllerShowsItsSystemsAndAxes) 
   EXPECT_TRUE(user.messages.isEmpty()) << user.messages.join(u'\n').toStdString();
   EXPECT_TRUE(fs::is_regular_file(path.toStdString()));
   EXPECT_TRUE(frame_->ProjectTreePane()->IsProjectShown(QStringLiteral("KV5-000123")));
+  // It read the NC's parameters behind the waiting dialog (the node stays
+  // hidden while PARAM_DISP is "0").
+  const int projectId = frame_->ProjectTreePane()->Logic().GetSelProjectID();
+  ASSERT_NE(controller.GetDataMng()->GetProjectDataPointer(projectId), nullptr);
+  EXPECT_EQ(controller.GetDataMng()->GetProjectDataPointer(projectId)->GetAllPrmCount(), 1);
 
   // The NC basic information opens once the project's save of it reports.
   ASSERT_TRUE(QTest::qWaitFor([&] {

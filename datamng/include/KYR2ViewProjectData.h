@@ -201,7 +201,8 @@ class CKYR2ViewProjectData {
 
   // ALL.PRM nodes.
   static void NewAllPrmConstruct(std::unique_ptr<_stAllPRM>& record);
-  // Takes the record over (a null one adds nothing) and saves the last
+  // Takes the record over (a null one adds nothing; a storage name another
+  // record or element holds becomes the next free time) and saves the last
   // record of the list at once.
   int AddAllPrmInfo(std::unique_ptr<_stAllPRM> record);
   int GetAllPrmData(int nodeId, _stAllPRM& out);

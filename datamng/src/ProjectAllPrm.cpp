@@ -42,6 +42,11 @@ void CKYR2ViewProjectData::NewAllPrmConstruct(std::unique_ptr<_stAllPRM>& record
 }
 
 int CKYR2ViewProjectData::AddAllPrmInfo(std::unique_ptr<_stAllPRM> record) {
+  // Two records of one storage name would share one storage of the file
+  // (two reads within a second): a taken name becomes the next free time.
+  if (record && !record->StorageName.isEmpty()) {
+    record->StorageName = FreeStorageName(record->StorageName, kAllPrm, 0);
+  }
   if (record) m_arrAllPrm.push_back(std::move(record));
   return SaveAllPrm(static_cast<int>(m_arrAllPrm.size()) - 1);
 }

@@ -324,6 +324,41 @@ TEST(AllPrm, SnapshotsAreStoredReadLazilyCopiedAndDeleted) {
   EXPECT_NE(later.OpenProject(file, nullptr), -1) << "no ALL.PRM node, and the open succeeds";
 }
 
+TEST(AllPrm, ATakenStorageNameBecomesTheNextFreeTime) {
+  ProgramFolder folder;
+  const QString file = folder.File("twice.kyr");
+  {
+    CKYR2ViewDataMng mng;
+    ASSERT_EQ(mng.NewProject(file, MakeNc({3})), 1);
+    CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(1);
+    // Two reads within one second, a third one that second too.
+    for (const char* text : {"N1 1\n%", "N1 2\n%", "N1 3\n%"}) {
+      auto record = Prm("210101000000", text);
+      record->ID = 100 + project.GetAllPrmCount();
+      ASSERT_EQ(project.AddAllPrmInfo(std::move(record)), 1);
+    }
+    QStringList names;
+    for (int i = 0; i < project.GetAllPrmCount(); ++i) names << project.GetAllPrmAt(i)->StorageName;
+    EXPECT_EQ(names.first(), "210101000000");
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(u' ').toStdString();
+    ASSERT_EQ(mng.SaveProject(1), 1);
+    project.WaitNcBasicInfoSaved();
+  }
+  CKYR2ViewDataMng mng;
+  const int id = mng.OpenProject(file, nullptr);
+  ASSERT_NE(id, -1);
+  CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
+  ASSERT_EQ(project.GetAllPrmCount(), 3) << "three storages in the file";
+  QList<QByteArray> texts;
+  for (int i = 0; i < 3; ++i) {
+    _stAllPRM read;
+    ASSERT_TRUE(project.GetAllPrmData(project.GetAllPrmAt(i)->ID, read));
+    texts << read.Data;
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (QList<QByteArray>{"N1 1\n%", "N1 2\n%", "N1 3\n%"})) << "none overwrote another";
+}
+
 TEST(AllPrm, EarlierLayoutFailedLoadAndSwitches) {
   ProgramFolder folder;
   const QString file = folder.File("old.kyr");

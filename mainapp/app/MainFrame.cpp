@@ -7,6 +7,7 @@
 
 #include "AboutDlg.h"
 #include "ChildFrame.h"
+#include "FrameMeasure.h"
 #include "FrameMessageBoxes.h"
 #include "FrameProjectHost.h"
 #include "FrameTexts.h"
@@ -59,7 +60,30 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
                                   {14047, "&Korean"},      {14164, "Chinese (&traditional)"}};
-constexpr MenuItem kMeasureMenu[] = {{mainframe::kCmdFrequencyResponse, "&Frequency response..."}};
+constexpr MenuItem kMeasureMenu[] = {{14041, "&Circle..."},
+                                     {14048, "&Time (back and forth)..."},
+                                     {14049, "Spindle &position..."},
+                                     {14066, "Spindle &speed..."},
+                                     {14065, "Spindle as &C axis..."},
+                                     {14067, "Spindle s&ynchronisation..."},
+                                     {14050, "P&LC axis..."},
+                                     {14068, "T&apping..."},
+                                     {14073, "&Orientation..."},
+                                     {mainframe::kCmdFrequencyResponse, "&Frequency response..."},
+                                     {0, nullptr},
+                                     {14063, "&Resample with the node's settings..."},
+                                     {14064, "Resample with &new settings..."},
+                                     {0, nullptr},
+                                     {33007, "&NC sampling..."},
+                                     {14147, "Read all para&meters"},
+                                     {33010, "Copy the engine lo&g"}};
+constexpr MenuItem kAdjustMenu[] = {{14039, "&Velocity loop gain..."},
+                                    {14037, "&Lost motion..."},
+                                    {14035, "&Cutting feed (G01)..."},
+                                    {14036, "Cutting feed, &high accuracy..."},
+                                    {14034, "&Rapid traverse (G00)..."},
+                                    {14033, "&Travel of all axes..."},
+                                    {14038, "T&orque..."}};
 // The child windows are listed in front of 14076 each time the menu opens.
 constexpr MenuItem kWindowMenu[] = {{CMainFrame::kCmdCascade, "&Cascade"},
                                     {CMainFrame::kCmdTileHorizontal, "&Tile"},
@@ -108,6 +132,18 @@ CMainFrame::CMainFrame(const Context& context)
   commands.prompts = m_prompts.get();
   m_projectCommands = std::make_unique<CProjectCommands>(commands);
   m_projectCommands->SetSaveBeforeClose([this](bool errorBox, int projectId) { return SaveBeforeClose(errorBox, projectId); });
+  CMeasureCommands::Parts measure;
+  measure.dataMng = m_dataMng;
+  measure.protocol = m_protocol.get();
+  measure.pane = &m_paneLink;
+  measure.frameWindows = this;
+  measure.windows = this;
+  measure.waiting = m_dialogs.get();
+  measure.prompts = m_prompts.get();
+  m_measure = std::make_unique<CFrameMeasure>(measure, m_core);
+  m_projectCommands->SetReadAllPrm([this](unsigned int textId, bool errorBox, bool successBox) {
+    return m_measure->Commands().StartReadAllPrm(textId, errorBox, successBox);
+  });
   m_commands->SetProjectCommands(m_projectCommands.get());
   if (m_config) {
     const unsigned int theme = m_config->GetThemeColor();
@@ -191,6 +227,7 @@ void CMainFrame::CreateMenus() {
   QObject::connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
   addMenu("&View", kViewMenu);
   addMenu("&Measure", kMeasureMenu);
+  addMenu("&Adjust", kAdjustMenu);
   m_windowMenu = addMenu("&Window", kWindowMenu);
   QObject::connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { ListChildWindows(); });
   addMenu("&Help", kHelpMenu);
@@ -289,11 +326,13 @@ void CMainFrame::OnCommand(int command) {
         about.DoModal();
         break;
       }
-      default: break;
+      default: m_measure->Commands().OnCommand(command); break;
     }
   }
   UpdateCommandStates();
 }
+
+CMeasureCommands& CMainFrame::MeasureCommands() { return m_measure->Commands(); }
 
 void CMainFrame::OnThemeCommand(int command) {
   const int theme = *mainframe::ThemeAfterCommand(command, m_protocol->ThemeColor);
@@ -327,6 +366,9 @@ mainframe::FrameCommandSnapshot CMainFrame::Snapshot() const {
   if (CKYR2ViewProjectData* project = m_dataMng && selected >= 0 ? m_dataMng->GetProjectDataPointer(selected) : nullptr) {
     s.showAllPrm = project->IsShowAllPrm() != 0;
     s.dravikProject = project->IsDravikProject() != 0;
+    s.rozImportProject = project->IsAtsImportProject() != 0;
+    s.highVersionProject = project->IsOpenHighVersionProject() != 0;
+    s.ncSamplingCondition = !s.rozImportProject && project->IsReadSampleEnable() != 0;
   }
   s.language = m_language;
   s.compareMode = m_protocol->CompareMode;
@@ -348,7 +390,8 @@ void CMainFrame::UpdateCommandStates() {
     bool ok = false;
     const int command = action->data().toInt(&ok);
     if (!ok || command == 0) continue;
-    const mainframe::FrameCommandState state = mainframe::CommandStateOf(command, snapshot, texts);
+    mainframe::FrameCommandState state = mainframe::CommandStateOf(command, snapshot, texts);
+    if (!m_measure->Commands().IsAvailable(command)) state.enabled = false;  // its dialog is not there
     const bool onToolBar = action->objectName().startsWith(QStringLiteral("tool"));
     action->setEnabled(state.enabled);
     if (state.checked) {

@@ -45,7 +45,9 @@ class CKYR2ViewCoreIF;
 class CKYR2ViewDataMng;
 class CKYR2ViewLogicControlMng;
 class CKYR2ViewLogicProjectDockablePane;
+class CFrameMeasure;
 class CFrameProjectHost;
+class CMeasureCommands;
 class CMainFrameCommands;
 class CProjectCommands;
 class CProjectDialogs;
@@ -109,6 +111,7 @@ class CMainFrame : public QMainWindow,
 
   CMainFrameProtocol& Protocol() { return *m_protocol; }
   CProjectCommands& ProjectCommands() { return *m_projectCommands; }
+  CMeasureCommands& MeasureCommands();
   // The frame's commands: its menus and toolbars, and WM_COMMAND.
   void OnCommand(int command) override;
   // Applies the command states of the current snapshot to every action.
@@ -246,6 +249,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CFrameProjectHost> m_host;
   std::unique_ptr<CProjectDialogs> m_dialogs;
   std::unique_ptr<CProjectCommands> m_projectCommands;
+  std::unique_ptr<CFrameMeasure> m_measure;
 
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar1 = nullptr;

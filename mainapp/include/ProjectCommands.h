@@ -69,6 +69,10 @@ class CProjectCommands {
   // The close's save before it, as the shutdown road does it (set by the frame).
   using SaveBeforeClose = std::function<int(bool errorBox, int projectId)>;  // 0 failed, 1 saved, 2 busy
   void SetSaveBeforeClose(SaveBeforeClose save) { m_saveBeforeClose = std::move(save); }
+  // The read of all NC parameters of the selected project after a new one
+  // (text number, error box, success box; set by the frame).
+  using ReadAllPrm = std::function<int(unsigned int textId, bool errorBox, bool successBox)>;
+  void SetReadAllPrm(ReadAllPrm read) { m_readAllPrm = std::move(read); }
 
  private:
   // The worker's part of the save as: copies the chosen nodes into the new
@@ -87,12 +91,14 @@ class CProjectCommands {
   // and the chosen file's folder kept for the next dialog.
   void RememberFileDefPath(const datamng::FileDialogStart& start, const QString& chosen);
   void AddRecentWhenExists(const QString& path);
+  void ReadAllParamsOfNewProject(int projectId);
   int Show(unsigned int stringId, const QStringList& args, unsigned int style);
   QString Text(unsigned int stringId) const;
 
   Parts m_parts;
   QString m_currentPath;
   SaveBeforeClose m_saveBeforeClose;
+  ReadAllPrm m_readAllPrm;
 };
 
 namespace mainapp {

@@ -19,9 +19,8 @@ constexpr std::initializer_list<int> kProjectKindLimited = {14037, 14039, 14041,
                                                             14064, 14065, 14066, 14067, 14068, 14073, 14147};
 constexpr std::initializer_list<int> kDravikRemoved = {14037, 14147, 33007};
 // Items the menus show that the frame does not carry out: the machine
-// frequency response 14135 has no handler, and the frequency-response
-// measurement 14042 has no road in the frame yet. They stay greyed.
-constexpr std::initializer_list<int> kWithoutHandler = {14042, 14135};
+// frequency response 14135 has no handler. It stays greyed.
+constexpr std::initializer_list<int> kWithoutHandler = {14135};
 
 struct LanguageCommand {
   int command;

@@ -24,6 +24,7 @@ constexpr unsigned int kStringOpenTitle = 14110;
 constexpr unsigned int kStringNcBasicInfo = 14115;
 constexpr unsigned int kStringWindowTitle = 14150;
 constexpr unsigned int kStringCopying = 14153;
+constexpr unsigned int kStringReadingParams = 14167;
 constexpr unsigned int kStringSaving = 14163;
 constexpr unsigned int kStringTooMany = 20589;
 constexpr unsigned int kStringOpenFailed = 20590;
@@ -116,12 +117,23 @@ int CProjectCommands::OnNewProject() {
   if (projectId == -1) return Show(kStringCreateFailed, {}, kMbIconError), 0;
   AddRecentWhenExists(path);
   if (m_parts.projects) m_parts.projects->AddProject(name, projectId);
-  // The read of all parameters after a new project comes with the NC commands.
+  ReadAllParamsOfNewProject(projectId);
   if (m_parts.protocol) {
     m_parts.protocol->PendingNcBasicInfo |= projectId;
     m_parts.protocol->Call(WM_NC_BASIC_INFO_SAVED, 0);
   }
   return 1;
+}
+
+// A new project's NC parameters are read at once (not for a Dravik
+// project): the error box only while [COMMON] PARAM_DISP is not "0", no
+// success box.
+void CProjectCommands::ReadAllParamsOfNewProject(int projectId) {
+  if (!m_readAllPrm) return;
+  CKYR2ViewProjectData* project = m_parts.dataMng->GetProjectDataPointer(projectId);
+  if (!project || project->IsDravikProject()) return;
+  // PARAM_DISP as the project reads it (missing: "0").
+  m_readAllPrm(kStringReadingParams, project->IsShowAllPrm() != 0, false);
 }
 
 int CProjectCommands::OnOpenProject() {

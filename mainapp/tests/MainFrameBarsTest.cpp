@@ -226,9 +226,14 @@ TEST_F(MainFrameBars, MachineFrequencyItemFollowsTheConfiguration) {
     if (action->menu() && action->menu()->actions().contains(frame_->Action(14042))) measure = action->menu();
   }
   ASSERT_NE(measure, nullptr);
+  // The items from 14042 on to the next separator.
   const auto commands = [&] {
     std::vector<int> shown;
-    for (QAction* action : measure->actions()) shown.push_back(action->data().toInt());
+    const QList<QAction*> actions = measure->actions();
+    for (qsizetype i = actions.indexOf(frame_->Action(14042)); i >= 0 && i < actions.size(); ++i) {
+      if (actions[i]->isSeparator()) break;
+      shown.push_back(actions[i]->data().toInt());
+    }
     return shown;
   };
   emit measure->aboutToShow();

@@ -9,6 +9,8 @@
 #include "shell_frame.h"
 #include "shell_graph.h"
 
+#include "MeasureCommands.h"
+
 #include "../projtool/nc_layout.h"
 
 #include "KYR2ViewDataMng.h"
@@ -42,7 +44,8 @@ cli::CommandLine& Line() {
        "  saveas --nodes ID,... --to FILE\n"
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
-       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]",
+       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
+       "  prepare COMMAND | readprm | logout [--folder DIR]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -59,8 +62,13 @@ cli::CommandLine& Line() {
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
        "--scale set time curve 0 for that run only); --format tsv (the default) prints a header line and\n"
-       "tab-separated values, json one object on one line with numbers to 17 digits. The options hold for\n"
-       "every command that takes them.",
+       "tab-separated values, json one object on one line with numbers to 17 digits. prepare runs the\n"
+       "measurement or adjustment command COMMAND (its number, as 14041) for the selected project: its\n"
+       "preparation (room for a node, the project's NC made current, the engine function file opened),\n"
+       "then \"prepared COMMAND FUNCTIONFILE\" and \"opens DIALOG\" with the wizard's step or node type;\n"
+       "readprm reads all NC parameters into a new ALL.PRM node (new does so for a new project); logout\n"
+       "copies the engine log into --folder, else into [LOG] LogOutput of the UTF-8 configuration copy.\n"
+       "The options hold for every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -81,7 +89,8 @@ cli::CommandLine& Line() {
        {"format", "tsv|json", "columns, curves: tab-separated columns (default) or one JSON object"},
        {"deal", "TYPE", "curves: the conversion number of time curve 0"},
        {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
-       {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"}});
+       {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"},
+       {"folder", "DIR", "logout: the folder the engine log is copied into"}});
   return line;
 }
 
@@ -99,11 +108,12 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
   std::vector<Step> steps;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves") {
+    if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
+        word == "prepare") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
-               word == "saveas" || word == "new" || word == "nclist") {
+               word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -218,6 +228,16 @@ class Shell {
       return 1;
     } else if (c == "columns" || c == "curves") {
       return Graph(step);
+    } else if (c == "prepare") {
+      const auto command = cli::ParseInteger(step.argument, 1, 65535);
+      const int done = command ? m_frame.Measure().OnCommand(static_cast<int>(*command)) : -1;
+      if (done == -1) return line.UsageError("prepare needs a measurement or adjustment command, not '" + step.argument + "'"), 2;
+      return done;
+    } else if (c == "readprm") {
+      result = m_frame.Measure().StartReadAllPrm(14149, true, true);
+    } else if (c == "logout") {
+      const auto folder = line.Value("folder");
+      return m_frame.Measure().OnLogOutput(folder ? std::optional<QString>(Absolute(*folder)) : std::nullopt);
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "shell_frame.h"
 
+#include "shell_measure.h"
+
 #include "FrameTexts.h"
 #include "KYR2SaveSelectedNodeDlg.h"
 #include "KYR2ViewDataMng.h"
@@ -80,8 +82,22 @@ bool ShellFrame::Start() {
   if (!m_protocol->OnCreate()) return false;
   m_commands = std::make_unique<CProjectCommands>(CProjectCommands::Parts{
       &DataMng(), m_protocol.get(), this, this, this, this, this, this, nullptr});
+  CMeasureCommands::Parts measure;
+  measure.dataMng = &DataMng();
+  measure.protocol = m_protocol.get();
+  measure.pane = this;
+  measure.frameWindows = this;
+  measure.windows = this;
+  measure.waiting = this;
+  measure.prompts = this;
+  m_measure = std::make_unique<ShellMeasure>(measure, m_controller);
+  m_commands->SetReadAllPrm([this](unsigned int textId, bool errorBox, bool successBox) {
+    return m_measure->Commands().StartReadAllPrm(textId, errorBox, successBox);
+  });
   return true;
 }
+
+CMeasureCommands& ShellFrame::Measure() { return m_measure->Commands(); }
 
 void ShellFrame::Settle() { QCoreApplication::processEvents(); }
 

@@ -22,9 +22,12 @@
 #include <vector>
 
 class CKYR2ViewDataMng;
+class CMeasureCommands;
 class CKYR2ViewLogicControlMng;
 
 namespace kyrshell {
+
+class ShellMeasure;
 
 // What the dialogs answer: the file of a save or open dialog, the nodes and
 // file of the save-as dialog, and the NC record of the connection step.
@@ -60,6 +63,7 @@ class ShellFrame : public IFramePrompts,
 
   bool Start();
   CProjectCommands& Commands() { return *m_commands; }
+  CMeasureCommands& Measure();
   navigator::CProjectPaneLogic& Pane() { return m_pane; }
   CKYR2ViewDataMng& DataMng();
   Answers& answers() { return m_answers; }
@@ -89,7 +93,7 @@ class ShellFrame : public IFramePrompts,
   void ShowNCBasicInfoDlg(int projectId) override;
   // IFrameWindows
   std::vector<GraphWindowRecord> Records() const override { return m_records; }
-  std::optional<GraphWindowRecord> ActiveRecord() const override { return std::nullopt; }
+  std::optional<GraphWindowRecord> ActiveRecord() const override { return std::nullopt; }  // no graph windows
   bool IsPopupMenuOpen() const override { return false; }
   std::uintptr_t GetMdiClient() const override { return 0; }
   int OpenNodeWindow(const _stNodeMsg& node, int refresh) override;
@@ -148,6 +152,7 @@ class ShellFrame : public IFramePrompts,
   navigator::CProjectPaneLogic m_pane;
   std::unique_ptr<CMainFrameProtocol> m_protocol;
   std::unique_ptr<CProjectCommands> m_commands;
+  std::unique_ptr<ShellMeasure> m_measure;
   std::vector<GraphWindowRecord> m_records;
   CRecentFileList m_recent;
   Answers m_answers;

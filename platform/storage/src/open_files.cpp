@@ -26,14 +26,17 @@ namespace detail {
 
 namespace {
 
+// Never destroyed: a file that an object of static life (the controller's
+// data manager) still holds at the exit is closed after the statics made
+// by its first open would already be gone.
 std::mutex& OpenFilesMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::set<std::pair<std::uint64_t, std::uint64_t>>& OpenFiles() {
-  static std::set<std::pair<std::uint64_t, std::uint64_t>> files;
-  return files;
+  static auto* files = new std::set<std::pair<std::uint64_t, std::uint64_t>>;
+  return *files;
 }
 
 }  // namespace

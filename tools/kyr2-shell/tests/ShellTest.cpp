@@ -177,4 +177,41 @@ TEST_F(Kyr2ShellOnNcsim, ListConnectAndShowTheDemoMachine) {
   EXPECT_NE(bad.output.find("message 15513"), std::string::npos) << bad.output;
 }
 
+TEST_F(Kyr2ShellOnNcsim, NewReadsAllParametersAndPrepareOpensTheWizards) {
+  // The ALL.PRM nodes show in the tree while PARAM_DISP is not "0".
+  ASSERT_EQ(Shell({"recent"}).exit_code, 0);  // makes the user's configuration
+  const std::string config = File("config/kyrolith/KYR2Config.ini");
+  std::string text = kyrtest::ReadText(config);
+  const std::size_t at = text.find("PARAM_DISP=0");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 12, "PARAM_DISP=1");
+  kyrtest::WriteText(config, text);
+  // The demo machine keeps no parameter file of its own: an invented one.
+  std::filesystem::create_directories(dir_ / "fs" / "M01" / "PRM");
+  kyrtest::WriteText(dir_ / "fs" / "M01" / "PRM" / "ALL.PRM", "%\r\nN1001 3\r\n%");
+
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", File("demo.kyr")});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  EXPECT_EQ(Count(made.output, "ALL.PRM ("), 1u) << made.output;
+  EXPECT_EQ(made.output.find("message"), std::string::npos) << "no success box after a new project\n" << made.output;
+
+  const auto run = Shell({"open", File("demo.kyr"), "readprm", "prepare", "14041", "prepare", "14039", "prepare", "14042"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(Count(run.output, "message 14148"), 1u) << run.output;
+  EXPECT_EQ(Count(run.output.substr(run.output.rfind("tree:")), "ALL.PRM ("), 2u) << run.output;
+  for (const char* opened : {"prepared 14041 NCDataSampling\nopens MeasureWizard node type 101",
+                             "prepared 14039 VelocityLoopAdjust\nopens AdjustWizard step 10",
+                             "prepared 14042 FreqRsps\nopens FrequencyResponse"}) {
+    EXPECT_NE(run.output.find(opened), std::string::npos) << opened << "\n" << run.output;
+  }
+  EXPECT_EQ(Shell({"prepare", "14071"}).exit_code, 2) << "not a measurement command";
+
+  // With the NC gone the preparation says so and opens nothing.
+  ncsim_.reset();
+  const auto gone = Shell({"open", File("demo.kyr"), "prepare", "14041"});
+  EXPECT_EQ(gone.exit_code, 1) << gone.output;
+  EXPECT_NE(gone.output.find("message"), std::string::npos) << gone.output;
+  EXPECT_EQ(gone.output.find("opens"), std::string::npos) << gone.output;
+}
+
 }  // namespace

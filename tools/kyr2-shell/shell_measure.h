@@ -1,0 +1,37 @@
+#pragma once
+// The shell's measurement and adjustment commands: the frame's model on
+// the controller's core interface, with every dialog it would open printed
+// instead ("prepared COMMAND FUNCTIONFILE", then "opens DIALOG ...").
+
+#include "MeasureCommands.h"
+#include "MeasureCoreLink.h"
+
+#include <memory>
+
+class CKYR2ViewLogicControlMng;
+
+namespace kyrshell {
+
+class ShellMeasure : public IMeasureDialogs {
+ public:
+  ShellMeasure(CMeasureCommands::Parts parts, CKYR2ViewLogicControlMng& controller);
+  CMeasureCommands& Commands() { return *m_commands; }
+
+  bool HasDialog(Kind) const override { return true; }
+  void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
+  void ShowAdjustWizard(int step, int projectId) override;
+  void RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) override;
+  void RunFrequencyResponse(int projectId) override;
+  void StartNcSampling(int projectId) override;
+
+ private:
+  void PrintPrepared() const;
+  void Closed();
+
+  CKYR2ViewLogicControlMng& m_controller;
+  IProjectDialogs* m_waiting;
+  CMeasureCoreLink m_core;
+  std::unique_ptr<CMeasureCommands> m_commands;
+};
+
+}  // namespace kyrshell
