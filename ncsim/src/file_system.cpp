@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 
 #include "ncsim/nc_codes.h"
 #include "platform/paths.h"
@@ -93,9 +94,36 @@ std::int64_t NcFileSystem::FreeBytes() const {
   return used >= capacity_ ? 0 : static_cast<std::int64_t>(capacity_ - used);
 }
 
+void NcFileSystem::set_generated(const std::string& nc_path, std::function<std::string()> text) {
+  if (const auto file = Resolve(nc_path)) generated_[*file] = std::move(text);
+}
+
+void NcFileSystem::RefreshGenerated(const fs::path& file) {
+  const auto it = generated_.find(file);
+  if (it == generated_.end()) return;
+  // A file still open keeps what its reader is reading.
+  for (const auto& [handle, open] : files_) {
+    if (open.path == file) return;
+  }
+  const std::string text = it->second();
+  auto partial = file;
+  partial += ".partial";
+  bool written = false;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    written = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (written) Stamp(partial), fs::rename(partial, file, ec);
+  if (!written || ec) fs::remove(partial, ec);
+}
+
 std::int32_t NcFileSystem::Open(const std::string& path, std::uint32_t mode, std::uint32_t* handle) {
   const auto file = Resolve(path);
   if (!file) return FileCode(kOpOpen, kFileBadPath);
+  if (mode != 1) RefreshGenerated(*file);
   if (files_.size() + dirs_.size() >= kMaxOpen) return FileCode(kOpOpen, kFileTooManyOpen);
   // Mode 1 writes; mode 2 is block access, which reads a protected file
   // and refuses only its writes.
@@ -224,6 +252,7 @@ std::int32_t NcFileSystem::Rename(const std::string& from, const std::string& to
 std::int32_t NcFileSystem::Stat(const std::string& path, NcDirEntry* entry) {
   const auto file = Resolve(path);
   if (!file) return FileCode(kOpStat, kFileBadPath);
+  RefreshGenerated(*file);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(*file, ec))) return FileCode(kOpStat, kFileNotFound);
   *entry = EntryOf(*file);

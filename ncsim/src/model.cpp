@@ -1,4 +1,5 @@
 #include "ncsim/model.h"
+#include "ncsim/parameter_file.h"
 
 #include <bit>
 #include <chrono>
@@ -462,6 +463,11 @@ Model::Model(MachineDescription description, std::filesystem::path fs_root, std:
   fs_.set_calendar([this] { return CalendarNow(); });
   Build();
   WriteInitialFiles();
+  // The ZK families' parameter file shows the parameters as they are when it
+  // is read (YQ30 keeps its parameters in areas of its own).
+  if (!layout::IsYq30(description_.family)) {
+    fs_.set_generated(kParameterFilePath, [this] { return ParameterFileText(description_, items_); });
+  }
   motion_ = std::make_unique<Motion>(description_, seed);
   motion_->Declare(items_);
   modal_ = std::make_unique<ModalRegistrations>(

@@ -59,6 +59,10 @@ class NcFileSystem {
   // Gives a file of the folder the calendar's time, as if the NC wrote it now.
   void Stamp(const std::filesystem::path& file) const;
   const std::filesystem::path& root() const { return root_; }
+  // A file the NC writes afresh whenever it is opened or asked for, as its
+  // parameter file shows the parameters as they are at that moment. The text
+  // replaces the file whole (written beside it and renamed over it).
+  void set_generated(const std::string& nc_path, std::function<std::string()> text);
 
  private:
   struct OpenFile {
@@ -75,11 +79,13 @@ class NcFileSystem {
   std::uint32_t NewHandle();
   bool IsProtected(const std::filesystem::path& file) const;
   std::uint64_t UsedBytes() const;
+  void RefreshGenerated(const std::filesystem::path& file);
 
   std::filesystem::path root_;
   std::uint64_t capacity_;
   bool protected_ = false;
   std::function<std::chrono::system_clock::time_point()> calendar_;
+  std::map<std::filesystem::path, std::function<std::string()>> generated_;
   std::uint32_t next_handle_ = 1;
   std::map<std::uint32_t, OpenFile> files_;
   std::map<std::uint32_t, OpenDir> dirs_;

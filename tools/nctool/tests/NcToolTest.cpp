@@ -76,6 +76,28 @@ TEST_F(NcTool, MebibyteFileRoundTrip) {
   EXPECT_EQ(kyrtest::ReadText(dir_ / "keep.bin"), "keep");
 }
 
+// The parameter file is written as the NC's parameters stand when it is
+// read: a servo parameter written through the NC shows in the next copy.
+TEST_F(NcTool, TheParameterFileShowsTheParametersAsTheyAreNow) {
+  const auto first = Run({"get", "M01:\\PRM\\ALL.PRM", (dir_ / "a.prm").string()});
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  const std::string before = kyrtest::ReadText(dir_ / "a.prm");
+  EXPECT_EQ(before.rfind("%\r\n$1\r\n", 0), 0u) << before.substr(0, 40);
+  EXPECT_EQ(before.back(), '%');
+  EXPECT_NE(before.find("\r\n$2\r\n"), std::string::npos);
+  EXPECT_NE(before.find("\r\nSV005 X 150\r\n"), std::string::npos);
+  EXPECT_NE(before.find("\r\nSP001 S1 "), std::string::npos);
+
+  ASSERT_EQ(Run({"write", "40", "4", "250", "--axis=1", "--type=int16"}).exit_code, 0);  // SV005 of X
+  ASSERT_EQ(Run({"get", "M01:\\PRM\\ALL.PRM", (dir_ / "b.prm").string()}).exit_code, 0);
+  const std::string after = kyrtest::ReadText(dir_ / "b.prm");
+  EXPECT_NE(after.find("\r\nSV005 X 250\r\n"), std::string::npos);
+  EXPECT_EQ(after.find("\r\nSV005 X 150\r\n"), std::string::npos);
+  const auto ls = Run({"ls", "M01:\\PRM\\"});
+  EXPECT_NE(ls.output.find("ALL.PRM"), std::string::npos) << ls.output;
+  EXPECT_EQ(ls.output.find(".partial"), std::string::npos) << ls.output;
+}
+
 TEST_F(NcTool, NoAnswerOnceTheNcIsGone) {
   ncsim_->Stop();
   const auto info = Run({"info"});
