@@ -17,8 +17,6 @@ class CKYR2ViewOneTimeAdjustData;
 class QPushButton;
 
 class CKYR2ViewLogicNodeAttributeInfoDlg : public CBaseDialog {
-  Q_OBJECT
-
  public:
   static constexpr unsigned int kTemplate = 17624;
   static constexpr unsigned int kClose = 17625;

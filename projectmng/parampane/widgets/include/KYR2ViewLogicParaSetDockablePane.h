@@ -18,8 +18,6 @@ class CGridCtrl;
 class CKYR2LinkageDeal;
 
 class CKYR2ViewLogicParaSetDockablePane : public QDockWidget {
-  Q_OBJECT
-
  public:
   // WM_PARAM_PANE_ADJUST_SIZE on the pane's router id.
   static constexpr std::uint32_t kAdjustSizeMessage = 0x4FA;
