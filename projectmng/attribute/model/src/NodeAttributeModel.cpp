@@ -66,6 +66,8 @@ void AdjustData(bool sampledData, QStringList& samples, QList<double>&, QString&
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QStringLiteral("\n"), QStringLiteral("\n  "));
   program = u'\n' + FillFields(Text(kStringProgram), {text});
+  // An empty program leaves no indentation at the end.
+  while (program.endsWith(u' ')) program.chop(1);
 }
 
 QString SetCopyStr(bool sampledData, const QStringList& samples, const QList<double>& periods, const QString& program) {
