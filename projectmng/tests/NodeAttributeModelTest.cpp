@@ -152,9 +152,12 @@ TEST_F(NodeAttribute, NoCopyTextEndsInALineBreak) {
   EXPECT_FALSE(SetCopyStr(true, {}, {5.0}, QString()).endsWith(u'\n'));
   QStringList samples = kFourSamples;
   QList<double> periods;
-  QString program = QStringLiteral("M30\n\n");
-  AdjustData(false, samples, periods, program);
-  EXPECT_FALSE(SetCopyStr(false, samples, periods, program).endsWith(u'\n'));
+  for (const QString& text : {QStringLiteral("M30\n\n"), QString()}) {
+    QString program = text;
+    AdjustData(false, samples, periods, program);
+    EXPECT_FALSE(SetCopyStr(false, samples, periods, program).endsWith(u'\n')) << text.toStdString();
+    EXPECT_FALSE(program.endsWith(u' ')) << text.toStdString();
+  }
   EXPECT_EQ(samples.size(), 3);
 }
 

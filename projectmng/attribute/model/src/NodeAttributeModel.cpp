@@ -66,8 +66,8 @@ void AdjustData(bool sampledData, QStringList& samples, QList<double>&, QString&
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QStringLiteral("\n"), QStringLiteral("\n  "));
   program = u'\n' + FillFields(Text(kStringProgram), {text});
-  // An empty program leaves no indentation at the end.
-  while (program.endsWith(u' ')) program.chop(1);
+  // An empty program leaves neither indentation nor a line break at the end.
+  while (program.size() > 1 && (program.endsWith(u' ') || program.endsWith(u'\n'))) program.chop(1);
 }
 
 QString SetCopyStr(bool sampledData, const QStringList& samples, const QList<double>& periods, const QString& program) {
