@@ -7,6 +7,7 @@
 #include "KYR2ViewLogicParaSetDockablePane.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "KYR2ViewProjectData.h"
 #include "MainFrameMessages.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,34 @@ TEST_F(ParamPaneFrame, ShowParamPaneByKind) {
   node.FunctionKind = 1;
   EXPECT_EQ(frame_->ShowParamPane(node), 1);
   EXPECT_EQ(Grid()->GetRowCount(), 0) << "kind 1 closes the pane";
+}
+
+TEST_F(ParamPaneFrame, AColumnWhoseNodeWasDeletedOpensNothing) {
+  Show(900, 600);
+  const int project = OpenProject();
+  _stNodeMsg node;
+  node.ProjectID = project;
+  node.FunctionKind = NODEKIND_RANDOM_PATH;
+  node.DataID = 1;
+  ASSERT_EQ(frame_->ShowParamPane(node), 1);
+  CParaSetPaneModel& pane = frame_->ParamSetPane()->Model();
+  const int column = pane.GetColByDataID(3);
+  ASSERT_GT(column, 0);
+  ASSERT_NE(pane.GetOneTime(column), nullptr);
+  // The project deletes the node while the pane still shows its column.
+  CKYR2ViewProjectData* data = dataMng_->GetProjectDataPointer(project);
+  ASSERT_TRUE(data->GetOneTimeAdjustData(3)->DeleteNodeInfo());
+  ASSERT_TRUE(data->DeleteNodeInfo(3));
+  ASSERT_EQ(data->GetOneTimeAdjustData(3), nullptr);
+  EXPECT_EQ(pane.GetOneTime(column), nullptr);
+  const std::size_t windows = frame_->Records().size();
+  Grid()->SetFocusCell(1, column);
+  EXPECT_EQ(pane.OnNMDBlickParamList(), 0);
+  Settle();
+  EXPECT_EQ(frame_->Records().size(), windows) << "no window for the deleted node";
+  // The next fill lists the two nodes that are left.
+  ASSERT_EQ(frame_->ShowParamPane(node), 1);
+  EXPECT_EQ(Grid()->GetColumnCount(), 3);
 }
 
 }  // namespace
