@@ -157,6 +157,9 @@ TEST_F(ParamPane, BitTableTexts) {
   value = QStringLiteral("2");
   CParaSetPaneModel::ParseParam(QStringLiteral("SV033Adjbit4"), value);
   EXPECT_EQ(value, S(u"2"));
+  // Four keys of eight notch depths, 28 keys of two values, "#8033" of one,
+  // two keys of five filter types.
+  EXPECT_EQ(parampane::ParamBitTable().size(), 4u * 8 + 28 * 2 + 1 + 2 * 5);
   for (const parampane::ParamBitText& row : parampane::ParamBitTable()) {
     QString text = QString::fromUtf16(row.value);
     CParaSetPaneModel::ParseParam(QString::fromUtf16(row.key), text);
