@@ -12,6 +12,7 @@
 #include "FrameProjectHost.h"
 #include "FrameTexts.h"
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicParaSetDockablePane.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewProjectData.h"
 #include "KYR2ViewWaitingDlg.h"
@@ -268,12 +269,8 @@ bool CMainFrame::CreatePanes() {
   tree->SetLinkageDealPValue(&m_linkage);
   m_paneLink.SetPane(tree);
   m_projectPane = tree;
-  m_paramPane = new QDockWidget(mainframe::FrameText(kStringParamPane), this);
-  m_paramPane->setObjectName(QStringLiteral("ParamPane"));
-  auto* content = new QWidget(m_paramPane);
-  content->setAutoFillBackground(true);
-  content->setBackgroundRole(QPalette::Base);
-  m_paramPane->setWidget(content);
+  m_paramPane = CreateParamPane();
+  m_paramPane->setWindowTitle(mainframe::FrameText(kStringParamPane));
   for (QDockWidget* pane : {m_projectPane, m_paramPane}) pane->setAllowedAreas(Qt::AllDockWidgetAreas);
   m_projectPane->widget()->resize(mainframe::kProjectPaneWidth, mainframe::kProjectPaneWidth);
   m_paramPane->widget()->resize(mainframe::kParamPaneWidth, mainframe::kProjectPaneWidth);

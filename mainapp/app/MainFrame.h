@@ -46,6 +46,8 @@ class CKYR2ViewDataMng;
 class CKYR2ViewLogicControlMng;
 class CKYR2ViewLogicProjectDockablePane;
 class CFrameMeasure;
+class CKYR2ViewLogicParaSetDockablePane;
+class CParamPaneNodeList;
 class CFrameProjectHost;
 class CMeasureCommands;
 class CMainFrameCommands;
@@ -131,6 +133,8 @@ class CMainFrame : public QMainWindow,
   CKYR2ViewLogicProjectDockablePane* ProjectTreePane() const { return m_paneLink.Pane(); }
   CKYR2LinkageDeal& Linkage() { return m_linkage; }
   QDockWidget* ParamPane() const { return m_paramPane; }
+  // The parameter pane itself (MainFrameParamPane.cpp).
+  CKYR2ViewLogicParaSetDockablePane* ParamSetPane() const;
   QToolBar* ToolBar(int index) const { return index == 0 ? m_toolBar1 : m_toolBar2; }
   QWidget* StatusPane(int index) const;
   QAction* Action(int command) const;
@@ -207,6 +211,8 @@ class CMainFrame : public QMainWindow,
   void CreateToolBars();
   void CreateStatusBar();
   bool CreatePanes();
+  // The parameter pane docked right, following the active child window.
+  QDockWidget* CreateParamPane();
   QAction* MakeAction(int command, const QString& text, const QIcon& icon = {});
   void ListRecentFiles(QMenu* fileMenu);
   void AddCustomizeButton(QToolBar* bar);
@@ -257,6 +263,8 @@ class CMainFrame : public QMainWindow,
   std::vector<QWidget*> m_statusPanes;
   QDockWidget* m_projectPane = nullptr;
   QDockWidget* m_paramPane = nullptr;
+  // The nodes the parameter pane shows (WM_SHOW_PARAM_PANE fills it).
+  std::unique_ptr<CParamPaneNodeList> m_paramNodes;
   std::map<int, QAction*> m_actions;
   std::vector<QAction*> m_recentActions;  // the File menu's recent files and their separator
   QMenu* m_windowMenu = nullptr;

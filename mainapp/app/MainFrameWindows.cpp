@@ -1,6 +1,6 @@
 // The main frame's child windows: their records, opening and closing node
-// windows, the frame's own tiling, the parameter pane's display and the
-// steps of closing every project.
+// windows, the frame's own tiling and the steps of closing every project
+// (the parameter pane's display: MainFrameParamPane.cpp).
 
 #include "ChildFrame.h"
 #include "FrameMessageBoxes.h"
@@ -247,18 +247,6 @@ int CMainFrame::SaveBeforeClose(bool errorBox, int projectId) {
   }
   return 0;
 }
-
-// The parameter pane's contents come with the parameter pane; the frame
-// decides only when it has nothing to show.
-int CMainFrame::ShowParamPane(const _stNodeMsg& node) {
-  if (!m_paramPane) return 0;
-  if (node.FunctionKind == 1) return 1;
-  if (node.DataID < 1 || node.FunctionKind == 2) return 1;
-  if (!m_dataMng || !m_dataMng->GetProjectDataPointer(node.ProjectID)) return 0;
-  return 0;
-}
-
-void CMainFrame::ShowParamPaneForActive() {}
 
 void CMainFrame::HideWaitingDialog() {
   if (m_waiting) m_waiting->hide();

@@ -53,6 +53,7 @@ ScanRules SuiteRules() {
       {navigator + "model/src/ProjectPaneLogic.cpp", "kProjectMenu", {}},
       {navigator + "widgets/src/ProjectToolBar.cpp", "kButtons", {}},
       {"projectmng/include/NumberText.h", "DialogUnitLabelTable", {2}},
+      {"projectmng/parampane/model/src/ParaSetPaneBitTable.cpp", "kParamBitTable", {2}},
       {"standins/lang/src/DialogTemplates.cpp", "kTemplates", {1}},
       {datamng + "ProjectNodeRegistry.cpp", "NodeKindTextTable", {1}},
       {datamng + "CurveDefaults.cpp", "DefaultChannelTable", {3}},

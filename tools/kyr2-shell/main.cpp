@@ -8,6 +8,7 @@
 #include "shell_comm.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
+#include "shell_params.h"
 
 #include "MeasureCommands.h"
 
@@ -16,6 +17,7 @@
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicNCBasicInfoDlg.h"
+#include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
 #include "NcBasicInfoText.h"
 #include "cli/command_line.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -46,6 +49,7 @@ cli::CommandLine& Line() {
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]",
+       "  params ID [--out FILE] | attrs ID [--out FILE]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -68,7 +72,11 @@ cli::CommandLine& Line() {
        "then \"prepared COMMAND FUNCTIONFILE\" and \"opens DIALOG\" with the wizard's step or node type;\n"
        "readprm reads all NC parameters into a new ALL.PRM node (new does so for a new project); logout\n"
        "copies the engine log into --folder, else into [LOG] LogOutput of the UTF-8 configuration copy.\n"
-       "The options hold for every command that takes them.",
+       "params prints the\n"
+       "parameter pane as the main frame fills it for node ID of the selected project (one line per grid\n"
+       "row, tab-separated cells, row 0 the header; then a line \"changed\" and each blue cell as ROW:COLUMN),\n"
+       "attrs the node attribute dialog's copy text; --out writes either into FILE, and --screenshot saves\n"
+       "the pane or the dialog. The options hold for every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -90,7 +98,8 @@ cli::CommandLine& Line() {
        {"deal", "TYPE", "curves: the conversion number of time curve 0"},
        {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
        {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"},
-       {"folder", "DIR", "logout: the folder the engine log is copied into"}});
+       {"folder", "DIR", "logout: the folder the engine log is copied into"},
+       {"out", "FILE", "params, attrs: write the text into FILE instead of standard output"}});
   return line;
 }
 
@@ -109,7 +118,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
-        word == "prepare") {
+        word == "prepare" || word == "params" || word == "attrs") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -161,6 +170,13 @@ class Shell {
       dialog.resize(640, 420);
       dialog.show();
       saved = dialog.grab().toImage().save(file, "PNG");
+    } else if (shown.kind == kyrshell::ShownWindow::kParamPane || shown.kind == kyrshell::ShownWindow::kNodeAttributes) {
+      const kyrshell::NodeOfPane node{shown.projectId, shown.functionKind, shown.dataId};
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(shown.projectId);
+      CKYR2ViewOneTimeAdjustData* data = project ? project->GetOneTimeAdjustData(shown.dataId) : nullptr;
+      if (!data) return Line().Failure("no window to save: the node of the last window is gone");
+      saved = shown.kind == kyrshell::ShownWindow::kParamPane ? kyrshell::SaveParamPaneShot(m_frame.DataMng(), node, file)
+                                                              : kyrshell::SaveNodeAttributeShot(*data, file);
     } else {
       return Line().Failure("no window to save: the last command showed none");
     }
@@ -238,6 +254,8 @@ class Shell {
     } else if (c == "logout") {
       const auto folder = line.Value("folder");
       return m_frame.Measure().OnLogOutput(folder ? std::optional<QString>(Absolute(*folder)) : std::nullopt);
+    } else if (c == "params" || c == "attrs") {
+      return Params(step);
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -317,6 +335,45 @@ class Shell {
                                                 : kyrshell::PrintCurves(*node, format == "json", deal);
     std::fflush(stdout);
     return done;
+  }
+
+  // params and attrs of a node of the selected project.
+  int Params(const Step& step) {
+    cli::CommandLine& line = Line();
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return line.UsageError(step.command + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    const int projectId = m_frame.GetSelProjectID();
+    CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(projectId);
+    CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
+    if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+    kyrshell::NodeOfPane shown{projectId, -1, static_cast<int>(*id)};
+    for (int kind = NODEKIND_FREQUENCY_RESPONSE; kind <= NODEKIND_COMPARE_CIRCLE && shown.functionKind < 0; ++kind) {
+      if (m_frame.Pane().GetNodePtr(projectId, kind, shown.dataId)) shown.functionKind = kind;
+    }
+    QString text;
+    if (step.command == "params") {
+      QString why;
+      const std::optional<QString> pane = kyrshell::ParamsText(m_frame.DataMng(), shown, &why);
+      if (!pane) return line.Failure(Utf8(why)), 0;
+      text = *pane;
+    } else {
+      if (!kyrshell::OpenForAttributes(*node)) return line.Failure("the data of node " + step.argument + " cannot be read"), 0;
+      text = kyrshell::AttrsText(*node);
+    }
+    m_frame.shown() = {step.command == "params" ? kyrshell::ShownWindow::kParamPane
+                                                : kyrshell::ShownWindow::kNodeAttributes,
+                       projectId, shown.functionKind, shown.dataId};
+    const QByteArray bytes = text.toUtf8();
+    if (const auto out = line.Value("out")) {
+      QFile file(QString::fromStdString(*out));
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        return line.Failure("cannot write " + *out + ": " + file.errorString().toStdString()), 0;
+      }
+      return 1;
+    }
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 1;
   }
 
   // The NC basic information of the project just opened, as its window shows it.

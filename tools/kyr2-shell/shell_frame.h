@@ -39,8 +39,10 @@ struct Answers {
 
 // The window the last command showed.
 struct ShownWindow {
-  enum Kind { kNone, kNcBasicInfo, kConnectionDialog } kind = kNone;
+  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kParamPane, kNodeAttributes } kind = kNone;
   int projectId = -1;
+  int functionKind = -1;  // the pane and the attribute dialog: the node shown
+  int dataId = -1;
 };
 
 // A message-box text of a string number carries the number in front, so

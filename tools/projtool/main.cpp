@@ -40,14 +40,15 @@ cli::CommandLine& Line() {
        "projtool dump FILE\n"
        "projtool save-as FILE NEWFILE\n"
        "projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]\n"
-       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT]\n"
+       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT] [--param KEY=VALUE]...\n"
        "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
        "configuration KYR2Config.ini, the user's over the one beside the programs); it\n"
        "refuses an existing file unless --force. ls lists the elements, dump prints the\n"
        "version block and the NC information and every data node (texts escaped); both only\n"
        "read the file. save-as copies a project to a new file. addnode writes a node of a\n"
-       "stored type (101-104, 106-113, 117, 118) with sample settings and parameters and\n"
+       "stored type (101-104, 106-113, 117, 118) with sample settings and parameters (each\n"
+       "--param sets one key of the type's parameter block; another key is refused) and\n"
        "sampled data of its kind (or the text of --data). tree prints the projects as the\n"
        "project tree shows them after opening (stored nodes added, then sorted by time), one\n"
        "line an item: depth, image, item data as 0x%08X, text. Project file names end in\n"
@@ -69,6 +70,7 @@ cli::CommandLine& Line() {
        {"points", "N", "addnode: rows of the sampled data (default 20)"},
        {"data", "FILE", "addnode: sampled data from a text file"},
        {"comment", "TEXT", "addnode: the node's comment"},
+       {"param", "KEY=VALUE", "addnode: a parameter of the node's kind (repeatable)"},
        {"sort", "COMMAND", "tree: then sort by 17099/17100 (text) or 17101/17102 (time)"},
        {"multi", "", "tree: in multi-select mode"}});
   return line;
@@ -381,6 +383,7 @@ constexpr std::pair<const char*, const char*> kCommandOptions[] = {
     {"nc-axes", "new"},   {"spindles", "new"}, {"plc", "new"},    {"zip", "new"},     {"force", "new"},
     {"type", "addnode"},  {"axis", "addnode"}, {"system", "addnode"}, {"serial", "addnode"},
     {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"},
+    {"param", "addnode"},
     {"time", "tree"},     {"sort", "tree"},      {"multi", "tree"}};
 
 int Run(int argc, char** argv) {

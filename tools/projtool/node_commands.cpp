@@ -31,7 +31,16 @@ struct AddOptions {
   int points = 20;
   QString dataFile;
   QString comment;
+  QList<QPair<QString, QString>> params;  // --param KEY=VALUE, in order
 };
+
+// A parameter text the stored "key:value," list can hold.
+bool IsStorableParamText(const QString& text) {
+  for (QChar c : text) {
+    if (c == u',' || c == u':' || c == u'&' || c.category() == QChar::Other_Control) return false;
+  }
+  return true;
+}
 
 // Twelve digits YYMMDDhhmmss of a real date and time (the years 2000-2099):
 // the node's storage is named by it and the navigator shows it as a date.
@@ -103,6 +112,15 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
   }
   if (auto data = line.Value("data")) o.dataFile = QString::fromLocal8Bit(data->c_str());
   if (auto comment = line.Value("comment")) o.comment = QString::fromLocal8Bit(comment->c_str());
+  for (const std::string& param : line.Values("param")) {
+    const QString text = QString::fromLocal8Bit(param.c_str());
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals <= 0 || !IsStorableParamText(text.left(equals)) || !IsStorableParamText(text.mid(equals + 1))) {
+      line.UsageError("option '--param' needs KEY=VALUE without ',', ':' or '&', not '" + param + "'");
+      return std::nullopt;
+    }
+    o.params.append({text.left(equals), text.mid(equals + 1)});
+  }
   return o;
 }
 
@@ -153,6 +171,17 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
     return Failed(Utf8(file) + " already holds a " + Utf8(kind) + " node of the time " + Utf8(node->GetAdjustTime()));
   }
   FillSampleObject(*node, sample);
+  for (const auto& [key, value] : o.params) {
+    int kind = -1;
+    void* block = node->GetParampst();
+    if (!block || !node->GetParamPValue(key, kind, block)) {
+      return Failed("the parameters of a node of type " + std::to_string(o.type) + " hold no key " + Utf8(key));
+    }
+    _stParamEvaluationInfo row;
+    row.ParamName = key;
+    row.ParamValue = value;
+    node->SetParams({row}, block);
+  }
   node->SetSampledData(data.constData(), static_cast<int>(data.size()));
   AddTextChannels(*node, data, sample);
   node->InitNodeUnitInfo();

@@ -2,6 +2,8 @@
 
 #include "KYR2ViewLogicNCBasicInfoDlg.h"
 
+#include "ClipboardText.h"
+
 #include "KYR2ViewProjectData.h"
 #include "MainFrameMessages.h"
 #include "NcBasicInfoText.h"
@@ -9,7 +11,6 @@
 
 #include <platform/message_router.h>
 
-#include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -99,7 +100,7 @@ void CKYR2ViewLogicNCBasicInfoDlg::OnSize() {
 
 void CKYR2ViewLogicNCBasicInfoDlg::OnBtnClickedCopyToClipboard() {
   DoDataExchange(true);
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(m_strText);
+  CopyTextToClipboard(m_strText);
 }
 
 bool CKYR2ViewLogicNCBasicInfoDlg::PreTranslateMessage(QObject* target, QEvent* event) {

@@ -90,6 +90,9 @@ const FormatCase kFormatCases[] = {
     {17497, {"%d"}},              // the FFT area's point count
     {17494, {"%s"}},              // the area's start and end
     {17495, {"%s"}},
+    {17634, {"%s"}},              // node attributes: the program
+    {17864, {"%s", "%s", "%s", "%s"}},  // the four sample texts
+    {17869, {"%d"}},              // the import set's number
 };
 
 class EnglishTable : public ::testing::Test {

@@ -95,6 +95,14 @@ std::optional<std::string> CommandLine::Value(std::string_view name) const {
   return last;
 }
 
+std::vector<std::string> CommandLine::Values(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [given, value] : given_) {
+    if (given == name) values.push_back(value);
+  }
+  return values;
+}
+
 std::optional<long long> CommandLine::Integer(std::string_view name, long long fallback, long long min,
                                               long long max) const {
   const std::optional<std::string> text = Value(name);

@@ -10,6 +10,7 @@
 
 #include "FileDialogFolders.h"
 #include "KYR2ViewLogicControlMng.h"
+#include "KYR2ViewLogicNodeAttributeInfoDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,8 +260,8 @@ QString CKYR2ViewLogicProjectDockablePane::SaveFileName(const QString& title, co
   return chosen;
 }
 
-int CKYR2ViewLogicProjectDockablePane::ShowAttributeDialog(CKYR2ViewOneTimeAdjustData&) {
-  // The node attribute dialog comes with its own window; until then the
-  // command shows nothing.
-  return 0;
+int CKYR2ViewLogicProjectDockablePane::ShowAttributeDialog(CKYR2ViewOneTimeAdjustData& node) {
+  CKYR2ViewLogicNodeAttributeInfoDlg dialog(this);
+  dialog.SetOneTimeAdjustData(&node);
+  return dialog.DoModal();
 }

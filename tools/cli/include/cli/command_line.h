@@ -53,6 +53,8 @@ class CommandLine {
   bool Has(std::string_view name) const;
   // The last value given for the option, if any.
   std::optional<std::string> Value(std::string_view name) const;
+  // Every value given for an option that may be repeated, in order.
+  std::vector<std::string> Values(std::string_view name) const;
   const std::vector<std::string>& Positionals() const { return positionals_; }
 
   // An integer option within [min, max], or `fallback` when not given. A bad
