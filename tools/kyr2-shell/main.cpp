@@ -48,7 +48,7 @@ cli::CommandLine& Line() {
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
-       "  prepare COMMAND | readprm | logout [--folder DIR]",
+       "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
