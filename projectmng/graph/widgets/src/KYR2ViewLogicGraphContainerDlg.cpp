@@ -362,7 +362,6 @@ void CKYR2ViewLogicGraphContainerDlg::BlockUser(bool block) {
 
 int CKYR2ViewLogicGraphContainerDlg::ShowGraphWindowThread() {
   if (m_bParsing || !m_pNodeData) return 0;
-  CenterPaintingDlg();
   StartWorker();
   return 1;
 }
@@ -376,6 +375,7 @@ void CKYR2ViewLogicGraphContainerDlg::StartWorker() {
   auto snapshot = std::make_shared<const SampledDataSnapshot>(m_logic.MakeParseSnapshot(atsProject));
   BlockUser(true);
   SetThreadParseDataStatu(1);
+  CenterPaintingDlg();
   m_watcher->setFuture(QtConcurrent::run([snapshot]() {
     auto outcome = std::make_shared<GraphParseOutcome>();
     try {
@@ -389,8 +389,8 @@ void CKYR2ViewLogicGraphContainerDlg::StartWorker() {
 }
 
 void CKYR2ViewLogicGraphContainerDlg::OnWorkerFinished() {
+  if (!m_bParsing || m_watcher->future().resultCount() == 0) return;
   std::shared_ptr<GraphParseOutcome> outcome = m_watcher->result();
-  m_watcher->setFuture(QFuture<std::shared_ptr<GraphParseOutcome>>());
   int ok = 0;
   if (outcome && outcome->exceptionText.isEmpty()) {
     ok = outcome->result.nResult;
