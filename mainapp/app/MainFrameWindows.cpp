@@ -113,6 +113,7 @@ int CMainFrame::OnOpenNodeWindow(const _stNodeMsg& node, int refresh) {
   m_mdi->setActiveSubWindow(frame);
   frame->View()->setFocus();
   OnSubWindowActivated(frame);
+  UpdateCommandStates();  // the graph commands of the new active window
   return 1;
 }
 

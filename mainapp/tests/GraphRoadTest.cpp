@@ -5,6 +5,7 @@
 #include "FrameWidgetFixture.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicPaintingDlg.h"
+#include "KYR2ViewLogicProjectMng.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "ProjectCommands.h"
@@ -157,6 +158,26 @@ TEST_F(GraphRoad, CtrlCCopiesThePictureWithoutAnEmptyComment) {
   EXPECT_EQ(CountPixels(region, container->BkColorInfo().values[1]), region.width() * region.height())
       << "an empty comment is left out";
   EXPECT_TRUE(container->CommentEdit()->isVisible()) << "and comes back after the copy";
+}
+
+TEST_F(GraphRoad, SaveAsPictureWritesThePngTheDialogNamed) {
+  CKYR2ViewLogicGraphContainerDlg* container = Click(NODEKIND_TIME, 1);
+  ASSERT_NE(container, nullptr);
+  ASSERT_TRUE(frame_->Action(14052)->isEnabled());
+  const QString chosen = QString::fromStdString((folders_.work() / "graph").string());
+  QString proposed;
+  graphcapture::SetDialogHook([&](const QString&, const QString& proposal) {
+    proposed = proposal;
+    return std::optional<graphcapture::Choice>(graphcapture::Choice{chosen, 1});
+  });
+  frame_->OnCommand(14052);
+  graphcapture::SetDialogHook(nullptr);
+  EXPECT_EQ(proposed, graphcapture::FileNameProposal(container->GetNodeName()));
+  QImage saved(chosen + QStringLiteral(".png"), "PNG");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), container->size() * container->devicePixelRatio());
+  EXPECT_GT(CountPixels(saved, 0xFF0000), 40);
+  EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace

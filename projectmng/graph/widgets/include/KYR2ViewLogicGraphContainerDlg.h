@@ -135,6 +135,9 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // The function buttons the container shows (none until their table lands).
   QList<QAbstractButton*> FunctionButtons() const;
   void SetDataMng(CKYR2ViewDataMng* dataMng);
+  CKYR2ViewDataMng* GetDataMng() const { return m_pDataMng; }
+  // A message box of the container, through the hook.
+  int ShowMessage(const QString& text, unsigned int flags);
 
   // ICurveCtrlNotify: the curve controls' messages (posted ones queued).
   void AllBtnShow() override;
@@ -146,9 +149,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-
-  // A message box of the container, through the hook.
-  int ShowMessage(const QString& text, unsigned int flags);
 
  private:
   struct ParseState;
