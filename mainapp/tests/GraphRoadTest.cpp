@@ -54,7 +54,7 @@ class GraphRoad : public testing::Test {
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     qApp->installEventFilter(&watch_);
-    CKYR2ViewLogicGraphContainerDlg::SetMessageHook([this](const QString& text, unsigned int) {
+    CKYR2ViewLogicGraphContainerDlg::SetMessageHook([this](unsigned int, const QString& text, unsigned int) {
       messages_.push_back(text);
       return 1;
     });

@@ -36,7 +36,7 @@ struct Answers {
 
 // The window the last command showed.
 struct ShownWindow {
-  enum Kind { kNone, kNcBasicInfo, kConnectionDialog } kind = kNone;
+  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kGraphContainer } kind = kNone;
   int projectId = -1;
 };
 

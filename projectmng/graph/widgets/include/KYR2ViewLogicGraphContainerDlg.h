@@ -42,9 +42,10 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   static constexpr int kCommentLimit = 256;
   static constexpr unsigned int kFocusButtonIds[3] = {17070, 17072, 17071};
 
-  // Message boxes of the container (text, icon flags); tests and the shell
-  // answer them. Null: a QMessageBox with plain text.
-  using MessageHook = std::function<int(const QString& text, unsigned int flags)>;
+  // Message boxes of the container (the text's string number, 0 for a text
+  // of no number; the text; icon flags); tests and the shell answer them.
+  // Null: a QMessageBox with plain text.
+  using MessageHook = std::function<int(unsigned int number, const QString& text, unsigned int flags)>;
   static void SetMessageHook(MessageHook hook);
 
   explicit CKYR2ViewLogicGraphContainerDlg(QWidget* parent = nullptr);
@@ -137,7 +138,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void SetDataMng(CKYR2ViewDataMng* dataMng);
   CKYR2ViewDataMng* GetDataMng() const { return m_pDataMng; }
   // A message box of the container, through the hook.
-  int ShowMessage(const QString& text, unsigned int flags);
+  int ShowMessage(unsigned int number, const QString& text, unsigned int flags);
 
   // ICurveCtrlNotify: the curve controls' messages (posted ones queued).
   void AllBtnShow() override;

@@ -126,8 +126,8 @@ void CKYR2ViewLogicGraphContainerDlg::SetOneTimeAdjustData(const _stNodeMsg& msg
   m_nDravikFlag = dravikFlag;
 }
 
-int CKYR2ViewLogicGraphContainerDlg::ShowMessage(const QString& text, unsigned int flags) {
-  if (Hook()) return Hook()(text, flags);
+int CKYR2ViewLogicGraphContainerDlg::ShowMessage(unsigned int number, const QString& text, unsigned int flags) {
+  if (Hook()) return Hook()(number, text, flags);
   QMessageBox box((flags & 0xF0) == kMbIconError ? QMessageBox::Critical : QMessageBox::Warning,
                   QApplication::applicationName(), text, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
@@ -197,6 +197,7 @@ int CKYR2ViewLogicGraphContainerDlg::ShowDefaultComment(int mode) {
     m_pComment->setText(prompt);
     color = FromRef(0xC0C0C0);
   }
+  m_pComment->setCursorPosition(0);
   palette.setColor(QPalette::Text, color);
   m_pComment->setPalette(palette);
   return 1;
@@ -404,13 +405,13 @@ void CKYR2ViewLogicGraphContainerDlg::OnWorkerFinished() {
   ClosePaintingDlg();
   SetThreadParseDataStatu(0);
   if (outcome && !outcome->exceptionText.isEmpty()) {
-    ShowMessage(outcome->exceptionText, kMbIconWarning);
+    ShowMessage(0, outcome->exceptionText, kMbIconWarning);
   } else if (!ok) {
     // A failed parse leaves no curves; the container can be reset later.
     m_logic.DeleteCurveSrcData(m_logic.GetCurveSrcArray());
     QString text = Text(kStringNodeNotOpened);
     text.replace(QStringLiteral("%s"), GetNodeName());
-    ShowMessage(text, kMbIconWarning);
+    ShowMessage(kStringNodeNotOpened, text, kMbIconWarning);
     return;
   }
   if (m_bFocusCurve == 1) GraphFocus();

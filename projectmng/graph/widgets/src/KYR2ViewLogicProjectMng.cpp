@@ -113,6 +113,6 @@ int CKYR2ViewLogicProjectMng::SaveBitmap(CKYR2ViewLogicGraphContainerDlg* contai
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0) text.replace(at, 2, argument);
   }
-  container->ShowMessage(text, 0x10);
+  container->ShowMessage(kStringCannotWrite, text, 0x10);
   return 0;
 }
