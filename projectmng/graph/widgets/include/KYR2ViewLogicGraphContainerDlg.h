@@ -102,6 +102,44 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int OnAllBtnShow(int cmd);
   void GraphFocus();
 
+  // Function buttons (GraphFuncButtons.cpp), from their table.
+  void FuncBtnInit();
+  void FuncBtnImageSet();
+  void ShowFuncBtn(int cmd);
+  void MoveFuncBtnPos();
+  int AdjustStandardBtnPos(int column) const;
+  int RefreshBtn();
+  void ResetBtnStatus();
+  void InitBtnCheck(int mode);
+  void InitCurveChangeOperate();
+  QAbstractButton* FuncButton(unsigned int id) const;
+  void OnBtnClickedRestore();
+  void OnBtnClickedZoominvert();
+  void OnBtnClickedZoomoutvert();
+  void OnBtnClickedZoominhori();
+  void OnBtnClickedZoomouthori();
+  void OnBtnClickedSearchPosition();
+  void OnBtnClickedSelect();
+  void OnAreaEnlarge();
+  void OnBtnClikedAreaZoomin();
+  void OnBtnClikedZoomin();
+  void OnBtnClikedZoomout();
+  void OnBtnClikedAuxiliaryLine();
+  void OnBtnClickedMove();
+  void OnBtnClickedMeasure();
+  void OnBtnClickedMoveleft();
+  void OnBtnClickedMoveright();
+  void OnBtnClickedMoveup();
+  void OnBtnClickedMovedown();
+  void CurveObject(int forward);
+  // Help: the key of the node and view, its PDF under the program's Help
+  // folder (empty unless that file exists there), and the opening.
+  QString GetHelpKey() const;
+  QString GetHelpPath(const QString& key) const;
+  void OnBtnClickedHelp();
+  using HelpOpener = std::function<void(const QString& path)>;
+  static void SetHelpOpener(HelpOpener opener);
+
   // Curve names and the title of the shown views.
   void SetTimeCurveName();
   void SetTimeNoUnitCurveName();
@@ -158,7 +196,9 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void BlockUser(bool block);
   void CenterPaintingDlg();
   void OnKeyDown(QKeyEvent* event);
-  void OnBtnClickedRestore();
+  void CreateFuncButtons();
+  void AfterZoomRefresh();
+  void MarkCurveSettingsChanged();
 
   CGraphContainerLogic m_logic;
   std::vector<CKYR2ViewLogicGraphDlg*> m_arrGraphDlg;
@@ -183,6 +223,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   QPushButton* m_pFocusButtons[3] = {nullptr, nullptr, nullptr};
   QLineEdit* m_pComment = nullptr;
   CKYR2ViewLogicPaintingDlg* m_pPaintingDlg = nullptr;  // a child window of the container
+  std::vector<QAbstractButton*> m_funcButtons;  // in the table's order, children of the container
+  int m_nCurveSwitchGate1 = 1, m_nCurveSwitchGate2 = 1;
   bool m_bButtonsAway = false;
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled

@@ -87,6 +87,7 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
     m_pFocusButtons[i]->setAutoDefault(false);
     SetDlgItem(kFocusButtonIds[i], m_pFocusButtons[i]);
   }
+  CreateFuncButtons();
   m_pComment = new QLineEdit(this);
   SetDlgItem(kCommentId, m_pComment);
   connect(m_pComment, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -152,7 +153,9 @@ bool CKYR2ViewLogicGraphContainerDlg::OnInitDialog() {
   SetBkColorInfo(m_stBkColorInfo);
   PrepareShowCurveInfo();
   SetFuncBtnToolTips();
-  OnAllBtnShow(0);
+  FuncBtnImageSet();
+  InitBtnCheck(0);
+  ShowFuncBtn(0);
   ShowGraphComment();
   if (!m_logic.SetTempBuffer()) return false;
   if (!m_pPaintingDlg) {
@@ -436,11 +439,13 @@ int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
   SetDefaultColorAndStyle();
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->UpdateCurveCtrl();
   OnSetGraphRect();
+  MoveFuncBtnPos();
   return 1;
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnCurveDrawed() {
   if (m_bParsing == 1) return 0;
+  RefreshBtn();
   switch (m_nGraphType) {
     case kGraphTypeTime: SetTimeCurveName(); break;
     case kGraphTypeFrequency: SetFrequencyCurveName(); break;
@@ -518,13 +523,9 @@ int CKYR2ViewLogicGraphContainerDlg::OnSetGraphRect() {
   return 1;
 }
 
-int CKYR2ViewLogicGraphContainerDlg::OnAllBtnShow(int cmd) {
-  (void)cmd;
-  OnSetGraphRect();
-  return 1;
+QList<QAbstractButton*> CKYR2ViewLogicGraphContainerDlg::FunctionButtons() const {
+  return QList<QAbstractButton*>(m_funcButtons.begin(), m_funcButtons.end());
 }
-
-QList<QAbstractButton*> CKYR2ViewLogicGraphContainerDlg::FunctionButtons() const { return {}; }
 
 void CKYR2ViewLogicGraphContainerDlg::GraphFocus() { m_pFocusButtons[0]->setFocus(); }
 
@@ -539,7 +540,9 @@ void CKYR2ViewLogicGraphContainerDlg::paintEvent(QPaintEvent*) {
 
 void CKYR2ViewLogicGraphContainerDlg::resizeEvent(QResizeEvent* event) {
   CBaseDialog::resizeEvent(event);
-  if (!m_arrGraphDlg.empty() && !parentWidget()) OnSetGraphRect();
+  if (m_arrGraphDlg.empty()) return;
+  OnSetGraphRect();
+  MoveFuncBtnPos();
 }
 
 void CKYR2ViewLogicGraphContainerDlg::focusInEvent(QFocusEvent* event) {
@@ -555,31 +558,11 @@ void CKYR2ViewLogicGraphContainerDlg::keyPressEvent(QKeyEvent* event) {
   OnKeyDown(event);
 }
 
-void CKYR2ViewLogicGraphContainerDlg::OnKeyDown(QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Home: OnBtnClickedRestore(); break;
-    case Qt::Key_C:
-      if (ctrl) platform::SendToMainWindow(WM_COPY_GRAPH_IMAGE);
-      break;
-    default: break;
-  }
-  event->accept();  // Enter and Escape never close the container
-}
-
-void CKYR2ViewLogicGraphContainerDlg::OnBtnClickedRestore() {
-  if (m_nGraphType == 0 || m_nGraphType == 3 || m_nGraphType == 4 || m_nGraphType == 6 || m_nGraphType == 8) {
-    for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->CurveDeal(CONVERT_RESTORE, 1);
-  }
-  OnSetGraphRect();
-}
-
 // ---- capture ------------------------------------------------------------
 
 void CKYR2ViewLogicGraphContainerDlg::RemoteOperateButtons(int away) {
   m_bButtonsAway = away != 0;
-  for (QAbstractButton* button : FunctionButtons()) button->setVisible(!m_bButtonsAway);
+  ShowFuncBtn(m_bDrawFinished ? 5 : 0);  // away: every button hidden
   const bool emptyComment = !m_pNodeData || m_pNodeData->GetCurveComment().isEmpty();
   m_bCommentAway = m_bButtonsAway && emptyComment;
   if (m_bCommentAway) m_pComment->hide();
