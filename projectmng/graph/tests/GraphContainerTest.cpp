@@ -173,6 +173,45 @@ TEST_F(GraphContainer, ATimeNodeDrawsBehindTheDrawingDialogAndTellsTheMainWindow
   Save(*host_, "graph_container_time.png");
 }
 
+// Qt's warnings of objects used from a thread they do not live on.
+std::vector<std::string>& ThreadWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+TEST_F(GraphContainer, TheNodeIsWrittenOnTheGuiThreadAfterTheWorker) {
+  ThreadWarnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QStringLiteral("thread"), Qt::CaseInsensitive)) ThreadWarnings().push_back(text.toStdString());
+  });
+  node_ = comparetest::MakeTimeNode(&nc_, 1, 2, 10, 106);
+  for (int i = 0; i < 2; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  const std::string text = TimeText(400000);
+  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+  host_ = std::make_unique<QWidget>();
+  host_->resize(1000, 640);
+  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+  container_->SetDataMng(&mng_);
+  container_->SetCreateFlag(1);
+  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+  ASSERT_TRUE(container_->Create());
+  host_->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container_->IsParsing() == 1 || container_->IsDrawFinished() == 1; }));
+  int a = 0, b = 0, count = -1;
+  if (container_->IsParsing() == 1) {
+    node_->GetTriggerInfo(a, b, count, 1);
+    EXPECT_EQ(count, 0) << "nothing of the parse reaches the node while the worker runs";
+    EXPECT_TRUE(container_->PaintingDlg()->isVisible());
+    EXPECT_EQ(container_->IsDrawing(), 1);
+  }
+  WaitForParse();
+  node_->GetTriggerInfo(a, b, count, 1);
+  EXPECT_EQ(count, 400000) << "the GUI thread wrote what the parse found";
+  EXPECT_EQ(container_->GraphDlgs()[0]->GetCurveCount(), 2);
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(ThreadWarnings().empty()) << ThreadWarnings().front();
+}
+
 TEST_F(GraphContainer, AFrequencyResponseGetsTwoWindowsStackedFromTen) {
   CKYR2ViewLogicGraphContainerDlg& c = Open(103, FrequencyText(), 1000, 650);
   ASSERT_EQ(c.GraphDlgs().size(), 2u);
@@ -332,6 +371,25 @@ TEST_F(GraphContainer, CommentPromptAndCapture) {
   for (int y = 0; y < box.height() && !text; ++y)
     for (int x = 0; x < box.width() && !text; ++x) text = qGray(box.pixel(x, y)) < 100;
   EXPECT_TRUE(text) << "a comment that is set stays in the picture";
+}
+
+TEST(GraphDataFileDialog, ADataFolderThatCannotBeMadeGivesAnEmptyPathWithoutADialog) {
+  projecttest::ProgramFolder folder;
+  kyrtest::WriteText(folder.program().path() / "KYR2Config.ini", "[VERSION]\r\nKYR2=1.02\r\n[FILE]\r\nFILEDEFPATH=0\r\n");
+  const std::filesystem::path root = std::filesystem::path(folder.File("root").toStdString());
+  kyrtest::WriteText(root, "");  // a file: no data folder can be made in it
+  const kyrtest::ScopedEnv fixedRoot("KYR_ROOT", root.string());
+  CKYR2ViewDataMng mng;
+  int shown = 0;
+  graphcapture::SetDialogHook([&](const QString&, const QString&) {
+    ++shown;
+    return std::optional<graphcapture::Choice>(graphcapture::Choice{folder.File("x.txt"), 1});
+  });
+  EXPECT_EQ(ShowDataFileDialog(0, ".txt", "x", "Text (*.txt)", "Save", &mng), QString());
+  EXPECT_EQ(shown, 0);
+  graphcapture::SetDialogHook([&](const QString&, const QString&) { return std::optional<graphcapture::Choice>(); });
+  EXPECT_EQ(ShowDataFileDialog(0, ".txt", "x", "Text (*.txt)", "Save", nullptr), QString()) << "a cancel";
+  graphcapture::SetDialogHook(nullptr);
 }
 
 TEST(GraphContainerText, DeleteStrEnd_r_n) {

@@ -57,8 +57,20 @@ struct Choice {
 };
 using DialogHook = std::function<std::optional<Choice>(const QString& folder, const QString& proposal)>;
 void SetDialogHook(DialogHook hook);
+DialogHook& Hook();
 
 }  // namespace graphcapture
+
+class CKYR2ViewDataMng;
+
+// The suite's data file dialog: an open (open non-zero) or save dialog with
+// the default extension, file name, filter ("Name (*.ext);;...") and title,
+// starting where the file dialogs start; the chosen path, or an empty text
+// for a cancel and when the data folder is to be offered and cannot be made
+// (no dialog then). mng null: the controller's data manager. The
+// graphcapture dialog hook stands in for the dialog.
+QString ShowDataFileDialog(int open, const QString& defaultExtension, const QString& fileName, const QString& filter,
+                           const QString& title, CKYR2ViewDataMng* mng = nullptr);
 
 class CKYR2ViewLogicProjectMng {
  public:

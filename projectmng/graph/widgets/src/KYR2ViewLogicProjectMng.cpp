@@ -1,6 +1,7 @@
 #include "KYR2ViewLogicProjectMng.h"
 
 #include "FileDialogFolders.h"
+#include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "ProjectPaths.h"
 #include "lang/language_resource.h"
@@ -12,12 +13,13 @@
 #include <QSaveFile>
 
 namespace graphcapture {
-namespace {
 
 DialogHook& Hook() {
   static DialogHook hook;
   return hook;
 }
+
+namespace {
 
 QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
@@ -69,6 +71,28 @@ bool WriteImage(const QImage& image, const Target& target, QString* why) {
 }
 
 }  // namespace graphcapture
+
+QString ShowDataFileDialog(int open, const QString& defaultExtension, const QString& fileName, const QString& filter,
+                           const QString& title, CKYR2ViewDataMng* mng) {
+  if (!mng) mng = CKYR2ViewLogicControlMng::GetInstance().GetDataMng();
+  const std::optional<datamng::FileDialogStart> start = datamng::FileDialogStartFolder(mng);
+  if (!start) return {};
+  QString chosen;
+  if (graphcapture::Hook()) {
+    if (const auto choice = graphcapture::Hook()(start->folder, fileName)) chosen = choice->file;
+  } else {
+    QFileDialog dialog(nullptr, title, start->folder, filter);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QString suffix = defaultExtension;
+    if (suffix.startsWith(u'.')) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(fileName);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().constFirst();
+  }
+  if (!chosen.isEmpty()) datamng::FileDialogAccepted(mng, *start, chosen);
+  return chosen;
+}
 
 void CKYR2ViewLogicProjectMng::ShowImportDialog() {
   CKYR2ViewLogicProjectImportDlg dialog;
