@@ -7,6 +7,7 @@
 
 #include "graph/GraphContainerLogic.h"
 #include "graph/SampledDataParse.h"
+#include "graph_bench_text.h"
 #include "median_reporter.h"
 
 #include "CurveCtrlModel.h"
@@ -30,23 +31,7 @@ constexpr int kLines = 1000000;
 constexpr int kColumns = 8;
 
 const std::string& Text() {
-  static const std::string text = [] {
-    std::string t = "1," + std::to_string(kLines) + "," + std::to_string(kColumns) + ",X,1,9,,0,0\n\nnames\n";
-    for (int j = 0; j < kColumns; ++j) t += j ? ",mm" : "mm";
-    t += "\n";
-    std::mt19937 random(14104);
-    std::uniform_real_distribution<double> value(-500.0, 500.0);
-    char buffer[64];
-    for (int i = 0; i < kLines; ++i) {
-      for (int j = 0; j < kColumns; ++j) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%.13g", value(random));
-        if (j) t += ',';
-        t.append(buffer, static_cast<std::size_t>(n));
-      }
-      t += '\n';
-    }
-    return t;
-  }();
+  static const std::string text = benchsupport::GraphBenchText(kLines, kColumns, "%.13g", 14104);
   return text;
 }
 

@@ -5,6 +5,7 @@
 // that it fits a node's 64 MiB block.
 
 #include "graph/GraphContainerLogic.h"
+#include "graph_bench_text.h"
 #include "median_reporter.h"
 #include "bench_vgn_node.h"
 
@@ -35,23 +36,7 @@ constexpr int kLines = 1000000;
 constexpr int kColumns = 8;
 
 const std::string& Text() {
-  static const std::string text = [] {
-    std::string t = "1," + std::to_string(kLines) + "," + std::to_string(kColumns) + ",X,1,9,,0,0\n\nnames\n";
-    for (int j = 0; j < kColumns; ++j) t += j ? ",mm" : "mm";
-    t += "\n";
-    std::mt19937 random(14101);
-    std::uniform_real_distribution<double> value(-500.0, 500.0);
-    char buffer[32];
-    for (int i = 0; i < kLines; ++i) {
-      for (int j = 0; j < kColumns; ++j) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%.4g", value(random));
-        if (j) t += ',';
-        t.append(buffer, static_cast<std::size_t>(n));
-      }
-      t += '\n';
-    }
-    return t;
-  }();
+  static const std::string text = benchsupport::GraphBenchText(kLines, kColumns, "%.4g", 14101);
   return text;
 }
 
