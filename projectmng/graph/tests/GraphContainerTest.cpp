@@ -392,6 +392,46 @@ TEST(GraphDataFileDialog, ADataFolderThatCannotBeMadeGivesAnEmptyPathWithoutADia
   graphcapture::SetDialogHook(nullptr);
 }
 
+TEST_F(GraphContainer, ColoursStylesAndBasePointsComeFromTheSettings) {
+  // Ten channels; curve 9 has no colours set, curve 0 no point marks, curve 1 point style 2,
+  // curve 2 a base point far above its values.
+  std::string text = Header(20, 10) + "mm,mm,mm,mm,mm,mm,mm,mm,mm,mm\n";
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 10; ++j) text += (j ? "," : "") + std::to_string(i * (j + 1));
+    text += "\n";
+  }
+  node_ = comparetest::MakeTimeNode(&nc_, 1, 10, 10, 106);
+  for (int i = 0; i < 10; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  node_->GetCurveSetting(0, kCurveTypeTime)->Look.PtStyle = 0;
+  node_->GetCurveSetting(1, kCurveTypeTime)->Look.PtStyle = 2;
+  node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY = 1e9;
+  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+  host_ = std::make_unique<QWidget>();
+  host_->resize(1000, 640);
+  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+  container_->SetDataMng(&mng_);
+  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+  ASSERT_TRUE(container_->Create());
+  host_->show();
+  WaitForParse();
+  CKYR2ViewLogicGraphDlg* first = container_->GraphDlgs()[0];
+  ASSERT_EQ(first->GetCurveCount(), 10);
+  _stCurveInfo info;
+  ASSERT_TRUE(first->GetCurveInfo(9, info));
+  EXPECT_EQ(info.crColor, 0x0000FFu) << "the default colour of row 9 & 7";
+  EXPECT_EQ(info.crMarkColor, 0x0000FFu);
+  const _stGraphSetting& look = node_->GetCurveSetting(9, kCurveTypeTime)->Look;
+  EXPECT_EQ(look.ColorList[look.ColorSetIndex].CurveColor, 0x0000FF) << "and the setting keeps it";
+  EXPECT_EQ(look.ColorList[look.ColorSetIndex].PtColor, 0x0000FF);
+  EXPECT_EQ(first->GetCurve(0)->m_bShowTip, 0) << "point style 0: no point marks";
+  EXPECT_EQ(first->GetCurve(1)->m_bShowTip, 1) << "point style 2";
+  double max = 0, min = 0;
+  container_->Logic().GetMaxMinCurveBasePointValue(2, max, min);
+  EXPECT_LT(max, 1e9);
+  EXPECT_GT(max, 0.0) << "the curve's own range";
+  EXPECT_DOUBLE_EQ(node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY, max) << "pulled down and stored";
+}
+
 TEST(GraphContainerText, DeleteStrEnd_r_n) {
   const std::pair<QString, QString> cases[] = {
       {"a\r\n\r\n", "a"}, {"a\n", "a\n"}, {"\r\n", ""}, {"\n", "\n"}, {"", ""}, {"a\r\nb", "a\r\nb"}};

@@ -91,6 +91,16 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int InitCurveChangeType();
   int GetBtnCondition() const;
 
+  // The curves in step with the node's settings (GraphCurveDisplay.cpp).
+  int ShowCurve(int curve, int show);
+  int SetCurveShow();
+  // 0x515: colours and styles from the settings (a default colour applied
+  // is stored); other graph types get the default colours.
+  int OnUpdateColorAndStyle();
+  int SetYDivValue(int curve, const QString& text);
+  void SetBasePoint(int curve, double y);
+  void UpdateBasePoint();
+
   // Colours.
   static _stBkColorInfo GetBkColorInfo(int theme);
   void SetBkColorInfo(const _stBkColorInfo& info);

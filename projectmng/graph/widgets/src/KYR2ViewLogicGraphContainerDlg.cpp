@@ -102,6 +102,7 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x49C: return OnAllBtnShow(m.value.has_value() ? std::any_cast<int>(m.value) : static_cast<int>(m.wParam));
       case 0x49A: return OnCurveDrawed();
       case 0x501: return OnSetGraphRect();
+      case 0x515: return OnUpdateColorAndStyle();
       default: return 0;
     }
   });
@@ -436,7 +437,9 @@ int CKYR2ViewLogicGraphContainerDlg::OnResetGraphData() {
 
 int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
   if (!m_logic.OnUpdateGraphData(mode)) return 0;
-  SetDefaultColorAndStyle();
+  SetCurveShow();
+  OnUpdateColorAndStyle();
+  UpdateBasePoint();
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->UpdateCurveCtrl();
   OnSetGraphRect();
   MoveFuncBtnPos();
