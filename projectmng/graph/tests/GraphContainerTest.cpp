@@ -8,6 +8,7 @@
 
 #include "CompareFixtures.h"
 #include "GraphFixtures.h"
+#include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewProjectData.h"
 #include "MainFrameMessages.h"
@@ -430,6 +431,30 @@ TEST_F(GraphContainer, ColoursStylesAndBasePointsComeFromTheSettings) {
   EXPECT_LT(max, 1e9);
   EXPECT_GT(max, 0.0) << "the curve's own range";
   EXPECT_DOUBLE_EQ(node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY, max) << "pulled down and stored";
+}
+
+TEST_F(GraphContainer, HelpOpensOnlyAnExistingPdfUnderTheHelpFolder) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  const QString key = c.GetHelpKey();
+  ASSERT_EQ(key, QStringLiteral("FUNRECIP"));
+  const std::string manual = mng_.GetIniDataFile()->GetHelpPath(key).toStdString();
+  ASSERT_FALSE(manual.empty());
+  std::vector<QString> opened;
+  CKYR2ViewLogicGraphContainerDlg::SetHelpOpener([&](const QString& path) { opened.push_back(path); });
+  c.OnBtnClickedHelp();
+  EXPECT_TRUE(opened.empty()) << "no file: nothing opens";
+  const std::filesystem::path help = folder_.program().path() / "Help" / "EN";
+  std::filesystem::create_directories(help);
+  const std::filesystem::path outside = std::filesystem::path(folder_.File("elsewhere.pdf").toStdString());
+  kyrtest::WriteText(outside, "%PDF-1.4\n");
+  std::filesystem::create_symlink(outside, help / manual);
+  EXPECT_EQ(c.GetHelpPath(key), QString()) << "a link out of the Help folder";
+  std::filesystem::remove(help / manual);
+  kyrtest::WriteText(help / manual, "%PDF-1.4\n");
+  c.OnBtnClickedHelp();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromStdString(std::filesystem::canonical(help / manual).string()));
+  CKYR2ViewLogicGraphContainerDlg::SetHelpOpener(nullptr);
 }
 
 TEST(GraphContainerText, DeleteStrEnd_r_n) {
