@@ -559,3 +559,37 @@ TEST(GraphWindow, RightClickAsksTheParentForItsMenuAndLeftClickFocusesIt) {
 }
 
 }  // namespace
+
+// Part 14.108: the prompt on focus changes, each change in the node, the
+// comment saved to the project file when the edit loses the focus.
+TEST_F(GraphContainer, TheCommentIsSavedToTheProjectWhenTheEditLosesTheFocus) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(30));
+  nodetest::NodeFile file;
+  node_->SetProjectFileOperateObject(&file.file());
+  node_->SetBuffer(file.buffer());
+  node_->SetOpenDataMap(NodeKindCodeTable);
+  ASSERT_EQ(node_->SaveAdjustData(nullptr, 1, 0), 1);
+  const QString stream = node_->GetAdjustDataType(106) + u'/' + node_->GetAdjustTime() + QStringLiteral("/CurveComment");
+  const QString prompt = QString::fromStdString(lang::LoadString(17165));
+  QLineEdit* edit = c.CommentEdit();
+  ASSERT_EQ(edit->text(), prompt);
+
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(edit, &in);
+  EXPECT_TRUE(edit->text().isEmpty()) << "focusing the prompt empties the edit";
+  QTest::keyClicks(edit, QStringLiteral("gain 3"));
+  EXPECT_EQ(node_->GetCurveComment(), QStringLiteral("gain 3")) << "each change goes to the node at once";
+  QCoreApplication::sendEvent(edit, &out);
+  EXPECT_EQ(edit->text(), QStringLiteral("gain 3"));
+  EXPECT_EQ(file.Stream(stream), std::string("gain 3") + '\0') << "saved when the edit loses the focus";
+
+  QCoreApplication::sendEvent(edit, &in);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_TRUE(node_->GetCurveComment().isEmpty());
+  QCoreApplication::sendEvent(edit, &out);
+  EXPECT_EQ(edit->text(), prompt) << "left empty: the grey prompt comes back";
+  EXPECT_EQ(file.Stream(stream), std::string(" ") + '\0') << "an empty comment is saved as one blank";
+  ASSERT_TRUE(file.Reopen());
+  EXPECT_EQ(file.Stream(stream), std::string(" ") + '\0');
+}

@@ -159,6 +159,12 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // Comment edit 17063.
   int ShowDefaultComment(int mode);
   QLineEdit* CommentEdit() const { return m_pComment; }
+  // EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE of the edit (GraphComment.cpp).
+  void OnEnSetFocusComment();
+  void OnEnKillFocusComment();
+  void OnEnChangeComment();
+  // Stores the node's comment in its project file; 0 without a node.
+  int SaveCommentToProject();
 
   // Capture without the function buttons (and without an empty comment).
   void RemoteOperateButtons(int away);
@@ -239,4 +245,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled
   std::unique_ptr<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>> m_watcher;
+
+ protected:
+  // The comment edit's focus changes (EN_SETFOCUS, EN_KILLFOCUS).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

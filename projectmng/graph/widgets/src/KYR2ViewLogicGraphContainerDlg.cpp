@@ -90,9 +90,8 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
   CreateFuncButtons();
   m_pComment = new QLineEdit(this);
   SetDlgItem(kCommentId, m_pComment);
-  connect(m_pComment, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (m_pNodeData) m_pNodeData->SetCurveComment(text == Text(kCommentPromptId) ? QString() : text);
-  });
+  connect(m_pComment, &QLineEdit::textEdited, this, [this] { OnEnChangeComment(); });
+  m_pComment->installEventFilter(this);
   m_watcher = std::make_unique<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>>();
   connect(m_watcher.get(), &QFutureWatcherBase::finished, this, [this] { OnWorkerFinished(); });
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) -> std::intptr_t {
@@ -110,6 +109,7 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
 
 CKYR2ViewLogicGraphContainerDlg::~CKYR2ViewLogicGraphContainerDlg() {
   platform::UnregisterReceiver(GetWindowId());
+  if (m_pComment) m_pComment->removeEventFilter(this);  // no save while the window goes
   if (m_watcher && m_watcher->isRunning()) m_watcher->waitForFinished();  // the worker touches nothing of ours
   m_watcher.reset();
   DeleteGraphObject();
