@@ -3,7 +3,10 @@
 // `columns` channels of period 1 ms, units "mm", then the lines of random
 // values in -500 .. 500 written with `format` (the same for a seed).
 
+#include "KYR2ViewOneTimeAdjustData.h"
+
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -25,6 +28,23 @@ inline std::string GraphBenchText(int lines, int columns, const char* format, un
     t += '\n';
   }
   return t;
+}
+
+// A time node (106) of `columns` checked channels, one time curve each.
+inline std::unique_ptr<CKYR2ViewOneTimeAdjustData> GraphBenchNode(_stNcSysInfo* nc, int columns) {
+  auto node = std::make_unique<CKYR2ViewOneTimeAdjustData>(nc);
+  node->SetOnetimeBasicInfo(1, 106, QStringLiteral("X_001(11-03-04 12:34:56)"), nullptr);
+  for (int j = 0; j < columns; ++j) {
+    _stChannelSetting c;
+    c.Check = 1;
+    c.NCChannelNo = j;
+    node->GetAdjMeasureCommonInfoPtr()->ChannelSettings.append(c);
+    _stSingleCurveSetting curve;
+    curve.No = j;
+    curve.ChannelNo1 = j;
+    node->AddCurveSetting(curve, 0);
+  }
+  return node;
 }
 
 }  // namespace benchsupport

@@ -71,18 +71,7 @@ struct DrawFixture {
   std::unique_ptr<CCurveCtrlGraphWindow> window;
 
   DrawFixture() {
-    node = std::make_unique<CKYR2ViewOneTimeAdjustData>(&nc);
-    node->SetOnetimeBasicInfo(1, 106, QStringLiteral("X_001(11-03-04 12:34:56)"), nullptr);
-    for (int j = 0; j < kColumns; ++j) {
-      _stChannelSetting c;
-      c.Check = 1;
-      c.NCChannelNo = j;
-      node->GetAdjMeasureCommonInfoPtr()->ChannelSettings.append(c);
-      _stSingleCurveSetting curve;
-      curve.No = j;
-      curve.ChannelNo1 = j;
-      node->AddCurveSetting(curve, 0);
-    }
+    node = benchsupport::GraphBenchNode(&nc, kColumns);
     logic.SetNode(node.get(), _stNodeMsg{1, 4, 1});
     window = std::make_unique<CCurveCtrlGraphWindow>(model);
     logic.SetGraphWindows({window.get()});

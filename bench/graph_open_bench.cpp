@@ -51,18 +51,7 @@ struct Fixture {
   Fixture() {
     mng.Initialize();
     projectId = benchsupport::NewBenchProject(mng, QString::fromStdString((BenchFolder() / "g.kyr").string()));
-    node = std::make_unique<CKYR2ViewOneTimeAdjustData>(&nc);
-    node->SetOnetimeBasicInfo(1, 106, QStringLiteral("X_001(11-03-04 12:34:56)"), nullptr);
-    for (int j = 0; j < kColumns; ++j) {
-      _stChannelSetting c;
-      c.Check = 1;
-      c.NCChannelNo = j;
-      node->GetAdjMeasureCommonInfoPtr()->ChannelSettings.append(c);
-      _stSingleCurveSetting curve;
-      curve.No = j;
-      curve.ChannelNo1 = j;
-      node->AddCurveSetting(curve, 0);
-    }
+    node = benchsupport::GraphBenchNode(&nc, kColumns);
     if (projectId < 0 || !node->SetSampledData(Text().data(), static_cast<int>(Text().size()))) std::abort();
   }
 };
