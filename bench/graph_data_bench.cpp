@@ -7,6 +7,7 @@
 
 #include "graph/GraphContainerLogic.h"
 #include "graph/SampledDataParse.h"
+#include "graph_bench_text.h"
 #include "median_reporter.h"
 
 #include "CurveCtrlModel.h"
@@ -30,23 +31,7 @@ constexpr int kLines = 1000000;
 constexpr int kColumns = 8;
 
 const std::string& Text() {
-  static const std::string text = [] {
-    std::string t = "1," + std::to_string(kLines) + "," + std::to_string(kColumns) + ",X,1,9,,0,0\n\nnames\n";
-    for (int j = 0; j < kColumns; ++j) t += j ? ",mm" : "mm";
-    t += "\n";
-    std::mt19937 random(14104);
-    std::uniform_real_distribution<double> value(-500.0, 500.0);
-    char buffer[64];
-    for (int i = 0; i < kLines; ++i) {
-      for (int j = 0; j < kColumns; ++j) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%.13g", value(random));
-        if (j) t += ',';
-        t.append(buffer, static_cast<std::size_t>(n));
-      }
-      t += '\n';
-    }
-    return t;
-  }();
+  static const std::string text = benchsupport::GraphBenchText(kLines, kColumns, "%.13g", 14104);
   return text;
 }
 
@@ -86,18 +71,7 @@ struct DrawFixture {
   std::unique_ptr<CCurveCtrlGraphWindow> window;
 
   DrawFixture() {
-    node = std::make_unique<CKYR2ViewOneTimeAdjustData>(&nc);
-    node->SetOnetimeBasicInfo(1, 106, QStringLiteral("X_001(11-03-04 12:34:56)"), nullptr);
-    for (int j = 0; j < kColumns; ++j) {
-      _stChannelSetting c;
-      c.Check = 1;
-      c.NCChannelNo = j;
-      node->GetAdjMeasureCommonInfoPtr()->ChannelSettings.append(c);
-      _stSingleCurveSetting curve;
-      curve.No = j;
-      curve.ChannelNo1 = j;
-      node->AddCurveSetting(curve, 0);
-    }
+    node = benchsupport::GraphBenchNode(&nc, kColumns);
     logic.SetNode(node.get(), _stNodeMsg{1, 4, 1});
     window = std::make_unique<CCurveCtrlGraphWindow>(model);
     logic.SetGraphWindows({window.get()});

@@ -3,10 +3,42 @@
 #include "FrameNodeWindows.h"
 
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicNCBasicInfoDlg.h"
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "KYR2ViewProjectData.h"
+#include "MainFrameMessages.h"
+
+namespace {
+
+bool IsDataKind(int kind) { return kind >= 3 && kind <= 11; }
+
+// The graph container of a data node, as the content of a child window.
+NodeWindow MakeGraphContainer(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng) {
+  CKYR2ViewProjectData* project = dataMng->GetProjectDataPointer(node.ProjectID);
+  CKYR2ViewOneTimeAdjustData* data = project ? project->GetOneTimeAdjustData(node.DataID) : nullptr;
+  if (!data) return {};
+  const CKYR2ViewProjectData* selected = dataMng->GetProjectDataPointer(mainframe::GetSelectedProject());
+  const int dravik = selected ? selected->IsDravikProject() : 0;
+  // Made without a parent: the child window's view takes it in (and then owns it).
+  auto container = std::make_unique<CKYR2ViewLogicGraphContainerDlg>();
+  container->setWindowFlags(Qt::Widget);
+  container->SetDataMng(dataMng);
+  container->SetCreateFlag(1);
+  container->SetOneTimeAdjustData(node, data, dravik);
+  if (!container->Create()) return {};
+  NodeWindow window;
+  window.graphContainer = container->GetWindowId();
+  window.widget = container.release();
+  return window;
+}
+
+}  // namespace
 
 NodeWindow CFrameNodeWindows::Create(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng) {
-  if (node.FunctionKind != 1 || !dataMng) return {};
+  if (!dataMng) return {};
+  if (IsDataKind(node.FunctionKind)) return MakeGraphContainer(node, dataMng);
+  if (node.FunctionKind != 1) return {};
   CKYR2ViewProjectData* project = dataMng->GetProjectDataPointer(node.ProjectID);
   if (!project) return {};
   // Made without a parent: the child window's view takes it in (and then owns it).

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's own node windows: the NC basic information dialog of a
 // project's NC basic information node (kind 1), given its project and
-// initialised. Data nodes get no window until the graph container exists.
+// initialised, and the graph container of a data node (kinds 3-11).
 
 #include "NodeWindowFactory.h"
 

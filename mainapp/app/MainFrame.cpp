@@ -57,6 +57,7 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
                                   {14054, "Close a&ll projects"}, {0, nullptr},
                                   {14060, "&Save"},          {14061, "Save all projects"},
                                   {14062, "Save &as"},       {0, nullptr},
+                                  {14052, "Save the &graph as a picture..."}, {0, nullptr},
                                   {CMainFrame::kCmdAppExit, "E&xit"}};
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
@@ -318,6 +319,7 @@ void CMainFrame::OnCommand(int command) {
       case kCmdWindowList: OnWindowList(); break;
       case kCmdCustomize: OnCustomizeToolbars(); break;
       case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;
+      case 14052: SaveActiveGraph(); break;
       case kCmdAbout: {
         CAboutDlg about(m_dataMng ? m_dataMng->GetIniDataFile() : nullptr, this);
         about.DoModal();
@@ -370,7 +372,7 @@ mainframe::FrameCommandSnapshot CMainFrame::Snapshot() const {
   s.language = m_language;
   s.compareMode = m_protocol->CompareMode;
   s.themeColor = m_protocol->ThemeColor;
-  s.hasActiveGraph = false;  // graph containers come with the graph view
+  ActiveGraphState(s.hasActiveGraph, s.activeGraphHasArea);
   if (m_core) s.coreLogEnable = m_core->GetLogOutPutEnable();
   if (m_dataMng) {
     bool ok = false;

@@ -172,6 +172,9 @@ class CMainFrame : public QMainWindow,
   int CloseNodeWindow(const _stNodeMsg& node) override;
   void ResetMdiTabs() override;
   void CopyGraphImage() override;
+  // 14052: the active graph container into a picture file (FrameGraphCommands.cpp).
+  void SaveActiveGraph();
+  void ActiveGraphState(bool& hasGraph, bool& hasArea) const;
   void SetDocumentTitle(std::uintptr_t document, const QString& title) override;
   // IProjectWindows (Records and SetDocumentTitle as above)
   void RetargetRecord(std::uintptr_t childFrame, int projectId, int dataId) override;

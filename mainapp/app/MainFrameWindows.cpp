@@ -6,6 +6,7 @@
 #include "FrameMessageBoxes.h"
 #include "FrameTexts.h"
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewWaitingDlg.h"
 #include "MainFrame.h"
@@ -112,6 +113,7 @@ int CMainFrame::OnOpenNodeWindow(const _stNodeMsg& node, int refresh) {
   m_mdi->setActiveSubWindow(frame);
   frame->View()->setFocus();
   OnSubWindowActivated(frame);
+  UpdateCommandStates();  // the graph commands of the new active window
   return 1;
 }
 
@@ -206,7 +208,15 @@ void CMainFrame::CopyGraphImage() {
   auto* frame = reinterpret_cast<CChildFrame*>(active->ChildFrame);
   QWidget* content = frame->View()->Content();
   if (!content || content->rect().isEmpty()) return;
-  if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setPixmap(content->grab());
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard) return;
+  // The graph container's picture leaves out its buttons (and an empty comment).
+  if (auto* container = qobject_cast<CKYR2ViewLogicGraphContainerDlg*>(content)) {
+    QImage image;
+    if (container->DoScreenCapture(image)) clipboard->setImage(image);
+    return;
+  }
+  clipboard->setPixmap(content->grab());
 }
 
 void CMainFrame::SetDocumentTitle(std::uintptr_t document, const QString& title) {

@@ -3,7 +3,8 @@
 // waiting animation, 12 frames of 48 x 48 on mask 0xF0F0F0), 13005 (the list
 // control's 16-pixel check images on mask 0xFF00FF) and 17001 (the project
 // tree's 16-pixel images on mask 0xFF00FF), 14002-14007 (the start wizard's
-// 64 x 64 button pictures on mask 0xFF00FF). The build runs it into
+// 64 x 64 button pictures on mask 0xFF00FF), the graph container's 20 x 20
+// function-button pictures (graph_buttons.cpp). The build runs it into
 // the program folder's bitmaps/437/.
 
 #include <QColor>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "graph_buttons.h"
 
 namespace {
 
@@ -217,7 +219,8 @@ const Bitmap kBitmaps[] = {
 int main(int argc, char** argv) {
   return cli::RunMain("kyr-bitmaps", [&]() -> int {
     cli::CommandLine line({"kyr-bitmaps", "kyr-bitmaps --output DIR",
-                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001, 14002-14007) into DIR as "
+                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001, 14002-14007 and the graph "
+                           "buttons' 17002-17834) into DIR as "
                            "<number>.png."},
                           {{"output", "DIR", "folder to write the pictures into (created when missing)"}});
     if (const auto done = line.Parse(argc, argv)) return *done;
@@ -229,6 +232,10 @@ int main(int argc, char** argv) {
     for (const Bitmap& bitmap : kBitmaps) {
       const QString file = QDir(folder).filePath(QString::fromLatin1(bitmap.number) + ".png");
       if (!bitmap.draw().save(file, "PNG")) return line.Failure(file.toStdString() + ": cannot be written");
+    }
+    for (const kyrbitmaps::NumberedPicture& picture : kyrbitmaps::GraphButtonPictures()) {
+      const QString file = QDir(folder).filePath(QString::number(picture.number) + ".png");
+      if (!picture.image.save(file, "PNG")) return line.Failure(file.toStdString() + ": cannot be written");
     }
     return cli::kExitOk;
   });

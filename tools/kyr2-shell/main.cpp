@@ -6,6 +6,7 @@
 //   exit 0 done, 1 a command could not be done, 2 wrong command line
 
 #include "shell_comm.h"
+#include "shell_container.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
 #include "shell_params.h"
@@ -49,7 +50,8 @@ cli::CommandLine& Line() {
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
-       "  params ID [--out FILE] | attrs ID [--out FILE]",
+       "  params ID [--out FILE] | attrs ID [--out FILE]\n"
+       "  graph ID | capture --to FILE",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -62,7 +64,11 @@ cli::CommandLine& Line() {
        "opens FILE and prints its NC basic information. Every message box is printed as \"message N: TEXT\"\n"
        "(\"message code 0x...\" for an NC code) and answered with its first button; after each project\n"
        "command the project tree follows. --screenshot saves the window the last command showed (the NC\n"
-       "basic information or the connection dialog) as a PNG. columns prints the source columns of node ID\n"
+       "basic information, the connection dialog or the graph container) as a PNG. graph opens node ID of\n"
+       "the selected project in its graph container as the main frame does, waits for the drawing and\n"
+       "prints \"type T\", \"windows N\", \"curve I POINTS UNIT\" per drawn curve and \"button ID\" per shown\n"
+       "button; capture saves that container's picture as the save-as-picture command does, the dialog\n"
+       "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
        "--scale set time curve 0 for that run only); --format tsv (the default) prints a header line and\n"
@@ -88,7 +94,7 @@ cli::CommandLine& Line() {
         {"XDG_DATA_HOME", "the data folder's base"},
         {"QT_QPA_PLATFORM", "the Qt platform; offscreen when unset"}}},
       {{"nodes", "ID,...", "saveas: the data IDs of the nodes to copy"},
-       {"to", "FILE", "new, saveas: the new project file"},
+       {"to", "FILE", "new, saveas: the new project file; capture: the picture file"},
        {"nc-axes", "N,N,...", "new: a record of part systems with these axis counts"},
        {"connect", "ADDRESS", "new: the NC at this IPv4 address"},
        {"route", "UNIT,ADDRESS", "new: the NC behind the PLC route unit UNIT at ADDRESS"},
@@ -118,11 +124,12 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
-        word == "prepare" || word == "params" || word == "attrs") {
+        word == "prepare" || word == "params" || word == "attrs" || word == "graph") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
-               word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout") {
+               word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
+               word == "capture") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -161,6 +168,8 @@ class Shell {
     bool saved = false;
     if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
+    } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
+      saved = m_graph.Screenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kNcBasicInfo) {
       CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(shown.projectId);
       if (!project) return Line().Failure("no window to save: the project of the last window is closed");
@@ -256,6 +265,17 @@ class Shell {
       return m_frame.Measure().OnLogOutput(folder ? std::optional<QString>(Absolute(*folder)) : std::nullopt);
     } else if (c == "params" || c == "attrs") {
       return Params(step);
+    } else if (c == "graph") {
+      const auto id = cli::ParseInteger(step.argument, 1, 65535);
+      if (!id) return line.UsageError("graph needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+      const int selected = m_frame.GetSelProjectID();
+      if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
+      m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+      return 1;
+    } else if (c == "capture") {
+      const auto to = line.Value("to");
+      if (!to) return line.UsageError("capture needs --to FILE"), 2;
+      return m_graph.Capture(m_frame.DataMng(), Absolute(*to));
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -403,6 +423,7 @@ class Shell {
   CKYR2ViewLogicControlMng& m_controller;
   kyrshell::ShellFrame m_frame;
   kyrshell::ShellComm m_comm;
+  kyrshell::ShellContainer m_graph;
 };
 
 }  // namespace

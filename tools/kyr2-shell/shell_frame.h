@@ -39,7 +39,7 @@ struct Answers {
 
 // The window the last command showed.
 struct ShownWindow {
-  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kParamPane, kNodeAttributes } kind = kNone;
+  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kParamPane, kNodeAttributes, kGraphContainer } kind = kNone;
   int projectId = -1;
   int functionKind = -1;  // the pane and the attribute dialog: the node shown
   int dataId = -1;

@@ -41,7 +41,16 @@ void BuildWaiting(QDialog& dialog, DialogItems& items) {
   layout->addWidget(text);
 }
 
+// Dialogs whose controls their classes make themselves: the graph window
+// (17107), the graph container (17108), the project export (17112) and
+// import (17113) dialogs.
+void BuildNothing(QDialog&, DialogItems&) {}
+
 constexpr DialogTemplate kTemplates[] = {
+    {17107, 0, 0, 0, false, BuildNothing},
+    {17108, 0, 0, 0, false, BuildNothing},
+    {17112, 0, 0, 0, true, BuildNothing},
+    {17113, 0, 0, 0, true, BuildNothing},
     {17498, 17498, 280, 64, false, BuildPainting},
     {17726, 17726, 280, 110, false, BuildWaiting},
 };

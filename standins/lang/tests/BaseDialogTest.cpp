@@ -41,6 +41,8 @@ struct TemplateCase {
 const TemplateCase kTemplateCases[] = {
     {17726, 17726, {17727}},  // waiting dialog
     {17498, 17498, {17499}},  // drawing-in-progress dialog
+    {17107, 0, {}},           // graph window: its class makes its control
+    {17108, 0, {}},           // graph container: its class makes its controls
     {4711, 0, {}},            // a number the library lacks: an empty dialog
 };
 

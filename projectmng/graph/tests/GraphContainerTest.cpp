@@ -1,0 +1,595 @@
+// The graph container window offscreen, under a fake main window: the
+// parse behind the drawing-in-progress dialog, the layout and the button
+// rules, the comment, the capture and the picture file, the graph window.
+
+#include "KYR2ViewLogicGraphContainerDlg.h"
+#include "KYR2ViewLogicPaintingDlg.h"
+#include "KYR2ViewLogicProjectMng.h"
+
+#include "CompareFixtures.h"
+#include "GraphFixtures.h"
+#include "KYR2IniDataFile.h"
+#include "KYR2ViewDataMng.h"
+#include "KYR2ViewProjectData.h"
+#include "MainFrameMessages.h"
+#include "ProjectFixtures.h"
+#include "lang/language_resource.h"
+#include "langtest/GuiTestApp.h"
+
+#include <platform/message_router.h>
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+LANGTEST_QT_APPLICATION();
+
+namespace {
+
+using graphtest::Header;
+
+constexpr platform::WindowId kMainId = 0x4D46;
+
+// The main window's side: the graph-idle values it was told, the theme, the copies.
+class FakeMainWindow {
+ public:
+  FakeMainWindow() {
+    platform::RegisterReceiver(kMainId, &context_, [this](platform::Message& m) -> std::intptr_t {
+      switch (m.number) {
+        case WM_SET_GRAPH_IDLE: idle.push_back(*reinterpret_cast<const std::int32_t*>(m.wParam)); return 1;
+        case WM_GET_THEME_COLOR: return theme;
+        case WM_IS_ATS_PROJECT: return 0;
+        case WM_COPY_GRAPH_IMAGE: ++copies; return 1;
+        default: return 0;
+      }
+    });
+    platform::SetMainWindow(kMainId);
+  }
+  ~FakeMainWindow() {
+    platform::ClearMainWindow();
+    platform::UnregisterReceiver(kMainId);
+  }
+  std::vector<int> idle;
+  int theme = 0;
+  int copies = 0;
+
+ private:
+  QObject context_;
+};
+
+std::unique_ptr<_stNcSysInfo> OneAxisRecord() {
+  auto info = std::make_unique<_stNcSysInfo>();
+  info->NCType = QStringLiteral("ZK5");
+  info->NCSysNum = 1;
+  info->NCAxisNum = {1};
+  _stAxisBasicInfo x;
+  x.szAxisName = QStringLiteral("X");
+  info->SysAxisLists = {{x}};
+  return info;
+}
+
+// A time text of two channels and `points` rows, or a frequency response of three columns.
+std::string TimeText(int points) {
+  std::string text = Header(points, 2) + "mm,mm/min\n";
+  for (int i = 0; i < points; ++i) text += std::to_string(i % 50) + "," + std::to_string(100 - i % 30) + "\n";
+  return text;
+}
+
+std::string FrequencyText() {
+  std::string text = Header(6, 3) + "Hz,dB,deg\n";
+  const double rows[6][3] = {{10, 0, -5}, {30, -1, -20}, {100, -3, -60}, {300, -8, -120}, {600, -15, -160}, {1000, -24, -178}};
+  for (const auto& r : rows) text += std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "\n";
+  return text;
+}
+
+class GraphContainer : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
+    shots_ = langtest::ScreenshotFolder();
+  }
+  void SetUp() override {
+    // The button pictures of the build's program folder.
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink(KYR_BITMAPS_DIR, folder_.program().path() / "bitmaps",
+                                              ignored);
+    projectId_ = mng_.NewProject(folder_.File("Graphs.kyr"), OneAxisRecord());
+    ASSERT_GT(projectId_, 0);
+    CKYR2ViewLogicGraphContainerDlg::SetMessageHook([this](unsigned int number, const QString& text, unsigned int) {
+      messages_.emplace_back(number, text);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    container_.reset();
+    CKYR2ViewLogicGraphContainerDlg::SetMessageHook(nullptr);
+  }
+
+  // A node of `nodeType` with the text, and its container in a host of w x h,
+  // made as the main frame makes it; waits for the end of its parse.
+  CKYR2ViewLogicGraphContainerDlg& Open(int nodeType, const std::string& text, int width = 1000, int height = 640,
+                                        int dravik = 0) {
+    node_ = comparetest::MakeTimeNode(&nc_, 1, nodeType == 103 ? 3 : 2, 10, nodeType);
+    for (int i = 0; i < node_->Common().ChannelSettings.size(); ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+    node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+    container_.reset();
+    host_ = std::make_unique<QWidget>();
+    host_->resize(width, height);
+    container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+    container_->SetDataMng(&mng_);
+    container_->SetCreateFlag(1);
+    container_->SetOneTimeAdjustData(_stNodeMsg{1, nodeType == 103 ? 3 : 4, projectId_}, node_.get(), dravik);
+    EXPECT_TRUE(container_->Create());
+    host_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+    WaitForParse();
+    return *container_;
+  }
+  void WaitForParse() {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return container_->IsParsing() == 0 && (container_->IsDrawFinished() == 1 || !messages_.empty()); }, 20000));
+    QTest::qWait(0);
+  }
+  std::vector<unsigned int> Shown() const {
+    std::vector<unsigned int> ids;
+    for (const QAbstractButton* b : container_->FunctionButtons()) {
+      if (b->isVisible()) ids.push_back(b->objectName().toUInt());
+    }
+    return ids;
+  }
+  bool IsShown(unsigned int id) const { return container_->FuncButton(id) && container_->FuncButton(id)->isVisible(); }
+  void Save(QWidget& w, const char* name) const {
+    w.grab().toImage().save(QString::fromStdString((shots_ / name).string()), "PNG");
+  }
+
+  static inline std::filesystem::path shots_;
+  projecttest::ProgramFolder folder_;
+  FakeMainWindow main_;
+  CKYR2ViewDataMng mng_;
+  int projectId_ = 0;
+  _stNcSysInfo nc_;
+  std::unique_ptr<comparetest::Node> node_;
+  std::unique_ptr<QWidget> host_;
+  std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> container_;
+  std::vector<std::pair<unsigned int, QString>> messages_;
+};
+
+TEST_F(GraphContainer, ATimeNodeDrawsBehindTheDrawingDialogAndTellsTheMainWindow) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(200));
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(main_.idle, (std::vector<int>{0, 1})) << "busy while parsing, idle after";
+  ASSERT_NE(c.PaintingDlg(), nullptr);
+  EXPECT_FALSE(c.PaintingDlg()->isVisible()) << "the drawing dialog closed";
+  EXPECT_EQ(c.IsDrawing(), 0);
+  ASSERT_EQ(c.GraphDlgs().size(), 1u);
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 2);
+  EXPECT_EQ(c.focusWidget(), c.FocusButton(0)) << "the graph takes the focus after the drawing";
+  // Two columns right of help on the time view, load inertia and overshoot hidden.
+  const std::vector<unsigned int> shown = {17076, 17080, 17082, 17081, 17079, 17060, 17059, 17069,
+                                           17483, 17485, 17484, 17066, 17616, 17073};
+  EXPECT_EQ(Shown(), shown);
+  Save(*host_, "graph_container_time.png");
+}
+
+// Qt's warnings of objects used from a thread they do not live on.
+std::vector<std::string>& ThreadWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+TEST_F(GraphContainer, TheNodeIsWrittenOnTheGuiThreadAfterTheWorker) {
+  ThreadWarnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QStringLiteral("thread"), Qt::CaseInsensitive)) ThreadWarnings().push_back(text.toStdString());
+  });
+  node_ = comparetest::MakeTimeNode(&nc_, 1, 2, 10, 106);
+  for (int i = 0; i < 2; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  const std::string text = TimeText(400000);
+  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+  host_ = std::make_unique<QWidget>();
+  host_->resize(1000, 640);
+  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+  container_->SetDataMng(&mng_);
+  container_->SetCreateFlag(1);
+  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+  ASSERT_TRUE(container_->Create());
+  host_->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container_->IsParsing() == 1 || container_->IsDrawFinished() == 1; }));
+  int a = 0, b = 0, count = -1;
+  if (container_->IsParsing() == 1) {
+    node_->GetTriggerInfo(a, b, count, 1);
+    EXPECT_EQ(count, 0) << "nothing of the parse reaches the node while the worker runs";
+    EXPECT_TRUE(container_->PaintingDlg()->isVisible());
+    EXPECT_EQ(container_->IsDrawing(), 1);
+  }
+  WaitForParse();
+  node_->GetTriggerInfo(a, b, count, 1);
+  EXPECT_EQ(count, 400000) << "the GUI thread wrote what the parse found";
+  EXPECT_EQ(container_->GraphDlgs()[0]->GetCurveCount(), 2);
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(ThreadWarnings().empty()) << ThreadWarnings().front();
+}
+
+TEST_F(GraphContainer, AFrequencyResponseGetsTwoWindowsStackedFromTen) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(103, FrequencyText(), 1000, 650);
+  ASSERT_EQ(c.GraphDlgs().size(), 2u);
+  const int h = (650 - 10) / 2;
+  EXPECT_EQ(c.GraphDlgs()[0]->geometry(), QRect(0, 10, 800, h));
+  EXPECT_EQ(c.GraphDlgs()[1]->geometry(), QRect(0, 10 + h, 800, h));
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 2) << "gain and phase over the frequency";
+  EXPECT_EQ(Shown(), (std::vector<unsigned int>{17077, 17073})) << "no axis type: neither S nor P";
+  Save(*host_, "graph_container_frequency.png");
+}
+
+TEST_F(GraphContainer, LayoutRules) {
+  {
+    CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(50));
+    const QRect g = c.GraphDlgs()[0]->geometry();
+    EXPECT_EQ(g, QRect(0, 10, 800, 630)) << "200 pixels for the information column";
+    const QRect comment = c.CommentEdit()->geometry();
+    EXPECT_EQ(comment.left(), 800);
+    EXPECT_EQ(comment.width(), 202);
+    EXPECT_EQ(comment.height(), 70);
+    // Help sits at the grid's right edge, the scale button one column left of it.
+    const QRect help = c.FuncButton(17073)->geometry();
+    EXPECT_EQ(c.FuncButton(17484)->geometry().right() + 1, help.right() + 1 - 25);
+    EXPECT_EQ(c.AdjustStandardBtnPos(-8), -6) << "time offset: two columns right without inertia and overshoot";
+    EXPECT_EQ(c.AdjustStandardBtnPos(-5), -5);
+  }
+  {
+    CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(50), 300, 160);
+    EXPECT_TRUE(Shown().empty()) << "too small: every button hidden";
+    EXPECT_FALSE(c.CommentEdit()->isVisible());
+    EXPECT_EQ(c.GraphDlgs()[0]->width(), 300) << "the full width";
+  }
+}
+
+TEST_F(GraphContainer, ButtonShowingRules) {
+  struct Case {
+    int nodeType;
+    int dravik;
+    unsigned int id;
+    bool shown;
+  } const cases[] = {
+      {106, 0, 17073, true},  {106, 1, 17073, false},  // Dravik hides help
+      {106, 0, 17826, false},                           // time offset only for 120
+      {106, 0, 17066, true},  {107, 0, 17066, false},  // no curve change for 107
+      {106, 0, 17835, false}, {106, 0, 17836, false},  // no load inertia text, no overshoot records
+  };
+  for (const Case& k : cases) {
+    Open(k.nodeType, TimeText(40), 1000, 640, k.dravik);
+    EXPECT_EQ(IsShown(k.id), k.shown) << k.nodeType << " " << k.dravik << " " << k.id;
+  }
+}
+
+TEST_F(GraphContainer, ButtonsHiddenBeforeTheDrawingAndConditionBases) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(40));
+  EXPECT_EQ(c.GetBtnCondition(), 0x200 | 0x10000 | 0x200000 | 0x1);
+  c.ShowFuncBtn(0);
+  EXPECT_TRUE(Shown().empty());
+  c.OnAllBtnShow(5);
+  EXPECT_FALSE(Shown().empty());
+  host_->resize(300, 160);
+  c.OnSetGraphRect();  // the child window's view lays its content out so
+  EXPECT_EQ(c.GetBtnCondition() & 0x300, 0x100) << "too small";
+}
+
+TEST_F(GraphContainer, SetGraphCount) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  c.SetGraphCount(5);
+  EXPECT_EQ(c.GetGraphCount(), 2);
+  c.SetGraphCount(0xFFFFFFFFu);
+  EXPECT_EQ(c.GetGraphCount(), 1) << "a time graph";
+  CKYR2ViewLogicGraphContainerDlg& f = Open(103, FrequencyText());
+  f.SetGraphCount(0xFFFFFFFFu);
+  EXPECT_EQ(f.GetGraphCount(), 2) << "a frequency response";
+}
+
+TEST_F(GraphContainer, ExclusiveToggles) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  const auto check = [&](unsigned int id, bool on) { c.FuncButton(id)->setChecked(on); };
+  const auto checked = [&](unsigned int id) { return c.FuncButton(id)->isChecked(); };
+  for (unsigned int id : {17075u, 17605u, 17622u, 17060u, 17077u, 17074u}) check(id, true);
+  check(17078, true);
+  c.InitBtnCheck(CONVERT_AREA_ZOOMIN);
+  for (unsigned int id : {17075u, 17605u, 17622u, 17060u, 17077u}) EXPECT_FALSE(checked(id)) << id;
+  EXPECT_TRUE(checked(17074)) << "measure stays";
+  EXPECT_TRUE(checked(17078));
+  check(17075, true);
+  c.InitBtnCheck(CONVERT_MEASURE);
+  EXPECT_TRUE(checked(17075)) << "checking measure unchecks nothing";
+  check(17622, true);
+  c.OnBtnClikedAuxiliaryLine();
+  EXPECT_FALSE(checked(17074)) << "the auxiliary line unchecks measure";
+}
+
+TEST_F(GraphContainer, KeysEnterEscapeAndNoNode) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  QTest::keyClick(c.FocusButton(0), Qt::Key_Return);
+  QTest::keyClick(c.FocusButton(0), Qt::Key_Escape);
+  EXPECT_TRUE(c.isVisible()) << "Enter and Escape keep it open";
+  QTest::keyClick(c.FocusButton(0), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(main_.copies, 1) << "Ctrl+C asks the main window once";
+  // A key in the graph window reaches the container once.
+  QTest::keyClick(c.GraphDlgs()[0], Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(main_.copies, 2);
+
+  CKYR2ViewLogicGraphContainerDlg empty;
+  empty.resize(400, 300);
+  empty.show();
+  QTest::keyClick(&empty, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(main_.copies, 2) << "without a node keys do nothing";
+}
+
+TEST_F(GraphContainer, AFailedParseNamesTheNodeOnceAndALaterResetParses) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, "1,-5,2,X,1,9,\ninertia\nnames\n");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].first, 20597u);
+  EXPECT_TRUE(messages_[0].second.contains(node_->GetNodeName(0))) << messages_[0].second.toStdString();
+  EXPECT_EQ(c.IsParsing(), 0) << "the parse state is cleared";
+  EXPECT_EQ(c.IsDrawing(), 0);
+  EXPECT_FALSE(c.PaintingDlg()->isVisible());
+  EXPECT_EQ(main_.idle, (std::vector<int>{0, 1}));
+  const std::string good = TimeText(30);
+  node_->SetSampledData(good.data(), static_cast<int>(good.size()));
+  EXPECT_EQ(platform::Send(c.GetWindowId(), framesent::WM_RESET_GRAPH_DATA), 1);
+  EXPECT_EQ(platform::Send(c.GetWindowId(), framesent::WM_RESET_GRAPH_DATA), 0) << "a reset while drawing";
+  WaitForParse();
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 2);
+}
+
+TEST_F(GraphContainer, CommentPromptAndCapture) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(30));
+  const QString prompt = QString::fromStdString(lang::LoadString(17165));
+  ASSERT_FALSE(prompt.isEmpty());
+  EXPECT_EQ(c.CommentEdit()->text(), prompt) << "no comment: the grey prompt";
+  c.ShowDefaultComment(0);
+  EXPECT_TRUE(c.CommentEdit()->text().isEmpty()) << "focusing empties it";
+  c.ShowDefaultComment(1);
+  EXPECT_EQ(c.CommentEdit()->text(), prompt) << "leaving it empty brings the prompt back";
+  c.CommentEdit()->clear();
+  QTest::keyClicks(c.CommentEdit(), prompt);
+  EXPECT_TRUE(node_->GetCurveComment().isEmpty()) << "typing the prompt stores no comment";
+  EXPECT_EQ(c.CommentEdit()->maxLength(), 256);
+
+  QImage image;
+  ASSERT_EQ(c.DoScreenCapture(image), 1);
+  EXPECT_EQ(image.size(), c.size() * c.devicePixelRatio());
+  const QRect comment = c.CommentEdit()->geometry();
+  const QRect help = c.FuncButton(17073)->geometry();
+  const QRgb background = image.pixel(comment.center());
+  EXPECT_EQ(image.pixel(help.center()), background) << "no buttons in the picture";
+  EXPECT_TRUE(IsShown(17073)) << "and back after it";
+  node_->SetCurveComment(QStringLiteral("after the gain change"));
+  c.ShowGraphComment();
+  ASSERT_EQ(c.DoScreenCapture(image), 1);
+  bool text = false;
+  const QImage box = image.copy(comment);
+  for (int y = 0; y < box.height() && !text; ++y)
+    for (int x = 0; x < box.width() && !text; ++x) text = qGray(box.pixel(x, y)) < 100;
+  EXPECT_TRUE(text) << "a comment that is set stays in the picture";
+}
+
+TEST(GraphDataFileDialog, ADataFolderThatCannotBeMadeGivesAnEmptyPathWithoutADialog) {
+  projecttest::ProgramFolder folder;
+  kyrtest::WriteText(folder.program().path() / "KYR2Config.ini", "[VERSION]\r\nKYR2=1.02\r\n[FILE]\r\nFILEDEFPATH=0\r\n");
+  const std::filesystem::path root = std::filesystem::path(folder.File("root").toStdString());
+  kyrtest::WriteText(root, "");  // a file: no data folder can be made in it
+  const kyrtest::ScopedEnv fixedRoot("KYR_ROOT", root.string());
+  CKYR2ViewDataMng mng;
+  int shown = 0;
+  graphcapture::SetDialogHook([&](const QString&, const QString&) {
+    ++shown;
+    return std::optional<graphcapture::Choice>(graphcapture::Choice{folder.File("x.txt"), 1});
+  });
+  EXPECT_EQ(ShowDataFileDialog(0, ".txt", "x", "Text (*.txt)", "Save", &mng), QString());
+  EXPECT_EQ(shown, 0);
+  graphcapture::SetDialogHook([&](const QString&, const QString&) { return std::optional<graphcapture::Choice>(); });
+  EXPECT_EQ(ShowDataFileDialog(0, ".txt", "x", "Text (*.txt)", "Save", nullptr), QString()) << "a cancel";
+  graphcapture::SetDialogHook(nullptr);
+}
+
+TEST_F(GraphContainer, ColoursStylesAndBasePointsComeFromTheSettings) {
+  // Ten channels; curve 9 has no colours set, curve 0 no point marks, curve 1 point style 2,
+  // curve 2 a base point far above its values.
+  std::string text = Header(20, 10) + "mm,mm,mm,mm,mm,mm,mm,mm,mm,mm\n";
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 10; ++j) text += (j ? "," : "") + std::to_string(i * (j + 1));
+    text += "\n";
+  }
+  node_ = comparetest::MakeTimeNode(&nc_, 1, 10, 10, 106);
+  for (int i = 0; i < 10; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  node_->GetCurveSetting(0, kCurveTypeTime)->Look.PtStyle = 0;
+  node_->GetCurveSetting(1, kCurveTypeTime)->Look.PtStyle = 2;
+  node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY = 1e9;
+  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+  host_ = std::make_unique<QWidget>();
+  host_->resize(1000, 640);
+  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+  container_->SetDataMng(&mng_);
+  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+  ASSERT_TRUE(container_->Create());
+  host_->show();
+  WaitForParse();
+  CKYR2ViewLogicGraphDlg* first = container_->GraphDlgs()[0];
+  ASSERT_EQ(first->GetCurveCount(), 10);
+  _stCurveInfo info;
+  ASSERT_TRUE(first->GetCurveInfo(9, info));
+  EXPECT_EQ(info.crColor, 0x0000FFu) << "the default colour of row 9 & 7";
+  EXPECT_EQ(info.crMarkColor, 0x0000FFu);
+  const _stGraphSetting& look = node_->GetCurveSetting(9, kCurveTypeTime)->Look;
+  EXPECT_EQ(look.ColorList[look.ColorSetIndex].CurveColor, 0x0000FF) << "and the setting keeps it";
+  EXPECT_EQ(look.ColorList[look.ColorSetIndex].PtColor, 0x0000FF);
+  EXPECT_EQ(first->GetCurve(0)->m_bShowTip, 0) << "point style 0: no point marks";
+  EXPECT_EQ(first->GetCurve(1)->m_bShowTip, 1) << "point style 2";
+  double max = 0, min = 0;
+  container_->Logic().GetMaxMinCurveBasePointValue(2, max, min);
+  EXPECT_LT(max, 1e9);
+  EXPECT_GT(max, 0.0) << "the curve's own range";
+  EXPECT_DOUBLE_EQ(node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY, max) << "pulled down and stored";
+}
+
+TEST_F(GraphContainer, HelpOpensOnlyAnExistingPdfUnderTheHelpFolder) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  const QString key = c.GetHelpKey();
+  ASSERT_EQ(key, QStringLiteral("FUNRECIP"));
+  const std::string manual = mng_.GetIniDataFile()->GetHelpPath(key).toStdString();
+  ASSERT_FALSE(manual.empty());
+  std::vector<QString> opened;
+  CKYR2ViewLogicGraphContainerDlg::SetHelpOpener([&](const QString& path) { opened.push_back(path); });
+  c.OnBtnClickedHelp();
+  EXPECT_TRUE(opened.empty()) << "no file: nothing opens";
+  const std::filesystem::path help = folder_.program().path() / "Help" / "EN";
+  std::filesystem::create_directories(help);
+  const std::filesystem::path outside = std::filesystem::path(folder_.File("elsewhere.pdf").toStdString());
+  kyrtest::WriteText(outside, "%PDF-1.4\n");
+  std::filesystem::create_symlink(outside, help / manual);
+  EXPECT_EQ(c.GetHelpPath(key), QString()) << "a link out of the Help folder";
+  std::filesystem::remove(help / manual);
+  kyrtest::WriteText(help / manual, "%PDF-1.4\n");
+  c.OnBtnClickedHelp();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromStdString(std::filesystem::canonical(help / manual).string()));
+  CKYR2ViewLogicGraphContainerDlg::SetHelpOpener(nullptr);
+}
+
+TEST(GraphContainerText, DeleteStrEnd_r_n) {
+  const std::pair<QString, QString> cases[] = {
+      {"a\r\n\r\n", "a"}, {"a\n", "a\n"}, {"\r\n", ""}, {"\n", "\n"}, {"", ""}, {"a\r\nb", "a\r\nb"}};
+  for (const auto& [in, out] : cases) {
+    QString text = in;
+    EXPECT_EQ(CKYR2ViewLogicGraphContainerDlg::DeleteStrEnd_r_n(text), 1);
+    EXPECT_EQ(text, out) << in.toStdString();
+  }
+  EXPECT_EQ(CKYR2ViewLogicGraphContainerDlg::MaxValue({}), 0);
+  EXPECT_EQ(CKYR2ViewLogicGraphContainerDlg::MaxValue({-3, -1}), 0);
+  EXPECT_EQ(CKYR2ViewLogicGraphContainerDlg::MaxValue({4, 9, 2}), 9);
+}
+
+TEST(GraphContainerPicture, TargetsByFilter) {
+  struct Case {
+    const char* chosen;
+    int filter;
+    const char* path;
+    const char* format;
+  } const cases[] = {
+      {"/d/a.bmp", 1, "/d/a.bmp.png", "PNG"}, {"/d/a", 2, "/d/a.bmp", "BMP"},   {"/d/a.png", 1, "/d/a.png", "PNG"},
+      {"/d/a.BMP", 2, "/d/a.BMP", "BMP"},     {"/d/a.bmp", 0, "/d/a.bmp", "BMP"}, {"/d/a.gif", 0, "/d/a.gif", "PNG"},
+  };
+  for (const Case& k : cases) {
+    const graphcapture::Target t = graphcapture::TargetOf(QString::fromLatin1(k.chosen), k.filter);
+    EXPECT_EQ(t.path, QString::fromLatin1(k.path)) << k.chosen;
+    EXPECT_STREQ(t.format, k.format) << k.chosen;
+  }
+  EXPECT_EQ(graphcapture::FileNameProposal(QStringLiteral("X:1/2*?")), QStringLiteral("X_1_2__"));
+  const QString longName(300, QChar(0x00E9));  // two bytes each in UTF-8
+  EXPECT_LE(graphcapture::FileNameProposal(longName).toUtf8().size() + 4, 255);
+}
+
+TEST_F(GraphContainer, SaveBitmapWritesTheChosenFormatAndNamesAFailure) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(30));
+  const QString dir = folder_.File("");
+  struct Case {
+    QString chosen;
+    int filter;
+    QString written;
+    const char* format;
+  } const cases[] = {{dir + "a.bmp", 1, dir + "a.bmp.png", "png"}, {dir + "b", 2, dir + "b.bmp", "bmp"}};
+  CKYR2ViewLogicProjectMng facade;
+  for (const Case& k : cases) {
+    graphcapture::SetDialogHook([&](const QString&, const QString&) {
+      return std::optional<graphcapture::Choice>(graphcapture::Choice{k.chosen, k.filter});
+    });
+    EXPECT_EQ(facade.SaveBitmap(&c, mng_.GetIniDataFile()), 1) << k.chosen.toStdString();
+    QImage read;
+    EXPECT_TRUE(read.load(k.written, k.format)) << k.written.toStdString();
+  }
+  EXPECT_TRUE(messages_.empty());
+  // A folder as the target: the message names the path; a cancel says nothing.
+  QDir().mkpath(dir + "pictures.png");
+  graphcapture::SetDialogHook([&](const QString&, const QString&) {
+    return std::optional<graphcapture::Choice>(graphcapture::Choice{dir + "pictures.png", 1});
+  });
+  EXPECT_EQ(facade.SaveBitmap(&c, mng_.GetIniDataFile()), 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].first, 62004u);
+  EXPECT_TRUE(messages_[0].second.contains(dir + "pictures.png"));
+  graphcapture::SetDialogHook([](const QString&, const QString&) { return std::optional<graphcapture::Choice>(); });
+  EXPECT_EQ(facade.SaveBitmap(&c, mng_.GetIniDataFile()), 0);
+  EXPECT_EQ(messages_.size(), 1u);
+  graphcapture::SetDialogHook(nullptr);
+}
+
+// A parent that counts the context-menu requests it gets.
+class MenuParent : public QWidget {
+ public:
+  int menus = 0;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent*) override { ++menus; }
+};
+
+TEST(GraphWindow, RightClickAsksTheParentForItsMenuAndLeftClickFocusesIt) {
+  {
+    CKYR2ViewLogicGraphDlg orphan;  // no parent: the clicks change nothing
+    orphan.resize(300, 200);
+    orphan.OnInitDialog();
+    orphan.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&orphan));
+    QTest::mouseClick(orphan.GetCurveCtrl(), Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseClick(orphan.GetCurveCtrl(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(orphan.isVisible());
+  }
+  MenuParent parent;
+  parent.setFocusPolicy(Qt::StrongFocus);
+  parent.resize(400, 300);
+  auto* dialog = new CKYR2ViewLogicGraphDlg(&parent);  // owned by the parent
+  dialog->setGeometry(0, 0, 300, 200);
+  dialog->OnInitDialog();
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  QTest::mouseClick(dialog->GetCurveCtrl(), Qt::RightButton, {}, QPoint(50, 50));
+  EXPECT_EQ(parent.menus, 1);
+  QTest::mouseClick(dialog->GetCurveCtrl(), Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(parent.focusWidget(), &parent);
+}
+
+}  // namespace
+
+// Part 14.108: the prompt on focus changes, each change in the node, the
+// comment saved to the project file when the edit loses the focus.
+TEST_F(GraphContainer, TheCommentIsSavedToTheProjectWhenTheEditLosesTheFocus) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(30));
+  nodetest::NodeFile file;
+  node_->SetProjectFileOperateObject(&file.file());
+  node_->SetBuffer(file.buffer());
+  node_->SetOpenDataMap(NodeKindCodeTable);
+  ASSERT_EQ(node_->SaveAdjustData(nullptr, 1, 0), 1);
+  const QString stream = node_->GetAdjustDataType(106) + u'/' + node_->GetAdjustTime() + QStringLiteral("/CurveComment");
+  const QString prompt = QString::fromStdString(lang::LoadString(17165));
+  QLineEdit* edit = c.CommentEdit();
+  ASSERT_EQ(edit->text(), prompt);
+
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(edit, &in);
+  EXPECT_TRUE(edit->text().isEmpty()) << "focusing the prompt empties the edit";
+  QTest::keyClicks(edit, QStringLiteral("gain 3"));
+  EXPECT_EQ(node_->GetCurveComment(), QStringLiteral("gain 3")) << "each change goes to the node at once";
+  QCoreApplication::sendEvent(edit, &out);
+  EXPECT_EQ(edit->text(), QStringLiteral("gain 3"));
+  EXPECT_EQ(file.Stream(stream), std::string("gain 3") + '\0') << "saved when the edit loses the focus";
+
+  QCoreApplication::sendEvent(edit, &in);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_TRUE(node_->GetCurveComment().isEmpty());
+  QCoreApplication::sendEvent(edit, &out);
+  EXPECT_EQ(edit->text(), prompt) << "left empty: the grey prompt comes back";
+  EXPECT_EQ(file.Stream(stream), std::string(" ") + '\0') << "an empty comment is saved as one blank";
+  ASSERT_TRUE(file.Reopen());
+  EXPECT_EQ(file.Stream(stream), std::string(" ") + '\0');
+}

@@ -1,0 +1,48 @@
+// The comment edit 17063 (Part 14.108): the grey prompt on focus changes,
+// each change written to the node, the comment saved to the project file
+// when the edit loses the focus.
+
+#include "KYR2ViewLogicGraphContainerDlg.h"
+
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "lang/language_resource.h"
+#include <QEvent>
+#include <QLineEdit>
+
+namespace {
+
+QString Prompt() {
+  return QString::fromStdString(lang::LoadString(CKYR2ViewLogicGraphContainerDlg::kCommentPromptId));
+}
+
+}  // namespace
+
+void CKYR2ViewLogicGraphContainerDlg::OnEnSetFocusComment() { ShowDefaultComment(0); }
+
+void CKYR2ViewLogicGraphContainerDlg::OnEnKillFocusComment() {
+  ShowDefaultComment(1);
+  SaveCommentToProject();
+}
+
+void CKYR2ViewLogicGraphContainerDlg::OnEnChangeComment() {
+  if (!m_pNodeData || !m_pComment) return;
+  const QString text = m_pComment->text();
+  m_pNodeData->SetCurveComment(text == Prompt() ? QString() : text);
+}
+
+int CKYR2ViewLogicGraphContainerDlg::SaveCommentToProject() {
+  if (!m_pNodeData) return 0;
+  QString comment = m_pNodeData->GetCurveComment();
+  if (comment.isEmpty()) comment = QStringLiteral(" ");
+  const QString path =
+      m_pNodeData->GetAdjustDataType(m_pNodeData->GetNodeType()) + u'\\' + m_pNodeData->GetAdjustTime();
+  return m_pNodeData->SaveNodeInfo(path, kStatusComment, comment);
+}
+
+bool CKYR2ViewLogicGraphContainerDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (m_pComment && watched == m_pComment) {
+    if (event->type() == QEvent::FocusIn) OnEnSetFocusComment();
+    else if (event->type() == QEvent::FocusOut) OnEnKillFocusComment();
+  }
+  return CBaseDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,93 @@
+#include "shell_container.h"
+
+#include "shell_frame.h"
+
+#include "Curve.h"
+#include "KYR2ViewDataMng.h"
+#include "KYR2ViewLogicGraphContainerDlg.h"
+#include "KYR2ViewLogicProjectMng.h"
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "KYR2ViewProjectData.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdio>
+
+namespace kyrshell {
+
+ShellContainer::ShellContainer() {
+  CKYR2ViewLogicGraphContainerDlg::SetMessageHook([](unsigned int number, const QString& text, unsigned int) {
+    PrintMessage(number != 0 ? NumberedText(number, text) : text);
+    return 1;
+  });
+}
+
+ShellContainer::~ShellContainer() {
+  m_container.reset();
+  CKYR2ViewLogicGraphContainerDlg::SetMessageHook(nullptr);
+}
+
+int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int selectedProjectId) {
+  CKYR2ViewProjectData* project = mng.GetProjectDataPointer(projectId);
+  CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(dataId) : nullptr;
+  if (!node) {
+    std::fprintf(stderr, "kyr2-shell: the selected project has no node %d\n", dataId);
+    return 0;
+  }
+  const CKYR2ViewProjectData* selected = mng.GetProjectDataPointer(selectedProjectId);
+  m_container.reset();
+  m_container = std::make_unique<CKYR2ViewLogicGraphContainerDlg>();
+  m_container->SetDataMng(&mng);
+  m_container->SetCreateFlag(1);
+  m_container->SetOneTimeAdjustData(_stNodeMsg{dataId, node->GetNodeFuncType(), projectId}, node,
+                                    selected ? selected->IsDravikProject() : 0);
+  m_container->resize(1000, 640);
+  if (!m_container->Create()) return 0;
+  m_container->show();
+  // The parse starts from the event loop and ends on it.
+  QCoreApplication::processEvents();
+  while (m_container->IsParsing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QCoreApplication::processEvents();
+  if (!m_container->IsDrawFinished()) return 0;
+  std::printf("type %d\n", m_container->GetGraphType());
+  std::printf("windows %d\n", static_cast<int>(m_container->GraphDlgs().size()));
+  int index = 0;
+  for (const CKYR2ViewLogicGraphDlg* dialog : m_container->GraphDlgs()) {
+    for (int i = 0; i < dialog->GetCurveCount(); ++i, ++index) {
+      const CCurve* curve = dialog->GetCurve(i);
+      if (!curve) continue;
+      const QString unit = curve->m_strYUnit.isEmpty() ? QStringLiteral("-") : curve->m_strYUnit;
+      std::printf("curve %d %lld %s\n", index, static_cast<long long>(curve->m_YArray.GetSize()),
+                  unit.toUtf8().constData());
+    }
+  }
+  for (const QAbstractButton* button : m_container->FunctionButtons()) {
+    if (button->isVisible()) std::printf("button %s\n", button->objectName().toUtf8().constData());
+  }
+  std::fflush(stdout);
+  return 1;
+}
+
+bool ShellContainer::Screenshot(const QString& file) const {
+  return m_container && m_container->grab().toImage().save(file, "PNG");
+}
+
+int ShellContainer::Capture(CKYR2ViewDataMng& mng, const QString& file) {
+  if (!m_container) {
+    std::fprintf(stderr, "kyr2-shell: capture needs a graph opened by graph ID first\n");
+    return 0;
+  }
+  const int filter = QFileInfo(file).suffix().compare(QStringLiteral("bmp"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+  graphcapture::SetDialogHook([&](const QString&, const QString&) {
+    return std::optional<graphcapture::Choice>(graphcapture::Choice{file, filter});
+  });
+  CKYR2ViewLogicProjectMng facade;
+  const int written = facade.SaveBitmap(m_container.get(), mng.GetIniDataFile());
+  graphcapture::SetDialogHook(nullptr);
+  return written;
+}
+
+}  // namespace kyrshell

@@ -1,0 +1,35 @@
+#pragma once
+// kyr2-shell's graph container: a node opened in the container as the main
+// frame makes it (offscreen), waited for until it has drawn, described on
+// stdout, kept for a screenshot and for the save of its picture.
+
+#include <QString>
+
+#include <memory>
+
+class CKYR2ViewDataMng;
+class CKYR2ViewLogicGraphContainerDlg;
+
+namespace kyrshell {
+
+class ShellContainer {
+ public:
+  ShellContainer();
+  ~ShellContainer();
+
+  // Node `dataId` of project `projectId`: prints "type T", "windows N", a
+  // "curve I POINTS UNIT" line per drawn curve and a "button ID" line per
+  // shown button. 1 drawn, 0 not (the reason printed).
+  int Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int selectedProjectId);
+  bool HasContainer() const { return m_container != nullptr; }
+  // The container's picture as a PNG file.
+  bool Screenshot(const QString& file) const;
+  // The save-as-picture command with the dialog answered with `file` and the
+  // filter of its extension (PNG for any but .bmp). 1 written.
+  int Capture(CKYR2ViewDataMng& mng, const QString& file);
+
+ private:
+  std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> m_container;
+};
+
+}  // namespace kyrshell
