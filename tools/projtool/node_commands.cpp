@@ -1,5 +1,6 @@
 #include "node_commands.h"
 
+#include "node_import.h"
 #include "node_samples.h"
 #include "project_file.h"
 
@@ -30,6 +31,7 @@ struct AddOptions {
   QString time;
   int points = 20;
   QString dataFile;
+  QString importFile;
   QString comment;
 };
 
@@ -102,6 +104,7 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
     *option.target = value;
   }
   if (auto data = line.Value("data")) o.dataFile = QString::fromLocal8Bit(data->c_str());
+  if (auto import = line.Value("import")) o.importFile = QString::fromLocal8Bit(import->c_str());
   if (auto comment = line.Value("comment")) o.comment = QString::fromLocal8Bit(comment->c_str());
   return o;
 }
@@ -155,6 +158,9 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
   FillSampleObject(*node, sample);
   node->SetSampledData(data.constData(), static_cast<int>(data.size()));
   AddTextChannels(*node, data, sample);
+  if (!o.importFile.isEmpty()) {
+    if (std::string why = AddImportSet(*node, o.importFile); !why.empty()) return Failed(why);
+  }
   node->InitNodeUnitInfo();
   node->SetCurveComment(o.comment);
   // The arbitrary-program list holds the parameters of the project's NC series.

@@ -1,6 +1,10 @@
 #include "dataimport/ImportToNode.h"
 
+#include "dataimport/ImportSettings.h"
+
 #include "KYR2ViewOneTimeAdjustData.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -20,6 +24,32 @@ char* NodeBlockOf(const std::string& bytes) {
 }  // namespace
 
 double PeriodMsOfFrequency(double frequency) { return 1000.0 / frequency; }
+
+CsvImportRequest MakeCsvImportRequest(const CImportLineTable& table, const _stDataImportSettings& ui,
+                                      const std::vector<int>& flags, const QString& periodText, int importIndex) {
+  CsvImportRequest r;
+  r.info.nNameLine = ui.NameRowNo > 0 ? ui.NameRowNo - 1 : -1;
+  r.info.nUnitLine = ui.UnitRowNo > 0 ? ui.UnitRowNo - 1 : -1;
+  r.info.nFirstLine = ui.DataRowNo > 0 ? ui.DataRowNo - 1 : 0;
+  r.info.nEndLine = table.GetLineCount();
+  r.info.columnFlags = flags;
+  r.info.separators = GetSplit(ui);
+  for (std::size_t k = 1; k < flags.size(); ++k) r.info.columnTitles.append(QStringLiteral("Data%1").arg(k));
+  r.decimal = DecimalSymbolOf(ui.sDecimal);
+  r.periodText = periodText;
+  r.dFrequency = ui.Frequency;
+  r.settings = ui;
+  r.nImportIndex = importIndex;
+  return r;
+}
+
+std::vector<int> ColumnFlags(int columns, const std::vector<int>& taken) {
+  std::vector<int> flags(static_cast<std::size_t>(std::max(columns, 0)) + 1, taken.empty() ? 1 : 0);
+  flags[0] = 0;
+  for (int k : taken)
+    if (k >= 1 && k <= columns) flags[static_cast<std::size_t>(k)] = 1;
+  return flags;
+}
 
 bool SetDataImportChannelSettings(const CImportLineTable& table, const ParseDataInfo& info, int importIndex,
                                   QList<_stChannelSetting>& channels) {

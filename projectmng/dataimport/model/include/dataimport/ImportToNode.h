@@ -46,6 +46,16 @@ bool SetDataImportChannelSettings(const CImportLineTable& table, const ParseData
 ImportOutcome ImportDataToOneTime(CKYR2ViewOneTimeAdjustData& node, const CImportLineTable& table,
                                   const CsvImportRequest& request);
 
+// The request of an import as the wizard's controls give it: the settings
+// (separators, rows from 1 with 0 or less for none, frequency, decimal
+// symbol), one flag per grid column ([0] the line-number column, data
+// columns titled "Data%d") and the period edit's text.
+CsvImportRequest MakeCsvImportRequest(const CImportLineTable& table, const _stDataImportSettings& ui,
+                                      const std::vector<int>& flags, const QString& periodText, int importIndex);
+// Flags of the first `columns` data columns, the listed ones (1-based) taken;
+// an empty list takes them all.
+std::vector<int> ColumnFlags(int columns, const std::vector<int>& taken);
+
 // 1000 / frequency as a period in ms (the record's SamplingPeriod).
 double PeriodMsOfFrequency(double frequency);
 
