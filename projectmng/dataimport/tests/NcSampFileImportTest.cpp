@@ -123,3 +123,108 @@ TEST(NcSampFileImport, ChannelsAndTriggerOfANode) {
 }
 
 }  // namespace
+
+// Placing the node and Cancel, with a data manager of its own.
+#include "dataimport/NcSampImport.h"
+
+#include "KYR2ViewDataMng.h"
+#include "ProjectFixtures.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using namespace dataimport;
+
+int BuildRecord(const _stOffLineNCSAMPInfo& header, std::unique_ptr<_stNcSysInfo>& out) {
+  out = std::make_unique<_stNcSysInfo>();
+  out->NCType = header.NCType;
+  out->NCSysNum = 1;
+  out->NCAxisNum.append(1);
+  _stAxisBasicInfo axis;
+  axis.szAxisName = QStringLiteral("-");
+  out->SysAxisLists.append(AxisBasicInfoList{axis});
+  return 1;
+}
+
+class NcSampProject : public ::testing::Test {
+ protected:
+  QString SamplingFile() {
+    const std::string text = Header() + kSamples;
+    return QString::fromStdString(files_.Write("s.csv", text));
+  }
+  QString Beside(const char* name) { return QString::fromStdString((files_.dir() / name).string()); }
+  projecttest::ProgramFolder folder_;
+  importtest::ImportFiles files_;
+  CKYR2ViewDataMng mng_;
+};
+
+TEST_F(NcSampProject, NewProjectNamesCountUp) {
+  const QString file = SamplingFile();
+  EXPECT_EQ(NcSampProjectPath(file), Beside("s.kyr"));
+  kyrtest::WriteText(files_.dir() / "s.kyr", "x");
+  EXPECT_EQ(NcSampProjectPath(file), Beside("s(1).kyr"));
+  kyrtest::WriteText(files_.dir() / "s(1).kyr", "x");
+  EXPECT_EQ(NcSampProjectPath(file), Beside("s(2).kyr"));
+  EXPECT_EQ(NcSampProjectPath(QStringLiteral("noslash.csv")), QString());
+  EXPECT_EQ(NcSampProjectPath(Beside("noextension")), QString());
+  EXPECT_EQ(NcSampProjectPath(Beside("bad|name.csv")), QString());
+}
+
+TEST_F(NcSampProject, ImportIntoANewProjectAndCancel) {
+  const QString file = SamplingFile();
+  {
+    CNcSampImport import;
+    int detail = 0;
+    ASSERT_EQ(import.LoadImportFile(file, detail), kNcSampOk);
+    ASSERT_EQ(import.CreateNCSAMPData(mng_, -1, BuildRecord), kNcSampOk);
+    EXPECT_TRUE(import.MadeProject());
+    EXPECT_EQ(import.ProjectPath(), Beside("s.kyr"));
+    EXPECT_TRUE(QFileInfo::exists(Beside("s.kyr")));
+    EXPECT_EQ(mng_.GetProjectNumber(), 1);
+    import.Cancel();
+    EXPECT_EQ(mng_.GetProjectNumber(), 0);
+    EXPECT_FALSE(QFileInfo::exists(Beside("s.kyr")));  // the project made for it goes with its file
+  }
+  CNcSampImport import;
+  int detail = 0;
+  ASSERT_EQ(import.LoadImportFile(file, detail), kNcSampOk);
+  ASSERT_EQ(import.CreateNCSAMPData(mng_, -1, BuildRecord), kNcSampOk);
+  const std::vector<int> flags = NcSampColumnFlags(import.Header(), import.ColumnCount());
+  ASSERT_EQ(import.SaveSettingData("62.5", "16", flags), kNcSampOk);
+  CKYR2ViewProjectData* project = mng_.GetProjectDataPointer(import.GetProjectID());
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(import.GetNCSAMPData()->IsNCSAMPImportData(), 1);
+  EXPECT_EQ(import.GetNCSAMPData()->GetAdjMeasureCommonInfoPtr()->ChannelSettings.size(), 3);
+}
+
+TEST_F(NcSampProject, CancelLeavesTheUsersProject) {
+  const QString mine = Beside("mine.kyr");
+  std::unique_ptr<_stNcSysInfo> record;
+  BuildRecord({}, record);
+  const int id = mng_.NewProject(mine, std::move(record));
+  ASSERT_GT(id, 0);
+  CNcSampImport import;
+  int detail = 0;
+  ASSERT_EQ(import.LoadImportFile(SamplingFile(), detail), kNcSampOk);
+  ASSERT_EQ(import.CreateNCSAMPData(mng_, id, BuildRecord), kNcSampOk);
+  EXPECT_FALSE(import.MadeProject());
+  import.Cancel();
+  EXPECT_EQ(mng_.GetProjectNumber(), 1);
+  EXPECT_TRUE(QFileInfo::exists(mine));
+  EXPECT_FALSE(QFileInfo::exists(Beside("s.kyr")));
+}
+
+TEST_F(NcSampProject, LoadErrors) {
+  CNcSampImport empty;
+  int detail = 0;
+  EXPECT_EQ(empty.LoadImportFile(QString::fromStdString(files_.Write("e.csv", "")), detail), kNcSampNoData);
+  CNcSampImport missing;
+  EXPECT_EQ(missing.LoadImportFile(Beside("missing.csv"), detail), kNcSampFile);
+  CNcSampImport kind;
+  const std::string bad = Header("CYCLE=9", "CHANNEL=3", "KIND=1,2") + kSamples;
+  EXPECT_EQ(kind.LoadImportFile(QString::fromStdString(files_.Write("k.csv", bad)), detail), kNcSampKind);
+  EXPECT_EQ(detail, 2);
+}
+
+}  // namespace
