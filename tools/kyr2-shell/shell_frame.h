@@ -36,7 +36,7 @@ struct Answers {
 
 // The window the last command showed.
 struct ShownWindow {
-  enum Kind { kNone, kNcBasicInfo, kConnectionDialog } kind = kNone;
+  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kDataImportWizard } kind = kNone;
   int projectId = -1;
 };
 
@@ -60,6 +60,7 @@ class ShellFrame : public IFramePrompts,
 
   bool Start();
   CProjectCommands& Commands() { return *m_commands; }
+  CMainFrameProtocol* Protocol() { return m_protocol.get(); }
   navigator::CProjectPaneLogic& Pane() { return m_pane; }
   CKYR2ViewDataMng& DataMng();
   Answers& answers() { return m_answers; }
