@@ -92,7 +92,8 @@ int CDataImportCommands::OnDataImport() {
   if (Call(WM_CHECK_NODE_COUNT, static_cast<std::uintptr_t>(selected.ProjectID)) != 1) return 0;
   CKYR2ViewProjectData* project = m_parts.dataMng->GetProjectDataPointer(selected.ProjectID);
   CKYR2ViewOneTimeAdjustData* source = project ? project->GetOneTimeAdjustData(selected.DataID) : nullptr;
-  if (!source || source->IsMaxDataCount(0)) return Show(kStringMaxData, kMbIconError), 0;
+  // The node is read first: a node not opened yet counts no channels.
+  if (!source || !source->OpenAdjustData(3) || source->IsMaxDataCount(0)) return Show(kStringMaxData, kMbIconError), 0;
   CKYR2ViewOneTimeAdjustData* node = project->CreateOneTimeAdjustData(selected);
   if (!node || !m_parts.dialogs) return Show(kStringImportFailed, kMbIconError), 0;
   QString path;
