@@ -45,6 +45,7 @@ class CKYR2ViewCoreIF;
 class CKYR2ViewDataMng;
 class CKYR2ViewLogicControlMng;
 class CKYR2ViewLogicProjectDockablePane;
+class CFrameDataImport;
 class CFrameProjectHost;
 class CMainFrameCommands;
 class CProjectCommands;
@@ -246,6 +247,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CFrameProjectHost> m_host;
   std::unique_ptr<CProjectDialogs> m_dialogs;
   std::unique_ptr<CProjectCommands> m_projectCommands;
+  std::unique_ptr<CFrameDataImport> m_dataImport;
 
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar1 = nullptr;
