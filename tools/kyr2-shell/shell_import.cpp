@@ -9,9 +9,14 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
 #include "MainFrameMessages.h"
+#include "KYR2ViewLogicDataImportDlg.h"
 #include "ValueTypes.h"
 
 #include <platform/message_router.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -51,7 +56,15 @@ bool RowAnswer(const std::optional<QString>& answer, int rowCount, QString& targ
 
 }  // namespace
 
-struct ShellImport::WizardPicture {};
+// The wizard of the last import: the node it was opened on, the file and
+// the edits as answered.
+struct ShellImport::WizardPicture {
+  int projectId = -1;
+  int nodeId = -1;
+  QString path;
+  dataimport::RowNoTexts rows;
+  QString frequency, period;
+};
 
 ShellImport::ShellImport(ShellFrame& frame, CKYR2ViewLogicControlMng& controller)
     : m_frame(frame), m_controller(controller) {}
@@ -80,6 +93,10 @@ int ShellImport::Import(const QString& file, int nodeId, const WizardAnswers& an
     return 0;
   }
   m_frame.SelectNode(project->GetProjectID(), node->GetNodeFuncType(), nodeId);
+  m_picture = std::make_unique<WizardPicture>();
+  m_picture->projectId = project->GetProjectID();
+  m_picture->nodeId = nodeId;
+  m_picture->path = file;
   m_file = file;
   m_answers = answers;
   m_done = false;
@@ -125,6 +142,11 @@ int ShellImport::Answer(dataimport::CDataImportWizardLogic& logic) {
   }
   if (a.radius && state.radiusVisible) state.radius = *a.radius;
 
+  if (m_picture) {
+    m_picture->rows = state.rows;
+    m_picture->frequency = state.frequency;
+    m_picture->period = state.period;
+  }
   _stDataImportSettings ui = state.settings;
   const auto number = [](const QString& t, int none) { return t.isEmpty() ? none : t.toInt(); };
   ui.NameRowNo = number(state.rows.name, -1);
@@ -221,6 +243,27 @@ NcSampDialogResult ShellImport::RunNcSamplingDialog(const QString& path) {
   return result;
 }
 
-bool ShellImport::SaveWizardScreenshot(const QString&) { return false; }
+bool ShellImport::SaveWizardScreenshot(const QString& png) {
+  if (!m_picture) return false;
+  CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_picture->projectId);
+  CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(m_picture->nodeId) : nullptr;
+  if (!node) return false;
+  int loaded = 0;
+  CKYR2ViewLogicDataImportWizardDlg dialog(node, m_frame.DataMng().GetIniDataFile(), m_picture->path, loaded);
+  if (!loaded) return false;
+  dialog.Create();
+  const auto set = [&](unsigned id, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id))) edit->setText(text);
+  };
+  set(CDataImportDlgBase::kNameRow, m_picture->rows.name);
+  set(CDataImportDlgBase::kUnitRow, m_picture->rows.unit);
+  set(CDataImportDlgBase::kDataRow, m_picture->rows.data);
+  set(CDataImportDlgBase::kFrequency, m_picture->frequency);
+  set(CDataImportDlgBase::kPeriod, m_picture->period);
+  if (m_answers.top > 1) platform::Send(dialog.GetWindowId(), 0x13A0, 1, (m_answers.top - 1) * 18);
+  dialog.resize(760, 440);
+  dialog.show();
+  return dialog.grab().toImage().save(png, "PNG");
+}
 
 }  // namespace kyrshell
