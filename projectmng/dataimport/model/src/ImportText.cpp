@@ -10,6 +10,7 @@
 #include <platform/numbers.h>
 #include <platform/text.h>
 
+#include <charconv>
 #include <cstdio>
 
 namespace dataimport {
@@ -68,6 +69,23 @@ int TakenColumns(const std::vector<int>& flags) {
   return taken;
 }
 
+// The text reads whole as one number, as strtod of the C locale reads it
+// (the characters are already limited to digits, signs, "." and exponents).
+// from_chars takes the common case; what it does not read alone (a leading
+// "+", a value beyond the double range) goes to the C-locale helper.
+bool IsWholeNumber(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') {
+    digits.remove_prefix(1);
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) return false;
+  }
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc() && end == digits.data() + digits.size()) return true;
+  if (error == std::errc::result_out_of_range) return platform::ParseDouble(text).has_value();
+  return false;
+}
+
 }  // namespace
 
 QString DecodeFieldText(std::string_view bytes) {
@@ -96,7 +114,7 @@ bool AppendNumberField(std::string_view field, char decimal, std::string& out) {
   }
   // A field of number characters that is no number ("1.2.3", "1e", "--5")
   // would be read as part of one later: it fails here.
-  if (!platform::ParseDouble(std::string_view(out).substr(start))) {
+  if (!IsWholeNumber(std::string_view(out).substr(start))) {
     out.resize(start);
     return false;
   }
