@@ -81,12 +81,14 @@ TEST_F(DataImportOlefile, ProjtoolImport) {
   const auto csv = dir_ / "plain.csv";
   kyrtest::WriteText(csv, "a,b\nmm,V\n1,2\n3,4\n5,6\n7,8.5\n");
   const std::string project = Project("q.kyr");
-  const auto run = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--import", csv.string()});
+  const auto run = kyrtest::RunProcess(
+      {KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--time", "261218030000", "--import", csv.string()});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   Check(project, csv.string(), ",", ".", "1", "3");
   // A field that is no number refuses the node and names the line.
   kyrtest::WriteText(csv, "a,b\nmm,V\n1,2\n3,4\n5,1.2.3\n7,8\n");
-  const auto bad = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--import", csv.string()});
+  const auto bad = kyrtest::RunProcess(
+      {KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "106", "--time", "261218040000", "--import", csv.string()});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.output.find("line 5"), std::string::npos) << bad.output;
 }
