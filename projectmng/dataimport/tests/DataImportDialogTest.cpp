@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,37 @@ TEST_F(DataImportDialog, WizardShowsTheFileAndImportsTheCheckedColumns) {
   EXPECT_EQ(std::string(set->SampledData).substr(0, 80),
             std::string("106,40,5,0.5,1,1\n\ntime,position,speed,torque,temperature\nms,mm,mm/min,%,degC\n0,0.25,0,0,21.5\n")
                 .substr(0, 80));
+}
+
+TEST_F(DataImportDialog, TabGoesThroughTheGridsFirstCheckBoxAndTheButtons) {
+  nodetest::NodeFile file;
+  auto node = file.MakeNode(106);
+  int loaded = 0;
+  CKYR2ViewLogicDataImportWizardDlg dialog(node.get(), nullptr, Write("keys.csv", WideFile()), loaded);
+  ASSERT_EQ(loaded, 1);
+  dialog.Create();
+  dialog.show();
+  auto* selectAll = Item<QCheckBox>(dialog, CDataImportDlgBase::kSelectAll);
+  auto* ok = Item<QPushButton>(dialog, CDataImportDlgBase::kOk);
+  auto* close = Item<QPushButton>(dialog, CDataImportDlgBase::kClose);
+  auto* comma = Item<QCheckBox>(dialog, CDataImportDlgBase::kComma);
+  CKYR2GridCtrl* grid = dialog.Grid();
+  ASSERT_NE(grid, nullptr);
+  // A key sent to the select-all box reaches the dialog's filter first.
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(selectAll, &tab);
+  EXPECT_EQ(grid->GetFocusCell().row, 1);  // the last fixed row
+  EXPECT_EQ(grid->GetFocusCell().col, 1);  // the first data column
+  EXPECT_FALSE(dialog.OnKey(selectAll, Qt::Key_Backtab, Qt::ShiftModifier));
+  EXPECT_TRUE(dialog.OnKey(grid, Qt::Key_Tab, Qt::NoModifier));
+  EXPECT_TRUE(dialog.OnKey(comma, Qt::Key_Up, Qt::NoModifier));
+  EXPECT_TRUE(dialog.OnKey(comma, Qt::Key_Left, Qt::NoModifier));
+  EXPECT_FALSE(dialog.OnKey(comma, Qt::Key_Right, Qt::NoModifier));
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_TRUE(dialog.OnKey(comma, Qt::Key_Backtab, Qt::ShiftModifier));
+  EXPECT_TRUE(close->isDefault());
+  EXPECT_FALSE(ok->isDefault());
+  EXPECT_FALSE(dialog.OnKey(Item<QLineEdit>(dialog, CDataImportDlgBase::kNameRow), Qt::Key_Tab, Qt::NoModifier));
 }
 
 TEST_F(DataImportDialog, NcSamplingDialogShowsTheChannelsAndCancelRemovesItsProject) {

@@ -5,6 +5,7 @@
 
 #include "dataimport/ImportSettings.h"
 #include "dataimport/ImportToNode.h"
+#include "dataimport/WizardKeys.h"
 
 #include "NodeFixtures.h"
 
@@ -209,6 +210,44 @@ TEST(DataImport, ChecksBeforeTheImport) {
     s.CommaSeparator = c.separators;
     EXPECT_EQ(HandelErrSettings(s, c.name, c.unit, c.data), c.message) << c.name << "/" << c.unit << "/" << c.data;
   }
+}
+
+TEST(DataImport, WizardTabOrder) {
+  using dataimport::WizardFocus;
+  struct Case {
+    WizardFocus from;
+    bool backward, okEnabled;
+    bool handled;
+    WizardFocus to;
+    bool closeIsDefault;
+  } const cases[] = {
+      {WizardFocus::kSelectAll, false, true, true, WizardFocus::kGrid, false},
+      {WizardFocus::kSelectAll, true, true, false, WizardFocus::kOther, false},
+      {WizardFocus::kOk, true, true, true, WizardFocus::kGrid, false},
+      {WizardFocus::kOk, false, true, false, WizardFocus::kOther, false},
+      {WizardFocus::kGrid, false, true, true, WizardFocus::kOk, false},
+      {WizardFocus::kGrid, false, false, true, WizardFocus::kClose, false},
+      {WizardFocus::kGrid, true, true, true, WizardFocus::kSelectAll, false},
+      {WizardFocus::kClose, true, true, false, WizardFocus::kOther, false},
+      {WizardFocus::kClose, true, false, true, WizardFocus::kGrid, false},
+      {WizardFocus::kClose, false, true, true, WizardFocus::kComma, false},
+      {WizardFocus::kClose, false, false, true, WizardFocus::kComma, true},
+      {WizardFocus::kComma, true, true, true, WizardFocus::kClose, true},
+      {WizardFocus::kComma, false, true, false, WizardFocus::kOther, false},
+      {WizardFocus::kOther, false, true, false, WizardFocus::kOther, false},
+  };
+  for (const Case& c : cases) {
+    const dataimport::TabMove move = dataimport::WizardTabMove(c.from, c.backward, c.okEnabled);
+    SCOPED_TRACE(static_cast<int>(c.from) * 4 + c.backward * 2 + c.okEnabled);
+    EXPECT_EQ(move.handled, c.handled);
+    if (c.handled) {
+      EXPECT_EQ(move.to, c.to);
+    }
+    EXPECT_EQ(move.closeIsDefault, c.closeIsDefault);
+  }
+  EXPECT_TRUE(dataimport::WizardSwallowsArrow(WizardFocus::kComma, true));
+  EXPECT_FALSE(dataimport::WizardSwallowsArrow(WizardFocus::kComma, false));
+  EXPECT_FALSE(dataimport::WizardSwallowsArrow(WizardFocus::kSelectAll, true));
 }
 
 TEST(DataImport, ChannelBudget) {

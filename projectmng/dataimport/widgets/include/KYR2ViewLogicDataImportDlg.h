@@ -52,6 +52,9 @@ class CDataImportDlgBase : public CBaseDialog {
   void OnEditChanged(unsigned edit);
   void OnEditKillFocus(unsigned edit);
   void SetListFont();
+  // Tab and Shift+Tab around the select-all box, the grid and the buttons,
+  // and the arrows the comma box swallows; true when the key was taken.
+  bool OnKey(QWidget* from, int key, Qt::KeyboardModifiers modifiers);
 
  protected:
   // What the preview shows of a line and how many lines and columns there are.
@@ -62,6 +65,7 @@ class CDataImportDlgBase : public CBaseDialog {
   // Header check boxes: which data columns start checked.
   virtual bool StartsChecked(int column) const { (void)column; return true; }
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void CreateList(int rowCount);
   void ShowList();
   void ParseData();

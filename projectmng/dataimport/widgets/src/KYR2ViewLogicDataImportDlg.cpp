@@ -5,6 +5,7 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewWaitingDlg.h"
 #include "MainFrameMessages.h"
+#include "dataimport/WizardKeys.h"
 #include "lang/language_resource.h"
 
 #include <platform/message_router.h>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -145,6 +147,10 @@ CDataImportDlgBase::CDataImportDlgBase(unsigned gridId, QWidget* parent) : CBase
   QObject::connect(m_frequency, &QLineEdit::editingFinished, this, [this] { OnEditKillFocus(kFrequency); });
   QObject::connect(m_period, &QLineEdit::editingFinished, this, [this] { OnEditKillFocus(kPeriod); });
   QObject::connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+  for (QWidget* w : {static_cast<QWidget*>(m_selectAll), static_cast<QWidget*>(m_ok), static_cast<QWidget*>(close),
+                     static_cast<QWidget*>(m_separators[2])}) {
+    w->installEventFilter(this);
+  }
 
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) -> std::intptr_t {
     if (m.number != WM_GRID_CHECK_CHANGED) return 0;
@@ -205,7 +211,49 @@ void CDataImportDlgBase::CreateList(int rowCount) {
   m_grid->m_bVirtualScrolling = 1;
   const CRect rect{0, 0, m_gridFrame->width(), m_gridFrame->height()};
   m_grid->Create(rect, m_gridFrame, m_gridId);
+  m_grid->installEventFilter(this);
   SetListFont();
+}
+
+bool CDataImportDlgBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (OnKey(static_cast<QWidget*>(watched), key->key(), key->modifiers())) return true;
+  }
+  return CBaseDialog::eventFilter(watched, event);
+}
+
+bool CDataImportDlgBase::OnKey(QWidget* from, int key, Qt::KeyboardModifiers modifiers) {
+  using dataimport::WizardFocus;
+  auto* close = static_cast<QPushButton*>(GetDlgItem(kClose));
+  WizardFocus place = WizardFocus::kOther;
+  if (from == m_selectAll) place = WizardFocus::kSelectAll;
+  else if (m_grid && from == m_grid) place = WizardFocus::kGrid;
+  else if (from == m_ok) place = WizardFocus::kOk;
+  else if (from == close) place = WizardFocus::kClose;
+  else if (from == m_separators[2]) place = WizardFocus::kComma;
+  if (key == Qt::Key_Up || key == Qt::Key_Left) return dataimport::WizardSwallowsArrow(place, true);
+  if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+  const bool backward = key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+  const dataimport::TabMove move = dataimport::WizardTabMove(place, backward, m_ok->isEnabled());
+  if (!move.handled) return false;
+  if (move.closeIsDefault) {
+    m_ok->setDefault(false);
+    close->setDefault(true);
+  }
+  switch (move.to) {
+    case WizardFocus::kSelectAll: m_selectAll->setFocus(Qt::TabFocusReason); break;
+    case WizardFocus::kOk: m_ok->setFocus(Qt::TabFocusReason); break;
+    case WizardFocus::kClose: close->setFocus(Qt::TabFocusReason); break;
+    case WizardFocus::kComma: m_separators[2]->setFocus(Qt::TabFocusReason); break;
+    case WizardFocus::kGrid:
+      if (!m_grid) return false;
+      m_grid->setFocus(Qt::TabFocusReason);
+      m_grid->SetFocusCell(m_grid->GetFixedRowCount() - 1, m_grid->GetFixedColumnCount());
+      break;
+    case WizardFocus::kOther: return false;
+  }
+  return true;
 }
 
 void CDataImportDlgBase::ShowList() {
