@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,46 @@ TEST_F(DataImportDialog, TabGoesThroughTheGridsFirstCheckBoxAndTheButtons) {
   EXPECT_TRUE(close->isDefault());
   EXPECT_FALSE(ok->isDefault());
   EXPECT_FALSE(dialog.OnKey(Item<QLineEdit>(dialog, CDataImportDlgBase::kNameRow), Qt::Key_Tab, Qt::NoModifier));
+}
+
+TEST_F(DataImportDialog, EditsKeepValidTextsAndFollowEachOther) {
+  nodetest::NodeFile file;
+  auto node = file.MakeNode(106);
+  int loaded = 0;
+  CKYR2ViewLogicDataImportWizardDlg dialog(node.get(), nullptr, Write("edits.csv", WideFile()), loaded);
+  ASSERT_EQ(loaded, 1);
+  dialog.Create();
+  dialog.show();
+  auto* frequency = Item<QLineEdit>(dialog, CDataImportDlgBase::kFrequency);
+  auto* period = Item<QLineEdit>(dialog, CDataImportDlgBase::kPeriod);
+  auto* dataRow = Item<QLineEdit>(dialog, CDataImportDlgBase::kDataRow);
+  ASSERT_EQ(frequency->text(), "1000");
+  frequency->setText("2000");  // a kept change computes the period
+  EXPECT_EQ(period->text(), "0.5");
+  frequency->setText("2000x");  // no number: the change is undone
+  EXPECT_EQ(frequency->text(), "2000");
+  frequency->setText("");
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  // Empty on leaving: the valid text of the last leave (here the first one)
+  // comes back, and its period.
+  QCoreApplication::sendEvent(frequency, &out);
+  EXPECT_EQ(frequency->text(), "1000");
+  EXPECT_EQ(period->text(), "1");
+  frequency->setText("250.500");
+  QCoreApplication::sendEvent(frequency, &out);
+  EXPECT_EQ(frequency->text(), "250.5");  // kept without its trailing zeros
+  frequency->setText("0");
+  QCoreApplication::sendEvent(frequency, &out);
+  EXPECT_EQ(frequency->text(), "250.5");
+  const QString row = dataRow->text();
+  dataRow->setText("99");  // beyond the file's 42 lines
+  EXPECT_EQ(dataRow->text(), row);
+  dataRow->setText("5");
+  QCoreApplication::sendEvent(dataRow, &out);
+  EXPECT_EQ(dataRow->text(), "5");
+  auto* other = Item<QLineEdit>(dialog, CDataImportDlgBase::kOtherChar);
+  other->setText(QString::fromUtf8("\xc3\xa9"));  // not ASCII
+  EXPECT_TRUE(other->text().isEmpty());
 }
 
 TEST_F(DataImportDialog, NcSamplingDialogShowsTheChannelsAndCancelRemovesItsProject) {

@@ -13,10 +13,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class CKYR2CommoEdit;
 class CKYR2GridCtrl;
 class CKYR2IniDataFile;
 class CKYR2ViewDataMng;
@@ -37,6 +39,10 @@ class CDataImportDlgBase : public CBaseDialog {
   static constexpr unsigned kOk = 19028, kClose = 19029, kPeriod = 19030, kBudget = 19031, kSelectAll = 19032;
   static constexpr unsigned kSelectFrequency = 17909, kSelectPeriod = 19036;
   static constexpr int kColumnWidth = 132, kNumberWidth = 38, kDataRows = 10;
+  // Value types of the edits: rows an integer range, frequency and period a
+  // positive decimal, the radius its own type, the other separator ASCII.
+  static constexpr std::uint32_t kRowRange = 0x4000001B, kPositiveDecimal = 0x4000001C, kRadiusType = 0x40000013;
+  static constexpr std::uint32_t kAsciiOnly = 16;
 
   explicit CDataImportDlgBase(unsigned gridId, QWidget* parent);
   ~CDataImportDlgBase() override;
@@ -50,6 +56,7 @@ class CDataImportDlgBase : public CBaseDialog {
   void OnBnClickedSelectPeriod();
   // The frequency or period edit changed: its partner follows.
   void OnEditChanged(unsigned edit);
+  // The frequency, period, radius or data-row edit lost the focus.
   void OnEditKillFocus(unsigned edit);
   void SetListFont();
   // Tab and Shift+Tab around the select-all box, the grid and the buttons,
@@ -75,15 +82,17 @@ class CDataImportDlgBase : public CBaseDialog {
   _stDataImportSettings GetSeparatorSetting() const;
   void SetSeparator(const _stDataImportSettings& s);
   int Message(unsigned int stringId, unsigned int style, int number = 0);
+  // The edits' first texts, each its valid data.
+  void SetEditTexts(const QString& frequency, const QString& period, const QString& radius, const QString& dataRow);
 
   QCheckBox* m_separators[5] = {};
-  QLineEdit* m_otherChar = nullptr;
-  QLineEdit* m_nameRow = nullptr;
-  QLineEdit* m_unitRow = nullptr;
-  QLineEdit* m_dataRow = nullptr;
-  QLineEdit* m_frequency = nullptr;
-  QLineEdit* m_period = nullptr;
-  QLineEdit* m_radius = nullptr;
+  CKYR2CommoEdit* m_otherChar = nullptr;
+  CKYR2CommoEdit* m_nameRow = nullptr;
+  CKYR2CommoEdit* m_unitRow = nullptr;
+  CKYR2CommoEdit* m_dataRow = nullptr;
+  CKYR2CommoEdit* m_frequency = nullptr;
+  CKYR2CommoEdit* m_period = nullptr;
+  CKYR2CommoEdit* m_radius = nullptr;
   QLabel* m_radiusLabel = nullptr;
   QLabel* m_radiusUnit = nullptr;
   QRadioButton* m_selectFrequency = nullptr;
@@ -93,7 +102,8 @@ class CDataImportDlgBase : public CBaseDialog {
   QPushButton* m_ok = nullptr;
   QWidget* m_gridFrame = nullptr;
   CKYR2GridCtrl* m_grid = nullptr;
-  QString m_lastFrequency, m_lastPeriod;
+  QString m_lastFrequency, m_lastPeriod, m_lastRadius, m_lastDataRow;
+  bool m_settingPartner = false;
   int m_nTopLine = 0;
   int m_nRowCount = 0;
   unsigned m_gridId;

@@ -1,6 +1,8 @@
 #include "KYR2ViewLogicDataImportDlg.h"
 
 #include "GridTypes.h"
+#include "ControlMessages.h"
+#include "KYR2CommoEdit.h"
 #include "KYR2GridCtrl.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewWaitingDlg.h"
@@ -71,25 +73,27 @@ CDataImportDlgBase::CDataImportDlgBase(unsigned gridId, QWidget* parent) : CBase
     SetDlgItem(ids[i], m_separators[i]);
     separators->addWidget(m_separators[i]);
   }
-  m_otherChar = new QLineEdit(this);
+  m_otherChar = new CKYR2CommoEdit(this);
+  m_otherChar->SetValueType(kAsciiOnly);
   m_otherChar->setMaxLength(1);
   m_otherChar->setFixedWidth(28);
   separators->addWidget(m_otherChar);
   separators->addStretch();
   SetDlgItem(kOtherChar, m_otherChar);
 
-  const auto edit = [this](unsigned id) {
-    auto* e = new QLineEdit(this);
+  const auto edit = [this](unsigned id, std::uint32_t valueType) {
+    auto* e = new CKYR2CommoEdit(this);
+    e->SetValueType(valueType);
     e->setFixedWidth(90);
     SetDlgItem(id, e);
     return e;
   };
-  m_nameRow = edit(kNameRow);
-  m_unitRow = edit(kUnitRow);
-  m_dataRow = edit(kDataRow);
-  m_frequency = edit(kFrequency);
-  m_period = edit(kPeriod);
-  m_radius = edit(kRadius);
+  m_nameRow = edit(kNameRow, kRowRange);
+  m_unitRow = edit(kUnitRow, kRowRange);
+  m_dataRow = edit(kDataRow, kRowRange);
+  m_frequency = edit(kFrequency, kPositiveDecimal);
+  m_period = edit(kPeriod, kPositiveDecimal);
+  m_radius = edit(kRadius, kRadiusType);
   m_selectFrequency = new QRadioButton(QStringLiteral("Frequency (Hz)"), this);
   m_selectPeriod = new QRadioButton(QStringLiteral("Period (ms)"), this);
   SetDlgItem(kSelectFrequency, m_selectFrequency);
@@ -142,10 +146,6 @@ CDataImportDlgBase::CDataImportDlgBase(unsigned gridId, QWidget* parent) : CBase
   QObject::connect(m_selectAll, &QCheckBox::clicked, this, [this] { OnBnClickedSelectAll(); });
   QObject::connect(m_selectFrequency, &QRadioButton::clicked, this, [this] { OnBnClickedSelectFrequency(); });
   QObject::connect(m_selectPeriod, &QRadioButton::clicked, this, [this] { OnBnClickedSelectPeriod(); });
-  QObject::connect(m_frequency, &QLineEdit::textEdited, this, [this] { OnEditChanged(kFrequency); });
-  QObject::connect(m_period, &QLineEdit::textEdited, this, [this] { OnEditChanged(kPeriod); });
-  QObject::connect(m_frequency, &QLineEdit::editingFinished, this, [this] { OnEditKillFocus(kFrequency); });
-  QObject::connect(m_period, &QLineEdit::editingFinished, this, [this] { OnEditKillFocus(kPeriod); });
   QObject::connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
   for (QWidget* w : {static_cast<QWidget*>(m_selectAll), static_cast<QWidget*>(m_ok), static_cast<QWidget*>(close),
                      static_cast<QWidget*>(m_separators[2])}) {
@@ -153,6 +153,18 @@ CDataImportDlgBase::CDataImportDlgBase(unsigned gridId, QWidget* parent) : CBase
   }
 
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) -> std::intptr_t {
+    // The validated edits: a kept change (wParam the edit) and the text left
+    // behind when one loses the focus (lParam the edit).
+    if (m.number == WM_EDIT_CHANGED || m.number == WM_SET_CONTENT) {
+      const auto* from = reinterpret_cast<const QWidget*>(m.number == WM_EDIT_CHANGED ? m.wParam
+                                                                                      : static_cast<std::uintptr_t>(m.lParam));
+      for (unsigned id : {kFrequency, kPeriod, kRadius, kDataRow}) {
+        if (GetDlgItem(id) != from) continue;
+        if (m.number == WM_SET_CONTENT) OnEditKillFocus(id);
+        else if (id == kFrequency || id == kPeriod) OnEditChanged(id);
+      }
+      return 0;
+    }
     if (m.number != WM_GRID_CHECK_CHANGED) return 0;
     if (m.wParam == 1) OnListVScrollChanged(static_cast<int>(m.lParam));
     else UpdateBudget();
@@ -347,19 +359,52 @@ void CDataImportDlgBase::OnBnClickedSelectPeriod() {
 }
 
 void CDataImportDlgBase::OnEditChanged(unsigned edit) {
-  if (edit == kFrequency) m_period->setText(dataimport::SamplingFrequencyPeriod(m_frequency->text(), dataimport::kPeriodDigits));
-  else m_frequency->setText(dataimport::SamplingFrequencyPeriod(m_period->text(), dataimport::kFrequencyDigits));
+  // The partner's own change notice must not compute this edit back.
+  if (m_settingPartner) return;
+  m_settingPartner = true;
+  CKYR2CommoEdit* partner = edit == kFrequency ? m_period : m_frequency;
+  const QString text = edit == kFrequency
+                           ? dataimport::SamplingFrequencyPeriod(m_frequency->text(), dataimport::kPeriodDigits)
+                           : dataimport::SamplingFrequencyPeriod(m_period->text(), dataimport::kFrequencyDigits);
+  partner->setText(text);
+  partner->SetValidData(text);
+  m_settingPartner = false;
 }
 
 void CDataImportDlgBase::OnEditKillFocus(unsigned edit) {
-  QLineEdit* e = edit == kFrequency ? m_frequency : m_period;
-  QString& last = edit == kFrequency ? m_lastFrequency : m_lastPeriod;
+  CKYR2CommoEdit* e = edit == kFrequency ? m_frequency : edit == kPeriod ? m_period : edit == kRadius ? m_radius : m_dataRow;
+  QString& last = edit == kFrequency ? m_lastFrequency
+                  : edit == kPeriod  ? m_lastPeriod
+                  : edit == kRadius  ? m_lastRadius
+                                     : m_lastDataRow;
   const QString kept = dataimport::KillFocusText(e->text(), last);
   const bool restored = kept != e->text() && (e->text().isEmpty() || e->text() == QLatin1String("0"));
+  m_settingPartner = true;  // the text put back is no typing
   e->setText(kept);
+  m_settingPartner = false;
+  e->SetValidData(kept);
   last = kept;
+  if (edit != kFrequency && edit != kPeriod) return;
   if (restored) OnEditChanged(edit);
   (edit == kFrequency ? m_lastPeriod : m_lastFrequency) = (edit == kFrequency ? m_period : m_frequency)->text();
+}
+
+void CDataImportDlgBase::SetEditTexts(const QString& frequency, const QString& period, const QString& radius,
+                                      const QString& dataRow) {
+  m_settingPartner = true;
+  m_frequency->setText(frequency);
+  m_period->setText(period);
+  m_radius->setText(radius);
+  m_dataRow->setText(dataRow);
+  m_settingPartner = false;
+  m_frequency->SetValidData(frequency);
+  m_period->SetValidData(period);
+  m_radius->SetValidData(radius);
+  m_dataRow->SetValidData(dataRow);
+  m_lastFrequency = frequency;
+  m_lastPeriod = period;
+  m_lastRadius = radius;
+  m_lastDataRow = dataRow;
 }
 
 // ---------------------------------------------------------------- the text and CSV import wizard
@@ -395,17 +440,13 @@ bool CKYR2ViewLogicDataImportWizardDlg::OnInitDialog() {
   m_nInputUnit = InputUnit();
   const dataimport::WizardInitState s = m_logic.OnInitDialog(m_nInputUnit);
   SetSeparator(s.settings);
+  for (CKYR2CommoEdit* row : {m_nameRow, m_unitRow, m_dataRow}) row->SetValueRange(1, m_logic.GetRowCount());
   m_nameRow->setText(s.rows.name);
   m_unitRow->setText(s.rows.unit);
-  m_dataRow->setText(s.rows.data);
-  m_frequency->setText(s.frequency);
-  m_period->setText(s.period);
-  m_lastFrequency = s.frequency;
-  m_lastPeriod = s.period;
+  SetEditTexts(s.frequency, s.period, s.radius, s.rows.data);
   m_radius->setVisible(s.radiusVisible);
   m_radiusLabel->setVisible(s.radiusVisible);
   m_radiusUnit->setVisible(s.radiusVisible);
-  m_radius->setText(s.radius);
   if (s.radiusInch) m_radiusUnit->setText(Label(kStringRadiusInch, "inch"));
   m_nColumns = m_logic.GetImportDataColCount(GetSeparatorSetting());
   CreateList(m_logic.GetRowCount());
@@ -493,15 +534,13 @@ bool CKYR2ViewLogicNCSAMPDataImportDlg::OnInitDialog() {
   for (QCheckBox* box : m_separators) box->setEnabled(false);
   m_otherChar->setEnabled(false);
   const dataimport::RowNoTexts rows = dataimport::InitImportRowNoSettings(s, m_import.Table().GetLineCount());
+  for (CKYR2CommoEdit* row : {m_nameRow, m_unitRow, m_dataRow}) row->SetValueRange(1, m_import.Table().GetLineCount());
   m_nameRow->setText(rows.name);
   m_unitRow->setText(rows.unit);
-  m_dataRow->setText(rows.data);
   for (QLineEdit* e : {m_nameRow, m_unitRow, m_dataRow}) e->setEnabled(false);
   const QString frequency = dataimport::InitFrequencyText(s.Frequency);
-  m_frequency->setText(frequency);
-  m_period->setText(dataimport::SamplingFrequencyPeriod(frequency, dataimport::kPeriodDigits));
-  m_lastFrequency = frequency;
-  m_lastPeriod = m_period->text();
+  SetEditTexts(frequency, dataimport::SamplingFrequencyPeriod(frequency, dataimport::kPeriodDigits), QString(),
+               rows.data);
   m_radius->hide();
   m_radiusLabel->hide();
   m_radiusUnit->hide();
