@@ -49,6 +49,18 @@ class DataImportDialog : public testing::Test {
     kyrtest::WriteText(dir_ / name, text);
     return QString::fromStdString((dir_ / name).string());
   }
+  // The wizard on WideFile() for a fresh time node, shown.
+  std::unique_ptr<CKYR2ViewLogicDataImportWizardDlg> ShownWizard(const char* name) {
+    node_ = nodeFile_.MakeNode(106);
+    int loaded = 0;
+    auto dialog = std::make_unique<CKYR2ViewLogicDataImportWizardDlg>(node_.get(), nullptr, Write(name, WideFile()), loaded);
+    if (loaded != 1) return nullptr;
+    dialog->Create();
+    dialog->show();
+    return dialog;
+  }
+  nodetest::NodeFile nodeFile_;
+  std::unique_ptr<nodetest::TestNode> node_;
 };
 
 TEST_F(DataImportDialog, WizardShowsTheFileAndImportsTheCheckedColumns) {
@@ -110,13 +122,9 @@ TEST_F(DataImportDialog, WizardShowsTheFileAndImportsTheCheckedColumns) {
 }
 
 TEST_F(DataImportDialog, TabGoesThroughTheGridsFirstCheckBoxAndTheButtons) {
-  nodetest::NodeFile file;
-  auto node = file.MakeNode(106);
-  int loaded = 0;
-  CKYR2ViewLogicDataImportWizardDlg dialog(node.get(), nullptr, Write("keys.csv", WideFile()), loaded);
-  ASSERT_EQ(loaded, 1);
-  dialog.Create();
-  dialog.show();
+  auto wizard = ShownWizard("keys.csv");
+  ASSERT_NE(wizard, nullptr);
+  CKYR2ViewLogicDataImportWizardDlg& dialog = *wizard;
   auto* selectAll = Item<QCheckBox>(dialog, CDataImportDlgBase::kSelectAll);
   auto* ok = Item<QPushButton>(dialog, CDataImportDlgBase::kOk);
   auto* close = Item<QPushButton>(dialog, CDataImportDlgBase::kClose);
@@ -141,13 +149,9 @@ TEST_F(DataImportDialog, TabGoesThroughTheGridsFirstCheckBoxAndTheButtons) {
 }
 
 TEST_F(DataImportDialog, EditsKeepValidTextsAndFollowEachOther) {
-  nodetest::NodeFile file;
-  auto node = file.MakeNode(106);
-  int loaded = 0;
-  CKYR2ViewLogicDataImportWizardDlg dialog(node.get(), nullptr, Write("edits.csv", WideFile()), loaded);
-  ASSERT_EQ(loaded, 1);
-  dialog.Create();
-  dialog.show();
+  auto wizard = ShownWizard("edits.csv");
+  ASSERT_NE(wizard, nullptr);
+  CKYR2ViewLogicDataImportWizardDlg& dialog = *wizard;
   auto* frequency = Item<QLineEdit>(dialog, CDataImportDlgBase::kFrequency);
   auto* period = Item<QLineEdit>(dialog, CDataImportDlgBase::kPeriod);
   auto* dataRow = Item<QLineEdit>(dialog, CDataImportDlgBase::kDataRow);
