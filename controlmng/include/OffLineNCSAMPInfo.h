@@ -22,4 +22,7 @@ struct _stOffLineNCSAMPInfo {
   int HighFreq = -1;      // HIGH_FREQ
   int ChannelCount = -1;  // CHANNEL
   QString Kinds;          // KIND
+  QString DataCodes;      // DATACODE
+  QString Axes;           // AXIS
+  int FirstDataLine = -1; // the line after SAMPDATA, 1-based
 };

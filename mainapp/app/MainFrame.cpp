@@ -9,6 +9,7 @@
 #include "ChildFrame.h"
 #include "FrameMeasure.h"
 #include "FrameMessageBoxes.h"
+#include "FrameDataImport.h"
 #include "FrameProjectHost.h"
 #include "FrameTexts.h"
 #include "KYR2ViewDataMng.h"
@@ -57,8 +58,9 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
                                   {14054, "Close a&ll projects"}, {0, nullptr},
                                   {14060, "&Save"},          {14061, "Save all projects"},
                                   {14062, "Save &as"},       {0, nullptr},
-                                  {14052, "Save the &graph as a picture..."}, {0, nullptr},
-                                  {CMainFrame::kCmdAppExit, "E&xit"}};
+                                  {14052, "Save the &graph as a picture..."},
+                                  {14157, "&Import data..."}, {33008, "Import NC &sampling file..."},
+                                  {0, nullptr},              {CMainFrame::kCmdAppExit, "E&xit"}};
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
                                   {14047, "&Korean"},      {14164, "Chinese (&traditional)"}};
@@ -147,6 +149,10 @@ CMainFrame::CMainFrame(const Context& context)
     return m_measure->Commands().StartReadAllPrm(textId, errorBox, successBox);
   });
   m_commands->SetProjectCommands(m_projectCommands.get());
+  m_dataImport = std::make_unique<CFrameDataImport>(
+      this, context.controller,
+      CDataImportCommands::Parts{m_dataMng, m_protocol.get(), &m_paneLink, &m_paneLink, m_prompts.get(), nullptr, m_host.get()});
+  m_commands->SetDataImport(&m_dataImport->Commands());
   if (m_config) {
     const unsigned int theme = m_config->GetThemeColor();
     m_protocol->ThemeColor = theme <= 1 ? static_cast<int>(theme) : 0;
@@ -305,6 +311,8 @@ void CMainFrame::OnCommand(int command) {
       case 14060: m_projectCommands->SaveProject(); break;
       case 14061: m_projectCommands->SaveAllProjects(); break;
       case 14062: m_projectCommands->SaveProjectAs(); break;
+      case 14157: m_dataImport->Commands().OnDataImport(); break;
+      case 33008: m_dataImport->Commands().OnNcSamplingFileImport(); break;
       case kCmdCascade:
         SetMdiTabs(false);
         m_mdi->cascadeSubWindows();

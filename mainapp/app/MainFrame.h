@@ -48,6 +48,7 @@ class CKYR2ViewLogicProjectDockablePane;
 class CFrameMeasure;
 class CKYR2ViewLogicParaSetDockablePane;
 class CParamPaneNodeList;
+class CFrameDataImport;
 class CFrameProjectHost;
 class CMeasureCommands;
 class CMainFrameCommands;
@@ -259,6 +260,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CProjectDialogs> m_dialogs;
   std::unique_ptr<CProjectCommands> m_projectCommands;
   std::unique_ptr<CFrameMeasure> m_measure;
+  std::unique_ptr<CFrameDataImport> m_dataImport;
 
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar1 = nullptr;

@@ -3,6 +3,7 @@
 #include "MainFrameCommands.h"
 
 #include "AppStartup.h"
+#include "DataImportCommands.h"
 #include "FrameTexts.h"
 #include "MainFrame.h"
 #include "ProjectCommands.h"
@@ -23,6 +24,8 @@ int CMainFrameCommands::OpenProject() { return m_projects ? m_projects->OnOpenPr
 int CMainFrameCommands::CloseProjectById(int projectId, int flags) {
   return m_projects ? m_projects->CloseProjectById(projectId, flags) : 0;
 }
+
+int CMainFrameCommands::DataImport() { return m_dataImport ? m_dataImport->OnDataImport() : 0; }
 
 int CMainFrameCommands::SaveProjectAs() { return m_projects ? m_projects->SaveProjectAs() : 0; }
 

@@ -8,6 +8,7 @@
 
 #include <QTimer>
 
+class CDataImportCommands;
 class CMainFrame;
 class CProjectCommands;
 class IMainApp;
@@ -19,6 +20,8 @@ class CMainFrameCommands : public IFrameProjectCommands {
   CMainFrameCommands(CMainFrame& frame, IMainApp* app) : m_frame(frame), m_app(app) {}
   // The project commands the messages go to (null: none, every command gives 0).
   void SetProjectCommands(CProjectCommands* commands) { m_projects = commands; }
+  // The data import WM_DATA_IMPORT runs (null: none, it gives 0).
+  void SetDataImport(CDataImportCommands* commands) { m_dataImport = commands; }
 
   int NewProject() override;
   int OpenProject() override;
@@ -34,11 +37,12 @@ class CMainFrameCommands : public IFrameProjectCommands {
   void AddToRecentFileList(const QString& path) override;
   // The hand-over arrives on the instance socket, not as a message.
   void InstanceHandOver() override {}
-  int DataImport() override { return 0; }
+  int DataImport() override;
   int ModifyTimeCurveSetting(std::uintptr_t) override { return 0; }
 
  private:
   CMainFrame& m_frame;
   IMainApp* m_app;
   CProjectCommands* m_projects = nullptr;
+  CDataImportCommands* m_dataImport = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "shell_params.h"
 
 #include "MeasureCommands.h"
+#include "shell_import.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -51,7 +52,10 @@ cli::CommandLine& Line() {
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
-       "  graph ID | capture --to FILE",
+       "  graph ID | capture --to FILE\n"
+       "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
+       "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
+       "  ncsamp FILE [--check]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -82,7 +86,15 @@ cli::CommandLine& Line() {
        "parameter pane as the main frame fills it for node ID of the selected project (one line per grid\n"
        "row, tab-separated cells, row 0 the header; then a line \"changed\" and each blue cell as ROW:COLUMN),\n"
        "attrs the node attribute dialog's copy text; --out writes either into FILE, and --screenshot saves\n"
-       "the pane or the dialog. The options hold for every command that takes them.",
+       "the pane or the dialog. import runs the data\n"
+       "import of the File menu on a copy of node ID of the selected project, which is added and saved as\n"
+       "a new node: the options answer the import wizard (rows from 1, the columns to take, the sampling\n"
+       "frequency or period, the radius of a circle node), the rest stays as the wizard starts (the\n"
+       "settings of the last import; a .csv file takes the user's list separator); --preview prints the\n"
+       "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
+       "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
+       "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
+       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -105,7 +117,18 @@ cli::CommandLine& Line() {
        {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
        {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"},
        {"folder", "DIR", "logout: the folder the engine log is copied into"},
-       {"out", "FILE", "params, attrs: write the text into FILE instead of standard output"}});
+       {"out", "FILE", "params, attrs: write the text into FILE instead of standard output"},
+       {"node", "ID", "import: the data node that gets the file"},
+       {"name-row", "N", "import: the line of the column names (empty: none)"},
+       {"unit-row", "N", "import: the line of the units (empty: none)"},
+       {"data-row", "N", "import: the first data line"},
+       {"columns", "N,...", "import: the columns to take, from 1 (default all)"},
+       {"frequency", "HZ", "import: the sampling frequency"},
+       {"period", "MS", "import: the sampling period"},
+       {"radius", "R", "import: the radius of a circle node"},
+       {"preview", "", "import: print the preview rows instead of importing"},
+       {"top", "LINE", "import: the first preview line (default 1)"},
+       {"check", "", "ncsamp: check the header only"}});
   return line;
 }
 
@@ -124,7 +147,8 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
-        word == "prepare" || word == "params" || word == "attrs" || word == "graph") {
+        word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
+        word == "ncsamp") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -152,7 +176,10 @@ std::optional<QList<int>> NodeIds(const std::string& text) {
 class Shell {
  public:
   explicit Shell(CKYR2ViewLogicControlMng& controller)
-      : m_controller(controller), m_frame(controller), m_comm(controller, controller.GetDataMng()->GetIniDataFile()) {}
+      : m_controller(controller),
+        m_frame(controller),
+        m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
+        m_import(m_frame, controller) {}
 
   bool Start() { return m_frame.Start(); }
 
@@ -186,6 +213,8 @@ class Shell {
       if (!data) return Line().Failure("no window to save: the node of the last window is gone");
       saved = shown.kind == kyrshell::ShownWindow::kParamPane ? kyrshell::SaveParamPaneShot(m_frame.DataMng(), node, file)
                                                               : kyrshell::SaveNodeAttributeShot(*data, file);
+    } else if (shown.kind == kyrshell::ShownWindow::kDataImportWizard) {
+      saved = m_import.SaveWizardScreenshot(file);
     } else {
       return Line().Failure("no window to save: the last command showed none");
     }
@@ -276,6 +305,13 @@ class Shell {
       const auto to = line.Value("to");
       if (!to) return line.UsageError("capture needs --to FILE"), 2;
       return m_graph.Capture(m_frame.DataMng(), Absolute(*to));
+    } else if (c == "import") {
+      const int done = Import(step);
+      if (done == 2) return 2;
+      result = done;
+    } else if (c == "ncsamp") {
+      if (line.Has("check")) return kyrshell::ShellImport::CheckNcSamp(Absolute(step.argument));
+      result = m_import.NcSamp(Absolute(step.argument));
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -394,6 +430,36 @@ class Shell {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
     return 1;
+  // import FILE --node ID with the wizard's answers.
+  int Import(const Step& step) {
+    cli::CommandLine& line = Line();
+    const auto node = line.Integer("node", 0, 1, 65535);
+    if (!node) return 2;
+    if (*node == 0) return line.UsageError("import needs --node ID"), 2;
+    kyrshell::WizardAnswers answers;
+    const auto text = [&](const char* name) -> std::optional<QString> {
+      if (const auto v = line.Value(name)) return QString::fromStdString(*v);
+      return std::nullopt;
+    };
+    answers.nameRow = text("name-row");
+    answers.unitRow = text("unit-row");
+    answers.dataRow = text("data-row");
+    answers.frequency = text("frequency");
+    answers.period = text("period");
+    answers.radius = text("radius");
+    if (answers.frequency && answers.period) return line.UsageError("import takes --frequency or --period, not both"), 2;
+    if (const auto columns = line.Value("columns")) {
+      for (const QString& part : QString::fromStdString(*columns).split(u',')) {
+        const auto k = cli::ParseInteger(part.toStdString(), 1, 32);
+        if (!k) return line.UsageError("option '--columns' needs column numbers 1 to 32, as 1,3, not '" + *columns + "'"), 2;
+        answers.columns.push_back(static_cast<int>(*k));
+      }
+    }
+    answers.preview = line.Has("preview");
+    const auto top = line.Integer("top", 1, 1, 0x7FFFFFFF);
+    if (!top) return 2;
+    answers.top = static_cast<int>(*top);
+    return m_import.Import(Absolute(step.argument), static_cast<int>(*node), answers);
   }
 
   // The NC basic information of the project just opened, as its window shows it.
@@ -424,6 +490,7 @@ class Shell {
   kyrshell::ShellFrame m_frame;
   kyrshell::ShellComm m_comm;
   kyrshell::ShellContainer m_graph;
+  kyrshell::ShellImport m_import;
 };
 
 }  // namespace

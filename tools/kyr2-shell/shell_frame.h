@@ -39,7 +39,7 @@ struct Answers {
 
 // The window the last command showed.
 struct ShownWindow {
-  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kParamPane, kNodeAttributes, kGraphContainer } kind = kNone;
+  enum Kind { kNone, kNcBasicInfo, kConnectionDialog, kParamPane, kNodeAttributes, kGraphContainer, kDataImportWizard } kind = kNone;
   int projectId = -1;
   int functionKind = -1;  // the pane and the attribute dialog: the node shown
   int dataId = -1;
@@ -66,6 +66,7 @@ class ShellFrame : public IFramePrompts,
   bool Start();
   CProjectCommands& Commands() { return *m_commands; }
   CMeasureCommands& Measure();
+  CMainFrameProtocol* Protocol() { return m_protocol.get(); }
   navigator::CProjectPaneLogic& Pane() { return m_pane; }
   CKYR2ViewDataMng& DataMng();
   Answers& answers() { return m_answers; }

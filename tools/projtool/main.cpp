@@ -40,7 +40,8 @@ cli::CommandLine& Line() {
        "projtool dump FILE\n"
        "projtool save-as FILE NEWFILE\n"
        "projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]\n"
-       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT] [--param KEY=VALUE]...\n"
+       "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--import FILE] [--comment TEXT]\n"
+       "         [--param KEY=VALUE]...\n"
        "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
        "configuration KYR2Config.ini, the user's over the one beside the programs); it\n"
@@ -49,7 +50,9 @@ cli::CommandLine& Line() {
        "read the file. save-as copies a project to a new file. addnode writes a node of a\n"
        "stored type (101-104, 106-113, 117, 118) with sample settings and parameters (each\n"
        "--param sets one key of the type's parameter block; another key is refused) and\n"
-       "sampled data of its kind (or the text of --data). tree prints the projects as the\n"
+       "sampled data of its kind (or the text of --data); --import adds a CSV file as one\n"
+       "import set of the node (names on line 1, units on line 2, data from line 3, commas,\n"
+       "a period of 1 ms), as the data import of the File menu does. tree prints the projects as the\n"
        "project tree shows them after opening (stored nodes added, then sorted by time), one\n"
        "line an item: depth, image, item data as 0x%08X, text. Project file names end in\n"
        ".kyr.",
@@ -69,6 +72,7 @@ cli::CommandLine& Line() {
        {"time", "VALUE", "addnode: adjust time YYMMDDhhmmss (default now); tree: 0 hides time stamps"},
        {"points", "N", "addnode: rows of the sampled data (default 20)"},
        {"data", "FILE", "addnode: sampled data from a text file"},
+       {"import", "FILE", "addnode: a CSV file imported as one import set"},
        {"comment", "TEXT", "addnode: the node's comment"},
        {"param", "KEY=VALUE", "addnode: a parameter of the node's kind (repeatable)"},
        {"sort", "COMMAND", "tree: then sort by 17099/17100 (text) or 17101/17102 (time)"},

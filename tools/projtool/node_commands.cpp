@@ -1,5 +1,6 @@
 #include "node_commands.h"
 
+#include "node_import.h"
 #include "node_samples.h"
 #include "project_file.h"
 
@@ -30,6 +31,7 @@ struct AddOptions {
   QString time;
   int points = 20;
   QString dataFile;
+  QString importFile;
   QString comment;
   QList<QPair<QString, QString>> params;  // --param KEY=VALUE, in order
 };
@@ -111,6 +113,7 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
     *option.target = value;
   }
   if (auto data = line.Value("data")) o.dataFile = QString::fromLocal8Bit(data->c_str());
+  if (auto import = line.Value("import")) o.importFile = QString::fromLocal8Bit(import->c_str());
   if (auto comment = line.Value("comment")) o.comment = QString::fromLocal8Bit(comment->c_str());
   for (const std::string& param : line.Values("param")) {
     const QString text = QString::fromLocal8Bit(param.c_str());
@@ -184,6 +187,9 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
   }
   node->SetSampledData(data.constData(), static_cast<int>(data.size()));
   AddTextChannels(*node, data, sample);
+  if (!o.importFile.isEmpty()) {
+    if (std::string why = AddImportSet(*node, o.importFile); !why.empty()) return Failed(why);
+  }
   node->InitNodeUnitInfo();
   node->SetCurveComment(o.comment);
   // The arbitrary-program list holds the parameters of the project's NC series.

@@ -22,7 +22,7 @@ struct NodeCommandResult {
 };
 
 // projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]
-//   [--time YYMMDDhhmmss] [--points N] [--data FILE] [--comment TEXT] [--param KEY=VALUE]...,
+//   [--time YYMMDDhhmmss] [--points N] [--data FILE] [--import FILE] [--comment TEXT] [--param KEY=VALUE]...,
 // the options read from the tool's parsed command line.
 NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line);
 
