@@ -430,6 +430,8 @@ class Shell {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
     return 1;
+  }
+
   // import FILE --node ID with the wizard's answers.
   int Import(const Step& step) {
     cli::CommandLine& line = Line();
