@@ -11,6 +11,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_log.h"
+#include "checked_handles.h"
 #include "entries.h"
 #include "internal.h"
 #include "platform/engine_settings.h"
@@ -180,6 +181,19 @@ std::int32_t ExportConnect(ATS_HANDLE handle) {
   return rc;
 }
 
+std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
+  *area = nullptr;
+  if (AttachResult() == 0) {
+    if (HandleData* checked = CheckedArea(handle)) {
+      *area = checked;
+      return kAtsifOk;
+    }
+  }
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc == 0) *area = DataOf(handle);
+  return rc;
+}
+
 void ResetNcState(ATS_HANDLE handle) {
   SharedState* s = State();
   std::memset(&s->stHeader, 0, sizeof s->stHeader);
@@ -229,6 +243,10 @@ std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::in
 std::int32_t CheckNcConnection(ATS_HANDLE handle) {
   if (AttachResult() != 0) return AttachResult();
   if (handle == 0) return kAtsifNull;
+  if (CheckedArea(handle) != nullptr) return kAtsifOk;
+  // Read before DEVHUB32 is asked: whatever changes after it makes the
+  // kept answer stale.
+  const std::uint64_t generation = dvGetConnectionGeneration();
   std::int32_t error = 0;
   const std::int32_t online = dvGetDeviceType(handle, &error);
   if (error != 0) {
@@ -241,7 +259,10 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle) {
     return kAtsifBadHandle;
   }
   Header& h = Head();
-  if (std::strncmp(name, h.szConnected, sizeof h.szConnected) == 0 && name[0] != '\0') return kAtsifOk;
+  if (std::strncmp(name, h.szConnected, sizeof h.szConnected) == 0 && name[0] != '\0') {
+    RememberChecked(handle, generation);
+    return kAtsifOk;
+  }
 
   FillNcOpTables(false);
   std::int32_t family = kFamilyZk5;
@@ -283,6 +304,7 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle) {
     for (double& factor : data->adConversion) factor = 1.0;
     data->nUnitCount = 0;
   }
+  RememberChecked(handle, generation);
   return kAtsifOk;
 }
 
