@@ -20,6 +20,7 @@
 #include "internal.h"
 #include "record_decoders.h"
 #include "sampling_codes.h"
+#include "smp_block_sets.h"
 #include "smp_record_convert.h"
 #include "smp_value_reader.h"
 #include "unit_conversion.h"
@@ -213,16 +214,22 @@ std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double
   } else {
     cache.nNext = cache.nCount = 0;
     const std::int32_t type = PluginType(handle, *d);
-    const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
-    if (sets == 0) return kAtsifFailed;
-    std::int64_t items[kSmpChannels] = {};
-    bool end = false;
-    if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
-    if (end) return kAtsifOk;
-    if (const std::int32_t rc =
-            DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
-        rc != 0)
-      return rc;
+    // A record converted ahead was converted by this set-up, which gave it
+    // sets.
+    if (!TakeConvertedRecord(handle, *d, type, n, set)) {
+      const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
+      if (sets == 0) return kAtsifFailed;
+      std::int64_t items[kSmpChannels] = {};
+      bool end = false;
+      if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
+      if (end) return kAtsifOk;
+      if (const std::int32_t rc =
+              DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
+          rc != 0)
+        return rc;
+      // The rest of the block at once, for the reads that follow.
+      if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
+    }
   }
   std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
   *count = signals;

@@ -259,6 +259,10 @@ std::int32_t ReadSvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t ax
 // Drive tables (SrvDrv.cpp, SpDrv.cpp).
 std::int32_t SetUpServoDriveTables(ATS_HANDLE handle);
 std::int32_t SetUpSpindleDriveTables(ATS_HANDLE handle);
+// How often drive tables were set up in this process: whatever was decoded
+// by the tables before holds only while it is the same.
+std::uint32_t DriveTableSetUps();
+void CountDriveTableSetUp();
 
 // Shared internal operations (atsifData.cpp).
 std::int32_t IsAxisWithoutDrive(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t* flag);

@@ -17,6 +17,7 @@
 #include "entries.h"
 #include "internal.h"
 #include "record_decoders.h"
+#include "smp_value_reader.h"
 
 namespace atsif {
 namespace {
@@ -25,11 +26,17 @@ constexpr std::int32_t kSmpPluginType = 4;
 
 // A signed little-endian integer of `bytes` bytes (1-8).
 std::int64_t SignedAt(const std::uint8_t* p, std::int32_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    switch (bytes) {
+      case 1: return static_cast<std::int8_t>(p[0]);
+      case 2: { std::int16_t v; std::memcpy(&v, p, 2); return v; }
+      case 4: { std::int32_t v; std::memcpy(&v, p, 4); return v; }
+      case 8: { std::int64_t v; std::memcpy(&v, p, 8); return v; }
+      default: break;
+    }
+  }
   std::uint64_t v = 0;
-  if constexpr (std::endian::native == std::endian::little)
-    std::memcpy(&v, p, static_cast<std::size_t>(bytes));
-  else
-    for (std::int32_t i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  for (std::int32_t i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
   if (bytes < 8 && (v >> (8 * bytes - 1)) & 1) v |= ~std::uint64_t{0} << (8 * bytes);
   return static_cast<std::int64_t>(v);
 }
@@ -154,15 +161,14 @@ void TakeSets(HandleData& d, bool msig, const DecodedRecord& record, std::uint32
   }
 }
 
-}  // namespace
-
-std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int64_t (&items)[kSmpChannels],
-                              std::int32_t n, std::uint32_t sets, double* first, SmpSetCache& rest) {
+// Decodes one record and converts its sets with the plan and the rows'
+// parameters found for it.
+std::int32_t DecodeAndConvertWith(ATS_HANDLE h, HandleData& d, const RecordPlan& plan, const RecordParams& params,
+                                  std::int32_t type, std::int64_t (&items)[kSmpChannels], std::int32_t n,
+                                  std::uint32_t sets, double* first, SmpSetCache& rest) {
   const SmpSetup& s = d.stSmp;
   const bool msig = MsigType(type);
   const SmpChannelRow& lead = s.astRow[0];
-  const RecordPlan& plan = PlanOf(s);
-  const RecordParams& params = GatherRecordParams(h, s, plan);
   DecodedRecord record = {};
   if (type == kSmpPluginType && (lead.nCode == 48 || lead.nCode == 49) && s.bAddressMode != 2) {
     // The spindle table's answer is not looked at.
@@ -199,6 +205,30 @@ std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, st
     TakeSets(d, msig, second, sets, params, nullptr, rest);
   }
   return kAtsifOk;
+}
+
+}  // namespace
+
+std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int64_t (&items)[kSmpChannels],
+                              std::int32_t n, std::uint32_t sets, double* first, SmpSetCache& rest) {
+  const RecordPlan& plan = PlanOf(d.stSmp);
+  return DecodeAndConvertWith(h, d, plan, GatherRecordParams(h, d.stSmp, plan), type, items, n, sets, first, rest);
+}
+
+std::int32_t ConvertRecords(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets,
+                            const std::uint8_t* bytes, std::int32_t records, RecordSets* out) {
+  // Nothing between two records of one call changes what they look up.
+  const RecordPlan& plan = PlanOf(d.stSmp);
+  const RecordParams& params = GatherRecordParams(h, d.stSmp, plan);
+  std::int32_t done = 0;
+  for (; done < records; ++done) {
+    std::int64_t items[kSmpChannels] = {};
+    SmpRecordItems(d, bytes + static_cast<std::ptrdiff_t>(done) * 8 * n, items, n);
+    RecordSets& sets_of = out[done];
+    sets_of.further.nNext = sets_of.further.nCount = 0;
+    if (DecodeAndConvertWith(h, d, plan, params, type, items, n, sets, sets_of.first, sets_of.further) != 0) break;
+  }
+  return done;
 }
 
 // The sets one record holds; 0 when the set-up gives none.

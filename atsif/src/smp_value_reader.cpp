@@ -118,10 +118,14 @@ std::int32_t TakeSmpRecordFromBlock(HandleData& d, std::int64_t* items, std::int
   if (n < 1 || n > 8 || d.nSmpChannel != 0 || d.nSmpPos < 0 || d.nSmpFill > kBufferSize ||
       d.nSmpFill - d.nSmpPos < 8 * n)
     return 0;
-  const std::uint8_t* at = d.abSmpBuffer + d.nSmpPos;
-  for (std::int32_t i = 0; i < n && i < count; ++i) items[i] = BinaryValue(at + 8 * i, d.anSmpChannelCode[i]);
+  SmpRecordItems(d, d.abSmpBuffer + d.nSmpPos, items, count);
   d.nSmpPos += 8 * n;
   return n;
+}
+
+void SmpRecordItems(const HandleData& d, const std::uint8_t* at, std::int64_t* items, std::int32_t count) {
+  for (std::int32_t i = 0; i < d.nSmpChannels && i < 8 && i < count; ++i)
+    items[i] = BinaryValue(at + 8 * i, d.anSmpChannelCode[i]);
 }
 
 std::int32_t ReadSmpValue(HandleData& data, bool binary, const SmpRefill& refill, std::int32_t* eof,

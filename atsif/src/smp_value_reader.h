@@ -28,5 +28,8 @@ std::int32_t ReadSmpValue(HandleData& data, bool binary, const SmpRefill& refill
 // values in items, the position past it. 0 when it must be read value by
 // value (a record across two blocks, the buffer used up).
 std::int32_t TakeSmpRecordFromBlock(HandleData& data, std::int64_t* items, std::int32_t count);
+// The first `count` values of the binary record whose bytes begin at `at`
+// (data.nSmpChannels values of 8 bytes, by the channels' kinds).
+void SmpRecordItems(const HandleData& data, const std::uint8_t* at, std::int64_t* items, std::int32_t count);
 
 }  // namespace atsif
