@@ -343,6 +343,70 @@ TEST_F(SmpFile, SeekToARecord) {
   EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
 }
 
+// Two reads with a disconnect between them: the second never answers from
+// what the first found. The engine's own disconnect makes the next read set
+// the connection up again, which clears the handle's set-up, so no record
+// comes (2).
+TEST_F(SmpFile, AnEngineDisconnectBetweenTwoReadsIsSeen) {
+  const ATS_HANDLE h = SampleX(900);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  double v[8] = {};
+  std::int32_t count = 0;
+  ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(atsifNcQuit(device_), 0);
+  seen_.clear();
+  EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), kAtsifFailed);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Count(atsiftest::kReqIoctl), 1u);  // the connection target sent again
+  EXPECT_STREQ(atsif::Head().szConnected, "127.0.0.1");
+}
+
+// A device closed and opened again between two reads (DEVHUB32's
+// disconnect and reconnect): the connected name is still the device's, but
+// the old handle is dead (9).
+TEST_F(SmpFile, ADeviceReconnectedBetweenTwoReadsLeavesTheOldHandleDead) {
+  const ATS_HANDLE h = SampleX(900);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  double v[8] = {};
+  std::int32_t count = 0;
+  ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(dvCloseDevice(device_), 0);
+  OpenDevice("ZK500W");
+  EXPECT_STREQ(atsif::Head().szConnected, "127.0.0.1");
+  count = -1;
+  EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), kAtsifBadHandle);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+}
+
+// Records converted ahead with the rest of their block follow a set-up
+// changed between two reads: the row's factor doubled shows in the next
+// record, and in every one after it.
+TEST_F(SmpFile, ARecordReadAfterASetUpChangeTakesTheNewSetUp) {
+  const ATS_HANDLE h = SampleX(9000);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  const auto all = ReadAll(h, file);
+  ASSERT_EQ(atsifCloseSmpFile(h, file), 0);
+  ASSERT_GT(all.size(), 400u);
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0);
+  double v[8] = {};
+  std::int32_t count = 0;
+  for (std::size_t r = 0; r < 3; ++r) ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+  atsif::DataOf(h)->stSmp.astRow[0].dFactor = 2.0;
+  const auto rest = ReadAll(h, file);
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+  ASSERT_EQ(rest.size(), all.size() - 3);
+  for (std::size_t r = 0; r < rest.size(); ++r) {
+    ASSERT_EQ(rest[r][0], 2.0 * all[r + 3][0]) << r;
+    ASSERT_EQ(rest[r][1], all[r + 3][1]) << r;
+  }
+}
+
 TEST_F(SmpFile, TheChannelsOfTheFile) {
   const ATS_HANDLE h = SampleX(90);
   AtsifSmpFileStat stat{};
