@@ -152,6 +152,55 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The next record as one double per signal, once the connection check
+// passed (`d` the handle's area, null when it has none).
+std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
+                         std::int32_t* count) {
+  if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
+  *count = 0;
+  const SmpSetup& s = d->stSmp;
+  const std::int32_t n = FileChannels(handle, *d);
+  if (n == 0) return kAtsifFailed;
+  const std::int32_t signals = std::min<std::int32_t>(s.nEntryCount, kSmpChannels);
+  // Room for the record's items and for every signal.
+  if (capacity < n || capacity < signals) return kAtsifNull;
+  if (signals <= 0) return kAtsifFailed;
+  SmpSetCache& cache = d->stSetCache;
+  double set[kSmpChannels] = {};
+  if (cache.nNext < cache.nCount) {
+    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
+    if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
+    KeepConvertedRecords();
+  } else {
+    cache.nNext = cache.nCount = 0;
+    const std::int32_t type = PluginType(handle, *d);
+    // A record converted ahead was converted by this set-up, which gave it
+    // sets.
+    if (!TakeConvertedRecord(handle, *d, type, n, set)) {
+      const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
+      if (sets == 0) return kAtsifFailed;
+      std::int64_t items[kSmpChannels] = {};
+      bool end = false;
+      if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
+      if (end) return kAtsifOk;
+      if (const std::int32_t rc =
+              DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
+          rc != 0)
+        return rc;
+      // The rest of the block at once, for the reads that follow.
+      if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
+    }
+  }
+  std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
+  *count = signals;
+  return kAtsifOk;
+}
+
+
+}  // namespace
+
 extern "C" {
 
 std::int32_t atsifOpenSmpFile(ATS_HANDLE handle, std::int32_t* file) {
@@ -197,53 +246,18 @@ std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double
                                     std::int32_t* count) {
   HandleData* d = nullptr;
   if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
-  if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
-  *count = 0;
-  const SmpSetup& s = d->stSmp;
-  const std::int32_t n = FileChannels(handle, *d);
-  if (n == 0) return kAtsifFailed;
-  const std::int32_t signals = std::min<std::int32_t>(s.nEntryCount, kSmpChannels);
-  // Room for the record's items and for every signal.
-  if (capacity < n || capacity < signals) return kAtsifNull;
-  if (signals <= 0) return kAtsifFailed;
-  SmpSetCache& cache = d->stSetCache;
-  double set[kSmpChannels] = {};
-  if (cache.nNext < cache.nCount) {
-    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
-    if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
-  } else {
-    cache.nNext = cache.nCount = 0;
-    const std::int32_t type = PluginType(handle, *d);
-    // A record converted ahead was converted by this set-up, which gave it
-    // sets.
-    if (!TakeConvertedRecord(handle, *d, type, n, set)) {
-      const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
-      if (sets == 0) return kAtsifFailed;
-      std::int64_t items[kSmpChannels] = {};
-      bool end = false;
-      if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
-      if (end) return kAtsifOk;
-      if (const std::int32_t rc =
-              DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
-          rc != 0)
-        return rc;
-      // The rest of the block at once, for the reads that follow.
-      if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
-    }
-  }
-  std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
-  *count = signals;
-  return kAtsifOk;
+  return ReadDoubles(handle, d, file, values, capacity, count);
 }
 
 std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* text, std::int32_t capacity,
                                   std::int32_t* length, std::int32_t* count) {
-  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  HandleData* d = nullptr;
+  if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
   if (text == nullptr || length == nullptr || count == nullptr || capacity <= 0) return kAtsifNull;
   double values[kSmpChannels] = {};
   *length = 0;
   text[0] = '\0';
-  if (const std::int32_t rc = atsifReadSmpFileDouble(handle, file, values, kSmpChannels, count); rc != 0) return rc;
+  if (const std::int32_t rc = ReadDoubles(handle, d, file, values, kSmpChannels, count); rc != 0) return rc;
   std::int32_t at = 0;
   for (std::int32_t i = 0; i < *count; ++i) {
     char one[352];

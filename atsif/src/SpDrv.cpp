@@ -6,7 +6,6 @@
 namespace atsif {
 
 std::int32_t SetUpSpindleDriveTables(ATS_HANDLE handle) {
-  CountDriveTableSetUp();
   SharedState* s = State();
   for (DriveRecord& record : s->astSpindle) record = DriveRecord{0, 1, kDriveTableNone};
   std::int32_t count = 0;

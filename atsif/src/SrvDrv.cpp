@@ -13,15 +13,7 @@
 
 namespace atsif {
 
-namespace {
-std::uint32_t g_drive_table_set_ups = 0;
-}  // namespace
-
-std::uint32_t DriveTableSetUps() { return g_drive_table_set_ups; }
-void CountDriveTableSetUp() { ++g_drive_table_set_ups; }
-
 std::int32_t SetUpServoDriveTables(ATS_HANDLE handle) {
-  CountDriveTableSetUp();
   SharedState* s = State();
   for (auto& system : s->astServo)
     for (DriveRecord& record : system) record = DriveRecord{0, 1, kDriveTableNone};

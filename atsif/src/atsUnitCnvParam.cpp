@@ -352,12 +352,6 @@ RowConversion PrepareConversion(std::int32_t serial, std::int32_t type) {
   return row;
 }
 
-std::span<const std::uint8_t> EntryBytes(const RowConversion& row) {
-  if (row.axis != nullptr) return {reinterpret_cast<const std::uint8_t*>(row.axis), sizeof(ConvEntry)};
-  if (row.spindle != nullptr) return {reinterpret_cast<const std::uint8_t*>(row.spindle), sizeof(SpindleConvEntry)};
-  return {};
-}
-
 std::int32_t GatherParams(ATS_HANDLE h, const RowConversion& row, ConversionParams* p) {
   const Entry e{row.axis, row.spindle};
   if (!e) return kAtsifNull;

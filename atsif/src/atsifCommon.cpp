@@ -21,6 +21,8 @@
 namespace atsif {
 namespace {
 
+std::uint64_t g_export_calls = 0;
+
 // Control request 4095 takes a record of 36 bytes: the kind (4 Ethernet,
 // 11 PLC route) and, by kind, the IP address text at 4 and the port at 20,
 // or the route code at 4, network, PC and multi-CPU numbers at 12-14 and
@@ -185,6 +187,7 @@ std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
   *area = nullptr;
   if (AttachResult() == 0) {
     if (HandleData* checked = CheckedArea(handle)) {
+      ++g_export_calls;
       *area = checked;
       return kAtsifOk;
     }
@@ -195,6 +198,7 @@ std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
 }
 
 void ResetNcState(ATS_HANDLE handle) {
+  ++g_export_calls;
   SharedState* s = State();
   std::memset(&s->stHeader, 0, sizeof s->stHeader);
   std::memset(s->abWork, 0, sizeof s->abWork);
@@ -240,7 +244,10 @@ std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::in
   return kAtsifOk;
 }
 
+std::uint64_t ExportCalls() { return g_export_calls; }
+
 std::int32_t CheckNcConnection(ATS_HANDLE handle) {
+  ++g_export_calls;
   if (AttachResult() != 0) return AttachResult();
   if (handle == 0) return kAtsifNull;
   if (CheckedArea(handle) != nullptr) return kAtsifOk;

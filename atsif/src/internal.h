@@ -38,6 +38,10 @@ std::int32_t ExportConnect(ATS_HANDLE handle);
 // The same, with the handle's area (null when DEVHUB32 has none) once the
 // check passed: for the exports called once a record.
 std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area);
+// How many exports have begun (each runs the connection check, and the
+// reset counts as one): only an export changes the engine's state, so
+// what one export found holds for the next while this moved by one.
+std::uint64_t ExportCalls();
 // Hands a value text out in the caller's output form (0 first character,
 // 1 16-bit, 2 32-bit, 3 double, 4 trimmed text of 32 bytes); 11 for
 // another form.
@@ -259,10 +263,6 @@ std::int32_t ReadSvParam(ATS_HANDLE handle, std::int32_t system, std::int32_t ax
 // Drive tables (SrvDrv.cpp, SpDrv.cpp).
 std::int32_t SetUpServoDriveTables(ATS_HANDLE handle);
 std::int32_t SetUpSpindleDriveTables(ATS_HANDLE handle);
-// How often drive tables were set up in this process: whatever was decoded
-// by the tables before holds only while it is the same.
-std::uint32_t DriveTableSetUps();
-void CountDriveTableSetUp();
 
 // Shared internal operations (atsifData.cpp).
 std::int32_t IsAxisWithoutDrive(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, std::int32_t* flag);

@@ -3,10 +3,9 @@
 // been read and converted, the whole records that follow it in the block
 // buffer are decoded and converted at once, and the next reads of the
 // handle hand their sets out. A record is handed out only while its bytes
-// at the read position and everything its conversion was made from (the
-// set-up, the M-sequence values, the channel kinds, the system layout, the
-// drive tables, the rows' conversion cache entries) are what they were;
-// otherwise it is read and converted again as any other.
+// lie at the read position and no other export ran since the last read
+// (only an export changes what a conversion is made from); otherwise it is
+// read and converted again as any other.
 
 #include <cstdint>
 
@@ -24,5 +23,8 @@ void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int3
 // set into `first` (8 values), the others into the handle's set cache, the
 // read position past it; false when it must be read.
 bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, double* first);
+// A read that handed out a further set of its record's: the records
+// converted ahead stay for the next read.
+void KeepConvertedRecords();
 
 }  // namespace atsif

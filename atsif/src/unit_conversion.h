@@ -61,9 +61,7 @@ std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kin
 void RetryFailedConversions();
 ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x);
 RowConversion PrepareConversion(std::int32_t serial, std::int32_t type);
-// The bytes of the row's cache entry (its values and states); empty when
-// it has none.
-std::span<const std::uint8_t> EntryBytes(const RowConversion& row);
+
 // The parameters a prepared row's conversion takes, from its cache entry
 // (a kind not read yet is read into the cache first): 0, or the failure
 // every value of the row then has.

@@ -384,27 +384,39 @@ TEST_F(SmpFile, ADeviceReconnectedBetweenTwoReadsLeavesTheOldHandleDead) {
 }
 
 // Records converted ahead with the rest of their block follow a set-up
-// changed between two reads: the row's factor doubled shows in the next
-// record, and in every one after it.
+// changed between two reads: after the change to X's speed feedback alone
+// the reads give what a read of the file from the same record with that
+// set-up gives.
 TEST_F(SmpFile, ARecordReadAfterASetUpChangeTakesTheNewSetUp) {
   const ATS_HANDLE h = SampleX(9000);
+  AtsifSmpConfigMes two{};
+  two.anSystem[0] = two.anSystem[1] = 1;
+  two.anAxis[0] = two.anAxis[1] = 1;
+  two.anRozCode[0] = 7, two.anRozCode[1] = 9;
+  two.nCount = 2, two.nTime = 2, two.nInterval = 1;
+  AtsifSmpConfigMes one = two;
+  one.nCount = 1;
   std::int32_t file = -1;
+  ASSERT_EQ(atsifSetSmpUnitData(h, &one), 0) << kyrtest::ReadText(log_);
   ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
-  const auto all = ReadAll(h, file);
+  ASSERT_EQ(atsifSeekSmpFile(h, &file, 3), 1);
+  const auto expected = ReadAll(h, file);
   ASSERT_EQ(atsifCloseSmpFile(h, file), 0);
-  ASSERT_GT(all.size(), 400u);
+  ASSERT_GT(expected.size(), 400u);
+  ASSERT_EQ(expected[0].size(), 1u);
+
+  ASSERT_EQ(atsifSetSmpUnitData(h, &two), 0);
   ASSERT_EQ(atsifOpenSmpFile(h, &file), 0);
   double v[8] = {};
   std::int32_t count = 0;
-  for (std::size_t r = 0; r < 3; ++r) ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
-  atsif::DataOf(h)->stSmp.astRow[0].dFactor = 2.0;
+  for (int r = 0; r < 3; ++r) {
+    ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+    ASSERT_EQ(count, 2);
+  }
+  ASSERT_EQ(atsifSetSmpUnitData(h, &one), 0);
   const auto rest = ReadAll(h, file);
   EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
-  ASSERT_EQ(rest.size(), all.size() - 3);
-  for (std::size_t r = 0; r < rest.size(); ++r) {
-    ASSERT_EQ(rest[r][0], 2.0 * all[r + 3][0]) << r;
-    ASSERT_EQ(rest[r][1], all[r + 3][1]) << r;
-  }
+  EXPECT_EQ(rest, expected);
 }
 
 TEST_F(SmpFile, TheChannelsOfTheFile) {
