@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
   }
   benchsupport::MedianReporter reporter;
   const bool ran = benchsupport::RunInRounds(argc, argv, &reporter);
-  if (ran)
-  {
+  if (ran) {
     reporter.PrintRatio("atsifReadSmpFileDouble / kvoFSReadFile 5,000 B (goal 6)", "BM_AtsifReadSmpFileDouble",
                         "BM_NclinkReadSmpFile/5000");
     reporter.PrintRatio("atsifReadSmpFileDouble / kvoFSReadFile 1,250 B (goal 1.5)", "BM_AtsifReadSmpFileDouble",

@@ -5,7 +5,6 @@
 // axis and converted by the channel list of the handle's set-up.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -150,10 +149,6 @@ std::int32_t ReadSmpRecord(ATS_HANDLE h, HandleData& d, std::int32_t file, std::
 
 namespace {
 
-}  // namespace
-
-namespace {
-
 // The next record as one double per signal, once the connection check
 // passed (`d` the handle's area, null when it has none).
 std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
@@ -176,8 +171,8 @@ std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, do
   } else {
     cache.nNext = cache.nCount = 0;
     const std::int32_t type = PluginType(handle, *d);
-    // A record converted ahead was converted by this set-up, which gave it
-    // sets.
+    // A record converted ahead was converted by this same set-up, which
+    // gave it sets.
     if (!TakeConvertedRecord(handle, *d, type, n, set)) {
       const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
       if (sets == 0) return kAtsifFailed;
@@ -197,7 +192,6 @@ std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, do
   *count = signals;
   return kAtsifOk;
 }
-
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // What every record looks up (the first row's system and axis, each row's
 // conversion with its cache entry) is found once and kept while the rows
 // and the system layout stay; each row's parameters are taken from the
-// cache once a record, for all its sets.
+// cache once for a record and all its sets, or once for the records of a
+// block converted together.
 
 #include "smp_record_convert.h"
 

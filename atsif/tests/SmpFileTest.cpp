@@ -73,6 +73,14 @@ class SmpFile : public atsiftest::SamplingFixture {
     }
     return records;
   }
+  // The handle's sampling file opened and its first record read.
+  void OpenAndReadOne(ATS_HANDLE h, std::int32_t* file) {
+    ASSERT_EQ(atsifOpenSmpFile(h, file), 0) << kyrtest::ReadText(log_);
+    double v[8] = {};
+    std::int32_t count = 0;
+    ASSERT_EQ(atsifReadSmpFileDouble(h, *file, v, 8, &count), 0);
+    ASSERT_EQ(count, 2);
+  }
   // The channels of `c` set up, sampled at once when the run is started.
   void SetUpChannels(ATS_HANDLE h, AtsifSmpConfigMes& c) {
     ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
@@ -350,11 +358,9 @@ TEST_F(SmpFile, SeekToARecord) {
 TEST_F(SmpFile, AnEngineDisconnectBetweenTwoReadsIsSeen) {
   const ATS_HANDLE h = SampleX(900);
   std::int32_t file = -1;
-  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  ASSERT_NO_FATAL_FAILURE(OpenAndReadOne(h, &file));
   double v[8] = {};
   std::int32_t count = 0;
-  ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
-  ASSERT_EQ(count, 2);
   ASSERT_EQ(atsifNcQuit(device_), 0);
   seen_.clear();
   EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), kAtsifFailed);
@@ -369,11 +375,9 @@ TEST_F(SmpFile, AnEngineDisconnectBetweenTwoReadsIsSeen) {
 TEST_F(SmpFile, ADeviceReconnectedBetweenTwoReadsLeavesTheOldHandleDead) {
   const ATS_HANDLE h = SampleX(900);
   std::int32_t file = -1;
-  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  ASSERT_NO_FATAL_FAILURE(OpenAndReadOne(h, &file));
   double v[8] = {};
   std::int32_t count = 0;
-  ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
-  ASSERT_EQ(count, 2);
   ASSERT_EQ(dvCloseDevice(device_), 0);
   OpenDevice("ZK500W");
   EXPECT_STREQ(atsif::Head().szConnected, "127.0.0.1");
