@@ -22,12 +22,17 @@ namespace atsif {
 namespace {
 
 constexpr std::int32_t kBufferSize = static_cast<std::int32_t>(sizeof(HandleData::abSmpBuffer));
+// At most the records of a block, at least one: a caller whose other
+// exports between its reads make the records converted ahead go unused
+// has the next conversion ahead halved, one who takes them all doubled.
+constexpr std::int32_t kMostAhead = kBufferSize / 8;
 
 struct Block {
   ATS_HANDLE handle = 0;
   const HandleData* area = nullptr;
   std::int32_t type = 0, n = 0;
   std::uint64_t calls = 0;  // the export count when the last of them was made or handed out
+  std::int32_t window = 8;  // how many to convert ahead next
   // The records: where the first lies, their bytes and their sets.
   std::int32_t first_pos = 0, count = 0, next = 0;
   std::uint8_t raw[kBufferSize] = {};
@@ -43,14 +48,15 @@ Block& TheBlock() {
 
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets) {
   Block& b = TheBlock();
+  b.window = b.next >= b.count ? std::min(2 * b.window, kMostAhead) : std::max(b.window / 2, 1);
   b.count = b.next = 0;
   if (n < 1 || n > kSmpChannels || n != d.nSmpChannels || d.nSmpChannel != 0 || d.nSmpPos < 0 ||
       d.nSmpFill > kBufferSize)
     return;
   const std::int32_t bytes = 8 * n;
-  const std::int32_t records = (d.nSmpFill - d.nSmpPos) / bytes;
+  const std::int32_t records = std::min((d.nSmpFill - d.nSmpPos) / bytes, b.window);
   if (records <= 0) return;
-  if (b.sets.size() < static_cast<std::size_t>(records)) b.sets.resize(static_cast<std::size_t>(kBufferSize / 8));
+  if (b.sets.size() < static_cast<std::size_t>(records)) b.sets.resize(static_cast<std::size_t>(kMostAhead));
   const std::uint8_t* from = d.abSmpBuffer + d.nSmpPos;
   const std::int32_t done =
       ConvertRecords(h, d, type, n, std::min<std::uint32_t>(sets, kSmpChannels), from, records, b.sets.data());

@@ -423,6 +423,30 @@ TEST_F(SmpFile, ARecordReadAfterASetUpChangeTakesTheNewSetUp) {
   EXPECT_EQ(rest, expected);
 }
 
+// Another export between every two reads: each record is then read and
+// converted on its own, and the records are those of a read without them.
+TEST_F(SmpFile, OtherExportsBetweenTheReadsLeaveTheRecords) {
+  const ATS_HANDLE h = SampleX(9000);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  const auto all = ReadAll(h, file);
+  ASSERT_EQ(atsifCloseSmpFile(h, file), 0);
+  ASSERT_GT(all.size(), 400u);
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0);
+  std::vector<std::vector<double>> between;
+  for (;;) {
+    AtsifSmpFileStat stat{};
+    ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
+    double v[8] = {};
+    std::int32_t count = -1;
+    ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+    if (count <= 0) break;
+    between.emplace_back(v, v + count);
+  }
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+  EXPECT_EQ(between, all);
+}
+
 TEST_F(SmpFile, TheChannelsOfTheFile) {
   const ATS_HANDLE h = SampleX(90);
   AtsifSmpFileStat stat{};
