@@ -2,7 +2,8 @@
 // speed feedback and speed command) read whole through the engine
 // (atsifReadSmpFileDouble, one record a call, decoded and converted) against
 // its bytes read straight through NCLINK32 (kvoFSReadFile in blocks of
-// 5,000 bytes), both on the simulated NC in this process, with the engine
+// 5,000 bytes, and in the 1,250-byte requests the engine sends: the same
+// NC traffic), all on the simulated NC in this process, with the engine
 // log off. Each read opens the file, reads to its end and closes it.
 
 #include <cstdio>
@@ -27,6 +28,7 @@ constexpr std::int32_t kItems = 1310720;
 constexpr std::int32_t kRecords = kItems / kChannels;
 constexpr std::int32_t kHeader = 1250;
 constexpr std::int32_t kBlock = 5000;
+constexpr std::int32_t kNcRequest = 1250;
 constexpr std::uint32_t kNcDrive = 0x01000000;
 constexpr std::int32_t kBlockType = 259;
 constexpr const char* kNcPath = "M01:\\LOG\\NCSAMP.BIN";
@@ -35,13 +37,14 @@ atsifbench::InProcessNc g_nc;
 ATS_HANDLE g_sampling = 0;
 std::size_t g_file_size = 0;
 
-// The file's bytes through NCLINK32; the count read, or 0 on a failed call.
-std::size_t ReadByNclink(std::vector<char>* block) {
+// The file's bytes through NCLINK32 in requests of `request` bytes; the
+// count read, or 0 on a failed call.
+std::size_t ReadByNclink(std::vector<char>* block, std::int32_t request) {
   std::uint32_t handle = 0;
   if (kvoFSOpenFile(0, kNcDrive, kNcPath, 0, 0, &handle) != 0) return 0;
   std::size_t total = 0;
   for (;;) {
-    nclink::BytesItem item{kBlock, block->data()};
+    nclink::BytesItem item{request, block->data()};
     std::uint32_t got = 0;
     if (kvoFSReadFile(0, kNcDrive, handle, &item, kBlockType, &got) != 0) {
       total = 0;
@@ -106,7 +109,8 @@ bool Start() {
   // Both roads must read the whole file before either is timed.
   std::vector<char> block(kBlock);
   double sum = 0;
-  return ReadByNclink(&block) == g_file_size && ReadByAtsif(&sum) == kRecords;
+  return ReadByNclink(&block, kBlock) == g_file_size && ReadByNclink(&block, kNcRequest) == g_file_size &&
+         ReadByAtsif(&sum) == kRecords;
 }
 
 void Stop() {
@@ -114,10 +118,12 @@ void Stop() {
   g_nc.Stop();
 }
 
+// state.range(0): the bytes of one request.
 void BM_NclinkReadSmpFile(benchmark::State& state) {
   std::vector<char> block(kBlock);
+  const auto request = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    if (ReadByNclink(&block) != g_file_size) state.SkipWithError("read failed");
+    if (ReadByNclink(&block, request) != g_file_size) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(block.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kItems);
@@ -132,7 +138,7 @@ void BM_AtsifReadSmpFileDouble(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kItems);
 }
 
-BENCHMARK(BM_NclinkReadSmpFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NclinkReadSmpFile)->Arg(kBlock)->Arg(kNcRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtsifReadSmpFileDouble)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -146,9 +152,14 @@ int main(int argc, char** argv) {
   }
   benchsupport::MedianReporter reporter;
   const bool ran = benchsupport::RunInRounds(argc, argv, &reporter);
-  if (ran)
-    reporter.PrintRatio("atsifReadSmpFileDouble / kvoFSReadFile 5,000 B (target 3)", "BM_AtsifReadSmpFileDouble",
-                        "BM_NclinkReadSmpFile");
+  if (ran) {
+    reporter.PrintRatio("atsifReadSmpFileDouble / kvoFSReadFile 5,000 B (goal 6)", "BM_AtsifReadSmpFileDouble",
+                        "BM_NclinkReadSmpFile/5000");
+    reporter.PrintRatio("atsifReadSmpFileDouble / kvoFSReadFile 1,250 B (goal 1.5)", "BM_AtsifReadSmpFileDouble",
+                        "BM_NclinkReadSmpFile/1250");
+    reporter.PrintRatio("kvoFSReadFile 1,250 B / kvoFSReadFile 5,000 B", "BM_NclinkReadSmpFile/1250",
+                        "BM_NclinkReadSmpFile/5000");
+  }
   Stop();
   return ran ? 0 : 1;
 }

@@ -41,6 +41,7 @@ ATS_HANDLE Occupy(_stDvTable* table, int slot, bool online) {
   _stDvDevice& device = table->astDevice[slot];
   std::memset(&device, 0, sizeof(device));
   device.dwTag = MakeToken(kDvKindDevice, slot, NextUse(), online);
+  AdvanceGeneration();
   return device.dwTag;
 }
 
@@ -184,6 +185,7 @@ extern "C" std::int32_t dvCloseDevice(ATS_HANDLE handle) {
   if (!FilesSuppressed()) DeleteDeviceFolder(TokenSlot(device->dwTag));
   for (std::int32_t kind = 0; kind < 3; ++kind) dvDeleteAtsFileInfo(device->dwTag, kind);
   std::memset(device, 0, sizeof(*device));
+  AdvanceGeneration();
   return kDvOk;
 }
 

@@ -37,6 +37,7 @@ void ClearFile(_stDvTable* table, _stDvFile* file) {
     if (mirror.dwTag != 0 && mirror.dwFile == token) std::memset(&mirror, 0, sizeof(mirror));
   g_side[TokenSlot(token)] = {};
   std::memset(file, 0, sizeof(*file));
+  AdvanceGeneration();
 }
 
 }  // namespace
@@ -78,6 +79,7 @@ extern "C" ATS_HANDLE dvOpenFile(ATS_HANDLE handle, const char* name, const char
     file.dwDevice = device->dwTag;
     file.nKind = FileKindOfName(name);
     file.nDirectory = -1;
+    AdvanceGeneration();
     return file.dwTag;
   }
   SetError(error, kDvErrNoFileSlot);

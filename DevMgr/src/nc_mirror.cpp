@@ -128,6 +128,7 @@ extern "C" ATS_HANDLE dvOpenNCFile(ATS_HANDLE handle, const char* name, const ch
   free_mirror->dwTag = MakeToken(kDvKindMirror, slot, NextUse(), false);
   free_mirror->dwFile = handle;
   free_mirror->stMap.nSlot = -1;
+  AdvanceGeneration();
   return free_mirror->dwTag;
 }
 
@@ -136,6 +137,7 @@ extern "C" std::int32_t dvCloseNCFile(ATS_HANDLE handle) {
   if (mirror == nullptr) return kDvErrHandle;
   CloseDeviceFile(&mirror->stMap);
   std::memset(mirror, 0, sizeof(*mirror));
+  AdvanceGeneration();
   return kDvOk;
 }
 

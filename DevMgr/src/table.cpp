@@ -1,6 +1,7 @@
 // Block 4 of the engine memory manager and the handle tokens of its records.
 #include "table.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "tunemm/tunemm32.h"
@@ -10,12 +11,18 @@ namespace devhub {
 namespace {
 
 std::int32_t g_load_status = 0;
+// Process memory, not block 4: a released block comes back zeroed, and a
+// count that started again could meet a value a caller still holds.
+std::atomic<std::uint64_t> g_generation{1};
 
 _stDvTable* AttachOrCreate(std::int32_t* status) {
   *status = kTmStatusOk;
   // An existing block 4 (made by an earlier load in this process) is
   // attached to: the table in it is the one the other engine libraries see.
   if (void* block = tmGetBlock(kDvBlockNumber)) return static_cast<_stDvTable*>(block);
+  // A table made afresh (also after a release of all blocks) holds none of
+  // the records handles named before.
+  AdvanceGeneration();
   return static_cast<_stDvTable*>(tmAllocBlock(kDvBlockNumber, sizeof(_stDvTable), status));
 }
 
@@ -37,6 +44,8 @@ Record* Match(Record* records, int count, std::uint32_t kind, ATS_HANDLE token) 
 }  // namespace
 
 std::int32_t LoadStatus() { return g_load_status; }
+
+void AdvanceGeneration() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
 
 _stDvTable* Table() {
   // Looked up at every call: the engine control library may release all
@@ -77,3 +86,5 @@ _stDvDevice* ResolveDevice(ATS_HANDLE token) {
 }
 
 }  // namespace devhub
+
+extern "C" std::uint64_t dvGetConnectionGeneration() { return devhub::g_generation.load(std::memory_order_acquire); }

@@ -1,5 +1,6 @@
 #pragma once
-// Block 4 and the resolution of handle tokens to its records.
+// Block 4, the resolution of handle tokens to its records, and the
+// connection generation.
 
 #include "DevMgr/devhub_rules.h"
 
@@ -18,5 +19,9 @@ _stDvMirror* MirrorOf(ATS_HANDLE token);
 // Any handle to its device record: a device itself, a file's device, a
 // mirror's file's device.
 _stDvDevice* ResolveDevice(ATS_HANDLE token);
+
+// Advances the connection generation: a record was opened or closed, so a
+// handle may no longer name what it named before.
+void AdvanceGeneration();
 
 }  // namespace devhub

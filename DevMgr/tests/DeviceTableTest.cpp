@@ -159,6 +159,60 @@ TEST_F(DeviceTable, WrongKindAndStaleHandlesRefused) {
   EXPECT_EQ(dvCloseDevice(device), kDvErrHandle);
 }
 
+// The connection generation moves on whenever a record is opened or closed
+// (a device connected, disconnected or connected again, a file or mirror
+// handle made or given back) and when the table is made afresh, and only
+// then: whoever kept what a handle named may rely on it while it stands.
+TEST_F(DeviceTable, TheConnectionGenerationMovesWithEveryOpenAndClose) {
+  std::int32_t error = -1;
+  std::uint64_t seen = dvGetConnectionGeneration();
+  EXPECT_NE(seen, 0u);
+  auto moved = [&seen]() {
+    const std::uint64_t now = dvGetConnectionGeneration();
+    const bool advanced = now > seen;
+    seen = now;
+    return advanced;
+  };
+  const ATS_HANDLE device = dvOpenDevice("127.0.0.1", &error);
+  ASSERT_NE(device, 0u);
+  EXPECT_TRUE(moved()) << "connect";
+  // Reading and setting properties leaves it.
+  char name[49] = {};
+  EXPECT_EQ(dvGetDeviceName(device, name, 48), 0);
+  EXPECT_EQ(dvGetDeviceType(device, &error), 1);
+  EXPECT_NE(dvGetAtsifData(device), nullptr);
+  EXPECT_EQ(dvSetDeviceComment(device, "lathe"), 0);
+  EXPECT_FALSE(moved());
+  const ATS_HANDLE file = dvOpenFile(device, "NCDataSampling", nullptr, &error);
+  ASSERT_NE(file, 0u);
+  EXPECT_TRUE(moved()) << "file opened";
+  EXPECT_EQ(dvCloseFile(file), 0);
+  EXPECT_TRUE(moved()) << "file closed";
+  EXPECT_EQ(dvCloseFile(file), kDvErrHandle);
+  EXPECT_FALSE(moved()) << "a refused close";
+  EXPECT_EQ(dvCloseDevice(device), 0);
+  EXPECT_TRUE(moved()) << "disconnect";
+  const ATS_HANDLE again = dvOpenDevice("127.0.0.1", &error);
+  ASSERT_NE(again, 0u);
+  EXPECT_TRUE(moved()) << "connected again";
+  const ATS_HANDLE offline = Offline("bench");
+  EXPECT_TRUE(moved()) << "an offline device";
+  const ATS_HANDLE program = dvOpenFile(offline, "NCPRG/100", "r", &error);
+  ASSERT_NE(program, 0u);
+  EXPECT_TRUE(moved());
+  const ATS_HANDLE mirror = dvOpenNCFile(program, "NCPRG/100", "r", &error);
+  ASSERT_NE(mirror, 0u) << error;
+  EXPECT_TRUE(moved()) << "mirror opened";
+  EXPECT_EQ(dvCloseNCFile(mirror), 0);
+  EXPECT_TRUE(moved()) << "mirror closed";
+  // A release of every engine block empties the table: the next table is
+  // a new one.
+  tmReleaseAll();
+  EXPECT_EQ(dvGetDeviceType(again, &error), 0);
+  EXPECT_EQ(error, kDvErrHandle);
+  EXPECT_TRUE(moved()) << "the table made afresh";
+}
+
 TEST_F(DeviceTable, OpenFileModesAndSlots) {
   std::int32_t error = -1;
   const ATS_HANDLE device = Offline("bench");

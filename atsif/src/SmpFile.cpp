@@ -19,6 +19,8 @@
 #include "internal.h"
 #include "record_decoders.h"
 #include "sampling_codes.h"
+#include "smp_block_sets.h"
+#include "smp_record_convert.h"
 #include "smp_value_reader.h"
 #include "unit_conversion.h"
 
@@ -100,17 +102,6 @@ std::int32_t PluginType(ATS_HANDLE h, const HandleData& d) {
   const std::int32_t type = dvGetPluginType(h, &error);
   return error != 0 ? -1 : type;
 }
-// The M-sequence kind: the velocity-loop and frequency-response plug-ins,
-// or a type that cannot be read.
-bool MsigType(std::int32_t type) { return type < 0 || type == 0 || type == 3; }
-
-// A signed little-endian integer of `bytes` bytes.
-std::int64_t SignedAt(const std::uint8_t* p, std::int32_t bytes) {
-  std::uint64_t v = 0;
-  for (std::int32_t i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  if (bytes < 8 && (v >> (8 * bytes - 1)) & 1) v |= ~std::uint64_t{0} << (8 * bytes);
-  return static_cast<std::int64_t>(v);
-}
 
 }  // namespace
 
@@ -118,14 +109,17 @@ namespace atsif {
 
 // Reads the items of one record, keeping the first `count`; *end is set
 // when the file ended before the record began. 35 for a short record.
-// (The value reader's steps, with the handle's area and the file's mode
-// looked up once a record.)
-std::int32_t ReadSmpRecord(ATS_HANDLE h, std::int32_t file, std::int64_t* items, std::int32_t count, bool* end) {
+// A binary record that lies whole in the block buffer is taken from it at
+// once; others go value by value through the value reader.
+std::int32_t ReadSmpRecord(ATS_HANDLE h, HandleData& d, std::int32_t file, std::int64_t* items, std::int32_t count,
+                           bool* end) {
   *end = false;
-  HandleData* d = DataOf(h);
-  if (d == nullptr) return kAtsifSmpFileBad;
-  const bool binary = d->bSmpFileMode != 0 ? d->bSmpFileMode == 1 : Binary(h);
-  if (binary && FileChannels(h, *d) == 0) return kAtsifSmpFileBad;
+  const bool binary = d.bSmpFileMode != 0 ? d.bSmpFileMode == 1 : Binary(h);
+  if (binary && FileChannels(h, d) == 0) return kAtsifSmpFileBad;
+  if (binary) {
+    if (const std::int32_t n = TakeSmpRecordFromBlock(d, items, count); n > 0)
+      return n >= count ? kAtsifOk : kAtsifSmpFileBad;
+  }
   const SmpRefill refill = [h, file](std::uint8_t* buffer, std::int32_t size, std::int32_t* got) {
     return CallNcOpReadFile(h, file, buffer, size, got);
   };
@@ -133,7 +127,7 @@ std::int32_t ReadSmpRecord(ATS_HANDLE h, std::int32_t file, std::int64_t* items,
   for (;;) {
     std::int32_t eof = 0, eol = 0;
     std::int64_t value = 0;
-    if (const std::int32_t rc = ReadSmpValue(*d, binary, refill, &eof, &eol, &value); rc != 0) {
+    if (const std::int32_t rc = ReadSmpValue(d, binary, refill, &eof, &eol, &value); rc != 0) {
       ATSIF_CHECK_LOG(rc);
       return rc;
     }
@@ -151,117 +145,51 @@ std::int32_t ReadSmpRecord(ATS_HANDLE h, std::int32_t file, std::int64_t* items,
   }
 }
 
-// Converts the set that starts at byte `start` of a decoded record into
-// one value per signal: each row's raw value (its size's signed integer;
-// packed in the M-sequence kind, 8 bytes apiece otherwise), scaled in the
-// M-sequence kind, converted by the row's type, times the row's factor.
-void ConvertRecord(ATS_HANDLE h, HandleData& d, bool msig, const DecodedRecord& record, std::int32_t start,
-                   double* set) {
-  SmpSetup& s = d.stSmp;
-  const auto* bytes = &record[0][0];
-  constexpr std::int32_t kRecordBytes = sizeof(DecodedRecord);
-  double row_value[kSmpChannels] = {};
-  std::int32_t at = start;
-  for (std::int32_t r = 0; r < s.nRowCount && r < kSmpChannels; ++r) {
-    SmpChannelRow& row = s.astRow[r];
-    const std::int32_t size = row.nSize;
-    const std::int32_t width = size == 2 || size == 4 || size == 8 || size == 16 ? size / 2 : 0;
-    const std::int32_t from = msig ? at : start + 8 * r;
-    if (msig) at += width;
-    double x = 0;
-    if (width > 0 && from >= 0 && from + width <= kRecordBytes) x = static_cast<double>(SignedAt(bytes + from, width));
-    if (msig && r < 4) {
-      const std::int32_t shift = d.anMsigChannel[r][0], offset = d.anMsigChannel[r][1], sign = d.anMsigChannel[r][2];
-      x = sign == 0 ? 0 : x * (std::ldexp(1.0, offset) / sign) * std::ldexp(1.0, shift);
-    }
-    const ConvertedValue v = ConvertValue(h, row.nAxis, row.nType, x);
-    if (v.failure != 0) row.bFailed = 1;
-    row_value[r] = v.failure != 0 ? 0.0 : v.value * row.dFactor;
-  }
-  for (std::int32_t e = 0; e < s.nEntryCount && e < kSmpChannels; ++e) {
-    const SmpSignalEntry& entry = s.astEntry[e];
-    auto value_of = [&row_value](std::int32_t r) { return r >= 0 && r < kSmpChannels ? row_value[r] : 0.0; };
-    const double first = value_of(entry.nFirst), second = value_of(entry.nSecond);
-    set[e] = entry.nCombination == 1 ? first + second : entry.nCombination == 2 ? first - second : first;
-  }
-}
-
 }  // namespace atsif
 
 namespace {
 
-// The sets one record holds; 0 when the set-up gives none.
-std::uint32_t SetsPerRecord(const SmpSetup& s, bool msig, std::int32_t n, std::int32_t type) {
-  if (msig) {
-    const std::uint32_t half = static_cast<std::uint32_t>(GetRecordSize(s)) / 2;
-    return half == 0 ? 0 : static_cast<std::uint32_t>(n) * 8 / half;
-  }
-  const std::uint32_t r = s.nLm3Pattern == 7 ? 32 : 8 * static_cast<std::uint32_t>(s.nRowCount);
-  if (r == 0) return 0;
-  const std::uint32_t words = type == kSmpPluginType
-                                  ? 4 * static_cast<std::uint32_t>(s.bSharedCount) + 4 * static_cast<std::uint32_t>(n)
-                                  : 4 * static_cast<std::uint32_t>(n) + (s.bOneShot != 0 ? 4 : 0);
-  return words / (r / 2);
-}
-
-// Converts the sets of a decoded record: the first into `first` (when not
-// null), the others into the cache.
-void TakeSets(ATS_HANDLE h, HandleData& d, bool msig, const DecodedRecord& record, std::uint32_t sets, double* first) {
-  SmpSetCache& cache = d.stSetCache;
-  for (std::uint32_t t = 0; t < sets; ++t) {
-    double set[kSmpChannels] = {};
-    ConvertRecord(h, d, msig, record, static_cast<std::int32_t>(t * sets), set);
-    if (t == 0 && first != nullptr) {
-      std::memcpy(first, set, sizeof set);
-    } else if (cache.nCount < kSmpChannels) {
-      std::memcpy(cache.adSet[cache.nCount++], set, sizeof set);
+// The next record as one double per signal, once the connection check
+// passed (`d` the handle's area, null when it has none).
+std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
+                         std::int32_t* count) {
+  if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
+  *count = 0;
+  const SmpSetup& s = d->stSmp;
+  const std::int32_t n = FileChannels(handle, *d);
+  if (n == 0) return kAtsifFailed;
+  const std::int32_t signals = std::min<std::int32_t>(s.nEntryCount, kSmpChannels);
+  // Room for the record's items and for every signal.
+  if (capacity < n || capacity < signals) return kAtsifNull;
+  if (signals <= 0) return kAtsifFailed;
+  SmpSetCache& cache = d->stSetCache;
+  double set[kSmpChannels] = {};
+  if (cache.nNext < cache.nCount) {
+    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
+    if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
+    KeepConvertedRecords();
+  } else {
+    cache.nNext = cache.nCount = 0;
+    const std::int32_t type = PluginType(handle, *d);
+    // A record converted ahead was converted by this same set-up, which
+    // gave it sets.
+    if (!TakeConvertedRecord(handle, *d, type, n, set)) {
+      const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
+      if (sets == 0) return kAtsifFailed;
+      std::int64_t items[kSmpChannels] = {};
+      bool end = false;
+      if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
+      if (end) return kAtsifOk;
+      if (const std::int32_t rc =
+              DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
+          rc != 0)
+        return rc;
+      // The rest of the block at once, for the reads that follow.
+      if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
     }
   }
-}
-
-// Decodes the record's items by the drive table of the first row's axis
-// and converts its sets.
-std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int64_t (&items)[kSmpChannels],
-                              std::int32_t n, std::uint32_t sets, double* first) {
-  const SmpSetup& s = d.stSmp;
-  const bool msig = MsigType(type);
-  const SmpChannelRow& lead = s.astRow[0];
-  DecodedRecord record = {};
-  if (type == kSmpPluginType && (lead.nCode == 48 || lead.nCode == 49) && s.bAddressMode != 2) {
-    // The spindle table's answer is not looked at.
-    DecodeRecordSp(s, msig, items, n, record);
-    TakeSets(h, d, msig, record, sets, first);
-    return kAtsifOk;
-  }
-  std::int32_t system = 0, axis = 0;
-  ChannelRowToSysAx(lead.nAxis, &system, &axis);
-  if (type != kSmpPluginType) {
-    std::int32_t count = n;
-    if (s.bOneShot != 0) {
-      count = n + 1;
-      if (s.nLm3Pattern == 7) {
-        items[4] = items[3];
-        items[3] = items[2];
-        items[2] = 0;
-        items[5] = 0;
-        count = s.nRowCount + 1;
-      }
-    }
-    count = std::min(count, kSmpChannels);
-    if (const std::int32_t rc = DrvDecodeRecord(h, system, axis, items, count, &record); rc != 0) return rc;
-    TakeSets(h, d, msig, record, sets, first);
-    return kAtsifOk;
-  }
-  // The NC sampling plug-in: codes 96/97 sampled faster than delivered
-  // give two sets a record, the first and the second half of their items.
-  const bool halves = s.bAddressMode == 1 && s.dPeriodMs > s.dDataPeriodMs;
-  if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, halves ? 0 : 1, &record); rc != 0) return rc;
-  TakeSets(h, d, msig, record, sets, first);
-  if (halves) {
-    DecodedRecord second = {};
-    if (const std::int32_t rc = DrvDecodeRecordEx(h, system, axis, items, n, 1, &second); rc != 0) return rc;
-    TakeSets(h, d, msig, second, sets, nullptr);
-  }
+  std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
+  *count = signals;
   return kAtsifOk;
 }
 
@@ -310,49 +238,20 @@ std::int32_t atsifOpenSmpFile(ATS_HANDLE handle, std::int32_t* file) {
 
 std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double* values, std::int32_t capacity,
                                     std::int32_t* count) {
-  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
-  HandleData* d = DataOf(handle);
-  if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
-  *count = 0;
-  const SmpSetup& s = d->stSmp;
-  const std::int32_t n = FileChannels(handle, *d);
-  if (n == 0) return kAtsifFailed;
-  const std::int32_t signals = std::min<std::int32_t>(s.nEntryCount, kSmpChannels);
-  // Room for the record's items and for every signal.
-  if (capacity < n || capacity < signals) return kAtsifNull;
-  if (signals <= 0) return kAtsifFailed;
-  SmpSetCache& cache = d->stSetCache;
-  double set[kSmpChannels] = {};
-  if (cache.nNext < cache.nCount) {
-    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
-    if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
-  } else {
-    cache.nNext = cache.nCount = 0;
-    const std::int32_t type = PluginType(handle, *d);
-    const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
-    if (sets == 0) return kAtsifFailed;
-    std::int64_t items[kSmpChannels] = {};
-    bool end = false;
-    if (const std::int32_t rc = ReadSmpRecord(handle, file, items, n, &end); rc != 0) return rc;
-    if (end) return kAtsifOk;
-    if (const std::int32_t rc =
-            DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set);
-        rc != 0)
-      return rc;
-  }
-  std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
-  *count = signals;
-  return kAtsifOk;
+  HandleData* d = nullptr;
+  if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
+  return ReadDoubles(handle, d, file, values, capacity, count);
 }
 
 std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* text, std::int32_t capacity,
                                   std::int32_t* length, std::int32_t* count) {
-  if (const std::int32_t rc = Begin(handle); rc != 0) return rc;
+  HandleData* d = nullptr;
+  if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
   if (text == nullptr || length == nullptr || count == nullptr || capacity <= 0) return kAtsifNull;
   double values[kSmpChannels] = {};
   *length = 0;
   text[0] = '\0';
-  if (const std::int32_t rc = atsifReadSmpFileDouble(handle, file, values, kSmpChannels, count); rc != 0) return rc;
+  if (const std::int32_t rc = ReadDoubles(handle, d, file, values, kSmpChannels, count); rc != 0) return rc;
   std::int32_t at = 0;
   for (std::int32_t i = 0; i < *count; ++i) {
     char one[352];

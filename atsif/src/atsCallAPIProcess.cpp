@@ -9,6 +9,7 @@
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif_data.h"
+#include "checked_handles.h"
 #include "entries.h"
 #include "internal.h"
 #include "tunemm/tunemm32.h"
@@ -354,6 +355,7 @@ std::int32_t AttachResult() { return g_attach_result; }
 
 HandleData* DataOf(ATS_HANDLE handle) {
   if (handle == 0) return nullptr;
+  if (HandleData* checked = CheckedArea(handle)) return checked;
   return static_cast<HandleData*>(dvGetAtsifData(handle));
 }
 

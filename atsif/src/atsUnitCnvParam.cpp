@@ -18,6 +18,31 @@
 #include "unit_conversion.h"
 
 namespace atsif {
+
+// One axis's entry: doubles for kinds 0-3 (the unit factor of kind 3
+// reaches 2e12, beyond 32 bits), 32-bit values for kinds 4-14 and 17,
+// 16-bit for 15 and 16, and a state byte per kind.
+struct ConvEntry {
+  double adValue[4];
+  std::int32_t anValue[11];  // kinds 4-14
+  std::int32_t nMtyp;        // kind 17
+  std::int16_t anShort[2];   // kinds 15, 16
+  std::uint8_t abState[18];
+  std::uint8_t abPad[10];
+};
+static_assert(sizeof(ConvEntry) == 112);
+
+// One spindle's entry: the unit letter factors of items 55 and 96 and the
+// unit factor (kinds 1-3 at their index), the drive's conversion number
+// (kind 4), a state byte per kind.
+struct SpindleConvEntry {
+  double adValue[4];
+  std::int32_t nConvFactor;
+  std::uint8_t abState[18];
+  std::uint8_t abPad[2];
+};
+static_assert(sizeof(SpindleConvEntry) == 56);
+
 namespace {
 
 constexpr std::int32_t kAxes = 32;
@@ -29,32 +54,11 @@ constexpr std::uint8_t kNotOnSpindle = 3;
 constexpr std::int32_t kNoPc2 = 38, kUnavailable = 46;
 constexpr std::int32_t kDefaultResolution = 1000000;
 
-// One axis's entry: doubles for kinds 0-3 (the unit factor of kind 3
-// reaches 2e12, beyond 32 bits), 32-bit values for kinds 4-14 and 17,
-// 16-bit for 15 and 16, and a state byte per kind.
-struct ConvEntry {
-  double adValue[4];
-  std::int32_t anValue[11];  // kinds 4-14
-  std::int32_t nMtyp;        // kind 17
-  std::int16_t anShort[2];   // kinds 15, 16
-  std::uint8_t abState[kKinds];
-  std::uint8_t abPad[10];
-};
-static_assert(sizeof(ConvEntry) == 112);
 static_assert(sizeof(ConvEntry) * kAxes == sizeof(SharedState::abWork));
+static_assert(sizeof(ConvEntry::abState) == kKinds);
 
 ConvEntry* Cache() { return reinterpret_cast<ConvEntry*>(State()->abWork); }
 
-// One spindle's entry: the unit letter factors of items 55 and 96 and the
-// unit factor (kinds 1-3 at their index), the drive's conversion number
-// (kind 4), a state byte per kind.
-struct SpindleConvEntry {
-  double adValue[4];
-  std::int32_t nConvFactor;
-  std::uint8_t abState[kKinds];
-  std::uint8_t abPad[2];
-};
-static_assert(sizeof(SpindleConvEntry) == 56);
 static_assert(sizeof(SpindleConvEntry) * kMaxSpindles == sizeof(SharedState::abSpindleWork));
 
 SpindleConvEntry* SpindleCache() { return reinterpret_cast<SpindleConvEntry*>(State()->abSpindleWork); }
@@ -335,26 +339,45 @@ void RetryFailedConversions() {
 
 bool ConvertsInNcUnit(std::int32_t serial, std::int32_t type) { return NeedsMoreThanASpindleHas(EntryOf(serial), type); }
 
-ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x) {
+RowConversion PrepareConversion(std::int32_t serial, std::int32_t type) {
   const Entry e = EntryOf(serial);
-  if (!e) return {0.0, kAtsifNull};
+  RowConversion row;
+  row.serial = serial;
+  row.type = type;
+  row.axis = e.axis;
+  row.spindle = e.spindle;
   // A spindle's value the conversion cannot take is the NC's own.
-  if (NeedsMoreThanASpindleHas(e, type)) return {x, kAtsifOk};
-  ConversionParams p;
-  const std::span<const std::int32_t> kinds = ParamsOfType(type);
-  if (!kinds.empty()) {
-    // Straight from the cache entry once a kind has been read.
-    for (const std::int32_t kind : kinds) {
-      double v = 0;
-      if (e.State(kind) == kRead) {
-        v = e.Value(kind);
-      } else if (const std::int32_t rc = Param(h, serial, kind, &v); rc != 0) {
-        return {0.0, rc};
-      }
-      p.value[kind] = v;
+  row.in_nc_unit = NeedsMoreThanASpindleHas(e, type);
+  row.kinds = ParamsOfType(type);
+  return row;
+}
+
+std::int32_t GatherParams(ATS_HANDLE h, const RowConversion& row, ConversionParams* p) {
+  const Entry e{row.axis, row.spindle};
+  if (!e) return kAtsifNull;
+  if (row.in_nc_unit) return kAtsifOk;
+  // Straight from the cache entry once a kind has been read.
+  for (const std::int32_t kind : row.kinds) {
+    double v = 0;
+    if (e.State(kind) == kRead) {
+      v = e.Value(kind);
+    } else if (const std::int32_t rc = Param(h, row.serial, kind, &v); rc != 0) {
+      return rc;
     }
+    p->value[kind] = v;
   }
-  return {Convert(type, x, p), kAtsifOk};
+  return kAtsifOk;
+}
+
+double ConvertGathered(const RowConversion& row, const ConversionParams& p, double x) {
+  return row.in_nc_unit ? x : Convert(row.type, x, p);
+}
+
+ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x) {
+  const RowConversion row = PrepareConversion(serial, type);
+  ConversionParams p;
+  if (const std::int32_t rc = GatherParams(h, row, &p); rc != 0) return {0.0, rc};
+  return {ConvertGathered(row, p, x), kAtsifOk};
 }
 
 std::int32_t GetConvFactorOfAxis(ATS_HANDLE h, std::int32_t serial, std::int32_t* factor) {

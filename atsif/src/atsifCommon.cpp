@@ -11,6 +11,7 @@
 
 #include "DevMgr/devhub32.h"
 #include "atsCommon/atsc_log.h"
+#include "checked_handles.h"
 #include "entries.h"
 #include "internal.h"
 #include "platform/engine_settings.h"
@@ -19,6 +20,8 @@
 
 namespace atsif {
 namespace {
+
+std::uint64_t g_export_calls = 0;
 
 // Control request 4095 takes a record of 36 bytes: the kind (4 Ethernet,
 // 11 PLC route) and, by kind, the IP address text at 4 and the port at 20,
@@ -180,7 +183,22 @@ std::int32_t ExportConnect(ATS_HANDLE handle) {
   return rc;
 }
 
+std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
+  *area = nullptr;
+  if (AttachResult() == 0) {
+    if (HandleData* checked = CheckedArea(handle)) {
+      ++g_export_calls;
+      *area = checked;
+      return kAtsifOk;
+    }
+  }
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc == 0) *area = DataOf(handle);
+  return rc;
+}
+
 void ResetNcState(ATS_HANDLE handle) {
+  ++g_export_calls;
   SharedState* s = State();
   std::memset(&s->stHeader, 0, sizeof s->stHeader);
   std::memset(s->abWork, 0, sizeof s->abWork);
@@ -226,9 +244,16 @@ std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::in
   return kAtsifOk;
 }
 
+std::uint64_t ExportCalls() { return g_export_calls; }
+
 std::int32_t CheckNcConnection(ATS_HANDLE handle) {
+  ++g_export_calls;
   if (AttachResult() != 0) return AttachResult();
   if (handle == 0) return kAtsifNull;
+  if (CheckedArea(handle) != nullptr) return kAtsifOk;
+  // Read before DEVHUB32 is asked: whatever changes after it makes the
+  // kept answer stale.
+  const std::uint64_t generation = dvGetConnectionGeneration();
   std::int32_t error = 0;
   const std::int32_t online = dvGetDeviceType(handle, &error);
   if (error != 0) {
@@ -241,7 +266,10 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle) {
     return kAtsifBadHandle;
   }
   Header& h = Head();
-  if (std::strncmp(name, h.szConnected, sizeof h.szConnected) == 0 && name[0] != '\0') return kAtsifOk;
+  if (std::strncmp(name, h.szConnected, sizeof h.szConnected) == 0 && name[0] != '\0') {
+    RememberChecked(handle, generation);
+    return kAtsifOk;
+  }
 
   FillNcOpTables(false);
   std::int32_t family = kFamilyZk5;
@@ -283,6 +311,7 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle) {
     for (double& factor : data->adConversion) factor = 1.0;
     data->nUnitCount = 0;
   }
+  RememberChecked(handle, generation);
   return kAtsifOk;
 }
 

@@ -35,6 +35,13 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle);
 // The first step of an export: the connection check, its failure with an
 // error-check line.
 std::int32_t ExportConnect(ATS_HANDLE handle);
+// The same, with the handle's area (null when DEVHUB32 has none) once the
+// check passed: for the exports called once a record.
+std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area);
+// How many exports have begun (each runs the connection check, and the
+// reset counts as one): only an export changes the engine's state, so
+// what one export found holds for the next while this moved by one.
+std::uint64_t ExportCalls();
 // Hands a value text out in the caller's output form (0 first character,
 // 1 16-bit, 2 32-bit, 3 double, 4 trimmed text of 32 bytes); 11 for
 // another form.

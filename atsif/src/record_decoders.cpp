@@ -1,5 +1,6 @@
 #include "record_decoders.h"
 
+#include <bit>
 #include <cstring>
 
 #include "atsif/atsif.h"
@@ -8,12 +9,15 @@
 namespace atsif {
 namespace {
 
+// The value's 8 bytes, little-endian.
 void Put(DecodedRecord& out, std::int32_t block, std::int64_t value) {
   if (block < 0 || block >= kSmpChannels) return;
-  std::uint8_t bytes[8];
   const auto u = static_cast<std::uint64_t>(value);
-  for (int b = 0; b < 8; ++b) bytes[b] = static_cast<std::uint8_t>(u >> (8 * b));
-  std::memcpy(out[block], bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out[block], &u, 8);
+  } else {
+    for (int b = 0; b < 8; ++b) out[block][b] = static_cast<std::uint8_t>(u >> (8 * b));
+  }
 }
 
 std::int64_t HighWord(std::int64_t item) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(item) >> 32); }

@@ -27,6 +27,22 @@ int Available(HandleData& d, const SmpRefill& refill) {
   return 1;
 }
 
+// The value of one channel's 8 bytes: two little-endian 32-bit words, low
+// first; channel kind 74 keeps the low 16 bits of the low word, 75 the low
+// word, both without the high word.
+std::int64_t BinaryValue(const std::uint8_t* bytes, std::int32_t code) {
+  std::uint32_t low = 0, high = 0;
+  std::memcpy(&low, bytes, 4);
+  std::memcpy(&high, bytes + 4, 4);
+  if (code == 74) {
+    low &= 0xFFFF;
+    high = 0;
+  } else if (code == 75) {
+    high = 0;
+  }
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
 std::int32_t ReadBinary(HandleData& d, const SmpRefill& refill, std::int32_t* eof, std::int32_t* eol,
                         std::int64_t* value) {
   if (d.nSmpChannels < 1 || d.nSmpChannels > 8) return kMalformed;
@@ -46,18 +62,8 @@ std::int32_t ReadBinary(HandleData& d, const SmpRefill& refill, std::int32_t* eo
       bytes[i] = d.abSmpBuffer[d.nSmpPos++];
     }
   }
-  std::uint32_t low = 0, high = 0;
-  std::memcpy(&low, bytes, 4);
-  std::memcpy(&high, bytes + 4, 4);
   if (d.nSmpChannel < 0 || d.nSmpChannel >= d.nSmpChannels) d.nSmpChannel = 0;
-  const std::int32_t code = d.anSmpChannelCode[d.nSmpChannel];
-  if (code == 74) {
-    low &= 0xFFFF;
-    high = 0;
-  } else if (code == 75) {
-    high = 0;
-  }
-  *value = static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+  *value = BinaryValue(bytes, d.anSmpChannelCode[d.nSmpChannel]);
   if (++d.nSmpChannel >= d.nSmpChannels) {
     d.nSmpChannel = 0;
     *eol = 1;
@@ -106,6 +112,21 @@ std::int32_t ReadText(HandleData& d, const SmpRefill& refill, std::int32_t* eof,
 }
 
 }  // namespace
+
+std::int32_t TakeSmpRecordFromBlock(HandleData& d, std::int64_t* items, std::int32_t count) {
+  const std::int32_t n = d.nSmpChannels;
+  if (n < 1 || n > 8 || d.nSmpChannel != 0 || d.nSmpPos < 0 || d.nSmpFill > kBufferSize ||
+      d.nSmpFill - d.nSmpPos < 8 * n)
+    return 0;
+  SmpRecordItems(d, d.abSmpBuffer + d.nSmpPos, items, count);
+  d.nSmpPos += 8 * n;
+  return n;
+}
+
+void SmpRecordItems(const HandleData& d, const std::uint8_t* at, std::int64_t* items, std::int32_t count) {
+  for (std::int32_t i = 0; i < d.nSmpChannels && i < 8 && i < count; ++i)
+    items[i] = BinaryValue(at + 8 * i, d.anSmpChannelCode[i]);
+}
 
 std::int32_t ReadSmpValue(HandleData& data, bool binary, const SmpRefill& refill, std::int32_t* eof,
                           std::int32_t* eol, std::int64_t* value) {

@@ -22,4 +22,14 @@ using SmpRefill = std::function<std::int32_t(std::uint8_t* buffer, std::int32_t 
 std::int32_t ReadSmpValue(HandleData& data, bool binary, const SmpRefill& refill, std::int32_t* eof,
                           std::int32_t* eol, std::int64_t* value);
 
+// A binary file's whole record straight from the block in the buffer, when
+// the reader stands at a record's first value and the block holds all of
+// it: the record's value count (data.nSmpChannels), its first `count`
+// values in items, the position past it. 0 when it must be read value by
+// value (a record across two blocks, the buffer used up).
+std::int32_t TakeSmpRecordFromBlock(HandleData& data, std::int64_t* items, std::int32_t count);
+// The first `count` values of the binary record whose bytes begin at `at`
+// (data.nSmpChannels values of 8 bytes, by the channels' kinds).
+void SmpRecordItems(const HandleData& data, const std::uint8_t* at, std::int64_t* items, std::int32_t count);
+
 }  // namespace atsif

@@ -33,6 +33,22 @@ struct ConvertedValue {
   std::int32_t failure;  // 0, 1 an axis without an entry, 46 a parameter that failed, or the NC's code
 };
 
+struct ConvEntry;
+struct SpindleConvEntry;
+
+// A channel row's conversion with its cache entry found: what a sampling
+// file's reader looks up once and uses for every value of the row. It
+// holds while the row's axis and type and the system layout in the header
+// are those it was made for.
+struct RowConversion {
+  std::int32_t serial = 0;
+  std::int32_t type = 0;
+  ConvEntry* axis = nullptr;           // the entry of an all-serial axis,
+  SpindleConvEntry* spindle = nullptr; // or of a spindle; neither: failure 1
+  bool in_nc_unit = false;             // passed on as the NC gives it
+  std::span<const std::int32_t> kinds; // the parameter kinds the type reads
+};
+
 // The cache holds the all-serial axes 1-32 and the spindles of the spindle
 // system, by a channel row's axis number (internal.h, ChannelRowAxis).
 // Reads one parameter kind of a row's axis into the cache; a kind a
@@ -44,6 +60,14 @@ std::int32_t GetUnitCnvParam(ATS_HANDLE h, std::int32_t serial, std::int32_t kin
 // Failed parameters are read again at their next use.
 void RetryFailedConversions();
 ConvertedValue ConvertValue(ATS_HANDLE h, std::int32_t serial, std::int32_t type, double x);
+RowConversion PrepareConversion(std::int32_t serial, std::int32_t type);
+
+// The parameters a prepared row's conversion takes, from its cache entry
+// (a kind not read yet is read into the cache first): 0, or the failure
+// every value of the row then has.
+std::int32_t GatherParams(ATS_HANDLE h, const RowConversion& row, ConversionParams* p);
+// A value of the row by the parameters gathered for it.
+double ConvertGathered(const RowConversion& row, const ConversionParams& p, double x);
 // Whether ConvertValue hands the row's value on in the NC's own unit: a
 // spindle's row whose conversion needs a parameter a spindle does not have.
 bool ConvertsInNcUnit(std::int32_t serial, std::int32_t type);

@@ -73,6 +73,14 @@ class SmpFile : public atsiftest::SamplingFixture {
     }
     return records;
   }
+  // The handle's sampling file opened and its first record read.
+  void OpenAndReadOne(ATS_HANDLE h, std::int32_t* file) {
+    ASSERT_EQ(atsifOpenSmpFile(h, file), 0) << kyrtest::ReadText(log_);
+    double v[8] = {};
+    std::int32_t count = 0;
+    ASSERT_EQ(atsifReadSmpFileDouble(h, *file, v, 8, &count), 0);
+    ASSERT_EQ(count, 2);
+  }
   // The channels of `c` set up, sampled at once when the run is started.
   void SetUpChannels(ATS_HANDLE h, AtsifSmpConfigMes& c) {
     ASSERT_EQ(atsifCheckNcsSmpDataEx(h, &c), 0);
@@ -341,6 +349,102 @@ TEST_F(SmpFile, SeekToARecord) {
   // Beyond the end: not positioned.
   EXPECT_EQ(atsifSeekSmpFile(h, &file, 1000000), 0);
   EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+}
+
+// Two reads with a disconnect between them: the second never answers from
+// what the first found. The engine's own disconnect makes the next read set
+// the connection up again, which clears the handle's set-up, so no record
+// comes (2).
+TEST_F(SmpFile, AnEngineDisconnectBetweenTwoReadsIsSeen) {
+  const ATS_HANDLE h = SampleX(900);
+  std::int32_t file = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenAndReadOne(h, &file));
+  double v[8] = {};
+  std::int32_t count = 0;
+  ASSERT_EQ(atsifNcQuit(device_), 0);
+  seen_.clear();
+  EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), kAtsifFailed);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Count(atsiftest::kReqIoctl), 1u);  // the connection target sent again
+  EXPECT_STREQ(atsif::Head().szConnected, "127.0.0.1");
+}
+
+// A device closed and opened again between two reads (DEVHUB32's
+// disconnect and reconnect): the connected name is still the device's, but
+// the old handle is dead (9).
+TEST_F(SmpFile, ADeviceReconnectedBetweenTwoReadsLeavesTheOldHandleDead) {
+  const ATS_HANDLE h = SampleX(900);
+  std::int32_t file = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenAndReadOne(h, &file));
+  double v[8] = {};
+  std::int32_t count = 0;
+  ASSERT_EQ(dvCloseDevice(device_), 0);
+  OpenDevice("ZK500W");
+  EXPECT_STREQ(atsif::Head().szConnected, "127.0.0.1");
+  count = -1;
+  EXPECT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), kAtsifBadHandle);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(atsifNcInit(device_), 0) << kyrtest::ReadText(log_);
+}
+
+// Records converted ahead with the rest of their block follow a set-up
+// changed between two reads: after the change to X's speed feedback alone
+// the reads give what a read of the file from the same record with that
+// set-up gives.
+TEST_F(SmpFile, ARecordReadAfterASetUpChangeTakesTheNewSetUp) {
+  const ATS_HANDLE h = SampleX(9000);
+  AtsifSmpConfigMes two{};
+  two.anSystem[0] = two.anSystem[1] = 1;
+  two.anAxis[0] = two.anAxis[1] = 1;
+  two.anRozCode[0] = 7, two.anRozCode[1] = 9;
+  two.nCount = 2, two.nTime = 2, two.nInterval = 1;
+  AtsifSmpConfigMes one = two;
+  one.nCount = 1;
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifSetSmpUnitData(h, &one), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(atsifSeekSmpFile(h, &file, 3), 1);
+  const auto expected = ReadAll(h, file);
+  ASSERT_EQ(atsifCloseSmpFile(h, file), 0);
+  ASSERT_GT(expected.size(), 400u);
+  ASSERT_EQ(expected[0].size(), 1u);
+
+  ASSERT_EQ(atsifSetSmpUnitData(h, &two), 0);
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0);
+  double v[8] = {};
+  std::int32_t count = 0;
+  for (int r = 0; r < 3; ++r) {
+    ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+    ASSERT_EQ(count, 2);
+  }
+  ASSERT_EQ(atsifSetSmpUnitData(h, &one), 0);
+  const auto rest = ReadAll(h, file);
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+  EXPECT_EQ(rest, expected);
+}
+
+// Another export between every two reads: each record is then read and
+// converted on its own, and the records are those of a read without them.
+TEST_F(SmpFile, OtherExportsBetweenTheReadsLeaveTheRecords) {
+  const ATS_HANDLE h = SampleX(9000);
+  std::int32_t file = -1;
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0) << kyrtest::ReadText(log_);
+  const auto all = ReadAll(h, file);
+  ASSERT_EQ(atsifCloseSmpFile(h, file), 0);
+  ASSERT_GT(all.size(), 400u);
+  ASSERT_EQ(atsifOpenSmpFile(h, &file), 0);
+  std::vector<std::vector<double>> between;
+  for (;;) {
+    AtsifSmpFileStat stat{};
+    ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
+    double v[8] = {};
+    std::int32_t count = -1;
+    ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+    if (count <= 0) break;
+    between.emplace_back(v, v + count);
+  }
+  EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+  EXPECT_EQ(between, all);
 }
 
 TEST_F(SmpFile, TheChannelsOfTheFile) {

@@ -153,6 +153,11 @@ extern "C" {
 
 // Device table.
 ATS_HANDLE dvOpenDevice(const char* name, std::int32_t* error);
+// The connection generation: advanced whenever a device, file or mirror
+// record is opened or closed (connect, disconnect, reconnect) and when the
+// table is made afresh. A caller that keeps what it checked of a handle may
+// rely on it while the generation is the one it saw; never 0.
+std::uint64_t dvGetConnectionGeneration();
 std::int32_t dvCloseDevice(ATS_HANDLE device);
 ATS_HANDLE dvCreateVirtualDevice(const char* name, const char* comment, std::int32_t* error);
 std::int32_t dvGetDeviceType(ATS_HANDLE handle, std::int32_t* error);
