@@ -33,7 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSerial = "KV5-000123";
-constexpr const char* kParamFile = "%\r\nN1001 3\r\nN2201 1000\r\n\r\nN2203\t33\r\n#1205 0\r\n%";
 
 class FrameMeasureOnNcsim : public testing::Test {
  protected:
@@ -45,9 +44,6 @@ class FrameMeasureOnNcsim : public testing::Test {
     fs::create_directories(dir);
     chmod(dir.c_str(), 0700);
     socket_ = (dir / "nc.sock").string();
-    // The demo machine keeps no parameter file of its own: an invented one.
-    fs::create_directories(dir / "fs" / "M01" / "PRM");
-    kyrtest::WriteText(dir / "fs" / "M01" / "PRM" / "ALL.PRM", kParamFile);
     const std::string replyPort = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
     kvocfg_.emplace("KYR_KVOCFG", (dir / "kvocfg.ini").string());
     wire_.emplace("KYR_NCWIRE", socket_);
@@ -125,7 +121,10 @@ TEST_F(FrameMeasureOnNcsim, ReadAllParamsGivesTheNcsTextAndPreparationsOpenTheir
   ASSERT_EQ(project->GetAllPrmCount(), 1);
   _stAllPRM read;
   ASSERT_TRUE(project->GetAllPrmData(3, read));
-  EXPECT_EQ(read.Data.toStdString(), kParamFile);
+  // The NC's parameter file as the simulated NC writes it from its parameters.
+  EXPECT_TRUE(read.Data.startsWith("%\r\n$1\r\n")) << read.Data.left(40).toStdString();
+  EXPECT_TRUE(read.Data.contains("\r\nSV005 X 150\r\n"));
+  EXPECT_TRUE(read.Data.endsWith("%"));
 
   // The same file as coreifctl reads it from the NC.
   const fs::path out = folders_.work() / "allprm.txt";

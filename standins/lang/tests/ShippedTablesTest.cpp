@@ -93,6 +93,9 @@ const FormatCase kFormatCases[] = {
     {17634, {"%s"}},              // node attributes: the program
     {17864, {"%s", "%s", "%s", "%s"}},  // the four sample texts
     {17869, {"%d"}},              // the import set's number
+    {20703, {"%d"}},              // data import: the channels still free
+    {20704, {"%d"}},              // the channels beyond them
+    {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
 };
 
 class EnglishTable : public ::testing::Test {

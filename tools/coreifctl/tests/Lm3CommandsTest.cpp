@@ -134,10 +134,7 @@ TEST_F(Lm3Commands, RowsOfTheVelocityLoopAndTheLostMotionKinds) {
 }
 
 TEST_F(Lm3Commands, AllPrmGivesTheBytesTheEngineReads) {
-  // An invented parameter file with a blank line, a tab and a last line
-  // without line feed.
-  const std::string file = "%\r\nN2201 1000\r\n\r\nN2203\t33\r\n#1205 0";
-  kyrtest::WriteText(dir_ / "fs" / "M01" / "PRM" / "ALL.PRM", file);
+  // The NC writes its parameter file when it is read; it ends in "%" without a line feed.
   const auto out = dir_ / "all.prm";
   int exit = -1;
   const auto lines = Run({"allprm", "--out", out.string()}, exit);
@@ -148,7 +145,10 @@ TEST_F(Lm3Commands, AllPrmGivesTheBytesTheEngineReads) {
   const auto r = kyrtest::RunProcess({KYR_ENGINETOOL_PROGRAM, "--ncwire", socket_, "run", steps.string()});
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(kyrtest::ReadText(out), kyrtest::ReadText(engine));
+  const std::string file = kyrtest::ReadText(dir_ / "fs" / "M01" / "PRM" / "ALL.PRM");
   EXPECT_EQ(kyrtest::ReadText(out), file);
+  EXPECT_EQ(file.rfind("%\r\n$1\r\n", 0), 0u);
+  EXPECT_EQ(file.back(), '%');
 }
 
 TEST_F(Lm3Commands, Lm3RunsToTheEndAndUndoes) {
