@@ -13,6 +13,11 @@
 //   devhub_reply_fuzz         the simulated NC's discovery replies
 //   shared_memory_fuzz        a control card window, a modal data cache table
 //                             with entries, batch-cancel texts
+//   giop_message_fuzz         GIOP requests of every ncModal operation and the
+//                             fixed-size messages
+//   giop_reference_fuzz       object references in CDR and as texts
+//   handover_fuzz             the main program's hand-over frames
+//   modal_items_fuzz          the modal receiver's operations with items
 //
 // Usage: fuzz_seed_writer FOLDER; writes FOLDER/<target>/<seed> and exits 1
 // with a message when a seed cannot be made.
@@ -197,6 +202,8 @@ void MachineDescriptions() {
   const fs::path folder = fs::path(KYR_SOURCE_DIR) / "resources" / "machines";
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".ini") continue;
+    // The folder also holds the demo's engine settings, which describe no machine.
+    if (entry.path().filename().string().find("ROZ") != std::string::npos) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     std::string error;
@@ -446,7 +453,7 @@ void GiopMessages() {
 // one, and the corbaloc form.
 void GiopReferences() {
   modalorb::ReferenceData ref;
-  ref.type_id = modalorb::kNcModalId;
+  ref.type_id = kNcModalId;
   ref.profile = modalorb::ProfileBody{0x0001, "127.0.0.1", 2809, {1, 0, 0, 0}};
   for (const bool nil : {false, true}) {
     modalorb::ReferenceData& r = ref;
