@@ -2,7 +2,9 @@
 #
 #   kyr_deliverable(<name> SHARED|MODULE|PROGRAM SOURCES ... [LIBS ...] [QT])
 #     A library, plug-in or program of the suite, built into the program
-#     folder (build/bin) under its own name with RPATH $ORIGIN. One marked QT
+#     folder (build/bin) under its own name with RPATH $ORIGIN. Libraries and
+#     plug-ins link with -Wl,--no-undefined (the top-level CMakeLists) and
+#     name the C library. One marked QT
 #     or linking Qt compiles against the precompiled QtCore header of
 #     kyr_qt_pch (QString, QStringList, QList, QByteArray, QMap and a few
 #     standard headers), parsed once instead of once per source: those
@@ -56,6 +58,12 @@ function(kyr_deliverable name kind)
   endif()
   if(arg_LIBS)
     target_link_libraries(${name} PUBLIC ${arg_LIBS})
+  endif()
+  if(NOT kind STREQUAL "PROGRAM")
+    # The C library is named even by a library that calls none of it
+    # directly (the toolchain links with --as-needed), as the packagers'
+    # checks expect of every shared library.
+    target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed,-lc,--pop-state")
   endif()
   kyr_uses_qt(qt "${arg_QT}" PUBLIC ${arg_LIBS})
   if(qt)
@@ -135,14 +143,19 @@ function(kyr_test name)
   else()
     target_precompile_headers(${name} REUSE_FROM kyr_test_pch)
   endif()
-  set(serial "")
+  # Each property with its value: an empty ENVIRONMENT is left out, so that
+  # RUN_SERIAL is never taken for its value.
+  set(properties LABELS "${arg_LABEL}")
+  if(KYR_TEST_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${KYR_TEST_ENVIRONMENT}")
+  endif()
   if(arg_RUN_SERIAL)
-    set(serial RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS "${arg_LABEL}" ENVIRONMENT "${KYR_TEST_ENVIRONMENT}" ${serial})
+    PROPERTIES ${properties})
 endfunction()
 
 #   kyr_fuzz(<name> SOURCES ... [LIBS ...])
@@ -163,8 +176,14 @@ endfunction()
 #     Called once after the last kyr_fuzz: writes build-fuzz/fuzz/targets.txt,
 #     every fuzz target one name a line, which scripts/fuzz.sh runs, and the
 #     target kyr_fuzz_all, which builds them and the given helpers (the seed
-#     writers) and nothing else.
+#     writers) and nothing else. It fails the configure when a target has
+#     no seeds (CheckFuzzSeeds.cmake, also the ctest check fuzz_seeds).
 function(kyr_fuzz_list)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DKYR_SOURCE_DIR=${CMAKE_SOURCE_DIR} -P
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckFuzzSeeds.cmake RESULT_VARIABLE seeds_checked)
+  if(NOT seeds_checked EQUAL 0)
+    message(FATAL_ERROR "kyr_fuzz_list: a fuzz target has no seeds (above)")
+  endif()
   get_property(targets GLOBAL PROPERTY KYR_FUZZ_TARGETS)
   list(JOIN targets "\n" lines)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/targets.txt CONTENT "${lines}\n")

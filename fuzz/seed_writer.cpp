@@ -13,11 +13,17 @@
 //   devhub_reply_fuzz         the simulated NC's discovery replies
 //   shared_memory_fuzz        a control card window, a modal data cache table
 //                             with entries, batch-cancel texts
+//   giop_message_fuzz         GIOP requests of every ncModal operation and the
+//                             fixed-size messages
+//   giop_reference_fuzz       object references in CDR and as texts
+//   handover_fuzz             the main program's hand-over frames
+//   modal_items_fuzz          the modal receiver's operations with items
 //
 // Usage: fuzz_seed_writer FOLDER; writes FOLDER/<target>/<seed> and exits 1
 // with a message when a seed cannot be made.
 
 #include "ExpParser.h"
+#include "HandOverMessage.h"
 #include "KYR2VIEWStgDataFile.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
@@ -35,6 +41,9 @@
 #include "ncsim/discovery.h"
 #include "ncsim/model.h"
 #include "ncsim/tcp_front.h"
+#include "modalorb/giop.h"
+#include "modalorb/ncmodal.h"
+#include "modalorb/reference.h"
 #include "ncvalue/nc_value.h"
 #include "xnctcp/xnctcp.h"
 
@@ -47,6 +56,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -192,6 +202,8 @@ void MachineDescriptions() {
   const fs::path folder = fs::path(KYR_SOURCE_DIR) / "resources" / "machines";
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".ini") continue;
+    // The folder also holds the demo's engine settings, which describe no machine.
+    if (entry.path().filename().string().find("ROZ") != std::string::npos) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     std::string error;
@@ -362,6 +374,140 @@ void SharedMemory() {
   Write("shared_memory_fuzz", "cancel-text", '\2' + kvo::EncodeCancelText({0x1F, 0x1F, 0x300, 0}));
 }
 
+// GIOP 1.0 requests of every ncModal operation as the suite's stub writes
+// them (object key: slot 1, little endian), the fixed-size messages, and a
+// request in big-endian order.
+std::string GiopRequest(const std::string& operation, const std::function<void(modalorb::CdrStream&, Environment&)>& in,
+                        bool big_endian = false) {
+  modalorb::CdrStream s(4096);
+  Environment env;
+  modalorb::WriteHeader(s, modalorb::kRequest, env);
+  s.WriteULong(0, env);  // no service contexts
+  s.WriteULong(7, env);  // request id
+  s.WriteBoolean(operation != "pcShutdown", env);
+  const std::uint8_t key[] = {1, 0, 0, 0};
+  s.WriteOctetSeq(key, env);
+  s.WriteString(operation, env);
+  s.WriteOctetSeq({}, env);  // no principal
+  in(s, env);
+  std::string bytes(reinterpret_cast<const char*>(s.Data()), s.Offset());
+  const auto body = static_cast<std::uint32_t>(bytes.size() - modalorb::kHeaderSize);
+  for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(body >> (8 * i));
+  if (big_endian) {
+    // The header's order flag and its size; the body's words are swapped
+    // where they stand on their own (enough for a reader's first steps).
+    bytes[6] = 0;
+    for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(body >> (8 * (3 - i)));
+  }
+  return bytes;
+}
+
+void GiopMessages() {
+  const std::vector<std::uint8_t> block = {1, 2, 3, 4, 5, 6, 7, 8};
+  const ModalRegistItemSeq items = {{0x10001, 1, 0, 4, 0, 0}, {0x10002, 2, 4, 4, 1, 1}};
+  const ModalBulkItemSeq bulk = {{0x10001, 0}, {0x10002, 1}};
+  const ModalBulkItem2Seq bulk2 = {{0x10001, 1, 1, 0, 4, 4}};
+  const LongSeq entries = {1, 2};
+  using S = modalorb::CdrStream;
+  using E = Environment;
+  const struct {
+    const char* name;
+    std::function<void(S&, E&)> in;
+  } kOperations[] = {
+      {"modalFirstRegist", [&](S& s, E& e) {
+         s.WriteString("NC1", e), s.WriteLong(2, e), s.WriteLong(8, e), s.WriteShort(100, e);
+         modalorb::Write(s, items, e), s.WriteOctetSeq(block, e);
+       }},
+      {"modalFirstRegist1", [&](S& s, E& e) {
+         s.WriteLong(1, e), s.WriteLong(2, e), s.WriteLong(8, e), s.WriteShort(100, e);
+         modalorb::Write(s, items, e), s.WriteOctetSeq(block, e);
+       }},
+      {"modalGetConfig", [&](S& s, E& e) { s.WriteLong(2, e), s.WriteLong(0, e), s.WriteShort(100, e); }},
+      {"modalNormalRegist", [&](S& s, E& e) { s.WriteString("NC1", e), modalorb::Write(s, items, e), s.WriteOctetSeq(block, e); }},
+      {"modalNormalRegist1", [&](S& s, E& e) { s.WriteLong(1, e), modalorb::Write(s, items, e), s.WriteOctetSeq(block, e); }},
+      {"modalBulkSend", [&](S& s, E& e) {
+         s.WriteString("NC1", e), s.WriteString("", e), modalorb::Write(s, bulk, e), s.WriteOctetSeq(block, e);
+       }},
+      {"modalBulkSend1", [&](S& s, E& e) {
+         s.WriteLong(1, e), s.WriteString("", e), modalorb::Write(s, bulk, e), s.WriteOctetSeq(block, e);
+       }},
+      {"modalBulkSend2", [&](S& s, E& e) {
+         s.WriteLong(1, e), s.WriteString("", e), modalorb::Write(s, bulk2, e), s.WriteOctetSeq(block, e);
+       }},
+      {"modalAreaFree", [&](S& s, E& e) { s.WriteString("NC1", e), modalorb::Write(s, entries, e); }},
+      {"modalAreaFree1", [&](S& s, E& e) { s.WriteLong(1, e), modalorb::Write(s, entries, e); }},
+      {"pcShutdown", [&](S& s, E& e) { s.WriteLong(0, e); }},
+  };
+  for (const auto& op : kOperations) Write("giop_message_fuzz", op.name, GiopRequest(op.name, op.in));
+  Write("giop_message_fuzz", "unknown-operation", GiopRequest("noSuchOperation", [](S&, E&) {}));
+  Write("giop_message_fuzz", "big-endian", GiopRequest("modalGetConfig", kOperations[2].in, true));
+  // A locate request for slot 1, a cancel and a close.
+  std::string locate = std::string("GIOP\x01\x00\x01\x03", 8) + std::string("\x0c\0\0\0", 4) +
+                       std::string("\x07\0\0\0\x04\0\0\0\x01\0\0\0", 12);
+  Write("giop_message_fuzz", "locate", locate);
+  Write("giop_message_fuzz", "cancel", std::string("GIOP\x01\x00\x01\x02\x04\0\0\0\x07\0\0\0", 16));
+  Write("giop_message_fuzz", "close", std::string("GIOP\x01\x00\x01\x05\0\0\0\0", 12));
+}
+
+// References as the broker writes them: CDR and their "IOR:" text, a nil
+// one, and the corbaloc form.
+void GiopReferences() {
+  modalorb::ReferenceData ref;
+  ref.type_id = kNcModalId;
+  ref.profile = modalorb::ProfileBody{0x0001, "127.0.0.1", 2809, {1, 0, 0, 0}};
+  for (const bool nil : {false, true}) {
+    modalorb::ReferenceData& r = ref;
+    if (nil) r.profile.reset();
+    modalorb::CdrStream s(512);
+    Environment env;
+    modalorb::WriteReference(s, r, env);
+    Write("giop_reference_fuzz", nil ? "nil.cdr" : "ncmodal.cdr", std::string(reinterpret_cast<const char*>(s.Data()), s.Offset()));
+    if (!nil) Write("giop_reference_fuzz", "ncmodal.ior", modalorb::object_to_string(r, env));
+  }
+  Write("giop_reference_fuzz", "corbaloc", "corbaloc:iiop:1.0@127.0.0.1:2809/%01%00%00%00");
+  Write("giop_reference_fuzz", "corbaloc-name", "corbaloc:iiop:1.0@localhost:43817/NameService");
+}
+
+// The hand-over stream of a second start: frames of paths (the first byte
+// is the fuzzer's piece size), an empty path, one of the largest size, and
+// a cut frame.
+void HandOverFrames() {
+  auto frames = [](std::uint8_t piece, const std::vector<std::u16string>& paths) {
+    std::string bytes(1, static_cast<char>(piece));
+    for (const auto& path : paths) {
+      const auto frame = handover::EncodeFrame(path);
+      bytes.append(frame.begin(), frame.end());
+    }
+    return bytes;
+  };
+  Write("handover_fuzz", "one-path", frames(63, {u"/home/user/Kyrolith/a.kyr"}));
+  Write("handover_fuzz", "two-paths-in-pieces", frames(2, {u"/data/Zelle \u00e4.kyr", u"/data/b.kyr"}));
+  Write("handover_fuzz", "empty", frames(0, {u""}));
+  Write("handover_fuzz", "longest", frames(63, {std::u16string(handover::kMaxUnits, u'a')}));
+  std::string cut = frames(5, {u"/data/c.kyr"});
+  Write("handover_fuzz", "cut", cut.substr(0, cut.size() - 3));
+}
+
+// The modal receiver's operations: op, item count and area size bytes,
+// then the items and the data block, as the fuzz target reads them.
+void ModalItems() {
+  auto bytes_of = [](const auto& value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); };
+  const std::string block = "\x01\x02\x03\x04\x05\x06\x07\x08";
+  std::string regist = std::string("\x00\x02\x04", 3);
+  regist += bytes_of(ModalRegistItem{0x10001, 1, 0, 4, 0, 0}) + bytes_of(ModalRegistItem{0x10002, 2, 4, 4, 1, 1}) + block;
+  Write("modal_items_fuzz", "first-regist", regist);
+  regist[0] = 1;
+  Write("modal_items_fuzz", "normal-regist", regist);
+  Write("modal_items_fuzz", "bulk", std::string("\x02\x02\x04", 3) + bytes_of(ModalBulkItem{0x10001, 0}) +
+                                        bytes_of(ModalBulkItem{0x10002, 1}) + block);
+  Write("modal_items_fuzz", "bulk2", std::string("\x03\x01\x04", 3) + bytes_of(ModalBulkItem2{0x10001, 1, 1, 0, 4, 4}) + block);
+  std::int32_t one = 1, config = 3;
+  Write("modal_items_fuzz", "free-and-configure", std::string("\x04\x01\x00", 3) + bytes_of(one) + bytes_of(config));
+  // An item that points past the data part.
+  Write("modal_items_fuzz", "past-the-part",
+        std::string("\x00\x01\x00", 3) + bytes_of(ModalRegistItem{0x10001, 1, 0x7FFFFFF0, 64, 0, 0}) + block);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -377,6 +523,10 @@ int main(int argc, char** argv) {
   TcpReplies();
   DiscoveryReplies();
   SharedMemory();
+  GiopMessages();
+  GiopReferences();
+  HandOverFrames();
+  ModalItems();
   std::error_code ec;
   fs::remove_all(WorkFolder(), ec);
   std::printf("fuzz_seed_writer: %d seeds in %s\n", g_written, g_out.c_str());

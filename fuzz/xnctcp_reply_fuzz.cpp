@@ -127,7 +127,8 @@ struct SequenceRelay {
     if (r->next >= r->replies.size()) return 1;
     const auto& reply = r->replies[r->next++];
     std::memset(receive, 0, static_cast<std::size_t>(capacity));
-    std::memcpy(receive + 6, reply.data(), std::min<std::size_t>(reply.size(), capacity - 6));
+    // An empty reply has no bytes (and maybe no buffer) to copy.
+    if (!reply.empty()) std::memcpy(receive + 6, reply.data(), std::min<std::size_t>(reply.size(), capacity - 6));
     *received = capacity;
     return 0;
   }

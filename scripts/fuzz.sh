@@ -108,7 +108,8 @@ for t in $targets; do
       options+=(-max_len=8388608)
       ;;
   esac
-  if [[ ${#seeds[@]} -eq 0 ]] || [[ -z $(find "${seeds[@]}" -type f -print -quit) ]]; then
+  # -L: a target's corpus folder may be a link to another's (storage_write_fuzz).
+  if [[ ${#seeds[@]} -eq 0 ]] || [[ -z $(find -L "${seeds[@]}" -type f -print -quit) ]]; then
     fail "$t has no seeds (fuzz/corpus/$t/ or build-fuzz/seeds/$t/); libFuzzer would stop at once" "not run (no seeds)"
     continue
   fi

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -209,7 +210,8 @@ void CollectReplies(int listener, int* connections) {
   }
 }
 
-int ListenForReplies(std::uint16_t port) {
+// The listening socket, or -1; *taken tells that the port is in use.
+int ListenForReplies(std::uint16_t port, bool* taken) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     DV_LOG("dvLcCreateListenSock:socket Error\n");
@@ -219,6 +221,7 @@ int ListenForReplies(std::uint16_t port) {
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
   const sockaddr_in any = Endpoint(INADDR_ANY, port);
   if (bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof(any)) != 0) {
+    *taken = errno == EADDRINUSE;
     DV_LOG("dvLcCreateListenSock:bind Error\n");
     close(fd);
     return -1;
@@ -231,8 +234,9 @@ int ListenForReplies(std::uint16_t port) {
   return fd;
 }
 
-// Network discovery; the count of controllers found.
-int Discover(const std::optional<std::uint32_t>& address) {
+// Network discovery; the count of controllers found, and *taken when the
+// reply port could not be had.
+int Discover(const std::optional<std::uint32_t>& address, bool* taken) {
   g_cursor.count = 0;
   g_cursor.position = 0;
   const DiscoveryPorts ports = ReadDiscoveryPorts();
@@ -248,7 +252,7 @@ int Discover(const std::optional<std::uint32_t>& address) {
   if (!SendCommand(kQueryIpDelay, address, broadcast, ports.query)) return 0;
   // Replies are taken only here, while this discovery runs: the listening
   // socket lives for the passes and no longer.
-  Socket listener(ListenForReplies(ports.reply));
+  Socket listener(ListenForReplies(ports.reply, taken));
   if (!listener.ok()) return 0;
   int connections = 0;
   for (int pass = 0; pass < kPasses && !Saturated(connections); ++pass) {
@@ -332,9 +336,11 @@ extern "C" void* dvGetControllerInfo(char* buffer, std::int32_t length, const ch
     return &g_cursor;
   }
   SetError(error, kDvOk);
-  const int found = Discover(address != nullptr ? IPv4Value(address) : ReadDiscoveryAddress());
+  bool taken = false;
+  const int found = Discover(address != nullptr ? IPv4Value(address) : ReadDiscoveryAddress(), &taken);
   if (found == 0) {
     DV_LOG("dvLcGetTCPControllerInfo:lUseMacNums %d\n", 0);
+    if (taken) SetError(error, kDvErrReplyPortTaken);
     return nullptr;
   }
   g_cursor.position = 0;

@@ -334,6 +334,30 @@ TEST_F(SimulatedNc, NcToolDiscover) {
   EXPECT_EQ(none.output, "no controller answered at 127.0.0.1\n");
 }
 
+// Another discovery holds the reply port: the call says so instead of
+// listing nobody, and nctool names the port.
+TEST_F(SimulatedNc, AHeldReplyPortIsReportedAsTaken) {
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = htons(reply_port_);
+  const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&at), sizeof(at)), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+  char record[256] = {};
+  std::int32_t error = -1;
+  EXPECT_EQ(dvGetControllerInfo(record, sizeof(record), "127.0.0.1", &error), nullptr);
+  EXPECT_EQ(error, kDvErrReplyPortTaken);
+  const auto taken = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "discover", "127.0.0.1"});
+  EXPECT_EQ(taken.exit_code, 1);
+  EXPECT_NE(taken.output.find("reply port " + std::to_string(reply_port_) + " is taken"), std::string::npos)
+      << taken.output;
+  EXPECT_EQ(taken.output.find("no controller answered"), std::string::npos) << taken.output;
+  close(holder);
+  EXPECT_EQ(DiscoverLoopback(&error).size(), 1u) << "the port free again, the NC answers";
+  EXPECT_EQ(error, 0);
+}
+
 // The same discovery in a network namespace of its own, where only lo is up.
 TEST(DiscoveryIsolated, PassesWithOnlyLoopback) {
   if (std::getenv("KYR_DEVHUB_IN_NETNS") != nullptr) GTEST_SKIP() << "already inside the namespace";

@@ -17,10 +17,12 @@ class NcsSettings : public plugintest::ControlFixture {
     file_ = atpnOpenFile(device_, "NCDataSampling", nullptr, &error);
     ASSERT_NE(file_, 0u) << error;
   }
+  // The device closes too, so that the next test of the process opens it anew.
   void TearDown() override {
     if (file_ != 0) {
       EXPECT_EQ(atpnCloseFile(file_), 0);
     }
+    ControlFixture::TearDown();
   }
 
   std::int32_t Word(const char* word, const char* input) {

@@ -21,6 +21,7 @@ constexpr CodePair kAtsifCodes[] = {
 constexpr CodePair kDevCodes[] = {
     {0, 0},  {1, 6},   {2, 9},   {3, 22},  {4, 5},   {5, 2},   {6, 21},  {8, 23},
     {9, 20}, {10, 15}, {11, 31}, {16, 4},  {24, 33}, {26, 76}, {28, 84}, {29, 85},
+    {30, 90},
 };
 
 template <std::size_t N>

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +35,7 @@
 #include "MainAppFixtures.h"
 #include "MainFrame.h"
 #include "ProjectCommands.h"
+#include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 
 LANGTEST_QT_APPLICATION();
@@ -72,6 +74,8 @@ class RoadUser : public QObject {
   std::optional<ListedController> listed;
   bool connectClicked = false;
   bool fileAnswered = false;
+  // Cancel the connection dialog once a message box was seen in it.
+  bool cancelAfterMessage = false;
   QStringList messages;
   QImage commDialogPicture;
 
@@ -80,6 +84,11 @@ class RoadUser : public QObject {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* comm = dynamic_cast<CKYR2ViewLogicCommDlg*>(modal)) {
       if (connectClicked) return;  // the dialog ends at its next tick
+      if (cancelAfterMessage && !messages.isEmpty()) {
+        static_cast<QPushButton*>(comm->GetDlgItem(IDCANCEL))->click();
+        connectClicked = true;
+        return;
+      }
       auto* list = static_cast<QTreeWidget*>(comm->GetDlgItem(CKYR2ViewLogicCommDlg::kIdList));
       if (!list) return;
       for (int row = 0; row < list->topLevelItemCount(); ++row) {
@@ -257,6 +266,34 @@ TEST_F(ConnectionRoad, NewProjectFromTheListedControllerShowsItsSystemsAndAxes) 
   if (!user.commDialogPicture.isNull()) {
     user.commDialogPicture.save(QString::fromStdString(folders_.Screenshot("connection_road_list").string()));
   }
+}
+
+// Another discovery holds the reply port: the connection dialog's list
+// says the port is taken instead of showing an empty list.
+TEST_F(ConnectionRoad, AHeldReplyPortIsShownAsTaken) {
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = htons(static_cast<std::uint16_t>(std::atoi(std::getenv("KYR_DISCOVERY_REPLY_PORT"))));
+  const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&at), sizeof(at)), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+  CKYR2ViewLogicControlMng& controller = CKYR2ViewLogicControlMng::GetInstance();
+  CMainFrame::Context context;
+  context.dataMng = controller.GetDataMng();
+  context.core = controller.GetCoreIF();
+  context.controller = &controller;
+  context.app = &app_;
+  frame_ = std::make_unique<CMainFrame>(context);
+  ASSERT_TRUE(frame_->OnCreate());
+  RoadUser user(QString::fromStdString((folders_.work() / "none.kyr").string()));
+  user.cancelAfterMessage = true;
+  EXPECT_NE(frame_->ProjectCommands().OnNewProject(), 1);
+  close(holder);
+  EXPECT_FALSE(user.listed.has_value());
+  EXPECT_TRUE(user.messages.contains(QString::fromStdString(lang::LoadString(62102))))
+      << user.messages.join(u'\n').toStdString();
+  EXPECT_FALSE(fs::exists(folders_.work() / "none.kyr"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "CoreTestSupport.h"
+#include "kvo/kvocfg.h"
 
 namespace coreiftest {
 namespace {
@@ -26,6 +27,7 @@ class OnTheSimulatedNc : public testing::Test {
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreif").c_str(), 1);
     setenv("KYR_NCWIRE", socket.c_str(), 1);
+    kvocfgReload();  // the NC configuration is read once per process: this test's socket
     setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.1", 1);
     const std::string reply_port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
     setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);

@@ -14,7 +14,7 @@ namespace {
 QString English(std::uint32_t number) { return QString::fromStdString(lang::LoadString(number)); }
 
 TEST(ErrorMessages, TheTable) {
-  EXPECT_EQ(std::size(coreif::kErrorRows), 82u);
+  EXPECT_EQ(std::size(coreif::kErrorRows), 83u);  // with 88-90, the suite's own
   std::set<std::uint32_t> codes;
   for (const coreif::ErrorRow& row : coreif::kErrorRows) {
     EXPECT_TRUE(codes.insert(row.code).second) << row.code;

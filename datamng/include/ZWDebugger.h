@@ -6,8 +6,9 @@
 // One CZWDebugger exists per process. The shell makes the first
 // InitInstance call with the log mode and the log path of the configuration
 // file; every later caller passes 0 and the empty text and gets the same
-// object. Only mode 2 opens a file: "KYR<yyyymmddhhmmss>.log" in the folder
-// of the log path. Lines are UTF-8 (the narrow text of this system), written
+// object. A call with another log path moves the log: the file in use is
+// closed and the mode and path are taken anew. Only mode 2 opens a file:
+// "KYR<yyyymmddhhmmss>.log" in the folder of the log path. Lines are UTF-8 (the narrow text of this system), written
 // straight to the file; writers of all threads are serialised, and a line
 // has no length limit.
 
@@ -41,7 +42,8 @@ class CZWTime {
 class CZWDebugger {
  public:
   // The instance; the first call (and the first after ExitInstance) takes
-  // the mode and the path and writes "Debugger is created.".
+  // the mode and the path and writes "Debugger is created.", and so does a
+  // call with a path other than the one in use (the empty text keeps it).
   static CZWDebugger* InitInstance(int mode, const QString& logPath);
   // Writes "Debugger is destroyed." and forgets the instance; the object
   // and its file stay until the process ends.

@@ -75,10 +75,19 @@ CZWDebugger::~CZWDebugger() {
 
 CZWDebugger* CZWDebugger::InitInstance(int mode, const QString& logPath) {
   std::lock_guard<std::mutex> guard(InstanceLock());
-  if (s_pInstance != nullptr) return s_pInstance;
   static CZWDebugger debugger;
+  const bool fresh = s_pInstance == nullptr;
+  // A later caller with the empty text shares the log as it stands; a
+  // configured path other than the one in use moves the log there, so that
+  // lines never go on into a file the configuration no longer names.
+  if (!fresh && (logPath.isEmpty() || logPath == debugger.m_strLogPath)) return s_pInstance;
   {
     std::lock_guard<std::mutex> lock(debugger.m_lock);
+    if (debugger.m_strLogPath != logPath && debugger.m_fd >= 0) {
+      ::close(debugger.m_fd);
+      debugger.m_fd = -1;
+      debugger.m_bFileOpened = false;
+    }
     debugger.m_nMode = mode;
     debugger.m_strLogPath = logPath;
     debugger.Init(QString());

@@ -1,6 +1,6 @@
-// The application log. The process-wide instance is made once per process;
-// ctest runs each test case in a process of its own, and the cases that need
-// a fresh writer use a subclass instead of the instance.
+// The application log. The process-wide instance is made once per process
+// and moves when a caller names another path; the cases that need a fresh
+// writer use a subclass instead of the instance.
 
 #include "ZWDebugger.h"
 
@@ -54,27 +54,36 @@ QString LogPathIn(const fs::path& folder) { return QString::fromStdString((folde
 
 using ApplicationLog = FixedClockTest;
 
-TEST_F(ApplicationLog, InstanceCreatesTheTimedFileAndKeepsItsFirstArguments) {
-  // The file stays open until the process ends, so it lies where the other
-  // tests of the process look for the log.
+TEST_F(ApplicationLog, InstanceCreatesTheTimedFileAndFollowsTheConfiguredPath) {
   CZWDebugger* log = CZWDebugger::InitInstance(2, LogPathIn(projecttest::ProcessLogFolder()));
   ASSERT_NE(log, nullptr);
   const fs::path file = projecttest::ProcessLogFolder() / "KYR20240305060708.log";
-  EXPECT_EQ(kyrtest::ReadText(file), "2024-03-05 06:07:08  Debugger is created. \r\n");
-
-  kyrtest::TempDir other;
-  EXPECT_EQ(CZWDebugger::InitInstance(0, LogPathIn(other.path())), log) << "later arguments are ignored";
-  EXPECT_TRUE(FilesIn(other.path()).empty());
+  EXPECT_EQ(CZWDebugger::InitInstance(0, QString()), log) << "the empty text shares the log";
   log->Write(QStringLiteral("after"));
-
   CZWDebugger::ExitInstance();
-  EXPECT_EQ(CZWDebugger::InitInstance(2, LogPathIn(other.path())), log) << "the object is reused";
-  EXPECT_TRUE(FilesIn(other.path()).empty()) << "no second file while the first is open";
+  EXPECT_EQ(CZWDebugger::InitInstance(2, LogPathIn(projecttest::ProcessLogFolder())), log)
+      << "the object is reused";
   EXPECT_EQ(kyrtest::ReadText(file),
             "2024-03-05 06:07:08  Debugger is created. \r\n"
             "2024-03-05 06:07:08  after \r\n"
             "2024-03-05 06:07:08  Debugger is destroyed. \r\n"
             "2024-03-05 06:07:08  Debugger is created. \r\n");
+
+  // Another configured path moves the log there, with or without ExitInstance.
+  kyrtest::TempDir other;
+  EXPECT_EQ(CZWDebugger::InitInstance(2, LogPathIn(other.path())), log);
+  log->Write(QStringLiteral("moved"));
+  EXPECT_EQ(kyrtest::ReadText(other / "KYR20240305060708.log"),
+            "2024-03-05 06:07:08  Debugger is created. \r\n"
+            "2024-03-05 06:07:08  moved \r\n");
+  EXPECT_EQ(kyrtest::ReadText(file).find("moved"), std::string::npos) << "the first file gets no more lines";
+  CZWDebugger::InitInstance(0, LogPathIn(other.path() / "off"));
+  EXPECT_FALSE(log->IsLogging()) << "mode 0 of a new path ends the writing";
+
+  // Back to the process's folder, so that the other tests of a whole run
+  // find their lines there.
+  CZWDebugger::InitInstance(2, LogPathIn(projecttest::ProcessLogFolder()));
+  EXPECT_TRUE(log->IsLogging());
 }
 
 struct OpenCase {

@@ -161,6 +161,14 @@ void Show(std::map<ItemKey, ItemValue>& items, int k, int signal_byte, const std
   put(kZk5Axis, axis, 0);
 }
 
+void Unshow(std::map<ItemKey, ItemValue>& items, int k) {
+  if (k < 0 || k >= kChannels) return;
+  for (const std::int32_t base : {kZk5Kind, kZk5Text, kZk5Axis}) {
+    const auto it = items.find(ItemKey{kSection, base + k, 0, 0});
+    if (it != items.end()) it->second.text.clear(), it->second.integer = 0;
+  }
+}
+
 std::string Zk5Texts(const std::map<ItemKey, ItemValue>& items, int k) {
   std::string all;
   for (const std::int32_t base : {kZk5Kind, kZk5Text, kZk5Axis}) {

@@ -250,7 +250,13 @@ void Motion::ShowChannel(std::map<ItemKey, ItemValue>& items, int k, std::uint32
     if (signal == 0 && group != kGroupBytes.end()) byte = group->second;
     else if ((word & 0xFFFF0000u) == kServoBase && own != kSignalBytes.end()) byte = own->second;
   }
-  if (!byte || serial < 1 || static_cast<std::size_t>(serial) > part_axes_) return;
+  if (!byte || serial < 1 || static_cast<std::size_t>(serial) > part_axes_) {
+    // A word the NC cannot show (a machine-end position, say) leaves no rows
+    // of an earlier run behind, which a later set-up would take as its own
+    // description.
+    channels::Unshow(items, k);
+    return;
+  }
   const auto [system, number] = SystemAxisOf(static_cast<std::size_t>(serial - 1));
   const std::string& name = axis_names_.systems[static_cast<std::size_t>(system - 1)][static_cast<std::size_t>(number - 1)];
   channels::Show(items, k, *byte, "$" + std::to_string(system) + "-" + name);

@@ -202,3 +202,53 @@ TEST_F(ChannelSetup, AZk5NcShowsTheChannelsARunSetUpByAddressWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word the NC cannot show (the machine-end position) after a run whose
+// channels it showed: the rows of the earlier run are gone, so neither of
+// two machine-end runs in a row takes them as a description and each
+// samples the machine-end positions.
+TEST_F(ChannelSetup, MachineEndRunsAfterAShownRunSampleTheMachineEnd) {
+  Set(12, 0), Set(13, 1), Set(20, 0);
+  Set(105, smp::kImmediate), Set(22, smp::kImmediate);
+  ncsim::AxisSignals x, y;
+  auto run = [&](const std::vector<std::uint32_t>& words) {
+    Set(14, static_cast<std::int64_t>(words.size()));
+    for (std::size_t k = 0; k < words.size(); ++k) Set(18, words[k], static_cast<int>(k));
+    Set(12, 1);
+    for (int t = 0; t < 50; ++t) {
+      model_.WithMotion([](ncsim::Motion& m) {
+        m.axis(0).SetPositionCommand(m.axis(0).target() + 2.0 / 540);
+        m.axis(1).SetPositionCommand(m.axis(1).target() - 1.0 / 540);
+      });
+      model_.Advance(1);
+      model_.WithMotion([&](ncsim::Motion& m) { x = m.axis(0).signals(), y = m.axis(1).signals(); });
+    }
+    Set(12, 9);
+    model_.Advance(1);
+    const auto raw = kyrtest::ReadText(dir_.path() / "fs/M01/LOG/NCSAMP.BIN");
+    std::vector<std::int64_t> last(words.size());
+    EXPECT_GE(raw.size(), 1250u + last.size() * 8);
+    if (raw.size() >= 1250u + last.size() * 8)
+      std::memcpy(last.data(), raw.data() + raw.size() - last.size() * 8, last.size() * 8);
+    Set(12, 0);
+    model_.Advance(1);
+    return last;
+  };
+  const auto shown = run({0x1000101, 0x1000301});  // X's position command and feedback
+  EXPECT_EQ(shown[0], smp::NcUnits(smp::kPositionCommand, x));
+  EXPECT_EQ(shown[1], smp::NcUnits(smp::kPositionFeedback, x));
+  EXPECT_EQ(ReadText(ch::kZk5Kind), "IDX");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const auto machine = run({0x1000401, 0x1000402});  // X's and Y's machine-end positions
+    EXPECT_EQ(machine[0], smp::NcUnits(smp::kMachinePosition, x));
+    EXPECT_EQ(machine[1], smp::NcUnits(smp::kMachinePosition, y));
+    EXPECT_NE(machine[0], machine[1]);
+    EXPECT_NE(machine[0], smp::NcUnits(smp::kTorqueCommand, x));
+    EXPECT_EQ(ReadText(ch::kZk5Kind), "") << "nothing shown of a machine-end word";
+  }
+}
+
+}  // namespace

@@ -22,7 +22,11 @@ QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(i
 class Dialog : public CKYR2SaveSelectedNodeDlg {
  public:
   QStringList shown;
-  void ShowErrMsg(const QString& text) override { shown.push_back(text); }
+  QList<unsigned int> numbers;
+  void ShowErrMsg(unsigned int stringId, const QString& text) override {
+    numbers.push_back(stringId);
+    shown.push_back(text);
+  }
   bool BrowseFolder(QString&) override { return false; }
 };
 
@@ -121,17 +125,18 @@ TEST(SaveSelectedNodes, RefusalsInTheirOrder) {
   struct Case {
     QString folder;
     QString name;
-    QString message;
+    unsigned int number;  // the refusal's string, with its %s as
+    QString argument;
   };
   const QString longName(300, u'n');
   const Case cases[] = {
       // An open project's name is refused before everything else, even a bad folder.
-      {QStringLiteral("/no/such/folder"), QStringLiteral("Open"), format(20677, QStringLiteral("Open"))},
-      {folder.path(), QStringLiteral("a:b"), format(20679, QStringLiteral("a:b"))},
-      {folder.path(), QStringLiteral("   "), format(20679, QStringLiteral("   "))},
-      {QStringLiteral("/no/such/folder"), QStringLiteral("New"), format(20678, QStringLiteral("/no/such/folder/New.kyr"))},
-      {folder.path(), longName, format(20680, folder.path() + "/" + longName + ".kyr")},
-      {folder.path(), QStringLiteral("Old"), format(20593, QStringLiteral("Old"))},
+      {QStringLiteral("/no/such/folder"), QStringLiteral("Open"), 20677, QStringLiteral("Open")},
+      {folder.path(), QStringLiteral("a:b"), 20679, QStringLiteral("a:b")},
+      {folder.path(), QStringLiteral("   "), 20679, QStringLiteral("   ")},
+      {QStringLiteral("/no/such/folder"), QStringLiteral("New"), 20678, QStringLiteral("/no/such/folder/New.kyr")},
+      {folder.path(), longName, 20680, folder.path() + "/" + longName + ".kyr"},
+      {folder.path(), QStringLiteral("Old"), 20593, QStringLiteral("Old")},
   };
   for (const Case& c : cases) {
     Dialog dialog;
@@ -141,7 +146,8 @@ TEST(SaveSelectedNodes, RefusalsInTheirOrder) {
     static_cast<QLineEdit*>(dialog.GetDlgItem(Dialog::kNameEdit))->setText(c.name);
     dialog.OnBtnClickedSave();
     ASSERT_EQ(dialog.shown.size(), 1) << c.name.toStdString();
-    EXPECT_EQ(dialog.shown.front(), c.message);
+    EXPECT_EQ(dialog.shown.front(), format(c.number, c.argument));
+    EXPECT_EQ(dialog.numbers.front(), c.number) << "the message carries its string number";
     EXPECT_NE(dialog.result(), IDOK);
   }
 }

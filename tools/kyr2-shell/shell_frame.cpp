@@ -35,7 +35,7 @@ std::string Utf8(const QString& text) { return cli::EscapedText(text.toUtf8().to
 // The save-as dialog with its refusals printed instead of shown.
 class ShellSaveAsDlg : public CKYR2SaveSelectedNodeDlg {
  protected:
-  void ShowErrMsg(const QString& text) override { PrintMessage(text); }
+  void ShowErrMsg(unsigned int stringId, const QString& text) override { PrintMessage(NumberedText(stringId, text)); }
   bool BrowseFolder(QString&) override { return false; }
 };
 

@@ -1,6 +1,7 @@
 #include "discover.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "DevMgr/devhub32.h"
@@ -31,6 +32,10 @@ int Discover(const cli::CommandLine& line, const std::optional<std::string>& add
   char record[256] = {};
   std::int32_t error = 0;
   void* list = dvGetControllerInfo(record, sizeof(record), broadcast ? nullptr : target.c_str(), &error);
+  if (list == nullptr && error == kDvErrReplyPortTaken) {
+    return line.Failure("the discovery reply port " + std::to_string(devhub::ReadDiscoveryPorts().reply) +
+                        " is taken by another program (another discovery may be running): no controller can answer");
+  }
   if (list == nullptr) {
     std::printf("no controller answered%s\n", broadcast ? "" : (" at " + target).c_str());
     return cli::kExitOk;

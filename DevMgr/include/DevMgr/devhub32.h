@@ -39,6 +39,9 @@ inline constexpr std::int32_t kDvCommOther = 25;
 inline constexpr std::int32_t kDvErrNotRoute = 27;
 inline constexpr std::int32_t kDvErrLoadRefused = 28;
 inline constexpr std::int32_t kDvErrLoadFailed = 29;
+// Discovery could not listen for replies: another program (a discovery
+// running elsewhere) holds the reply port, so no controller can answer.
+inline constexpr std::int32_t kDvErrReplyPortTaken = 30;
 
 // Communication kinds of a device name.
 inline constexpr std::int32_t kDvCommBus = 0;

@@ -25,6 +25,9 @@ inline constexpr std::int32_t ATS_ERR_MEMORY = 85;
 // compensation switch (NC interface 54).
 inline constexpr std::int32_t ATS_ERR_NO_NC_SAMPLING = 88;
 inline constexpr std::int32_t ATS_ERR_NO_MACHINE_COMP_SWITCH = 89;
+// Controller discovery could not listen on its reply port (another program
+// holds it), so no controller could answer.
+inline constexpr std::int32_t ATS_ERR_REPLY_PORT_TAKEN = 90;
 
 extern "C" {
 

@@ -69,6 +69,9 @@ std::optional<Described> Of(const std::map<ItemKey, ItemValue>& items, int k, co
 // two hexadecimal digits, the axis text.
 void Show(std::map<ItemKey, ItemValue>& items, int k, int signal_byte, const std::string& axis);
 
+// Empties the rows Show writes of channel k.
+void Unshow(std::map<ItemKey, ItemValue>& items, int k);
+
 // Channel k's ZK5 kind, code and axis texts in one text, to tell whether a
 // description is still the one the NC showed.
 std::string Zk5Texts(const std::map<ItemKey, ItemValue>& items, int k);

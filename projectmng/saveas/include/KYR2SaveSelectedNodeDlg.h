@@ -59,8 +59,9 @@ class CKYR2SaveSelectedNodeDlg : public CBaseDialog {
   QTreeWidget* Tree() const { return m_tree; }
 
  protected:
-  // A warning box with the text; the tests see it here.
-  virtual void ShowErrMsg(const QString& text);
+  // A warning box with the text of string stringId; the tests and the
+  // shell see it here with its number.
+  virtual void ShowErrMsg(unsigned int stringId, const QString& text);
   // The folder picker; the tests answer it here.
   virtual bool BrowseFolder(QString& folder);
 

@@ -219,14 +219,14 @@ void CKYR2SaveSelectedNodeDlg::OnBtnBrowseClicked() {
 
 bool CKYR2SaveSelectedNodeDlg::BrowseFolder(QString& folder) { return BrowseDlg::ShowBrowseDlg(this, folder, 0); }
 
-void CKYR2SaveSelectedNodeDlg::ShowErrMsg(const QString& text) {
+void CKYR2SaveSelectedNodeDlg::ShowErrMsg(unsigned int, const QString& text) {
   QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 void CKYR2SaveSelectedNodeDlg::Refuse(unsigned int stringId, const QString& argument, QLineEdit* focus) {
-  ShowErrMsg(WithArgument(stringId, argument));
+  ShowErrMsg(stringId, WithArgument(stringId, argument));
   focus->setFocus();
   focus->selectAll();
 }

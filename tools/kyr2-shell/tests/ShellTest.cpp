@@ -115,6 +115,35 @@ TEST_F(Kyr2Shell, SaveAsCopiesTheChosenNodes) {
   EXPECT_EQ(Shell({"bogus"}).exit_code, 2);
 }
 
+// Each refusal of the save-as dialog reaches the message line with its
+// string number, as the frame's own messages do, and copies nothing.
+TEST_F(Kyr2Shell, SaveAsRefusalsCarryTheirStringNumbers) {
+  ASSERT_EQ(Projtool({"new", File("a.kyr"), "--nc-axes", "1"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", File("a.kyr"), "--type", "101"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"new", File("e.kyr"), "--nc-axes", "1"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"new", File("b.kyr"), "--nc-axes", "1"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", File("b.kyr"), "--type", "101"}).exit_code, 0);
+  std::filesystem::create_directories(dir_ / "other");
+  const struct {
+    std::string to;
+    const char* message;
+  } kRefusals[] = {
+      {File("e.kyr"), "message 20593: "},                             // the file exists
+      {File("other/b.kyr"), "message 20677: "},                       // the name of another open project
+      {File("no/such/n.kyr"), "message 20678: "},                     // no such folder
+      {File("a:b.kyr"), "message 20679: "},                           // a character a name may not hold
+      {File(std::string(300, 'n') + ".kyr"), "message 20680: "},      // too long
+  };
+  for (const auto& c : kRefusals) {
+    SCOPED_TRACE(c.message);
+    const auto run = Shell({"open", File("b.kyr"), "open", File("a.kyr"), "saveas", "--nodes", "1", "--to", c.to});
+    EXPECT_EQ(Count(run.output, c.message), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "message: "), 0u) << "a message without its number\n" << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "other/b.kyr"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a:b.kyr"));
+}
+
 class Kyr2ShellOnNcsim : public Kyr2Shell {
  protected:
   void SetUp() override {
