@@ -158,8 +158,9 @@ class CKYR2VIEWStgDataFile {
   std::unique_ptr<_Node> Unlink(_Node* parent, _Node* child);
   _Node* FindChild(_Node* parent, const QString& name);
   _NodeIndex& IndexOf(_Node* parent);
-  // A handle of the stream for reading: its own, or one for this read only.
-  std::shared_ptr<platform::storage::Stream> ReadHandle(_Node* node);
+  // Reads up to count bytes from the start of the stream: through its own
+  // handle when it has one, else straight from its parent storage.
+  platform::storage::HRESULT ReadStored(_Node* node, std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got);
   std::uint32_t DeleteLocked(const QString& name, _Node* parent);
   std::uint32_t CommitRoot(std::uint32_t flags);
   std::uint32_t DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,

@@ -21,7 +21,7 @@ constexpr std::uint32_t kFileMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 // Children are created without STGM_CREATE: a name the storage already holds
 // (it compares without letter case) is reported, never replaced.
 constexpr std::uint32_t kChildMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-// Reads take their handle of a stream with this mode, also in a file open for writing.
+// The mode of every handle of a file open for reading only.
 constexpr std::uint32_t kReadMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
 // A node of at most this many children is searched by walking them; a node
 // of more gets its index at the first lookup.
@@ -318,14 +318,17 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
   return 0;
 }
 
-std::shared_ptr<Stream> CKYR2VIEWStgDataFile::ReadHandle(_Node* node) {
-  if (node->pStm) return node->pStm;
-  std::shared_ptr<Stream> stream;
-  _Node* parent = node->pParent;
-  if (!parent || !parent->pStg || Failed(parent->pStg->OpenStream(node->strName.toStdU16String(), kReadMode, &stream))) {
-    return nullptr;
+HRESULT CKYR2VIEWStgDataFile::ReadStored(_Node* node, std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
+  *got = 0;
+  if (node->pStm) {
+    if (HRESULT hr = node->pStm->Seek(0, STREAM_SEEK_SET, nullptr); Failed(hr)) return hr;
+    return node->pStm->Read(buffer, count, got);
   }
-  return stream;
+  _Node* parent = node->pParent;
+  if (!parent || !parent->pStg) return STG_E_FILENOTFOUND;
+  const std::u16string_view name(reinterpret_cast<const char16_t*>(node->strName.utf16()),
+                                 static_cast<std::size_t>(node->strName.size()));
+  return parent->pStg->ReadStream(name, buffer, count, got);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::CreateChild(const QString& name, int kind, _Node* parent, _Node** out) {
@@ -454,18 +457,13 @@ std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std:
     Log()->Write("NodeName:%s,iLen:%u,Capacity:%u", Utf8(node->strName).c_str(), stored, capacity);
     return kStgFail;
   }
-  const std::shared_ptr<Stream> stream = ReadHandle(node);
-  if (!stream) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->OpenStream()->'%s'", Utf8(node->strName).c_str());
-    return kStgFail;
-  }
-  if (Failed(stream->Seek(0, STREAM_SEEK_SET, nullptr))) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Seek()");
-    return kStgFail;
-  }
   std::uint32_t got = 0;
-  if (Failed(stream->Read(buffer, stored, &got))) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Read()");
+  if (const HRESULT hr = ReadStored(node, buffer, stored, &got); Failed(hr)) {
+    if (hr == STG_E_FILENOTFOUND) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->OpenStream()->'%s'", Utf8(node->strName).c_str());
+    } else {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Read()");
+    }
     return kStgFail;
   }
   buffer[got] = 0;
@@ -487,10 +485,7 @@ std::uint32_t CKYR2VIEWStgDataFile::GetContentLength(_Node* node) {
   if (IsZip() != 1 || stored <= kZipMinimum) return stored;
   std::uint8_t count[4] = {};
   std::uint32_t got = 0;
-  const std::shared_ptr<Stream> stream = ReadHandle(node);
-  if (!stream || Failed(stream->Seek(0, STREAM_SEEK_SET, nullptr)) || Failed(stream->Read(count, 4, &got)) || got != 4) {
-    return 0;
-  }
+  if (Failed(ReadStored(node, count, 4, &got)) || got != 4) return 0;
   const std::uint32_t decoded = static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
                                 static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
   return std::max(stored, decoded);

@@ -49,7 +49,7 @@ class CompoundFile {
   void SetIdentity(std::uint64_t device, std::uint64_t inode);
 
   // Directory.
-  HRESULT FindChild(std::uint32_t storage, const std::u16string& name, std::uint32_t* id) const;
+  HRESULT FindChild(std::uint32_t storage, std::u16string_view name, std::uint32_t* id) const;
   HRESULT CreateChild(std::uint32_t storage, const std::u16string& name, std::uint8_t type, bool replace,
                       std::uint32_t* id);
   HRESULT DestroyChild(std::uint32_t storage, const std::u16string& name);

@@ -20,7 +20,6 @@ HRESULT CompoundFile::CreateNew(FileIo io, std::unique_ptr<CompoundFile>* out) {
   if (HRESULT hr = file->AllocateEntry(&root); Failed(hr)) return hr;
   Entry& e = file->elements_[root].entry;
   e.name = u"Root Entry";
-  e.key = NameKey(e.name);
   e.type = kTypeRoot;
   e.color = kBlack;
   e.start = kEndOfChain;

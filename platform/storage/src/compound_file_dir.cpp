@@ -13,9 +13,9 @@ constexpr std::uint64_t kMaxEntryId = 0xFFFFFFFAu;
 
 }  // namespace
 
-HRESULT CompoundFile::FindChild(std::uint32_t storage, const std::u16string& name, std::uint32_t* id) const {
+HRESULT CompoundFile::FindChild(std::uint32_t storage, std::u16string_view name, std::uint32_t* id) const {
   const auto& children = elements_[storage].children;
-  auto it = children.find(NameKey(name));
+  auto it = children.find(UnfoldedName{name});
   if (it == children.end()) return STG_E_FILENOTFOUND;
   *id = it->second;
   return S_OK;
@@ -59,7 +59,6 @@ HRESULT CompoundFile::CreateChild(std::uint32_t storage, const std::u16string& n
   Element& element = elements_[created];
   element = Element{};
   element.entry.name = name;
-  element.entry.key = key;
   element.entry.type = type;
   element.entry.start = type == kTypeStream ? kEndOfChain : 0;
   element.parent = storage;
@@ -138,9 +137,8 @@ HRESULT CompoundFile::RenameChild(std::uint32_t storage, const std::u16string& o
   std::uint32_t id = it->second;
   if (IsOpen(id)) return STG_E_ACCESSDENIED;
   children.erase(it);
-  children.emplace(key, id);
+  children.emplace(std::move(key), id);
   elements_[id].entry.name = newName;
-  elements_[id].entry.key = std::move(key);
   treeDirty_.insert(storage);
   MarkEntryDirty(id);
   return S_OK;

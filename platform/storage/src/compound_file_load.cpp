@@ -170,7 +170,8 @@ HRESULT CompoundFile::ParseEntry(const std::uint8_t* p, Entry* entry) const {
   std::uint16_t nameBytes = Get16(p + 64);
   if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0 || Get16(p + nameBytes - 2) != 0)
     return STG_E_DOCFILECORRUPT;
-  for (std::uint16_t i = 0; i + 2 < nameBytes; i += 2) e.name.push_back(static_cast<char16_t>(Get16(p + i)));
+  e.name.resize(nameBytes / 2 - 1);
+  for (std::size_t i = 0; i < e.name.size(); ++i) e.name[i] = static_cast<char16_t>(Get16(p + 2 * i));
   e.color = p[67];
   e.left = Get32(p + 68);
   e.right = Get32(p + 72);
@@ -225,8 +226,7 @@ HRESULT CompoundFile::LoadTree() {
     Entry& e = element.entry;
     if (e.type != kTypeStorage && e.type != kTypeStream) return STG_E_DOCFILECORRUPT;
     if (!IsValidName(e.name)) return STG_E_DOCFILECORRUPT;
-    e.key = NameKey(e.name);
-    if (!elements_[v.parent].children.emplace(e.key, v.id).second) return STG_E_DOCFILECORRUPT;
+    if (!elements_[v.parent].children.emplace(NameKey(e.name), v.id).second) return STG_E_DOCFILECORRUPT;
     element.parent = v.parent;
     work.push_back({v.parent, e.left, v.depth});
     work.push_back({v.parent, e.right, v.depth});

@@ -124,7 +124,6 @@ inline void SerializeHeader(const Header& h, std::uint8_t* p) {
 // whose children changed.
 struct Entry {
   std::u16string name;
-  std::u16string key;  // upper-cased name, the order of the sibling tree
   std::uint8_t type = kTypeFree;
   std::uint8_t color = kBlack;
   std::uint32_t left = kNoStream;

@@ -41,7 +41,7 @@ std::u16string NameKey(const std::u16string& name) {
   return key;
 }
 
-bool IsValidName(const std::u16string& name) {
+bool IsValidName(std::u16string_view name) {
   if (name.empty() || name.size() > kMaxNameUnits) return false;
   for (char16_t unit : name) {
     if (unit == 0 || unit == u'/' || unit == u'\\' || unit == u':' || unit == u'!') return false;
