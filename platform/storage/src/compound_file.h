@@ -117,7 +117,10 @@ class CompoundFile {
     std::size_t bufferOffset;
     std::size_t length;
   };
-  std::vector<Extent> Extents(const Element& element, std::uint64_t offset, std::size_t count) const;
+  // Calls visit(extent) for each run of the file under the byte range, in
+  // order; stops at the first failure and returns it.
+  template <class Visit>
+  HRESULT ForEachExtent(const Element& element, std::uint64_t offset, std::size_t count, Visit visit) const;
   HRESULT MakeWritable(std::uint32_t id, std::uint64_t offset, std::size_t count);
   HRESULT Resize(std::uint32_t id, std::uint64_t size, std::uint64_t zeroEnd);
   HRESULT ChangeKind(std::uint32_t id, std::uint64_t size);

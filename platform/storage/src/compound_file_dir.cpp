@@ -15,7 +15,8 @@ constexpr std::uint64_t kMaxEntryId = 0xFFFFFFFAu;
 
 HRESULT CompoundFile::FindChild(std::uint32_t storage, std::u16string_view name, std::uint32_t* id) const {
   const auto& children = elements_[storage].children;
-  auto it = children.find(UnfoldedName{name});
+  if (name.size() > kMaxNameUnits) return STG_E_FILENOTFOUND;
+  auto it = children.find(KeyBuffer(name).view());
   if (it == children.end()) return STG_E_FILENOTFOUND;
   *id = it->second;
   return S_OK;

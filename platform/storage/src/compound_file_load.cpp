@@ -131,6 +131,7 @@ HRESULT CompoundFile::WalkChain(std::uint32_t start, std::uint64_t length, bool 
   const std::uint64_t limit = mini ? std::min<std::uint64_t>(miniSectorCount_, miniFat_.size())
                                    : std::min<std::uint64_t>(sectorCount_, fat_.size());
   chain->clear();
+  if (exact) chain->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
   for (std::uint32_t sector = start; sector != kEndOfChain; sector = table[sector]) {
     if (chain->size() >= length || sector >= limit || seen[sector]) return STG_E_DOCFILECORRUPT;
     seen[sector] = true;

@@ -4,6 +4,8 @@
 
 #include <platform/storage/storage.h>
 
+#include <algorithm>
+
 namespace platform::storage::detail {
 
 namespace {
@@ -39,6 +41,10 @@ std::u16string NameKey(const std::u16string& name) {
   std::u16string key(name);
   for (auto& unit : key) unit = UpperCase(unit);
   return key;
+}
+
+KeyBuffer::KeyBuffer(std::u16string_view name) : size_(std::min<std::size_t>(name.size(), kMaxNameUnits)) {
+  for (std::size_t i = 0; i < size_; ++i) units_[i] = UpperCase(name[i]);
 }
 
 bool IsValidName(std::u16string_view name) {

@@ -2,6 +2,9 @@
 // Element names as the format compares them: case-insensitive by upper-cased
 // UTF-16 code units, shorter names first.
 
+#include "format.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,30 +17,23 @@ char16_t UpperCase(char16_t unit);
 
 std::u16string NameKey(const std::u16string& name);
 
-// A name as given, looked up among keys without making its key.
-struct UnfoldedName {
-  std::u16string_view name;
-};
-
-// The order of the sibling trees, on keys made by NameKey; a name as given
-// compares as its key would.
-struct KeyLess {
-  using is_transparent = void;
-  bool operator()(const std::u16string& a, const std::u16string& b) const {
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-  }
-  bool operator()(const std::u16string& key, UnfoldedName name) const { return Compare(key, name.name) < 0; }
-  bool operator()(UnfoldedName name, const std::u16string& key) const { return Compare(key, name.name) > 0; }
+// The key of a valid name made in place, for lookups without an allocation.
+class KeyBuffer {
+ public:
+  explicit KeyBuffer(std::u16string_view name);
+  std::u16string_view view() const { return {units_, size_}; }
 
  private:
-  static int Compare(const std::u16string& key, std::u16string_view name) {
-    if (key.size() != name.size()) return key.size() < name.size() ? -1 : 1;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      const char16_t folded = UpperCase(name[i]);
-      if (key[i] != folded) return key[i] < folded ? -1 : 1;
-    }
-    return 0;
+  char16_t units_[kMaxNameUnits] = {};
+  std::size_t size_ = 0;
+};
+
+// The order of the sibling trees, on keys made by NameKey (also as views).
+struct KeyLess {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
   }
 };
 
