@@ -33,7 +33,7 @@ struct OpenElement {
 struct Element {
   Entry entry;
   std::uint32_t parent = kNoStream;
-  std::map<std::u16string, std::uint32_t, KeyLess> children;  // storages: by key
+  std::map<ShortName, std::uint32_t, KeyLess> children;  // storages: by key
   std::vector<std::uint32_t> chain;  // streams: sectors or mini sectors; root: the mini stream
 };
 

@@ -171,8 +171,10 @@ HRESULT CompoundFile::ParseEntry(const std::uint8_t* p, Entry* entry) const {
   std::uint16_t nameBytes = Get16(p + 64);
   if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0 || Get16(p + nameBytes - 2) != 0)
     return STG_E_DOCFILECORRUPT;
-  e.name.resize(nameBytes / 2 - 1);
-  for (std::size_t i = 0; i < e.name.size(); ++i) e.name[i] = static_cast<char16_t>(Get16(p + 2 * i));
+  std::array<char16_t, kMaxNameUnits> units{};
+  const std::size_t length = nameBytes / 2 - 1;
+  for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(Get16(p + 2 * i));
+  e.name = ShortName(std::u16string_view(units.data(), length));
   e.color = p[67];
   e.left = Get32(p + 68);
   e.right = Get32(p + 72);

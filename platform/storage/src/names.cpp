@@ -37,14 +37,10 @@ char16_t UpperCase(char16_t u) {
   return u;
 }
 
-std::u16string NameKey(const std::u16string& name) {
-  std::u16string key(name);
-  for (auto& unit : key) unit = UpperCase(unit);
+ShortName NameKey(std::u16string_view name) {
+  ShortName key(name);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = UpperCase(key[i]);
   return key;
-}
-
-KeyBuffer::KeyBuffer(std::u16string_view name) : size_(std::min<std::size_t>(name.size(), kMaxNameUnits)) {
-  for (std::size_t i = 0; i < size_; ++i) units_[i] = UpperCase(name[i]);
 }
 
 bool IsValidName(std::u16string_view name) {

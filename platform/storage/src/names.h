@@ -15,18 +15,8 @@ namespace platform::storage::detail {
 // unit maps to itself. No locale and no ICU, so the order never changes.
 char16_t UpperCase(char16_t unit);
 
-std::u16string NameKey(const std::u16string& name);
-
-// The key of a valid name made in place, for lookups without an allocation.
-class KeyBuffer {
- public:
-  explicit KeyBuffer(std::u16string_view name);
-  std::u16string_view view() const { return {units_, size_}; }
-
- private:
-  char16_t units_[kMaxNameUnits] = {};
-  std::size_t size_ = 0;
-};
+// The key of a name of at most kMaxNameUnits units: its units upper-cased.
+ShortName NameKey(std::u16string_view name);
 
 // The order of the sibling trees, on keys made by NameKey (also as views).
 struct KeyLess {
