@@ -13,6 +13,7 @@
 #include <lang/language_resource.h>
 #include <platform/numbers.h>
 
+#include <QHashFunctions>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -161,10 +162,12 @@ int CKYR2ViewOneTimeAdjustData::GetParams(const QStringList& names, QStringList*
 
 namespace {
 
-// One "KEY:value" item of a stored parameter list.
+// One "KEY:value" item of a stored parameter list, with the hash of its key
+// (a row's key is compared as text only where the hashes agree).
 struct StoredParam {
   QStringView key;
   QStringView value;
+  size_t hash = 0;
 };
 
 // The items of a stored parameter list in their order (the text split at
@@ -176,7 +179,7 @@ QVarLengthArray<StoredParam, 64> SplitStoredParams(QStringView text) {
     if (comma < 0) comma = text.size();
     const QStringView item = text.sliced(begin, comma - begin);
     if (const qsizetype colon = item.indexOf(u':'); colon >= 0) {
-      items.append({item.first(colon), item.sliced(colon + 1)});
+      items.append({item.first(colon), item.sliced(colon + 1), qHash(item.first(colon))});
     }
     begin = comma + 1;
   }
@@ -193,9 +196,10 @@ void ForEachParamValue(std::span<const _stAdjustParamKey> run, QStringView text,
   for (const _stAdjustParamKey& row : run) {
     if (row.iRowKind != 1) continue;
     const QStringView key = row.Key();
+    const size_t hash = qHash(key);
     QStringView value;
     for (const StoredParam& item : items) {
-      if (item.key == key) {
+      if (item.hash == hash && item.key == key) {
         value = item.value;
         break;
       }
