@@ -13,10 +13,12 @@
 #include <lang/language_resource.h>
 #include <platform/numbers.h>
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -356,6 +358,19 @@ const char* const kAdjustParamsOrder[] = {
     "SV083Adjbit13", "SV083Adjbit57", "SV115Adjusted", "SV119Adjusted", "SV120Adjusted", "SV087Adjusted",
     "SV088Adjusted",
 };
+// The row of kBlockKeys of each name, made once.
+const QHash<QString, int>& BlockKeyRows() {
+  static const QHash<QString, int> rows = [] {
+    QHash<QString, int> made;
+    for (int i = 0; i < static_cast<int>(std::size(kBlockKeys)); ++i) {
+      const QString key = QLatin1String(kBlockKeys[i].key);
+      if (!made.contains(key)) made.insert(key, i);  // the first row of a name, as a walk finds it
+    }
+    return made;
+  }();
+  return rows;
+}
+
 const char* const kStandardParamsOrder[] = {"SV037Adjusted", "SV043Adjusted", "SV044Adjusted"};
 
 QString BlockField(const _stVGNFRSCommonParam& block, const char* key) {
@@ -389,10 +404,10 @@ QString AxisInfoText(int system, int axis, const QString& name) {
 void* CKYR2ViewOneTimeAdjustData::GetVGNFRSParamPValue(const QString& key, int& kind, void* block) {
   auto* params = static_cast<_stVGNFRSCommonParam*>(block);
   if (!params) return nullptr;
-  for (const BlockKey& k : kBlockKeys) {
-    if (key == QLatin1String(k.key)) return kind = kValueText, &(params->*k.field);
-  }
-  return nullptr;
+  const auto row = BlockKeyRows().constFind(key);
+  if (row == BlockKeyRows().constEnd()) return nullptr;
+  kind = kValueText;
+  return &(params->*kBlockKeys[*row].field);
 }
 
 namespace {
