@@ -14,7 +14,6 @@
 #include <platform/numbers.h>
 
 #include <QHash>
-#include <QHashFunctions>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -164,12 +163,10 @@ int CKYR2ViewOneTimeAdjustData::GetParams(const QStringList& names, QStringList*
 
 namespace {
 
-// One "KEY:value" item of a stored parameter list, with the hash of its key
-// (a row's key is compared as text only where the hashes agree).
+// One "KEY:value" item of a stored parameter list.
 struct StoredParam {
   QStringView key;
   QStringView value;
-  size_t hash = 0;
 };
 
 // The items of a stored parameter list in their order (the text split at
@@ -181,7 +178,7 @@ QVarLengthArray<StoredParam, 64> SplitStoredParams(QStringView text) {
     if (comma < 0) comma = text.size();
     const QStringView item = text.sliced(begin, comma - begin);
     if (const qsizetype colon = item.indexOf(u':'); colon >= 0) {
-      items.append({item.first(colon), item.sliced(colon + 1), qHash(item.first(colon))});
+      items.append({item.first(colon), item.sliced(colon + 1)});
     }
     begin = comma + 1;
   }
@@ -198,10 +195,9 @@ void ForEachParamValue(std::span<const _stAdjustParamKey> run, QStringView text,
   for (const _stAdjustParamKey& row : run) {
     if (row.iRowKind != 1) continue;
     const QStringView key = row.Key();
-    const size_t hash = qHash(key);
     QStringView value;
     for (const StoredParam& item : items) {
-      if (item.hash == hash && item.key == key) {
+      if (item.key == key) {
         value = item.value;
         break;
       }
