@@ -283,6 +283,11 @@ int CKYR2VIEWStgDataFile::IsExist(const QString& name, _Node* parent) {
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
+  NameTable names;
+  return OpenChildren(node, names);
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenChildren(_Node* node, NameTable& names) {
   _Node* parent = ParentOrRoot(node);
   if (!parent || !parent->pStg) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->Input Invalid");
@@ -298,14 +303,23 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
   while (elements->Next(&element) == S_OK) {
     if (element.type != STGTY_STORAGE && element.type != STGTY_STREAM) continue;
     auto child = std::make_unique<_Node>();
-    child->strName = QString::fromStdU16String(element.name);
     child->iType = static_cast<int>(element.type);
     if (element.type == STGTY_STREAM) {
+      if (const auto known = names.find(element.name); known != names.end()) {
+        child->strName = known->second;
+      } else {
+        child->strName = QString::fromStdU16String(element.name);
+        // The key looks at the text the table's copy keeps alive.
+        names.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(child->strName.constData()),
+                                          static_cast<std::size_t>(child->strName.size())),
+                      child->strName);
+      }
       // Streams are opened when they are used: the listing gives the length.
       child->iDataLen = static_cast<std::uint32_t>(element.size);
       Append(parent, std::move(child));
       continue;
     }
+    child->strName = QString::fromStdU16String(element.name);
     if (Failed(parent->pStg->OpenStorage(element.name, mode, &child->pStg))) {
       Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
       return kStgFail;
@@ -313,7 +327,7 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
     _Node* raw = child.get();
     Append(parent, std::move(child));
     // A subtree that fails to read stays partly read; the outer levels go on.
-    OpenChild(raw);
+    OpenChildren(raw, names);
   }
   return 0;
 }
