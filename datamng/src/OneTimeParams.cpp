@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -163,10 +165,20 @@ int CKYR2ViewOneTimeAdjustData::GetParams(const QStringList& names, QStringList*
 
 namespace {
 
+// A few units and the length of a key, packed: keys that differ here are
+// told apart without a text comparison.
+std::uint64_t KeyPrint(QStringView key) {
+  const qsizetype size = key.size();
+  if (size == 0) return 0;
+  auto unit = [&](qsizetype i) { return static_cast<std::uint64_t>(key[std::min(i, size - 1)].unicode()); };
+  return static_cast<std::uint64_t>(size & 0xFFFF) | unit(size - 1) << 16 | unit(3) << 32 | unit(4) << 48;
+}
+
 // One "KEY:value" item of a stored parameter list.
 struct StoredParam {
   QStringView key;
   QStringView value;
+  std::uint64_t print = 0;
 };
 
 // The items of a stored parameter list in their order (the text split at
@@ -178,7 +190,7 @@ QVarLengthArray<StoredParam, 64> SplitStoredParams(QStringView text) {
     if (comma < 0) comma = text.size();
     const QStringView item = text.sliced(begin, comma - begin);
     if (const qsizetype colon = item.indexOf(u':'); colon >= 0) {
-      items.append({item.first(colon), item.sliced(colon + 1)});
+      items.append({item.first(colon), item.sliced(colon + 1), KeyPrint(item.first(colon))});
     }
     begin = comma + 1;
   }
@@ -195,9 +207,10 @@ void ForEachParamValue(std::span<const _stAdjustParamKey> run, QStringView text,
   for (const _stAdjustParamKey& row : run) {
     if (row.iRowKind != 1) continue;
     const QStringView key = row.Key();
+    const std::uint64_t print = KeyPrint(key);
     QStringView value;
     for (const StoredParam& item : items) {
-      if (item.key == key) {
+      if (item.print == print && item.key == key) {
         value = item.value;
         break;
       }
