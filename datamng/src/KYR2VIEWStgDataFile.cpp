@@ -340,7 +340,7 @@ HRESULT CKYR2VIEWStgDataFile::ReadStored(_Node* node, std::uint8_t* buffer, std:
   }
   _Node* parent = node->pParent;
   if (!parent || !parent->pStg) return STG_E_FILENOTFOUND;
-  const std::u16string_view name(reinterpret_cast<const char16_t*>(node->strName.utf16()),
+  const std::u16string_view name(reinterpret_cast<const char16_t*>(node->strName.constData()),
                                  static_cast<std::size_t>(node->strName.size()));
   return parent->pStg->ReadStream(name, buffer, count, got);
 }
