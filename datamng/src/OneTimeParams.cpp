@@ -185,14 +185,20 @@ struct StoredParam {
 // ",", each item at its first ":"; an item without ":" names no key).
 QVarLengthArray<StoredParam, 64> SplitStoredParams(QStringView text) {
   QVarLengthArray<StoredParam, 64> items;
-  for (qsizetype begin = 0; begin < text.size();) {
-    qsizetype comma = text.indexOf(u',', begin);
-    if (comma < 0) comma = text.size();
-    const QStringView item = text.sliced(begin, comma - begin);
-    if (const qsizetype colon = item.indexOf(u':'); colon >= 0) {
-      items.append({item.first(colon), item.sliced(colon + 1), KeyPrint(item.first(colon))});
+  // One pass: an item ends at a "," or the end, its key at its first ":".
+  qsizetype begin = 0;
+  qsizetype colon = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == u',') {
+      if (colon >= 0) {
+        const QStringView key = text.sliced(begin, colon - begin);
+        items.append({key, text.sliced(colon + 1, i - colon - 1), KeyPrint(key)});
+      }
+      begin = i + 1;
+      colon = -1;
+    } else if (colon < 0 && text[i] == u':') {
+      colon = i;
     }
-    begin = comma + 1;
   }
   return items;
 }
