@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 inline constexpr std::uint32_t kStgFail = 0xFFFFFFFFu;
 
@@ -158,8 +160,13 @@ class CKYR2VIEWStgDataFile {
   std::unique_ptr<_Node> Unlink(_Node* parent, _Node* child);
   _Node* FindChild(_Node* parent, const QString& name);
   _NodeIndex& IndexOf(_Node* parent);
-  // A handle of the stream for reading: its own, or one for this read only.
-  std::shared_ptr<platform::storage::Stream> ReadHandle(_Node* node);
+  // The names of the streams read so far, each once: the node storages of a
+  // project hold streams of the same names, which then share one text.
+  using NameTable = std::unordered_map<std::u16string_view, QString>;
+  std::uint32_t OpenChildren(_Node* node, NameTable& names);
+  // Reads up to count bytes from the start of the stream: through its own
+  // handle when it has one, else straight from its parent storage.
+  platform::storage::HRESULT ReadStored(_Node* node, std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got);
   std::uint32_t DeleteLocked(const QString& name, _Node* parent);
   std::uint32_t CommitRoot(std::uint32_t flags);
   std::uint32_t DecodeInto(std::uint8_t* buffer, std::uint32_t stored, std::uint32_t capacity,

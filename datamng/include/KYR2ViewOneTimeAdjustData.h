@@ -354,6 +354,8 @@ class CKYR2ViewOneTimeAdjustData {
                         const QString& pairSeparator, const QString& itemSeparator);
   void* GetSampleSettingPValue(const QString& key, int& kind, void* channel);
   QString GetCurrentNodeData(_Node* parent, const QString& name);
+  // The text of a stream of the container, as GetCurrentNodeData reads it.
+  QString ReadNodeText(_Node* stream);
   static int IsReadeNodeData(const QString& name);
   static int IsAtsNode(const QString& name);
   void GetCommonParamInfo(QList<_stCommonParamInfo>& rows) const;

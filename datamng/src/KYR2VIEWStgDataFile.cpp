@@ -21,7 +21,7 @@ constexpr std::uint32_t kFileMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 // Children are created without STGM_CREATE: a name the storage already holds
 // (it compares without letter case) is reported, never replaced.
 constexpr std::uint32_t kChildMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-// Reads take their handle of a stream with this mode, also in a file open for writing.
+// The mode of every handle of a file open for reading only.
 constexpr std::uint32_t kReadMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
 // A node of at most this many children is searched by walking them; a node
 // of more gets its index at the first lookup.
@@ -283,6 +283,11 @@ int CKYR2VIEWStgDataFile::IsExist(const QString& name, _Node* parent) {
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
+  NameTable names;
+  return OpenChildren(node, names);
+}
+
+std::uint32_t CKYR2VIEWStgDataFile::OpenChildren(_Node* node, NameTable& names) {
   _Node* parent = ParentOrRoot(node);
   if (!parent || !parent->pStg) {
     Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->Input Invalid");
@@ -298,14 +303,23 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
   while (elements->Next(&element) == S_OK) {
     if (element.type != STGTY_STORAGE && element.type != STGTY_STREAM) continue;
     auto child = std::make_unique<_Node>();
-    child->strName = QString::fromStdU16String(element.name);
     child->iType = static_cast<int>(element.type);
     if (element.type == STGTY_STREAM) {
+      if (const auto known = names.find(element.name); known != names.end()) {
+        child->strName = known->second;
+      } else {
+        child->strName = QString::fromStdU16String(element.name);
+        // The key looks at the text the table's copy keeps alive.
+        names.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(child->strName.constData()),
+                                          static_cast<std::size_t>(child->strName.size())),
+                      child->strName);
+      }
       // Streams are opened when they are used: the listing gives the length.
       child->iDataLen = static_cast<std::uint32_t>(element.size);
       Append(parent, std::move(child));
       continue;
     }
+    child->strName = QString::fromStdU16String(element.name);
     if (Failed(parent->pStg->OpenStorage(element.name, mode, &child->pStg))) {
       Log()->Write("FAILED: CKYR2VIEWStgDataFile::OpenChild()->OpenStorage()->'%s'", Utf8(child->strName).c_str());
       return kStgFail;
@@ -313,19 +327,22 @@ std::uint32_t CKYR2VIEWStgDataFile::OpenChild(_Node* node) {
     _Node* raw = child.get();
     Append(parent, std::move(child));
     // A subtree that fails to read stays partly read; the outer levels go on.
-    OpenChild(raw);
+    OpenChildren(raw, names);
   }
   return 0;
 }
 
-std::shared_ptr<Stream> CKYR2VIEWStgDataFile::ReadHandle(_Node* node) {
-  if (node->pStm) return node->pStm;
-  std::shared_ptr<Stream> stream;
-  _Node* parent = node->pParent;
-  if (!parent || !parent->pStg || Failed(parent->pStg->OpenStream(node->strName.toStdU16String(), kReadMode, &stream))) {
-    return nullptr;
+HRESULT CKYR2VIEWStgDataFile::ReadStored(_Node* node, std::uint8_t* buffer, std::uint32_t count, std::uint32_t* got) {
+  *got = 0;
+  if (node->pStm) {
+    if (HRESULT hr = node->pStm->Seek(0, STREAM_SEEK_SET, nullptr); Failed(hr)) return hr;
+    return node->pStm->Read(buffer, count, got);
   }
-  return stream;
+  _Node* parent = node->pParent;
+  if (!parent || !parent->pStg) return STG_E_FILENOTFOUND;
+  const std::u16string_view name(reinterpret_cast<const char16_t*>(node->strName.constData()),
+                                 static_cast<std::size_t>(node->strName.size()));
+  return parent->pStg->ReadStream(name, buffer, count, got);
 }
 
 std::uint32_t CKYR2VIEWStgDataFile::CreateChild(const QString& name, int kind, _Node* parent, _Node** out) {
@@ -454,18 +471,13 @@ std::uint32_t CKYR2VIEWStgDataFile::Read(_Node* node, std::uint8_t* buffer, std:
     Log()->Write("NodeName:%s,iLen:%u,Capacity:%u", Utf8(node->strName).c_str(), stored, capacity);
     return kStgFail;
   }
-  const std::shared_ptr<Stream> stream = ReadHandle(node);
-  if (!stream) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->OpenStream()->'%s'", Utf8(node->strName).c_str());
-    return kStgFail;
-  }
-  if (Failed(stream->Seek(0, STREAM_SEEK_SET, nullptr))) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Seek()");
-    return kStgFail;
-  }
   std::uint32_t got = 0;
-  if (Failed(stream->Read(buffer, stored, &got))) {
-    Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Read()");
+  if (const HRESULT hr = ReadStored(node, buffer, stored, &got); Failed(hr)) {
+    if (hr == STG_E_FILENOTFOUND) {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->OpenStream()->'%s'", Utf8(node->strName).c_str());
+    } else {
+      Log()->Write("FAILED: CKYR2VIEWStgDataFile::Read()->pNode->pStm->Read()");
+    }
     return kStgFail;
   }
   buffer[got] = 0;
@@ -487,10 +499,7 @@ std::uint32_t CKYR2VIEWStgDataFile::GetContentLength(_Node* node) {
   if (IsZip() != 1 || stored <= kZipMinimum) return stored;
   std::uint8_t count[4] = {};
   std::uint32_t got = 0;
-  const std::shared_ptr<Stream> stream = ReadHandle(node);
-  if (!stream || Failed(stream->Seek(0, STREAM_SEEK_SET, nullptr)) || Failed(stream->Read(count, 4, &got)) || got != 4) {
-    return 0;
-  }
+  if (Failed(ReadStored(node, count, 4, &got)) || got != 4) return 0;
   const std::uint32_t decoded = static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
                                 static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
   return std::max(stored, decoded);

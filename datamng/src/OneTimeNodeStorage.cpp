@@ -530,6 +530,11 @@ QString CKYR2ViewOneTimeAdjustData::GetCurrentNodeData(_Node* parent, const QStr
   if (name.isEmpty() || !m_pProjectFileOperateObject || !m_pTempBuffer) return {};
   _Node* node = m_pProjectFileOperateObject->GetChild(name, parent);
   if (!node) return {};
+  return ReadNodeText(node);
+}
+
+QString CKYR2ViewOneTimeAdjustData::ReadNodeText(_Node* node) {
+  if (!node || !m_pProjectFileOperateObject || !m_pTempBuffer) return {};
   auto* buffer = reinterpret_cast<std::uint8_t*>(m_pTempBuffer);
   buffer[0] = 0;
   std::uint32_t length = 0;
@@ -769,11 +774,14 @@ int CKYR2ViewOneTimeAdjustData::ReadKindStreams(KindLookup lookup) {
   if (!m_pProjectFileOperateObject || !GetAdjustDataObject() || !m_pMeasureCommonData) return 0;
   _Node* node = FindNodeStorage();
   if (!node) return 0;
-  QStringList names;
-  if (m_pProjectFileOperateObject->GetChildList(node, names) != 0 || names.isEmpty()) return 0;
-  for (const QString& name : names) {
+  // The node's children in the container's order (a storage holds each name
+  // once, so each is the one a lookup by its name finds).
+  std::lock_guard<std::recursive_mutex> lock(m_pProjectFileOperateObject->GetLock());
+  if (!node->pChild) return 0;
+  for (_Node* child = node->pChild.get(); child; child = child->pNext.get()) {
+    const QString& name = child->strName;
     if (!IsReadeNodeData(name)) continue;
-    const QString text = GetCurrentNodeData(node, name);
+    const QString text = name.isEmpty() ? QString() : ReadNodeText(child);
     if (text.isEmpty()) return 0;
     int kind = -1;
     if (void* field = (this->*lookup)(name, kind, nullptr)) SetData(field, kind, text);

@@ -13,9 +13,13 @@
 #include <lang/language_resource.h>
 #include <platform/numbers.h>
 
+#include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -161,24 +165,40 @@ int CKYR2ViewOneTimeAdjustData::GetParams(const QStringList& names, QStringList*
 
 namespace {
 
+// A few units and the length of a key, packed: keys that differ here are
+// told apart without a text comparison.
+std::uint64_t KeyPrint(QStringView key) {
+  const qsizetype size = key.size();
+  if (size == 0) return 0;
+  auto unit = [&](qsizetype i) { return static_cast<std::uint64_t>(key[std::min(i, size - 1)].unicode()); };
+  return static_cast<std::uint64_t>(size & 0xFFFF) | unit(size - 1) << 16 | unit(3) << 32 | unit(4) << 48;
+}
+
 // One "KEY:value" item of a stored parameter list.
 struct StoredParam {
   QStringView key;
   QStringView value;
+  std::uint64_t print = 0;
 };
 
 // The items of a stored parameter list in their order (the text split at
 // ",", each item at its first ":"; an item without ":" names no key).
 QVarLengthArray<StoredParam, 64> SplitStoredParams(QStringView text) {
   QVarLengthArray<StoredParam, 64> items;
-  for (qsizetype begin = 0; begin < text.size();) {
-    qsizetype comma = text.indexOf(u',', begin);
-    if (comma < 0) comma = text.size();
-    const QStringView item = text.sliced(begin, comma - begin);
-    if (const qsizetype colon = item.indexOf(u':'); colon >= 0) {
-      items.append({item.first(colon), item.sliced(colon + 1)});
+  // One pass: an item ends at a "," or the end, its key at its first ":".
+  qsizetype begin = 0;
+  qsizetype colon = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == u',') {
+      if (colon >= 0) {
+        const QStringView key = text.sliced(begin, colon - begin);
+        items.append({key, text.sliced(colon + 1, i - colon - 1), KeyPrint(key)});
+      }
+      begin = i + 1;
+      colon = -1;
+    } else if (colon < 0 && text[i] == u':') {
+      colon = i;
     }
-    begin = comma + 1;
   }
   return items;
 }
@@ -193,9 +213,10 @@ void ForEachParamValue(std::span<const _stAdjustParamKey> run, QStringView text,
   for (const _stAdjustParamKey& row : run) {
     if (row.iRowKind != 1) continue;
     const QStringView key = row.Key();
+    const std::uint64_t print = KeyPrint(key);
     QStringView value;
     for (const StoredParam& item : items) {
-      if (item.key == key) {
+      if (item.print == print && item.key == key) {
         value = item.value;
         break;
       }
@@ -352,6 +373,19 @@ const char* const kAdjustParamsOrder[] = {
     "SV083Adjbit13", "SV083Adjbit57", "SV115Adjusted", "SV119Adjusted", "SV120Adjusted", "SV087Adjusted",
     "SV088Adjusted",
 };
+// The row of kBlockKeys of each name, made once.
+const QHash<QString, int>& BlockKeyRows() {
+  static const QHash<QString, int> rows = [] {
+    QHash<QString, int> made;
+    for (int i = 0; i < static_cast<int>(std::size(kBlockKeys)); ++i) {
+      const QString key = QLatin1String(kBlockKeys[i].key);
+      if (!made.contains(key)) made.insert(key, i);  // the first row of a name, as a walk finds it
+    }
+    return made;
+  }();
+  return rows;
+}
+
 const char* const kStandardParamsOrder[] = {"SV037Adjusted", "SV043Adjusted", "SV044Adjusted"};
 
 QString BlockField(const _stVGNFRSCommonParam& block, const char* key) {
@@ -385,10 +419,10 @@ QString AxisInfoText(int system, int axis, const QString& name) {
 void* CKYR2ViewOneTimeAdjustData::GetVGNFRSParamPValue(const QString& key, int& kind, void* block) {
   auto* params = static_cast<_stVGNFRSCommonParam*>(block);
   if (!params) return nullptr;
-  for (const BlockKey& k : kBlockKeys) {
-    if (key == QLatin1String(k.key)) return kind = kValueText, &(params->*k.field);
-  }
-  return nullptr;
+  const auto row = BlockKeyRows().constFind(key);
+  if (row == BlockKeyRows().constEnd()) return nullptr;
+  kind = kValueText;
+  return &(params->*kBlockKeys[*row].field);
 }
 
 namespace {

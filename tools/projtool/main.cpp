@@ -168,14 +168,26 @@ int New(const QString& file) {
   return cli::kExitOk;
 }
 
-void ListNode(CKYR2VIEWStgDataFile& stg, _Node* node, int depth) {
+void ListElement(_Node* element, int depth);
+
+// The children in the container's order; a storage holds each name once,
+// so below the top they are walked, not looked up by name.
+void ListChildren(_Node* storage, int depth) {
+  for (_Node* child = storage->pChild.get(); child; child = child->pNext.get()) ListElement(child, depth);
+}
+
+void ListElement(_Node* element, int depth) {
+  const bool storage = element->pStg != nullptr;
+  Print(std::string(static_cast<std::size_t>(depth) * 2, ' ') + Escaped(element->strName) + (storage ? "/" : ""));
+  if (storage) ListChildren(element, depth + 1);
+}
+
+void ListNode(CKYR2VIEWStgDataFile& stg) {
+  std::lock_guard<std::recursive_mutex> lock(stg.GetLock());
   QStringList names;
-  stg.GetChildList(node, names);
+  stg.GetChildList(nullptr, names);
   for (const QString& name : names) {
-    _Node* child = stg.GetChild(name, node);
-    const bool storage = child && child->pStg;
-    Print(std::string(static_cast<std::size_t>(depth) * 2, ' ') + Escaped(name) + (storage ? "/" : ""));
-    if (storage) ListNode(stg, child, depth + 1);
+    if (_Node* child = stg.GetChild(name, nullptr)) ListElement(child, 0);
   }
 }
 
@@ -186,13 +198,13 @@ int Ls(const QString& file) {
   CKYR2ViewDataMng mng;
   if (const int id = mng.OpenProjectReadOnly(file, nullptr); id != -1) {
     CKYR2ViewProjectData& project = *mng.GetProjectDataPointer(id);
-    ListNode(project.GetStgDataFile(), nullptr, 0);
+    ListNode(project.GetStgDataFile());
     projtool::ListNodes(project, [](const QString& line) { Print(Escaped(line)); });
     return cli::kExitOk;
   }
   CKYR2VIEWStgDataFile stg;
   if (std::uint32_t code = stg.OpenReadOnly(file); code != 0) return Fail("open", file, cli::StorageErrorText(code));
-  ListNode(stg, nullptr, 0);
+  ListNode(stg);
   return cli::kExitOk;
 }
 

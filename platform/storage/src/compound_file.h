@@ -33,7 +33,7 @@ struct OpenElement {
 struct Element {
   Entry entry;
   std::uint32_t parent = kNoStream;
-  std::map<std::u16string, std::uint32_t, KeyLess> children;  // storages: by key
+  std::map<ShortName, std::uint32_t, KeyLess> children;  // storages: by key
   std::vector<std::uint32_t> chain;  // streams: sectors or mini sectors; root: the mini stream
 };
 
@@ -49,7 +49,7 @@ class CompoundFile {
   void SetIdentity(std::uint64_t device, std::uint64_t inode);
 
   // Directory.
-  HRESULT FindChild(std::uint32_t storage, const std::u16string& name, std::uint32_t* id) const;
+  HRESULT FindChild(std::uint32_t storage, std::u16string_view name, std::uint32_t* id) const;
   HRESULT CreateChild(std::uint32_t storage, const std::u16string& name, std::uint8_t type, bool replace,
                       std::uint32_t* id);
   HRESULT DestroyChild(std::uint32_t storage, const std::u16string& name);
@@ -117,7 +117,10 @@ class CompoundFile {
     std::size_t bufferOffset;
     std::size_t length;
   };
-  std::vector<Extent> Extents(const Element& element, std::uint64_t offset, std::size_t count) const;
+  // Calls visit(extent) for each run of the file under the byte range, in
+  // order; stops at the first failure and returns it.
+  template <class Visit>
+  HRESULT ForEachExtent(const Element& element, std::uint64_t offset, std::size_t count, Visit visit) const;
   HRESULT MakeWritable(std::uint32_t id, std::uint64_t offset, std::size_t count);
   HRESULT Resize(std::uint32_t id, std::uint64_t size, std::uint64_t zeroEnd);
   HRESULT ChangeKind(std::uint32_t id, std::uint64_t size);

@@ -19,8 +19,7 @@ HRESULT CompoundFile::CreateNew(FileIo io, std::unique_ptr<CompoundFile>* out) {
   std::uint32_t root = 0;
   if (HRESULT hr = file->AllocateEntry(&root); Failed(hr)) return hr;
   Entry& e = file->elements_[root].entry;
-  e.name = u"Root Entry";
-  e.key = NameKey(e.name);
+  e.name = ShortName(u"Root Entry");
   e.type = kTypeRoot;
   e.color = kBlack;
   e.start = kEndOfChain;

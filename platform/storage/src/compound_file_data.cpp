@@ -15,13 +15,14 @@ bool IsMini(std::uint64_t size) { return size < kMiniCutoff; }
 
 }  // namespace
 
-std::vector<CompoundFile::Extent> CompoundFile::Extents(const Element& element, std::uint64_t offset,
-                                                        std::size_t count) const {
+template <class Visit>
+HRESULT CompoundFile::ForEachExtent(const Element& element, std::uint64_t offset, std::size_t count,
+                                    Visit visit) const {
   const bool mini = IsMini(element.entry.size);
   const std::uint32_t shift = mini ? 6 : sectorShift_;
   const std::uint64_t unit = std::uint64_t{1} << shift;
   const std::vector<std::uint32_t>& stream = elements_[0].chain;
-  std::vector<Extent> extents;
+  Extent run{0, 0, 0};
   std::size_t index = static_cast<std::size_t>(offset >> shift);
   std::uint64_t within = offset & (unit - 1);
   for (std::size_t done = 0; done < count; ++index, within = 0) {
@@ -33,14 +34,17 @@ std::vector<CompoundFile::Extent> CompoundFile::Extents(const Element& element, 
     } else {
       fileOffset = SectorOffset(element.chain[index]) + within;
     }
-    if (!extents.empty() && extents.back().fileOffset + extents.back().length == fileOffset) {
-      extents.back().length += length;
+    if (run.length > 0 && run.fileOffset + run.length == fileOffset) {
+      run.length += length;
     } else {
-      extents.push_back({fileOffset, done, length});
+      if (run.length > 0) {
+        if (HRESULT hr = visit(run); Failed(hr)) return hr;
+      }
+      run = {fileOffset, done, length};
     }
     done += length;
   }
-  return extents;
+  return run.length > 0 ? visit(run) : S_OK;
 }
 
 void CompoundFile::SyncStart(std::uint32_t id) {
@@ -81,10 +85,10 @@ HRESULT CompoundFile::MakeWritable(std::uint32_t id, std::uint64_t offset, std::
 HRESULT CompoundFile::WriteData(std::uint32_t id, std::uint64_t offset, const std::uint8_t* data, std::size_t count) {
   if (count == 0) return S_OK;
   if (HRESULT hr = MakeWritable(id, offset, count); Failed(hr)) return hr;
-  for (const Extent& extent : Extents(elements_[id], offset, count)) {
-    if (HRESULT hr = io_.WriteAt(extent.fileOffset, data + extent.bufferOffset, extent.length); Failed(hr))
-      return hr;
-  }
+  HRESULT written = ForEachExtent(elements_[id], offset, count, [&](const Extent& extent) {
+    return io_.WriteAt(extent.fileOffset, data + extent.bufferOffset, extent.length);
+  });
+  if (Failed(written)) return written;
   modified_ = true;
   return S_OK;
 }
@@ -155,10 +159,10 @@ HRESULT CompoundFile::ReadStream(std::uint32_t id, std::uint64_t offset, void* b
   if (offset >= element.entry.size) return S_OK;
   std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(count, element.entry.size - offset));
   auto* bytes = static_cast<std::uint8_t*>(buffer);
-  for (const Extent& extent : Extents(element, offset, length)) {
-    if (HRESULT hr = io_.ReadAt(extent.fileOffset, bytes + extent.bufferOffset, extent.length); Failed(hr))
-      return hr;
-  }
+  HRESULT hr = ForEachExtent(element, offset, length, [&](const Extent& extent) {
+    return io_.ReadAt(extent.fileOffset, bytes + extent.bufferOffset, extent.length);
+  });
+  if (Failed(hr)) return hr;
   *got = length;
   return S_OK;
 }

@@ -13,8 +13,9 @@ constexpr std::uint64_t kMaxEntryId = 0xFFFFFFFAu;
 
 }  // namespace
 
-HRESULT CompoundFile::FindChild(std::uint32_t storage, const std::u16string& name, std::uint32_t* id) const {
+HRESULT CompoundFile::FindChild(std::uint32_t storage, std::u16string_view name, std::uint32_t* id) const {
   const auto& children = elements_[storage].children;
+  if (name.size() > kMaxNameUnits) return STG_E_FILENOTFOUND;
   auto it = children.find(NameKey(name));
   if (it == children.end()) return STG_E_FILENOTFOUND;
   *id = it->second;
@@ -45,7 +46,7 @@ HRESULT CompoundFile::AllocateEntry(std::uint32_t* id) {
 HRESULT CompoundFile::CreateChild(std::uint32_t storage, const std::u16string& name, std::uint8_t type,
                                   bool replace, std::uint32_t* id) {
   if (type == kTypeStorage && DepthOf(storage) + 1 >= kMaxDepth) return STG_E_INVALIDFUNCTION;
-  std::u16string key = NameKey(name);
+  ShortName key = NameKey(name);
   auto existing = elements_[storage].children.find(key);
   if (existing != elements_[storage].children.end()) {
     if (!replace) return STG_E_FILEALREADYEXISTS;
@@ -58,8 +59,7 @@ HRESULT CompoundFile::CreateChild(std::uint32_t storage, const std::u16string& n
   if (HRESULT hr = AllocateEntry(&created); Failed(hr)) return hr;
   Element& element = elements_[created];
   element = Element{};
-  element.entry.name = name;
-  element.entry.key = key;
+  element.entry.name = ShortName(name);
   element.entry.type = type;
   element.entry.start = type == kTypeStream ? kEndOfChain : 0;
   element.parent = storage;
@@ -133,14 +133,13 @@ HRESULT CompoundFile::RenameChild(std::uint32_t storage, const std::u16string& o
   auto& children = elements_[storage].children;
   auto it = children.find(NameKey(oldName));
   if (it == children.end()) return STG_E_FILENOTFOUND;
-  std::u16string key = NameKey(newName);
-  if (key != it->first && children.count(key) != 0) return STG_E_FILEALREADYEXISTS;
+  ShortName key = NameKey(newName);
+  if (key.view() != it->first.view() && children.count(key) != 0) return STG_E_FILEALREADYEXISTS;
   std::uint32_t id = it->second;
   if (IsOpen(id)) return STG_E_ACCESSDENIED;
   children.erase(it);
-  children.emplace(key, id);
-  elements_[id].entry.name = newName;
-  elements_[id].entry.key = std::move(key);
+  children.emplace(std::move(key), id);
+  elements_[id].entry.name = ShortName(newName);
   treeDirty_.insert(storage);
   MarkEntryDirty(id);
   return S_OK;
@@ -149,7 +148,7 @@ HRESULT CompoundFile::RenameChild(std::uint32_t storage, const std::u16string& o
 StatStg CompoundFile::StatElement(std::uint32_t id, bool withName) const {
   const Entry& e = elements_[id].entry;
   StatStg stat;
-  if (withName) stat.name = e.name;
+  if (withName) stat.name = e.name.str();
   stat.type = e.type == kTypeStream ? STGTY_STREAM : STGTY_STORAGE;
   stat.size = e.type == kTypeStream ? e.size : 0;
   stat.ctime = e.ctime;

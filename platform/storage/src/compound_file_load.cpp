@@ -131,6 +131,7 @@ HRESULT CompoundFile::WalkChain(std::uint32_t start, std::uint64_t length, bool 
   const std::uint64_t limit = mini ? std::min<std::uint64_t>(miniSectorCount_, miniFat_.size())
                                    : std::min<std::uint64_t>(sectorCount_, fat_.size());
   chain->clear();
+  if (exact) chain->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length, limit)));
   for (std::uint32_t sector = start; sector != kEndOfChain; sector = table[sector]) {
     if (chain->size() >= length || sector >= limit || seen[sector]) return STG_E_DOCFILECORRUPT;
     seen[sector] = true;
@@ -170,7 +171,10 @@ HRESULT CompoundFile::ParseEntry(const std::uint8_t* p, Entry* entry) const {
   std::uint16_t nameBytes = Get16(p + 64);
   if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0 || Get16(p + nameBytes - 2) != 0)
     return STG_E_DOCFILECORRUPT;
-  for (std::uint16_t i = 0; i + 2 < nameBytes; i += 2) e.name.push_back(static_cast<char16_t>(Get16(p + i)));
+  std::array<char16_t, kMaxNameUnits> units{};
+  const std::size_t length = nameBytes / 2 - 1;
+  for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(Get16(p + 2 * i));
+  e.name = ShortName(std::u16string_view(units.data(), length));
   e.color = p[67];
   e.left = Get32(p + 68);
   e.right = Get32(p + 72);
@@ -207,32 +211,43 @@ HRESULT CompoundFile::LoadMiniFat() {
 }
 
 HRESULT CompoundFile::LoadTree() {
-  struct Visit {
-    std::uint32_t parent;
-    std::uint32_t id;
-    int depth;
+  // Each storage's sibling tree is walked in order: a search tree gives its
+  // children sorted, so each goes into the map at its end without a search.
+  struct Pending {
+    std::uint32_t storage;
+    int depth;  // of its children
   };
   std::vector<bool> visited(elements_.size(), false);
   visited[0] = true;
-  std::vector<Visit> work{{0, elements_[0].entry.child, 1}};
-  while (!work.empty()) {
-    Visit v = work.back();
-    work.pop_back();
-    if (v.id == kNoStream) continue;
-    if (v.id >= elements_.size() || visited[v.id]) return STG_E_DOCFILECORRUPT;
-    visited[v.id] = true;
-    Element& element = elements_[v.id];
-    Entry& e = element.entry;
-    if (e.type != kTypeStorage && e.type != kTypeStream) return STG_E_DOCFILECORRUPT;
-    if (!IsValidName(e.name)) return STG_E_DOCFILECORRUPT;
-    e.key = NameKey(e.name);
-    if (!elements_[v.parent].children.emplace(e.key, v.id).second) return STG_E_DOCFILECORRUPT;
-    element.parent = v.parent;
-    work.push_back({v.parent, e.left, v.depth});
-    work.push_back({v.parent, e.right, v.depth});
-    if (e.type != kTypeStorage) continue;
-    if (v.depth >= kMaxDepth) return STG_E_DOCFILECORRUPT;
-    work.push_back({v.id, e.child, v.depth + 1});
+  std::vector<Pending> storages{{0, 1}};
+  std::vector<std::uint32_t> path;
+  while (!storages.empty()) {
+    const Pending pending = storages.back();
+    storages.pop_back();
+    auto& children = elements_[pending.storage].children;
+    path.clear();
+    for (std::uint32_t id = elements_[pending.storage].entry.child; id != kNoStream || !path.empty();) {
+      for (; id != kNoStream; id = elements_[id].entry.left) {
+        if (id >= elements_.size() || visited[id]) return STG_E_DOCFILECORRUPT;
+        visited[id] = true;
+        path.push_back(id);
+      }
+      id = path.back();
+      path.pop_back();
+      Element& element = elements_[id];
+      const Entry& e = element.entry;
+      if (e.type != kTypeStorage && e.type != kTypeStream) return STG_E_DOCFILECORRUPT;
+      if (!IsValidName(e.name)) return STG_E_DOCFILECORRUPT;
+      const std::size_t before = children.size();
+      children.emplace_hint(children.end(), NameKey(e.name), id);
+      if (children.size() == before) return STG_E_DOCFILECORRUPT;
+      element.parent = pending.storage;
+      if (e.type == kTypeStorage) {
+        if (pending.depth >= kMaxDepth) return STG_E_DOCFILECORRUPT;
+        storages.push_back({id, pending.depth + 1});
+      }
+      id = e.right;
+    }
   }
   for (std::uint32_t id = 1; id < elements_.size(); ++id) {
     if (elements_[id].entry.type == kTypeFree) freeEntries_.insert(id);

@@ -4,10 +4,12 @@
 
 #include <platform/storage/types.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace platform::storage::detail {
 
@@ -122,9 +124,29 @@ inline void SerializeHeader(const Header& h, std::uint8_t* p) {
 
 // One directory entry; the tree links are rebuilt on commit for storages
 // whose children changed.
+// A name (or its key) of at most kMaxNameUnits units, kept in place: a
+// directory of many thousand entries needs no allocation per name.
+class ShortName {
+ public:
+  ShortName() = default;
+  // Units past kMaxNameUnits are cut; callers pass checked names.
+  explicit ShortName(std::u16string_view units) : size_(static_cast<std::uint8_t>(std::min(units.size(), kMaxNameUnits))) {
+    std::copy_n(units.begin(), size_, units_.begin());
+  }
+  std::u16string_view view() const { return {units_.data(), size_}; }
+  operator std::u16string_view() const { return view(); }
+  std::size_t size() const { return size_; }
+  char16_t operator[](std::size_t i) const { return units_[i]; }
+  char16_t& operator[](std::size_t i) { return units_[i]; }
+  std::u16string str() const { return std::u16string(view()); }
+
+ private:
+  std::array<char16_t, kMaxNameUnits> units_{};
+  std::uint8_t size_ = 0;
+};
+
 struct Entry {
-  std::u16string name;
-  std::u16string key;  // upper-cased name, the order of the sibling tree
+  ShortName name;
   std::uint8_t type = kTypeFree;
   std::uint8_t color = kBlack;
   std::uint32_t left = kNoStream;

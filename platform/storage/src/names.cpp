@@ -4,6 +4,8 @@
 
 #include <platform/storage/storage.h>
 
+#include <algorithm>
+
 namespace platform::storage::detail {
 
 namespace {
@@ -35,13 +37,13 @@ char16_t UpperCase(char16_t u) {
   return u;
 }
 
-std::u16string NameKey(const std::u16string& name) {
-  std::u16string key(name);
-  for (auto& unit : key) unit = UpperCase(unit);
+ShortName NameKey(std::u16string_view name) {
+  ShortName key(name);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = UpperCase(key[i]);
   return key;
 }
 
-bool IsValidName(const std::u16string& name) {
+bool IsValidName(std::u16string_view name) {
   if (name.empty() || name.size() > kMaxNameUnits) return false;
   for (char16_t unit : name) {
     if (unit == 0 || unit == u'/' || unit == u'\\' || unit == u':' || unit == u'!') return false;

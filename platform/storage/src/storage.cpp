@@ -145,6 +145,24 @@ HRESULT Storage::EnumElements(std::unique_ptr<EnumStatStg>* out) {
   });
 }
 
+HRESULT Storage::ReadStream(std::u16string_view name, void* buffer, std::uint32_t count, std::uint32_t* read) {
+  if (read != nullptr) *read = 0;
+  if (buffer == nullptr && count > 0) return STG_E_INVALIDPOINTER;
+  if (!detail::IsValidName(name)) return STG_E_INVALIDNAME;
+  return detail::Guarded([&]() -> HRESULT {
+    std::lock_guard lock(file_->mutex());
+    if (HRESULT hr = CheckLive(*file_, *element_); Failed(hr)) return hr;
+    if ((element_->mode & 3) == STGM_WRITE) return STG_E_ACCESSDENIED;
+    std::uint32_t id = 0;
+    if (HRESULT hr = file_->FindChild(element_->id, name, &id); Failed(hr)) return hr;
+    if (file_->TypeOf(id) != detail::kTypeStream) return STG_E_FILENOTFOUND;
+    std::size_t got = 0;
+    if (HRESULT hr = file_->ReadStream(id, 0, buffer, count, &got); Failed(hr)) return hr;
+    if (read != nullptr) *read = static_cast<std::uint32_t>(got);
+    return S_OK;
+  });
+}
+
 HRESULT Storage::Commit(std::uint32_t flags) {
   return detail::Guarded([&]() -> HRESULT {
     std::lock_guard lock(file_->mutex());
@@ -209,6 +227,13 @@ HRESULT Storage::RenameElement(std::string_view oldName, std::string_view newNam
   if (HRESULT hr = ToUtf16(oldName, &oldWide); Failed(hr)) return hr;
   if (HRESULT hr = ToUtf16(newName, &newWide); Failed(hr)) return hr;
   return RenameElement(oldWide, newWide);
+}
+
+HRESULT Storage::ReadStream(std::string_view name, void* buffer, std::uint32_t count, std::uint32_t* read) {
+  if (read != nullptr) *read = 0;
+  std::u16string wide;
+  if (HRESULT hr = ToUtf16(name, &wide); Failed(hr)) return hr;
+  return ReadStream(std::u16string_view(wide), buffer, count, read);
 }
 
 }  // namespace platform::storage

@@ -182,3 +182,61 @@ TEST_F(StreamData, TwoThreadsWriteStreamsOfOneFile) {
   EXPECT_EQ(tree["Worker150"], Pattern(150 * 97, 150));
   EXPECT_EQ(tree["Owner7"], Pattern(7 * 97, 7));
 }
+
+// Small streams share the blocks of the file that small reads are served
+// from: every write, also to a neighbour, is seen by the next read, and a
+// storage reads its streams without handles, as they stand.
+TEST_F(StreamData, SmallStreamsReadBackEveryChangeAndThroughTheirStorage) {
+  constexpr int kStreams = 40;
+  std::vector<std::shared_ptr<Stream>> streams(kStreams);
+  std::vector<std::string> model(kStreams);
+  auto write = [&](int i, const std::string& bytes) {
+    ASSERT_EQ(streams[i]->SetSize(0), S_OK);
+    ASSERT_EQ(streams[i]->Seek(0, STREAM_SEEK_SET, nullptr), S_OK);
+    std::uint32_t written = 0;
+    ASSERT_EQ(streams[i]->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written), S_OK);
+    model[i] = bytes;
+  };
+  auto readThroughStorage = [&](Storage& storage, int i) {
+    std::string bytes(5000, '?');
+    std::uint32_t got = 0;
+    EXPECT_EQ(storage.ReadStream("N" + std::to_string(i), bytes.data(), 5000, &got), S_OK) << i;
+    bytes.resize(got);
+    return bytes;
+  };
+  for (int i = 0; i < kStreams; ++i) {
+    ASSERT_EQ(root_->CreateStream("N" + std::to_string(i), kRw, &streams[i]), S_OK);
+    write(i, Pattern(static_cast<std::size_t>(1 + 37 * i), static_cast<std::uint32_t>(i)));
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kStreams; ++i) {
+      // A read fills the block, the neighbour's write must drop it.
+      ASSERT_EQ(readThroughStorage(*root_, i), model[i]) << round << ' ' << i;
+      const int neighbour = (i + 1) % kStreams;
+      // Sizes across the cutoff move bytes between the mini stream and sectors.
+      const std::size_t size = round == 1 && neighbour % 7 == 0 ? 4100 : static_cast<std::size_t>(3 + 11 * neighbour + round);
+      write(neighbour, Pattern(size, static_cast<std::uint32_t>(100 * round + neighbour)));
+      ASSERT_EQ(readThroughStorage(*root_, neighbour), model[neighbour]) << round << ' ' << neighbour;
+    }
+    ASSERT_EQ(root_->Commit(STGC_DEFAULT), S_OK);
+  }
+  // A count below the size reads the beginning; a storage or a missing name is no stream.
+  std::string first(5, '\0');
+  std::uint32_t got = 0;
+  ASSERT_EQ(root_->ReadStream(u"N3", first.data(), 5, &got), S_OK);
+  EXPECT_EQ(got, 5u);
+  EXPECT_EQ(first, model[3].substr(0, 5));
+  std::shared_ptr<Storage> child;
+  ASSERT_EQ(root_->CreateStorage("Child", kRw, &child), S_OK);
+  EXPECT_EQ(root_->ReadStream("Child", first.data(), 5, &got), STG_E_FILENOTFOUND);
+  EXPECT_EQ(root_->ReadStream("Missing", first.data(), 5, &got), STG_E_FILENOTFOUND);
+  EXPECT_EQ(root_->ReadStream("Bad/Name", first.data(), 5, &got), STG_E_INVALIDNAME);
+  EXPECT_EQ(got, 0u);
+  child.reset();
+  streams.clear();
+  stream_.reset();
+  root_.reset();
+  // From the disk, read-only: every stream as last written.
+  ASSERT_EQ(StgOpenStorage(path_, STGM_READ | STGM_SHARE_DENY_WRITE, &root_), S_OK);
+  for (int i = 0; i < kStreams; ++i) EXPECT_EQ(readThroughStorage(*root_, i), model[i]) << i;
+}

@@ -1,5 +1,6 @@
 #include "cli/escape.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -22,8 +23,20 @@ std::size_t Utf8Sequence(const std::string& text, std::size_t i) {
 
 std::string EscapedText(const std::string& text, std::size_t limit) {
   std::string out;
+  out.reserve(std::min(text.size(), limit) + 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i >= limit) return out + "...";
+    // A run of plain characters goes over as it is.
+    std::size_t plain = i;
+    const std::size_t end = std::min(text.size(), limit);
+    while (plain < end && text[plain] != '\\' && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+           static_cast<unsigned char>(text[plain]) < 0x7F)
+      ++plain;
+    if (plain > i) {
+      out.append(text, i, plain - i);
+      i = plain - 1;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[i]);
     if (text[i] == '\\') {
       out += "\\\\";

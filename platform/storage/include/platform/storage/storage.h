@@ -58,6 +58,10 @@ class Storage {
   HRESULT DestroyElement(const std::u16string& name);
   HRESULT RenameElement(const std::u16string& oldName, const std::u16string& newName);
   HRESULT EnumElements(std::unique_ptr<EnumStatStg>* out);
+  // Reads up to count bytes from the start of the child stream `name`
+  // without a handle of it (also while a handle of it is open); fewer at its
+  // end. STG_E_FILENOTFOUND when the storage holds no stream of that name.
+  HRESULT ReadStream(std::u16string_view name, void* buffer, std::uint32_t count, std::uint32_t* read);
   // Commits the whole file (direct mode). STGC_OVERWRITE is a hint; with
   // STGC_CONSOLIDATE a file that is more than half free is compacted.
   HRESULT Commit(std::uint32_t flags);
@@ -73,6 +77,7 @@ class Storage {
   HRESULT OpenStorage(std::string_view name, std::uint32_t mode, std::shared_ptr<Storage>* out);
   HRESULT DestroyElement(std::string_view name);
   HRESULT RenameElement(std::string_view oldName, std::string_view newName);
+  HRESULT ReadStream(std::string_view name, void* buffer, std::uint32_t count, std::uint32_t* read);
 
  private:
   std::shared_ptr<detail::CompoundFile> file_;
