@@ -1,5 +1,6 @@
 // Members that other parts of the graph view provide: the circle
-// evaluation, the arbitrary path and its error, the compare and torque
+// evaluation (axis names, division and result tables), the arbitrary path
+// and its error, the compare and torque
 // graphs, the FFT and the shared scale routines. They land with their own
 // work; until then they build nothing, so a circle or path graph shows no
 // curves and the builders they stand for succeed without drawing.
@@ -8,16 +9,9 @@
 
 #include <CURVCALC32/curvcalc.h>
 
-int CGraphContainerLogic::GetRoundCurveData(int, int, _stCurveSrcData&) { return 0; }
-double CGraphContainerLogic::GetRoundRefRadius(int, int) const { return -1.0; }
-void CGraphContainerLogic::ChangeCurveDataUnitToMM(_stCurveSrcData&) {}
-void CGraphContainerLogic::ChangeCurveScaleSettingToMM(_stConvertData&, const _stNodeMsg&) const {}
-void CGraphContainerLogic::ChangeRoundDataToDisplayUnit(const QString&, _stConvertedResult&) const {}
 QString CGraphContainerLogic::GetRoundAxisName(int, int) const { return {}; }
 int CGraphContainerLogic::SetRoundDivInfo(const QList<double>&, const QStringList&) { return 0; }
 int CGraphContainerLogic::SaveRoundErrInfo(int, const QList<_stAdjustedACC>&) { return 0; }
-void CGraphContainerLogic::ReviseDecimalStr(QString&) const {}
-int CGraphContainerLogic::RebuildRoundCurveDrawData() { return 1; }
 int CGraphContainerLogic::RebuildRandomErrCurveDrawData() { return 1; }
 int CGraphContainerLogic::RebuildTimeCompareDrawData() { return 1; }
 int CGraphContainerLogic::ResetRandomCurveCompareDrawData() { return 1; }

@@ -206,6 +206,30 @@ class CGraphContainerLogic {
   // The inch display unit of the data manager.
   int IsInchDisplayUnit() const;
 
+  // Arbitrary data calculation (FormulaCurves.cpp): a time curve of deal
+  // type 0x7FFFFFFF combines "@A", "@B", "@C" (ChannelNo1..3) aligned at
+  // their trigger points. The trigger information of data channel 0-2
+  // (virtual: a test may give channels triggers of their own).
+  virtual int GetTriggerInfo(int dataChannel, _stSingleCurveSetting& setting, _stCurveSrcDataEx& out) const;
+  // Points before and from the trigger over the keys of the formula; 0 for
+  // an empty list or a trigger record that does not fit its column.
+  int GetArbitraryDataCalcTriggerInfo(_stSingleCurveSetting& setting, QList<_stCurveSrcDataEx>& ex, int& before,
+                                      int& after) const;
+  // before + after, or -1.
+  int GetArbitraryDataCalcDataLength(_stSingleCurveSetting& setting) const;
+  // before + after values (new[], the caller's), the column's trigger point
+  // at `before`, zeros elsewhere, negated for a reversed channel.
+  int GetCurveSrcData(int dataChannel, int before, int after, _stCurveSrcDataEx& out, _stSingleCurveSetting& setting) const;
+  // 2 without arrays or formula or with a bad trigger record, 1 when a key
+  // has no values, else the evaluation's result. The arrays hold at least
+  // GetArbitraryDataCalcDataLength points.
+  long DealCurveArbitraryDataCalculate(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The formula over `length` points into drawY (CalcArbitraryData's
+  // results, bit for bit); 1 for a missing argument, a key without values,
+  // a formula beyond 255 characters or with a non-ASCII character.
+  static int EvaluateArbitraryFormula(double* drawY, int* count, const double* a, const double* b, const double* c,
+                                      int length, const char* formula);
+
   // Unit rules and scale texts (CurveUnits.cpp).
   static QString UnitMatchDeal(int dealType, int kindMask, int lastChannel, const QString& unit1, const QString& unit2,
                                const QString& unit3);
@@ -217,6 +241,20 @@ class CGraphContainerLogic {
   static int IsStr1OnlyInStr2(const QString& text, const QString& allowed);
   // Rows of the unit table before its end row.
   static int UnitTableRowCount();
+
+  // Circles of a circle node (CircleCurves.cpp): the channel of an axis of
+  // a circle (-1 none), both axes of a circle, a converted time curve as
+  // one axis (at most 0x140000 points; the values stay in the logic's own
+  // buffer of that axis until the next fetch), the common automatic scale
+  // per division of all circles (0.001 .. 999999.999, micrometres or
+  // thousandths of an inch) and the rebuild with it (1 when rebuilt; a
+  // failed rebuild leaves the stored setting as it was).
+  int GetRoundCurveUIChannelNo(int circle, int axis) const;
+  int GetRoundCurveData(int circle, _stCurveSrcData& x, _stCurveSrcData& y);
+  int GetConvertData(int curve, int axis, _stNodeMsg& identity, _stCurveSrcData& out);
+  double GetRoundCurveInitScale();
+  // 0 for "[mm]" and "[um]", 1 for "[inch]" and "[minch]" (any case), else -1.
+  static int GetLengthUnitKind(const QString& unit);
 
   // Members of the circle evaluation, the arbitrary path, compare, torque,
   // FFT and the shared scale routines, which land with their own work.
@@ -260,6 +298,16 @@ class CGraphContainerLogic {
   long ImportedAccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs,
                                        bool fromPositions);
   bool ReserveInputs(const _stSingleCurveSetting& setting, int k, int slotCount, _stCurveSrcData* in, int& n);
+  // The circles of the node: the node's curve count for 101 and 121, else
+  // the column pairs, at most 2.
+  int CircleCount() const;
+  // The conversion input of circle `circle` from the node's scale setting
+  // ("@@" item 0 for every circle of 101 and 121).
+  void FillCircleInput(_stConvertData& input, const _stCurveScaleSetting& scale, int circle, int autoFlag,
+                       double radius) const;
+  // The largest scale of the circles converted with `autoFlag`, clamped;
+  // *interrupted when an exception ended the loop (its text kept as the warning).
+  double CommonCircleScale(int autoFlag, bool* interrupted);
 
   CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
   _stNodeMsg m_nodeMsg;
@@ -278,6 +326,8 @@ class CGraphContainerLogic {
   std::uint8_t** m_ppTempBuffer = nullptr;
   // The conversions' input copies: whole columns, reused between curves.
   std::vector<std::vector<double>> m_ReserveSlots;
+  // The two axes of the circle fetched last.
+  std::vector<double> m_CircleAxes[2];
   // Value arrays of the time graph's draw records kept for the next rebuild
   // (what the window handed back or left), by draw-array position; freed
   // with the source columns.
