@@ -8,6 +8,7 @@
 #include "shell_comm.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
+#include "shell_scales.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -42,7 +43,8 @@ cli::CommandLine& Line() {
        "  saveas --nodes ID,... --to FILE\n"
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
-       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]",
+       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT] [--formula TEXT]]\n"
+       "  scales ID",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -58,7 +60,9 @@ cli::CommandLine& Line() {
        "basic information or the connection dialog) as a PNG. columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
-       "--scale set time curve 0 for that run only); --format tsv (the default) prints a header line and\n"
+       "--scale set time curve 0 for that run only, --formula its formula for --deal 2147483647); scales\n"
+       "prints the common automatic scale of a node's circles and the circle scale setting stored after\n"
+       "the rebuild with it; --format tsv (the default) prints a header line and\n"
        "tab-separated values, json one object on one line with numbers to 17 digits. The options hold for\n"
        "every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
@@ -81,7 +85,8 @@ cli::CommandLine& Line() {
        {"format", "tsv|json", "columns, curves: tab-separated columns (default) or one JSON object"},
        {"deal", "TYPE", "curves: the conversion number of time curve 0"},
        {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
-       {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"}});
+       {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"},
+       {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"}});
   return line;
 }
 
@@ -99,7 +104,8 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
   std::vector<Step> steps;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves") {
+    if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
+        word == "scales") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -216,7 +222,7 @@ class Shell {
       m_comm.List();
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return 1;
-    } else if (c == "columns" || c == "curves") {
+    } else if (c == "columns" || c == "curves" || c == "scales") {
       return Graph(step);
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
@@ -289,11 +295,13 @@ class Shell {
         deal->channels[k] = static_cast<int>(*channel);
       }
       if (const auto scale = line.Value("scale")) deal->scale = QString::fromStdString(*scale);
+      if (const auto formula = line.Value("formula")) deal->formula = QString::fromStdString(*formula);
     }
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
-    const int done = step.command == "columns" ? kyrshell::PrintColumns(*node, format == "json")
+    const int done = step.command == "columns"  ? kyrshell::PrintColumns(*node, format == "json")
+                     : step.command == "scales" ? kyrshell::PrintScales(*node)
                                                 : kyrshell::PrintCurves(*node, format == "json", deal);
     std::fflush(stdout);
     return done;

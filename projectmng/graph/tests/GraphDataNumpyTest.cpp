@@ -1,7 +1,8 @@
 // numpy recomputes, from the text this test writes, what kyr2-shell curves
 // --format json gives for every conversion of the time graph: projtool puts
 // the text into a node, the shell converts it, numpy differences and
-// combines the same columns (relative 1e-9).
+// combines the same columns (relative 1e-9); a formula curve takes the
+// channels as "%f" writes them.
 
 #include "testsupport/test_support.h"
 
@@ -47,6 +48,7 @@ t = 8 / 9  # ms of 8 ticks
 cols = [data[:, j] for j in range(data.shape[1])]
 x, y, z, u, v, w, bits, s = cols
 def vel(p): return np.diff(p) / (t / 60000)
+def fixed6(a): return np.array([float('%f' % v) for v in a])  # a value as the formula takes it
 def acc(q): return np.diff(q) / t / 60
 def res(*p): return np.sqrt(sum(np.diff(a) ** 2 for a in p)) / (t / 60000)
 expect = {
@@ -66,6 +68,7 @@ expect = {
   'bits': ((np.trunc(bits + 0.01).astype(np.int64) >> 3) & 1).astype(float),
   'angle': np.degrees(np.arctan(np.diff(y) / np.diff(x))),
   'projection 45': np.cos(np.pi / 4) * ((x - min(x.min(), y.min())) + (y - min(x.min(), y.min()))),
+  'formula': fixed6(x) * 2 - fixed6(y),
 }
 units = {'velocity': 'mm/min', 'spindle velocity': 'r/min', 'angle velocity': 'deg/min'}
 results = [json.loads(l) for l in shell if l.startswith('{')]
@@ -90,6 +93,7 @@ struct Case {
   const char* deal;
   const char* channels;
   const char* scale;
+  const char* formula = nullptr;
 };
 
 const Case kCases[] = {
@@ -109,6 +113,7 @@ const Case kCases[] = {
     {"1", "bits", "18961", "6", nullptr},
     {"1", "angle", "18999", "0,1", nullptr},
     {"1", "projection 45", "17682", "0,1", nullptr},
+    {"1", "formula", "2147483647", "0,1", nullptr, "@a*2-@B"},
 };
 
 TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
@@ -144,6 +149,7 @@ TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
     std::vector<std::string> args = {KYR_SHELL_PROGRAM, "open", project, "curves", c.node, "--format", "json",
                                      "--deal", c.deal, "--channels", c.channels};
     if (c.scale) args.insert(args.end(), {"--scale", c.scale});
+    if (c.formula) args.insert(args.end(), {"--formula", c.formula});
     const auto run = kyrtest::RunProcess(args);
     ASSERT_EQ(run.exit_code, 0) << c.name << "\n" << run.output;
     outputs += std::string("case ") + c.name + "\n" + run.output + "\n";
