@@ -17,6 +17,7 @@
 #include "MeasureRecords.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,9 @@ class CKYR2ViewOneTimeAdjustData;
 class CKYR2ViewDataMng;
 struct _stConvertData;
 struct _stConvertedResult;
+struct _stArbitErrConvTickData;
+struct _stArbitErrConvResult;
+struct _stCurveRandomCoorSetting;
 
 // The node's own data: a node identity of three -1.
 inline bool IsUnsetNodeMsg(const _stNodeMsg& msg) {
@@ -256,6 +260,35 @@ class CGraphContainerLogic {
   // 0 for "[mm]" and "[um]", 1 for "[inch]" and "[minch]" (any case), else -1.
   static int GetLengthUnitKind(const QString& unit);
 
+  // Arbitrary-path error curves (PathErrorCurves.cpp). Channel copies (new[],
+  // the caller's): a sampled channel (negated when reversed) or a converted
+  // time curve; GetCurveRandomData picks by bit 0x8000.
+  int GetCurveRandomSamplineData(int channel, int& count, QString& unit, double*& values) const;
+  int GetCurveRandomCurveChangeData(int curve, int& count, QString& unit, double*& values);
+  static void ReleaseSrcCurveData(QList<_stCurveSrcData>& list);
+  // The reference path's X and Y (curve 0) and the curve's X and Y; the last
+  // fetch's result (1 all four).
+  int GetRandomErrCurveData(const _stSingleCurveSetting& setting, QList<_stCurveSrcData>& out);
+  int BuildArBitErrConvData(QList<_stCurveSrcData>& src, const double* fixedScale, _stArbitErrConvTickData& out);
+  void BuildCurveVertData(_stArbitErrConvResult& result, _stCurveDrawData& draw, double* scaleOut) const;
+  // 0 done, -1 no sources or input, else the library's code.
+  long DealCurveRandomErr(_stSingleCurveSetting& setting, _stCurveDrawData* draw, const double* fixedScale,
+                          double* scaleOut);
+  // Each error curve's automatic scale with its slot: every one below the
+  // common division is converted again with it; failed slots stay empty.
+  void UpdateRandomErrCurveDrawData(const QList<QPair<int, double>>& scales, QList<_stCurveDrawData*>& draws);
+  double GetErrCurveInitScale();
+  double GetRandomErrZoomData() const;
+  void SaveRoundErrAutoScale(int flag);
+  QString GetCurveTag(int curve) const;
+  int OnIsErrCurve(int curve) const;
+  int OnGetRandomErrCoreDiv(double* division) const;
+  double GetRandomErrCoreDiv() const { return m_dRandomErrCoreDiv; }
+  int GetRandomErrCurveBtnEnable(int buttonId) const;
+  int IsRandomCoordinateSettingBtnEnable() const;
+  static int IsValidRandomCoordinateSetting(const _stCurveRandomCoorSetting& setting);
+  static void AdjustRandomCoordinateSetting(_stCurveRandomCoorSetting& setting);
+
   // Members of the circle evaluation, the arbitrary path, compare, torque,
   // FFT and the shared scale routines, which land with their own work.
   // Until then they build nothing (HookMembers.cpp): no circle data, no
@@ -328,6 +361,8 @@ class CGraphContainerLogic {
   std::vector<std::vector<double>> m_ReserveSlots;
   // The two axes of the circle fetched last.
   std::vector<double> m_CircleAxes[2];
+  // The scale per division all error curves were last drawn with (display unit).
+  double m_dRandomErrCoreDiv = 0.001;
   // Value arrays of the time graph's draw records kept for the next rebuild
   // (what the window handed back or left), by draw-array position; freed
   // with the source columns.
