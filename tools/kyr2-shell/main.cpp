@@ -62,7 +62,8 @@ cli::CommandLine& Line() {
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
        "--scale set time curve 0 for that run only, --formula its formula for --deal 2147483647); scales\n"
        "prints the common automatic scale of a node's circles and the circle scale setting stored after\n"
-       "the rebuild with it; --format tsv (the default) prints a header line and\n"
+       "the rebuild with it (for an arbitrary-path node also those of its error curves); --format tsv\n"
+       "(the default) prints a header line and\n"
        "tab-separated values, json one object on one line with numbers to 17 digits. The options hold for\n"
        "every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},

@@ -27,6 +27,16 @@ int PrintScales(CKYR2ViewOneTimeAdjustData& node) {
   const _stCurveScaleSetting circle = node.GetCurveRoundCoordinateSetting();
   std::printf("circle-setting\t%d\t%s\t%d\n", circle.RoundAutoScaling,
               cli::EscapedText(circle.RoundDiv.toUtf8().toStdString()).c_str(), rebuilt);
+  if (graph == kGraphTypeRandom) {
+    // The error set (curve view 2) of an arbitrary-path node.
+    logic.SetCurveType(CURVE_RANDOM_ERROR);
+    std::printf("error-init\t%s\n", platform::FormatC("%.17g", logic.GetErrCurveInitScale()).c_str());
+    const int done = logic.RebuildRandomErrCurveDrawData();
+    std::printf("error-division\t%s\n", platform::FormatC("%.17g", logic.GetRandomErrCoreDiv()).c_str());
+    _stErrCurveScaleSetting error;
+    node.GetCurveRandomErrCoordinateSetting(error);
+    std::printf("error-setting\t%d\t%s\t%d\n", error.AutoScaling, platform::FormatC("%.17g", error.Division).c_str(), done);
+  }
   std::fflush(stdout);
   return 1;
 }
