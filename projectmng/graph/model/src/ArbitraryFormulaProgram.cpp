@@ -5,6 +5,8 @@
 
 #include <platform/text.h>
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,71 +20,57 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr int kBlock = 256;
 
-bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsOperatorRunChar(char c) { return c != '\0' && std::strchr("&|<>=+/*%^!", c) != nullptr; }
-
 enum Kind { kEnd, kOperator, kNumber, kName, kFunction, kKey, kBad };
 
-// The parser's tokens over the bracketed formula, "@A".."@C" as keys.
-struct Reader {
-  const char* pos = nullptr;
+// The parser's own tokens over the bracketed formula, "@A".."@C" as keys:
+// the parser's reader itself, so that both read every text alike.
+class Reader : public CExpParser {
+ public:
   Kind kind = kEnd;
   std::string token;
   int key = -1;
 
+  bool Begin(const char* text) {
+    return Guarded([&] { BeginExpression(text, true); });
+  }
   bool Next() {
-    while (IsBlank(*pos)) ++pos;
-    const char* start = pos;
-    const char c = *pos;
-    std::size_t limit = CExpParser::kMaxToken;
-    if (c == '\0') {
-      kind = kEnd;
-      token.clear();
-      return true;
-    }
-    if (c == '(' || c == ')' || c == '-') {
-      ++pos;
-      kind = kOperator;
-    } else if (IsOperatorRunChar(c)) {
-      while (IsOperatorRunChar(*pos)) ++pos;
-      kind = kOperator;
-    } else if (IsDigitOrPoint(c)) {
-      while (IsDigitOrPoint(*pos)) ++pos;
-      if (*pos == 'E' || *pos == 'e') {
-        ++pos;
-        if (*pos == '+' || *pos == '-') ++pos;
-        while (IsDigit(*pos)) ++pos;
-      }
-      kind = kNumber;
-    } else if (IsLetter(c) || c == '_') {
-      while (IsNameChar(*pos)) ++pos;
-      const char* next = pos;
-      while (IsBlank(*next)) ++next;
-      kind = *next == '(' ? kFunction : kName;
-      limit = CExpParser::kMaxName;
-    } else if (c == '@' && pos[1] >= 'A' && pos[1] <= 'C') {
-      key = pos[1] - 'A';
-      pos += 2;
-      kind = kKey;
-      return true;
-    } else {
-      return false;
-    }
-    token.assign(start, pos);
-    return token.size() <= limit;
+    return Guarded([&] { ReadToken(true); });
+  }
+  // A name followed by "=": an assignment (or a token the parser refuses).
+  bool AssignmentAhead() {
+    char name[kMaxToken + 1];
+    bool assignment = true;
+    if (!Guarded([&] { assignment = TakeAssignment(true, name); })) return true;
+    return assignment;
   }
   bool Is(char c) const { return kind == kOperator && token.size() == 1 && token[0] == c; }
+
+ private:
+  template <typename Step>
+  bool Guarded(Step step) {
+    try {
+      step();
+    } catch (...) {
+      return false;  // the parser would end the text with an error
+    }
+    token = m_szToken;
+    switch (m_nTokenType) {
+      case TOK_OPERATOR: kind = token.empty() ? kEnd : kOperator; break;
+      case TOK_NUMBER: kind = kNumber; break;
+      case TOK_NAME: kind = kName; break;
+      case TOK_FUNCTION: kind = kFunction; break;
+      case TOK_PARAM: kind = kKey, key = token[1] - 'A'; break;
+      default: kind = kBad; break;
+    }
+    return true;
+  }
 };
 
 // Op codes of the compiled pairs, in the order of CArbitraryFormulaProgram::Op.
 enum { cConst, cParam, cNeg, cAdd, cSub, cMul, cDiv, cMod, cPow, cSqrt, cSin, cCos, cTan, cAsin, cAcos, cAtan };
 
 struct Compiler {
-  Reader reader;
+  Reader& reader;
   std::vector<std::pair<int, double>>& out;  // (op, value or key)
   int depth = 0, maxDepth = 0;
 
@@ -181,16 +169,11 @@ bool CArbitraryFormulaProgram::Compile(const std::string& prepared) {
   }
   m_nLiteralLength = literal;
   std::vector<std::pair<int, double>> code;
-  Reader start;
-  start.pos = prepared.c_str();
-  Compiler compiler{start, code};
-  Reader& r = compiler.reader;
-  if (!r.Next() || r.kind == kEnd) return false;
+  Reader r;
+  Compiler compiler{r, code};
+  if (!r.Begin(prepared.c_str()) || r.kind == kEnd) return false;
   // An assignment ("x=...") keeps a variable between points: the text path.
-  if (r.kind == kName) {
-    Reader look = r;
-    if (look.Next() && look.Is('=')) return false;
-  }
+  if (r.kind == kName && r.AssignmentAhead()) return false;
   if (!compiler.Level2() || r.kind != kEnd) return false;
   for (const auto& [op, value] : code) {
     Instr instr{static_cast<Op>(op), 0, 0.0};
