@@ -90,6 +90,8 @@ const FormatCase kFormatCases[] = {
     {17497, {"%d"}},              // the FFT area's point count
     {17494, {"%s"}},              // the area's start and end
     {17495, {"%s"}},
+    {17848, {"%s"}},              // the reference path's curve tag: the curve's text
+    {17849, {"%s"}},              // an error curve's tag
 };
 
 class EnglishTable : public ::testing::Test {
