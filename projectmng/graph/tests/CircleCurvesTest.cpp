@@ -158,6 +158,13 @@ TEST_F(CircleErrorCurves, ConvertedTimeCurveAsAnAxis) {
   EXPECT_EQ(logic_.GetRoundCurveUIChannelNo(0, 1), 0x8000 | 1);
   EXPECT_EQ(logic_.GetRoundCurveUIChannelNo(5, 0), -1) << "beyond the circles";
   EXPECT_EQ(logic_.GetConvertData(7, 0, own, converted), 0) << "no such time curve";
+
+  // A velocity has one value less: padded with its last one.
+  node_->GetCurveSetting(1, CURVE_TIME)->DealType = 18955;
+  ASSERT_EQ(logic_.GetConvertData(1, 1, own, converted), 1);
+  ASSERT_EQ(converted.nCount, 360);
+  EXPECT_EQ(converted.pValue[359], converted.pValue[358]);
+  EXPECT_NE(converted.pValue[358], converted.pValue[357]);
 }
 
 TEST_F(CircleErrorCurves, ClampedScaleAndTidiedText) {
