@@ -289,10 +289,13 @@ class CGraphContainerLogic {
   static int IsValidRandomCoordinateSetting(const _stCurveRandomCoorSetting& setting);
   static void AdjustRandomCoordinateSetting(_stCurveRandomCoorSetting& setting);
 
-  // Members of the circle evaluation, the arbitrary path, compare, torque,
-  // FFT and the shared scale routines, which land with their own work.
-  // Until then they build nothing (HookMembers.cpp): no circle data, no
-  // path data, and the builders they stand for succeed with nothing shown.
+  // Virtual members: the circle axes, radius, unit conversions and decimal
+  // tidying (CircleCurves.cpp), the common-scale circle rebuild, the error
+  // set's rebuild and the path copies (PathErrorCurves.cpp), which tests
+  // may supply; and those of the circle evaluation's tables, compare,
+  // torque, FFT and the shared scale routines, which land with their own
+  // work and until then build nothing (HookMembers.cpp), the builders they
+  // stand for succeeding with nothing shown.
   virtual int GetRoundCurveData(int circle, int axis, _stCurveSrcData& out);
   virtual double GetRoundRefRadius(int nodeType, int circle) const;
   virtual void ChangeCurveDataUnitToMM(_stCurveSrcData& column);
