@@ -163,6 +163,33 @@ TEST_F(PathErrorCurves, FailedFirstErrorCurveKeepsTheCommonDivision) {
   ASSERT_EQ(model_.GetCurveCount(), 3);
 }
 
+TEST_F(PathErrorCurves, PathCopiesAndTheTrackGraph) {
+  MakeNode({0.01});
+  node_->GetAllCurveSettingData(CURVE_TIME)->CurveReverseSettings = {0, 1};
+  int count = 0;
+  QString unit;
+  double* values = nullptr;
+  ASSERT_EQ(logic_.GetCurveRandomData(1, count, unit, values), 1);
+  ASSERT_EQ(count, 400);
+  EXPECT_EQ(values[100], -logic_.GetCurveSrcData(2)->pValue[100]) << "a reversed channel negated";
+  EXPECT_EQ(unit, QStringLiteral("[mm]"));
+  delete[] values;
+  values = nullptr;
+  EXPECT_EQ(logic_.GetCurveRandomData(30, count, unit, values), 0);
+  EXPECT_EQ(values, nullptr);
+
+  // The track set shows the path with both its axes.
+  _stSingleCurveSetting path;
+  path.DealType = 18996;
+  path.ChannelNo1 = 0;
+  path.ChannelNo2 = 1;
+  node_->AddCurveSetting(path, CURVE_RANDOM_TRACK);
+  logic_.SetCurveType(CURVE_RANDOM_TRACK);
+  ASSERT_EQ(logic_.ResetRandomCurveDrawData(), 1);
+  ASSERT_GE(model_.GetCurveCount(), 1);
+  EXPECT_EQ(model_.GetCurveAt(0)->m_XArray.GetSize(), 400);
+}
+
 TEST_F(PathErrorCurves, AnswersAndCoordinateSettings) {
   MakeNode({0.01});
   EXPECT_EQ(logic_.OnIsErrCurve(1), 1);
@@ -178,6 +205,12 @@ TEST_F(PathErrorCurves, AnswersAndCoordinateSettings) {
   }
   EXPECT_EQ(logic_.GetRandomErrCurveBtnEnable(17000), 1);
 
+  logic_.SetCurveType(CURVE_RANDOM_TRACK);
+  logic_.SaveRoundErrAutoScale(0);
+  _stErrCurveScaleSetting untouched;
+  node_->GetCurveRandomErrCoordinateSetting(untouched);
+  EXPECT_EQ(untouched.AutoScaling, 1) << "only on the error set";
+  logic_.SetCurveType(CURVE_RANDOM_ERROR);
   logic_.SaveRoundErrAutoScale(0);
   _stErrCurveScaleSetting stored;
   node_->GetCurveRandomErrCoordinateSetting(stored);
