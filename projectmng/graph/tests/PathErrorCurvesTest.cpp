@@ -183,10 +183,12 @@ TEST_F(PathErrorCurves, PathCopiesAndTheTrackGraph) {
   path.DealType = 18996;
   path.ChannelNo1 = 0;
   path.ChannelNo2 = 1;
+  node_->DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
   node_->AddCurveSetting(path, CURVE_RANDOM_TRACK);
   logic_.SetCurveType(CURVE_RANDOM_TRACK);
   ASSERT_EQ(logic_.ResetRandomCurveDrawData(), 1);
-  ASSERT_GE(model_.GetCurveCount(), 1);
+  ASSERT_EQ(model_.GetCurveCount(), 1);
+  ASSERT_NE(model_.GetCurveAt(0), nullptr);
   EXPECT_EQ(model_.GetCurveAt(0)->m_XArray.GetSize(), 400);
 }
 
