@@ -609,6 +609,8 @@ class CKYR2ViewOneTimeAdjustData {
   QString GetCurCurveReDireValue();
   int IsSameCurveSetting(QString a, QString b);
   int GetOneCurveSettingInAllCurveSettings(int index, QString& radius, QString* speed = nullptr);
+  // The lost-motion (102) circle plane; null for other nodes or before it is read.
+  const _stCircleFlatInfo* GetCircleFlatInfo() const { return m_pCircleFlatInfo.get(); }
   int GetCurveSettingInSamplingSetting(int index, QString& radius, QString* speed = nullptr);
   // The circle texts of imported data set n; the texts stay as they are
   // when there is no such set. Always 1.

@@ -13,6 +13,7 @@
 
 #include "MeasureCommands.h"
 #include "shell_import.h"
+#include "shell_scales.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -49,7 +50,8 @@ cli::CommandLine& Line() {
        "  saveas --nodes ID,... --to FILE\n"
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
-       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
+       "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT] [--formula TEXT]]\n"
+       "  scales ID\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
        "  graph ID | capture --to FILE\n"
@@ -75,7 +77,10 @@ cli::CommandLine& Line() {
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
-       "--scale set time curve 0 for that run only); --format tsv (the default) prints a header line and\n"
+       "--scale set time curve 0 for that run only, --formula its formula for --deal 2147483647); scales\n"
+       "prints the common automatic scale of a node's circles and the circle scale setting stored after\n"
+       "the rebuild with it (for an arbitrary-path node also those of its error curves); --format tsv\n"
+       "(the default) prints a header line and\n"
        "tab-separated values, json one object on one line with numbers to 17 digits. prepare runs the\n"
        "measurement or adjustment command COMMAND (its number, as 14041) for the selected project: its\n"
        "preparation (room for a node, the project's NC made current, the engine function file opened),\n"
@@ -128,7 +133,8 @@ cli::CommandLine& Line() {
        {"radius", "R", "import: the radius of a circle node"},
        {"preview", "", "import: print the preview rows instead of importing"},
        {"top", "LINE", "import: the first preview line (default 1)"},
-       {"check", "", "ncsamp: check the header only"}});
+       {"check", "", "ncsamp: check the header only"},
+       {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"}});
   return line;
 }
 
@@ -148,7 +154,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
-        word == "ncsamp") {
+        word == "ncsamp" || word == "scales") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -280,7 +286,7 @@ class Shell {
       m_comm.List();
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return 1;
-    } else if (c == "columns" || c == "curves") {
+    } else if (c == "columns" || c == "curves" || c == "scales") {
       return Graph(step);
     } else if (c == "prepare") {
       const auto command = cli::ParseInteger(step.argument, 1, 65535);
@@ -383,11 +389,13 @@ class Shell {
         deal->channels[k] = static_cast<int>(*channel);
       }
       if (const auto scale = line.Value("scale")) deal->scale = QString::fromStdString(*scale);
+      if (const auto formula = line.Value("formula")) deal->formula = QString::fromStdString(*formula);
     }
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
-    const int done = step.command == "columns" ? kyrshell::PrintColumns(*node, format == "json")
+    const int done = step.command == "columns"  ? kyrshell::PrintColumns(*node, format == "json")
+                     : step.command == "scales" ? kyrshell::PrintScales(*node)
                                                 : kyrshell::PrintCurves(*node, format == "json", deal);
     std::fflush(stdout);
     return done;

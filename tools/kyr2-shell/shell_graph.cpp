@@ -81,35 +81,6 @@ std::string JsonArray(const std::vector<double>& values) {
   return out + "]";
 }
 
-// The graph type the container shows a node in, by its function kind.
-int GraphTypeOf(const CKYR2ViewOneTimeAdjustData& node) {
-  switch (node.GetNodeFuncType()) {
-    case 3: return kGraphTypeFrequency;
-    case 5: return kGraphTypeCircle;
-    case 7: return kGraphTypeRandom;
-    default: return kGraphTypeTime;
-  }
-}
-
-bool Parse(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& node) {
-  if (!node.GetAdjMeasureCommonInfoPtr() || !node.GetAdjMeasureCommonInfoPtr()->SampledData) node.OpenAdjustData(1);
-  logic.SetNode(&node, _stNodeMsg{node.GetNodeID(), node.GetNodeFuncType(), node.GetProjectID()});
-  logic.SetGraphType(GraphTypeOf(node));
-  logic.SetAxisType(node.GetAxisType());
-  logic.SetDataMng(CKYR2ViewLogicControlMng::GetInstance().GetDataMng());
-  if (!logic.ParseDataCSV()) {
-    std::fprintf(stderr, "kyr2-shell: the sampled data of node %d does not parse%s%s\n", node.GetNodeID(),
-                 logic.GetParseWarning().isEmpty() ? "" : ": ",
-                 cli::EscapedText(logic.GetParseWarning().toStdString()).c_str());
-    return false;
-  }
-  if (!logic.ParseImportDataCSV()) {
-    std::fprintf(stderr, "kyr2-shell: an import set of node %d does not parse\n", node.GetNodeID());
-    return false;
-  }
-  return true;
-}
-
 std::string Head(const CGraphContainerLogic& logic) {
   return "\"ticks\":" + std::to_string(logic.GetSamplingTickCount()) + ",\"period\":" + Number(logic.GetSamplingPeriod());
 }
@@ -132,9 +103,37 @@ void PrintTable(const std::vector<std::string>& names, const std::vector<std::ve
 
 }  // namespace
 
+int GraphTypeOf(const CKYR2ViewOneTimeAdjustData& node) {
+  switch (node.GetNodeFuncType()) {
+    case 3: return kGraphTypeFrequency;
+    case 5: return kGraphTypeCircle;
+    case 7: return kGraphTypeRandom;
+    default: return kGraphTypeTime;
+  }
+}
+
+bool ParseGraphNode(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& node) {
+  if (!node.GetAdjMeasureCommonInfoPtr() || !node.GetAdjMeasureCommonInfoPtr()->SampledData) node.OpenAdjustData(1);
+  logic.SetNode(&node, _stNodeMsg{node.GetNodeID(), node.GetNodeFuncType(), node.GetProjectID()});
+  logic.SetGraphType(GraphTypeOf(node));
+  logic.SetAxisType(node.GetAxisType());
+  logic.SetDataMng(CKYR2ViewLogicControlMng::GetInstance().GetDataMng());
+  if (!logic.ParseDataCSV()) {
+    std::fprintf(stderr, "kyr2-shell: the sampled data of node %d does not parse%s%s\n", node.GetNodeID(),
+                 logic.GetParseWarning().isEmpty() ? "" : ": ",
+                 cli::EscapedText(logic.GetParseWarning().toStdString()).c_str());
+    return false;
+  }
+  if (!logic.ParseImportDataCSV()) {
+    std::fprintf(stderr, "kyr2-shell: an import set of node %d does not parse\n", node.GetNodeID());
+    return false;
+  }
+  return true;
+}
+
 int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json) {
   CGraphContainerLogic logic;
-  if (!Parse(logic, node)) return 0;
+  if (!ParseGraphNode(logic, node)) return 0;
   const QList<_stCurveSrcData*>& columns = logic.GetCurveSrcArray();
   if (json) {
     std::string out = "{" + Head(logic) + ",\"columns\":[";
@@ -158,7 +157,7 @@ int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json) {
 
 int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal) {
   CGraphContainerLogic logic;
-  if (!Parse(logic, node)) return 0;
+  if (!ParseGraphNode(logic, node)) return 0;
   if (GraphTypeOf(node) != kGraphTypeTime) {
     std::fprintf(stderr, "kyr2-shell: only time graphs are built so far\n");
     return 0;
@@ -172,6 +171,7 @@ int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional
     curve->DealType = deal->nDealType;
     curve->ChannelNo1 = deal->channels[0], curve->ChannelNo2 = deal->channels[1], curve->ChannelNo3 = deal->channels[2];
     if (deal->scale) curve->Scale = *deal->scale;
+    if (deal->formula) curve->Formula = *deal->formula;
   }
   CRecordingGraphWindow window;
   logic.SetGraphWindows({&window});

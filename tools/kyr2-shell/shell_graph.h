@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class CGraphContainerLogic;
 class CKYR2ViewOneTimeAdjustData;
 
 namespace kyrshell {
@@ -17,7 +18,13 @@ struct CurveOverride {
   int nDealType = 0;
   int channels[3] = {-1, -1, -1};
   std::optional<QString> scale;
+  std::optional<QString> formula;  // the Formula text (deal 2147483647)
 };
+
+// The graph type the container shows a node in, by its function kind.
+int GraphTypeOf(const CKYR2ViewOneTimeAdjustData& node);
+// The node given to the logic and both parses run; false with the reason on stderr.
+bool ParseGraphNode(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& node);
 
 // 1 done, 0 not done (the reason printed on stderr).
 int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json);

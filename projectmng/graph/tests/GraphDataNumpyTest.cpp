@@ -1,7 +1,8 @@
 // numpy recomputes, from the text this test writes, what kyr2-shell curves
 // --format json gives for every conversion of the time graph: projtool puts
 // the text into a node, the shell converts it, numpy differences and
-// combines the same columns (relative 1e-9).
+// combines the same columns (relative 1e-9); a formula curve takes the
+// channels as "%f" writes them.
 
 #include "testsupport/test_support.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +49,7 @@ t = 8 / 9  # ms of 8 ticks
 cols = [data[:, j] for j in range(data.shape[1])]
 x, y, z, u, v, w, bits, s = cols
 def vel(p): return np.diff(p) / (t / 60000)
+def fixed6(a): return np.array([float('%f' % v) for v in a])  # a value as the formula takes it
 def acc(q): return np.diff(q) / t / 60
 def res(*p): return np.sqrt(sum(np.diff(a) ** 2 for a in p)) / (t / 60000)
 expect = {
@@ -66,6 +69,7 @@ expect = {
   'bits': ((np.trunc(bits + 0.01).astype(np.int64) >> 3) & 1).astype(float),
   'angle': np.degrees(np.arctan(np.diff(y) / np.diff(x))),
   'projection 45': np.cos(np.pi / 4) * ((x - min(x.min(), y.min())) + (y - min(x.min(), y.min()))),
+  'formula': fixed6(x) * 2 - fixed6(y),
 }
 units = {'velocity': 'mm/min', 'spindle velocity': 'r/min', 'angle velocity': 'deg/min'}
 results = [json.loads(l) for l in shell if l.startswith('{')]
@@ -90,6 +94,7 @@ struct Case {
   const char* deal;
   const char* channels;
   const char* scale;
+  const char* formula = nullptr;
 };
 
 const Case kCases[] = {
@@ -109,6 +114,7 @@ const Case kCases[] = {
     {"1", "bits", "18961", "6", nullptr},
     {"1", "angle", "18999", "0,1", nullptr},
     {"1", "projection 45", "17682", "0,1", nullptr},
+    {"1", "formula", "2147483647", "0,1", nullptr, "@a*2-@B"},
 };
 
 TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
@@ -144,6 +150,7 @@ TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
     std::vector<std::string> args = {KYR_SHELL_PROGRAM, "open", project, "curves", c.node, "--format", "json",
                                      "--deal", c.deal, "--channels", c.channels};
     if (c.scale) args.insert(args.end(), {"--scale", c.scale});
+    if (c.formula) args.insert(args.end(), {"--formula", c.formula});
     const auto run = kyrtest::RunProcess(args);
     ASSERT_EQ(run.exit_code, 0) << c.name << "\n" << run.output;
     outputs += std::string("case ") + c.name + "\n" + run.output + "\n";
@@ -151,6 +158,80 @@ TEST(GraphDataNumpy, ShellCurvesMatchNumpy) {
   const std::string shellFile = (dir / "shell.txt").string();
   std::ofstream(shellFile, std::ios::binary) << outputs;
   const auto check = kyrtest::RunPython(kCheck, {textFile, shellFile});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_EQ(check.output, "ok\n");
+}
+
+// A lost-motion node of one 10 mm circle with a three-lobed deviation of
+// 3.5 um over 1.2 turns (so that the trimmed circle still holds a whole
+// turn): numpy finds the centre from the extents, the mean radius and the
+// largest deviation from it, and the automatic division (a third of it,
+// rounded up to whole micrometres) that kyr2-shell scales prints, in
+// thousandths of an inch with the inch display unit.
+const char kCircleCheck[] = R"(
+import math, sys
+import numpy as np
+lines = open(sys.argv[1]).read().split('\n')
+d = np.array([[float(f) for f in l.split(',')] for l in lines[4:] if l])
+x, y = d[:, 0], d[:, 1]
+h, i0 = (x.max() + x.min()) / 2, (y.max() + y.min()) / 2
+k = ((y.max() - y.min()) / 2 + (x.max() - x.min()) / 2) / 2
+dev = np.abs(np.hypot(x - h, y - i0) - k).max()
+division = math.ceil(dev * 1000 / 3)
+got = {}
+for name, text in (('metric', sys.argv[2]), ('inch', sys.argv[3])):
+  got[name] = float([l for l in open(text).read().split('\n') if l.startswith('circle-init\t')][0].split('\t')[1])
+assert got['metric'] == division, (got, division, dev)
+assert abs(got['inch'] - division / 25.4) <= 1e-12 * division, (got, division)
+print('ok')
+)";
+
+TEST(GraphDataNumpy, CircleScaleMatchesNumpy) {
+  KYR_REQUIRE_PYTHON("numpy");
+  kyrtest::TempDir dir;
+  const std::string shipped = kyrtest::ReadText(kyrtest::ProgramDir() / "KYR2Config.ini");
+  const std::size_t common = shipped.find("[COMMON]\r\n");
+  ASSERT_NE(common, std::string::npos);
+  const auto metric = dir / "metric.ini", inch = dir / "inch.ini";
+  kyrtest::WriteText(metric, shipped);
+  std::string withInch = shipped;
+  withInch.insert(common + 10, "DISPLAYUNIT=1\r\n");
+  kyrtest::WriteText(inch, withInch);
+  kyrtest::ScopedEnv program{"KYR_PROGRAM_DIR"}, registry{"KYR_REGISTRY_DIR"}, data{"XDG_DATA_HOME"},
+      runtime{"XDG_RUNTIME_DIR"}, ipc{"KYR_IPC_NAMESPACE"}, config{"XDG_CONFIG_HOME"};
+  std::filesystem::create_directories(dir / "registry");
+  setenv("KYR_REGISTRY_DIR", (dir / "registry").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("circlenumpy").c_str(), 1);
+
+  std::string text = "1,900,2,X,1,9,,0,0\n\nx,y\nmm,mm\n";
+  char line[128];
+  for (int k = 0; k < 900; ++k) {
+    const double a = 2.4 * M_PI * k / 900, r = 10 + 0.0035 * std::sin(3 * a);
+    std::snprintf(line, sizeof line, "%.17g,%.17g\n", 1 + r * std::cos(a), 2 + r * std::sin(a));
+    text += line;
+  }
+  const std::string textFile = (dir / "circle.csv").string();
+  std::ofstream(textFile, std::ios::binary) << text;
+  const std::string project = (dir / "c.kyr").string();
+  std::vector<std::string> outputs;
+  for (const auto& [name, ini] : {std::pair{"metric", metric}, {"inch", inch}}) {
+    const auto programs = kyrtest::LinkedProgramFolder(dir / name, {{"KYR2Config.ini", ini}});
+    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / (std::string(name) + "-config")).c_str(), 1);
+    if (outputs.empty()) {
+      ASSERT_EQ(kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "new", project, "--nc-axes", "3"}).exit_code, 0);
+      const auto added = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "addnode", project, "--type", "102", "--data", textFile});
+      ASSERT_EQ(added.exit_code, 0) << added.output;
+    }
+    const auto run = kyrtest::RunProcess({KYR_SHELL_PROGRAM, "open", project, "scales", "1"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string file = (dir / (std::string(name) + ".txt")).string();
+    std::ofstream(file, std::ios::binary) << run.output;
+    outputs.push_back(file);
+  }
+  const auto check = kyrtest::RunPython(kCircleCheck, {textFile, outputs[0], outputs[1]});
   EXPECT_EQ(check.exit_code, 0) << check.output;
   EXPECT_EQ(check.output, "ok\n");
 }

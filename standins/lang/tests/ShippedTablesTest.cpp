@@ -96,6 +96,8 @@ const FormatCase kFormatCases[] = {
     {20703, {"%d"}},              // data import: the channels still free
     {20704, {"%d"}},              // the channels beyond them
     {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
+    {17848, {"%s"}},              // the reference path's curve tag: the curve's text
+    {17849, {"%s"}},              // an error curve's tag
 };
 
 class EnglishTable : public ::testing::Test {

@@ -73,6 +73,25 @@ TEST_F(Kyr2Shell, ColumnsAndCurvesOfANodeAddedByProjtool) {
   EXPECT_EQ(Shell({"open", file, "columns", "9"}).exit_code, 1) << "no such node";
 }
 
+TEST_F(Kyr2Shell, ScalesOfACircleNode) {
+  const std::string file = File("c.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "102", "--points", "360"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--points", "5", "--time", "110304123456"}).exit_code, 0);
+  const auto circle = Shell({"open", file, "scales", "1"});
+  ASSERT_EQ(circle.exit_code, 0) << circle.output;
+  const std::size_t init = circle.output.find("circle-init\t");
+  ASSERT_NE(init, std::string::npos) << circle.output;
+  const double value = std::stod(circle.output.substr(init + 12));
+  EXPECT_GT(value, 0.001) << "one circle of the lost-motion node";
+  EXPECT_NE(circle.output.find("circle-setting\t1\t"), std::string::npos) << "automatic again after the rebuild\n"
+                                                                           << circle.output;
+  const auto time = Shell({"open", file, "scales", "2"});
+  ASSERT_EQ(time.exit_code, 0) << time.output;
+  EXPECT_NE(time.output.find("circle-init\t0.001\n"), std::string::npos) << "no circles" << time.output;
+  EXPECT_EQ(Shell({"open", file, "scales", "x"}).exit_code, 2);
+}
+
 TEST_F(Kyr2Shell, NewThenOpenTwiceSaysItIsOpenAndListsItAsRecent) {
   const auto made = Shell({"new", "--nc-axes", "3,2", "--to", File("a.kyr")});
   ASSERT_EQ(made.exit_code, 0) << made.output;

@@ -102,9 +102,9 @@ long CGraphContainerLogic::DealCurve(_stSingleCurveSetting& setting, _stCurveDra
     case 17682: case 17683: return DealCurveDegreeDeal(setting, draw);
     case 17722: return DealCurveCombinAcc(setting, draw);
     case 17725: return DealCurveCombinAccFromPos(setting, draw);
+    case kDealArbitraryCalculation: return DealCurveArbitraryDataCalculate(setting, draw);
     default:
-      // The arbitrary-path error and the arbitrary calculation land with
-      // their members.
+      // The arbitrary-path error is converted by its own builder.
       return 1;
   }
 }

@@ -46,3 +46,5 @@ void CCurveCtrlGraphWindow::GetMaxMinCurveVertValue(int index, double& max, doub
 }
 void CCurveCtrlGraphWindow::BnClickedZoominhori() { m_Model.ZoomInHori(); }
 void CCurveCtrlGraphWindow::BnClickedZoomouthori() { m_Model.ZoomOutHori(); }
+double CCurveCtrlGraphWindow::GetRandomErrZoomData() const { return m_Model.GetRandomErrZoomData(); }
+void CCurveCtrlGraphWindow::SetBasicCurveRate(const _stCurveDrawData* data) { m_Model.SetBasicCurveRate(data); }

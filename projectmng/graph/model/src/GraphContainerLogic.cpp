@@ -388,7 +388,9 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
         array.append(nullptr);
         continue;
       }
-      const int count = std::max({hori->nCount, vert->nCount, 0});
+      int count = std::max({hori->nCount, vert->nCount, 0});
+      // A calculation aligned at its trigger points may be longer.
+      if (setting->DealType == kDealArbitraryCalculation) count = std::max(count, GetArbitraryDataCalcDataLength(*setting));
       record = new _stCurveDrawData;
       AllocateDrawArrays(record, static_cast<int>(array.size()), count);
       record->nCount = count;

@@ -19,13 +19,6 @@
 
 namespace {
 
-// Item `index` of a text holding one value per circle between "@@"; a
-// missing item is empty.
-QString CircleItem(const QString& text, int index) { return GetSplitItem(text, QStringLiteral("@@"), index); }
-
-double ToDouble(const QString& text) { return platform::wtof(reinterpret_cast<const char16_t*>(text.utf16())); }
-int ToInt(const QString& text) { return platform::wtoi(reinterpret_cast<const char16_t*>(text.utf16())); }
-
 QString Three(double value) { return QString::fromStdString(platform::FormatC("%.3f", value)); }
 
 }  // namespace
@@ -37,9 +30,7 @@ int CGraphContainerLogic::ResetRoundCurveDrawData() {
   m_arrAdjustedACC.clear();
   _stCurveScaleSetting scale = m_pNode->GetCurveRoundCoordinateSetting();
   const int nodeType = m_pNode->GetNodeType();
-  const bool measured = nodeType == 101 || nodeType == 121;
-  const int circles = measured ? m_pNode->GetCurveCount(m_nCurveChangeType)
-                               : std::min((static_cast<int>(m_arrCurveSrcData.size()) - 1) / 2, 2);
+  const int circles = CircleCount();
   QList<_stCurveDrawData*> array;
   QList<double> divisions;
   QStringList units;
@@ -49,10 +40,9 @@ int CGraphContainerLogic::ResetRoundCurveDrawData() {
     for (int i = 0; i < circles; ++i) {
       const _stNodeMsg identity = nodeType == 121 ? m_pNode->GetNodeMsg(i, m_nCurveChangeType) : _stNodeMsg{};
       _stCurveSrcData x, y;
-      const bool columns = GetRoundCurveData(i, 0, x) && GetRoundCurveData(i, 1, y);
+      const bool columns = GetRoundCurveData(i, x, y) == 1;
       const double radius = GetRoundRefRadius(nodeType, i);
       if (radius < 0) continue;
-      const int item = measured ? 0 : i;
       std::unique_ptr<double[]> outX, outY;
       _stConvertedResult output{};
       int code = -1;
@@ -67,15 +57,7 @@ int CGraphContainerLogic::ResetRoundCurveDrawData() {
         input.x = x.pValue;
         input.y = y.pValue;
         input.count = count;
-        input.autoDivision = static_cast<std::uint32_t>(scale.RoundAutoScaling);
-        input.deviationDivision = static_cast<std::uint32_t>(ToInt(scale.RoundRcompesation));
-        input.angleWindow = ToDouble(CircleItem(scale.RoundProtrusion, item));
-        input.refRadius = radius;
-        input.plotRadius = 14.0;  // the reference circle lies 14 divisions from the centre
-        input.offsetReset = static_cast<std::uint32_t>(ToInt(CircleItem(scale.RoundAutoCenter, item)));
-        input.division = ToDouble(scale.RoundDiv);
-        input.offsetX = ToDouble(CircleItem(scale.RoundXCenter, item));
-        input.offsetY = ToDouble(CircleItem(scale.RoundYCenter, item));
+        FillCircleInput(input, scale, i, scale.RoundAutoScaling, radius);
         ChangeCurveScaleSettingToMM(input, identity);
         if (count > 0) {
           outX.reset(new double[static_cast<std::size_t>(count)]);

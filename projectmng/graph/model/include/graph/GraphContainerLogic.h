@@ -17,6 +17,7 @@
 #include "MeasureRecords.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,9 @@ class CKYR2ViewOneTimeAdjustData;
 class CKYR2ViewDataMng;
 struct _stConvertData;
 struct _stConvertedResult;
+struct _stArbitErrConvTickData;
+struct _stArbitErrConvResult;
+struct _stCurveRandomCoorSetting;
 
 // The node's own data: a node identity of three -1.
 inline bool IsUnsetNodeMsg(const _stNodeMsg& msg) {
@@ -206,6 +210,30 @@ class CGraphContainerLogic {
   // The inch display unit of the data manager.
   int IsInchDisplayUnit() const;
 
+  // Arbitrary data calculation (FormulaCurves.cpp): a time curve of deal
+  // type 0x7FFFFFFF combines "@A", "@B", "@C" (ChannelNo1..3) aligned at
+  // their trigger points. The trigger information of data channel 0-2
+  // (virtual: a test may give channels triggers of their own).
+  virtual int GetTriggerInfo(int dataChannel, _stSingleCurveSetting& setting, _stCurveSrcDataEx& out) const;
+  // Points before and from the trigger over the keys of the formula; 0 for
+  // an empty list or a trigger record that does not fit its column.
+  int GetArbitraryDataCalcTriggerInfo(_stSingleCurveSetting& setting, QList<_stCurveSrcDataEx>& ex, int& before,
+                                      int& after) const;
+  // before + after, or -1.
+  int GetArbitraryDataCalcDataLength(_stSingleCurveSetting& setting) const;
+  // before + after values (new[], the caller's), the column's trigger point
+  // at `before`, zeros elsewhere, negated for a reversed channel.
+  int GetCurveSrcData(int dataChannel, int before, int after, _stCurveSrcDataEx& out, _stSingleCurveSetting& setting) const;
+  // 2 without arrays or formula or with a bad trigger record, 1 when a key
+  // has no values, else the evaluation's result. The arrays hold at least
+  // GetArbitraryDataCalcDataLength points.
+  long DealCurveArbitraryDataCalculate(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // The formula over `length` points into drawY (CalcArbitraryData's
+  // results, bit for bit); 1 for a missing argument, a key without values,
+  // a formula beyond 255 characters or with a non-ASCII character.
+  static int EvaluateArbitraryFormula(double* drawY, int* count, const double* a, const double* b, const double* c,
+                                      int length, const char* formula);
+
   // Unit rules and scale texts (CurveUnits.cpp).
   static QString UnitMatchDeal(int dealType, int kindMask, int lastChannel, const QString& unit1, const QString& unit2,
                                const QString& unit3);
@@ -218,10 +246,56 @@ class CGraphContainerLogic {
   // Rows of the unit table before its end row.
   static int UnitTableRowCount();
 
-  // Members of the circle evaluation, the arbitrary path, compare, torque,
-  // FFT and the shared scale routines, which land with their own work.
-  // Until then they build nothing (HookMembers.cpp): no circle data, no
-  // path data, and the builders they stand for succeed with nothing shown.
+  // Circles of a circle node (CircleCurves.cpp): the channel of an axis of
+  // a circle (-1 none), both axes of a circle, a converted time curve as
+  // one axis (at most 0x140000 points; the values stay in the logic's own
+  // buffer of that axis until the next fetch), the common automatic scale
+  // per division of all circles (0.001 .. 999999.999, micrometres or
+  // thousandths of an inch) and the rebuild with it (1 when rebuilt; a
+  // failed rebuild leaves the stored setting as it was).
+  int GetRoundCurveUIChannelNo(int circle, int axis) const;
+  int GetRoundCurveData(int circle, _stCurveSrcData& x, _stCurveSrcData& y);
+  int GetConvertData(int curve, int axis, _stNodeMsg& identity, _stCurveSrcData& out);
+  double GetRoundCurveInitScale();
+  // 0 for "[mm]" and "[um]", 1 for "[inch]" and "[minch]" (any case), else -1.
+  static int GetLengthUnitKind(const QString& unit);
+
+  // Arbitrary-path error curves (PathErrorCurves.cpp). Channel copies (new[],
+  // the caller's): a sampled channel (negated when reversed) or a converted
+  // time curve; GetCurveRandomData picks by bit 0x8000.
+  int GetCurveRandomSamplineData(int channel, int& count, QString& unit, double*& values) const;
+  int GetCurveRandomCurveChangeData(int curve, int& count, QString& unit, double*& values);
+  static void ReleaseSrcCurveData(QList<_stCurveSrcData>& list);
+  // The reference path's X and Y (curve 0) and the curve's X and Y; the last
+  // fetch's result (1 all four).
+  int GetRandomErrCurveData(const _stSingleCurveSetting& setting, QList<_stCurveSrcData>& out);
+  int BuildArBitErrConvData(QList<_stCurveSrcData>& src, const double* fixedScale, _stArbitErrConvTickData& out);
+  void BuildCurveVertData(_stArbitErrConvResult& result, _stCurveDrawData& draw, double* scaleOut) const;
+  // 0 done, -1 no sources or input, else the library's code.
+  long DealCurveRandomErr(_stSingleCurveSetting& setting, _stCurveDrawData* draw, const double* fixedScale,
+                          double* scaleOut);
+  // Each error curve's automatic scale with its slot: every one below the
+  // common division is converted again with it; failed slots stay empty.
+  void UpdateRandomErrCurveDrawData(const QList<QPair<int, double>>& scales, QList<_stCurveDrawData*>& draws);
+  double GetErrCurveInitScale();
+  double GetRandomErrZoomData() const;
+  void SaveRoundErrAutoScale(int flag);
+  QString GetCurveTag(int curve) const;
+  int OnIsErrCurve(int curve) const;
+  int OnGetRandomErrCoreDiv(double* division) const;
+  double GetRandomErrCoreDiv() const { return m_dRandomErrCoreDiv; }
+  int GetRandomErrCurveBtnEnable(int buttonId) const;
+  int IsRandomCoordinateSettingBtnEnable() const;
+  static int IsValidRandomCoordinateSetting(const _stCurveRandomCoorSetting& setting);
+  static void AdjustRandomCoordinateSetting(_stCurveRandomCoorSetting& setting);
+
+  // Virtual members: the circle axes, radius, unit conversions and decimal
+  // tidying (CircleCurves.cpp), the common-scale circle rebuild, the error
+  // set's rebuild and the path copies (PathErrorCurves.cpp), which tests
+  // may supply; and those of the circle evaluation's tables, compare,
+  // torque, FFT and the shared scale routines, which land with their own
+  // work and until then build nothing (HookMembers.cpp), the builders they
+  // stand for succeeding with nothing shown.
   virtual int GetRoundCurveData(int circle, int axis, _stCurveSrcData& out);
   virtual double GetRoundRefRadius(int nodeType, int circle) const;
   virtual void ChangeCurveDataUnitToMM(_stCurveSrcData& column);
@@ -260,6 +334,16 @@ class CGraphContainerLogic {
   long ImportedAccelerationOfResultant(_stSingleCurveSetting& setting, _stCurveDrawData* draw, double periodMs,
                                        bool fromPositions);
   bool ReserveInputs(const _stSingleCurveSetting& setting, int k, int slotCount, _stCurveSrcData* in, int& n);
+  // The circles of the node: the node's curve count for 101 and 121, else
+  // the column pairs, at most 2.
+  int CircleCount() const;
+  // The conversion input of circle `circle` from the node's scale setting
+  // ("@@" item 0 for every circle of 101 and 121).
+  void FillCircleInput(_stConvertData& input, const _stCurveScaleSetting& scale, int circle, int autoFlag,
+                       double radius) const;
+  // The largest scale of the circles converted with `autoFlag`, clamped;
+  // *interrupted when an exception ended the loop (its text kept as the warning).
+  double CommonCircleScale(int autoFlag, bool* interrupted);
 
   CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
   _stNodeMsg m_nodeMsg;
@@ -278,6 +362,10 @@ class CGraphContainerLogic {
   std::uint8_t** m_ppTempBuffer = nullptr;
   // The conversions' input copies: whole columns, reused between curves.
   std::vector<std::vector<double>> m_ReserveSlots;
+  // The two axes of the circle fetched last.
+  std::vector<double> m_CircleAxes[2];
+  // The scale per division all error curves were last drawn with (display unit).
+  double m_dRandomErrCoreDiv = 0.001;
   // Value arrays of the time graph's draw records kept for the next rebuild
   // (what the window handed back or left), by draw-array position; freed
   // with the source columns.

@@ -46,6 +46,10 @@ class IGraphWindow {
   virtual void GetMaxMinCurveVertValue(int index, double& max, double& min) const = 0;
   virtual void BnClickedZoominhori() = 0;
   virtual void BnClickedZoomouthori() = 0;
+  // The arbitrary-path error graph: the first curve's horizontal zoom (1
+  // unzoomed) and the reference path's rates given to the window.
+  virtual double GetRandomErrZoomData() const { return 1.0; }
+  virtual void SetBasicCurveRate(const _stCurveDrawData*) {}
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -80,6 +84,8 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void GetMaxMinCurveVertValue(int index, double& max, double& min) const override;
   void BnClickedZoominhori() override;
   void BnClickedZoomouthori() override;
+  double GetRandomErrZoomData() const override;
+  void SetBasicCurveRate(const _stCurveDrawData* data) override;
 
  private:
   CCurveCtrlModel& m_Model;
