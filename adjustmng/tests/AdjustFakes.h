@@ -53,6 +53,10 @@ struct FakeProject : IAdjustProject {
   void AddAllPrm(std::unique_ptr<_stAllPRM> record) override { allPrm.push_back(std::move(record)); }
   bool IsDravikProject() const override { return dravik; }
   QString DrivenAxisCommandAxisName(int, const QString& syncName) const override { return syncName + "C"; }
+  std::vector<CKYR2ViewOneTimeAdjustData*> nodes;  // owned by the test
+  bool saves = true;
+  void AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) override { nodes.push_back(node); }
+  bool SaveProject() override { return saves; }
 };
 
 // An NC: `axes[s]` names the axes of system s+1.

@@ -367,6 +367,20 @@ TEST_F(AdjustWizardCommands, AxisListWalksTheRealLists) {
   EXPECT_EQ(wizard->AxisStates(), (QList<int>{1, 1, 1}));
 }
 
+TEST_F(AdjustWizardCommands, AFailedSaveShows20595AndKeepsTheNodeStored) {
+  Open(10);
+  Run("next start");
+  project.saves = false;
+  const int index = wizard->CurrentAxisIndex();
+  CKYR2ViewOneTimeAdjustData* node = wizard->Node(index);
+  EXPECT_EQ(wizard->StoreAdjustNode(node), 0);
+  projectNodes.push_back(node);
+  EXPECT_EQ(prompter.asked, QStringList{"20595|16"});
+  EXPECT_TRUE(wizard->IsNodeStored(index));
+  ASSERT_EQ(project.nodes.size(), 1u);
+  Run("result");
+}
+
 TEST(AdjustNodes, KindNodesAndIndexChecks) {
   _stNcSysInfo nc = MakeNc({{"X", "Y", "Z"}, {"A", "B"}});
   auto wizard = std::make_unique<CAdjustWizardModel>();

@@ -31,6 +31,8 @@ class ProjectDataAdjustProject : public IAdjustProject {
   void AddAllPrm(std::unique_ptr<_stAllPRM> record) override;
   bool IsDravikProject() const override;
   QString DrivenAxisCommandAxisName(int system, const QString& syncName) const override;
+  void AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) override;
+  bool SaveProject() override;
 
  private:
   CKYR2ViewProjectData& m_project;

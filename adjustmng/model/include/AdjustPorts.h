@@ -65,6 +65,10 @@ class IAdjustProject {
   virtual bool IsDravikProject() const = 0;
   // The command axis name of a synchronously driven axis (system 1-based).
   virtual QString DrivenAxisCommandAxisName(int system, const QString& syncName) const = 0;
+  // Binds the node to the project's file and takes it over.
+  virtual void AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) = 0;
+  // True when the project was saved.
+  virtual bool SaveProject() = 0;
 };
 
 // The projects of the data manager, by id; null for an unknown id. The

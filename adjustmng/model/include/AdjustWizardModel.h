@@ -161,6 +161,12 @@ class CAdjustWizardModel {
   bool ReplaceStoredNode(int index, int nodeType);
   void ReleaseKindData();
   void ReleaseAxisLists();
+  // Adds the current position's node to the project and saves it: the
+  // units from the main window, the project's file, the save (20595 when
+  // it fails). The node is the project's and flagged stored either way.
+  // 0 without project, node, position or main window; else the save's
+  // result (1 saved).
+  int StoreAdjustNode(CKYR2ViewOneTimeAdjustData* node);
 
   // The axis operations the runs share.
   bool SelectNextAxis();

@@ -36,6 +36,12 @@ QString ProjectDataAdjustProject::DrivenAxisCommandAxisName(int system, const QS
   return m_project.GetDrivenAxisCommandAxisName(system, syncName);
 }
 
+void ProjectDataAdjustProject::AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) {
+  m_project.SetFilePtrAndDataMap(node);
+  m_project.AddOneTimeObject(node);
+}
+bool ProjectDataAdjustProject::SaveProject() { return m_project.SaveProject() != 0; }
+
 IAdjustProject* DataMngAdjustProjects::Project(int projectId) {
   CKYR2ViewProjectData* project = m_dataMng.GetProjectDataPointer(projectId);
   if (!project) return nullptr;

@@ -339,6 +339,23 @@ void CAdjustWizardModel::ReplaceAllStored(int nodeType) {
   }
 }
 
+int CAdjustWizardModel::StoreAdjustNode(CKYR2ViewOneTimeAdjustData* node) {
+  if (!m_project || !node || !m_ports.shell || !m_ports.shell->HasMainWindow()) return 0;
+  if (m_currentAxisIndex < 0 || m_currentAxisIndex >= m_stored.size()) {
+    LogIndex("StoreAdjustNode", m_currentAxisIndex);
+    return 0;
+  }
+  _stUnitInfo units;
+  m_ports.shell->GetUnitInfo(units.InputUnit, units.DisplayUnit);
+  node->SetUnitSettingInfo(units);
+  m_project->AddAdjustNode(node);
+  const bool saved = m_project->SaveProject();
+  if (!saved && m_ports.prompter) m_ports.prompter->Ask(20595, kMbIconError);
+  // In the project whether saved or not.
+  m_stored[m_currentAxisIndex] = 1;
+  return saved ? 1 : 0;
+}
+
 void CAdjustWizardModel::ReleaseKindData() {
   if (m_running) {
     qWarning("adjustment wizard: kind data kept while a run reads it");
