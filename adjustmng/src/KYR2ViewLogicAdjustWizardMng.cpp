@@ -106,8 +106,12 @@ void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
   if (m_driver) {
     QTimer::singleShot(0, &m_dlgWizard, [this] {
       m_driver(m_dlgWizard);
-      // The driver is done: close as Cancel does, answered OK.
-      if (!m_dlgWizard.Model()->Ended()) m_dlgWizard.Model()->OnCancelButton();
+      // The driver is done: stop a run, then close as Cancel does. A run's
+      // worker ends at its next poll and the close follows its end message.
+      CAdjustWizardModel& model = *m_dlgWizard.Model();
+      if (!model.Ended() && model.Frame().startStopText == kTextStop) model.OnStartStop();
+      if (!model.Ended()) model.OnCancelButton();
+      if (!model.Ended() && model.IsRunning()) model.OnSysClose();
     });
   }
   m_dlgWizard.DoModal();

@@ -233,6 +233,18 @@ TEST_F(AdjustWizardSteps, RunWorkersComeFromTheHooks) {
   EXPECT_EQ(nc.SysAxisLists[0][0].iAdjust, 3);
 }
 
+TEST_F(AdjustWizardSteps, WithoutAWorkerStopEndsTheRun) {
+  Open(10);
+  wizard->SetPorts({&core, &shell, &prompter, &launcher, &view, nullptr});
+  Run("next start");
+  ASSERT_EQ(wizard->Step(), 30);
+  EXPECT_EQ(RowText(wizard->Frame()), QStringLiteral("back- stop cancel-"));
+  Run("stop");
+  EXPECT_EQ(wizard->Step(), 40);
+  EXPECT_FALSE(wizard->IsRunning());
+  EXPECT_EQ(nc.SysAxisLists[0][0].iAdjust, 4);
+}
+
 using AdjustWizardCommands = WizardFixture;
 
 TEST_F(AdjustWizardCommands, NextWithNothingTicked) {

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "KYR2ViewLogicAdjustWizardMng.h"
@@ -18,6 +20,10 @@ using namespace adjustmng;
 namespace kyrshell {
 
 namespace {
+
+// SIGINT or SIGTERM while the wizard is shown: Stop, then Cancel.
+std::atomic<int> g_interrupted{0};
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
 std::string Plain(const QString& text) { return cli::EscapedText(text.toUtf8().toStdString()); }
 
@@ -139,14 +145,17 @@ void ShellAdjust::TickAxes(CKYR2ViewLogicAdjustWizardDlg& dialog) {
 
 void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
   CAdjustWizardModel& model = *dialog.Model();
+  g_interrupted = 0;
+  const auto previousInt = std::signal(SIGINT, OnInterrupt);
+  const auto previousTerm = std::signal(SIGTERM, OnInterrupt);
   PrintFrame(dialog);
   TickAxes(dialog);
   for (const QString& word : m_press) {
-    if (model.Ended()) break;
+    if (model.Ended() || g_interrupted) break;
     if (word == "wait") {
       QElapsedTimer timer;
       timer.start();
-      while (model.IsRunning() && timer.elapsed() < static_cast<qint64>(m_timeout * 1000))
+      while (model.IsRunning() && !g_interrupted && timer.elapsed() < static_cast<qint64>(m_timeout * 1000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
       PrintFrame(dialog);
       continue;
@@ -167,6 +176,13 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     PrintFrame(dialog);
     if (model.Step() != before) TickAxes(dialog);
   }
+  if (g_interrupted && !model.Ended() && model.Frame().startStopText == kTextStop) {
+    std::printf("interrupted: stop\n");
+    dialog.Press(WizardButton::StartStop);
+    PrintFrame(dialog);
+  }
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
   if (!model.Ended()) {
     QCoreApplication::processEvents();
     m_picture = dialog.grab().toImage();

@@ -233,6 +233,7 @@ class CAdjustWizardModel {
   bool m_initialising = false;
   bool m_ended = false;
   bool m_running = false;
+  bool m_workerActive = false;  // the run has a worker (else Stop ends it)
   bool m_closePending = false;
   int m_escape = 0;
   int m_back = 0;

@@ -145,7 +145,7 @@ void CAdjustWizardModel::LayoutButtonBar() {
   if (m_running) {
     m_frame.Button(WizardButton::Back).enabled = false;
     m_frame.Button(WizardButton::Cancel).enabled = false;
-    if (step == 30 || step == 230) m_frame.Button(WizardButton::StartStop).enabled = false;
+    if ((step == 30 || step == 230) && m_workerActive) m_frame.Button(WizardButton::StartStop).enabled = false;
   }
 }
 
@@ -584,21 +584,26 @@ void CAdjustWizardModel::OnStartStop() {
       default: return;
     }
     if (step == 20) m_vgnPasses = 0;
-    SetStep(step + 10);
-    BeginRun();
-    RefreshButtons();
     std::function<void()> worker;
     if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
       worker = m_ports.hooks->MakeWorker(step + 10);
-    if (worker && m_ports.launcher) m_ports.launcher->Start(std::move(worker));
-    // Without a worker the cutting-page and torque runs wait for Stop.
-    if (!worker && (step == 520 || step == 620 || step == 720)) m_running = true;
+    m_workerActive = worker && m_ports.launcher;
+    SetStep(step + 10);
+    BeginRun();
+    RefreshButtons();
+    // Without a worker the run waits for Stop.
+    if (m_workerActive) m_ports.launcher->Start(std::move(worker));
     return;
   }
   // Stop.
   m_cancel = 1;
   m_runSuccess = 0;
   m_paramsInForce = 0;
+  if (!m_workerActive && (step == 30 || step == 230 || step == 330 || step == 430)) {
+    // No worker runs this kind yet: the stop ends the run without a result.
+    EndOfRun(step + 10);
+    return;
+  }
   if (step == 530 || step == 630 || step == 730) {
     m_cancel = 0;
     m_running = false;
@@ -764,6 +769,7 @@ void CAdjustWizardModel::EndWizard() {
 
 void CAdjustWizardModel::EndOfRun(int resultStep) {
   m_running = false;
+  m_workerActive = false;
   EnableKindButtons(true);
   m_frame.closeEnabled = true;
   m_cancel = 0;

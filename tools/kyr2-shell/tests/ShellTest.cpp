@@ -248,6 +248,11 @@ TEST_F(Kyr2ShellOnNcsim, AdjustOpensTheWizardTicksAndPresses) {
   EXPECT_EQ(g01.output.find("step 320"), std::string::npos) << g01.output;
   EXPECT_NE(g01.output.find("disabled start"), std::string::npos) << g01.output;
   EXPECT_EQ(Shell({"open", File("demo.kyr"), "adjust", "spin"}).exit_code, 2);
+  // A run the shell leaves is stopped before the wizard closes.
+  const auto run = Shell({"open", File("demo.kyr"), "adjust", "travel", "--axes", "$1X", "--press", "next,start"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("step 430 back- stop cancel-\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("message 20633"), std::string::npos) << run.output;
 }
 
 }  // namespace
