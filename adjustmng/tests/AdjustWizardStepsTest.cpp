@@ -245,6 +245,30 @@ TEST_F(AdjustWizardSteps, WithoutAWorkerStopEndsTheRun) {
   EXPECT_EQ(nc.SysAxisLists[0][0].iAdjust, 4);
 }
 
+TEST_F(AdjustWizardSteps, KindChoicesAndTheirData) {
+  // G01 information that cannot be read: its code shown, no page.
+  core.g01Info = 77;
+  Open(310);
+  EXPECT_EQ(prompter.asked, QStringList{"E77|64"});
+  EXPECT_EQ(wizard->Frame().page, WizardPage::None);
+  EXPECT_EQ(wizard->Step(), 0);
+  // The cutting-page kinds keep the G01 nodes; travel-all replaces them.
+  core.g01Info = 0;
+  wizard = std::make_unique<CAdjustWizardModel>();
+  Open(310);
+  ASSERT_EQ(wizard->NodeCount(), 2);
+  CKYR2ViewOneTimeAdjustData* g01Node = wizard->Node(0);
+  const int closes = view.curveCloses;
+  Run("next start result next kind");
+  ASSERT_EQ(wizard->Step(), 510);
+  EXPECT_EQ(wizard->Node(0), g01Node);
+  EXPECT_EQ(wizard->ChainFlag(), 0);
+  Run("next start stop next kind next start stop next kind");
+  ASSERT_EQ(wizard->Step(), 410);
+  EXPECT_EQ(wizard->NodeCount(), 2);
+  EXPECT_EQ(view.curveCloses, closes + 1) << "the curve container closes before the G01 nodes go";
+}
+
 using AdjustWizardCommands = WizardFixture;
 
 TEST_F(AdjustWizardCommands, NextWithNothingTicked) {
