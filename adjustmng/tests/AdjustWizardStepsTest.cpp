@@ -347,6 +347,9 @@ TEST_F(AdjustWizardCommands, RedoOfAStoredNodeRunsOnACopy) {
   EXPECT_EQ(wizard->Step(), 20);
   EXPECT_NE(wizard->Node(index), stored);
   EXPECT_FALSE(wizard->IsNodeStored(index));
+  // The VGN settings list the copy's record in the stored one's place.
+  ASSERT_EQ(wizard->VgnSettings()->AxisList.size(), 2);
+  EXPECT_EQ(wizard->VgnSettings()->AxisList[index], wizard->Node(index)->GetAdjustDataObject());
   EXPECT_EQ(nc.SysAxisLists[0][index].iAdjust, 2);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <type_traits>
+
 #include "AdjustUtilities.h"
 #include "AdjustWizardMngModel.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -328,6 +330,15 @@ bool CAdjustWizardModel::ReplaceStoredNode(int index, int nodeType) {
   // The stored node is the project's now; the run goes on with a copy.
   auto* node = new CKYR2ViewOneTimeAdjustData(m_ncSysInfo);
   node->CreateAdjustDataObject(nodeType);
+  // The copy's record takes the old one's place in the kind's list.
+  void* fresh = node->GetAdjustDataObject();
+  const auto replace = [&](auto& list) {
+    if (index < list.size()) list[index] = static_cast<std::remove_reference_t<decltype(list[0])>>(fresh);
+  };
+  if (nodeType == 104 && m_vgnSettings) replace(m_vgnSettings->AxisList);
+  if (nodeType == 113 && m_g01Settings) replace(m_g01Settings->AxisList);
+  if (nodeType == 107 && m_travelSettings) replace(m_travelSettings->AxisList);
+  if (nodeType == 102 && m_lmcSettings) replace(m_lmcSettings->FlatList);
   m_nodes[index] = node;
   m_stored[index] = 0;
   return true;
@@ -403,7 +414,15 @@ void CAdjustWizardModel::ChooseKind(int kind) {
       m_back = 0;
       m_vgnPasses = 0;
       if (!m_vgnSettings) m_vgnSettings = std::make_unique<_stVGNSettings>();
-      if (m_ports.shell) m_ports.shell->GetAdjustLevel(2);
+      {
+        const int level = m_ports.shell ? m_ports.shell->GetAdjustLevel(2) : 0;
+        for (auto* node : m_nodes) {
+          if (auto* record = static_cast<_stVGNAxisInfo*>(node->GetAdjustDataObject())) {
+            record->PreciousDegree = level;
+            m_vgnSettings->AxisList.append(record);
+          }
+        }
+      }
       if (m_ports.core) {
         if (!m_initialising) {
           if (const auto code = m_ports.core->OpenFileHandle("VelocityLoopAdjust")) ShowCoreError(code);
@@ -421,6 +440,10 @@ void CAdjustWizardModel::ChooseKind(int kind) {
       CreateKindNodes(113);
       HidePage();
       if (!m_g01Settings) m_g01Settings = std::make_unique<_stG01Setting>();
+      for (auto* node : m_nodes) {
+        if (auto* record = static_cast<_stG01AxisInfo*>(node->GetAdjustDataObject()))
+          m_g01Settings->AxisList.append(record);
+      }
       if (m_ports.core) {
         if (const auto code = m_ports.core->GetG01AdjustInfo(m_ncSysInfo, m_g01Settings.get())) {
           ShowCoreError(code);
@@ -448,6 +471,10 @@ void CAdjustWizardModel::ChooseKind(int kind) {
       ReleaseKindData();
       CreateKindNodes(107);
       if (!m_travelSettings) m_travelSettings = std::make_unique<_stALLTData>();
+      for (auto* node : m_nodes) {
+        if (auto* record = static_cast<_stALLTAxisInfo*>(node->GetAdjustDataObject()))
+          m_travelSettings->AxisList.append(record);
+      }
       HidePage();
       BuildAxisList(410, true);
       ShowAxisPage(WizardPage::TravelSelect, m_chain, 410);
@@ -476,7 +503,15 @@ void CAdjustWizardModel::ChooseKind(int kind) {
       HidePage();
       CreateKindNodes(102);
       if (!m_lmcSettings) m_lmcSettings = std::make_unique<_stCircleAdjustInfo>();
-      if (m_ports.shell) m_ports.shell->GetAdjustLevel(1);
+      {
+        const int level = m_ports.shell ? m_ports.shell->GetAdjustLevel(1) : 0;
+        for (auto* node : m_nodes) {
+          if (auto* plane = static_cast<_stCircleFlatInfo*>(node->GetAdjustDataObject())) {
+            plane->PreciousLevel = level;
+            m_lmcSettings->FlatList.append(plane);
+          }
+        }
+      }
       if (m_ports.hooks) m_ports.hooks->PrepareLmcSettings();
       BuildAxisList(210, true);
       SetStep(210);
