@@ -1,12 +1,25 @@
 #include "FrameMeasure.h"
 
+#include "KYR2ViewLogicAdjustWizardMng.h"
+
+CFrameMeasureDialogs::CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core,
+                                           CKYR2ViewDataMng* dataMng)
+    : m_waiting(waiting), m_adjust(std::make_unique<CKYR2ViewLogicAdjustWizardMng>(core, dataMng)) {}
+
+CFrameMeasureDialogs::~CFrameMeasureDialogs() = default;
+
+void CFrameMeasureDialogs::ShowAdjustWizard(int step, int projectId) {
+  m_adjust->SetShowDialog(step);
+  m_adjust->ShowAdjustWizardDlg(projectId);
+}
+
 void CFrameMeasureDialogs::RunPreparation(const std::function<void(platform::WindowId)>& work) {
   // The waiting dialog without a text stands in for the preparation dialog.
   if (m_waiting) m_waiting->RunBehindWaitingDialog(0, work);
 }
 
 CFrameMeasure::CFrameMeasure(CMeasureCommands::Parts parts, CKYR2ViewCoreIF* core)
-    : m_core(core), m_dialogs(parts.waiting) {
+    : m_core(core), m_dialogs(parts.waiting, core, parts.dataMng) {
   parts.core = &m_core;
   parts.dialogs = &m_dialogs;
   m_commands = std::make_unique<CMeasureCommands>(parts);

@@ -1,10 +1,11 @@
 #pragma once
 // The frame's measurement and adjustment commands with their window side:
 // the model (CMeasureCommands) on the frame's parts, the core interface's
-// calls and the dialogs of the adjustment and measurement libraries. None
-// of those dialogs is built yet: the waiting dialog stands in for the
-// preparation dialog, and the commands whose dialog is missing stay
-// disabled (CFrameMeasureDialogs is the seam their classes fill).
+// calls and the dialogs of the adjustment and measurement libraries. The
+// adjustment wizard's manager is the frame's (one for its life); the
+// waiting dialog stands in for the preparation dialog, and the commands
+// whose dialog is still missing stay disabled (CFrameMeasureDialogs is the
+// seam their classes fill).
 
 #include "MeasureCommands.h"
 #include "MeasureCoreLink.h"
@@ -12,19 +13,23 @@
 #include <memory>
 
 class CProjectDialogs;
+class CKYR2ViewLogicAdjustWizardMng;
 
 class CFrameMeasureDialogs : public IMeasureDialogs {
  public:
-  explicit CFrameMeasureDialogs(IProjectDialogs* waiting) : m_waiting(waiting) {}
-  bool HasDialog(Kind) const override { return false; }
+  CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core, CKYR2ViewDataMng* dataMng);
+  ~CFrameMeasureDialogs() override;
+  bool HasDialog(Kind kind) const override { return kind == kAdjustWizard; }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
-  void ShowAdjustWizard(int, int) override {}
+  void ShowAdjustWizard(int step, int projectId) override;
+  CKYR2ViewLogicAdjustWizardMng& AdjustWizard() { return *m_adjust; }
   void RunMeasureWizard(int, int, int, CKYR2ViewOneTimeAdjustData*) override {}
   void RunFrequencyResponse(int) override {}
   void StartNcSampling(int) override {}
 
  private:
   IProjectDialogs* m_waiting;
+  std::unique_ptr<CKYR2ViewLogicAdjustWizardMng> m_adjust;
 };
 
 class CFrameMeasure {
@@ -32,6 +37,7 @@ class CFrameMeasure {
   // `parts` without core and dialogs: they are made here.
   CFrameMeasure(CMeasureCommands::Parts parts, CKYR2ViewCoreIF* core);
   CMeasureCommands& Commands() { return *m_commands; }
+  CFrameMeasureDialogs& Dialogs() { return m_dialogs; }
 
  private:
   CMeasureCoreLink m_core;

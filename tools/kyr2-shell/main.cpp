@@ -9,6 +9,8 @@
 #include "shell_container.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
+#include "shell_adjust.h"
+#include "shell_measure.h"
 #include "shell_params.h"
 
 #include "MeasureCommands.h"
@@ -53,6 +55,7 @@ cli::CommandLine& Line() {
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT] [--formula TEXT]]\n"
        "  scales ID\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
+       "  adjust KIND [--axes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
        "  graph ID | capture --to FILE\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
@@ -134,7 +137,10 @@ cli::CommandLine& Line() {
        {"preview", "", "import: print the preview rows instead of importing"},
        {"top", "LINE", "import: the first preview line (default 1)"},
        {"check", "", "ncsamp: check the header only"},
-       {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"}});
+       {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
+       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
+       {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
   return line;
 }
 
@@ -154,7 +160,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
-        word == "ncsamp" || word == "scales") {
+        word == "ncsamp" || word == "scales" || word == "adjust") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -185,7 +191,8 @@ class Shell {
       : m_controller(controller),
         m_frame(controller),
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
-        m_import(m_frame, controller) {}
+        m_import(m_frame, controller),
+        m_adjust(controller) {}
 
   bool Start() { return m_frame.Start(); }
 
@@ -199,7 +206,9 @@ class Shell {
   int Screenshot(const QString& file) {
     const kyrshell::ShownWindow shown = m_frame.shown();
     bool saved = false;
-    if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
+    if (m_adjustShown) {
+      saved = m_adjust.SavePicture(file);
+    } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
       saved = m_graph.Screenshot(file);
@@ -250,6 +259,7 @@ class Shell {
     kyrshell::Answers& answers = m_frame.answers();
     const std::string& c = step.command;
     int result = 0;
+    m_adjustShown = false;
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -293,6 +303,20 @@ class Shell {
       const int done = command ? m_frame.Measure().OnCommand(static_cast<int>(*command)) : -1;
       if (done == -1) return line.UsageError("prepare needs a measurement or adjustment command, not '" + step.argument + "'"), 2;
       return done;
+    } else if (c == "adjust") {
+      const int command = kyrshell::ShellAdjust::CommandOf(step.argument);
+      if (command == 0) return line.UsageError("adjust needs vgn, lmc, g01, cut1, cut2, travel or torque, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
+      double timeout = 30;
+      if (const auto t = line.Value("timeout")) {
+        const auto seconds = cli::ParseInteger(*t, 1, 3600);
+        if (!seconds) return line.UsageError("option '--timeout' needs seconds 1 to 3600"), 2;
+        timeout = static_cast<double>(*seconds);
+      }
+      if (const auto error = m_adjust.Configure(line.Value("axes"), line.Value("press"), timeout)) return line.UsageError(*error), 2;
+      m_frame.MeasureDialogs().SetAdjustWizard([this](int wizardStep, int projectId) { m_adjust.Show(wizardStep, projectId); });
+      result = m_frame.Measure().OnCommand(command);
+      m_frame.MeasureDialogs().SetAdjustWizard(nullptr);
+      m_adjustShown = m_adjust.HasPicture();
     } else if (c == "readprm") {
       result = m_frame.Measure().StartReadAllPrm(14149, true, true);
     } else if (c == "logout") {
@@ -501,6 +525,8 @@ class Shell {
   kyrshell::ShellComm m_comm;
   kyrshell::ShellContainer m_graph;
   kyrshell::ShellImport m_import;
+  kyrshell::ShellAdjust m_adjust;
+  bool m_adjustShown = false;
 };
 
 }  // namespace

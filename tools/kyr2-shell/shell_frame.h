@@ -66,6 +66,7 @@ class ShellFrame : public IFramePrompts,
   bool Start();
   CProjectCommands& Commands() { return *m_commands; }
   CMeasureCommands& Measure();
+  ShellMeasure& MeasureDialogs() { return *m_measure; }
   CMainFrameProtocol* Protocol() { return m_protocol.get(); }
   navigator::CProjectPaneLogic& Pane() { return m_pane; }
   CKYR2ViewDataMng& DataMng();

@@ -33,6 +33,7 @@ void ShellMeasure::Closed() {
 
 void ShellMeasure::ShowAdjustWizard(int step, int projectId) {
   PrintPrepared();
+  if (m_adjustWizard) return m_adjustWizard(step, projectId);
   std::printf("opens AdjustWizard step %d project %d\n", step, projectId);
   Closed();
 }

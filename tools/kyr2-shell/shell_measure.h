@@ -6,6 +6,7 @@
 #include "MeasureCommands.h"
 #include "MeasureCoreLink.h"
 
+#include <functional>
 #include <memory>
 
 class CKYR2ViewLogicControlMng;
@@ -16,6 +17,9 @@ class ShellMeasure : public IMeasureDialogs {
  public:
   ShellMeasure(CMeasureCommands::Parts parts, CKYR2ViewLogicControlMng& controller);
   CMeasureCommands& Commands() { return *m_commands; }
+  // The adjustment wizard's showing (adjust KIND); unset, the wizard's
+  // opening is printed.
+  void SetAdjustWizard(std::function<void(int step, int projectId)> show) { m_adjustWizard = std::move(show); }
 
   bool HasDialog(Kind) const override { return true; }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
@@ -32,6 +36,7 @@ class ShellMeasure : public IMeasureDialogs {
   IProjectDialogs* m_waiting;
   CMeasureCoreLink m_core;
   std::unique_ptr<CMeasureCommands> m_commands;
+  std::function<void(int, int)> m_adjustWizard;
 };
 
 }  // namespace kyrshell

@@ -262,4 +262,45 @@ TEST_F(Kyr2ShellOnNcsim, NewReadsAllParametersAndPrepareOpensTheWizards) {
   EXPECT_EQ(gone.output.find("opens"), std::string::npos) << gone.output;
 }
 
+TEST_F(Kyr2ShellOnNcsim, AdjustOpensTheWizardTicksAndPresses) {
+  ASSERT_EQ(Shell({"recent"}).exit_code, 0);  // makes the user's configuration
+  const std::string config = File("config/kyrolith/KYR2Config.ini");
+  std::string text = kyrtest::ReadText(config);
+  const std::size_t at = text.find("PARAM_DISP=0");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 12, "PARAM_DISP=1");
+  kyrtest::WriteText(config, text);
+  std::filesystem::create_directories(dir_ / "fs" / "M01" / "PRM");
+  kyrtest::WriteText(dir_ / "fs" / "M01" / "PRM" / "ALL.PRM", "%\r\nN1001 3\r\n%");
+  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", File("demo.kyr")}).exit_code, 0);
+
+  const auto vgn = Shell({"open", File("demo.kyr"), "adjust", "vgn", "--axes", "X", "--press", "next,back",
+                          "--screenshot", File("wizard.png")});
+  ASSERT_EQ(vgn.exit_code, 0) << vgn.output;
+  const std::size_t first = vgn.output.find("step 10 next cancel\n");
+  const std::size_t second = vgn.output.find("step 20 back start cancel\n");
+  const std::size_t again = vgn.output.find("step 10 next cancel\n", second);
+  ASSERT_NE(first, std::string::npos) << vgn.output;
+  ASSERT_NE(second, std::string::npos) << vgn.output;
+  EXPECT_LT(first, second);
+  EXPECT_NE(again, std::string::npos) << vgn.output;
+  EXPECT_NE(vgn.output.find("message 20633", second), std::string::npos) << vgn.output;
+  // The initialising worker read the NC's parameters into a new ALL.PRM node.
+  EXPECT_EQ(Count(vgn.output.substr(vgn.output.rfind("tree:")), "ALL.PRM ("), 2u) << vgn.output;
+  EXPECT_TRUE(NotBlank(File("wizard.png")));
+
+  const auto g01 = Shell({"open", File("demo.kyr"), "adjust", "g01", "--axes", "", "--press", "next,start"});
+  ASSERT_EQ(g01.exit_code, 0) << g01.output;
+  EXPECT_NE(g01.output.find("message 16870"), std::string::npos) << g01.output;
+  EXPECT_NE(g01.output.find("step 310 next cancel\n"), std::string::npos) << g01.output;
+  EXPECT_EQ(g01.output.find("step 320"), std::string::npos) << g01.output;
+  EXPECT_NE(g01.output.find("disabled start"), std::string::npos) << g01.output;
+  EXPECT_EQ(Shell({"open", File("demo.kyr"), "adjust", "spin"}).exit_code, 2);
+  // A run the shell leaves is stopped before the wizard closes.
+  const auto run = Shell({"open", File("demo.kyr"), "adjust", "travel", "--axes", "$1X", "--press", "next,start"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("step 430 back- stop cancel-\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("message 20633"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// The adjustment wizard dialog: the kind radios on the left, the three step
+// labels, the page area with the current page, the hint line and the
+// command buttons. A thin view over CAdjustWizardModel: clicks and the
+// router's messages go to the model, Refresh shows its frame.
+
+#include <QList>
+
+#include <array>
+
+#include "AdjustWizardModel.h"
+#include "lang/BaseDialog.h"
+
+class QCloseEvent;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class CKYR2ViewLogicNCAxisSelectDlg;
+
+class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdjustWizardView {
+  Q_OBJECT
+ public:
+  explicit CKYR2ViewLogicAdjustWizardDlg(QWidget* parent = nullptr);
+  ~CKYR2ViewLogicAdjustWizardDlg() override;
+  static const char* GetThisClass() { return "CKYR2ViewLogicAdjustWizardDlg"; }
+  static const char* _GetBaseClass() { return "CBaseDialog"; }
+
+  // The model the dialog shows; its view port is set to this dialog.
+  void SetModel(adjustmng::CAdjustWizardModel* model, adjustmng::CAdjustWizardModel::Ports ports);
+  adjustmng::CAdjustWizardModel* Model() const { return m_model; }
+
+  bool OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override;
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+
+  // IAdjustWizardView
+  void Refresh(const adjustmng::WizardFrame& frame) override;
+  void EndDialog() override;
+
+  QPushButton* Button(adjustmng::WizardButton button) const;
+  QLabel* StepLabel(int index) const { return m_labels[index]; }
+  CKYR2ViewLogicNCAxisSelectDlg* CurrentAxisPage() const;
+  // Presses a command button as a click does; false when hidden or disabled.
+  bool Press(adjustmng::WizardButton button);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void OnButton(adjustmng::WizardButton button);
+  QWidget* PageWidget(adjustmng::WizardPage page);
+
+  adjustmng::CAdjustWizardModel* m_model = nullptr;
+  std::array<QRadioButton*, adjustmng::kKindCount> m_radios{};
+  std::array<QLabel*, 3> m_labels{};
+  QLabel* m_hint = nullptr;
+  QWidget* m_pageFrame = nullptr;
+  std::array<QPushButton*, 8> m_buttons{};
+  std::array<CKYR2ViewLogicNCAxisSelectDlg*, 6> m_axisPages{};
+  QList<std::pair<adjustmng::WizardPage, QWidget*>> m_otherPages;
+  QWidget* m_shownPage = nullptr;
+  bool m_routed = false;
+};

@@ -1,0 +1,268 @@
+#pragma once
+// The adjustment wizard's logic without widgets: the step machine, the
+// frame (kind radios, step labels, hint, command buttons), the axis lists
+// and axis flags, the commands of every step, the kind choices and the
+// data nodes of the chosen kind. The dialog (KYR2ViewLogicAdjustWizardDlg)
+// shows what Frame() holds and forwards clicks and messages here.
+//
+// Everything here runs on the GUI thread. A run's worker reads the kind's
+// data and writes the three shared flags (atomics) and reaches the GUI
+// only through the router; the run's end message comes back to
+// OnRunMessage.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AdjustPorts.h"
+#include "AdjustWizardTables.h"
+#include "AxisSelectModel.h"
+#include "VGNSettings.h"
+#include "coreif/Lm3Records.h"
+#include "coreif/MeasureTypes.h"
+
+class CKYR2ViewOneTimeAdjustData;
+
+namespace adjustmng {
+
+// The run-end and page messages of the wizard, by number.
+inline constexpr std::uint32_t WM_ADJUST_RESULT = 0x4D3;
+inline constexpr std::uint32_t WM_ADJUST_AXIS_DATA = 0x4D6;
+inline constexpr std::uint32_t WM_RECOVER_PARAMS = 0x4D8;
+inline constexpr std::uint32_t WM_LMC_RESULT = 0x4DD;
+inline constexpr std::uint32_t WM_CUTTING_RESULT = 0x4E1;
+inline constexpr std::uint32_t WM_TRAVEL_RESULT = 0x4E4;
+inline constexpr std::uint32_t WM_PARAMS_RESTORED = 0x4E6;
+inline constexpr std::uint32_t WM_ADJUST_ERROR = 0x4FC;
+inline constexpr std::uint32_t WM_RESULT_ITEM_SELECTED = 0x4FF;
+inline constexpr std::uint32_t WM_WIZARD_ESCAPE = 0x507;
+inline constexpr std::uint32_t WM_PLACE_CURVE_CONTAINER = 0x513;
+
+// One command button as the frame shows it.
+struct ButtonState {
+  bool visible = false;
+  bool enabled = false;
+  int text = 0;  // string number on it; 0 its template text
+  int x = 0;     // left edge, client coordinates
+};
+
+// What the dialog shows besides the page.
+struct WizardFrame {
+  int step = 0;
+  WizardPage page = WizardPage::None;
+  std::array<ButtonState, 8> buttons{};  // in kAllWizardButtons order
+  QList<WizardButton> row;               // the placed buttons, left to right
+  std::array<int, 3> labelTexts{};
+  int currentLabel = -1;
+  int hint = 0;
+  int kindIndex = -1;  // the checked radio
+  std::array<bool, kKindCount> kindVisible{};
+  std::array<bool, kKindCount> kindEnabled{};
+  bool closeEnabled = true;
+  int startStopText = kTextStart;
+
+  const ButtonState& Button(WizardButton button) const;
+  ButtonState& Button(WizardButton button);
+};
+
+// The dialog side the model drives.
+class IAdjustWizardView {
+ public:
+  virtual ~IAdjustWizardView() = default;
+  // The frame changed (step, page, buttons, labels, hint, radios).
+  virtual void Refresh(const WizardFrame& frame) = 0;
+  // The wizard ends (the modal loop returns).
+  virtual void EndDialog() = 0;
+  // Closes the curve container before nodes it may show are deleted.
+  virtual void CloseCurveContainer() {}
+};
+
+// Hooks the kinds' issues fill (the VGN pair merge, the LMC preparation,
+// the run workers). The defaults succeed and start no worker.
+class IAdjustKindHooks {
+ public:
+  virtual ~IAdjustKindHooks() = default;
+  virtual bool MergeSyncPairs() { return true; }
+  virtual void PrepareLmcSettings() {}
+  // The worker of a run that starts in `runningStep` (30, 230, 330, 430);
+  // empty for none.
+  virtual std::function<void()> MakeWorker(int /*runningStep*/) { return {}; }
+};
+
+class CAdjustWizardModel {
+ public:
+  struct Ports {
+    IAdjustCore* core = nullptr;
+    IAdjustShell* shell = nullptr;
+    IAdjustPrompter* prompter = nullptr;
+    IAdjustRunLauncher* launcher = nullptr;
+    IAdjustWizardView* view = nullptr;
+    IAdjustKindHooks* hooks = nullptr;
+  };
+  struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  CAdjustWizardModel() = default;
+  ~CAdjustWizardModel();
+  CAdjustWizardModel(const CAdjustWizardModel&) = delete;
+  CAdjustWizardModel& operator=(const CAdjustWizardModel&) = delete;
+
+  void SetPorts(const Ports& ports) { m_ports = ports; }
+  void SetShowDialog(int code) { m_firstPage = code; }
+  int ShowDialogCode() const { return m_firstPage; }
+  void SetNcSysInfo(_stNcSysInfo* info) { m_ncSysInfo = info; }
+  void SetProjectId(int id) { m_projectId = id; }
+  int ProjectId() const { return m_projectId; }
+  void SetProject(IAdjustProject* project) { m_project = project; }
+  // The client rectangle of control 13025, where the rightmost button goes.
+  void SetButtonSlot(const Rect& slot) { m_slot = slot; }
+
+  // Opens the first page for the first-page code.
+  void OnInitDialog();
+  void SetStep(int step);
+  void LayoutButtonBar();
+  void EnableKindButtons(bool enable);
+  void BuildAxisList(int kindStep, bool reset);
+
+  // The commands.
+  void OnKindClicked(int kind);
+  void OnNext();
+  void OnBack();
+  void OnStartStop();
+  void OnRedo();
+  void OnNextAxis();
+  void OnNextKind();
+  void OnFinish();
+  void OnCancelButton();
+  // SC_CLOSE and WM_WIZARD_ESCAPE.
+  void OnSysClose();
+  // Escape: true when swallowed; otherwise the Escape flag is set and the
+  // dialog's own handling (OnCancel) follows.
+  bool PreTranslateEscape();
+  // Space or Tab on a kind radio: swallowed.
+  static bool IsSwallowedOnRadio(int control) { return KindOfControl(control) >= 0; }
+  void OnOK() {}
+  void OnCancel();
+  // A message to the wizard (the run ends, errors, the result item, ...);
+  // the handler's result.
+  std::intptr_t OnMessage(std::uint32_t number, std::uintptr_t wParam, std::intptr_t lParam);
+
+  // Node storage and release (the data nodes of the chosen kind).
+  void CreateKindNodes(int nodeType);
+  // Replaces the stored node at `index` by a fresh copy; false when the
+  // index is outside the node array (logged) or the copy failed.
+  bool ReplaceStoredNode(int index, int nodeType);
+  void ReleaseKindData();
+  void ReleaseAxisLists();
+  // Adds the current position's node to the project and saves it: the
+  // units from the main window, the project's file, the save (20595 when
+  // it fails). The node is the project's and flagged stored either way.
+  // 0 without project, node, position or main window; else the save's
+  // result (1 saved).
+  int StoreAdjustNode(CKYR2ViewOneTimeAdjustData* node);
+
+  // The axis operations the runs share.
+  bool SelectNextAxis();
+  void MarkCurrentAxis();
+  void ResetCurrentAxis();
+  void BeginRun();
+
+  // State, for the dialog and the tests.
+  const WizardFrame& Frame() const { return m_frame; }
+  int Step() const { return m_frame.step; }
+  bool Ended() const { return m_ended; }
+  bool IsRunning() const { return m_running; }
+  CAxisSelectModel* AxisPage(WizardPage page);
+  CAxisSelectModel* CurrentAxisPage() { return AxisPage(m_frame.page); }
+  const QList<QStringList>& AxisNames() const { return m_axisNames; }
+  const QList<int>& AxisStates() const { return m_axisStates; }
+  const QList<int>& AxisCounts() const { return m_axisCounts; }
+  int CurrentAxisIndex() const { return m_currentAxisIndex; }
+  const QString& AxisLabel() const { return m_axisLabel; }
+  int SelectedAxes() const { return m_selectedAxes; }
+  int FinishedAxes() const { return m_finishedAxes; }
+  int NodeCount() const { return static_cast<int>(m_nodes.size()); }
+  CKYR2ViewOneTimeAdjustData* Node(int index) const;
+  bool IsNodeStored(int index) const;
+  void SetNodeStored(int index, bool stored);
+  int BackFlag() const { return m_back; }
+  int ChainFlag() const { return m_chain; }
+  _stVGNSettings* VgnSettings() const { return m_vgnSettings.get(); }
+  _stG01Setting* G01Settings() const { return m_g01Settings.get(); }
+
+  // Shared with the run workers.
+  std::atomic<int> m_cancel{0};
+  std::atomic<int> m_runSuccess{1};
+  std::atomic<int> m_paramsInForce{0};
+
+ private:
+  // The kind's first page (a radio click, the first-page code, Next kind).
+  void ChooseKind(int kind);
+  void HidePage();
+  void ShowAxisPage(WizardPage page, int mode, int step);
+  void ShowCoreError(std::uint32_t code);
+  bool CheckNodeCount();
+  void ReplaceAllStored(int nodeType);
+  bool SelectionChanged(const QList<int>& checks) const;
+  void ApplyChecks(const QList<int>& checks);
+  void CountAxes();
+  void EndWizard();
+  void EndOfRun(int resultStep);
+  bool NextOnSelection();
+  void RefreshButtons();
+  int SystemMask() const;
+  bool IsDravik() const { return m_project && m_project->IsDravikProject(); }
+  int AxisListIndex(int system, int axis) const;
+  void LogIndex(const char* where, int index) const;
+
+  Ports m_ports;
+  WizardFrame m_frame;
+  Rect m_slot{0, 0, 75, 23};
+  _stNcSysInfo* m_ncSysInfo = nullptr;
+  IAdjustProject* m_project = nullptr;
+  int m_projectId = 0;
+  int m_firstPage = 0;
+  int m_systemCount = 0;
+  bool m_initialising = false;
+  bool m_ended = false;
+  bool m_running = false;
+  bool m_workerActive = false;  // the run has a worker (else Stop ends it)
+  bool m_closePending = false;
+  int m_escape = 0;
+  int m_back = 0;
+  int m_chain = 0;
+  int m_vgnPasses = 0;
+  int m_hintItem = 0;
+  // The listed axes: names per system, states, counts, and the NC record of
+  // each listed axis (system index, record index).
+  QList<QStringList> m_axisNames;
+  QList<int> m_axisStates;
+  QList<int> m_axisCounts;
+  QList<std::pair<int, int>> m_listed;
+  int m_currentSystem = 0;  // 1-based
+  QString m_currentAxisName;
+  int m_currentAxisNo = 0;  // 1-based
+  int m_currentAxisIndex = 0;
+  QString m_axisLabel;
+  std::pair<int, int> m_markedAxis{-1, -1};
+  int m_selectedAxes = 0;
+  int m_finishedAxes = 0;
+  int m_lmcFirstVisit = 0, m_lmcVisited = 0, m_lmcRevisit = 0;
+  // Owned while not stored; a stored node belongs to the project.
+  std::vector<CKYR2ViewOneTimeAdjustData*> m_nodes;
+  QList<int> m_stored;
+  std::unique_ptr<_stVGNSettings> m_vgnSettings;
+  std::unique_ptr<_stG01Setting> m_g01Settings;
+  std::unique_ptr<_stALLTData> m_travelSettings;
+  std::unique_ptr<_stCircleAdjustInfo> m_lmcSettings;
+  std::array<CAxisSelectModel, 6> m_axisPages{};
+};
+
+}  // namespace adjustmng

@@ -1,0 +1,96 @@
+// The wizard dialog offscreen: the frame at steps 10, 310 and 710 saved as
+// PNGs, the current step label in its colour, ticking and pressing through
+// the widgets.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "AdjustFakes.h"
+#include "KYR2ViewLogicAdjustWizardDlg.h"
+#include "KYR2ViewLogicNCAxisSelectDlg.h"
+#include "langtest/GuiTestApp.h"
+
+LANGTEST_QT_APPLICATION();
+
+namespace {
+
+using namespace adjustfake;
+using namespace adjustmng;
+
+class AdjustWizardWidget : public ::testing::Test {
+ protected:
+  void Open(int code) {
+    nc = MakeNc({{"X", "Y", "Z"}, {"B"}}, 0b10);
+    model.SetNcSysInfo(&nc);
+    model.SetProject(&project);
+    model.SetProjectId(3);
+    model.SetShowDialog(code);
+    dialog.SetModel(&model, {&core, &shell, &prompter, &launcher, nullptr, &hooks});
+    dialog.OnInitDialog();
+    dialog.show();
+    QCoreApplication::processEvents();
+  }
+  FakeCore core;
+  FakeShell shell;
+  FakePrompter prompter;
+  FakeLauncher launcher;
+  FakeHooks hooks;
+  FakeProject project;
+  _stNcSysInfo nc;
+  CAdjustWizardModel model;
+  CKYR2ViewLogicAdjustWizardDlg dialog;
+};
+
+// A pixel of the current label's text has its colour.
+bool HasColour(const QImage& image, const QRect& area, QColor colour) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (QColor(image.pixel(x, y)) == colour) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(AdjustWizardWidget, Step10) {
+  Open(10);
+  ASSERT_EQ(model.Step(), 10);
+  const QImage image = langtest::SaveScreenshot(dialog, "adjust_wizard_10");
+  QLabel* current = dialog.StepLabel(0);
+  EXPECT_TRUE(HasColour(image, current->geometry(), QColor(255, 111, 40)));
+  EXPECT_FALSE(HasColour(image, dialog.StepLabel(1)->geometry(), QColor(255, 111, 40)));
+  EXPECT_TRUE(dialog.Button(WizardButton::Next)->isVisible());
+  EXPECT_FALSE(dialog.Button(WizardButton::Back)->isVisible());
+  ASSERT_NE(dialog.CurrentAxisPage(), nullptr);
+  EXPECT_EQ(dialog.CurrentAxisPage()->AxisCheck(1, 0)->text(), QStringLiteral("B"));
+}
+
+TEST_F(AdjustWizardWidget, Step310TicksAndPresses) {
+  Open(310);
+  auto* page = dialog.CurrentAxisPage();
+  ASSERT_NE(page, nullptr);
+  page->AllCheck()->click();  // all off
+  EXPECT_FALSE(page->AxisCheck(0, 0)->isChecked());
+  page->AxisCheck(0, 1)->click();
+  langtest::SaveScreenshot(dialog, "adjust_wizard_310");
+  EXPECT_TRUE(dialog.Press(WizardButton::Next));
+  EXPECT_EQ(model.Step(), 320);
+  EXPECT_EQ(nc.SysAxisLists[0][1].iAdjust, 2);
+  EXPECT_EQ(nc.SysAxisLists[0][0].iAdjust, 1);
+  EXPECT_FALSE(dialog.Press(WizardButton::Next));
+}
+
+TEST_F(AdjustWizardWidget, Step710) {
+  Open(710);
+  ASSERT_EQ(model.Step(), 710);
+  langtest::SaveScreenshot(dialog, "adjust_wizard_710");
+  EXPECT_FALSE(dialog.CurrentAxisPage()->AllCheck()->isVisible());
+  EXPECT_TRUE(dialog.Press(WizardButton::Next));
+  EXPECT_EQ(model.Step(), 720);
+  langtest::SaveScreenshot(dialog, "adjust_wizard_720");
+}
+
+}  // namespace
