@@ -46,3 +46,5 @@ void CCurveCtrlGraphWindow::GetMaxMinCurveVertValue(int index, double& max, doub
 }
 void CCurveCtrlGraphWindow::BnClickedZoominhori() { m_Model.ZoomInHori(); }
 void CCurveCtrlGraphWindow::BnClickedZoomouthori() { m_Model.ZoomOutHori(); }
+void CCurveCtrlGraphWindow::SetGraphType(int type) { m_Model.SetGraphType(type); }
+void CCurveCtrlGraphWindow::FFTAreaSelect(int on, int perCurve) { m_Model.FFTAreaSelect(on, perCurve); }

@@ -1,6 +1,6 @@
 // Members that other parts of the graph view provide: the circle
 // evaluation, the arbitrary path and its error, the compare and torque
-// graphs, the FFT and the shared scale routines. They land with their own
+// graphs and the shared scale routines. They land with their own
 // work; until then they build nothing, so a circle or path graph shows no
 // curves and the builders they stand for succeed without drawing.
 
@@ -26,7 +26,6 @@ int CGraphContainerLogic::GetCurveRandomData(int, int& count, QString&, double*&
   count = 0;
   return 0;
 }
-void CGraphContainerLogic::DealCurveFFT(QList<_stCurveDrawData*>&) {}
 void CGraphContainerLogic::SetSameScale() {}
 void CGraphContainerLogic::SetSameDiv() {}
 void CGraphContainerLogic::OnGraphRefresh(int, int) {}

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -218,6 +219,33 @@ class CGraphContainerLogic {
   // Rows of the unit table before its end row.
   static int UnitTableRowCount();
 
+  // Message boxes the logic asks for (string number, text, icon flags);
+  // without a sink nothing is shown and 0 is the answer.
+  using MessageSink = std::function<int(unsigned int number, const QString& text, unsigned int flags)>;
+  void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+  int Message(unsigned int number, const QString& text, unsigned int flags) const;
+
+  // FFT of the chosen areas (FftCurves.cpp). The areas the FFT graph uses,
+  // one per curve in curve order (the first window's marked areas).
+  void SetFFTInfoList(const QList<_stFFTConvertInfo>& infos) { m_FFTInfoList = infos; }
+  // The largest power of two not above the shortest source column (0 when
+  // it is empty; 2^30 without columns).
+  int GetFFTMaxPointCount() const;
+  // 0 every curve converted, 1 some failed (20600 names them), 2 none (20599).
+  int IsFFTConvertSuccess(const QList<_stCurveDrawData*>& converted) const;
+  // The spectrum in dB of curve c's area; null when it has none, it lies
+  // outside the curve or the conversion fails.
+  _stCurveDrawData* MakeFFTCurve(int curve, const _stCurveDrawData* draw) const;
+  // The sampling period of curve c in ms: the import period for imported
+  // data, the user period of an NC-sampling import, else ticks / 9.
+  double GetFFTPeriodms(int curve) const;
+  // A period in ms written "%f" and cut after the first decimal (16 / 9 ms
+  // gives "1.7").
+  static QString CutPeriodText(double periodMs);
+  // 1 when the last FFT rebuild converted nothing and went back to the time
+  // graph (the container enables area selection again).
+  int FFTFellBack() const { return m_bFFTFellBack; }
+
   // Members of the circle evaluation, the arbitrary path, compare, torque,
   // FFT and the shared scale routines, which land with their own work.
   // Until then they build nothing (HookMembers.cpp): no circle data, no
@@ -273,6 +301,8 @@ class CGraphContainerLogic {
   QString m_strParseWarning;
   QList<_stCurveSrcData*> m_arrCurveSrcData;
   QList<_stFFTConvertInfo> m_FFTInfoList;
+  MessageSink m_messageSink;
+  int m_bFFTFellBack = 0;
   QList<_stAdjustedACC> m_arrAdjustedACC;
   double* m_pTempBuffer = nullptr;
   std::uint8_t** m_ppTempBuffer = nullptr;

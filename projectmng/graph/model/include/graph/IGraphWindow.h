@@ -46,6 +46,10 @@ class IGraphWindow {
   virtual void GetMaxMinCurveVertValue(int index, double& max, double& min) const = 0;
   virtual void BnClickedZoominhori() = 0;
   virtual void BnClickedZoomouthori() = 0;
+  // The graph type the window draws and its FFT area markers (on, one area
+  // per curve); nothing by default.
+  virtual void SetGraphType(int) {}
+  virtual void FFTAreaSelect(int, int) {}
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -80,6 +84,8 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void GetMaxMinCurveVertValue(int index, double& max, double& min) const override;
   void BnClickedZoominhori() override;
   void BnClickedZoomouthori() override;
+  void SetGraphType(int type) override;
+  void FFTAreaSelect(int on, int perCurve) override;
 
  private:
   CCurveCtrlModel& m_Model;
