@@ -8,6 +8,7 @@
 // (QtConcurrent); everything else, the node's writes and every window call
 // included, runs on the GUI thread before and after it.
 
+#include "graph/CurveViews.h"
 #include "graph/GraphContainerLogic.h"
 
 #include "KYR2ViewLogicGraphDlg.h"
@@ -90,6 +91,39 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void InitAxisType();
   int InitCurveChangeType();
   int GetBtnCondition() const;
+  int GetAxisType() const { return m_nAxisType; }
+  int GetCurveChangeType() const { return m_nCurveChangeType; }
+
+  // Curve views (GraphCurveViews.cpp): the split button 17066, its menu
+  // (0x512, filled when it opens) and the menu commands; the axis toggle
+  // 17062/17783 of a frequency response.
+  int OnCurveChangeDropDown();
+  QList<curveviews::MenuItem> CurveChangeMenuItems() const;
+  int OnClickCurveChangeMenu(unsigned int command);
+  void OnBtnClickedCurveChange();
+  unsigned int GetNextCurveChangeType(unsigned int command) const;
+  int IsShowCurveChangeBtn() const;
+  int IsEnableChangeTorqueCurve() const;
+  void OnBtnClickedAxisType();
+  int GetCurveDataAxisType(int n) const;
+  static int IsCurveSrcDataValid(const QList<_stCurveSrcData*>&, int, int) { return 1; }
+  // The keys before the container's own handling: 1 when consumed.
+  int PreTranslateKey(QKeyEvent* event);
+
+  // The FFT of the marked areas (GraphFftButtons.cpp): buttons 17069 and
+  // 17483, the curve names and the texts of the information table.
+  void OnBtnClickedFFTArea();
+  void OnBtnClickedFFTShow();
+  int GetFFTMaxPointCount() const { return m_logic.GetFFTMaxPointCount(); }
+  int SetFFTCurveName();
+  int IsShowFFTArea() const;
+  int GetFFTConvertInfo(QList<_stFFTConvertInfo>& list) const;
+  QString GetFFTStartTime(int) const;
+  QString GetFFTEndTime(int) const;
+  QString GetFFTPointCount(int) const;
+  QString GetSamplePeriod(int) const;
+  // 0x510: every graph window refreshed (curves' points too with 0).
+  int OnGraphRefresh(int wParam);
 
   // The curves in step with the node's settings (GraphCurveDisplay.cpp).
   int ShowCurve(int curve, int show);

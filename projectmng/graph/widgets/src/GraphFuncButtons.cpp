@@ -74,6 +74,13 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17075, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedMove);
   on(17074, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedMeasure);
   on(17073, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedHelp);
+  on(17066, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedCurveChange);
+  on(17062, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
+  on(17783, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
+  on(17069, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTArea);
+  on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
+  if (auto* split = qobject_cast<QToolButton*>(FuncButton(17066)); split && split->menu())
+    connect(split->menu(), &QMenu::aboutToShow, this, [this] { OnCurveChangeDropDown(); });
 }
 
 QAbstractButton* CKYR2ViewLogicGraphContainerDlg::FuncButton(unsigned int id) const {

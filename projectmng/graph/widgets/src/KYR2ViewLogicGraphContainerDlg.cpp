@@ -256,13 +256,6 @@ void CKYR2ViewLogicGraphContainerDlg::InitAxisType() {
   m_logic.SetAxisType(m_nAxisType);
 }
 
-int CKYR2ViewLogicGraphContainerDlg::InitCurveChangeType() {
-  m_nCurveChangeType = kCurveTypeTime;
-  m_logic.SetCurveType(m_nCurveChangeType);
-  m_logic.SetNode(m_pNodeData, m_nodeMsg);
-  return 1;
-}
-
 int CKYR2ViewLogicGraphContainerDlg::GetBtnCondition() const {
   int word = 0;
   if (m_arrGraphDlg.empty()) word = 0x100;
@@ -558,7 +551,7 @@ void CKYR2ViewLogicGraphContainerDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();  // without a node keys do nothing, not even the default handling
     return;
   }
-  OnKeyDown(event);
+  if (!PreTranslateKey(event)) OnKeyDown(event);
 }
 
 // ---- capture ------------------------------------------------------------
