@@ -75,7 +75,8 @@ cli::CommandLine& Line() {
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
-       "--scale set time curve 0 for that run only); --format tsv (the default) prints a header line and\n"
+       "--scale set time curve 0 for that run only; --graph-type 4 gives the spectra in dB of the largest\n"
+       "power-of-two area of each curve); --format tsv (the default) prints a header line and\n"
        "tab-separated values, json one object on one line with numbers to 17 digits. prepare runs the\n"
        "measurement or adjustment command COMMAND (its number, as 14041) for the selected project: its\n"
        "preparation (room for a node, the project's NC made current, the engine function file opened),\n"
@@ -116,6 +117,7 @@ cli::CommandLine& Line() {
        {"deal", "TYPE", "curves: the conversion number of time curve 0"},
        {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
        {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"},
+       {"graph-type", "0|4", "curves: 4 builds the FFT graph of a time node with the default areas"},
        {"folder", "DIR", "logout: the folder the engine log is copied into"},
        {"out", "FILE", "params, attrs: write the text into FILE instead of standard output"},
        {"node", "ID", "import: the data node that gets the file"},
@@ -384,11 +386,16 @@ class Shell {
       }
       if (const auto scale = line.Value("scale")) deal->scale = QString::fromStdString(*scale);
     }
+    bool fft = false;
+    if (const auto type = line.Value("graph-type")) {
+      if (*type != "0" && *type != "4") return line.UsageError("option '--graph-type' needs 0 or 4"), 2;
+      fft = *type == "4";
+    }
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
     const int done = step.command == "columns" ? kyrshell::PrintColumns(*node, format == "json")
-                                                : kyrshell::PrintCurves(*node, format == "json", deal);
+                                                : kyrshell::PrintCurves(*node, format == "json", deal, fft);
     std::fflush(stdout);
     return done;
   }

@@ -111,7 +111,8 @@ bool Parse(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& node) {
 }
 
 std::string Head(const CGraphContainerLogic& logic) {
-  return "\"ticks\":" + std::to_string(logic.GetSamplingTickCount()) + ",\"period\":" + Number(logic.GetSamplingPeriod());
+  return "\"ticks\":" + std::to_string(logic.GetSamplingTickCount()) + ",\"period\":" + Number(logic.GetSamplingPeriod()) +
+         ",\"graph_type\":" + std::to_string(logic.GetGraphType());
 }
 
 void PrintTable(const std::vector<std::string>& names, const std::vector<std::vector<double>>& columns) {
@@ -156,7 +157,7 @@ int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json) {
   return 1;
 }
 
-int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal) {
+int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal, bool fft) {
   CGraphContainerLogic logic;
   if (!Parse(logic, node)) return 0;
   if (GraphTypeOf(node) != kGraphTypeTime) {
@@ -175,7 +176,12 @@ int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional
   }
   CRecordingGraphWindow window;
   logic.SetGraphWindows({&window});
-  if (!logic.ResetCurveDrawData(0)) {
+  logic.SetMessageSink([](unsigned int, const QString& text, unsigned int) {
+    std::fprintf(stderr, "kyr2-shell: %s\n", text.toUtf8().constData());
+    return 1;
+  });
+  if (fft) logic.SetGraphType(kGraphTypeFFT);
+  if (!logic.ResetCurveDrawData(fft ? 4 : 0)) {
     std::fprintf(stderr, "kyr2-shell: the curves of node %d could not be built\n", node.GetNodeID());
     return 0;
   }
