@@ -207,9 +207,24 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   static int DeleteStrEnd_r_n(QString& text, int = 0);
   static long MaxValue(const QList<int>& values);
 
+  // Button states and tooltips (GraphButtonStates.cpp): enabled after every
+  // curve paint; one tooltip (title and text) per button, 200 px wide,
+  // shown for 15 s. SetFuncBtnToolTips stops with 0 at a missing button.
+  void UpdateFuncButtonEnableStatus();
+  int IsCurveComposeBtnEnable() const;
+  int IsRandomCoordinateSettingBtnEnable() const;
+  int SetFuncBtnToolTips();
+  QString GetCtrlToolTips(int row) const;
+  void DeleteToolTips();
+  struct ButtonTip {
+    unsigned int id;
+    QString title, text;
+  };
+  const QList<ButtonTip>& FuncButtonTips() const { return m_tips; }
+  static constexpr int kTipWidth = 200;
+  static constexpr int kTipDurationMs = 15000;
+
   // Hooks that do nothing until their parts land.
-  void SetFuncBtnToolTips() {}
-  void UpdateFuncButtonEnableStatus() {}
   void PrepareShowCurveInfo() {}
   void GetOvershootData() {}
   void InitErrInfo() {}
@@ -276,6 +291,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   std::vector<QAbstractButton*> m_funcButtons;  // in the table's order, children of the container
   int m_nCurveSwitchGate1 = 1, m_nCurveSwitchGate2 = 1;
   bool m_bButtonsAway = false;
+  QList<ButtonTip> m_tips;
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled
   std::unique_ptr<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>> m_watcher;

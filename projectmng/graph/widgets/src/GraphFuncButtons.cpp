@@ -27,8 +27,6 @@ constexpr int kSplitButtonWidth = 36;
 constexpr int kLayoutStep = 25;
 constexpr int kMarkChanged = 0x10000001;
 
-QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
-
 CKYR2ViewLogicGraphContainerDlg::HelpOpener& Opener() {
   static CKYR2ViewLogicGraphContainerDlg::HelpOpener opener;
   return opener;
@@ -112,7 +110,6 @@ void CKYR2ViewLogicGraphContainerDlg::FuncBtnImageSet() {
       button->setIcon(icon);
       button->setIconSize(picture.size());
     }
-    button->setToolTip(Text(row.tip));
   }
 }
 
@@ -183,8 +180,10 @@ int CKYR2ViewLogicGraphContainerDlg::RefreshBtn() {
   const auto set = [this](unsigned int id, bool checked) {
     if (QAbstractButton* b = FuncButton(id); b && b->isCheckable()) b->setChecked(checked);
   };
+  // The node and view rules first; the graph window's state narrows them.
+  UpdateFuncButtonEnableStatus();
   const auto enable = [this](unsigned int id, bool on) {
-    if (QAbstractButton* b = FuncButton(id)) b->setEnabled(on);
+    if (QAbstractButton* b = FuncButton(id)) b->setEnabled(b->isEnabled() && on);
   };
   enable(17059, first && first->IsAeraSelected());
   set(17060, first && first->IsAeraSelectedState());
@@ -194,7 +193,6 @@ int CKYR2ViewLogicGraphContainerDlg::RefreshBtn() {
   set(17077, first && first->IsShowCross());
   set(17602, first && first->IsOnRadiusMeasure());
   set(17622, first && first->IsOnAddAuxiliaryLine());
-  UpdateFuncButtonEnableStatus();
   return 1;
 }
 
