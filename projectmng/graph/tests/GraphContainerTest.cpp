@@ -729,3 +729,27 @@ TEST_F(GraphContainer, FftAreaAndSpectra) {
   EXPECT_FALSE(few.FuncButton(17069)->isChecked());
   EXPECT_EQ(few.IsShowFFTArea(), 0);
 }
+
+TEST_F(GraphContainer, TooltipsAndHiddenCurvesDisableTheirButtons) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(101, TimeText(40));
+  const auto& tips = c.FuncButtonTips();
+  ASSERT_EQ(tips.size(), 31);
+  const auto tip = [&](unsigned int id) {
+    for (const auto& t : tips)
+      if (t.id == id) return t;
+    return CKYR2ViewLogicGraphContainerDlg::ButtonTip{0, {}, {}};
+  };
+  EXPECT_EQ(tip(17066).text, QString::fromStdString(lang::LoadString(18974))) << "the circle node's curve change";
+  EXPECT_EQ(tip(17066).title, QStringLiteral("Curve change"));
+  EXPECT_EQ(c.FuncButton(17066)->toolTipDuration(), 15000);
+  EXPECT_TRUE(c.FuncButton(17066)->toolTip().contains(QStringLiteral("width=\"200\"")));
+
+  CKYR2ViewLogicGraphContainerDlg& t = Open(106, TimeText(40));
+  t.RefreshBtn();
+  EXPECT_TRUE(t.FuncButton(17080)->isEnabled());
+  for (int i = 0; i < t.GraphDlgs()[0]->GetCurveCount(); ++i) t.ShowCurve(i, 0);
+  ASSERT_EQ(t.GraphDlgs()[0]->IsAllCurveHide(), 1);
+  t.RefreshBtn();
+  for (unsigned int id : {17080u, 17082u, 17081u, 17079u}) EXPECT_FALSE(t.FuncButton(id)->isEnabled()) << id;
+  for (unsigned int id : {17484u, 17616u, 17073u, 17485u}) EXPECT_TRUE(t.FuncButton(id)->isEnabled()) << id;
+}
