@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QPainter>
 #include <QMenu>
 
 #include <any>
@@ -752,4 +753,38 @@ TEST_F(GraphContainer, TooltipsAndHiddenCurvesDisableTheirButtons) {
   t.RefreshBtn();
   for (unsigned int id : {17080u, 17082u, 17081u, 17079u}) EXPECT_FALSE(t.FuncButton(id)->isEnabled()) << id;
   for (unsigned int id : {17484u, 17616u, 17073u, 17485u}) EXPECT_TRUE(t.FuncButton(id)->isEnabled()) << id;
+}
+
+TEST_F(GraphContainer, ContextMenuOfATimeGraph) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(40));
+  c.GraphDlgs()[0]->SetSelCurve(1, 1);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurCurveNo(), 1);
+  std::unique_ptr<QMenu> menu(c.BuildContextMenu());
+  ASSERT_TRUE(menu);
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_GE(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text(), QStringLiteral("Hide curve 2"));
+  EXPECT_TRUE(actions[1]->isSeparator()) << "every curve shown: no show-all";
+
+  // The picture: the container with its menu open over the graph.
+  menu->popup(c.mapToGlobal(QPoint(300, 200)));
+  QTest::qWait(0);
+  QImage picture = host_->grab().toImage();
+  {
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(300, 200), menu->grab().toImage());
+  }
+  picture.save(QString::fromStdString((shots_ / "graph_container_menu.png").string()), "PNG");
+  menu->close();
+
+  actions[0]->trigger();
+  EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 0) << "curve 2 hidden";
+  std::unique_ptr<QMenu> second(c.BuildContextMenu());
+  ASSERT_TRUE(second);
+  bool showAll = false;
+  for (QAction* a : second->actions()) showAll = showAll || a->text() == QStringLiteral("Show all curves");
+  EXPECT_TRUE(showAll);
+  EXPECT_EQ(c.OnCurveAllShow(), 1);
+  EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 1);
+  EXPECT_EQ(c.OnMenuCommand(17119), 0) << "no curve setting dialog yet";
 }

@@ -8,6 +8,7 @@
 // (QtConcurrent); everything else, the node's writes and every window call
 // included, runs on the GUI thread before and after it.
 
+#include "graph/ContextMenu.h"
 #include "graph/CurveViews.h"
 #include "graph/GraphContainerLogic.h"
 
@@ -31,6 +32,7 @@ class CGraphDlgWindow;
 class QLineEdit;
 class QPushButton;
 class QAbstractButton;
+class QMenu;
 struct GraphParseOutcome;
 
 class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -224,6 +226,17 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   static constexpr int kTipWidth = 200;
   static constexpr int kTipDurationMs = 15000;
 
+  // The right-click menu of the time, circle, FFT and torque graphs
+  // (GraphContextMenu.cpp): the items that would show, the menu itself,
+  // and its curve commands. A dialog command shows nothing and answers 0
+  // until its dialog exists.
+  QList<contextmenu::_stMenuItem> ContextMenuItems() const;
+  QMenu* BuildContextMenu();
+  int OnMenuCommand(unsigned int command);
+  int IsCurveAllShow() const;
+  int OnCurveHide();
+  int OnCurveAllShow();
+
   // Hooks that do nothing until their parts land.
   void PrepareShowCurveInfo() {}
   void GetOvershootData() {}
@@ -253,6 +266,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   struct ParseState;
