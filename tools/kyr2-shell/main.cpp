@@ -50,9 +50,10 @@ cli::CommandLine& Line() {
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT]]\n"
+       "    [--graph-type 0|4]\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
-       "  graph ID | capture --to FILE\n"
+       "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]",
@@ -71,7 +72,11 @@ cli::CommandLine& Line() {
        "basic information, the connection dialog or the graph container) as a PNG. graph opens node ID of\n"
        "the selected project in its graph container as the main frame does, waits for the drawing and\n"
        "prints \"type T\", \"windows N\", \"curve I POINTS UNIT\" per drawn curve and \"button ID\" per shown\n"
-       "button; capture saves that container's picture as the save-as-picture command does, the dialog\n"
+       "button; after it press ID clicks function button ID (a hidden or disabled one is refused), command\n"
+       "ID runs a menu command, key NAME sends a key (Ctrl+W, Tab, Shift+Left), each then printing the\n"
+       "state with \"view V\", \"axis A\" and \"button ID shown|hidden enabled|disabled checked|-\"; menu\n"
+       "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button;\n"
+       "capture saves that container's picture as the save-as-picture command does, the dialog\n"
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
@@ -150,12 +155,12 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
-        word == "ncsamp") {
+        word == "ncsamp" || word == "press" || word == "command" || word == "key") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture") {
+               word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -303,6 +308,16 @@ class Shell {
       if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
       m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
       return 1;
+    } else if (c == "press" || c == "command") {
+      const auto id = cli::ParseInteger(step.argument, 1, 65535);
+      if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
+      return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
+    } else if (c == "key") {
+      return m_graph.Key(QString::fromStdString(step.argument));
+    } else if (c == "menu") {
+      return m_graph.Menu();
+    } else if (c == "tips") {
+      return m_graph.Tips();
     } else if (c == "capture") {
       const auto to = line.Value("to");
       if (!to) return line.UsageError("capture needs --to FILE"), 2;

@@ -111,8 +111,7 @@ bool Parse(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& node) {
 }
 
 std::string Head(const CGraphContainerLogic& logic) {
-  return "\"ticks\":" + std::to_string(logic.GetSamplingTickCount()) + ",\"period\":" + Number(logic.GetSamplingPeriod()) +
-         ",\"graph_type\":" + std::to_string(logic.GetGraphType());
+  return "\"ticks\":" + std::to_string(logic.GetSamplingTickCount()) + ",\"period\":" + Number(logic.GetSamplingPeriod());
 }
 
 void PrintTable(const std::vector<std::string>& names, const std::vector<std::vector<double>>& columns) {
@@ -197,7 +196,7 @@ int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional
       out += "{\"hori_unit\":" + JsonText(c->hori) + ",\"vert_unit\":" + JsonText(c->vert) +
              ",\"kind\":" + std::to_string(c->kind) + ",\"x\":" + JsonArray(c->x) + ",\"y\":" + JsonArray(c->y) + "}";
     }
-    std::printf("%s]}\n", out.c_str());
+    std::printf("%s],\"graph_type\":%d}\n", out.c_str(), logic.GetGraphType());
     return 1;
   }
   // Two columns per built curve: its horizontal and vertical values.
