@@ -788,3 +788,30 @@ TEST_F(GraphContainer, ContextMenuOfATimeGraph) {
   EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 1);
   EXPECT_EQ(c.OnMenuCommand(17119), 0) << "no curve setting dialog yet";
 }
+
+TEST_F(GraphContainer, InformationGettersAndWindowMessages) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  EXPECT_EQ(c.GetNodeInfoTorque(0), QStringLiteral("No.1 ") + QString::fromStdString(lang::LoadString(17880)));
+  EXPECT_TRUE(c.GetNodeInfoTorque(3).isEmpty());
+  EXPECT_TRUE(c.GetHoriAxisCurveNameTorque(7).startsWith(u' '));
+  int view = -1;
+  double division = 0;
+  ASSERT_EQ(c.OnGetDivRandomErrValue(&view, &division), 1);
+  EXPECT_EQ(view, 0);
+  EXPECT_DOUBLE_EQ(division, 0.001) << "an empty random-error set";
+  EXPECT_EQ(c.OnGetDivRandomErrValue(nullptr, nullptr), 1);
+  EXPECT_EQ(c.OnIsAllCurveHide(), 0);
+  for (int i = 0; i < c.GraphDlgs()[0]->GetCurveCount(); ++i) c.ShowCurve(i, 0);
+  EXPECT_EQ(c.OnIsAllCurveHide(), 1);
+  EXPECT_EQ(c.IsSelectCurveShowing(0), 0);
+  EXPECT_EQ(c.GetCurveName(0), node_->GetCurveSetting(0, 0)->CurveName);
+  EXPECT_TRUE(c.GetCurveName(99).isEmpty());
+  EXPECT_EQ(c.GetDevelopModeAction(17655, 0), 0) << "only on the path graphs";
+  c.FuncButton(17060)->setChecked(true);
+  EXPECT_EQ(c.OnQuitAreaSelect(), 0);
+  EXPECT_FALSE(c.FuncButton(17060)->isChecked());
+
+  CKYR2ViewLogicGraphContainerDlg& path = Open(118, TimeText(20));
+  EXPECT_EQ(path.GetDevelopModeAction(17655, 0), 1);
+  EXPECT_EQ(path.GetDevelopModeAction(17655, 1), 0);
+}

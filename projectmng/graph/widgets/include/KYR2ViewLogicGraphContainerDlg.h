@@ -237,6 +237,24 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int OnCurveHide();
   int OnCurveAllShow();
 
+  // Messages of the graph windows and the information getters
+  // (GraphInfoGetters.cpp). 0x51E: 1 when every curve of the first window
+  // is hidden; 0x521 ends area selection; 0x528 gives the view and the error
+  // value per division (0.001 without a random-error curve).
+  int OnIsAllCurveHide() const;
+  int OnQuitAreaSelect();
+  int OnGetDivRandomErrValue(int* view, double* division) const;
+  QString GetNodeInfoTorque(int curve) const;
+  QString GetHoriAxisCurveNameTorque(int) const;
+  QString GetVerticalAxisCurveNameTorque(int) const;
+  // The channel texts of curve c with every "@" made U+0006, the table's
+  // cell separator.
+  QString GetHoriAxisCurveName(int curve) const;
+  QString GetVerticalAxisCurveName(int curve) const;
+  int IsSelectCurveShowing(int curve) const;
+  QString GetCurveName(int curve) const;
+  int GetDevelopModeAction(unsigned int control, int key) const;
+
   // Hooks that do nothing until their parts land.
   void PrepareShowCurveInfo() {}
   void GetOvershootData() {}

@@ -102,6 +102,12 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x49A: return OnCurveDrawed();
       case 0x501: return OnSetGraphRect();
       case 0x515: return OnUpdateColorAndStyle();
+      case 0x510: return OnGraphRefresh(static_cast<int>(m.wParam));
+      case 0x512: return OnCurveChangeDropDown();
+      case 0x51E: return OnIsAllCurveHide();
+      case 0x521: return OnQuitAreaSelect();
+      // Sent only: both pointers belong to the waiting sender.
+      case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
       default: return 0;
     }
   });
