@@ -800,6 +800,12 @@ TEST_F(GraphContainer, InformationGettersAndWindowMessages) {
   EXPECT_EQ(view, 0);
   EXPECT_DOUBLE_EQ(division, 0.001) << "an empty random-error set";
   EXPECT_EQ(c.OnGetDivRandomErrValue(nullptr, nullptr), 1);
+  division = 0;
+  EXPECT_EQ(platform::Send(c.GetWindowId(), 0x528, reinterpret_cast<std::uintptr_t>(&view),
+                           reinterpret_cast<std::intptr_t>(&division)),
+            1)
+      << "through the router";
+  EXPECT_DOUBLE_EQ(division, 0.001);
   EXPECT_EQ(c.OnIsAllCurveHide(), 0);
   for (int i = 0; i < c.GraphDlgs()[0]->GetCurveCount(); ++i) c.ShowCurve(i, 0);
   EXPECT_EQ(c.OnIsAllCurveHide(), 1);
