@@ -4,6 +4,8 @@
 
 #include "MainFrameProtocol.h"
 
+#include <any>
+
 std::intptr_t CMainFrameProtocol::WindowMessage(const platform::Message& m) {
   IFrameWindows* windows = m_parts.windows;
   const auto* node = reinterpret_cast<const _stNodeMsg*>(m.wParam);
@@ -37,7 +39,13 @@ std::intptr_t CMainFrameProtocol::WindowMessage(const platform::Message& m) {
       // Without compare data the node is not found.
       return m_parts.compare ? m_parts.compare->Answer(m.number, m.wParam, m.lParam) : -1;
     case WM_IS_GRAPH_DRAWING: return windows && windows->IsActiveGraphDrawing() ? 1 : 0;
-    case WM_SHOW_PARAM_PANE: return node && windows ? windows->ShowParamPane(*node) : 0;
+    case WM_SHOW_PARAM_PANE: {
+      // Posted, the identity is the message's value (its sender may be gone);
+      // sent, wParam points to it.
+      const auto* carried = std::any_cast<_stNodeMsg>(&m.value);
+      const _stNodeMsg* target = carried ? carried : node;
+      return target && windows ? windows->ShowParamPane(*target) : 0;
+    }
     case WM_REFRESH_ACTIVE_GRAPH:
       if (windows) {
         if (const auto active = windows->ActiveRecord(); active && active->GraphContainer != 0) {

@@ -77,6 +77,16 @@ TEST_F(ParamPaneFrame, ShowParamPaneByKind) {
   node.DataID = 3;
   EXPECT_EQ(platform::SendToMainWindow(WM_SHOW_PARAM_PANE, reinterpret_cast<std::uintptr_t>(&node)), 1);
   EXPECT_EQ(Grid()->GetColumnCount(), 4);
+  {
+    // Posted, the identity travels as the value: the sender's copy is gone
+    // before the frame reads it.
+    frame_->ShowParamPane(_stNodeMsg{0, NODEKIND_RANDOM_PATH, project});
+    _stNodeMsg posted = node;
+    ASSERT_TRUE(platform::PostToMainWindow(WM_SHOW_PARAM_PANE, 0, posted));
+    posted.DataID = -5;
+    Settle();
+    EXPECT_EQ(Grid()->GetColumnCount(), 4);
+  }
   node.DataID = 0;
   EXPECT_EQ(frame_->ShowParamPane(node), 1) << "nothing to show";
   EXPECT_EQ(Grid()->GetColumnCount(), 4);

@@ -52,6 +52,7 @@ ScanRules SuiteRules() {
       {navigator + "model/src/ProjectPaneLogic.cpp", "kMultiSelectMenu", {}},
       {navigator + "model/src/ProjectPaneLogic.cpp", "kProjectMenu", {}},
       {navigator + "widgets/src/ProjectToolBar.cpp", "kButtons", {}},
+      {"projectmng/graph/widgets/src/GraphFuncButtonTable.cpp", "kButtons", {5, 6}},
       {"projectmng/include/NumberText.h", "DialogUnitLabelTable", {2}},
       {"projectmng/parampane/model/src/ParaSetPaneBitTable.cpp", "kParamBitTable", {2}},
       {"standins/lang/src/DialogTemplates.cpp", "kTemplates", {1}},

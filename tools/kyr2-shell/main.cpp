@@ -53,11 +53,12 @@ cli::CommandLine& Line() {
        "  new (--nc-axes N,N,... | --connect ADDRESS | --route UNIT,ADDRESS | --pci0) --to FILE\n"
        "  nclist | nctest ADDRESS | ncinfo FILE\n"
        "  columns ID | curves ID [--format tsv|json] [--deal TYPE --channels A[,B[,C]] [--scale TEXT] [--formula TEXT]]\n"
+       "    [--graph-type 0|4]\n"
        "  scales ID\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  adjust KIND [--axes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
-       "  graph ID | capture --to FILE\n"
+       "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]",
@@ -76,11 +77,16 @@ cli::CommandLine& Line() {
        "basic information, the connection dialog or the graph container) as a PNG. graph opens node ID of\n"
        "the selected project in its graph container as the main frame does, waits for the drawing and\n"
        "prints \"type T\", \"windows N\", \"curve I POINTS UNIT\" per drawn curve and \"button ID\" per shown\n"
-       "button; capture saves that container's picture as the save-as-picture command does, the dialog\n"
+       "button; after it press ID clicks function button ID (a hidden or disabled one is refused), command\n"
+       "ID runs a menu command, key NAME sends a key (Ctrl+W, Tab, Shift+Left), each then printing the\n"
+       "state with \"view V\", \"axis A\" and \"button ID shown|hidden enabled|disabled checked|-\"; menu\n"
+       "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button;\n"
+       "capture saves that container's picture as the save-as-picture command does, the dialog\n"
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
        "records of its graph after conversion, units and padding (a time graph; --deal, --channels and\n"
-       "--scale set time curve 0 for that run only, --formula its formula for --deal 2147483647); scales\n"
+       "--scale set time curve 0 for that run only, --formula its formula for --deal 2147483647;\n"
+       "--graph-type 4 gives the spectra in dB of the largest power-of-two area of each curve); scales\n"
        "prints the common automatic scale of a node's circles and the circle scale setting stored after\n"
        "the rebuild with it (for an arbitrary-path node also those of its error curves); --format tsv\n"
        "(the default) prints a header line and\n"
@@ -124,6 +130,7 @@ cli::CommandLine& Line() {
        {"deal", "TYPE", "curves: the conversion number of time curve 0"},
        {"channels", "A[,B[,C]]", "curves: the channels of time curve 0 (with --deal)"},
        {"scale", "TEXT", "curves: the Scale text of time curve 0 (with --deal)"},
+       {"graph-type", "0|4", "curves: 4 builds the FFT graph of a time node with the default areas"},
        {"folder", "DIR", "logout: the folder the engine log is copied into"},
        {"out", "FILE", "params, attrs: write the text into FILE instead of standard output"},
        {"node", "ID", "import: the data node that gets the file"},
@@ -160,12 +167,13 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
-        word == "ncsamp" || word == "scales" || word == "adjust") {
+        word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
+        word == "key") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture") {
+               word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -331,6 +339,16 @@ class Shell {
       if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
       m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
       return 1;
+    } else if (c == "press" || c == "command") {
+      const auto id = cli::ParseInteger(step.argument, 1, 65535);
+      if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
+      return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
+    } else if (c == "key") {
+      return m_graph.Key(QString::fromStdString(step.argument));
+    } else if (c == "menu") {
+      return m_graph.Menu();
+    } else if (c == "tips") {
+      return m_graph.Tips();
     } else if (c == "capture") {
       const auto to = line.Value("to");
       if (!to) return line.UsageError("capture needs --to FILE"), 2;
@@ -415,12 +433,17 @@ class Shell {
       if (const auto scale = line.Value("scale")) deal->scale = QString::fromStdString(*scale);
       if (const auto formula = line.Value("formula")) deal->formula = QString::fromStdString(*formula);
     }
+    bool fft = false;
+    if (const auto type = line.Value("graph-type")) {
+      if (*type != "0" && *type != "4") return line.UsageError("option '--graph-type' needs 0 or 4"), 2;
+      fft = *type == "4";
+    }
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
     const int done = step.command == "columns"  ? kyrshell::PrintColumns(*node, format == "json")
                      : step.command == "scales" ? kyrshell::PrintScales(*node)
-                                                : kyrshell::PrintCurves(*node, format == "json", deal);
+                                                : kyrshell::PrintCurves(*node, format == "json", deal, fft);
     std::fflush(stdout);
     return done;
   }

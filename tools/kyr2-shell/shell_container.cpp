@@ -13,6 +13,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 
 #include <cstdio>
 
@@ -52,6 +55,12 @@ int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int s
   while (m_container->IsParsing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   QCoreApplication::processEvents();
   if (!m_container->IsDrawFinished()) return 0;
+  PrintState(false);
+  std::fflush(stdout);
+  return 1;
+}
+
+void ShellContainer::PrintState(bool full) const {
   std::printf("type %d\n", m_container->GetGraphType());
   std::printf("windows %d\n", static_cast<int>(m_container->GraphDlgs().size()));
   int index = 0;
@@ -65,8 +74,96 @@ int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int s
     }
   }
   for (const QAbstractButton* button : m_container->FunctionButtons()) {
-    if (button->isVisible()) std::printf("button %s\n", button->objectName().toUtf8().constData());
+    const QByteArray id = button->objectName().toUtf8();
+    if (!full) {
+      if (button->isVisible()) std::printf("button %s\n", id.constData());
+      continue;
+    }
+    std::printf("button %s %s %s %s\n", id.constData(), button->isVisible() ? "shown" : "hidden",
+                button->isEnabled() ? "enabled" : "disabled", button->isChecked() ? "checked" : "-");
   }
+  if (full) {
+    std::printf("view %d\n", m_container->GetCurveChangeType());
+    std::printf("axis %d\n", m_container->GetAxisType());
+  }
+  std::fflush(stdout);
+}
+
+namespace {
+
+int NeedsGraph() {
+  std::fprintf(stderr, "kyr2-shell: this step needs a graph opened by graph ID first\n");
+  return 0;
+}
+
+}  // namespace
+
+int ShellContainer::Press(unsigned int id) {
+  if (!m_container) return NeedsGraph();
+  QAbstractButton* button = m_container->FuncButton(id);
+  if (!button || !button->isVisible() || !button->isEnabled()) {
+    std::fprintf(stderr, "kyr2-shell: button %u is not offered\n", id);
+    return 0;
+  }
+  button->click();
+  QCoreApplication::processEvents();
+  PrintState(true);
+  return 1;
+}
+
+int ShellContainer::Command(unsigned int command) {
+  if (!m_container) return NeedsGraph();
+  int done = 0;
+  if (curveviews::RowOfCommand(command)) {
+    done = m_container->OnClickCurveChangeMenu(command);
+  } else {
+    bool offered = false;
+    for (const contextmenu::_stMenuItem& item : m_container->ContextMenuItems())
+      offered = offered || (static_cast<unsigned int>(item.command) == command && !(item.flags & contextmenu::kFlagGrey));
+    if (!offered) {
+      std::fprintf(stderr, "kyr2-shell: command %u is not offered\n", command);
+      return 0;
+    }
+    done = m_container->OnMenuCommand(command);
+  }
+  QCoreApplication::processEvents();
+  PrintState(true);
+  return done ? 1 : 0;
+}
+
+int ShellContainer::Key(const QString& name) {
+  if (!m_container) return NeedsGraph();
+  const QKeySequence sequence = QKeySequence::fromString(name);
+  if (sequence.isEmpty()) {
+    std::fprintf(stderr, "kyr2-shell: '%s' is no key\n", name.toUtf8().constData());
+    return 0;
+  }
+  const QKeyCombination key = sequence[0];
+  QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+  QCoreApplication::sendEvent(m_container.get(), &press);
+  QCoreApplication::processEvents();
+  PrintState(true);
+  return 1;
+}
+
+int ShellContainer::Menu() const {
+  if (!m_container) return NeedsGraph();
+  std::unique_ptr<QMenu> menu(m_container->BuildContextMenu());
+  const QList<contextmenu::_stMenuItem> items = m_container->ContextMenuItems();
+  const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>{};
+  for (qsizetype i = 0; i < items.size() && i < actions.size(); ++i) {
+    const QString text = actions[i]->isSeparator() ? QStringLiteral("-") : actions[i]->text();
+    std::printf("item %d %s%s\n", items[i].command, text.toUtf8().constData(),
+                items[i].flags & contextmenu::kFlagGrey ? " grey" : "");
+  }
+  std::fflush(stdout);
+  return 1;
+}
+
+int ShellContainer::Tips() const {
+  if (!m_container) return NeedsGraph();
+  for (const auto& tip : m_container->FuncButtonTips())
+    std::printf("tip %u\t%s\t%s\n", tip.id, tip.title.toUtf8().constData(), tip.text.toUtf8().constData());
   std::fflush(stdout);
   return 1;
 }

@@ -27,8 +27,20 @@ class ShellContainer {
   // The save-as-picture command with the dialog answered with `file` and the
   // filter of its extension (PNG for any but .bmp). 1 written.
   int Capture(CKYR2ViewDataMng& mng, const QString& file);
+  // Steps on the opened container, as a user: press clicks function button
+  // ID (a hidden or disabled one is refused), command runs a menu command,
+  // key sends a key (as "Ctrl+W", "Tab", "Shift+Left"); each prints the
+  // state lines, "view V", "axis A" and "button ID shown|hidden
+  // enabled|disabled checked|-". menu prints "item COMMAND TEXT [grey]" per
+  // item of the context menu, tips "tip ID<TAB>TITLE<TAB>TEXT" per button.
+  int Press(unsigned int id);
+  int Command(unsigned int command);
+  int Key(const QString& name);
+  int Menu() const;
+  int Tips() const;
 
  private:
+  void PrintState(bool full) const;
   std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> m_container;
 };
 

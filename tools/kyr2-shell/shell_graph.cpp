@@ -155,7 +155,7 @@ int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json) {
   return 1;
 }
 
-int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal) {
+int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal, bool fft) {
   CGraphContainerLogic logic;
   if (!ParseGraphNode(logic, node)) return 0;
   if (GraphTypeOf(node) != kGraphTypeTime) {
@@ -175,7 +175,12 @@ int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional
   }
   CRecordingGraphWindow window;
   logic.SetGraphWindows({&window});
-  if (!logic.ResetCurveDrawData(0)) {
+  logic.SetMessageSink([](unsigned int, const QString& text, unsigned int) {
+    std::fprintf(stderr, "kyr2-shell: %s\n", text.toUtf8().constData());
+    return 1;
+  });
+  if (fft) logic.SetGraphType(kGraphTypeFFT);
+  if (!logic.ResetCurveDrawData(fft ? 4 : 0)) {
     std::fprintf(stderr, "kyr2-shell: the curves of node %d could not be built\n", node.GetNodeID());
     return 0;
   }
@@ -191,7 +196,7 @@ int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional
       out += "{\"hori_unit\":" + JsonText(c->hori) + ",\"vert_unit\":" + JsonText(c->vert) +
              ",\"kind\":" + std::to_string(c->kind) + ",\"x\":" + JsonArray(c->x) + ",\"y\":" + JsonArray(c->y) + "}";
     }
-    std::printf("%s]}\n", out.c_str());
+    std::printf("%s],\"graph_type\":%d}\n", out.c_str(), logic.GetGraphType());
     return 1;
   }
   // Two columns per built curve: its horizontal and vertical values.

@@ -28,6 +28,8 @@ bool ParseGraphNode(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& nod
 
 // 1 done, 0 not done (the reason printed on stderr).
 int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json);
-int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal);
+// fft: the FFT graph with the default areas (a time node only).
+int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal,
+                bool fft = false);
 
 }  // namespace kyrshell

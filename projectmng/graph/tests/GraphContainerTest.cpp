@@ -22,6 +22,12 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QPainter>
+#include <QMenu>
+
+#include <any>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,10 @@ class FakeMainWindow {
         case WM_GET_THEME_COLOR: return theme;
         case WM_IS_ATS_PROJECT: return 0;
         case WM_COPY_GRAPH_IMAGE: ++copies; return 1;
+        case WM_CLOSE_ACTIVE_CHILD: ++closes; return 1;
+        case WM_SHOW_PARAM_PANE:
+          if (const auto* shown = std::any_cast<_stNodeMsg>(&m.value)) paramPane.push_back(*shown);
+          return 1;
         default: return 0;
       }
     });
@@ -55,6 +65,8 @@ class FakeMainWindow {
   std::vector<int> idle;
   int theme = 0;
   int copies = 0;
+  int closes = 0;
+  std::vector<_stNodeMsg> paramPane;
 
  private:
   QObject context_;
@@ -592,4 +604,220 @@ TEST_F(GraphContainer, TheCommentIsSavedToTheProjectWhenTheEditLosesTheFocus) {
   EXPECT_EQ(file.Stream(stream), std::string(" ") + '\0') << "an empty comment is saved as one blank";
   ASSERT_TRUE(file.Reopen());
   EXPECT_EQ(file.Stream(stream), std::string(" ") + '\0');
+}
+
+// ---- curve views, keys, FFT -----------------------------------------------------
+
+TEST_F(GraphContainer, CurveViewsSwitchByMenuAndButton) {
+  ASSERT_TRUE(mng_.GetDirverMotorData()->m_lines.isEmpty()) << "the test program folder has no TorqChar.csv";
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, TimeText(40));
+  EXPECT_EQ(c.GetCurveChangeType(), 1) << "node 118 opens on its track";
+  EXPECT_EQ(c.GetGraphType(), 3);
+  ASSERT_EQ(c.OnClickCurveChangeMenu(17120), 1);
+  EXPECT_EQ(c.GetCurveChangeType(), 2);
+  EXPECT_EQ(c.GetGraphType(), 3);
+  EXPECT_EQ(c.OnClickCurveChangeMenu(17120), 1) << "the current view's item changes nothing";
+  EXPECT_EQ(c.GetCurveChangeType(), 2);
+  ASSERT_TRUE(messages_.empty());
+  EXPECT_EQ(c.OnClickCurveChangeMenu(17874), 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].first, 17877u) << "no drive/motor rows";
+  EXPECT_EQ(c.GetCurveChangeType(), 2) << "the view stays";
+  c.OnBtnClickedCurveChange();
+  EXPECT_EQ(c.GetCurveChangeType(), 0) << "from the error view to time without torque";
+  EXPECT_EQ(c.GetGraphType(), 0);
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 2) << "the time curves are built";
+  EXPECT_TRUE(IsShown(17069)) << "the time graph's buttons";
+  EXPECT_EQ(c.OnClickCurveChangeMenu(0xFFFFFFFFu), 0);
+
+  // The drop-down of a circle node: time, circle, torque (grey); the view checked.
+  CKYR2ViewLogicGraphContainerDlg& circle = Open(101, TimeText(40));
+  EXPECT_EQ(circle.GetCurveChangeType(), 3);
+  ASSERT_EQ(circle.OnCurveChangeDropDown(), 1);
+  auto* split = qobject_cast<QToolButton*>(circle.FuncButton(17066));
+  ASSERT_TRUE(split && split->menu());
+  const QList<QAction*> actions = split->menu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text(), QStringLiteral("Time"));
+  EXPECT_TRUE(actions[1]->isChecked());
+  EXPECT_FALSE(actions[2]->isEnabled()) << "no torque curve can be drawn";
+  actions[0]->trigger();
+  EXPECT_EQ(circle.GetCurveChangeType(), 0);
+  circle.OnBtnClickedCurveChange();
+  EXPECT_EQ(circle.GetCurveChangeType(), 3) << "time goes to the circle on 101";
+}
+
+TEST_F(GraphContainer, CtrlWPostsCloseOnlyAlsoFromTheComment) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  const int copies = main_.copies;
+  QTest::keyClick(c.FocusButton(0), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main_.closes == 1; }, 2000));
+  QLineEdit* edit = c.CommentEdit();
+  const QString before = edit->text();
+  QTest::keyClick(edit, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main_.closes == 2; }, 2000));
+  EXPECT_EQ(edit->text(), before) << "the edit does not see Ctrl+W";
+  EXPECT_EQ(main_.copies, copies);
+  QFocusEvent in(QEvent::FocusIn);
+  QCoreApplication::sendEvent(edit, &in);
+  QTest::keyClicks(edit, QStringLiteral("ab"));
+  EXPECT_EQ(edit->text(), QStringLiteral("ab")) << "other keys reach the edit";
+  EXPECT_EQ(node_->GetCurveComment(), QStringLiteral("ab"));
+}
+
+TEST_F(GraphContainer, AxisTypeTogglesAndPostsTheIdentityByValue) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(103, FrequencyText());
+  for (int idle : {0, -1}) {
+    node_->SetAxisType(idle);
+    c.InitAxisType();
+    c.OnBtnClickedAxisType();
+    EXPECT_EQ(c.GetAxisType(), idle);
+  }
+  QTest::qWait(0);
+  EXPECT_TRUE(main_.paramPane.empty()) << "an idle toggle posts nothing";
+  node_->SetAxisType(1);
+  c.InitAxisType();
+  c.OnBtnClickedAxisType();
+  EXPECT_EQ(c.GetAxisType(), 2);
+  EXPECT_EQ(c.Logic().GetAxisType(), 2);
+  const _stNodeMsg sent = c.GetNodeMsg();
+  container_.reset();  // the identity must not live in the container
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main_.paramPane.size() == 1; }, 2000));
+  EXPECT_EQ(main_.paramPane[0].DataID, sent.DataID);
+  EXPECT_EQ(main_.paramPane[0].FunctionKind, sent.FunctionKind);
+  EXPECT_EQ(main_.paramPane[0].ProjectID, sent.ProjectID);
+}
+
+TEST_F(GraphContainer, FftAreaAndSpectra) {
+  std::string text = Header(1024, 2, 1, 2) + "mm,mm\n";
+  for (int k = 0; k < 1024; ++k) {
+    const double t = k * 2.0 / 9.0 / 1000.0;
+    text += std::to_string(std::sin(2 * M_PI * 620 * t)) + "," + std::to_string(0.3 * std::sin(2 * M_PI * 1450 * t)) + "\n";
+  }
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, text);
+  ASSERT_EQ(c.GetGraphType(), 0);
+  EXPECT_EQ(c.GetFFTMaxPointCount(), 1024);
+  c.FuncButton(17069)->click();
+  EXPECT_EQ(c.IsShowFFTArea(), 1);
+  EXPECT_FALSE(c.FuncButton(17060)->isEnabled()) << "no area selection while the FFT areas show";
+  c.FuncButton(17483)->click();
+  EXPECT_EQ(c.GetGraphType(), 4);
+  EXPECT_EQ(c.Logic().GetGraphType(), 4);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 2);
+  const CCurve* spectrum = c.GraphDlgs()[0]->GetCurveCtrl()->Model().GetCurveAt(0);
+  ASSERT_NE(spectrum, nullptr);
+  EXPECT_EQ(spectrum->m_YArray.GetSize(), 512);
+  EXPECT_EQ(spectrum->m_strName, QStringLiteral("Curve 1"));
+  EXPECT_TRUE(messages_.empty());
+  QTest::qWait(0);
+  Save(*host_, "graph_container_fft.png");
+  EXPECT_FALSE(c.GetSamplePeriod(0).isEmpty());
+
+  // The area button on the FFT graph goes back to time with the search point off.
+  c.FuncButton(17077)->setChecked(true);
+  c.FuncButton(17069)->click();
+  EXPECT_EQ(c.GetGraphType(), 0);
+  EXPECT_FALSE(c.FuncButton(17077)->isChecked());
+  EXPECT_TRUE(c.FuncButton(17060)->isEnabled());
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurveCtrl()->Model().GetCurveAt(0)->m_YArray.GetSize(), 1024);
+
+  // Three points: too few for an area.
+  CKYR2ViewLogicGraphContainerDlg& few = Open(106, TimeText(3));
+  messages_.clear();
+  few.FuncButton(17069)->click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].first, 20601u);
+  EXPECT_FALSE(few.FuncButton(17069)->isChecked());
+  EXPECT_EQ(few.IsShowFFTArea(), 0);
+}
+
+TEST_F(GraphContainer, TooltipsAndHiddenCurvesDisableTheirButtons) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(101, TimeText(40));
+  const auto& tips = c.FuncButtonTips();
+  ASSERT_EQ(tips.size(), 31);
+  const auto tip = [&](unsigned int id) {
+    for (const auto& t : tips)
+      if (t.id == id) return t;
+    return CKYR2ViewLogicGraphContainerDlg::ButtonTip{0, {}, {}};
+  };
+  EXPECT_EQ(tip(17066).text, QString::fromStdString(lang::LoadString(18974))) << "the circle node's curve change";
+  EXPECT_EQ(tip(17066).title, QStringLiteral("Curve change"));
+  EXPECT_EQ(c.FuncButton(17066)->toolTipDuration(), 15000);
+  EXPECT_TRUE(c.FuncButton(17066)->toolTip().contains(QStringLiteral("width=\"200\"")));
+
+  CKYR2ViewLogicGraphContainerDlg& t = Open(106, TimeText(40));
+  t.RefreshBtn();
+  EXPECT_TRUE(t.FuncButton(17080)->isEnabled());
+  for (int i = 0; i < t.GraphDlgs()[0]->GetCurveCount(); ++i) t.ShowCurve(i, 0);
+  ASSERT_EQ(t.GraphDlgs()[0]->IsAllCurveHide(), 1);
+  t.RefreshBtn();
+  for (unsigned int id : {17080u, 17082u, 17081u, 17079u}) EXPECT_FALSE(t.FuncButton(id)->isEnabled()) << id;
+  for (unsigned int id : {17484u, 17616u, 17073u, 17485u}) EXPECT_TRUE(t.FuncButton(id)->isEnabled()) << id;
+}
+
+TEST_F(GraphContainer, ContextMenuOfATimeGraph) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(40));
+  c.GraphDlgs()[0]->SetSelCurve(1, 1);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurCurveNo(), 1);
+  std::unique_ptr<QMenu> menu(c.BuildContextMenu());
+  ASSERT_TRUE(menu);
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_GE(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text(), QStringLiteral("Hide curve 2"));
+  EXPECT_TRUE(actions[1]->isSeparator()) << "every curve shown: no show-all";
+
+  // The picture: the container with its menu open over the graph.
+  menu->popup(c.mapToGlobal(QPoint(300, 200)));
+  QTest::qWait(0);
+  QImage picture = host_->grab().toImage();
+  {
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(300, 200), menu->grab().toImage());
+  }
+  picture.save(QString::fromStdString((shots_ / "graph_container_menu.png").string()), "PNG");
+  menu->close();
+
+  actions[0]->trigger();
+  EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 0) << "curve 2 hidden";
+  std::unique_ptr<QMenu> second(c.BuildContextMenu());
+  ASSERT_TRUE(second);
+  bool showAll = false;
+  for (QAction* a : second->actions()) showAll = showAll || a->text() == QStringLiteral("Show all curves");
+  EXPECT_TRUE(showAll);
+  EXPECT_EQ(c.OnCurveAllShow(), 1);
+  EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 1);
+  EXPECT_EQ(c.OnMenuCommand(17119), 0) << "no curve setting dialog yet";
+}
+
+TEST_F(GraphContainer, InformationGettersAndWindowMessages) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  EXPECT_EQ(c.GetNodeInfoTorque(0), QStringLiteral("No.1 ") + QString::fromStdString(lang::LoadString(17880)));
+  EXPECT_TRUE(c.GetNodeInfoTorque(3).isEmpty());
+  EXPECT_TRUE(c.GetHoriAxisCurveNameTorque(7).startsWith(u' '));
+  int view = -1;
+  double division = 0;
+  ASSERT_EQ(c.OnGetDivRandomErrValue(&view, &division), 1);
+  EXPECT_EQ(view, 0);
+  EXPECT_DOUBLE_EQ(division, 0.001) << "an empty random-error set";
+  EXPECT_EQ(c.OnGetDivRandomErrValue(nullptr, nullptr), 1);
+  division = 0;
+  EXPECT_EQ(platform::Send(c.GetWindowId(), 0x528, reinterpret_cast<std::uintptr_t>(&view),
+                           reinterpret_cast<std::intptr_t>(&division)),
+            1)
+      << "through the router";
+  EXPECT_DOUBLE_EQ(division, 0.001);
+  EXPECT_EQ(c.OnIsAllCurveHide(), 0);
+  for (int i = 0; i < c.GraphDlgs()[0]->GetCurveCount(); ++i) c.ShowCurve(i, 0);
+  EXPECT_EQ(c.OnIsAllCurveHide(), 1);
+  EXPECT_EQ(c.IsSelectCurveShowing(0), 0);
+  EXPECT_EQ(c.GetCurveName(0), node_->GetCurveSetting(0, 0)->CurveName);
+  EXPECT_TRUE(c.GetCurveName(99).isEmpty());
+  EXPECT_EQ(c.GetDevelopModeAction(17655, 0), 0) << "only on the path graphs";
+  c.FuncButton(17060)->setChecked(true);
+  EXPECT_EQ(c.OnQuitAreaSelect(), 0);
+  EXPECT_FALSE(c.FuncButton(17060)->isChecked());
+
+  CKYR2ViewLogicGraphContainerDlg& path = Open(118, TimeText(20));
+  EXPECT_EQ(path.GetDevelopModeAction(17655, 0), 1);
+  EXPECT_EQ(path.GetDevelopModeAction(17655, 1), 0);
 }

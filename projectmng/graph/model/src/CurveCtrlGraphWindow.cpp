@@ -48,3 +48,5 @@ void CCurveCtrlGraphWindow::BnClickedZoominhori() { m_Model.ZoomInHori(); }
 void CCurveCtrlGraphWindow::BnClickedZoomouthori() { m_Model.ZoomOutHori(); }
 double CCurveCtrlGraphWindow::GetRandomErrZoomData() const { return m_Model.GetRandomErrZoomData(); }
 void CCurveCtrlGraphWindow::SetBasicCurveRate(const _stCurveDrawData* data) { m_Model.SetBasicCurveRate(data); }
+void CCurveCtrlGraphWindow::SetGraphType(int type) { m_Model.SetGraphType(type); }
+void CCurveCtrlGraphWindow::FFTAreaSelect(int on, int perCurve) { m_Model.FFTAreaSelect(on, perCurve); }

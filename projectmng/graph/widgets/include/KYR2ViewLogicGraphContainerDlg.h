@@ -8,6 +8,8 @@
 // (QtConcurrent); everything else, the node's writes and every window call
 // included, runs on the GUI thread before and after it.
 
+#include "graph/ContextMenu.h"
+#include "graph/CurveViews.h"
 #include "graph/GraphContainerLogic.h"
 
 #include "KYR2ViewLogicGraphDlg.h"
@@ -30,6 +32,7 @@ class CGraphDlgWindow;
 class QLineEdit;
 class QPushButton;
 class QAbstractButton;
+class QMenu;
 struct GraphParseOutcome;
 
 class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -90,6 +93,39 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void InitAxisType();
   int InitCurveChangeType();
   int GetBtnCondition() const;
+  int GetAxisType() const { return m_nAxisType; }
+  int GetCurveChangeType() const { return m_nCurveChangeType; }
+
+  // Curve views (GraphCurveViews.cpp): the split button 17066, its menu
+  // (0x512, filled when it opens) and the menu commands; the axis toggle
+  // 17062/17783 of a frequency response.
+  int OnCurveChangeDropDown();
+  QList<curveviews::MenuItem> CurveChangeMenuItems() const;
+  int OnClickCurveChangeMenu(unsigned int command);
+  void OnBtnClickedCurveChange();
+  unsigned int GetNextCurveChangeType(unsigned int command) const;
+  int IsShowCurveChangeBtn() const;
+  int IsEnableChangeTorqueCurve() const;
+  void OnBtnClickedAxisType();
+  int GetCurveDataAxisType(int n) const;
+  static int IsCurveSrcDataValid(const QList<_stCurveSrcData*>&, int, int) { return 1; }
+  // The keys before the container's own handling: 1 when consumed.
+  int PreTranslateKey(QKeyEvent* event);
+
+  // The FFT of the marked areas (GraphFftButtons.cpp): buttons 17069 and
+  // 17483, the curve names and the texts of the information table.
+  void OnBtnClickedFFTArea();
+  void OnBtnClickedFFTShow();
+  int GetFFTMaxPointCount() const { return m_logic.GetFFTMaxPointCount(); }
+  int SetFFTCurveName();
+  int IsShowFFTArea() const;
+  int GetFFTConvertInfo(QList<_stFFTConvertInfo>& list) const;
+  QString GetFFTStartTime(int) const;
+  QString GetFFTEndTime(int) const;
+  QString GetFFTPointCount(int) const;
+  QString GetSamplePeriod(int) const;
+  // 0x510: every graph window refreshed (curves' points too with 0).
+  int OnGraphRefresh(int wParam);
 
   // The curves in step with the node's settings (GraphCurveDisplay.cpp).
   int ShowCurve(int curve, int show);
@@ -173,9 +209,53 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   static int DeleteStrEnd_r_n(QString& text, int = 0);
   static long MaxValue(const QList<int>& values);
 
+  // Button states and tooltips (GraphButtonStates.cpp): enabled after every
+  // curve paint; one tooltip (title and text) per button, 200 px wide,
+  // shown for 15 s. SetFuncBtnToolTips stops with 0 at a missing button.
+  void UpdateFuncButtonEnableStatus();
+  int IsCurveComposeBtnEnable() const;
+  int IsRandomCoordinateSettingBtnEnable() const;
+  int SetFuncBtnToolTips();
+  QString GetCtrlToolTips(int row) const;
+  void DeleteToolTips();
+  struct ButtonTip {
+    unsigned int id;
+    QString title, text;
+  };
+  const QList<ButtonTip>& FuncButtonTips() const { return m_tips; }
+  static constexpr int kTipWidth = 200;
+  static constexpr int kTipDurationMs = 15000;
+
+  // The right-click menu of the time, circle, FFT and torque graphs
+  // (GraphContextMenu.cpp): the items that would show, the menu itself,
+  // and its curve commands. A dialog command shows nothing and answers 0
+  // until its dialog exists.
+  QList<contextmenu::_stMenuItem> ContextMenuItems() const;
+  QMenu* BuildContextMenu();
+  int OnMenuCommand(unsigned int command);
+  int IsCurveAllShow() const;
+  int OnCurveHide();
+  int OnCurveAllShow();
+
+  // Messages of the graph windows and the information getters
+  // (GraphInfoGetters.cpp). 0x51E: 1 when every curve of the first window
+  // is hidden; 0x521 ends area selection; 0x528 gives the view and the error
+  // value per division (0.001 without a random-error curve).
+  int OnIsAllCurveHide() const;
+  int OnQuitAreaSelect();
+  int OnGetDivRandomErrValue(int* view, double* division) const;
+  QString GetNodeInfoTorque(int curve) const;
+  QString GetHoriAxisCurveNameTorque(int) const;
+  QString GetVerticalAxisCurveNameTorque(int) const;
+  // The channel texts of curve c with every "@" made U+0006, the table's
+  // cell separator.
+  QString GetHoriAxisCurveName(int curve) const;
+  QString GetVerticalAxisCurveName(int curve) const;
+  int IsSelectCurveShowing(int curve) const;
+  QString GetCurveName(int curve) const;
+  int GetDevelopModeAction(unsigned int control, int key) const;
+
   // Hooks that do nothing until their parts land.
-  void SetFuncBtnToolTips() {}
-  void UpdateFuncButtonEnableStatus() {}
   void PrepareShowCurveInfo() {}
   void GetOvershootData() {}
   void InitErrInfo() {}
@@ -204,6 +284,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   struct ParseState;
@@ -242,6 +323,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   std::vector<QAbstractButton*> m_funcButtons;  // in the table's order, children of the container
   int m_nCurveSwitchGate1 = 1, m_nCurveSwitchGate2 = 1;
   bool m_bButtonsAway = false;
+  QList<ButtonTip> m_tips;
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled
   std::unique_ptr<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>> m_watcher;

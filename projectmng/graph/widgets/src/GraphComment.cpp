@@ -7,6 +7,7 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "lang/language_resource.h"
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -43,6 +44,11 @@ bool CKYR2ViewLogicGraphContainerDlg::eventFilter(QObject* watched, QEvent* even
   if (m_pComment && watched == m_pComment) {
     if (event->type() == QEvent::FocusIn) OnEnSetFocusComment();
     else if (event->type() == QEvent::FocusOut) OnEnKillFocusComment();
+    // Ctrl+W closes the child window from the edit too; other keys are the edit's.
+    else if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_W && PreTranslateKey(key)) return true;
+    }
   }
   return CBaseDialog::eventFilter(watched, event);
 }

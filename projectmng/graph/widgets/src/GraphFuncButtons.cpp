@@ -27,8 +27,6 @@ constexpr int kSplitButtonWidth = 36;
 constexpr int kLayoutStep = 25;
 constexpr int kMarkChanged = 0x10000001;
 
-QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
-
 CKYR2ViewLogicGraphContainerDlg::HelpOpener& Opener() {
   static CKYR2ViewLogicGraphContainerDlg::HelpOpener opener;
   return opener;
@@ -74,6 +72,13 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17075, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedMove);
   on(17074, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedMeasure);
   on(17073, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedHelp);
+  on(17066, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedCurveChange);
+  on(17062, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
+  on(17783, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
+  on(17069, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTArea);
+  on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
+  if (auto* split = qobject_cast<QToolButton*>(FuncButton(17066)); split && split->menu())
+    connect(split->menu(), &QMenu::aboutToShow, this, [this] { OnCurveChangeDropDown(); });
 }
 
 QAbstractButton* CKYR2ViewLogicGraphContainerDlg::FuncButton(unsigned int id) const {
@@ -105,7 +110,6 @@ void CKYR2ViewLogicGraphContainerDlg::FuncBtnImageSet() {
       button->setIcon(icon);
       button->setIconSize(picture.size());
     }
-    button->setToolTip(Text(row.tip));
   }
 }
 
@@ -176,8 +180,10 @@ int CKYR2ViewLogicGraphContainerDlg::RefreshBtn() {
   const auto set = [this](unsigned int id, bool checked) {
     if (QAbstractButton* b = FuncButton(id); b && b->isCheckable()) b->setChecked(checked);
   };
+  // The node and view rules first; the graph window's state narrows them.
+  UpdateFuncButtonEnableStatus();
   const auto enable = [this](unsigned int id, bool on) {
-    if (QAbstractButton* b = FuncButton(id)) b->setEnabled(on);
+    if (QAbstractButton* b = FuncButton(id)) b->setEnabled(b->isEnabled() && on);
   };
   enable(17059, first && first->IsAeraSelected());
   set(17060, first && first->IsAeraSelectedState());
@@ -187,7 +193,6 @@ int CKYR2ViewLogicGraphContainerDlg::RefreshBtn() {
   set(17077, first && first->IsShowCross());
   set(17602, first && first->IsOnRadiusMeasure());
   set(17622, first && first->IsOnAddAuxiliaryLine());
-  UpdateFuncButtonEnableStatus();
   return 1;
 }
 

@@ -102,6 +102,12 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x49A: return OnCurveDrawed();
       case 0x501: return OnSetGraphRect();
       case 0x515: return OnUpdateColorAndStyle();
+      case 0x510: return OnGraphRefresh(static_cast<int>(m.wParam));
+      case 0x512: return OnCurveChangeDropDown();
+      case 0x51E: return OnIsAllCurveHide();
+      case 0x521: return OnQuitAreaSelect();
+      // Sent only: both pointers belong to the waiting sender.
+      case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
       default: return 0;
     }
   });
@@ -254,13 +260,6 @@ void CKYR2ViewLogicGraphContainerDlg::SetGraphType() {
 void CKYR2ViewLogicGraphContainerDlg::InitAxisType() {
   m_nAxisType = m_pNodeData ? m_pNodeData->GetAxisType() : 0;
   m_logic.SetAxisType(m_nAxisType);
-}
-
-int CKYR2ViewLogicGraphContainerDlg::InitCurveChangeType() {
-  m_nCurveChangeType = kCurveTypeTime;
-  m_logic.SetCurveType(m_nCurveChangeType);
-  m_logic.SetNode(m_pNodeData, m_nodeMsg);
-  return 1;
 }
 
 int CKYR2ViewLogicGraphContainerDlg::GetBtnCondition() const {
@@ -558,7 +557,7 @@ void CKYR2ViewLogicGraphContainerDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();  // without a node keys do nothing, not even the default handling
     return;
   }
-  OnKeyDown(event);
+  if (!PreTranslateKey(event)) OnKeyDown(event);
 }
 
 // ---- capture ------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -289,12 +290,39 @@ class CGraphContainerLogic {
   static int IsValidRandomCoordinateSetting(const _stCurveRandomCoorSetting& setting);
   static void AdjustRandomCoordinateSetting(_stCurveRandomCoorSetting& setting);
 
+  // Message boxes the logic asks for (string number, text, icon flags);
+  // without a sink nothing is shown and 0 is the answer.
+  using MessageSink = std::function<int(unsigned int number, const QString& text, unsigned int flags)>;
+  void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+  int Message(unsigned int number, const QString& text, unsigned int flags) const;
+
+  // FFT of the chosen areas (FftCurves.cpp). The areas the FFT graph uses,
+  // one per curve in curve order (the first window's marked areas).
+  void SetFFTInfoList(const QList<_stFFTConvertInfo>& infos) { m_FFTInfoList = infos; }
+  // The largest power of two not above the shortest source column (0 when
+  // it is empty; 2^30 without columns).
+  int GetFFTMaxPointCount() const;
+  // 0 every curve converted, 1 some failed (20600 names them), 2 none (20599).
+  int IsFFTConvertSuccess(const QList<_stCurveDrawData*>& converted) const;
+  // The spectrum in dB of curve c's area; null when it has none, it lies
+  // outside the curve or the conversion fails.
+  _stCurveDrawData* MakeFFTCurve(int curve, const _stCurveDrawData* draw) const;
+  // The sampling period of curve c in ms: the import period for imported
+  // data, the user period of an NC-sampling import, else ticks / 9.
+  double GetFFTPeriodms(int curve) const;
+  // A period in ms written "%f" and cut after the first decimal (16 / 9 ms
+  // gives "1.7").
+  static QString CutPeriodText(double periodMs);
+  // 1 when the last FFT rebuild converted nothing and went back to the time
+  // graph (the container enables area selection again).
+  int FFTFellBack() const { return m_bFFTFellBack; }
+
   // Virtual members: the circle axes, radius, unit conversions and decimal
   // tidying (CircleCurves.cpp), the common-scale circle rebuild, the error
   // set's rebuild and the path copies (PathErrorCurves.cpp), which tests
   // may supply; and those of the circle evaluation's tables, compare,
-  // torque, FFT and the shared scale routines, which land with their own
-  // work and until then build nothing (HookMembers.cpp), the builders they
+  // torque and the shared scale routines, which land with their own work
+  // and until then build nothing (HookMembers.cpp), the builders they
   // stand for succeeding with nothing shown.
   virtual int GetRoundCurveData(int circle, int axis, _stCurveSrcData& out);
   virtual double GetRoundRefRadius(int nodeType, int circle) const;
@@ -357,6 +385,8 @@ class CGraphContainerLogic {
   QString m_strParseWarning;
   QList<_stCurveSrcData*> m_arrCurveSrcData;
   QList<_stFFTConvertInfo> m_FFTInfoList;
+  MessageSink m_messageSink;
+  int m_bFFTFellBack = 0;
   QList<_stAdjustedACC> m_arrAdjustedACC;
   double* m_pTempBuffer = nullptr;
   std::uint8_t** m_ppTempBuffer = nullptr;

@@ -50,6 +50,10 @@ class IGraphWindow {
   // unzoomed) and the reference path's rates given to the window.
   virtual double GetRandomErrZoomData() const { return 1.0; }
   virtual void SetBasicCurveRate(const _stCurveDrawData*) {}
+  // The graph type the window draws and its FFT area markers (on, one area
+  // per curve); nothing by default.
+  virtual void SetGraphType(int) {}
+  virtual void FFTAreaSelect(int, int) {}
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -86,6 +90,8 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void BnClickedZoomouthori() override;
   double GetRandomErrZoomData() const override;
   void SetBasicCurveRate(const _stCurveDrawData* data) override;
+  void SetGraphType(int type) override;
+  void FFTAreaSelect(int on, int perCurve) override;
 
  private:
   CCurveCtrlModel& m_Model;

@@ -1,0 +1,105 @@
+// What the graph windows and the curve-information table ask the
+// container: all-hidden, the end of area selection, the error division,
+// and the per-curve texts.
+
+#include "KYR2ViewLogicGraphContainerDlg.h"
+
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "lang/language_resource.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+constexpr unsigned int kStringTorqueCurves[3] = {17880, 17881, 17882};
+constexpr unsigned int kStringTorqueHorizontal = 17883;
+constexpr unsigned int kStringTorqueVertical = 17888;
+
+QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
+
+QString CellText(QString text) { return text.replace(u'@', QChar(0x0006)); }
+
+}  // namespace
+
+int CKYR2ViewLogicGraphContainerDlg::OnIsAllCurveHide() const {
+  return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->IsAllCurveHide();
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnQuitAreaSelect() {
+  if (QAbstractButton* select = FuncButton(17060)) select->setChecked(false);
+  OnBtnClickedSelect();
+  return 0;
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnGetDivRandomErrValue(int* view, double* division) const {
+  if (!m_pNodeData) return 0;
+  if (view) *view = m_nCurveChangeType;
+  if (division) {
+    _stErrCurveScaleSetting setting;
+    setting.AutoScaling = 1;
+    setting.Division = 0.001;
+    m_pNodeData->GetCurveRandomErrCoordinateSetting(setting);
+    *division = setting.Division;
+  }
+  return 1;
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetNodeInfoTorque(int curve) const {
+  if (!m_pNodeData || curve < 0 || curve > 2) return {};
+  return QStringLiteral("No.%1 %2").arg(curve + 1).arg(Text(kStringTorqueCurves[curve]));
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetHoriAxisCurveNameTorque(int) const {
+  return m_pNodeData ? u' ' + Text(kStringTorqueHorizontal) : QString();
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetVerticalAxisCurveNameTorque(int) const {
+  return m_pNodeData ? u' ' + Text(kStringTorqueVertical) : QString();
+}
+
+namespace {
+
+QString AxisCurveName(CKYR2ViewOneTimeAdjustData* node, int graphType, int view, int curve, int axis) {
+  if (!node) return {};
+  if (graphType == kGraphTypeRandomCompare) {
+    const _stSingleCurveSetting* setting = node->GetCurveSetting(curve, view);
+    return setting ? CellText(node->GetAxisCurveName(setting->SrcNodeMsg, curve, axis)) : QString();
+  }
+  if (node->GetNodeType() == 121) return CellText(node->GetAxisCurveName(node->GetNodeMsg(curve, view), curve, axis));
+  return CellText(node->GetDataStr(curve, axis, view));
+}
+
+}  // namespace
+
+QString CKYR2ViewLogicGraphContainerDlg::GetHoriAxisCurveName(int curve) const {
+  return AxisCurveName(m_pNodeData, m_nGraphType, m_nCurveChangeType, curve, 0);
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetVerticalAxisCurveName(int curve) const {
+  return AxisCurveName(m_pNodeData, m_nGraphType, m_nCurveChangeType, curve, 1);
+}
+
+int CKYR2ViewLogicGraphContainerDlg::IsSelectCurveShowing(int curve) const {
+  const _stSingleCurveSetting* setting = m_pNodeData ? m_pNodeData->GetCurveSetting(curve, m_nCurveChangeType) : nullptr;
+  return setting ? setting->CurveIsShow : 0;
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetCurveName(int curve) const {
+  if (!m_pNodeData || curve < 0 || curve >= m_logic.GetInfoCount()) return {};
+  const _stSingleCurveSetting* setting = m_pNodeData->GetCurveSetting(curve, m_nCurveChangeType);
+  return setting ? setting->CurveName : QString();
+}
+
+int CKYR2ViewLogicGraphContainerDlg::GetDevelopModeAction(unsigned int control, int key) const {
+  // One row: the arbitrary curve setting on the path graphs (condition 0x8).
+  struct Row {
+    unsigned int control;
+    int key, action;
+    unsigned int condition;
+  };
+  static constexpr Row kDevelopRows[] = {{17655, 0, 1, 0x8}};
+  const auto word = static_cast<unsigned int>(GetBtnCondition());
+  for (const Row& row : kDevelopRows)
+    if (row.control == control && row.key == key && (word & row.condition) == row.condition) return row.action;
+  return 0;
+}
