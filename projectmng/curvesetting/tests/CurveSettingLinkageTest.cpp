@@ -66,3 +66,96 @@ TEST(CurveSettingLinkage, ColumnsEachTypeUses) {
   EXPECT_TRUE(DealTypeTakesRate(18990));
   EXPECT_FALSE(DealTypeTakesRate(18999));
 }
+
+#include "curvesetting/CurveLinkage.h"
+
+namespace {
+
+struct FakeChannel {
+  const char* text;
+  int curveType;
+  const char* unit;
+  bool imported;
+  int importIndex;
+};
+// A small node: two position channels, a spindle, a current, an imported
+// position and a speed; channel 6 is unused.
+const FakeChannel kChannels[] = {
+    {"$1-X Position", 13486, "mm", false, -1},    {"$1-Y Position", 13486, "MM", false, -1},
+    {"S1 Speed", 13493, "r/min", false, -1},      {"X1 Current", 13488, "A", false, -1},
+    {"Imported pos", 13486, "mm", true, 0},       {"$1-X Speed", 13492, "mm/min", false, -1},
+    {"", 13486, "mm", false, -1},
+};
+
+class TableChannels : public ICurveChannels {
+ public:
+  int Count() const override { return static_cast<int>(std::size(kChannels)); }
+  QString DisplayText(int c) const override { return IsKnown(c) ? QString::fromUtf8(kChannels[c].text) : QString(); }
+  int CurveType(int c) const override { return IsKnown(c) ? kChannels[c].curveType : -1; }
+  QString Unit(int c) const override { return IsKnown(c) ? QString::fromUtf8(kChannels[c].unit) : QString(); }
+  bool IsChecked(int c) const override { return IsKnown(c) && kChannels[c].text[0] != 0; }
+  bool IsImported(int c) const override { return IsKnown(c) && kChannels[c].imported; }
+  int ImportIndex(int c) const override { return IsKnown(c) ? kChannels[c].importIndex : -1; }
+};
+
+struct MendCase {
+  const char* what;
+  bool developer;
+  _stCurveSelection row;
+  _stCurveSelection mended;
+  bool changed;
+};
+
+_stCurveSelection Row(int d1, int deal, int d2, int d3, const char* rate) {
+  return {0, "", d1, deal, "", d2, d3, QString::fromLatin1(rate), 0};
+}
+
+const MendCase kMendCases[] = {
+    {"legal resultant velocity", false, Row(0, 18998, 1, 1, "1:1"), Row(0, 18998, 1, 1, "1:1"), false},
+    {"degree, user", false, Row(0, 17682, 1, -1, "1:1"), Row(0, 18952, -1, -1, ""), true},
+    {"degree, developer", true, Row(0, 17682, 1, -1, "1:1"), Row(0, 17682, 1, -1, "1:1"), false},
+    {"angle, user", false, Row(0, 18999, 1, -1, "1:1"), Row(0, 18952, -1, -1, ""), true},
+    {"data 2 of another type", false, Row(0, 18998, 2, -1, "1:1"), Row(0, 18998, -1, -1, "1:1"), true},
+    {"imported data 2 of another set", false, Row(0, 18998, 4, 1, "1:1"), Row(0, 18998, -1, 1, "1:1"), true},
+    {"difference: same unit", false, Row(0, 18953, 1, -1, "1:1"), Row(0, 18953, 1, -1, "1:1"), false},
+    {"difference without data 2", false, Row(0, 18953, -1, -1, "1:1"), Row(0, 18952, -1, -1, ""), true},
+    {"current takes no velocity", false, Row(3, 18955, -1, -1, ""), Row(3, 18952, -1, -1, ""), true},
+    {"spindle acceleration", false, Row(2, 18956, -1, -1, ""), Row(2, 18956, -1, -1, ""), false},
+    {"loop back rate", false, Row(0, 18990, -1, -1, "0"), Row(0, 18990, -1, -1, "8"), true},
+    {"no processing keeps no rate", false, Row(0, 18952, -1, -1, "1:1"), Row(0, 18952, -1, -1, ""), true},
+    {"unknown data 1", false, Row(99, 18955, -1, -1, ""), Row(99, 18952, -1, -1, ""), true},
+    {"unknown data 2", false, Row(0, 18998, 99, -1, "1:1"), Row(0, 18998, -1, -1, "1:1"), true},
+    {"formula", false, Row(0, kDealTypeFormula, 5, -1, ""), Row(0, kDealTypeFormula, 5, -1, ""), false},
+};
+
+}  // namespace
+
+TEST(CurveSettingLinkage, StoredRowsAreMended) {
+  const TableChannels channels;
+  for (const auto& c : kMendCases) {
+    LinkageOptions options;
+    options.developerMode = c.developer;
+    options.rate.defaultScale = [](int) { return QStringLiteral("8"); };
+    _stCurveSelection row = c.row;
+    EXPECT_EQ(MendCurveSelection(row, channels, options), c.changed) << c.what;
+    EXPECT_EQ(row.DealType, c.mended.DealType) << c.what;
+    EXPECT_EQ(row.ChannelNo2, c.mended.ChannelNo2) << c.what;
+    EXPECT_EQ(row.ChannelNo3, c.mended.ChannelNo3) << c.what;
+    EXPECT_EQ(row.Scale, c.mended.Scale) << c.what;
+  }
+}
+
+TEST(CurveSettingLinkage, ChannelListsPerFunctionType) {
+  const TableChannels channels;
+  EXPECT_EQ(GetData2Channels(1, 0, channels), (std::vector<int>{0, 1}));  // unit compared case-insensitively
+  EXPECT_EQ(GetData2Channels(2, 2, channels), (std::vector<int>{2}));
+  EXPECT_EQ(GetData2Channels(3, 0, channels), (std::vector<int>{0, 1}));
+  EXPECT_EQ(GetData2Channels(3, 4, channels), (std::vector<int>{4}));
+  EXPECT_EQ(GetData3Channels(16, 0, channels), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(GetData3Channels(3, 0, channels).empty());
+  EXPECT_TRUE(GetData2Channels(5, 0, channels).empty());
+  EXPECT_TRUE(GetData2Channels(3, -1, channels).empty());
+  QList<_stCurveSelection> rows = {Row(0, 18998, 1, 1, "1:1"), Row(0, 17683, 1, -1, "1:1"), Row(3, 18955, -1, -1, "")};
+  EXPECT_EQ(MendCurveSelections(rows, channels, {}), 2);
+  EXPECT_EQ(MendCurveSelections(rows, channels, {}), 0);
+}
