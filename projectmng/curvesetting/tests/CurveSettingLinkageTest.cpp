@@ -159,3 +159,37 @@ TEST(CurveSettingLinkage, ChannelListsPerFunctionType) {
   EXPECT_EQ(MendCurveSelections(rows, channels, {}), 2);
   EXPECT_EQ(MendCurveSelections(rows, channels, {}), 0);
 }
+
+#include "curvesetting/TimeCurveMending.h"
+
+TEST(CurveSettingLinkage, ModifyTimeCurveSetWritesOnlyTheMendedFields) {
+  const TableChannels channels;
+  _stAllChCurveSettings set;
+  const auto curve = [](int d1, int deal, int d2, const char* rate, const char* name) {
+    _stSingleCurveSetting c;
+    c.ChannelNo1 = d1;
+    c.DealType = deal;
+    c.ChannelNo2 = d2;
+    c.Scale = QString::fromLatin1(rate);
+    c.CurveName = QString::fromLatin1(name);
+    c.CurveIsShow = 0;
+    c.XRate = 2.5;
+    return c;
+  };
+  set.Curves = {curve(0, 18998, 1, "1:1", "kept"), curve(0, 19000, 1, "1:1", "angle"), curve(0, 18990, -1, "x", "loop")};
+  LinkageOptions options;
+  options.rate.defaultScale = [](int) { return QStringLiteral("8"); };
+  EXPECT_EQ(ModifyTimeCurveSet(set, channels, options), 2);
+  EXPECT_EQ(set.Curves[0].DealType, 18998);
+  EXPECT_EQ(set.Curves[1].DealType, 18952);
+  EXPECT_EQ(set.Curves[1].ChannelNo2, -1);
+  EXPECT_EQ(set.Curves[1].Scale, u"");
+  EXPECT_EQ(set.Curves[2].Scale, u"8");
+  for (const auto& c : set.Curves) {
+    EXPECT_EQ(c.CurveIsShow, 0);
+    EXPECT_EQ(c.XRate, 2.5);
+  }
+  EXPECT_EQ(set.Curves[1].CurveName, u"angle");
+  EXPECT_EQ(ModifyTimeCurveSet(set, channels, options), 0);
+  EXPECT_EQ(ModifyTimeCurveSetting(nullptr, false), 0);
+}
