@@ -86,3 +86,32 @@ TEST(ArbitraryCalc, HistoryCountFromTheFileIsNotTrusted) {
   file.insert("F01", "");
   EXPECT_EQ(ReadFrom(file), (QStringList{"@A*2"}));
 }
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(ArbitraryCalc, HelpOpensOnlyAManualInsideTheHelpFolder) {
+  QTemporaryDir program;
+  ASSERT_TRUE(program.isValid());
+  QDir(program.path()).mkpath("Help/EN");
+  QDir(program.path()).mkpath("Help/JP/Arbitrary Data Calc.pdf");  // a folder of that name
+  QDir(program.path()).mkpath("Secret");
+  const auto touch = [](const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  touch(program.path() + "/Help/EN/Arbitrary Data Calc.pdf");
+  touch(program.path() + "/Secret/Arbitrary Data Calc.pdf");
+  ASSERT_TRUE(QFile::link(program.path() + "/Secret", program.path() + "/Help/KR"));
+  QString why;
+  EXPECT_EQ(ResolveArbitraryCalcHelpPath(program.path(), "EN", &why),
+            QFileInfo(program.path() + "/Help/EN/Arbitrary Data Calc.pdf").canonicalFilePath());
+  const char* refused[] = {"", "CH", "JP", "KR", "../Secret", "EN/..", "..", "/tmp"};
+  for (const char* folder : refused) {
+    why.clear();
+    EXPECT_TRUE(ResolveArbitraryCalcHelpPath(program.path(), folder, &why).isEmpty()) << folder;
+    EXPECT_FALSE(why.isEmpty()) << folder;
+  }
+  EXPECT_TRUE(ResolveArbitraryCalcHelpPath(QString(), "EN", &why).isEmpty());
+}

@@ -63,3 +63,31 @@ DataFileList BuildFormulaHistoryEntries(const QString& accepted, const QStringLi
 }
 
 }  // namespace curvesetting
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace curvesetting {
+
+QString ResolveArbitraryCalcHelpPath(const QString& programFolder, const QString& languageFolder, QString* why) {
+  const auto refuse = [why](const char* reason) {
+    if (why) *why = QString::fromLatin1(reason);
+    return QString();
+  };
+  if (programFolder.isEmpty()) return refuse("no program folder");
+  if (languageFolder.isEmpty()) return refuse("no language folder");
+  // The language folder comes from the configuration: one plain folder name.
+  if (languageFolder.contains(u'/') || languageFolder.contains(u'\\') || languageFolder.contains(u"..") ||
+      languageFolder.contains(QChar(0)))
+    return refuse("the language folder is not a plain folder name");
+  const QString helpRoot = QFileInfo(QDir(programFolder).filePath(QStringLiteral("Help"))).canonicalFilePath();
+  if (helpRoot.isEmpty()) return refuse("the program has no Help folder");
+  const QFileInfo file(QDir(helpRoot).filePath(languageFolder + QStringLiteral("/Arbitrary Data Calc.pdf")));
+  const QString canonical = file.canonicalFilePath();
+  if (canonical.isEmpty() || !file.isFile()) return refuse("the manual does not exist");
+  if (!canonical.startsWith(helpRoot + u'/')) return refuse("the manual lies outside the Help folder");
+  if (!canonical.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return refuse("the manual is not a .pdf");
+  return canonical;
+}
+
+}  // namespace curvesetting

@@ -37,3 +37,12 @@ QStringList ReadFormulaHistory(const std::function<QString(const QString& key)>&
 DataFileList BuildFormulaHistoryEntries(const QString& accepted, const QStringList& listed);
 
 }  // namespace curvesetting
+
+namespace curvesetting {
+
+// The help manual "<program folder>/Help/<language folder>/Arbitrary Data
+// Calc.pdf", only when it is an existing regular .pdf inside the program's
+// Help folder; otherwise an empty text and `why` says what was wrong.
+QString ResolveArbitraryCalcHelpPath(const QString& programFolder, const QString& languageFolder, QString* why);
+
+}  // namespace curvesetting
