@@ -99,7 +99,9 @@ TEST(CurveSettingSave, OkChecksTheRowsAndAFailingSaveKeepsTheDialogOpen) {
   EXPECT_FALSE(dialog.OnBnClickedOkButton());
   EXPECT_EQ(dialog.messages.back().first, 20595u);
   f.saveFails = false;
+  dialog.GetGrid()->SetChecked(0, 0, 1);  // the user hides curve 1
   EXPECT_TRUE(dialog.OnBnClickedOkButton());
+  EXPECT_EQ(f.set.Curves[0].CurveIsShow, 0);
   EXPECT_EQ(f.set.Curves[1].DealType, 18953);
   EXPECT_EQ(f.set.Curves[1].ChannelNo2, 0);
 }

@@ -71,6 +71,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
  private:
   std::intptr_t OnMessage(platform::Message& m);
   void ShowCurveSettings();
+  void TakeCheckBoxes();
   QString DealTypeText(const _stCurveSelection& row) const;
   QString ChannelText(int channel) const;
   ComboBoxContentList ComboFor(int row, int column) const;

@@ -207,8 +207,14 @@ ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ComboFor(int row, int column)
   return list;
 }
 
+void CKYR2ViewLogicCurveSettingDlg::TakeCheckBoxes() {
+  // The grid toggles its check boxes without telling the dialog.
+  for (int row = 0; row < m_editor->RowCount(); ++row) m_editor->SetShown(row, m_grid->GetChecked(row, 0) == 2);
+}
+
 void CKYR2ViewLogicCurveSettingDlg::SetCellContent(int row, int column, int itemData, const QString& text) {
   if (!m_editor) return;
+  TakeCheckBoxes();
   switch (column) {
     case 1: m_editor->SetName(row, text.trimmed()); break;
     case 2: m_editor->SetData1(row, itemData); break;
@@ -242,10 +248,6 @@ std::intptr_t CKYR2ViewLogicCurveSettingDlg::OnMessage(platform::Message& m) {
     const auto* content = reinterpret_cast<const _stListCellContent*>(m.wParam);
     const auto* text = reinterpret_cast<const QString*>(m.lParam);
     if (!content) return 0;
-    if ((content->nCell & 0xFFFF) == 0) {  // the check box
-      m_editor->SetShown(content->nCell >> 16, m_grid->GetChecked(content->nCell >> 16, 0) == 2);
-      return 0;
-    }
     SetCellContent(content->nCell >> 16, content->nCell & 0xFFFF, content->nComboItemData, text ? *text : QString());
     return 0;
   }
@@ -258,6 +260,7 @@ bool CKYR2ViewLogicCurveSettingDlg::IsModified() const {
 }
 
 bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
+  if (m_editor) TakeCheckBoxes();
   if (m_editor && m_data.timeSet && IsModified()) {
     if (const int row = m_editor->FindRowMissingData2(); row != -1) {
       ShowMessage(kMsgNoData2, row + 1);
