@@ -15,11 +15,17 @@ namespace {
 class TestDialog : public CKYR2ViewLogicCurveSettingDlg {
  public:
   std::vector<std::pair<unsigned int, int>> messages;
+  int answer = IDCANCEL;
+  int asked = 0;
 
  protected:
   int ShowMessage(unsigned int id, int number) override {
     messages.emplace_back(id, number);
     return IDOK;
+  }
+  int AskSaveChanges() override {
+    ++asked;
+    return answer;
   }
   bool RunFormulaDialog(QString& formula) override {
     formula = "@A*2";
@@ -119,4 +125,23 @@ TEST(CurveSettingSave, CancelPutsTheSetBack) {
   ASSERT_EQ(f.set.Curves.size(), 2);
   EXPECT_EQ(f.set.Curves[0].DealType, 18998);
   EXPECT_EQ(f.saves, 0);
+}
+
+TEST(CurveSettingSave, ClosingWithChangesAsksFirst) {
+  Fixture f;
+  f.set.Curves = {Curve(0, 0, 18998, 1, "1:1"), Curve(1, 1, 18952, -1, "")};
+  TestDialog dialog;
+  dialog.SetCurveData(f.Data());
+  ASSERT_TRUE(dialog.OnInitDialog());
+  dialog.OnClose();  // nothing changed: closes without asking
+  EXPECT_EQ(dialog.asked, 0);
+  dialog.SetCellContent(1, 2, 5, {});
+  dialog.answer = IDCANCEL;
+  dialog.OnClose();
+  EXPECT_EQ(dialog.asked, 1);
+  EXPECT_EQ(f.saves, 0);
+  dialog.answer = TestDialog::kAnswerYes;
+  dialog.OnClose();
+  EXPECT_EQ(f.saves, 1);
+  EXPECT_EQ(f.set.Curves[1].ChannelNo1, 5);
 }

@@ -25,6 +25,9 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   static constexpr unsigned int kTitleEditId = 17048;
   static constexpr unsigned int kOkButtonId = 17050;
   static constexpr unsigned int kCancelButtonId = 17046;
+  // Answers of AskSaveChanges besides IDCANCEL.
+  static constexpr int kAnswerYes = 6;
+  static constexpr int kAnswerNo = 7;
 
   // What the dialog works on; SetOneTimeAdjustData fills it from a node.
   struct CurveData {
@@ -47,7 +50,9 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   bool OnInitDialog() override;
   // Enter does nothing: the OK button has its own handler.
   void OnOK() override {}
-  void OnCancel() override { OnBnClickedCancelButton(); }
+  // The window's close box: with changes message 20581 asks to save them.
+  void OnCancel() override { OnClose(); }
+  void OnClose();
   bool PreTranslateMessage(QObject* target, QEvent* event) override;
   // False when a check or the project save kept the dialog open.
   bool OnBnClickedOkButton();
@@ -65,6 +70,8 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
  protected:
   // Message `id` (the row number replaces "%d"); returns IDOK or IDCANCEL.
   virtual int ShowMessage(unsigned int id, int number);
+  // Message 20581 with Yes, No and Cancel: kAnswerYes, kAnswerNo or IDCANCEL.
+  virtual int AskSaveChanges();
   // The arbitrary calculation dialog on `formula`; true with IDOK.
   virtual bool RunFormulaDialog(QString& formula);
 

@@ -24,6 +24,7 @@ constexpr int kStatusChanged = 0x10000001;
 constexpr int kMsgNoData2 = 20627;
 constexpr int kMsgIllegalFormula = 20674;
 constexpr int kMsgSaveFailed = 20595;
+constexpr int kMsgSaveChanges = 20581;
 constexpr int kArbitraryNameText = 19012;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
@@ -64,7 +65,7 @@ CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg(QWidget* parent) : 
   layout->addWidget(m_grid, 1);
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedOkButton(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancelButton(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancelButton(); });  // never asks
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) { return OnMessage(m); });
 }
 
@@ -286,6 +287,29 @@ bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
 void CKYR2ViewLogicCurveSettingDlg::OnBnClickedCancelButton() {
   if (m_data.timeSet) *m_data.timeSet = m_backup;
   CBaseDialog::OnCancel();
+}
+
+void CKYR2ViewLogicCurveSettingDlg::OnClose() {
+  if (m_editor) TakeCheckBoxes();
+  if (IsModified()) {
+    const int answer = AskSaveChanges();
+    if (answer == IDCANCEL) return;
+    if (answer == kAnswerYes) {
+      OnBnClickedOkButton();
+      return;
+    }
+  }
+  // Rows mended at opening were saved: the container redraws them.
+  if (m_nChangedAtOpen == 1) controlmsg::PostToParent(this, WM_UPDATE_GRAPH_DATA, 0);
+  OnBnClickedCancelButton();
+}
+
+int CKYR2ViewLogicCurveSettingDlg::AskSaveChanges() {
+  QMessageBox box(QMessageBox::Question, windowTitle(), TextOr(kMsgSaveChanges, "Save the changes?"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setTextFormat(Qt::PlainText);
+  const int answer = box.exec();
+  return answer == QMessageBox::Yes ? kAnswerYes : answer == QMessageBox::No ? kAnswerNo : IDCANCEL;
 }
 
 int CKYR2ViewLogicCurveSettingDlg::ShowMessage(unsigned int id, int number) {
