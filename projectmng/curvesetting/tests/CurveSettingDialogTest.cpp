@@ -23,6 +23,7 @@ class TestDialog : public CKYR2ViewLogicCurveSettingDlg {
     messages.emplace_back(id, number);
     return IDOK;
   }
+  int AskRestoreDefaults() override { return IDOK; }
   int AskSaveChanges() override {
     ++asked;
     return answer;
@@ -144,4 +145,48 @@ TEST(CurveSettingSave, ClosingWithChangesAsksFirst) {
   dialog.OnClose();
   EXPECT_EQ(f.saves, 1);
   EXPECT_EQ(f.set.Curves[1].ChannelNo1, 5);
+}
+
+TEST(CurveSettingSave, RestoreDefaultsThenCancelLeavesEverySetAsItWas) {
+  Fixture f;
+  f.set.Curves = {Curve(0, 0, 18998, 1, "1:1"), Curve(1, 1, 18952, -1, "")};
+  _stAllChCurveSettings other;  // another set of the node, reset with the defaults
+  other.Curves = {Curve(7, 3, 18952, -1, "")};
+  auto data = f.Data();
+  data.restoreDefaults = [&] {
+    f.set.Curves = {Curve(0, 5, 18952, -1, "")};
+    other.Curves.clear();
+  };
+  data.takeSnapshot = [&] {
+    const _stAllChCurveSettings copy = other;
+    return std::function<void()>([&other, copy] { other = copy; });
+  };
+  TestDialog dialog;
+  dialog.SetCurveData(data);
+  ASSERT_TRUE(dialog.OnInitDialog());
+  dialog.OnBnClickedRestorDefSettingButton();
+  EXPECT_EQ(dialog.GetEditor()->RowCount(), 1);
+  EXPECT_EQ(dialog.GetGrid()->GetItemText(0, 2), u"$1-X Speed");
+  EXPECT_EQ(f.set.Curves.size(), 2);  // the time set waits for OK
+  dialog.OnBnClickedCancelButton();
+  ASSERT_EQ(f.set.Curves.size(), 2);
+  EXPECT_EQ(f.set.Curves[0].DealType, 18998);
+  ASSERT_EQ(other.Curves.size(), 1);
+  EXPECT_EQ(other.Curves[0].No, 7);
+  EXPECT_EQ(f.saves, 0);
+}
+
+TEST(CurveSettingSave, RestoreDefaultsThenOkSavesTheDefaults) {
+  Fixture f;
+  f.set.Curves = {Curve(0, 0, 18998, 1, "1:1"), Curve(1, 1, 18952, -1, "")};
+  auto data = f.Data();
+  data.restoreDefaults = [&] { f.set.Curves = {Curve(0, 5, 18952, -1, "")}; };
+  TestDialog dialog;
+  dialog.SetCurveData(data);
+  ASSERT_TRUE(dialog.OnInitDialog());
+  dialog.OnBnClickedRestorDefSettingButton();
+  EXPECT_TRUE(dialog.OnBnClickedOkButton());
+  ASSERT_EQ(f.set.Curves.size(), 1);
+  EXPECT_EQ(f.set.Curves[0].ChannelNo1, 5);
+  EXPECT_EQ(f.saves, 1);
 }

@@ -25,6 +25,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   static constexpr unsigned int kTitleEditId = 17048;
   static constexpr unsigned int kOkButtonId = 17050;
   static constexpr unsigned int kCancelButtonId = 17046;
+  static constexpr unsigned int kRestoreButtonId = 17052;
   // Answers of AskSaveChanges besides IDCANCEL.
   static constexpr int kAnswerYes = 6;
   static constexpr int kAnswerNo = 7;
@@ -39,6 +40,10 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
     std::function<_stSingleCurveSetting(int index)> newCurve;
     // Marks the node changed and saves the project; false when the save failed.
     std::function<bool()> saveProject;
+    // The node's default curve settings (every set and the import channels anew).
+    std::function<void()> restoreDefaults;
+    // Takes every curve set and channel list of the node; the function returned puts them back.
+    std::function<std::function<void()>()> takeSnapshot;
   };
 
   explicit CKYR2ViewLogicCurveSettingDlg(QWidget* parent = nullptr);
@@ -57,6 +62,8 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   // False when a check or the project save kept the dialog open.
   bool OnBnClickedOkButton();
   void OnBnClickedCancelButton();
+  // Restore defaults (17052): message 16547; OK shows the node's defaults.
+  void OnBnClickedRestorDefSettingButton();
 
   CKYR2ListCtrl* GetGrid() const { return m_grid; }
   curvesetting::CurveSettingEditor* GetEditor() const { return m_editor.get(); }
@@ -72,6 +79,8 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   virtual int ShowMessage(unsigned int id, int number);
   // Message 20581 with Yes, No and Cancel: kAnswerYes, kAnswerNo or IDCANCEL.
   virtual int AskSaveChanges();
+  // Message 16547 with OK and Cancel: IDOK or IDCANCEL.
+  virtual int AskRestoreDefaults();
   // The arbitrary calculation dialog on `formula`; true with IDOK.
   virtual bool RunFormulaDialog(QString& formula);
 
@@ -92,5 +101,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   CKYR2ListCtrl* m_grid = nullptr;
   QLineEdit* m_titleEdit = nullptr;
   int m_nChangedAtOpen = 0;
+  int m_nDefaults = 0;
+  std::function<void()> m_putBackAll;  // every set and channel list as at opening
   _stNodeMsg m_nodeMsg;
 };

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 using namespace curvesetting;
 
 namespace {
@@ -25,6 +28,7 @@ constexpr int kMsgNoData2 = 20627;
 constexpr int kMsgIllegalFormula = 20674;
 constexpr int kMsgSaveFailed = 20595;
 constexpr int kMsgSaveChanges = 20581;
+constexpr int kMsgRestoreDefaults = 16547;
 constexpr int kArbitraryNameText = 19012;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
@@ -52,11 +56,14 @@ CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg(QWidget* parent) : 
   m_grid = new CKYR2ListCtrl(this);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* restore = new QPushButton(QStringLiteral("Restore defaults"), this);
+  SetDlgItem(kRestoreButtonId, restore);
   SetDlgItem(kTitleEditId, m_titleEdit);
   SetDlgItem(kGridId, m_grid);
   SetDlgItem(kOkButtonId, ok);
   SetDlgItem(kCancelButtonId, cancel);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(restore);
   buttons->addStretch(1);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -66,6 +73,7 @@ CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg(QWidget* parent) : 
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedOkButton(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancelButton(); });  // never asks
+  connect(restore, &QPushButton::clicked, this, [this] { OnBnClickedRestorDefSettingButton(); });
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) { return OnMessage(m); });
 }
 
@@ -89,6 +97,25 @@ void CKYR2ViewLogicCurveSettingDlg::SetOneTimeAdjustData(_stNodeMsg msg, CKYR2Vi
     _stSingleCurveSetting curve;
     CKYR2ViewOneTimeAdjustData::GetGraphSettingDefaultValue(node->GetCurveCount(0) + index, &curve.Look, 0, 0);
     return curve;
+  };
+  data.restoreDefaults = [node] {
+    node->DeleteImportChannel();
+    node->SetDefaultCurveSettings(1);
+    node->AddDataImportSettings();
+  };
+  data.takeSnapshot = [node] {
+    _stMeasurementCommonData* common = node->GetAdjMeasureCommonInfoPtr();
+    const QList<_stChannelSetting> channels = common ? common->ChannelSettings : QList<_stChannelSetting>();
+    const QList<int> importKeys = node->GetImportKeyList();
+    std::vector<std::pair<_stAllChCurveSettings*, _stAllChCurveSettings>> sets;
+    for (_stAllChCurveSettings* set : {node->GetAllCurveSettingData(0), node->GetAllCurveSettingData(1),
+                                       node->GetAllCurveSettingData(2), node->GetAllCurveSettingData()})
+      if (set) sets.emplace_back(set, *set);
+    return std::function<void()>([node, channels, importKeys, sets] {
+      if (_stMeasurementCommonData* now = node->GetAdjMeasureCommonInfoPtr()) now->ChannelSettings = channels;
+      node->GetImportKeyList() = importKeys;
+      for (const auto& [set, copy] : sets) *set = copy;
+    });
   };
   data.saveProject = [node, project] {
     if (!project) return false;
@@ -132,6 +159,8 @@ bool CKYR2ViewLogicCurveSettingDlg::OnInitDialog() {
     if (!m_data.saveProject || !m_data.saveProject()) ShowMessage(kMsgSaveFailed, 0);
     m_backup = *m_data.timeSet;
   }
+  m_nDefaults = 0;
+  m_putBackAll = m_data.takeSnapshot ? m_data.takeSnapshot() : nullptr;
   ShowCurveSettings();
   resize(940, 640);
   return true;
@@ -257,6 +286,7 @@ std::intptr_t CKYR2ViewLogicCurveSettingDlg::OnMessage(platform::Message& m) {
 
 bool CKYR2ViewLogicCurveSettingDlg::IsModified() const {
   if (!m_editor) return false;
+  if (m_nDefaults == 1) return true;
   return m_titleEdit->text() != m_backup.CurveTitle || m_editor->IsModified(m_backup);
 }
 
@@ -278,13 +308,35 @@ bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
       return false;
     }
     m_backup = *m_data.timeSet;
+    m_putBackAll = nullptr;
     controlmsg::PostToParent(this, WM_UPDATE_GRAPH_DATA, 0);
   }
   CBaseDialog::OnOK();
   return true;
 }
 
+void CKYR2ViewLogicCurveSettingDlg::OnBnClickedRestorDefSettingButton() {
+  const int answer = AskRestoreDefaults();
+  m_nDefaults = 1;
+  if (answer != IDOK || !m_data.restoreDefaults || !m_data.timeSet || !m_editor) return;
+  m_data.restoreDefaults();
+  m_editor->Open(*m_data.timeSet);
+  m_titleEdit->setText(m_data.timeSet->CurveTitle);
+  ShowCurveSettings();
+  // The shown defaults are saved by OK; until then the time set stays as it was.
+  *m_data.timeSet = m_backup;
+}
+
+int CKYR2ViewLogicCurveSettingDlg::AskRestoreDefaults() {
+  QMessageBox box(QMessageBox::Information, windowTitle(), TextOr(kMsgRestoreDefaults, "Restore the default settings?"),
+                  QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+}
+
 void CKYR2ViewLogicCurveSettingDlg::OnBnClickedCancelButton() {
+  // Restoring the defaults also reset the other sets and the import channels: put back all.
+  if (m_putBackAll) m_putBackAll();
   if (m_data.timeSet) *m_data.timeSet = m_backup;
   CBaseDialog::OnCancel();
 }
