@@ -7,6 +7,7 @@
 #include "FrameTexts.h"
 #include "MainFrame.h"
 #include "ProjectCommands.h"
+#include "curvesetting/TimeCurveMending.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,11 @@ int CMainFrameCommands::OpenProject() { return m_projects ? m_projects->OnOpenPr
 
 int CMainFrameCommands::CloseProjectById(int projectId, int flags) {
   return m_projects ? m_projects->CloseProjectById(projectId, flags) : 0;
+}
+
+int CMainFrameCommands::ModifyTimeCurveSetting(std::uintptr_t node) {
+  auto* data = reinterpret_cast<CKYR2ViewOneTimeAdjustData*>(node);
+  return curvesetting::ModifyTimeCurveSetting(data, curvesetting::ReadDeveloperModeSetting());
 }
 
 int CMainFrameCommands::DataImport() { return m_dataImport ? m_dataImport->OnDataImport() : 0; }

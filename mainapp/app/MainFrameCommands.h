@@ -38,7 +38,8 @@ class CMainFrameCommands : public IFrameProjectCommands {
   // The hand-over arrives on the instance socket, not as a message.
   void InstanceHandOver() override {}
   int DataImport() override;
-  int ModifyTimeCurveSetting(std::uintptr_t) override { return 0; }
+  // The node's stored time curves mended without a window (0x439).
+  int ModifyTimeCurveSetting(std::uintptr_t node) override;
 
  private:
   CMainFrame& m_frame;

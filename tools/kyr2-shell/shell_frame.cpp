@@ -9,6 +9,7 @@
 #include "MainFrameMessages.h"
 #include "cli/escape.h"
 #include "navigator/NavigatorTypes.h"
+#include "curvesetting/TimeCurveMending.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -149,6 +150,11 @@ int ShellFrame::OpenNodeWindow(const _stNodeMsg& node, int) {
 int ShellFrame::CloseGraphWindow(std::uintptr_t childFrame) {
   std::erase_if(m_records, [&](const GraphWindowRecord& r) { return childFrame == 0 || r.ChildFrame == childFrame; });
   return 1;
+}
+
+int ShellFrame::ModifyTimeCurveSetting(std::uintptr_t node) {
+  auto* data = reinterpret_cast<CKYR2ViewOneTimeAdjustData*>(node);
+  return curvesetting::ModifyTimeCurveSetting(data, curvesetting::ReadDeveloperModeSetting());
 }
 
 void ShellFrame::AddToRecentFileList(const QString& path) {

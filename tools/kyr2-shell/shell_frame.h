@@ -123,7 +123,7 @@ class ShellFrame : public IFramePrompts,
   void AddToRecentFileList(const QString& path) override;
   void InstanceHandOver() override {}
   int DataImport() override { return 0; }
-  int ModifyTimeCurveSetting(std::uintptr_t) override { return 0; }
+  int ModifyTimeCurveSetting(std::uintptr_t node) override;
   // IProjectPaneProjects
   void AddProject(const QString& name, int projectId) override { m_pane.AddProject(name, projectId); }
   void DelProject(int projectId) override { m_pane.DelProject(projectId); }

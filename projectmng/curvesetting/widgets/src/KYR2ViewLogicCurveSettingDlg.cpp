@@ -1,0 +1,380 @@
+#include "KYR2ViewLogicCurveSettingDlg.h"
+
+#include "ControlMessages.h"
+#include "KYR2ViewLogicCurveArbitraryDataCalculateDlg.h"
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "KYR2ViewProjectData.h"
+#include "curvesetting/CurveRowRules.h"
+#include "lang/language_resource.h"
+#include "platform/message_router.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
+
+using namespace curvesetting;
+
+namespace {
+
+constexpr std::uint32_t WM_UPDATE_GRAPH_DATA = 0x505;
+constexpr int kStatusChanged = 0x10000001;
+constexpr int kMsgNoData2 = 20627;
+constexpr int kMsgIllegalFormula = 20674;
+constexpr int kMsgSaveFailed = 20595;
+constexpr int kMsgSaveChanges = 20581;
+constexpr int kMsgRestoreDefaults = 16547;
+constexpr int kArbitraryNameText = 19012;
+
+QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
+QString TextOr(unsigned int id, const char* fallback) {
+  const QString text = LangText(id);
+  return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+struct Column {
+  unsigned int title;
+  const char* fallback;
+  int width;
+  int format;
+};
+constexpr Column kColumns[] = {{16546, "No.", 50, 0},       {16906, "Name", 156, 0},    {16541, "Data 1", 156, 0},
+                               {16544, "Processing", 140, 0}, {16542, "Data 2", 156, 0}, {16543, "Data 3", 156, 0},
+                               {16545, "Rate", 71, 1}};
+
+}  // namespace
+
+CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg(QWidget* parent) : CBaseDialog(kTemplateId, parent) {
+  setWindowTitle(QStringLiteral("Curve Setting"));
+  m_titleEdit = new QLineEdit(this);
+  m_titleEdit->setMaxLength(64);
+  m_grid = new CKYR2ListCtrl(this);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* restore = new QPushButton(QStringLiteral("Restore defaults"), this);
+  SetDlgItem(kRestoreButtonId, restore);
+  SetDlgItem(kTitleEditId, m_titleEdit);
+  SetDlgItem(kGridId, m_grid);
+  SetDlgItem(kOkButtonId, ok);
+  SetDlgItem(kCancelButtonId, cancel);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(restore);
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_titleEdit);
+  layout->addWidget(m_grid, 1);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedOkButton(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancelButton(); });  // never asks
+  connect(restore, &QPushButton::clicked, this, [this] { OnBnClickedRestorDefSettingButton(); });
+  platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) { return OnMessage(m); });
+}
+
+CKYR2ViewLogicCurveSettingDlg::~CKYR2ViewLogicCurveSettingDlg() { platform::UnregisterReceiver(GetWindowId()); }
+
+void CKYR2ViewLogicCurveSettingDlg::SetOneTimeAdjustData(_stNodeMsg msg, CKYR2ViewOneTimeAdjustData* node,
+                                                         CKYR2ViewProjectData* project) {
+  m_nodeMsg = msg;
+  if (!node) return;
+  m_nodeChannels = std::make_unique<NodeCurveChannels>(*node);
+  CurveData data;
+  data.channels = m_nodeChannels.get();
+  data.timeSet = node->GetAllCurveSettingData(0);
+  data.options = GetNodeLinkageOptions(*node, ReadDeveloperModeSetting());
+  data.automaticName = [node](const _stCurveSelection& r) {
+    return CKYR2ViewOneTimeAdjustData::GetDealTypeDataName(node->GetChannelName(r.ChannelNo1),
+                                                           node->GetChannelName(r.ChannelNo2),
+                                                           node->GetChannelName(r.ChannelNo3), r.DealType);
+  };
+  data.newCurve = [node](int index) {
+    _stSingleCurveSetting curve;
+    CKYR2ViewOneTimeAdjustData::GetGraphSettingDefaultValue(node->GetCurveCount(0) + index, &curve.Look, 0, 0);
+    return curve;
+  };
+  data.restoreDefaults = [node] {
+    node->DeleteImportChannel();
+    node->SetDefaultCurveSettings(1);
+    node->AddDataImportSettings();
+  };
+  data.takeSnapshot = [node] {
+    _stMeasurementCommonData* common = node->GetAdjMeasureCommonInfoPtr();
+    const QList<_stChannelSetting> channels = common ? common->ChannelSettings : QList<_stChannelSetting>();
+    const QList<int> importKeys = node->GetImportKeyList();
+    std::vector<std::pair<_stAllChCurveSettings*, _stAllChCurveSettings>> sets;
+    for (_stAllChCurveSettings* set : {node->GetAllCurveSettingData(0), node->GetAllCurveSettingData(1),
+                                       node->GetAllCurveSettingData(2), node->GetAllCurveSettingData()})
+      if (set) sets.emplace_back(set, *set);
+    return std::function<void()>([node, channels, importKeys, sets] {
+      if (_stMeasurementCommonData* now = node->GetAdjMeasureCommonInfoPtr()) now->ChannelSettings = channels;
+      node->GetImportKeyList() = importKeys;
+      for (const auto& [set, copy] : sets) *set = copy;
+    });
+  };
+  data.saveProject = [node, project] {
+    if (!project) return false;
+    node->SetDataStatus(kStatusChanged, 1, 0);
+    return project->SaveProject() == 1;
+  };
+  SetCurveData(std::move(data));
+}
+
+void CKYR2ViewLogicCurveSettingDlg::SetCurveData(CurveData data) {
+  m_data = std::move(data);
+  if (!m_data.arbitraryName) {
+    m_data.arbitraryName = [this](int row) {
+      std::vector<CurveRowName> names;
+      for (int r = 0; r < m_editor->RowCount(); ++r)
+        names.push_back({m_editor->Row(r).CurveName, m_editor->Row(r).DealType == kDealTypeFormula});
+      return TextOr(kArbitraryNameText, "Arbitrary Data%d")
+          .replace(QStringLiteral("%d"), QString::number(GetArbitraryDataCurveNum(names, row)));
+    };
+  }
+}
+
+bool CKYR2ViewLogicCurveSettingDlg::OnInitDialog() {
+  CBaseDialog::OnInitDialog();
+  if (!m_data.channels || !m_data.timeSet) return false;
+  QList<stHeaderInfo> headers;
+  for (const auto& c : kColumns) headers.append({0, TextOr(c.title, c.fallback), c.width, c.format});
+  m_grid->SetRowHeight(17);
+  m_grid->SetPopupEditLimitText(40);
+  m_grid->Init(headers, 0, CurveSettingEditor::kRows, 0, 0, 1);
+  m_grid->SetColCheckBox(0, 1);
+  m_grid->EnableModifyWidht(0);
+  m_grid->SetEnableClickFlag(1);
+  m_backup = *m_data.timeSet;
+  m_editor = std::make_unique<CurveSettingEditor>(*m_data.channels, m_data.options, m_data.automaticName);
+  m_editor->Open(m_backup);
+  m_titleEdit->setText(m_backup.CurveTitle);
+  if (m_editor->MendRows() > 0) {
+    m_editor->Save(*m_data.timeSet, m_data.newCurve);
+    m_nChangedAtOpen = 1;
+    if (!m_data.saveProject || !m_data.saveProject()) ShowMessage(kMsgSaveFailed, 0);
+    m_backup = *m_data.timeSet;
+  }
+  m_nDefaults = 0;
+  m_putBackAll = m_data.takeSnapshot ? m_data.takeSnapshot() : nullptr;
+  ShowCurveSettings();
+  resize(940, 640);
+  return true;
+}
+
+bool CKYR2ViewLogicCurveSettingDlg::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+  return CBaseDialog::PreTranslateMessage(target, event);
+}
+
+QString CKYR2ViewLogicCurveSettingDlg::ChannelText(int channel) const {
+  return m_data.channels && m_data.channels->IsKnown(channel) ? m_data.channels->DisplayText(channel) : QString();
+}
+
+QString CKYR2ViewLogicCurveSettingDlg::DealTypeText(const _stCurveSelection& row) const {
+  if (row.DealType == kDealTypeFormula) return row.Formula;
+  return row.DealType == -1 ? QString() : LangText(static_cast<unsigned int>(row.DealType));
+}
+
+void CKYR2ViewLogicCurveSettingDlg::ShowCurveSettings() {
+  if (!m_editor) return;
+  // The grid keys its cell properties by the rows' item data: set them first.
+  for (int row = 0; row < CurveSettingEditor::kRows; ++row)
+    m_grid->SetItemDataEx(row, row < m_editor->RowCount() ? m_editor->Row(row).No : -1);
+  m_grid->InitCellProperty();
+  for (int row = 0; row < CurveSettingEditor::kRows; ++row) {
+    m_grid->SetEditType(row, 1, m_data.options.developerMode ? POPUP_EDIT : POPUP_NONE);
+    for (int column = 2; column <= 5; ++column) m_grid->SetEditType(row, column, POPUP_COMBOBOX);
+    m_grid->SetEditType(row, 6, POPUP_EDIT);
+    m_grid->SetItemText(row, 0, QStringLiteral("No.%1").arg(row + 1));
+    for (int column = 1; column < CurveSettingEditor::kColumns; ++column) m_grid->SetItemText(row, column, {});
+    m_grid->SetChecked(row, 0, 1);
+  }
+  for (int row = 0; row < m_editor->RowCount(); ++row) {
+    const _stCurveSelection& r = m_editor->Row(row);
+    m_grid->SetItemText(row, 1, r.CurveName);
+    m_grid->SetItemText(row, 2, ChannelText(r.ChannelNo1));
+    m_grid->SetItemText(row, 3, DealTypeText(r));
+    m_grid->SetItemText(row, 4, ChannelText(r.ChannelNo2));
+    m_grid->SetItemText(row, 5, ChannelText(r.ChannelNo3));
+    m_grid->SetItemText(row, 6, r.Scale);
+    m_grid->SetChecked(row, 0, m_editor->IsShown(row) ? 2 : 1);
+  }
+}
+
+ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::GetDealTypeCombo(int row) const { return ComboFor(row, 3); }
+
+ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ComboFor(int row, int column) const {
+  ComboBoxContentList list;
+  if (!m_editor || !m_data.channels) return list;
+  const auto channelList = [&](const std::vector<int>& channels) {
+    list.append({QString(), -1});
+    for (int c : channels) list.append({ChannelText(c), c});
+    if (list.size() == 1) list.clear();
+  };
+  if (column == 2) {
+    std::vector<int> all;
+    for (int c = 0; c < m_data.channels->Count(); ++c)
+      if (!ChannelText(c).isEmpty()) all.push_back(c);
+    channelList(all);
+    return list;
+  }
+  if (row >= m_editor->RowCount()) return list;
+  const _stCurveSelection& r = m_editor->Row(row);
+  if (column == 3) {
+    for (int deal : m_editor->GetDealTypeEntries(row))
+      list.append({deal == kDealTypeFormula ? r.Formula : LangText(static_cast<unsigned int>(deal)), deal});
+    return list;
+  }
+  const DataFunctions functions =
+      GetDataFunctions(m_data.channels->CurveType(r.ChannelNo1), r.DealType, m_data.options.ncsampImport);
+  if (column == 4) channelList(GetData2Channels(functions.data2, r.ChannelNo1, *m_data.channels));
+  if (column == 5) channelList(GetData3Channels(functions.data3, r.ChannelNo1, *m_data.channels));
+  return list;
+}
+
+void CKYR2ViewLogicCurveSettingDlg::TakeCheckBoxes() {
+  // The grid toggles its check boxes without telling the dialog.
+  for (int row = 0; row < m_editor->RowCount(); ++row) m_editor->SetShown(row, m_grid->GetChecked(row, 0) == 2);
+}
+
+void CKYR2ViewLogicCurveSettingDlg::SetCellContent(int row, int column, int itemData, const QString& text) {
+  if (!m_editor) return;
+  TakeCheckBoxes();
+  switch (column) {
+    case 1: m_editor->SetName(row, text.trimmed()); break;
+    case 2: m_editor->SetData1(row, itemData); break;
+    case 3:
+      if (itemData == kArbitraryCalcEntry || itemData == kDealTypeFormula) {
+        QString formula = row < m_editor->RowCount() ? m_editor->Row(row).Formula : QString();
+        if (RunFormulaDialog(formula) && !formula.isEmpty())
+          m_editor->SetFormula(row, formula, m_data.arbitraryName(row));
+      } else {
+        m_editor->SetDealType(row, itemData);
+      }
+      break;
+    case 4: m_editor->SetData2(row, itemData); break;
+    case 5: m_editor->SetData3(row, itemData); break;
+    case 6:
+      if (const int message = m_editor->SetRate(row, text.trimmed())) ShowMessage(message, row + 1);
+      break;
+    default: break;
+  }
+  ShowCurveSettings();
+}
+
+std::intptr_t CKYR2ViewLogicCurveSettingDlg::OnMessage(platform::Message& m) {
+  if (m.number == WM_GET_COMBOBOX_CONTENT) {
+    m_comboContent = ComboFor(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+    return controlmsg::L(&m_comboContent);
+  }
+  if (m.number == WM_IS_ENABLE_CLICK)
+    return m_editor && m_editor->IsEnableClick(static_cast<int>(m.wParam >> 16), static_cast<int>(m.wParam & 0xFFFF));
+  if (m.number == WM_SET_CONTENT) {
+    const auto* content = reinterpret_cast<const _stListCellContent*>(m.wParam);
+    const auto* text = reinterpret_cast<const QString*>(m.lParam);
+    if (!content) return 0;
+    SetCellContent(content->nCell >> 16, content->nCell & 0xFFFF, content->nComboItemData, text ? *text : QString());
+    return 0;
+  }
+  return 0;
+}
+
+bool CKYR2ViewLogicCurveSettingDlg::IsModified() const {
+  if (!m_editor) return false;
+  if (m_nDefaults == 1) return true;
+  return m_titleEdit->text() != m_backup.CurveTitle || m_editor->IsModified(m_backup);
+}
+
+bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
+  if (m_editor) TakeCheckBoxes();
+  if (m_editor && m_data.timeSet && IsModified()) {
+    if (const int row = m_editor->FindRowMissingData2(); row != -1) {
+      ShowMessage(kMsgNoData2, row + 1);
+      return false;
+    }
+    if (const int row = m_editor->FindRowWithIllegalFormula(); row != -1) {
+      ShowMessage(kMsgIllegalFormula, row + 1);
+      return false;
+    }
+    m_editor->Save(*m_data.timeSet, m_data.newCurve);
+    m_data.timeSet->CurveTitle = CKYR2ViewOneTimeAdjustData::StripStoredSeparators(m_titleEdit->text());
+    if (!m_data.saveProject || !m_data.saveProject()) {
+      ShowMessage(kMsgSaveFailed, 0);
+      return false;
+    }
+    m_backup = *m_data.timeSet;
+    m_putBackAll = nullptr;
+    controlmsg::PostToParent(this, WM_UPDATE_GRAPH_DATA, 0);
+  }
+  CBaseDialog::OnOK();
+  return true;
+}
+
+void CKYR2ViewLogicCurveSettingDlg::OnBnClickedRestorDefSettingButton() {
+  const int answer = AskRestoreDefaults();
+  m_nDefaults = 1;
+  if (answer != IDOK || !m_data.restoreDefaults || !m_data.timeSet || !m_editor) return;
+  m_data.restoreDefaults();
+  m_editor->Open(*m_data.timeSet);
+  m_titleEdit->setText(m_data.timeSet->CurveTitle);
+  ShowCurveSettings();
+  // The shown defaults are saved by OK; until then the time set stays as it was.
+  *m_data.timeSet = m_backup;
+}
+
+int CKYR2ViewLogicCurveSettingDlg::AskRestoreDefaults() {
+  QMessageBox box(QMessageBox::Information, windowTitle(), TextOr(kMsgRestoreDefaults, "Restore the default settings?"),
+                  QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+}
+
+void CKYR2ViewLogicCurveSettingDlg::OnBnClickedCancelButton() {
+  // Restoring the defaults also reset the other sets and the import channels: put back all.
+  if (m_putBackAll) m_putBackAll();
+  if (m_data.timeSet) *m_data.timeSet = m_backup;
+  CBaseDialog::OnCancel();
+}
+
+void CKYR2ViewLogicCurveSettingDlg::OnClose() {
+  if (m_editor) TakeCheckBoxes();
+  if (IsModified()) {
+    const int answer = AskSaveChanges();
+    if (answer == IDCANCEL) return;
+    if (answer == kAnswerYes) {
+      OnBnClickedOkButton();
+      return;
+    }
+  }
+  // Rows mended at opening were saved: the container redraws them.
+  if (m_nChangedAtOpen == 1) controlmsg::PostToParent(this, WM_UPDATE_GRAPH_DATA, 0);
+  OnBnClickedCancelButton();
+}
+
+int CKYR2ViewLogicCurveSettingDlg::AskSaveChanges() {
+  QMessageBox box(QMessageBox::Question, windowTitle(), TextOr(kMsgSaveChanges, "Save the changes?"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setTextFormat(Qt::PlainText);
+  const int answer = box.exec();
+  return answer == QMessageBox::Yes ? kAnswerYes : answer == QMessageBox::No ? kAnswerNo : IDCANCEL;
+}
+
+int CKYR2ViewLogicCurveSettingDlg::ShowMessage(unsigned int id, int number) {
+  QString text = TextOr(id, "The settings are not valid.");
+  text.replace(QStringLiteral("%d"), QString::number(number));
+  QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  return IDOK;
+}
+
+bool CKYR2ViewLogicCurveSettingDlg::RunFormulaDialog(QString& formula) {
+  CKYR2ViewLogicCurveArbitraryDataCalculateDlg dialog(this);
+  dialog.SetFormula(&formula);
+  return dialog.DoModal() == IDOK;
+}
