@@ -26,7 +26,9 @@ class DataImportFrame : public mainapptest::FrameWidgetFixture {};
 TEST_F(DataImportFrame, FileMenuImportAddsANodeToTheProject) {
   const std::string project = (folders_.work() / "p.kyr").string();
   ASSERT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "new", project}).exit_code, 0);
-  ASSERT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "addnode", project, "--type", "106"}).exit_code, 0);
+  // A node time of its own: the import adds its node at the time of day, and
+  // two nodes of one kind and time are refused.
+  ASSERT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "addnode", project, "--type", "106", "--time", "260101120000"}).exit_code, 0);
   const auto csv = folders_.work() / "data.txt";
   kyrtest::WriteText(csv, "pos,force\nmm,N\n1,10\n2,20\n3,30\n4,40\n5,50\n");
   Show(1000, 700);

@@ -96,6 +96,12 @@ const FormatCase kFormatCases[] = {
     {20703, {"%d"}},              // data import: the channels still free
     {20704, {"%d"}},              // the channels beyond them
     {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
+    {17155, {"%d"}},              // graph context menu: the curve to hide
+    {17157, {"%d"}},              // the curve's number
+    {17166, {"%f"}},              // FFT area: its end
+    {17187, {"%f"}},              // its start
+    {17186, {"%s"}},              // the sampling period
+    {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
 };
