@@ -113,6 +113,8 @@ std::int32_t NcListing(Link& link, Listing& l, const FilePath& path, std::int32_
   Reply r{};
   if (const std::int32_t rc = link.Exchange(36, &r); rc != 0) return rc;
   if (r.status < 0) return r.status;
+  // Only 0 opens a listing: any other status is none the opening defines.
+  if (r.status != 0) return kTransportFailed;
   // The NC's listing lives on the connection that opened it.
   link.HoldConnection();
   l.flags = flags;
