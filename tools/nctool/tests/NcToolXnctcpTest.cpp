@@ -162,6 +162,8 @@ TEST(NcToolXnctcp, AReplySentTwiceIsNeverTakenForTheNextOne) {
 
 // A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine
 // mutex held by this process keeps its request back until it is released.
+// The mutex is the NC endpoint's: one held for another NC under the same
+// machine number holds nothing back.
 TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
   const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
   kyrtest::TempDir dir;
@@ -176,17 +178,25 @@ TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
                                              std::to_string(front.port() - 2) + "\n");
   setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
 
-  auto mutex = platform::CreateNamedMutex("MUTEX_01", false);
+  auto other = platform::CreateNamedMutex("MUTEX_01", false);
+  ASSERT_TRUE(other.ok());
+  ASSERT_EQ(other.handle.Wait(0), platform::ipc::kWaitObject0);
+  const auto free = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "read", "1", "2", "--system=1"});
+  EXPECT_EQ(free.exit_code, 0) << free.output;
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
+  ASSERT_TRUE(other.handle.Release());
+
+  auto mutex = platform::CreateNamedMutex("MUTEX_127.0.0.1_" + std::to_string(front.port()), false);
   ASSERT_TRUE(mutex.ok());
   ASSERT_EQ(mutex.handle.Wait(0), platform::ipc::kWaitObject0);
   Child tool({KYR_NCTOOL_PROGRAM, "read", "1", "2", "--system=1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(tool.Running());
-  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 0u);
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
   ASSERT_TRUE(mutex.handle.Release());
   EXPECT_EQ(tool.Line(), "3");
   EXPECT_EQ(tool.Wait(), 0);
-  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 2u);
 }
 
 // An NC that reports the layout and texts the case gives: nctool info
