@@ -480,13 +480,14 @@ bool BOAImpl::ServeLocate(ConnectionRecord& record, CdrStream& in, Environment& 
     return false;
   }
   std::vector<std::uint8_t> key;
-  if (!in.ReadOctetSeq(key, env)) {
-    SendSystemException(record.fd, id, env);
-    return true;
-  }
+  // A key that cannot be read names no object here: the answer is still a
+  // LocateReply, as the peer's request asks for.
+  const bool key_read = in.ReadOctetSeq(key, env);
+  if (!key_read) env.clear();
   std::array<std::uint8_t, kReplyBuffer> buffer;
   CdrStream out(buffer);
   if (!WriteHeader(out, kLocateReply, env) || !out.WriteULong(id, env)) return true;
+  if (!key_read) key.clear();
   static constexpr std::string_view kNameService = "NameService";
   bool name_service = key.size() == kNameService.size() && std::memcmp(key.data(), kNameService.data(), key.size()) == 0;
   CORBA::Object* root = name_service ? boa_.lookup({0, 0, 0, 0}) : nullptr;
@@ -494,7 +495,7 @@ bool BOAImpl::ServeLocate(ConnectionRecord& record, CdrStream& in, Environment& 
     if (!out.WriteULong(kObjectForward, env) || !WriteReference(out, *root->_reference(), env)) return true;
   } else {
     // A registered key is here: peers such as omniORB ask before their first call.
-    if (!out.WriteULong(boa_.lookup(key) ? kObjectHere : kUnknownObject, env)) return true;
+    if (!out.WriteULong(key_read && boa_.lookup(key) ? kObjectHere : kUnknownObject, env)) return true;
   }
   out.PatchULong(8, static_cast<std::uint32_t>(out.Offset() - kHeaderSize));
   SendAll(record.fd, out.Data(), out.Offset(), kReplySendTimeoutMs);

@@ -95,6 +95,18 @@ TEST(Adapter, FirstObjectHasKeyOneAndLocateAnswersHere) {
     EXPECT_EQ(U32(m, 12), 42u);
     EXPECT_EQ(U32(m, 16), status);
   }
+  // A key whose length runs past the message is no object here: the peer
+  // gets a LocateReply (unknown object), as for any unknown key.
+  Bytes bad;
+  orbtest::Put32(bad, 43);
+  orbtest::Put32(bad, 1000);
+  bad.insert(bad.end(), {1, 0, 0, 0});
+  ASSERT_TRUE(orbtest::SendBytes(fd, orbtest::Message(modalorb::kLocateRequest, bad)));
+  Bytes m = orbtest::ReadMessage(fd);
+  ASSERT_EQ(m.size(), 20u);
+  EXPECT_EQ(m[7], modalorb::kLocateReply);
+  EXPECT_EQ(U32(m, 12), 43u);
+  EXPECT_EQ(U32(m, 16), 0u);
   ::close(fd);
 }
 
