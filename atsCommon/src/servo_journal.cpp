@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "atsCommon/ats_codes.h"
 #include "atsCommon/atsc_log.h"
@@ -41,15 +43,52 @@ std::string Identity(ATS_HANDLE file) {
   return id;
 }
 
-// The journal's file: named by a hash of the identity, system and axis (the
-// identity itself is inside and is compared on reading).
-fs::path JournalFile(const std::string& identity, std::int32_t system, std::int32_t axis) {
+// The start time of process `pid` (field 22 of /proc/PID/stat), empty when
+// it is gone; with the pid it names one process across pid reuse.
+std::string StartTime(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return {};
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) return field;
+  return {};
+}
+
+// The journals of one NC and axis: named by a hash of the identity, system
+// and axis (the identity itself is inside and compared on reading), and by
+// the process that wrote it, so that runs of two live processes never
+// touch each other's.
+std::string JournalPrefix(const std::string& identity, std::int32_t system, std::int32_t axis) {
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char c : identity) h = (h ^ c) * 1099511628211ull;
   char name[96];
-  std::snprintf(name, sizeof name, "servo-%016llx-%d-%d.journal", static_cast<unsigned long long>(h),
+  std::snprintf(name, sizeof name, "servo-%016llx-%d-%d-", static_cast<unsigned long long>(h),
                 static_cast<int>(system), static_cast<int>(axis));
-  return StateFolder() / name;
+  return name;
+}
+
+fs::path JournalFile(const std::string& identity, std::int32_t system, std::int32_t axis) {
+  const long pid = static_cast<long>(getpid());
+  return StateFolder() / (JournalPrefix(identity, system, axis) + std::to_string(pid) + "-" + StartTime(pid) +
+                          ".journal");
+}
+
+// Whether the journal's writer (named in its file name) still runs, other
+// than this process.
+bool WriterAlive(const fs::path& file, const std::string& prefix) {
+  const std::string name = file.filename().string();
+  const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - std::strlen(".journal"));
+  const auto dash = rest.find('-');
+  if (dash == std::string::npos) return false;
+  char* end = nullptr;
+  const long pid = std::strtol(rest.c_str(), &end, 10);
+  if (end != rest.c_str() + dash || pid <= 0 || pid == static_cast<long>(getpid())) return false;
+  const std::string started = StartTime(pid);
+  return !started.empty() && started == rest.substr(dash + 1);
 }
 
 bool WriteDurably(const fs::path& file, const std::string& text) {
@@ -130,10 +169,11 @@ void RemoveServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis)
   fs::remove(JournalFile(Identity(file), system, axis), ec);
 }
 
-std::int32_t SettleServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis,
-                                const char* const* names) {
-  const std::string identity = Identity(file);
-  const fs::path path = JournalFile(identity, system, axis);
+namespace {
+
+// Settles one journal a process that is gone left (see SettleServoJournal).
+std::int32_t SettleOne(ATS_HANDLE file, const std::string& identity, std::int32_t system, std::int32_t axis,
+                       const char* const* names, const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return ATS_OK;
   std::ostringstream text;
@@ -183,6 +223,26 @@ std::int32_t SettleServoJournal(ATS_HANDLE file, std::int32_t system, std::int32
   }
   std::error_code ec;
   fs::remove(path, ec);
+  return ATS_OK;
+}
+
+
+}  // namespace
+
+std::int32_t SettleServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis,
+                                const char* const* names) {
+  const std::string identity = Identity(file);
+  const std::string prefix = JournalPrefix(identity, system, axis);
+  std::error_code ec;
+  std::vector<fs::path> left;
+  for (fs::directory_iterator it(StateFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 8 &&
+        name.compare(name.size() - 8, 8, ".journal") == 0 && !WriterAlive(it->path(), prefix))
+      left.push_back(it->path());
+  }
+  for (const fs::path& path : left)
+    if (const std::int32_t rc = SettleOne(file, identity, system, axis, names, path); rc != 0) return rc;
   return ATS_OK;
 }
 

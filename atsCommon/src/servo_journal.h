@@ -24,7 +24,8 @@ struct ServoChange {
 bool WriteServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis, const ServoChange& change);
 // Removes the journal of one axis once its values are back.
 void RemoveServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis);
-// Settles a journal a killed run left for this NC and axis: where the NC
+// Settles the journals killed runs left for this NC and axis (those whose
+// writing process is gone; a live run's is never touched): where the NC
 // holds the journal's values of the run, the values before go back; where
 // it holds the values before, the journal goes. 0 when nothing is left to
 // settle; ATS_ERR_FAILED when the NC holds other values (the text shows
