@@ -52,6 +52,9 @@ __attribute__((weak)) std::int32_t atsifGetDoorOpenState(ATS_HANDLE handle, std:
 __attribute__((weak)) std::int32_t atsifGetNCAlarmState(ATS_HANDLE handle, std::int32_t system,
                                                         std::int16_t* state);
 
+// Communication settings (types 0 device, 2 TCP address, 3 controller model).
+__attribute__((weak)) std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text);
+
 // Servo parameters by name.
 __attribute__((weak)) std::int32_t atsifGetSVParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
                                                    const char* name, std::int32_t* value);

@@ -13,6 +13,7 @@
 #include "atsCommon/atsc_settings.h"
 #include "freq_rsps_internal.h"
 #include "freq_rsps_ncif.h"
+#include "servo_journal.h"
 
 namespace tunecmn {
 namespace {
@@ -52,6 +53,8 @@ bool RestoreAxis(ATS_HANDLE file, std::int32_t system, std::int32_t axis, SavedS
     atscErrorCheckLog(__FILE__, __LINE__, static_cast<std::uint32_t>(axis));
     return false;
   }
+  // Everything is back: the journal has nothing left to settle.
+  RemoveServoJournal(file, system, axis);
   saved->nSaved = 0;
   return true;
 }
@@ -60,10 +63,15 @@ bool RestoreAxis(ATS_HANDLE file, std::int32_t system, std::int32_t axis, SavedS
 // 1 when a write failed.
 std::int32_t SaveAxis(ATS_HANDLE file, std::int32_t system, std::int32_t axis, SavedServoParams* saved) {
   if (saved->nSaved != 0) return ATS_OK;
+  // What a killed run left goes back first, so that it is never taken as
+  // this run's baseline; a journal that cannot be settled stops the run.
+  if (const std::int32_t rc = SettleServoJournal(file, system, axis, kLoweredNames); rc != 0) return rc;
   std::int32_t values[4] = {};
   for (int i = 0; i < 4; ++i)
     if (const std::int32_t rc = Nc(atsifGetSVParam, file, system, axis, kLoweredNames[i], &values[i]); rc != 0)
       return Engine(rc);
+  // Journal first: a run killed from here on is put right by the next one.
+  if (!WriteServoJournal(file, system, axis, {kLoweredNames, values, kLoweredValues})) return ATS_ERR_FAILED;
   saved->nSaved = 1;
   for (int i = 0; i < 4; ++i) saved->anValue[i] = values[i];
   for (int i = 0; i < 4; ++i)

@@ -1,6 +1,7 @@
 #include "modalsink/program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,6 +36,14 @@ int Abandon(std::unique_ptr<HMIProcessManager>& link, int code) {
 }
 
 int RunModalSink(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf(
+          "usage: MODALSINK [-A HOST] [-P PORT] [-t THREADS]\n"
+          "Serves ncModal over GIOP on PORT (683, or ZELMO_PORTNUM) with THREADS workers (3); HOST is the host\n"
+          "its references name. Settings: modalsink.ini [ModalSink] (KYR_MODALSINK_INI, else in KYR_ROOT).\n");
+      return 0;
+    }
   const Settings settings = LoadSettings(SettingsFile(), Report);
   auto ready = platform::CreateNamedEvent(kReadyEventName, false, false);
   std::unique_ptr<DeviceUse> device_use = DeviceUse::Open();

@@ -44,15 +44,20 @@ std::filesystem::path SettingsFile() {
 Settings LoadSettings(const std::filesystem::path& file, const std::function<void(const std::string&)>& log) {
   Settings s;
   const std::string listen = Trim(platform::ReadProfileString(file, kSection, "ListenAddress"));
+  // Loopback unless the file names another address: the receiver serves
+  // this PC's own programs.
+  s.limits.listen_address = "127.0.0.1";
   if (!listen.empty() && !IsDottedIpv4(listen))
-    log("ListenAddress=" + listen + " is not an IPv4 address; every address is listened on");
-  else
+    log("ListenAddress=" + listen + " is not an IPv4 address; 127.0.0.1 is listened on");
+  else if (!listen.empty())
     s.limits.listen_address = listen;
   s.limits.max_message = static_cast<std::size_t>(
       Number(file, "MaxMessageBytes", static_cast<long long>(s.limits.max_message), 64, 64ll << 20, log));
   s.limits.max_connections = static_cast<int>(Number(file, "MaxConnections", s.limits.max_connections, 1, 1000, log));
   s.limits.receive_timeout_ms =
       static_cast<int>(Number(file, "ReceiveTimeoutMs", s.limits.receive_timeout_ms, 1, 3600000, log));
+  s.limits.idle_timeout_ms =
+      static_cast<int>(Number(file, "IdleTimeoutMs", s.limits.idle_timeout_ms, 1, 3600000, log));
   s.max_peer_area_bytes = static_cast<std::uint32_t>(
       Number(file, "MaxPeerAreaBytes", s.max_peer_area_bytes, kDeviceAreaDataSize, 256ll << 20, log));
   const std::string peers = platform::ReadProfileString(file, kSection, "ShutdownPeers");

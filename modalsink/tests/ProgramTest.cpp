@@ -195,6 +195,13 @@ TEST_F(Program, ExitCodesOfAFailedStart) {
   }
 }
 
+// --help prints the usage and ends: it never starts serving.
+TEST_F(Program, HelpPrintsTheUsageAndServesNothing) {
+  auto sink = Start({"--help"}, false);
+  EXPECT_EQ(sink->Wait(1000), 0) << Errors();
+  EXPECT_EQ(Errors().rfind("usage: MODALSINK", 0), 0u) << Errors();
+}
+
 TEST_F(Program, ProcessManagerWaitsForTheStart) {
   ChildProcess waiter({KYR_PROCMGR, "wait-ready", "--timeout", "10"}, dir_ / "waiter.out");
   for (int i = 0; i < 200 && kyrtest::ReadText(dir_ / "waiter.out").find("waiting") == std::string::npos; ++i)

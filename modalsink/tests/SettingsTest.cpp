@@ -13,7 +13,8 @@ TEST(Settings, ValuesOfTheFileAndDefaults) {
   std::vector<std::string> log;
   auto keep = [&log](const std::string& line) { log.push_back(line); };
   auto defaults = LoadSettings(dir / "missing.ini", keep);
-  EXPECT_EQ(defaults.limits.listen_address, "");
+  EXPECT_EQ(defaults.limits.listen_address, "127.0.0.1");
+  EXPECT_EQ(defaults.limits.idle_timeout_ms, 10000);
   EXPECT_EQ(defaults.limits.max_message, 1u << 20);
   EXPECT_EQ(defaults.limits.max_connections, 64);
   EXPECT_EQ(defaults.limits.receive_timeout_ms, 5000);
@@ -22,10 +23,11 @@ TEST(Settings, ValuesOfTheFileAndDefaults) {
   EXPECT_TRUE(log.empty());
 
   kyrtest::WriteText(dir / "modalsink.ini",
-                     "[ModalSink]\nListenAddress=127.0.0.1\nMaxMessageBytes=4096\nMaxConnections=8\n"
-                     "ReceiveTimeoutMs=250\nMaxPeerAreaBytes=65536\nShutdownPeers=10.0.0.1, 10.0.0.2,,nc-host,10.0.0.300\n");
+                     "[ModalSink]\nListenAddress=10.1.2.3\nMaxMessageBytes=4096\nMaxConnections=8\n"
+                     "ReceiveTimeoutMs=250\nIdleTimeoutMs=700\nMaxPeerAreaBytes=65536\nShutdownPeers=10.0.0.1, 10.0.0.2,,nc-host,10.0.0.300\n");
   auto s = LoadSettings(dir / "modalsink.ini", keep);
-  EXPECT_EQ(s.limits.listen_address, "127.0.0.1");
+  EXPECT_EQ(s.limits.listen_address, "10.1.2.3");
+  EXPECT_EQ(s.limits.idle_timeout_ms, 700);
   EXPECT_EQ(s.limits.max_message, 4096u);
   EXPECT_EQ(s.limits.max_connections, 8);
   EXPECT_EQ(s.limits.receive_timeout_ms, 250);
@@ -55,7 +57,7 @@ TEST(Settings, ABadValueIsReportedAndTheDefaultKept) {
     EXPECT_NE(log[0].find(c.reported), std::string::npos) << log[0];
     EXPECT_EQ(s.limits.max_connections, 64);
     EXPECT_EQ(s.max_peer_area_bytes, 1u << 20);
-    EXPECT_EQ(s.limits.listen_address, "");
+    EXPECT_EQ(s.limits.listen_address, "127.0.0.1");
   }
 }
 

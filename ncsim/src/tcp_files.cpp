@@ -166,13 +166,20 @@ std::vector<std::uint8_t> TcpFiles::Put(const std::uint8_t* f, std::size_t size,
   }
   std::uint32_t written = 0;
   std::int32_t rc = fs_.Write(*peer.put, f + kPutData, static_cast<std::uint32_t>(count), &written);
+  // The acknowledgement carries the block word it answers, so that the
+  // client can tell it from a stale one.
+  auto ack = [&](std::int32_t status) {
+    Bytes r = ReplyOf(40, kCmdFileTransfer, status);
+    PutU16(r.data() + kPutBlock, GetU16(f + kPutBlock));
+    return r;
+  };
   if (rc != 0 || block < 0) {
     fs_.Close(*peer.put);
     peer.put.reset();
-    return ReplyOf(40, kCmdFileTransfer, rc != 0 ? rc : kTransferDone);
+    return ack(rc != 0 ? rc : kTransferDone);
   }
   ++peer.put_next;
-  return ReplyOf(40, kCmdFileTransfer, kTransferMore);
+  return ack(kTransferMore);
 }
 
 std::vector<std::uint8_t> TcpFiles::Get(const std::uint8_t* f, Peer& peer) {

@@ -198,6 +198,10 @@ void TcpFront::Serve(int fd, bool cyclic) {
       if (command < kTcpControlAddFault) ++counts_[command];
       for (auto it = faults_.begin(); it != faults_.end() && command < kTcpControlAddFault; ++it) {
         if (it->command != 0 && it->command != command) continue;
+        if (it->skip > 0) {
+          --it->skip;
+          break;
+        }
         fault = *it;
         if (it->once) faults_.erase(it);
         break;
@@ -212,6 +216,14 @@ void TcpFront::Serve(int fd, bool cyclic) {
     if (fault->mode == TcpFaultMode::kStatus) {
       PutI32(reply.data() + kStatusOffset, fault->status);
       if (!SendAll(fd, reply.data(), reply.size())) break;
+      continue;
+    }
+    if (fault->mode == TcpFaultMode::kTwice) {
+      // Both copies in one send, so that the second waits on the connection
+      // before the client's next request.
+      Bytes both = reply;
+      both.insert(both.end(), reply.begin(), reply.end());
+      if (!SendAll(fd, both.data(), both.size())) break;
       continue;
     }
     if (fault->mode == TcpFaultMode::kOversize) {
@@ -397,11 +409,12 @@ std::vector<std::uint8_t> TcpFront::Control(const std::uint8_t* f, std::size_t s
   switch (command) {
     case kTcpControlAddFault: {
       const std::int32_t mode = GetI32(f + 36);
-      if (mode < 1 || mode > 5) {
+      const std::int32_t skip = size >= 52 ? GetI32(f + 48) : 0;
+      if (mode < 1 || mode > 6 || skip < 0) {
         status = kDataBadRequest;
         break;
       }
-      AddFault({GetU16(f + 32), static_cast<TcpFaultMode>(mode), GetI32(f + 40), GetI32(f + 44) != 0});
+      AddFault({GetU16(f + 32), static_cast<TcpFaultMode>(mode), GetI32(f + 40), GetI32(f + 44) != 0, skip});
       break;
     }
     case kTcpControlClearFaults: ClearFaults(); break;

@@ -1,6 +1,7 @@
 #include "info.h"
 
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "cli/escape.h"
@@ -32,10 +33,16 @@ int PrintInfo(const cli::CommandLine& line, const InfoReads& reads) {
       return line.Failure(
           platform::FormatC("the NC reports %d axes in system %d; a system has 0 to %d", axes, s, kMaxAxes));
     std::string names;
+    std::set<std::string> seen;
     for (std::int32_t a = 1; a <= axes; ++a) {
       std::string name;
       rc = reads.axis_name(s, a, &name);
       if (reads.failed(rc)) return line.Failure(reads.code_text(rc));
+      // Two axes of one system never share a name: a doubled one is a reply
+      // taken for another's, a fault of the exchange, never a layout.
+      if (!seen.insert(name).second)
+        return line.Failure(platform::FormatC("the NC names axis %s twice in system %d",
+                                              cli::EscapedText(name).c_str(), s));
       names += (a > 1 ? "," : "") + cli::EscapedText(name);
     }
     lines.push_back(platform::FormatC("system %d axes %s\n", s, names.c_str()));

@@ -74,6 +74,7 @@ constexpr CodeRow kXnctcpCodes[] = {
     {0x800304A6, "the copy failed or was aborted"},
     {0x800304A7, "the destination is a folder"},
     {0x800304A8, "the PC drive or destination path is not valid"},
+    {0x800304A9, "the NC acknowledged another block than the one sent"},
     {0x80030691, "the path is missing"},
     {0x8003069B, "the path is not valid or the machine is not served"},
     {0x800306A8, "the free space of the PC drive is not known"},

@@ -101,6 +101,7 @@ void WorkerThread::run() {
       ::close(record.fd);
       record.fd = -1;
     }
+    record.last_message = std::chrono::steady_clock::now();
     record.busy.store(0);
     pool_.Wake();
   }
@@ -147,7 +148,7 @@ bool BOAImpl::Start(const BoaOptions& options, const AdapterLimits& limits, Envi
     env.raise<CORBA::INITIALIZE>(kMinorBind, CORBA::COMPLETED_NO);
     return false;
   }
-  if (::listen(fd, 5) != 0) {
+  if (::listen(fd, SOMAXCONN) != 0) {
     ::close(fd);
     env.raise<CORBA::INITIALIZE>(kMinorListen, CORBA::COMPLETED_NO);
     return false;
@@ -213,13 +214,44 @@ void BOAImpl::CloseRecord(ConnectionRecord& r) {
   r.header_got = r.body_got = r.body_size = 0;
 }
 
+bool BOAImpl::MakeRoom(const char* peer) {
+  const auto limit = static_cast<std::size_t>(limits_.max_connections);
+  std::lock_guard lock(records_lock_);
+  std::size_t all = 0, same = 0;
+  ConnectionRecord* oldest_any = nullptr;
+  ConnectionRecord* oldest_same = nullptr;
+  for (auto& r : records_) {
+    if (r->listener || r->fd < 0) continue;
+    const bool mine = std::strcmp(r->peer, peer) == 0;
+    ++all;
+    if (mine) ++same;
+    // Idle: no worker holds it and no message is under way.
+    if (r->busy.load() || r->receiving()) continue;
+    if (!oldest_any || r->last_message < oldest_any->last_message) oldest_any = r.get();
+    if (mine && (!oldest_same || r->last_message < oldest_same->last_message)) oldest_same = r.get();
+  }
+  if (same >= limit) {
+    if (!oldest_same) return false;
+    CloseRecord(*oldest_same);
+    return true;
+  }
+  if (all >= limit) {
+    if (!oldest_any) return false;
+    CloseRecord(*oldest_any);
+  }
+  return true;
+}
+
 void BOAImpl::Accept(ConnectionRecord& listener) {
   for (;;) {
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
     int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (connection_count() >= static_cast<std::size_t>(limits_.max_connections)) {
+    char address[20] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+    // Idle connections never lock a caller out: the oldest makes room.
+    if (!MakeRoom(address)) {
       ::close(fd);
       continue;
     }
@@ -227,7 +259,8 @@ void BOAImpl::Accept(ConnectionRecord& listener) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto r = std::make_unique<ConnectionRecord>();
     r->fd = fd;
-    ::inet_ntop(AF_INET, &peer.sin_addr, r->peer, sizeof r->peer);
+    std::memcpy(r->peer, address, sizeof r->peer);
+    r->last_message = std::chrono::steady_clock::now();
     std::lock_guard lock(records_lock_);
     records_.push_front(std::move(r));
   }
@@ -320,6 +353,16 @@ void BOAImpl::impl_is_ready(Environment& env) {
           auto deadline = r.started + std::chrono::milliseconds(limits_.receive_timeout_ms);
           if (deadline <= now) {
             // A message begun and not finished in time: the peer is stuck or hostile.
+            CloseRecord(r);
+            it = records_.erase(it);
+            continue;
+          }
+          int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+          if (timeout < 0 || left < timeout) timeout = left;
+        } else if (!r.listener && !r.receiving() && limits_.idle_timeout_ms >= 0) {
+          auto deadline = r.last_message + std::chrono::milliseconds(limits_.idle_timeout_ms);
+          if (deadline <= now) {
+            // No message since the last one for the whole idle time: the slot goes to others.
             CloseRecord(r);
             it = records_.erase(it);
             continue;
@@ -437,13 +480,14 @@ bool BOAImpl::ServeLocate(ConnectionRecord& record, CdrStream& in, Environment& 
     return false;
   }
   std::vector<std::uint8_t> key;
-  if (!in.ReadOctetSeq(key, env)) {
-    SendSystemException(record.fd, id, env);
-    return true;
-  }
+  // A key that cannot be read names no object here: the answer is still a
+  // LocateReply, as the peer's request asks for.
+  const bool key_read = in.ReadOctetSeq(key, env);
+  if (!key_read) env.clear();
   std::array<std::uint8_t, kReplyBuffer> buffer;
   CdrStream out(buffer);
   if (!WriteHeader(out, kLocateReply, env) || !out.WriteULong(id, env)) return true;
+  if (!key_read) key.clear();
   static constexpr std::string_view kNameService = "NameService";
   bool name_service = key.size() == kNameService.size() && std::memcmp(key.data(), kNameService.data(), key.size()) == 0;
   CORBA::Object* root = name_service ? boa_.lookup({0, 0, 0, 0}) : nullptr;
@@ -451,7 +495,7 @@ bool BOAImpl::ServeLocate(ConnectionRecord& record, CdrStream& in, Environment& 
     if (!out.WriteULong(kObjectForward, env) || !WriteReference(out, *root->_reference(), env)) return true;
   } else {
     // A registered key is here: peers such as omniORB ask before their first call.
-    if (!out.WriteULong(boa_.lookup(key) ? kObjectHere : kUnknownObject, env)) return true;
+    if (!out.WriteULong(key_read && boa_.lookup(key) ? kObjectHere : kUnknownObject, env)) return true;
   }
   out.PatchULong(8, static_cast<std::uint32_t>(out.Offset() - kHeaderSize));
   SendAll(record.fd, out.Data(), out.Offset(), kReplySendTimeoutMs);

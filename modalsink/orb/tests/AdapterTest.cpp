@@ -95,6 +95,18 @@ TEST(Adapter, FirstObjectHasKeyOneAndLocateAnswersHere) {
     EXPECT_EQ(U32(m, 12), 42u);
     EXPECT_EQ(U32(m, 16), status);
   }
+  // A key whose length runs past the message is no object here: the peer
+  // gets a LocateReply (unknown object), as for any unknown key.
+  Bytes bad;
+  orbtest::Put32(bad, 43);
+  orbtest::Put32(bad, 1000);
+  bad.insert(bad.end(), {1, 0, 0, 0});
+  ASSERT_TRUE(orbtest::SendBytes(fd, orbtest::Message(modalorb::kLocateRequest, bad)));
+  Bytes m = orbtest::ReadMessage(fd);
+  ASSERT_EQ(m.size(), 20u);
+  EXPECT_EQ(m[7], modalorb::kLocateReply);
+  EXPECT_EQ(U32(m, 12), 43u);
+  EXPECT_EQ(U32(m, 16), 0u);
   ::close(fd);
 }
 
@@ -210,10 +222,36 @@ TEST(Adapter, ServesMoreThanSixtyThreeConnectionsUpToItsLimit) {
   int answered = 0;
   for (int fd : fds) answered += orbtest::ReadMessage(fd).size() >= 24 ? 1 : 0;
   EXPECT_EQ(answered, 80);
+  // At the limit the oldest idle connection makes room for the new one.
   int over = orbtest::Connect(adapter.port());
-  EXPECT_TRUE(orbtest::PeerClosed(over));
+  ASSERT_TRUE(orbtest::SendBytes(over, request));
+  EXPECT_GE(orbtest::ReadMessage(over).size(), 24u);
+  EXPECT_TRUE(orbtest::PeerClosed(fds.front()));
   ::close(over);
   for (int fd : fds) ::close(fd);
+}
+
+// Peers that connect and never send lock nobody out: at the limit the
+// oldest idle one is closed for a newcomer, and each is closed once it has
+// sent nothing for the idle time.
+TEST(Adapter, IdleConnectionsLockNobodyOut) {
+  modalorb::AdapterLimits limits;
+  limits.idle_timeout_ms = 600;
+  orbtest::TestAdapter adapter(limits);
+  ASSERT_TRUE(adapter.ok());
+  std::vector<int> idle;
+  for (int i = 0; i < limits.max_connections; ++i) idle.push_back(orbtest::Connect(adapter.port()));
+  Bytes params = {1, 0, 0, 0, 0, 0, 0, 0, 2, 0};
+  Bytes request = orbtest::Message(modalorb::kRequest, orbtest::RequestBody(4, true, kKey1, "modalGetConfig", params));
+  for (int round = 0; round < 3; ++round) {
+    int caller = orbtest::Connect(adapter.port());
+    ASSERT_TRUE(orbtest::SendBytes(caller, request));
+    EXPECT_GE(orbtest::ReadMessage(caller).size(), 24u) << "round " << round;
+    ::close(caller);
+  }
+  // The idle time passes: every idle peer is closed.
+  for (int fd : idle) EXPECT_TRUE(orbtest::PeerClosed(fd, 3000));
+  for (int fd : idle) ::close(fd);
 }
 
 TEST(Adapter, DeactivateEndsTheLoopWithBusyAndIdleConnections) {

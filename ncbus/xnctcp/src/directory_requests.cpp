@@ -49,11 +49,21 @@ std::mutex g_states_guard;
 std::unique_ptr<Listing> g_pc_listing;
 std::array<std::unique_ptr<Listing>, 256> g_relay_listings;
 
+// Whether a text holds a control character: in a listing line a TAB would
+// start another column and a CR or LF another entry.
+bool HasControl(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
 // A name the NC gives must stay a name: a listing line never carries a
-// path that would lead out of the folder a caller joins it to.
+// path that would lead out of the folder a caller joins it to, nor a
+// character that would change the line's columns or lines.
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string::npos &&
-         name.find("..") == std::string::npos;
+         name.find("..") == std::string::npos && !HasControl(name);
 }
 
 // The listing file anew, for writing.
@@ -86,7 +96,7 @@ std::int32_t LinesOf(const Reply& r, std::int32_t flags, std::string* text) {
       c.assign(p, static_cast<const char*>(nul));
       p = static_cast<const char*>(nul) + 1;
     }
-    if (!IsPlainName(column[0])) continue;
+    if (!IsPlainName(column[0]) || HasControl(column[1]) || HasControl(column[2]) || HasControl(column[3])) continue;
     std::string line = column[0];
     for (int bit = 0; bit < 3; ++bit)
       if (flags & (1 << bit)) line += "\t" + column[bit + 1];
@@ -113,6 +123,8 @@ std::int32_t NcListing(Link& link, Listing& l, const FilePath& path, std::int32_
   Reply r{};
   if (const std::int32_t rc = link.Exchange(36, &r); rc != 0) return rc;
   if (r.status < 0) return r.status;
+  // Only 0 opens a listing: any other status is none the opening defines.
+  if (r.status != 0) return kTransportFailed;
   // The NC's listing lives on the connection that opened it.
   link.HoldConnection();
   l.flags = flags;
@@ -151,6 +163,7 @@ std::int32_t PcListing(Listing& l, const FilePath& path, std::int32_t flags) {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;  // hidden
+    if (HasControl(name)) continue;                // would split its line
     struct stat st{};
     if (stat(it->path().c_str(), &st) != 0) continue;
     const bool folder = S_ISDIR(st.st_mode);

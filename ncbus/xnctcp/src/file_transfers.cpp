@@ -35,6 +35,9 @@ constexpr std::int32_t kReadFailed = Code(0x800304a5u);
 constexpr std::int32_t kCopyFailed = Code(0x800304a6u);
 constexpr std::int32_t kCollectIntoFolder = Code(0x800304a7u);
 constexpr std::int32_t kNoDrive = Code(0x800304a8u);
+// A put's acknowledgement that answers another block than the one sent (a
+// stale reply of an earlier request).
+constexpr std::int32_t kAckMismatch = Code(0x800304a9u);
 
 // Block numbers travel as i16 (put) and u16 (get): a file needing more
 // blocks than they count is refused instead of sent with numbers that wrap.
@@ -116,6 +119,12 @@ std::int32_t OpeningStatus(const Reply& r) {
   return r.status < 0 ? r.status : kCopyFailed;
 }
 
+// Whether a put's reply answers the block whose word is `word` (0 the
+// opening): the NC echoes the word at the block's offset.
+bool AcknowledgesBlock(const Reply& r, std::uint16_t word) {
+  return r.size >= kPutBlock + 2 && GetU16(r.bytes + kPutBlock) == word;
+}
+
 std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination) {
   if (!destination.empty() && destination.back() == '\\') destination += LastComponent(source.text);
   if (destination.size() >= kPathBytes) return kCopyPathInvalid;
@@ -144,6 +153,7 @@ std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination)
   Reply r{};
   if (const std::int32_t rc = link.Exchange(40, &r); rc != 0) return rc;
   if (const std::int32_t rc = OpeningStatus(r); rc != 0) return rc;
+  if (!AcknowledgesBlock(r, 0)) return kAckMismatch;
   link.HoldConnection();
   for (std::int32_t number = 1;; ++number) {
     std::uint8_t data[kBlockBytes];
@@ -164,6 +174,8 @@ std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination)
     std::memcpy(f + kPutData, data, got);
     if (const std::int32_t rc = link.Exchange(40, &r); rc != 0) return rc;
     if (r.status < 0) return r.status;
+    // A "go on" or "finished" counts only for the block just sent.
+    if (!AcknowledgesBlock(r, static_cast<std::uint16_t>(last ? -number : number))) return kAckMismatch;
     if (r.status != kTransferMore && r.status != kTransferDone) return kCopyFailed;
     // Only the last block may be answered "finished": the NC that ends the
     // transfer earlier has not taken every byte.
@@ -380,7 +392,8 @@ std::int32_t RenameCode(std::int32_t rc) {
     case 0x8003049bu: return Code(0x8003039bu);
     case 0x800304a1u: return Code(0x800303a1u);
     case 0x800304a2u: return Code(0x800303a2u);
-    case 0x800304a3u: case 0x800304a4u: case 0x800304a5u: case 0x800304a6u: return Code(0x80030304u);
+    case 0x800304a3u: case 0x800304a4u: case 0x800304a5u: case 0x800304a6u: case 0x800304a9u:
+      return Code(0x80030304u);
     case 0x800304a7u: return Code(0x800303a7u);
     case 0x800304a8u: return Code(0x800303a8u);
     default: return rc;

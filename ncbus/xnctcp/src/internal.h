@@ -13,6 +13,10 @@
 #include "xnctcp/tcp_connection.h"
 #include "xnctcp/xnctcp.h"
 
+namespace platform {
+class NamedMutex;
+}  // namespace platform
+
 namespace xnctcp {
 class CyclicChannel;
 struct Listing;
@@ -74,7 +78,7 @@ class MachineLock {
   bool owned() const { return owned_; }
 
  private:
-  std::uint32_t number_;
+  platform::NamedMutex* mutex_;
   bool owned_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -134,16 +135,25 @@ Table& Loaded() {
   return t;
 }
 
-// Machine mutexes, made on first use; one wait time for all.
+// Machine mutexes, made on first use; one wait time for all. A TCP
+// machine's is named after its endpoint, so that two processes that reach
+// different NCs under the same machine number never wait for each other.
 std::atomic<std::uint32_t> g_mutex_wait_ms{60000};
 std::mutex g_mutexes_guard;
-std::array<std::unique_ptr<platform::NamedMutex>, 256> g_mutexes;
+std::map<std::string, std::unique_ptr<platform::NamedMutex>> g_mutexes;
+
+std::string MutexName(std::uint32_t number) {
+  if (const auto endpoint = TcpEndpointOf(number))
+    return platform::FormatC("MUTEX_%s_%u", endpoint->first.c_str(), static_cast<unsigned>(endpoint->second));
+  return platform::FormatC("MUTEX_%02x", number & 0xff);
+}
 
 platform::NamedMutex* MutexOf(std::uint32_t number) {
+  const std::string name = MutexName(number);
   std::lock_guard lock(g_mutexes_guard);
-  auto& m = g_mutexes[number & 0xff];
+  auto& m = g_mutexes[name];
   if (!m) {
-    auto made = platform::CreateNamedMutex(platform::FormatC("MUTEX_%02x", number & 0xff), false);
+    auto made = platform::CreateNamedMutex(name, false);
     if (!made.ok()) return nullptr;
     m = std::make_unique<platform::NamedMutex>(std::move(made.handle));
   }
@@ -244,15 +254,14 @@ TransferLimits CurrentTransferLimits() {
   return t.limits;
 }
 
-MachineLock::MachineLock(std::uint32_t number) : number_(number) {
-  platform::NamedMutex* m = MutexOf(number);
-  if (!m) return;
-  const std::uint32_t w = m->Wait(g_mutex_wait_ms.load());
+MachineLock::MachineLock(std::uint32_t number) : mutex_(MutexOf(number)) {
+  if (!mutex_) return;
+  const std::uint32_t w = mutex_->Wait(g_mutex_wait_ms.load());
   owned_ = w == platform::ipc::kWaitObject0 || w == platform::ipc::kWaitAbandoned;
 }
 
 MachineLock::~MachineLock() {
-  if (owned_) MutexOf(number_)->Release();
+  if (owned_) mutex_->Release();
 }
 
 }  // namespace xnctcp

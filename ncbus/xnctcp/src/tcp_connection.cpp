@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -176,7 +177,35 @@ std::int32_t TcpConnection::Connect(int wait_limit_ms) {
   }
 }
 
+std::int32_t TcpConnection::DropStale() {
+  std::uint8_t junk[4096];
+  std::size_t dropped = 0;
+  std::int32_t rc = 0;
+  for (;;) {
+    const ssize_t n = recv(fd_, junk, sizeof junk, MSG_DONTWAIT);
+    if (n > 0) {
+      dropped += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // The NC closed or reset the kept connection: reconnect and send, as
+    // when this shows only after the request.
+    rc = (n == 0 && fresh_) ? kErrReceive : (n == 0 || errno == ECONNRESET) ? 2 : kErrReceive;
+    break;
+  }
+  if (dropped > 0) {
+    std::fprintf(stderr, "xnctcp: %zu bytes from %s:%u came before the request and were dropped\n", dropped,
+                 address_.data(), static_cast<unsigned>(port_));
+  }
+  return rc;
+}
+
 std::int32_t TcpConnection::Send() {
+  // Whatever waits on the connection now answers no request of ours (a reply
+  // sent twice, or one that came after its time-out): it must never be read
+  // as the reply to this one.
+  if (const std::int32_t rc = DropStale(); rc != 0) return rc;
   const std::size_t total = static_cast<std::size_t>(GetU16(request_.data())) + 2;
   const std::size_t size = std::min(total, request_.size());
   std::size_t sent = 0;

@@ -197,6 +197,10 @@ TEST_F(XnctcpFiles, ListingRepliesAreBoundedAndTheirNamesStayNames) {
       {entries({"A.PRG", "1", "d", "", "..", "0", "d", "DIR", "x\\y", "1", "d", "", "B/C", "1", "d", "", "B.PRG",
                 "2", "d", ""}),
        -1, 0, {"A.PRG", "B.PRG"}},
+      // A control character would split the line into other columns or lines.
+      {entries({"A\tB.PRG", "1", "d", "", "C\r\nD.PRG", "1", "d", "", "E\x1b.PRG", "1", "d", "", "B.PRG", "2", "d",
+                ""}),
+       -1, 0, {"B.PRG"}},
       {entries({"A.PRG", "1", "d", ""}), 500, kTransportFailed, {}},   // more than arrived
       {entries({"A.PRG", "1", "d", ""}), 9, kTransportFailed, {}},     // an entry cut off
       {entries({"A.PRG", "1", "d", ""}), -2, kTransportFailed, {}},    // negative

@@ -133,9 +133,12 @@ TEST_F(XnctcpHostile, APutSucceedsOnlyWhenEveryBlockWasTaken) {
     std::function<Bytes(std::int16_t block)> answer;  // null: the sound answer
     std::int32_t expected;
     int requests;
+    // The block word the acknowledgement carries (a sound NC echoes the
+    // block's); null: the block's own.
+    std::function<std::int16_t(std::int16_t block)> echo = nullptr;
   };
   const Case cases[] = {
-      {"a sound NC", nullptr, 0, 8},
+      {"a sound NC", nullptr, 0, 8, nullptr},
       {"finished at block 1", [](std::int16_t b) { return Reply(40, b == 1 ? kTransferDone : 0); }, Code(0x800304a6u), 2},
       {"finished at the opening", [](std::int16_t b) { return Reply(40, b == 0 ? kTransferDone : 0); },
        Code(0x800304a6u), 1},
@@ -149,14 +152,21 @@ TEST_F(XnctcpHostile, APutSucceedsOnlyWhenEveryBlockWasTaken) {
          return r;
        },
        kTransportFailed, 2},
+      {"a stale acknowledgement of block 2 for block 3", nullptr, Code(0x800304a9u), 4,
+       [](std::int16_t b) { return static_cast<std::int16_t>(b == 3 ? 2 : b); }},
+      {"the opening's acknowledgement for the last block", nullptr, Code(0x800304a9u), 8,
+       [](std::int16_t b) { return static_cast<std::int16_t>(b < 0 ? 0 : b); }},
+      {"no block word in the acknowledgements", nullptr, Code(0x800304a9u), 2,
+       [](std::int16_t) { return std::int16_t{0}; }},
   };
   for (std::uint32_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     AnsweringPeer peer([&c](const Bytes& request, int) {
       const auto block = static_cast<std::int16_t>(GetU16(request.data() + kPutBlock - 2));
-      if (c.answer) return c.answer(block);
-      return Reply(40, block < 0 ? kTransferDone : kTransferMore);
+      Bytes r = c.answer ? c.answer(block) : Reply(40, block < 0 ? kTransferDone : kTransferMore);
+      if (r.size() >= kPutBlock + 2) PutU16(r.data() + kPutBlock, static_cast<std::uint16_t>(c.echo ? c.echo(block) : block));
+      return r;
     });
     ASSERT_EQ(RegisterTcp(20 + i, peer.port()), 0);
     const std::string nc = platform::FormatC("M%02x:\\PRG\\USER\\UP.BIN", 20 + i);
@@ -173,6 +183,7 @@ TEST_F(XnctcpHostile, AListingTakesOnlyTheStatusesItKnowsAndEnds) {
     const char* what;
     std::function<Bytes(int reads)> answer;  // the answer to read number `reads`, from 1
     std::int32_t expected;
+    std::int32_t opening = 0;  // the status that answers the opening
   };
   const Case cases[] = {
       {"a sound NC", [](int n) { return DirectoryReply(n == 2 ? kDirLast : kDirMore); }, 1},
@@ -184,13 +195,15 @@ TEST_F(XnctcpHostile, AListingTakesOnlyTheStatusesItKnowsAndEnds) {
          return DirectoryReply(kDirMore);
        },
        kOperationDeadline},
+      {"an opening answered with status 5", [](int n) { return DirectoryReply(n == 2 ? kDirLast : kDirMore); },
+       kTransportFailed, 5},
   };
   for (std::uint32_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     std::atomic<int> reads{0};
     AnsweringPeer peer([&](const Bytes& request, int) {
-      if (Command(request) == kCmdOpenDir) return Reply(36, 0);
+      if (Command(request) == kCmdOpenDir) return Reply(36, c.opening);
       return c.answer(++reads);
     });
     ASSERT_EQ(RegisterTcp(1, peer.port()), 0);

@@ -176,4 +176,28 @@ inline Bytes Reply(std::size_t total, std::int32_t status) {
   return r;
 }
 
+// Sends one frame to 127.0.0.1:`port` on a connection of its own and
+// returns the reply frame (empty when none came within 5 s).
+inline Bytes Exchange(std::uint16_t port, const Bytes& frame) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const timeval limit{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sa.sin_port = htons(port);
+  Bytes reply;
+  std::uint8_t head[2];
+  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+      send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()) &&
+      recv(fd, head, 2, MSG_WAITALL) == 2) {
+    reply.assign(head, head + 2);
+    reply.resize(2 + GetU16(head));
+    if (recv(fd, reply.data() + 2, reply.size() - 2, MSG_WAITALL) != static_cast<ssize_t>(reply.size() - 2))
+      reply.clear();
+  }
+  close(fd);
+  return reply;
+}
+
 }  // namespace xnctcptest

@@ -5,7 +5,7 @@
 // next port, answered from the same model as the NCWIRE front, one thread
 // per connection (at most kMaxConnections at once). Faults can be injected per command (silence, a
 // close or a reset in the middle of the reply, an oversize length field, a
-// status of the test's choice) and every command is counted; the same
+// status of the test's choice, a reply sent twice) and every command is counted; the same
 // control reaches a kyr-ncsim process as control commands on the port.
 
 #include <array>
@@ -30,6 +30,7 @@ enum class TcpFaultMode : std::int32_t {
   kResetMidReply = 3,  // send half the reply, then reset the connection
   kOversize = 4,       // announce 40,000 bytes and send them (the reply, then zeros)
   kStatus = 5,         // answer with `status`
+  kTwice = 6,          // send the reply twice (a stale copy waits for the next request)
 };
 
 struct TcpFault {
@@ -37,11 +38,12 @@ struct TcpFault {
   TcpFaultMode mode = TcpFaultMode::kSilence;
   std::int32_t status = 0;
   bool once = true;
+  std::int32_t skip = 0;  // requests of `command` let through before the fault applies
 };
 
 // Control commands of the front (the body from offset 32; the reply's
 // status is the result).
-inline constexpr std::uint16_t kTcpControlAddFault = 0x7F01;     // u16 command, i32 mode at 36, status 40, once 44
+inline constexpr std::uint16_t kTcpControlAddFault = 0x7F01;     // u16 command, i32 mode at 36, status 40, once 44, skip 48
 inline constexpr std::uint16_t kTcpControlClearFaults = 0x7F02;
 inline constexpr std::uint16_t kTcpControlCount = 0x7F03;        // u16 command at 32: status = its count
 inline constexpr std::uint16_t kTcpControlConnections = 0x7F04;  // status = connections accepted

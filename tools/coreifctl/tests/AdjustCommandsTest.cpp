@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +41,8 @@ class AdjustCommands : public testing::Test {
     std::filesystem::create_directories(dir_ / "root" / "KYR2");
     std::filesystem::copy_file(kyrtest::SourceDir() / "resources/machines/demo-ROZ.ini", dir_ / "root" / "KYR2" / "ROZ.ini");
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreifvgn").c_str(), 1);
+    // The journal of a run's parameter changes goes to a state folder of the test.
+    setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     std::vector<std::string> command{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
                                      (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
                                      "--print-endpoints"};
@@ -81,7 +85,18 @@ class AdjustCommands : public testing::Test {
     return "(none)";
   }
 
-  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"};
+  // X's SV parameters by number (item 40, subsection number - 1), as text lines.
+  std::string Params(std::initializer_list<int> numbers) const {
+    std::string values;
+    for (int number : numbers)
+      values += kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", socket_, "read", "40",
+                                     std::to_string(number - 1), "--axes", "1", "--type", "int16"})
+                    .output;
+    return values;
+  }
+
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
+      state_{"XDG_STATE_HOME"};
   kyrtest::TempDir dir_;
   std::string socket_;
   std::unique_ptr<kyrtest::LineProcess> ncsim_;
@@ -155,6 +170,84 @@ TEST_F(AdjustCommands, WrongArgumentsNeedNoNc) {
   EXPECT_EQ(exit, 2);
   Run({"vgn", "--axis", "$1-Q"}, exit);
   EXPECT_EQ(exit, 1);
+}
+
+// A run killed (SIGKILL) while X's position-loop parameters are lowered for
+// the excitation leaves them lowered and its journal behind: the next run
+// puts them back before it reads its own baseline, and ends with X as it was.
+TEST_F(AdjustCommands, TheRunAfterAKilledOnePutsTheParametersBack) {
+  for (const char* command : {"vgn", "frs"}) {
+    SCOPED_TRACE(command);
+    const std::string before = Params({3, 4, 57});
+    std::vector<std::string> args{KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_, command, "--axis", "$1-X"};
+    if (std::string(command) == "vgn") {
+      args.insert(args.end(), {"--uplimit", "500"});
+    } else {
+      args.insert(args.end(), {"--out", (dir_ / "frs.txt").string()});
+    }
+    {
+      kyrtest::LineProcess killed(args);
+      // Nobody gives the cycle start: the run waits with the gains lowered.
+      for (std::string line; (line = killed.Line()) != "percent 20 stage 1" && line != "percent 20 stage 2";)
+        ASSERT_FALSE(line.empty()) << "the run ended before it waited";
+      killed.Signal(SIGKILL);
+      killed.Wait();
+    }
+    ASSERT_NE(Params({3, 4, 57}), before) << "the excitation lowered nothing";
+    int exit = -1;
+    std::vector<std::string> again(args.begin() + 2, args.end());
+    const auto lines = Run(again, exit);
+    std::ostringstream shown;
+    for (const std::string& line : lines) shown << line << "\n";
+    // The frequency response's own result is FrsWritesTheResultText's to check.
+    if (std::string(command) == "vgn") {
+      EXPECT_EQ(exit, 0) << shown.str();
+    }
+    EXPECT_EQ(Params({3, 4, 57}), before) << shown.str();
+    const auto journals = dir_ / "state" / "kyrolith";
+    EXPECT_TRUE(std::filesystem::exists(journals) && std::filesystem::is_empty(journals));
+  }
+}
+
+// A journal the NC's values no longer match is never settled by guessing:
+// the run refuses and changes nothing. A damaged journal is set aside and
+// the run goes on from the NC's values.
+TEST_F(AdjustCommands, AJournalThatCannotBeSettledStopsTheRun) {
+  const std::vector<std::string> args{KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_, "vgn", "--axis", "$1-X",
+                                      "--uplimit", "500"};
+  {
+    kyrtest::LineProcess killed(args);
+    for (std::string line; (line = killed.Line()) != "percent 20 stage 2";)
+      ASSERT_FALSE(line.empty()) << "the run ended before it waited";
+    killed.Signal(SIGKILL);
+    killed.Wait();
+  }
+  const auto journals = dir_ / "state" / "kyrolith";
+  ASSERT_TRUE(std::filesystem::exists(journals));
+  std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(journals), {});
+  ASSERT_EQ(left.size(), 1u);
+  const std::filesystem::path journal = left.front();
+  // Someone set PGN1 (SV003) by hand after the kill.
+  kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", socket_, "write", "40", "2", "--axes", "1", "--type", "int16",
+                       "21"});
+  const std::string set = Params({3, 4, 57});
+  ASSERT_EQ(set, "21\n40\n90\n");
+  int exit = -1;
+  const auto refused = Run({"vgn", "--axis", "$1-X", "--uplimit", "500"}, exit, false);
+  EXPECT_NE(exit, 0);
+  EXPECT_EQ(Params({3, 4, 57}), set);
+  EXPECT_TRUE(std::filesystem::exists(journal));
+
+  kyrtest::WriteText(journal, "kyrolith servo journal 1\nnc garbage\n");
+  Run({"vgn", "--axis", "$1-X", "--uplimit", "500"}, exit);
+  EXPECT_EQ(exit, 0);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  std::size_t aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(journals))
+    aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+  EXPECT_EQ(aside, 1u);
+  // Taken as found: the run's baseline was the NC's values, not the journal's.
+  EXPECT_EQ(Params({3, 4, 57}), set);
 }
 
 // The simulated NC's operator gives the cycle start by itself: the whole

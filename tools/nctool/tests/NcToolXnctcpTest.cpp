@@ -17,6 +17,7 @@
 #include "platform/named_mutex.h"
 #include "testsupport/test_support.h"
 #include "scripted_peer.h"
+#include "xnctcp/file_frames.h"
 #include "xnctcp/frames.h"
 
 namespace {
@@ -93,8 +94,76 @@ TEST(NcToolXnctcp, CopiesFilesToTheYq30DemoMachineAndBack) {
   unsetenv("KYR_KVOCFG");
 }
 
+// The YQ30 demo machine in a kyr-ncsim process, its request port and a way
+// to add faults of its TCP front through the control commands on that port.
+class Yq30Process {
+ public:
+  explicit Yq30Process(const std::filesystem::path& dir)
+      : ncsim_({KYR_NCSIM_PROGRAM, "--discovery-port", "0", "--machine",
+                (kyrtest::SourceDir() / "resources/machines/yq30-demo.ini").string(), "--fs", (dir / "fs").string(),
+                "--xnctcp-port", "0", "--print-endpoints"}) {
+    EXPECT_EQ(ncsim_.Line().rfind("ncwire ", 0), 0u);
+    const std::string line = ncsim_.Line();
+    EXPECT_EQ(line.rfind("xnctcp 127.0.0.1:", 0), 0u) << line;
+    port_ = static_cast<std::uint16_t>(std::stoi(line.substr(17)));
+    kyrtest::WriteText(dir / "kvocfg.ini", "[Machine01]\nModel=YQ30\nDevice=TCP1\n[HOSTS]\nTCP1=127.0.0.1," +
+                                               std::to_string(port_ - 2) + "\n");
+    setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
+  }
+  // One fault of the front: `skip` requests of `command` pass first.
+  void AddFault(std::uint16_t command, ncsim::TcpFaultMode mode, std::int32_t status = 0, std::int32_t skip = 0) {
+    std::uint8_t f[52] = {};
+    xnctcp::BeginFrame(f, sizeof f - 2, ncsim::kTcpControlAddFault);
+    xnctcp::PutU16(f + 32, command);
+    xnctcp::PutI32(f + 36, static_cast<std::int32_t>(mode));
+    xnctcp::PutI32(f + 40, status);
+    xnctcp::PutI32(f + 44, 1);
+    xnctcp::PutI32(f + 48, skip);
+    const xnctcptest::Bytes reply = xnctcptest::Exchange(port_, xnctcptest::Bytes(f, f + sizeof f));
+    ASSERT_GE(reply.size(), xnctcp::kHeaderBytes);
+    ASSERT_EQ(xnctcp::GetI32(reply.data() + xnctcp::kStatusOffset), 0);
+  }
+
+ private:
+  Child ncsim_;
+  std::uint16_t port_ = 0;
+};
+
+// An NC that answers one request twice leaves a stale reply waiting on the
+// kept connection: it is never taken for the answer of the next request.
+TEST(NcToolXnctcp, AReplySentTwiceIsNeverTakenForTheNextOne) {
+  const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
+  kyrtest::TempDir dir;
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-twice").c_str(), 1);
+  Yq30Process nc(dir.path());
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), KYR_NCTOOL_PROGRAM);
+    return kyrtest::RunProcess(args);
+  };
+  // The first axis name answered twice (after the two identity texts and
+  // the two counts): the stale copy is dropped before the next read.
+  nc.AddFault(xnctcp::kCmdReadData, ncsim::TcpFaultMode::kTwice, 0, 4);
+  const auto info = run({"info"});
+  EXPECT_EQ(info.exit_code, 0) << info.output;
+  EXPECT_NE(info.output.find("system 1 axes X,Y,Z\n"), std::string::npos) << info.output;
+
+  // A put whose opening is answered twice and whose only block the NC
+  // refuses: the stale "go on" is never the block's acknowledgement.
+  kyrtest::WriteText(dir / "small.prg", "%\nO4001\nM30\n%\n");
+  nc.AddFault(xnctcp::kCmdFileTransfer, ncsim::TcpFaultMode::kTwice);
+  nc.AddFault(xnctcp::kCmdFileTransfer, ncsim::TcpFaultMode::kStatus, static_cast<std::int32_t>(0x80030555u));
+  const auto put = run({"put", (dir / "small.prg").string(), "M01:\\PRG\\USER\\O4001.PRG"});
+  EXPECT_NE(put.exit_code, 0) << put.output;
+  // The NC answers soundly again: the next put succeeds.
+  const auto again = run({"put", (dir / "small.prg").string(), "M01:\\PRG\\USER\\O4002.PRG"});
+  EXPECT_EQ(again.exit_code, 0) << again.output;
+  unsetenv("KYR_KVOCFG");
+}
+
 // A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine
 // mutex held by this process keeps its request back until it is released.
+// The mutex is the NC endpoint's: one held for another NC under the same
+// machine number holds nothing back.
 TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
   const kyrtest::ScopedEnv config("KYR_KVOCFG"), space("KYR_IPC_NAMESPACE");
   kyrtest::TempDir dir;
@@ -109,17 +178,25 @@ TEST(NcToolXnctcp, TheMachineMutexSerialisesTwoProcesses) {
                                              std::to_string(front.port() - 2) + "\n");
   setenv("KYR_KVOCFG", (dir / "kvocfg.ini").c_str(), 1);
 
-  auto mutex = platform::CreateNamedMutex("MUTEX_01", false);
+  auto other = platform::CreateNamedMutex("MUTEX_01", false);
+  ASSERT_TRUE(other.ok());
+  ASSERT_EQ(other.handle.Wait(0), platform::ipc::kWaitObject0);
+  const auto free = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "read", "1", "2", "--system=1"});
+  EXPECT_EQ(free.exit_code, 0) << free.output;
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
+  ASSERT_TRUE(other.handle.Release());
+
+  auto mutex = platform::CreateNamedMutex("MUTEX_127.0.0.1_" + std::to_string(front.port()), false);
   ASSERT_TRUE(mutex.ok());
   ASSERT_EQ(mutex.handle.Wait(0), platform::ipc::kWaitObject0);
   Child tool({KYR_NCTOOL_PROGRAM, "read", "1", "2", "--system=1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(tool.Running());
-  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 0u);
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
   ASSERT_TRUE(mutex.handle.Release());
   EXPECT_EQ(tool.Line(), "3");
   EXPECT_EQ(tool.Wait(), 0);
-  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 1u);
+  EXPECT_EQ(front.Count(xnctcp::kCmdReadData), 2u);
 }
 
 // An NC that reports the layout and texts the case gives: nctool info
@@ -134,7 +211,8 @@ TEST(NcToolXnctcp, InfoRefusesAnImpossibleLayoutAndEscapesTheNcsTexts) {
     std::string shown;  // in the output (exit 0) or the reason (exit 1)
   };
   const Case cases[] = {
-      {1, 2, "C1-TEST", "X", 0, "family YQ30\nsoftware version C1-TEST\nsystem 1 axes X,X\n"},
+      {1, 1, "C1-TEST", "X", 0, "family YQ30\nsoftware version C1-TEST\nsystem 1 axes X\n"},
+      {1, 2, "C1-TEST", "X", 1, "names axis X twice in system 1"},
       {1, 1, "C1\x1b]0;owned\x07", "X\x1b[2J", 0, "software version C1\\x1B]0;owned\\x07\nsystem 1 axes X\\x1B[2J\n"},
       {2147483647, 1, "C1", "X", 1, "2147483647 systems"},
       {-5, 1, "C1", "X", 1, "-5 systems"},

@@ -4,9 +4,12 @@
 //
 // The loop reads every connection without blocking and hands only whole
 // messages to the workers, so a silent or slow peer holds no worker; a
-// message still unfinished after the receive time-out closes its connection
-// (an idle connection stays open), and a message above the size limit is
-// answered with MessageError and a close before anything is allocated.
+// message still unfinished after the receive time-out closes its connection,
+// so does a connection that completes no message within the idle time-out,
+// and a message above the size limit is answered with MessageError and a
+// close before anything is allocated. At the connection limit (counted per
+// peer address, and in all) the oldest idle connection makes room for the
+// new one; only when none is idle is the new one refused.
 #pragma once
 
 #include <atomic>
@@ -32,6 +35,7 @@ struct AdapterLimits {
   std::size_t max_message = kDefaultMaxMessage;
   int max_connections = 64;
   int receive_timeout_ms = 5000;
+  int idle_timeout_ms = 10000;  // without a complete message since the last one (or the accept)
 };
 
 struct BoaOptions {
@@ -61,6 +65,7 @@ struct ConnectionRecord {
   std::size_t body_got = 0;
   std::size_t body_size = 0;
   std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::time_point last_message;  // accepted, or the last message served
   bool receiving() const { return header_got > 0; }
 };
 
@@ -109,6 +114,9 @@ class BOAImpl : public PosixThreadPool {
   friend class WorkerThread;
   void Wake();
   void Accept(ConnectionRecord& listener);
+  // Whether a new connection from `peer` may be kept, closing the oldest
+  // idle one (of that peer at its limit, else of any at the total limit).
+  bool MakeRoom(const char* peer);
   void ReadAvailable(ConnectionRecord& record);
   void CloseRecord(ConnectionRecord& record);
   bool ServeRequest(ConnectionRecord& record, CdrStream& message, Environment& env);

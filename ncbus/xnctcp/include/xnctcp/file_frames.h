@@ -34,7 +34,8 @@ inline constexpr std::size_t kTransferKind = 32;
 inline constexpr std::size_t kBlockBytes = 750, kRelayBinaryBlockBytes = 369;
 // Put: opening (length 296) with the NC path at 40; data blocks (length 42 +
 // bytes) with the i16 block number at 34 (negated for the last), the u16
-// byte count at 36 and the bytes at 40. Reply status: 0 go on, 1 finished.
+// byte count at 36 and the bytes at 40. Reply status: 0 go on, 1 finished;
+// the reply carries the block word it answers at 34 (0 for the opening).
 inline constexpr std::uint16_t kLenPutOpen = 296;
 inline constexpr std::size_t kPutPath = 40, kPutBlock = 34, kPutCount = 36, kPutData = 40;
 inline constexpr std::uint16_t PutBlockLength(std::size_t bytes) { return static_cast<std::uint16_t>(42 + bytes); }

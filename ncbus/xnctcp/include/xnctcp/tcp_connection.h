@@ -4,7 +4,8 @@
 // received). Transact sends the request frame in the request buffer and
 // collects the reply into the reply buffer; the connection stays open
 // between requests and is rebuilt after 15 s without use, after an error or
-// after a reset (which sends the request again). Waits use poll(), bounded
+// after a reset (which sends the request again). Bytes waiting before a
+// request are dropped, never read as its reply. Waits use poll(), bounded
 // by what is left of the time-out. Times come from platform::CurrentClock().
 //
 // Used by one thread at a time; no lock of its own.
@@ -77,6 +78,9 @@ class TcpConnection {
   std::int32_t CreateSocket();
   std::int32_t Connect(int wait_limit_ms);
   std::int32_t Refused();
+  // Reads and drops the bytes that wait before a request (logged on
+  // stderr); 2 when the peer closed or reset the kept connection.
+  std::int32_t DropStale();
   std::int32_t Send();
   std::int32_t Receive(int wait_limit_ms);
   // Waits for `events` up to what is left of the time-out since wait_start_;

@@ -17,8 +17,10 @@
 //   MaxBytes=134217728   a copy from the NC or a listing writes (never more
 //                        than half the free space of the volume it goes to)
 //
-// Requests to one machine are serialised across threads and processes by
-// the named mutex "MUTEX_%02x" of its number. Results: 0 or positive for
+// Requests to one machine are serialised across threads and processes by a
+// named mutex: "MUTEX_ADDRESS_PORT" of a TCP machine's endpoint (request
+// port), so that one slow NC holds back no other, else "MUTEX_%02x" of its
+// number. Results: 0 or positive for
 // success, a negative code otherwise (the NC's own negative statuses are
 // passed on unchanged). Every request export takes an optional relay object
 // first; with null the request goes over TCP.
