@@ -222,11 +222,19 @@ TEST(Adapter, ServesMoreThanSixtyThreeConnectionsUpToItsLimit) {
   int answered = 0;
   for (int fd : fds) answered += orbtest::ReadMessage(fd).size() >= 24 ? 1 : 0;
   EXPECT_EQ(answered, 80);
-  // At the limit the oldest idle connection makes room for the new one.
+  // At the limit the connection idle the longest makes room for the new one:
+  // which of the 80 that is depends on the order their answers went out.
   int over = orbtest::Connect(adapter.port());
   ASSERT_TRUE(orbtest::SendBytes(over, request));
   EXPECT_GE(orbtest::ReadMessage(over).size(), 24u);
-  EXPECT_TRUE(orbtest::PeerClosed(fds.front()));
+  std::vector<bool> closed(fds.size(), false);
+  int closedCount = 0;
+  for (int round = 0; round < 25 && closedCount == 0; ++round) {
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (!closed[i] && orbtest::PeerClosed(fds[i], round == 0 ? 0 : 10)) closed[i] = true, ++closedCount;
+    }
+  }
+  EXPECT_EQ(closedCount, 1);
   ::close(over);
   for (int fd : fds) ::close(fd);
 }
