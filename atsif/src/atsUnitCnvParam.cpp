@@ -21,8 +21,10 @@ namespace atsif {
 
 // One axis's entry: doubles for kinds 0-3 (the unit factor of kind 3
 // reaches 2e12, beyond 32 bits), 32-bit values for kinds 4-14 and 17,
-// 16-bit for 15 and 16, and a state byte per kind.
-struct ConvEntry {
+// 16-bit for 15 and 16, and a state byte per kind. The entries lie in the
+// engine state block at offsets its layout fixes, not aligned for doubles:
+// packed, so every access is one the compiler makes safe at any address.
+struct __attribute__((packed)) ConvEntry {
   double adValue[4];
   std::int32_t anValue[11];  // kinds 4-14
   std::int32_t nMtyp;        // kind 17
@@ -34,8 +36,8 @@ static_assert(sizeof(ConvEntry) == 112);
 
 // One spindle's entry: the unit letter factors of items 55 and 96 and the
 // unit factor (kinds 1-3 at their index), the drive's conversion number
-// (kind 4), a state byte per kind.
-struct SpindleConvEntry {
+// (kind 4), a state byte per kind; packed as the axes' entries are.
+struct __attribute__((packed)) SpindleConvEntry {
   double adValue[4];
   std::int32_t nConvFactor;
   std::uint8_t abState[18];
