@@ -14,6 +14,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -41,16 +42,26 @@ TEST_F(DataImportFrame, FileMenuImportAddsANodeToTheProject) {
   ASSERT_EQ(frame_->Protocol().Call(WM_SELECT_NODE, reinterpret_cast<std::uintptr_t>(&node)), 1);
 
   // The user's part: the file dialog, then the wizard.
+  // The file dialog loads its folder in the background and may take the
+  // chosen name back while it does: the name is chosen again until the
+  // dialog has it and closes; a second dialog is cancelled.
   int fileDialogs = 0;
   bool wizardShown = false;
+  QPointer<QFileDialog> firstFiles;
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      if (fileDialogs++ == 0) {
-        files->selectFile(QString::fromStdString(csv.string()));
-        QMetaObject::invokeMethod(files, "accept");
+      if (fileDialogs == 0) {
+        firstFiles = files;
+        ++fileDialogs;
+      }
+      if (files == firstFiles) {
+        const QString path = QString::fromStdString(csv.string());
+        files->selectFile(path);
+        if (files->selectedFiles().value(0) == path) QMetaObject::invokeMethod(files, "accept");
       } else {
+        ++fileDialogs;
         files->reject();
       }
     } else if (auto* wizard = dynamic_cast<CKYR2ViewLogicDataImportWizardDlg*>(modal); wizard && !wizardShown) {
