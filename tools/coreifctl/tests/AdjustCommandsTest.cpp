@@ -40,7 +40,8 @@ class AdjustCommands : public testing::Test {
     // The engine's settings of the demo machines, as make run gives them.
     std::filesystem::create_directories(dir_ / "root" / "KYR2");
     std::filesystem::copy_file(kyrtest::SourceDir() / "resources/machines/demo-ROZ.ini", dir_ / "root" / "KYR2" / "ROZ.ini");
-    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreifvgn").c_str(), 1);
+    ipcNamespace_ = kyrtest::UniqueName("coreifvgn");
+    setenv("KYR_IPC_NAMESPACE", ipcNamespace_.c_str(), 1);
     // The journal of a run's parameter changes goes to a state folder of the test.
     setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     std::vector<std::string> command{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
@@ -99,6 +100,7 @@ class AdjustCommands : public testing::Test {
       state_{"XDG_STATE_HOME"};
   kyrtest::TempDir dir_;
   std::string socket_;
+  std::string ipcNamespace_;
   std::unique_ptr<kyrtest::LineProcess> ncsim_;
 };
 
@@ -207,6 +209,10 @@ TEST_F(AdjustCommands, TheRunAfterAKilledOnePutsTheParametersBack) {
     const auto journals = dir_ / "state" / "kyrolith";
     EXPECT_TRUE(std::filesystem::exists(journals) && std::filesystem::is_empty(journals));
   }
+  // The killed runs could not remove their shared memory: once every process
+  // of the namespace has ended, the test does.
+  ncsim_.reset();
+  kyrtest::RemoveSharedMemoryOf(ipcNamespace_);
 }
 
 // A journal the NC's values no longer match is never settled by guessing:
