@@ -96,6 +96,13 @@ class AdjustCommands : public testing::Test {
     return values;
   }
 
+  // A killed run cannot remove its shared memory: the test does, once every
+  // process of its namespace (the simulated NC too) has ended.
+  void RemoveWhatKilledRunsLeft() {
+    ncsim_.reset();
+    kyrtest::RemoveSharedMemoryOf(ipcNamespace_);
+  }
+
   kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
       state_{"XDG_STATE_HOME"};
   kyrtest::TempDir dir_;
@@ -209,10 +216,7 @@ TEST_F(AdjustCommands, TheRunAfterAKilledOnePutsTheParametersBack) {
     const auto journals = dir_ / "state" / "kyrolith";
     EXPECT_TRUE(std::filesystem::exists(journals) && std::filesystem::is_empty(journals));
   }
-  // The killed runs could not remove their shared memory: once every process
-  // of the namespace has ended, the test does.
-  ncsim_.reset();
-  kyrtest::RemoveSharedMemoryOf(ipcNamespace_);
+  RemoveWhatKilledRunsLeft();
 }
 
 // A journal the NC's values no longer match is never settled by guessing:
@@ -254,6 +258,7 @@ TEST_F(AdjustCommands, AJournalThatCannotBeSettledStopsTheRun) {
   EXPECT_EQ(aside, 1u);
   // Taken as found: the run's baseline was the NC's values, not the journal's.
   EXPECT_EQ(Params({3, 4, 57}), set);
+  RemoveWhatKilledRunsLeft();
 }
 
 // The simulated NC's operator gives the cycle start by itself: the whole
