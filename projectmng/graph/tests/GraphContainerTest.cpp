@@ -572,7 +572,7 @@ TEST(GraphWindow, RightClickAsksTheParentForItsMenuAndLeftClickFocusesIt) {
 
 }  // namespace
 
-// Part 14.108: the prompt on focus changes, each change in the node, the
+// The comment edit: the prompt on focus changes, each change in the node, the
 // comment saved to the project file when the edit loses the focus.
 TEST_F(GraphContainer, TheCommentIsSavedToTheProjectWhenTheEditLosesTheFocus) {
   CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(30));

@@ -1,4 +1,4 @@
-// The comment edit 17063 (Part 14.108): the grey prompt on focus changes,
+// The comment edit 17063: the grey prompt on focus changes,
 // each change written to the node, the comment saved to the project file
 // when the edit loses the focus.
 
