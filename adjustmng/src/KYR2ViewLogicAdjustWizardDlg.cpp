@@ -25,18 +25,6 @@ constexpr QRect kButtonSlot(575, 420, 75, 26);
 const char* const kKindTexts[kKindCount] = {"Speed loop", "Cutting (G01)", "Cutting 1", "Cutting 2",
                                             "All travel",       "Torque check",  "Lost motion"};
 
-int PageSlot(WizardPage page) {
-  switch (page) {
-    case WizardPage::VgnSelect: return 0;
-    case WizardPage::TravelSelect: return 1;
-    case WizardPage::TorqueSelect: return 2;
-    case WizardPage::G01Select: return 3;
-    case WizardPage::Cut1Select: return 4;
-    case WizardPage::Cut2Select: return 5;
-    default: return -1;
-  }
-}
-
 }  // namespace
 
 CKYR2ViewLogicAdjustWizardDlg::CKYR2ViewLogicAdjustWizardDlg(QWidget* parent) : CBaseDialog(16460, parent) {
@@ -161,13 +149,13 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
 
 CKYR2ViewLogicNCAxisSelectDlg* CKYR2ViewLogicAdjustWizardDlg::CurrentAxisPage() const {
   if (!m_model) return nullptr;
-  const int slot = PageSlot(m_model->Frame().page);
+  const int slot = AxisPageSlot(m_model->Frame().page);
   return slot < 0 ? nullptr : m_axisPages[slot];
 }
 
 QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
   if (page == WizardPage::None) return nullptr;
-  const int slot = PageSlot(page);
+  const int slot = AxisPageSlot(page);
   if (slot >= 0) {
     if (!m_axisPages[slot]) {
       m_axisPages[slot] = new CKYR2ViewLogicNCAxisSelectDlg(m_pageFrame);

@@ -90,6 +90,9 @@ WizardPage PageOfStep(int step);
 // The page's dialog template.
 int PageTemplate(WizardPage page);
 bool IsAxisSelectPage(WizardPage page);
+// The slot of a selection step's axis page (0-5: VGN, travel, torque,
+// G01, cutting 1, cutting 2), -1 for any other page.
+int AxisPageSlot(WizardPage page);
 
 // One button of a step's row, with the text the row puts on it (0: keep).
 struct RowButton {

@@ -19,19 +19,6 @@ int ButtonSlot(WizardButton button) {
   return 0;
 }
 
-// The axis page of each selection step.
-int AxisPageSlot(WizardPage page) {
-  switch (page) {
-    case WizardPage::VgnSelect: return 0;
-    case WizardPage::TravelSelect: return 1;
-    case WizardPage::TorqueSelect: return 2;
-    case WizardPage::G01Select: return 3;
-    case WizardPage::Cut1Select: return 4;
-    case WizardPage::Cut2Select: return 5;
-    default: return -1;
-  }
-}
-
 }  // namespace
 
 const ButtonState& WizardFrame::Button(WizardButton button) const { return buttons[ButtonSlot(button)]; }

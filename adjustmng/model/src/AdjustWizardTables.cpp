@@ -178,4 +178,16 @@ int HintOfStep(int step, int item) {
   return 0;
 }
 
+int AxisPageSlot(WizardPage page) {
+  switch (page) {
+    case WizardPage::VgnSelect: return 0;
+    case WizardPage::TravelSelect: return 1;
+    case WizardPage::TorqueSelect: return 2;
+    case WizardPage::G01Select: return 3;
+    case WizardPage::Cut1Select: return 4;
+    case WizardPage::Cut2Select: return 5;
+    default: return -1;
+  }
+}
+
 }  // namespace adjustmng
