@@ -93,9 +93,11 @@ TEST_F(ProgramMakerEngine, TheCircleProgramRunsToItsEnd) {
   data.TestProgramData = program;
   data.AxisSystemNo = 1;
   ASSERT_EQ(core_.WriteProgram(&data), 0u);
-  const auto run = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "run", "KYROLITH"});
+  // The NC holds the program under its name without "O", as every test
+  // program is written.
+  const auto run = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "run", "KYRLITH"});
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(run.output, "KYROLITH finished\n");
+  EXPECT_EQ(run.output, "KYRLITH finished\n");
 }
 
 TEST_F(ProgramMakerEngine, TheLostMotionSetOfTheDemo) {
