@@ -94,7 +94,6 @@ class ProgramMaker : public testing::Test {
   kyrtest::TempDir dir_;
   CKYR2IniDataFile ini_;
   CKYR2ViewProjectData project_;
-  CKYR2ViewDataMng* dataMng_ = nullptr;
   RecordingCore core_;
   AdjustProgramMaker maker_;
   std::unique_ptr<CKYR2ViewOneTimeAdjustData> node_;
@@ -340,16 +339,12 @@ TEST_F(ProgramMaker, TheProgramFileAndItsReadBack) {
 
   // A file over the limit reads as nothing; one at the limit reads whole.
   const std::filesystem::path big = dir_ / "big.PRG";
-  {
-    kyrtest::WriteText(big, "");
-    std::filesystem::resize_file(big, AdjustProgramMaker::kMaxProgramFileBytes + 1);
-  }
+  kyrtest::WriteText(big, "");
+  std::filesystem::resize_file(big, AdjustProgramMaker::kMaxProgramFileBytes + 1);
   EXPECT_EQ(AdjustProgramMaker::ReadProgramFile(QString::fromStdString(big.string())), "");
   std::filesystem::resize_file(big, AdjustProgramMaker::kMaxProgramFileBytes);
   EXPECT_EQ(AdjustProgramMaker::ReadProgramFile(QString::fromStdString(big.string())).size(),
             AdjustProgramMaker::kMaxProgramFileBytes);
-  std::filesystem::resize_file(big, 21 * 1024 * 1024);
-  core_.program.clear();
   EXPECT_EQ(AdjustProgramMaker::ReadProgramFile(""), "");
   EXPECT_EQ(AdjustProgramMaker::ReadProgramFile(QString::fromStdString((dir_ / "none").string())), "");
 }
