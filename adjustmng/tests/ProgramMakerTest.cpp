@@ -350,13 +350,14 @@ TEST_F(ProgramMaker, TheProgramFileAndItsReadBack) {
 }
 
 // A 21 MiB program made by the engine gives no text and leaves the output
-// at the creation's result; an old file that cannot go makes nothing.
+// as it was; an old file that cannot go makes nothing.
 TEST_F(ProgramMaker, ABigOrStuckProgramFile) {
   Node(101, kCircle);
   core_.program = std::string(21 * 1024 * 1024, 'G');
   int error = 77;
   EXPECT_EQ(maker_.MakeNodeProgram(error, -1, 0), "");
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(error, 77);
+  EXPECT_EQ(core_.queries.size(), 1);
   const std::filesystem::path folder = dir_ / "data" / "kyrolith" / "VESTRAMO" / "KYR2";
   std::filesystem::remove(folder / "PrgDataFile.PRG");
   std::filesystem::create_directories(folder / "PrgDataFile.PRG" / "inside");

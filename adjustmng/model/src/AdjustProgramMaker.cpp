@@ -193,7 +193,14 @@ AdjustProgramMaker::Created AdjustProgramMaker::Create(int subKind, int nodeType
   }
   Created created;
   created.code = m_pCoreIF->CreatNCProgram(path, query);
-  if (*created.code == 0) created.text = ReadProgramFile(path);
+  if (*created.code != 0) return created;
+  created.text = ReadProgramFile(path);
+  // A program that cannot be read back is no result: the caller's output
+  // keeps what it held, never a success without a program.
+  if (created.text.isEmpty()) {
+    Log()->Write("AdjustProgramMaker: the program file %s gave no program", file.c_str());
+    created.code.reset();
+  }
   return created;
 }
 
