@@ -70,6 +70,7 @@ class ProgramMaker : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);  // the data manager's own files
     setenv("KYR_PROGRAM_DIR", kyrtest::ProgramDir().c_str(), 1);
     ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
     project_.SetIniFleDataFile(&ini_);  // the version block reads it
@@ -90,7 +91,7 @@ class ProgramMaker : public testing::Test {
   QString Query(int subKind, int mode) { return maker_.BuildProgramQuery(subKind, node_->GetNodeType(), mode); }
   static QString Templates() { return QString::fromStdString(kyrtest::ProgramDir().string()) + "/PrgTemp/"; }
 
-  kyrtest::ScopedEnv data_{"XDG_DATA_HOME"}, programs_{"KYR_PROGRAM_DIR"};
+  kyrtest::ScopedEnv data_{"XDG_DATA_HOME"}, config_{"XDG_CONFIG_HOME"}, programs_{"KYR_PROGRAM_DIR"};
   kyrtest::TempDir dir_;
   CKYR2IniDataFile ini_;
   CKYR2ViewProjectData project_;
