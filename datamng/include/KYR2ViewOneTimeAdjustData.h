@@ -200,6 +200,9 @@ class CKYR2ViewOneTimeAdjustData {
   // Adjustment object.
   int CreateAdjustDataObject(int nodeType);
   void* GetAdjustDataObject() const;
+  // Sets a text or integer field of the adjustment object by its stored key
+  // ("ArcRadius", "SystemNo1"); 0 for a key of another kind or none.
+  int SetAdjustObjectValue(const QString& key, const QString& text);
   void ReleaseAdjustDataObject();
   void SetAdjustCommonDefaultSettings(int systemNo, const QString& axisName);
   _stMeasurementCommonData* GetAdjMeasureCommonInfoPtr() const { return m_pMeasureCommonData.get(); }

@@ -12,6 +12,7 @@
 #include "shell_adjust.h"
 #include "shell_measure.h"
 #include "shell_params.h"
+#include "shell_makeprg.h"
 
 #include "MeasureCommands.h"
 #include "shell_import.h"
@@ -61,7 +62,8 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -108,7 +110,11 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "makeprg makes a node of TYPE (101, 102, 106, 108-110, 117, 118) on the selected project with the axes of\n"
+       "--axes ($1-X,$1-Y; a spindle by its name) and the stored keys of --set, makes its NC test program from its\n"
+       "template on the project's NC and prints it as \"line TEXT\" lines, for 102 the lost-motion set as \"text N\n"
+       "TEXT\" of its nine texts, with --query only \"query TEXT\", the engine's parameter string; then \"code N\".",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -145,9 +151,13 @@ cli::CommandLine& Line() {
        {"top", "LINE", "import: the first preview line (default 1)"},
        {"check", "", "ncsamp: check the header only"},
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
-       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
+       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
-       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable)"},
+       {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
+       {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
+       {"subkind", "N", "makeprg: the template's sub-kind (default -1)"}});
   return line;
 }
 
@@ -168,7 +178,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
-        word == "key") {
+        word == "key" || word == "makeprg") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -360,6 +370,16 @@ class Shell {
     } else if (c == "ncsamp") {
       if (line.Has("check")) return kyrshell::ShellImport::CheckNcSamp(Absolute(step.argument));
       result = m_import.NcSamp(Absolute(step.argument));
+    } else if (c == "makeprg") {
+      kyrshell::MakePrgOptions options;
+      if (const auto error = kyrshell::ParseMakePrgOptions(step.argument, line.Value("axes"), line.Values("set"),
+                                                           line.Has("query"), line.Value("mode"), line.Value("subkind"),
+                                                           options)) {
+        return line.UsageError(*error), 2;
+      }
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      if (!project) return line.Failure("makeprg needs an open project"), 0;
+      return kyrshell::MakeProgram(m_controller, m_frame.Measure(), *project, options);
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;

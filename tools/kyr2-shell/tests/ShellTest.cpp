@@ -329,3 +329,51 @@ TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
 }
 
 }  // namespace
+
+namespace {
+
+// makeprg on the demo NC: the engine's parameter string, the circle
+// program made from its template, the lost-motion set, and a value that
+// would add a key of its own making nothing.
+TEST_F(Kyr2ShellOnNcsim, MakeprgQueryProgramAndLostMotionSet) {
+  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", File("demo.kyr")}).exit_code, 0);
+  const std::vector<std::string> circle = {"open", File("demo.kyr"), "makeprg", "101", "--axes", "$1-X,$1-Y",
+                                           "--set", "CutType=1", "--set", "Speed=2000", "--set", "ArcRadius=10",
+                                           "--set", "RepeateTime=2", "--set", "WhirlDirection=0", "--set",
+                                           "ProgramEnd=30"};
+  auto args = circle;
+  args.push_back("--query");
+  const auto query = Shell(args);
+  ASSERT_EQ(query.exit_code, 0) << query.output;
+  EXPECT_NE(query.output.find("query PI1=\"" + (dir_ / "bin").string() + "/PrgTemp/CircleError"), std::string::npos)
+      << query.output;
+  EXPECT_NE(query.output.find("\"&PI5=\"$1-X\"&PI6=\"$1-Y\"&PI8=1&PI12=2000&PI13=10&PI14=2&PI21=0&PI103=30&PI104=21\n"
+                              "code 0\n"),
+            std::string::npos)
+      << query.output;
+  const auto program = Shell(circle);
+  ASSERT_EQ(program.exit_code, 0) << program.output;
+  EXPECT_NE(program.output.find("line N1G02X0Y0I10.F2000.\nline N2G02X0Y0I10.F2000.\nline M30\ncode 0\n"),
+            std::string::npos)
+      << program.output;
+
+  const auto set = Shell({"open", File("demo.kyr"), "makeprg", "102", "--axes", "$1-X,$1-Y", "--set",
+                          "LowerSpeed=1500", "--set", "UpperSpeed=3000", "--set", "ArcRadius=10", "--set",
+                          "ProgramEnd=30"});
+  ASSERT_EQ(set.exit_code, 0) << set.output;
+  for (const char* text : {"text 1 KYROLITHL1\n", "text 3 KYROLITHL2\n", "text 5 KYROLITHH1\n", "text 7 KYROLITHH2\n",
+                           "text 9 (PROGRAM END)\\x0D\\x0AM30\\x0D\\x0A\ncode 0\n"})
+    EXPECT_NE(set.output.find(text), std::string::npos) << text << set.output;
+  EXPECT_NE(set.output.find("F1500."), std::string::npos) << set.output;
+
+  args = circle;
+  args[9] = "Speed=5&PI1=\"/etc/passwd\"";
+  const auto refused = Shell(args);
+  EXPECT_EQ(refused.exit_code, 1) << refused.output;
+  EXPECT_NE(refused.output.find("code 0\n"), std::string::npos) << refused.output;
+  EXPECT_EQ(refused.output.find("line "), std::string::npos) << refused.output;
+  EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "105"}).exit_code, 2);
+  EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "101", "--set", "Bogus=1"}).exit_code, 1);
+}
+
+}  // namespace
