@@ -25,45 +25,13 @@
 #include "langtest/GuiTestApp.h"
 #include "platform/folders.h"
 #include "simulated_disk.h"
+#include "testsupport/roz_files.h"
 
 LANGTEST_QT_APPLICATION();
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// A time-data file of version 101 with two channels; `convert` is the ROZ
-// conversion code of every curve block (64: the tapping error).
-std::string TimeRozFile(int convert = 16) {
-  std::vector<std::string> l = {"[ATSFileTimeVersion],101", "Kind,0", "0,(Detail)", "Time data,(Title)",
-                                "[PlotStart]", "0.000,5,1.5,6,2.5", "0.001,7,3.5,8,4.5", "[PlotEnd]", "x,32"};
-  for (int i = 0; i < 32 * 4; ++i) l.push_back("1,(Plot)");
-  l.insert(l.end(), {"[AxisInfo]", "Time,(LabelName)", "[AxisInfo]", "Value,(LabelName)", "<AxisXSetInfo>",
-                     "[sec],(HLabel)", "<OrgWaveInfo>,2", "x,16,x,x,3,x,X1,0", "x,33,x,x,5,x,Y1,0", "<DrawSetting>",
-                     "Speeds,(Title)"});
-  for (int k = 0; k < 32; ++k)
-    l.insert(l.end(), {"<AxisXSetInfo>", "V" + std::to_string(k + 1), "x,1," + std::to_string(convert) + ",0,1"});
-  l.insert(l.end(), {"<GraphSetting>", "7,(Grid)"});
-  for (int k = 0; k < 32; ++k) l.push_back("3,4,5");
-  l.insert(l.end(), {"<TimeData>", "x,15,3", "[MemoInfo],0", "[Polarity],1,-1", "[GearValue],1/1,2/1"});
-  return Lines(l);
-}
-
-// A lost-motion curve: detail 0 the low speed, 1 the high speed.
-std::string LostMotionRozFile(int detail) {
-  std::vector<std::string> l = {"Kind,2", std::to_string(detail) + ",(Detail)", "Lost motion,(Title)",
-                                "0.01,(m_dRefRadius)", "1000,(m_dFeed)", "[PlotStart]", "0,0.001", "1,0.002",
-                                "2,0.0015", "[PlotEnd]", "x,1,(PlotNum)", "1,(c)", "1,(d)", "1,(t)", "1,(p)",
-                                "[AxisInfo]", "Position,(LabelName)", "[AxisInfo]", "[mm],(LabelName)",
-                                "[GraphInfo],90,m_dCirAngle", "[MemoInfo],0"};
-  return Lines(l);
-}
 
 class Projects : public IProjectPaneProjects {
  public:
@@ -182,7 +150,7 @@ class AtsImportCommands : public testing::Test {
 };
 
 TEST_F(AtsImportCommands, ATimeFileAsksItsCurveTypeAndCancelEndsWithoutAMessage) {
-  dialogs_.files = {Roz("time.ats", TimeRozFile())};
+  dialogs_.files = {Roz("time.ats", kyrtest::TimeRozFile())};
   EXPECT_EQ(commands_->OnAtsImport(), 1);
   EXPECT_EQ(dialogs_.offered, std::vector<int>{0});
   EXPECT_EQ(dialogs_.fileDialogs, 2) << "the file dialog opens again after the cancelled choice";
@@ -193,7 +161,7 @@ TEST_F(AtsImportCommands, ATimeFileAsksItsCurveTypeAndCancelEndsWithoutAMessage)
 }
 
 TEST_F(AtsImportCommands, OkWithTheOfferedTypeImportsATimeNodeBesideTheFile) {
-  dialogs_.files = {Roz("time.ats", TimeRozFile())};
+  dialogs_.files = {Roz("time.ats", kyrtest::TimeRozFile())};
   dialogs_.curveType = 0;
   ASSERT_EQ(commands_->OnAtsImport(), 1) << Texts().join(u'\n').toStdString();
   EXPECT_TRUE(prompts_.shown.empty()) << Texts().join(u'\n').toStdString();
@@ -221,7 +189,7 @@ TEST_F(AtsImportCommands, OkWithTheOfferedTypeImportsATimeNodeBesideTheFile) {
 }
 
 TEST_F(AtsImportCommands, ATimeFileOfTappingErrorCurvesBecomesATapNode) {
-  dialogs_.files = {Roz("tap.ats", TimeRozFile(64))};
+  dialogs_.files = {Roz("tap.ats", kyrtest::TimeRozFile(64))};
   dialogs_.curveType = 0;
   ASSERT_EQ(commands_->OnAtsImport(), 1) << Texts().join(u'\n').toStdString();
   ASSERT_EQ(projects_.added.size(), 1u);
@@ -232,7 +200,7 @@ TEST_F(AtsImportCommands, ATimeFileOfTappingErrorCurvesBecomesATapNode) {
 }
 
 TEST_F(AtsImportCommands, TheProjectNameAvoidsFilesAndShownProjects) {
-  const QString roz = Roz("time.ats", TimeRozFile());
+  const QString roz = Roz("time.ats", kyrtest::TimeRozFile());
   const QString base = QString::fromStdString(dir_.string());
   QString path;
   ASSERT_EQ(commands_->MakeUniqueFilePath(roz, QStringLiteral(".kyr"), 3, path), 1);
@@ -266,7 +234,7 @@ TEST_F(AtsImportCommands, TenOpenProjectsRefuseTheImportNineAcceptIt) {
                                std::move(nc)),
               0);
   }
-  dialogs_.files = {Roz("time.ats", TimeRozFile())};
+  dialogs_.files = {Roz("time.ats", kyrtest::TimeRozFile())};
   dialogs_.curveType = 0;
   ASSERT_EQ(commands_->OnAtsImport(), 1) << Texts().join(u'\n').toStdString();
   EXPECT_EQ(mng_->GetProjectNumber(), 10);
@@ -294,7 +262,7 @@ TEST_F(AtsImportCommands, FailuresLeaveNoProjectNoFileAndNoTemporaryIni) {
   // A node whose results cannot be read takes its project and file with it.
   prompts_.shown.clear();
   engine_->failResults = true;
-  dialogs_.files = {Roz("time.ats", TimeRozFile())};
+  dialogs_.files = {Roz("time.ats", kyrtest::TimeRozFile())};
   dialogs_.fileDialogs = 0;
   dialogs_.curveType = 0;
   EXPECT_EQ(commands_->OnAtsImport(), 0);
@@ -330,7 +298,7 @@ class GraphAnnex : public AtsImportCommands {
 };
 
 TEST_F(GraphAnnex, LowAndHighSpeedResultsBecomeOneLostMotionNode) {
-  const int id = ProjectWith(Roz("low.ats", LostMotionRozFile(0)), Roz("high.ats", LostMotionRozFile(1)));
+  const int id = ProjectWith(Roz("low.ats", kyrtest::LostMotionRozFile(0)), Roz("high.ats", kyrtest::LostMotionRozFile(1)));
   ASSERT_GT(id, 0) << Texts().join(u'\n').toStdString();
   pane_.added.clear();
   pane_.nextDataId = 9;
@@ -347,7 +315,7 @@ TEST_F(GraphAnnex, LowAndHighSpeedResultsBecomeOneLostMotionNode) {
 TEST_F(GraphAnnex, AFailedSaveLeavesNeitherPaneNorProjectWithTheAnnex) {
   storagetest::SimulatedDisk disk(dir_);
   storagetest::UseFileSystem use(disk);
-  const int id = ProjectWith(Roz("low.ats", LostMotionRozFile(0)), Roz("high.ats", LostMotionRozFile(1)));
+  const int id = ProjectWith(Roz("low.ats", kyrtest::LostMotionRozFile(0)), Roz("high.ats", kyrtest::LostMotionRozFile(1)));
   ASSERT_GT(id, 0) << Texts().join(u'\n').toStdString();
   prompts_.shown.clear();
   pane_.added.clear();
@@ -362,7 +330,7 @@ TEST_F(GraphAnnex, AFailedSaveLeavesNeitherPaneNorProjectWithTheAnnex) {
 }
 
 TEST_F(GraphAnnex, TimeNodesAndNodesWithoutRozFileAreRefusedWithTheirText) {
-  const int id = ProjectWith(Roz("a.ats", TimeRozFile()), Roz("b.ats", TimeRozFile()));
+  const int id = ProjectWith(Roz("a.ats", kyrtest::TimeRozFile()), Roz("b.ats", kyrtest::TimeRozFile()));
   ASSERT_GT(id, 0) << Texts().join(u'\n').toStdString();
   prompts_.shown.clear();
   pane_.added.clear();

@@ -14,6 +14,7 @@
 #include "shell_params.h"
 
 #include "MeasureCommands.h"
+#include "shell_ats.h"
 #include "shell_import.h"
 #include "shell_scales.h"
 
@@ -61,7 +62,8 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -108,7 +110,11 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. ats imports a ROZ result file as a new project beside it on the engine's virtual NC (--kind\n"
+       "answers the curve type question of a time file, default cancel; the question is printed as\n"
+       "\"curvetype T\", the project as \"project FILE\"); annex joins the graphs of two nodes of the\n"
+       "selected ROZ-import project into a new node. A file dialog opened again gets Cancel. The options\n"
+       "hold for every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -147,7 +153,8 @@ cli::CommandLine& Line() {
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
-       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"}});
   return line;
 }
 
@@ -168,7 +175,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
-        word == "key") {
+        word == "key" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -200,6 +207,7 @@ class Shell {
         m_frame(controller),
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
         m_import(m_frame, controller),
+        m_ats(m_frame, controller),
         m_adjust(controller) {}
 
   bool Start() { return m_frame.Start(); }
@@ -360,6 +368,14 @@ class Shell {
     } else if (c == "ncsamp") {
       if (line.Has("check")) return kyrshell::ShellImport::CheckNcSamp(Absolute(step.argument));
       result = m_import.NcSamp(Absolute(step.argument));
+    } else if (c == "ats") {
+      const int done = Ats(step);
+      if (done == 2) return 2;
+      result = done;
+    } else if (c == "annex") {
+      const std::optional<QList<int>> ids = NodeIds(step.argument);
+      if (!ids || ids->size() != 2) return line.UsageError("annex needs two data IDs, as 3,4, not '" + step.argument + "'"), 2;
+      result = m_ats.Annex(ids->at(0), ids->at(1));
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -487,6 +503,19 @@ class Shell {
     return 1;
   }
 
+  // ats FILE with the answer to the curve type question.
+  int Ats(const Step& step) {
+    cli::CommandLine& line = Line();
+    std::optional<int> kind;
+    if (const auto value = line.Value("kind"); value && *value != "cancel") {
+      if (*value != "0" && *value != "5" && *value != "6")
+        return line.UsageError("option '--kind' needs 0, 5, 6 or cancel, not '" + *value + "'"), 2;
+      kind = std::stoi(*value);
+    }
+    m_ats.SetKindAnswer(kind);
+    return m_ats.Import(Absolute(step.argument));
+  }
+
   // import FILE --node ID with the wizard's answers.
   int Import(const Step& step) {
     cli::CommandLine& line = Line();
@@ -548,6 +577,7 @@ class Shell {
   kyrshell::ShellComm m_comm;
   kyrshell::ShellContainer m_graph;
   kyrshell::ShellImport m_import;
+  kyrshell::ShellAts m_ats;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
 };
