@@ -394,6 +394,9 @@ class CKYR2ViewOneTimeAdjustData {
   void GetUnitSettingInfo(_stUnitInfo& units, const _stNodeMsg* node) const;
   void GetUnitSettingInfo(_stUnitInfo& units, int index) const;
   void InitNodeUnitInfo();
+  // The sampling cycle and interval of the sampled data's header line (an
+  // imported engine result takes them from its data).
+  void SetMCPPeriod();
   QString GetUnitLineData() const;
   QString GetUnitLineFromImport(int importKey) const;
   QString GetChannelUnit(int channel) const;
@@ -728,7 +731,6 @@ class CKYR2ViewOneTimeAdjustData {
   void SetCommonFormData(void* record, const QString& text);
   void SetTorqueSettingData(void* settings, const QString& text);
   int GetImportSrcData(_Node* stream, _stCompareNodeData& record);
-  void SetMCPPeriod();
   int SaveExternalNodeDataToDisk(_Node* nodeStorage);
   int SaveNCSAMPFileSrcData(_Node* nodeStorage);
   // The engine chunks as "AtsDataList%d" and "UserSelectCurveType" (engine-data projects).

@@ -15,6 +15,7 @@
 #include "shell_makeprg.h"
 
 #include "MeasureCommands.h"
+#include "shell_ats.h"
 #include "shell_import.h"
 #include "shell_scales.h"
 
@@ -63,7 +64,8 @@ cli::CommandLine& Line() {
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
-       "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]",
+       "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
+       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -110,7 +112,11 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "only. ats imports a ROZ result file as a new project beside it on the engine's virtual NC (--kind\n"
+       "answers the curve type question of a time file, default cancel; the question is printed as\n"
+       "\"curvetype T\", the project as \"project FILE\"); annex joins the graphs of two nodes of the\n"
+       "selected ROZ-import project into a new node. A file dialog opened again gets Cancel. The options\n"
+       "hold for every command that takes them.\n"
        "makeprg makes a node of TYPE (101, 102, 106, 108-110, 117, 118) on the selected project with the axes of\n"
        "--axes ($1-X,$1-Y; a spindle by its name) and the stored keys of --set, makes its NC test program from its\n"
        "template on the project's NC and prints it as \"line TEXT\" lines, for 102 the lost-motion set as \"text N\n"
@@ -157,7 +163,8 @@ cli::CommandLine& Line() {
        {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable)"},
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
-       {"subkind", "N", "makeprg: the template's sub-kind (default -1)"}});
+       {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"}});
   return line;
 }
 
@@ -178,7 +185,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
-        word == "key" || word == "makeprg") {
+        word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -210,6 +217,7 @@ class Shell {
         m_frame(controller),
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
         m_import(m_frame, controller),
+        m_ats(m_frame, controller),
         m_adjust(controller) {}
 
   bool Start() { return m_frame.Start(); }
@@ -380,6 +388,14 @@ class Shell {
       CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
       if (!project) return line.Failure("makeprg needs an open project"), 0;
       return kyrshell::MakeProgram(m_controller, m_frame.Measure(), *project, options);
+    } else if (c == "ats") {
+      const int done = Ats(step);
+      if (done == 2) return 2;
+      result = done;
+    } else if (c == "annex") {
+      const std::optional<QList<int>> ids = NodeIds(step.argument);
+      if (!ids || ids->size() != 2) return line.UsageError("annex needs two data IDs, as 3,4, not '" + step.argument + "'"), 2;
+      result = m_ats.Annex(ids->at(0), ids->at(1));
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -507,6 +523,19 @@ class Shell {
     return 1;
   }
 
+  // ats FILE with the answer to the curve type question.
+  int Ats(const Step& step) {
+    cli::CommandLine& line = Line();
+    std::optional<int> kind;
+    if (const auto value = line.Value("kind"); value && *value != "cancel") {
+      if (*value != "0" && *value != "5" && *value != "6")
+        return line.UsageError("option '--kind' needs 0, 5, 6 or cancel, not '" + *value + "'"), 2;
+      kind = std::stoi(*value);
+    }
+    m_ats.SetKindAnswer(kind);
+    return m_ats.Import(Absolute(step.argument));
+  }
+
   // import FILE --node ID with the wizard's answers.
   int Import(const Step& step) {
     cli::CommandLine& line = Line();
@@ -568,6 +597,7 @@ class Shell {
   kyrshell::ShellComm m_comm;
   kyrshell::ShellContainer m_graph;
   kyrshell::ShellImport m_import;
+  kyrshell::ShellAts m_ats;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 
+#include "testsupport/roz_files.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -163,6 +164,26 @@ TEST_F(Kyr2Shell, SaveAsRefusalsCarryTheirStringNumbers) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "other/b.kyr"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "a:b.kyr"));
+}
+
+TEST_F(Kyr2Shell, AtsImportsARozFileAsAProjectBesideIt) {
+  kyrtest::WriteText(dir_ / "time.ats", kyrtest::TimeRozFile());
+  const auto cancelled = Shell({"ats", File("time.ats")});
+  EXPECT_EQ(cancelled.exit_code, 1) << cancelled.output;
+  EXPECT_NE(cancelled.output.find("curvetype 0"), std::string::npos) << cancelled.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "time.kyr"));
+
+  const auto run = Shell({"ats", File("time.ats"), "--kind", "0"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("project " + File("time.kyr")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("      TIME_ATS_001 ("), std::string::npos) << run.output;
+  // The imported node opens as curves.
+  const auto graph = Shell({"open", File("time.kyr"), "graph", "1"});
+  ASSERT_EQ(graph.exit_code, 0) << graph.output;
+  EXPECT_NE(graph.output.find("curve 0 2 "), std::string::npos) << graph.output;
+
+  EXPECT_EQ(Shell({"ats", File("time.ats"), "--kind", "3"}).exit_code, 2);
+  EXPECT_EQ(Shell({"annex", "1"}).exit_code, 2);
 }
 
 class Kyr2ShellOnNcsim : public Kyr2Shell {
