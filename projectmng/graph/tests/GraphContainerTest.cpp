@@ -1026,6 +1026,7 @@ TEST_F(GraphContainer, TheCurveControlsAskTheContainerAboutErrorCurves) {
   EXPECT_EQ(c.GetCurveDlg(0), c.GraphDlgs()[0]);
   EXPECT_EQ(c.GetCurveDlg(1), nullptr);
   EXPECT_EQ(c.GetArbitraryPrgCurveNo(4), QStringLiteral("No.5"));
+  EXPECT_EQ(platform::Send(c.GetWindowId(), 0x50F), 0) << "no curve names to renew on a path graph";
 
   CKYR2ViewLogicGraphContainerDlg& t = Open(106, TimeText(20));
   EXPECT_EQ(t.IsTimeCurveNode(), 1);
@@ -1035,4 +1036,5 @@ TEST_F(GraphContainer, TheCurveControlsAskTheContainerAboutErrorCurves) {
   EXPECT_EQ(t.GetCurveInfo(0, nullptr), 0);
   EXPECT_EQ(t.IsOnAddingAuxiliaryLine(), 0);
   EXPECT_EQ(t.RemoveCurAuxiliaryLine(), 0);
+  EXPECT_EQ(platform::Send(t.GetWindowId(), 0x50F), 1) << "the time curves renamed";
 }

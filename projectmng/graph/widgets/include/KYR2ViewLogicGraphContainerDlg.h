@@ -293,6 +293,9 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // the curve cannot be chosen).
   void ShowVertUnit();
   void OnCbnSelchangeVertUnit();
+  // 0x50F: the curve names of the time, frequency-response and FFT graphs
+  // renewed (1), other graphs 0.
+  int OnUpdateCurveName();
   // Timer 2 ends at its first tick.
   void OnTimer(int id) override;
   // Channel getters of the curve-information table (in the logic), the

@@ -143,3 +143,12 @@ CKYR2ViewLogicGraphDlg* CKYR2ViewLogicGraphContainerDlg::GetCurveDlg(int n) cons
   CKYR2ViewLogicGraphDlg* dialog = m_arrGraphDlg[static_cast<std::size_t>(n)];
   return dialog && dialog->GetCurveCtrl() ? dialog : nullptr;
 }
+
+int CKYR2ViewLogicGraphContainerDlg::OnUpdateCurveName() {
+  switch (m_nGraphType) {
+    case kGraphTypeTime: SetTimeCurveName(); return 1;
+    case kGraphTypeFrequency: SetFrequencyCurveName(); return 1;
+    case kGraphTypeFFT: SetFFTCurveName(); return 1;
+    default: return 0;
+  }
+}

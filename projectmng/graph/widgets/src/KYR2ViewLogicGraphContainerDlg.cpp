@@ -105,6 +105,7 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x515: return OnUpdateColorAndStyle();
       case 0x510: return OnGraphRefresh(static_cast<int>(m.wParam));
       case 0x512: return OnCurveChangeDropDown();
+      case 0x50F: return OnUpdateCurveName();
       case 0x51E: return OnIsAllCurveHide();
       case 0x521: return OnQuitAreaSelect();
       // Sent only: both pointers belong to the waiting sender.
