@@ -127,7 +127,7 @@ class GraphContainer : public testing::Test {
   // A node of `nodeType` with the text, and its container in a host of w x h,
   // made as the main frame makes it; waits for the end of its parse.
   CKYR2ViewLogicGraphContainerDlg& Open(int nodeType, const std::string& text, int width = 1000, int height = 640,
-                                        int dravik = 0) {
+                                        int dravik = 0, int createFlag = 1) {
     node_ = comparetest::MakeTimeNode(&nc_, 1, nodeType == 103 ? 3 : 2, 10, nodeType);
     for (int i = 0; i < node_->Common().ChannelSettings.size(); ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
     node_->SetSampledData(text.data(), static_cast<int>(text.size()));
@@ -136,7 +136,7 @@ class GraphContainer : public testing::Test {
     host_->resize(width, height);
     container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
     container_->SetDataMng(&mng_);
-    container_->SetCreateFlag(1);
+    container_->SetCreateFlag(createFlag);
     container_->SetOneTimeAdjustData(_stNodeMsg{1, nodeType == 103 ? 3 : 4, projectId_}, node_.get(), dravik);
     EXPECT_TRUE(container_->Create());
     host_->show();
@@ -903,19 +903,7 @@ TEST_F(GraphContainer, KeysGoToTheActiveContainerFirst) {
   EXPECT_NE(move(), moved) << "off the edit the graph moves up";
 
   // An embedded container (create flag 0) handles its keys itself.
-  container_.reset();
-  node_ = comparetest::MakeTimeNode(&nc_, 1, 2, 10, 106);
-  for (int i = 0; i < 2; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
-  const std::string text = TimeText(20);
-  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
-  host_ = std::make_unique<QWidget>();
-  host_->resize(1000, 640);
-  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
-  container_->SetDataMng(&mng_);
-  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
-  ASSERT_TRUE(container_->Create());
-  host_->show();
-  WaitForParse();
+  Open(106, TimeText(20), 1000, 640, 0, 0);
   frame.answer = 1;
   frame.forwarded.clear();
   const int embedded = main_.copies;
