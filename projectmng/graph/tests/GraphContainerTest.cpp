@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QMenu>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <any>
 #include <cmath>
@@ -1025,4 +1027,26 @@ TEST_F(GraphContainer, TheCurveControlsAskTheContainerAboutErrorCurves) {
   EXPECT_EQ(t.IsOnAddingAuxiliaryLine(), 0);
   EXPECT_EQ(t.RemoveCurAuxiliaryLine(), 0);
   EXPECT_EQ(platform::Send(t.GetWindowId(), 0x50F), 1) << "the time curves renamed";
+}
+
+TEST_F(GraphContainer, ALeftPressActivatesTheChildFrameHoldingTheContainer) {
+  Open(106, TimeText(20));
+  auto* area = new QMdiArea;
+  area->resize(1200, 800);
+  QMdiSubWindow* other = area->addSubWindow(new QWidget);
+  auto* page = new QWidget;
+  QMdiSubWindow* holder = area->addSubWindow(page);
+  container_->setParent(page);
+  host_.reset(area);  // the old host no longer holds the container
+  area->show();
+  holder->resize(1000, 660);
+  container_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+  area->setActiveSubWindow(other);
+  ASSERT_EQ(area->activeSubWindow(), other);
+  QTest::mouseClick(container_.get(), Qt::LeftButton, {}, QPoint(995, 5));
+  EXPECT_EQ(area->activeSubWindow(), holder);
+  area->setActiveSubWindow(other);
+  QTest::mouseClick(container_->GraphDlgs()[0], Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_EQ(area->activeSubWindow(), holder) << "also from a graph window";
 }
