@@ -939,6 +939,8 @@ TEST_F(GraphContainer, ThePathGraphsMenuFollowsDeveloperMode) {
   EXPECT_EQ(menu->actions()[0]->text(), QString::fromStdString(lang::LoadString(62821)));
   EXPECT_EQ(menu->actions()[4]->isEnabled(), c.IsRandomCoordinateSettingBtnEnable() == 1);
   EXPECT_TRUE(c.ContextMenuItems().isEmpty()) << "not the table menu";
+  menu->adjustSize();
+  Save(*menu, "graph_container_path_menu.png");
   c.OnClickCurveChangeMenu(17122);
   EXPECT_TRUE(c.PathMenuItems().isEmpty()) << "the time graph has the table menu";
 }
@@ -1049,4 +1051,30 @@ TEST_F(GraphContainer, ALeftPressActivatesTheChildFrameHoldingTheContainer) {
   area->setActiveSubWindow(other);
   QTest::mouseClick(container_->GraphDlgs()[0], Qt::LeftButton, {}, QPoint(300, 300));
   EXPECT_EQ(area->activeSubWindow(), holder) << "also from a graph window";
+}
+
+TEST_F(GraphContainer, APathGraphKeepsItsAreaAcrossPaints) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, TimeText(40));
+  _stSingleCurveSetting path;
+  path.DealType = 18996;
+  path.ChannelNo1 = 0;
+  path.ChannelNo2 = 1;
+  node_->DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+  node_->AddCurveSetting(path, CURVE_RANDOM_TRACK);
+  c.OnUpdateGraphData(0);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 1);
+  // Each paint stores the area shown; painting again does not move it.
+  const auto paint = [&] {
+    c.GraphDlgs()[0]->repaint();
+    QTest::qWait(0);  // the drawn notice is posted
+  };
+  paint();
+  paint();
+  const _stCurveRandomCoorSetting area = node_->GetCurveRandomCoordinateSetting(CURVE_RANDOM_TRACK);
+  EXPECT_LT(area.Values[0], area.Values[2]);
+  EXPECT_LT(area.Values[1], area.Values[3]) << "lower below upper";
+  for (int i = 0; i < 3; ++i) paint();
+  const _stCurveRandomCoorSetting again = node_->GetCurveRandomCoordinateSetting(CURVE_RANDOM_TRACK);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(again.Values[i], area.Values[i]) << i;
+  Save(*host_, "graph_container_path.png");
 }
