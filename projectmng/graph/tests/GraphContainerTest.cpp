@@ -1055,12 +1055,7 @@ TEST_F(GraphContainer, ALeftPressActivatesTheChildFrameHoldingTheContainer) {
 
 TEST_F(GraphContainer, APathGraphKeepsItsAreaAcrossPaints) {
   CKYR2ViewLogicGraphContainerDlg& c = Open(118, TimeText(40));
-  _stSingleCurveSetting path;
-  path.DealType = 18996;
-  path.ChannelNo1 = 0;
-  path.ChannelNo2 = 1;
-  node_->DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
-  node_->AddCurveSetting(path, CURVE_RANDOM_TRACK);
+  graphtest::SetOnePath(*node_, 0, 1);
   c.OnUpdateGraphData(0);
   ASSERT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 1);
   // Each paint stores the area shown; painting again does not move it.
