@@ -309,29 +309,6 @@ TEST_F(Kyr2ShellOnNcsim, AdjustOpensTheWizardTicksAndPresses) {
 
 namespace {
 
-TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
-  const std::string file = File("g.kyr");
-  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
-  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "X", "--points", "64"}).exit_code, 0);
-  const auto fft = Shell({"open", file, "graph", "1", "press", "17069", "press", "17483"});
-  ASSERT_EQ(fft.exit_code, 0) << fft.output;
-  EXPECT_NE(fft.output.find("button 17069 shown enabled checked\n"), std::string::npos) << fft.output;
-  EXPECT_NE(fft.output.find("view 0\naxis 0\n"), std::string::npos) << fft.output;
-  const auto hidden = Shell({"open", file, "graph", "1", "press", "17062"});
-  EXPECT_NE(hidden.exit_code, 0) << "a hidden button is refused";
-  const auto menu = Shell({"open", file, "graph", "1", "menu", "tips"});
-  ASSERT_EQ(menu.exit_code, 0) << menu.output;
-  EXPECT_NE(menu.output.find("item 17119 Curve setting...\n"), std::string::npos) << menu.output;
-  EXPECT_EQ(Count(menu.output, "\ntip "), 31u) << menu.output;
-  const auto key = Shell({"open", file, "graph", "1", "key", "Ctrl+W", "command", "17874"});
-  EXPECT_NE(key.output.find("17877"), std::string::npos) << "no drive/motor rows: " << key.output;
-  EXPECT_NE(key.output.find("view 0\n"), std::string::npos) << key.output;
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(Kyr2Shell, PathGraphMenuAndContainerInformation) {
   const std::string file = File("p.kyr");
   ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
@@ -351,6 +328,25 @@ TEST_F(Kyr2Shell, PathGraphMenuAndContainerInformation) {
   ASSERT_EQ(time.exit_code, 0) << time.output;
   EXPECT_NE(time.output.find("time-curve-node 1\n"), std::string::npos) << time.output;
   EXPECT_NE(time.output.find("info 0 name $1-Y"), std::string::npos) << time.output;
+}
+
+TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
+  const std::string file = File("g.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "X", "--points", "64"}).exit_code, 0);
+  const auto fft = Shell({"open", file, "graph", "1", "press", "17069", "press", "17483"});
+  ASSERT_EQ(fft.exit_code, 0) << fft.output;
+  EXPECT_NE(fft.output.find("button 17069 shown enabled checked\n"), std::string::npos) << fft.output;
+  EXPECT_NE(fft.output.find("view 0\naxis 0\n"), std::string::npos) << fft.output;
+  const auto hidden = Shell({"open", file, "graph", "1", "press", "17062"});
+  EXPECT_NE(hidden.exit_code, 0) << "a hidden button is refused";
+  const auto menu = Shell({"open", file, "graph", "1", "menu", "tips"});
+  ASSERT_EQ(menu.exit_code, 0) << menu.output;
+  EXPECT_NE(menu.output.find("item 17119 Curve setting...\n"), std::string::npos) << menu.output;
+  EXPECT_EQ(Count(menu.output, "\ntip "), 31u) << menu.output;
+  const auto key = Shell({"open", file, "graph", "1", "key", "Ctrl+W", "command", "17874"});
+  EXPECT_NE(key.output.find("17877"), std::string::npos) << "no drive/motor rows: " << key.output;
+  EXPECT_NE(key.output.find("view 0\n"), std::string::npos) << key.output;
 }
 
 }  // namespace
