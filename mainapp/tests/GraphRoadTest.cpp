@@ -180,5 +180,23 @@ TEST_F(GraphRoad, SaveAsPictureWritesThePngTheDialogNamed) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(GraphRoad, AKeyAtAnInactiveContainerGoesToTheActiveOne) {
+  CKYR2ViewLogicGraphContainerDlg* frequency = Click(NODEKIND_FREQUENCY_RESPONSE, 2);
+  CKYR2ViewLogicGraphContainerDlg* time = Click(NODEKIND_TIME, 1);
+  ASSERT_TRUE(time && frequency);
+  const std::optional<GraphWindowRecord> active = frame_->ActiveRecord();
+  ASSERT_TRUE(active);
+  ASSERT_EQ(active->GraphContainer, time->GetWindowId()) << "the last opened is active";
+  const auto moved = [&] { return time->GraphDlgs()[0]->GetCurve(0)->m_dYMove; };
+  const double before = moved();
+  QTest::keyClick(frequency->FocusButton(0), Qt::Key_Up);
+  EXPECT_EQ(moved(), before) << "posted, not yet there";
+  QTest::qWait(0);
+  const double once = moved();
+  EXPECT_NE(once, before) << "the active graph moved";
+  QTest::keyClick(time->FocusButton(0), Qt::Key_Up);
+  EXPECT_NE(moved(), once) << "the active container takes its own key at once";
+}
+
 }  // namespace
 }  // namespace mainapptest

@@ -60,7 +60,7 @@ cli::CommandLine& Line() {
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  adjust KIND [--axes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
-       "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
+       "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips | info\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
@@ -84,7 +84,9 @@ cli::CommandLine& Line() {
        "button; after it press ID clicks function button ID (a hidden or disabled one is refused), command\n"
        "ID runs a menu command, key NAME sends a key (Ctrl+W, Tab, Shift+Left), each then printing the\n"
        "state with \"view V\", \"axis A\" and \"button ID shown|hidden enabled|disabled checked|-\"; menu\n"
-       "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button;\n"
+       "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button,\n"
+       "info what the curve-information table asks (per curve, per checked channel, the droop channels and the\n"
+       "path graph's stored area); a setting dialog a step opens prints \"dialog KIND TEMPLATE\" and is cancelled;\n"
        "capture saves that container's picture as the save-as-picture command does, the dialog\n"
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
@@ -190,7 +192,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture" || word == "menu" || word == "tips") {
+               word == "capture" || word == "menu" || word == "tips" || word == "info") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -354,7 +356,9 @@ class Shell {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError("graph needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
       const int selected = m_frame.GetSelProjectID();
+      m_frame.SetActiveGraph(std::nullopt);
       if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
+      m_frame.SetActiveGraph(GraphWindowRecord{static_cast<int>(*id), -1, selected, 1, 0, 0, m_graph.WindowId()});
       m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
       return 1;
     } else if (c == "press" || c == "command") {
@@ -367,6 +371,8 @@ class Shell {
       return m_graph.Menu();
     } else if (c == "tips") {
       return m_graph.Tips();
+    } else if (c == "info") {
+      return m_graph.Info();
     } else if (c == "capture") {
       const auto to = line.Value("to");
       if (!to) return line.UsageError("capture needs --to FILE"), 2;

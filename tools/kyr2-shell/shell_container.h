@@ -38,6 +38,14 @@ class ShellContainer {
   int Key(const QString& name);
   int Menu() const;
   int Tips() const;
+  // info prints what the curve-information table asks of the container:
+  // per curve "info C name TEXT hori TEXT vert TEXT node 0|1 no TEXT", per
+  // checked channel "channel I AXISNAME", then "time-curve-node 0|1",
+  // "droop-channels A B", "droop-coef C1 C2 A B" and on the path graphs
+  // "area X1 Y1 X2 Y2 mode M" (the stored limits after the last paint).
+  int Info() const;
+  // The container's record for the frame's active child (0 without one).
+  unsigned int WindowId() const;
 
  private:
   void PrintState(bool full) const;

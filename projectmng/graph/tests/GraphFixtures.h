@@ -23,6 +23,16 @@ inline std::string Header(long long p, int k, int n = 1, int m = 9, const std::s
          tail + "\ninertia\nnames\n";
 }
 
+// The node's path set holds one path of channels `x` and `y`.
+inline void SetOnePath(comparetest::Node& node, int x, int y) {
+  _stSingleCurveSetting path;
+  path.DealType = 18996;
+  path.ChannelNo1 = x;
+  path.ChannelNo2 = y;
+  node.DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+  node.AddCurveSetting(path, CURVE_RANDOM_TRACK);
+}
+
 class ContainerTest : public ::testing::Test {
  protected:
   void MakeNode(int channels, const std::string& text, int nodeType = 106) {

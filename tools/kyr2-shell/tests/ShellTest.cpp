@@ -330,6 +330,27 @@ TEST_F(Kyr2ShellOnNcsim, AdjustOpensTheWizardTicksAndPresses) {
 
 namespace {
 
+TEST_F(Kyr2Shell, PathGraphMenuAndContainerInformation) {
+  const std::string file = File("p.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "118", "--axis", "X", "--points", "64"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "Y", "--points", "64"}).exit_code, 0);
+  const auto path = Shell({"open", file, "graph", "1", "menu", "info"});
+  ASSERT_EQ(path.exit_code, 0) << path.output;
+  EXPECT_NE(path.output.find("type 3\n"), std::string::npos) << path.output;
+  EXPECT_NE(path.output.find("item 19001 Show sampling data\nitem 19002 Remove the program curve grey\nitem 0 -\n"
+                             "item 17679 Arbitrary curve setting grey\n"),
+            std::string::npos)
+      << "no developer items: " << path.output;
+  EXPECT_NE(path.output.find("time-curve-node 0\n"), std::string::npos) << path.output;
+  EXPECT_NE(path.output.find("\narea "), std::string::npos) << path.output;
+  EXPECT_NE(Shell({"open", file, "graph", "1", "command", "17679"}).exit_code, 0) << "a grey item is refused";
+  const auto time = Shell({"open", file, "graph", "2", "info"});
+  ASSERT_EQ(time.exit_code, 0) << time.output;
+  EXPECT_NE(time.output.find("time-curve-node 1\n"), std::string::npos) << time.output;
+  EXPECT_NE(time.output.find("info 0 name $1-Y"), std::string::npos) << time.output;
+}
+
 TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
   const std::string file = File("g.kyr");
   ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);

@@ -10,6 +10,7 @@
 
 #include "graph/ContextMenu.h"
 #include "graph/CurveViews.h"
+#include "graph/PathMenu.h"
 #include "graph/GraphContainerLogic.h"
 
 #include "KYR2ViewLogicGraphDlg.h"
@@ -33,6 +34,7 @@ class QLineEdit;
 class QPushButton;
 class QAbstractButton;
 class QMenu;
+class QComboBox;
 struct GraphParseOutcome;
 
 class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -254,6 +256,74 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int IsSelectCurveShowing(int curve) const;
   QString GetCurveName(int curve) const;
   int GetDevelopModeAction(unsigned int control, int key) const;
+
+  // The setting dialogs of the commands (GraphSettingDialogs.cpp), each made
+  // by its factory (GraphSettingDialogs.h): 0 and nothing shown without a
+  // node or while the dialog does not exist yet, else 1 whatever it answered.
+  int OnShowCurveSetDlg(unsigned int command);
+  int OnShowCurveScaleSetDlg(unsigned int command);
+  int OnShowGraphSettingDlg(unsigned int command);
+  int OnShowRandomCurveSetDlg(unsigned int command);
+  CKYR2ViewProjectData* GetProjectData() const { return m_pProjectData; }
+  // The setting buttons to their commands and the vertical-unit combo box
+  // (made with the function buttons).
+  void ConnectSettingButtons();
+  void CreateVertUnitCombo();
+  QComboBox* VertUnitCombo() const;
+  // Keys to the container's own controls (the focus buttons) are routed
+  // before the control sees them (an arrow key would move the focus); the
+  // comment edit keeps its keys, the graph windows hand theirs over.
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+  // A key the frame passed on from another container (WM_KEYDOWN with the
+  // key and its modifiers): the container's own key handler (GraphCurveViews.cpp).
+  int OnForwardedKey(int key, int modifiers);
+  // The arbitrary-path menu 17653 of graph types 3 and 6 (GraphContextMenu.cpp);
+  // developer mode from the main window (0x522 [ADVANCE] DEVELOPER_MODE on
+  // the path graph, 0x530 on its compare graph).
+  QList<pathmenu::Item> PathMenuItems() const;
+  int IsDeveloperMode() const;
+  // The shared area and scales of the graph windows (in the logic).
+  void SetCurveArea(int mode) { m_logic.SetCurveArea(mode); }
+  void GetCurveArea() { m_logic.GetCurveArea(); }
+  void SetSameScale() { m_logic.SetSameScale(); }
+  void SetSameDiv() { m_logic.SetSameDiv(); }
+  void SetXDivValue(double value) { m_logic.SetXDivValue(value); }
+  // The vertical-unit combo box 17671 (GraphVertUnit.cpp): ShowVertUnit
+  // hides it; a chosen entry makes that curve current (hidden again when
+  // the curve cannot be chosen).
+  void ShowVertUnit();
+  void OnCbnSelchangeVertUnit();
+  // 0x50F: the curve names of the time, frequency-response and FFT graphs
+  // renewed (1), other graphs 0.
+  int OnUpdateCurveName();
+  // Timer 2 ends at its first tick.
+  void OnTimer(int id) override;
+  // Channel getters of the curve-information table (in the logic), the
+  // compared node's texts, and the forwarders to the first graph window
+  // (0 or null without one).
+  QString GetChannelCheckedAxisName(int channel) const { return m_logic.GetChannelCheckedAxisName(channel); }
+  void GetSynSPPosDevChannel(int& first, int& second) const { m_logic.GetSynSPPosDevChannel(first, second); }
+  void GetChannelAndCoef(int& c1, int& c2, double& a, double& b) const { m_logic.GetChannelAndCoef(c1, c2, a, b); }
+  int IsTimeCurveNode() const;
+  QString GetNodeInfo(int curve) const;
+  int IsShowNodeMsg(int curve) const;
+  QString GetArbitraryPrgCurveNo(int curve) const;
+  CKYR2ViewLogicGraphDlg* GetCurveDlg(int n) const;
+  int IsShowCross() const { return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->IsShowCross(); }
+  int GetCurveInfo(int n, _stCurveInfo* info) const {
+    return m_arrGraphDlg.empty() || !info ? 0 : m_arrGraphDlg[0]->GetCurveInfo(n, *info);
+  }
+  int SetCurveInfo(int n, const _stCurveInfo* info) {
+    return m_arrGraphDlg.empty() || !info ? 0 : m_arrGraphDlg[0]->SetCurveInfo(n, *info);
+  }
+  int RemoveCurAuxiliaryLine() { return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->RemoveCurAuxiliaryLine(); }
+  int IsOnAddingAuxiliaryLine() const { return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->IsOnAddAuxiliaryLine(); }
+  // ICurveCtrlNotify: the error-curve questions of the curve controls.
+  int IsErrCurve(int index) override { return m_logic.OnIsErrCurve(index); }
+  bool GetRandomErrCoreDiv(double& value) override { return m_logic.OnGetRandomErrCoreDiv(&value) != 0; }
+  bool GetDivRandomErrKind(int& kind) override { return OnGetDivRandomErrValue(&kind, nullptr) != 0; }
+  bool GetDivRandomErrValue(double& value) override { return OnGetDivRandomErrValue(nullptr, &value) != 0; }
+  void QuitAreaSelect() override { OnQuitAreaSelect(); }
 
   // Hooks that do nothing until their parts land.
   void PrepareShowCurveInfo() {}

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <any>
 #include <exception>
 
 // What the worker hands back: the parse's columns, or the text of what it threw.
@@ -104,10 +105,16 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x515: return OnUpdateColorAndStyle();
       case 0x510: return OnGraphRefresh(static_cast<int>(m.wParam));
       case 0x512: return OnCurveChangeDropDown();
+      case 0x50F: return OnUpdateCurveName();
       case 0x51E: return OnIsAllCurveHide();
       case 0x521: return OnQuitAreaSelect();
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
+      // A key the frame passed on from another container (posted: the modifiers are the value).
+      case 0x0100: {
+        const auto* modifiers = std::any_cast<std::intptr_t>(&m.value);
+        return OnForwardedKey(static_cast<int>(m.wParam), static_cast<int>(modifiers ? *modifiers : m.lParam));
+      }
       default: return 0;
     }
   });
@@ -435,7 +442,12 @@ int CKYR2ViewLogicGraphContainerDlg::OnResetGraphData() {
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
-  if (!m_logic.OnUpdateGraphData(mode)) return 0;
+  m_logic.ClearParseWarning();
+  if (!m_logic.OnUpdateGraphData(mode)) {
+    // A build that an exception ended (the circles' common scale, memory) says why.
+    if (!m_logic.GetParseWarning().isEmpty()) ShowMessage(0, m_logic.GetParseWarning(), kMbIconWarning);
+    return 0;
+  }
   SetCurveShow();
   OnUpdateColorAndStyle();
   UpdateBasePoint();
@@ -448,6 +460,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
 int CKYR2ViewLogicGraphContainerDlg::OnCurveDrawed() {
   if (m_bParsing == 1) return 0;
   RefreshBtn();
+  GetCurveArea();
   switch (m_nGraphType) {
     case kGraphTypeTime: SetTimeCurveName(); break;
     case kGraphTypeFrequency: SetFrequencyCurveName(); break;
@@ -557,7 +570,10 @@ void CKYR2ViewLogicGraphContainerDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();  // without a node keys do nothing, not even the default handling
     return;
   }
-  if (!PreTranslateKey(event)) OnKeyDown(event);
+  // A key the routing leaves (the comment edit's, one passed on to the
+  // active container) does nothing here: Enter and Escape never close it.
+  PreTranslateKey(event);
+  event->accept();
 }
 
 // ---- capture ------------------------------------------------------------
