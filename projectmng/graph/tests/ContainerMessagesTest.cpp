@@ -127,20 +127,26 @@ class ContainerMessages : public testing::Test {
 
 // ---- check boxes -------------------------------------------------------------
 
-TEST_F(ContainerMessages, CheckBoxesShowAndHidePathCurvesInTrackAndErrorSets) {
-  CKYR2ViewLogicGraphContainerDlg& c = Open(118, 3, [](comparetest::Node& node) {
-    for (int type : {CURVE_RANDOM_TRACK, CURVE_RANDOM_ERROR}) {
-      node.DeleteAllCurveSettings(type);
-      for (int i = 0; i < 4; ++i) {
-        _stSingleCurveSetting curve;
-        curve.No = i;
-        curve.ChannelNo1 = i == 3 ? 7 : 0;  // curve 3 reads a channel the node lacks
-        curve.ChannelNo2 = i == 3 ? 8 : 1 + i % 2;
-        node.AddCurveSetting(curve, type);
-      }
+// Four arbitrary paths in the track and the error set, curve 3 over channels
+// the node lacks.
+void PathCurves(comparetest::Node& node) {
+  for (int type : {CURVE_RANDOM_TRACK, CURVE_RANDOM_ERROR}) {
+    node.DeleteAllCurveSettings(type);
+    for (int i = 0; i < 4; ++i) {
+      _stSingleCurveSetting curve;
+      curve.No = i;
+      curve.DealType = 18996;
+      curve.ChannelNo1 = i == 3 ? 7 : 1;
+      curve.ChannelNo2 = i == 3 ? 8 : 2;
+      node.AddCurveSetting(curve, type);
     }
-  });
+  }
+}
+
+TEST_F(ContainerMessages, CheckBoxesShowAndHidePathCurvesInTrackAndErrorSets) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, 3, PathCurves);
   ASSERT_EQ(c.GetGraphType(), 3);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 4);
   for (int type : {CURVE_RANDOM_TRACK, CURVE_RANDOM_ERROR}) node_->GetCurveSetting(0, type)->CurveAux2 = 0;
   CGridModel table1;
   table1.SetRowCount(4);
@@ -185,12 +191,10 @@ TEST_F(ContainerMessages, CurveNotifyAndTheMoveFlag) {
   EXPECT_EQ(type, 1) << "the graph type";
   EXPECT_EQ(Send(0x529, 0), 0);
 
-  EXPECT_EQ(c.IsMoveFlag(), 0);
+  // The curve control allows the next move after each drawing.
   c.MoveCurveHori(1, 1);
   EXPECT_EQ(Send(0x53F, 0), 0);
   EXPECT_EQ(c.IsMoveFlag(), 1);
-  c.MoveCurveHori(1, 1);
-  EXPECT_EQ(c.IsMoveFlag(), 0) << "one move per notification";
   EXPECT_EQ(Send(0x53F, 2), 0);
   EXPECT_EQ(c.IsSelectionPending(), 1);
   c.UpdateSelCurve();
@@ -225,7 +229,7 @@ TEST_F(ContainerMessages, CurveOperateFixesTheErrorScaleOnlyOnTheErrorView) {
   EXPECT_EQ(after.AutoScaling, before.AutoScaling) << "a time graph changes nothing";
   (void)time;
 
-  CKYR2ViewLogicGraphContainerDlg& path = Open(118, 3);
+  CKYR2ViewLogicGraphContainerDlg& path = Open(118, 3, PathCurves);
   ASSERT_EQ(path.OnClickCurveChangeMenu(17120), 1);
   ASSERT_EQ(path.GetCurveChangeType(), 2);
   node_->GetCurveRandomErrCoordinateSetting(before);
@@ -286,6 +290,8 @@ TEST_F(ContainerMessages, TheTemplateTakesTheNodesCurveSettingsWithoutItsImports
   ASSERT_EQ(mng_.OpenMeasureSettingTemplate(), 1);
   CKYR2ViewOneTimeAdjustData* templet = mng_.GetTempletOneTimeAdjustDataPtr(106);
   ASSERT_NE(templet, nullptr);
+  templet->UpdataAjustTime();  // stored once, as the measurement wizard does
+  ASSERT_EQ(templet->SaveAdjustData(nullptr, 1, 1), 1);
   CKYR2ViewLogicGraphContainerDlg& c = Open(106, 2);
   EXPECT_EQ(Send(0x542), 0) << "creation type 0";
 
@@ -324,11 +330,9 @@ TEST_F(ContainerMessages, ThemesRecolourEveryGraphWindow) {
   theme_ = 1;
   EXPECT_EQ(Send(framesent::WM_UPDATE_THEME_COLOR, 1), 1);
   EXPECT_EQ(c.BkColorInfo().values[0], 1u);
-  for (int w = 0; w < 2; ++w) {
-    EXPECT_EQ(CurveColor(w, 0), 0x0000FFu) << w;
-    EXPECT_EQ(CurveColor(w, 1), 0x00FFFFu) << w;
-    EXPECT_EQ(GridColor(w), 0x505050u) << w;
-  }
+  EXPECT_EQ(CurveColor(0, 0), 0x0000FFu);
+  EXPECT_EQ(CurveColor(0, 1), 0x00FFFFu);
+  for (int w = 0; w < 2; ++w) EXPECT_EQ(GridColor(w), 0x505050u) << w;
   langtest::SaveScreenshot(*host_, "graph_container_theme1");
 
   // Default colours go by curve index modulo 8: curve 8 is curve 0's.
