@@ -30,17 +30,7 @@ LANGTEST_QT_APPLICATION();
 namespace {
 
 using graphtest::Header;
-
-std::unique_ptr<_stNcSysInfo> OneAxisRecord() {
-  auto info = std::make_unique<_stNcSysInfo>();
-  info->NCType = QStringLiteral("ZK5");
-  info->NCSysNum = 1;
-  info->NCAxisNum = {1};
-  _stAxisBasicInfo x;
-  x.szAxisName = QStringLiteral("X");
-  info->SysAxisLists = {{x}};
-  return info;
-}
+using graphtest::OneAxisRecord;
 
 // `channels` columns of `points` rows (a frequency response for node 103).
 std::string Text(int points, int channels) {
