@@ -209,6 +209,55 @@ TEST_F(ContainerMessages, CurveNotifyAndTheMoveFlag) {
   EXPECT_EQ(name, QStringLiteral("kept"));
 }
 
+TEST_F(ContainerMessages, TheSelectedComparedCurveMovesByWholePeriods) {
+  auto a = comparetest::MakeTimeNode(&nc_, 1, 2, 100);
+  auto b = comparetest::MakeTimeNode(&nc_, 2, 2, 100);
+  auto compare = comparetest::MakeCompareNode(&nc_);
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(a.get(), QStringLiteral("P1"), comparetest::Msg(1)), 1);
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(b.get(), QStringLiteral("P2"), comparetest::Msg(2)), 1);
+  compare->BuildCompareOneTimeData(0);
+  _stNodeTimeDataOffsetInfo info;
+  compare->GetNodeTimeDataOffsetInfo(info, 0, -1);
+  ASSERT_GT(info.SamplingPeriod, 0.0);
+  info.TimeOffset = 0.0012;  // 0.675 periods of 16/9 ms: one period
+  compare->SetNodeTimeDataOffsetInfo(info, 0, -1);
+
+  host_ = std::make_unique<QWidget>();
+  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+  container_->SetDataMng(&mng_);
+  container_->SetOneTimeAdjustData(_stNodeMsg{0, compare->GetNodeFuncType(), projectId_}, compare.get(), 0);
+  ASSERT_TRUE(container_->Create());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return container_->IsParsing() == 0; }, 20000));
+  CKYR2ViewLogicGraphContainerDlg& c = *container_;
+  ASSERT_EQ(compare->GetCompareNodeIndex(c.GetCurCurveSelect(), c.GetCurveChangeType()), 0);
+  // Curve 0 over 4 ms: a shift may reach 2 ms either way.
+  auto* record = new _stCurveDrawData;
+  record->pXData = new double[2]{0.0, 0.004};
+  record->pYData = new double[2]{0.0, 1.0};
+  record->nCount = 2;
+  QList<_stCurveDrawData*> records{record};
+  ASSERT_EQ(c.GraphDlgs()[0]->ResetCurveDrawData(records, -1), 1);
+  CGraphContainerLogic::DeleteDrawRecord(record);
+  ASSERT_NEAR(c.Logic().GetCurveSamplingTime(0), 0.004, 1e-12);
+
+  c.MoveCurveHori(1, 1);
+  compare->GetNodeTimeDataOffsetInfo(info, 0, -1);
+  EXPECT_DOUBLE_EQ(info.TimeOffset, 0.0012) << "no move without the curve control's leave";
+  EXPECT_EQ(Send(0x53F, 0), 0);
+  c.MoveCurveHori(1, 1);
+  compare->GetNodeTimeDataOffsetInfo(info, 0, -1);
+  EXPECT_NEAR(info.TimeOffset, 0.0, 1e-12) << "one period left of one period";
+  EXPECT_EQ(c.IsMoveFlag(), 0);
+  for (int step = 0; step < 2; ++step) {
+    EXPECT_EQ(Send(0x53F, 0), 0);
+    c.MoveCurveHori(0, 1);
+  }
+  compare->GetNodeTimeDataOffsetInfo(info, 0, -1);
+  EXPECT_NEAR(info.TimeOffset, 16.0 / 9000.0, 1e-12) << "one period right; a second would pass T/2";
+  EXPECT_EQ(c.IsMoveFlag(), 1) << "the refused move leaves the next one allowed";
+  container_.reset();
+}
+
 TEST_F(ContainerMessages, CurveOperateFixesTheErrorScaleOnlyOnTheErrorView) {
   CKYR2ViewLogicGraphContainerDlg& time = Open(106, 2);
   _stErrCurveScaleSetting before;

@@ -276,8 +276,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int SetCheckBoxInfo(CGridModel* grid, const QStringList& rows);
   CGridModel* GetCurveInfoSelectCtrl() const;
   int IsEnableSelectCurveInfo() const;
-  // The name cell of a curve row: its number part in the curve's colour.
-  void GetCurveNameTextCustom(int row, int colour, _GV_ITEM& item) const;
+  // The name cell item.row, item.col: a curve's number part in its colour.
+  void GetCurveNameTextCustom(int colour, _GV_ITEM& item) const;
   int GetCurveNo(int row) const;
   void UpdateSelCurve();
   void SetCurCurveSelectStatus();

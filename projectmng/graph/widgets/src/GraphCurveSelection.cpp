@@ -52,7 +52,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnCheckBoxClicked(std::uintptr_t wParam, st
                curveselection::CheckBoxCurveTypes(m_nGraphType));
   UpdateGraphInfoStatus(OnIsAllCurveHide() ? 0 : 1);
   OnGraphRefresh(1);
-  platform::Post(GetWindowId(), framesent::WM_UPDATE_CURVE_INFO, 0);
+  platform::Send(GetWindowId(), framesent::WM_UPDATE_CURVE_INFO, 0, 0);
   return 1;
 }
 
@@ -86,8 +86,8 @@ int CKYR2ViewLogicGraphContainerDlg::IsEnableSelectCurveInfo() const {
   return m_pNodeData ? curveselection::IsEnableSelectCurveInfo(m_nGraphType, m_pNodeData->GetNodeType()) : 0;
 }
 
-void CKYR2ViewLogicGraphContainerDlg::GetCurveNameTextCustom(int row, int colour, _GV_ITEM& item) const {
-  curveselection::GetCurveNameTextCustom(item.szText, m_checkBoxRows.contains(row), static_cast<COLORREF>(colour),
+void CKYR2ViewLogicGraphContainerDlg::GetCurveNameTextCustom(int colour, _GV_ITEM& item) const {
+  curveselection::GetCurveNameTextCustom(item.szText, m_checkBoxRows.contains(item.row), static_cast<COLORREF>(colour),
                                          m_crMarkColor, item);
 }
 
