@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 LANGTEST_QT_APPLICATION();
@@ -32,9 +34,20 @@ namespace {
 using graphtest::Header;
 using graphtest::OneAxisRecord;
 
-// `channels` columns of `points` rows (a frequency response for node 103).
-std::string Text(int points, int channels) {
+// `channels` columns of `points` rows; for node 103 a frequency response
+// of 10 Hz to 1 kHz whose gain falls after 200 Hz as its phase turns.
+std::string Text(int points, int channels, int nodeType) {
   std::string text = Header(points, channels);
+  if (nodeType == 103) {
+    text += "Hz,dB,deg\n";
+    for (int i = 0; i < points; ++i) {
+      const double hz = 10.0 * std::pow(100.0, i / (points - 1.0));
+      const double ratio = hz / 200.0;
+      text += std::to_string(hz) + "," + std::to_string(-10.0 * std::log10(1.0 + ratio * ratio * ratio * ratio)) +
+              "," + std::to_string(-180.0 * ratio * ratio / (1.0 + ratio * ratio)) + "\n";
+    }
+    return text;
+  }
   for (int c = 0; c < channels; ++c) text += c == 0 ? "mm" : ",mm";
   text += "\n";
   for (int i = 0; i < points; ++i) {
@@ -69,7 +82,7 @@ class ContainerMessages : public testing::Test {
                                         const std::function<void(comparetest::Node&)>& prepare = {}) {
     node_ = comparetest::MakeTimeNode(&nc_, 1, channels, 10, nodeType);
     for (int i = 0; i < node_->Common().ChannelSettings.size(); ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
-    const std::string text = Text(40, channels);
+    const std::string text = Text(40, channels, nodeType);
     node_->SetSampledData(text.data(), static_cast<int>(text.size()));
     if (prepare) prepare(*node_);
     container_.reset();
@@ -170,6 +183,17 @@ TEST_F(ContainerMessages, CheckBoxesShowAndHidePathCurvesInTrackAndErrorSets) {
   EXPECT_EQ(Send(0xBD1, 1u << 16, 4), 0) << "a fixed check is no click";
   EXPECT_EQ(c.SetCheckBoxInfo(nullptr, rows), 0);
   EXPECT_EQ(c.GetCurveNo(3), 3);
+}
+
+TEST_F(ContainerMessages, TheSelectedPathCurveIsKeptOverARebuild) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, 3, PathCurves);
+  node_->SetCurCurveSelectStatus(2, c.GetCurveChangeType());
+  EXPECT_EQ(Send(0x505), 1);
+  EXPECT_EQ(c.GetCurCurveSelect(), 2);
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurCurveNo(), 2) << "the window selects it again";
+  node_->SetCurCurveSelectStatus(9, c.GetCurveChangeType());
+  EXPECT_EQ(Send(0x505), 1);
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurCurveNo(), 2) << "no such curve: the window keeps its own";
 }
 
 // ---- notifications and pointer messages ------------------------------------------

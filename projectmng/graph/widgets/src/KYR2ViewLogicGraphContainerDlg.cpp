@@ -458,6 +458,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnResetGraphData() {
 int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
   if (!m_logic.OnUpdateGraphData(mode)) return 0;
   SetCurveShow();
+  UpdateSelCurve();
   OnUpdateColorAndStyle();
   UpdateBasePoint();
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->UpdateCurveCtrl();
