@@ -61,6 +61,7 @@ cli::CommandLine& Line() {
        "  adjust KIND [--axes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips | info\n"
+       "    | check ROW IMAGE | theme 0|1 | comment TEXT | offset left|right\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
@@ -87,6 +88,10 @@ cli::CommandLine& Line() {
        "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button,\n"
        "info what the curve-information table asks (per curve, per checked channel, the droop channels and the\n"
        "path graph's stored area); a setting dialog a step opens prints \"dialog KIND TEMPLATE\" and is cancelled;\n"
+       "check ROW IMAGE clicks the check box of a curve-information row (image 2 shows, 1 hides), theme N\n"
+       "switches the frame's colour theme, comment TEXT types the curve comment and leaves the edit (it is\n"
+       "saved), offset left|right moves the selected compared curve one sampling period; the state adds\n"
+       "\"colour I 0xBBGGRR\" and \"shown I 0|1\" per curve of the first graph window and \"grid 0xBBGGRR\";\n"
        "capture saves that container's picture as the save-as-picture command does, the dialog\n"
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
@@ -194,6 +199,13 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info") {
       steps.push_back({word, {}});
+    } else if (word == "theme" || word == "comment" || word == "offset") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i]});
+    } else if (word == "check") {
+      if (i + 2 >= words.size()) return Line().UsageError("check needs ROW and IMAGE"), std::nullopt;
+      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      i += 2;
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
     }
@@ -367,6 +379,23 @@ class Shell {
       return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
     } else if (c == "key") {
       return m_graph.Key(QString::fromStdString(step.argument));
+    } else if (c == "check") {
+      const std::size_t space = step.argument.find(' ');
+      const auto row = cli::ParseInteger(step.argument.substr(0, space), 0, 65535);
+      const auto image = cli::ParseInteger(step.argument.substr(space + 1), 1, 4);
+      if (!row || !image) return line.UsageError("check needs a row 0 to 65535 and an image 1 to 4"), 2;
+      return m_graph.Check(static_cast<int>(*row), static_cast<int>(*image));
+    } else if (c == "theme") {
+      const auto theme = cli::ParseInteger(step.argument, 0, 1);
+      if (!theme) return line.UsageError("theme needs 0 or 1, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
+      if (!m_graph.HasContainer()) return m_graph.Theme(0);
+      m_frame.Protocol()->ThemeColor = static_cast<int>(*theme);
+      return m_graph.Theme(static_cast<int>(*theme));
+    } else if (c == "comment") {
+      return m_graph.Comment(QString::fromUtf8(step.argument.c_str()));
+    } else if (c == "offset") {
+      if (step.argument != "left" && step.argument != "right") return line.UsageError("offset needs left or right"), 2;
+      return m_graph.Offset(step.argument == "left");
     } else if (c == "menu") {
       return m_graph.Menu();
     } else if (c == "tips") {

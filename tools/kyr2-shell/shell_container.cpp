@@ -3,6 +3,7 @@
 #include "shell_frame.h"
 
 #include "Curve.h"
+#include "GridModel.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "GraphSettingDialogs.h"
@@ -38,6 +39,7 @@ ShellContainer::ShellContainer() {
 
 ShellContainer::~ShellContainer() {
   m_container.reset();
+  m_checkTable.reset();
   graphdialogs::SetRunner(nullptr);
   CKYR2ViewLogicGraphContainerDlg::SetMessageHook(nullptr);
 }
@@ -53,6 +55,7 @@ int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int s
   }
   const CKYR2ViewProjectData* selected = mng.GetProjectDataPointer(selectedProjectId);
   m_container.reset();
+  m_checkTable.reset();
   m_container = std::make_unique<CKYR2ViewLogicGraphContainerDlg>();
   m_container->SetDataMng(&mng);
   m_container->SetCreateFlag(1);
@@ -93,6 +96,7 @@ void ShellContainer::PrintState(bool full) const {
     std::printf("button %s %s %s %s\n", id.constData(), button->isVisible() ? "shown" : "hidden",
                 button->isEnabled() ? "enabled" : "disabled", button->isChecked() ? "checked" : "-");
   }
+  PrintCurveLooks();
   if (full) {
     std::printf("view %d\n", m_container->GetCurveChangeType());
     std::printf("axis %d\n", m_container->GetAxisType());

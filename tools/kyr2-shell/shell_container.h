@@ -9,6 +9,7 @@
 
 class CKYR2ViewDataMng;
 class CKYR2ViewLogicGraphContainerDlg;
+class CGridModel;
 
 namespace kyrshell {
 
@@ -46,10 +47,25 @@ class ShellContainer {
   int Info() const;
   // The container's record for the frame's active child (0 without one).
   unsigned int WindowId() const;
+  // Check boxes, theme, comment and time shift (shell_selection.cpp), each
+  // printing the state lines after it: check sends the grid's 0xBD1 for row
+  // ROW and image IMAGE (without information grids a table of "No." rows,
+  // one per curve, carries the check boxes); theme tells the container the
+  // frame's new theme N (0x550); comment types TEXT into the comment edit
+  // and moves the focus away; offset moves the selected compared curve one
+  // period left or right ("offset refused" when it may not).
+  int Check(int row, int image);
+  int Theme(int theme);
+  int Comment(const QString& text);
+  int Offset(bool left);
 
  private:
   void PrintState(bool full) const;
+  // "colour I 0xBBGGRR" and "shown I 0|1" per curve of the first graph
+  // window, "grid 0xBBGGRR".
+  void PrintCurveLooks() const;
   std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> m_container;
+  std::unique_ptr<CGridModel> m_checkTable;
 };
 
 }  // namespace kyrshell

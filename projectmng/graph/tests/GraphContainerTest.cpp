@@ -40,6 +40,7 @@ LANGTEST_QT_APPLICATION();
 namespace {
 
 using graphtest::Header;
+using graphtest::OneAxisRecord;
 
 constexpr platform::WindowId kMainId = 0x4D46;
 
@@ -77,17 +78,6 @@ class FakeMainWindow {
  private:
   QObject context_;
 };
-
-std::unique_ptr<_stNcSysInfo> OneAxisRecord() {
-  auto info = std::make_unique<_stNcSysInfo>();
-  info->NCType = QStringLiteral("ZK5");
-  info->NCSysNum = 1;
-  info->NCAxisNum = {1};
-  _stAxisBasicInfo x;
-  x.szAxisName = QStringLiteral("X");
-  info->SysAxisLists = {{x}};
-  return info;
-}
 
 // A time text of two channels and `points` rows, or a frequency response of three columns.
 std::string TimeText(int points) {

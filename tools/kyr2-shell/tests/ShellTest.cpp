@@ -370,6 +370,33 @@ TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
   EXPECT_NE(key.output.find("view 0\n"), std::string::npos) << key.output;
 }
 
+TEST_F(Kyr2Shell, GraphCheckBoxesThemeCommentAndOffset) {
+  const std::string file = File("c.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "X", "--points", "64"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "103", "--axis", "X"}).exit_code, 0);
+  const auto check = Shell({"open", file, "graph", "1", "check", "1", "1"});
+  ASSERT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_NE(check.output.find("shown 0 1\n"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("shown 1 0\n"), std::string::npos) << "row 1 is curve 1: " << check.output;
+  EXPECT_EQ(Shell({"open", file, "graph", "1", "check", "1"}).exit_code, 2) << "ROW and IMAGE";
+
+  const auto theme = Shell({"open", file, "graph", "2", "theme", "1"});
+  ASSERT_EQ(theme.exit_code, 0) << theme.output;
+  EXPECT_NE(theme.output.find("colour 0 0x0000FF\n"), std::string::npos) << theme.output;
+  EXPECT_NE(theme.output.find("grid 0x505050\n"), std::string::npos) << theme.output;
+  EXPECT_EQ(Shell({"open", file, "graph", "2", "theme", "2"}).exit_code, 2);
+
+  const auto comment = Shell({"open", file, "graph", "1", "comment", "Run 7"});
+  ASSERT_EQ(comment.exit_code, 0) << comment.output;
+  const auto dump = Projtool({"dump", file});
+  EXPECT_NE(dump.output.find("CurveComment=Run 7"), std::string::npos) << "saved without a save step: " << dump.output;
+
+  const auto offset = Shell({"open", file, "graph", "1", "offset", "left"});
+  ASSERT_EQ(offset.exit_code, 0) << offset.output;
+  EXPECT_NE(offset.output.find("offset refused\n"), std::string::npos) << "no compared curve: " << offset.output;
+}
+
 }  // namespace
 
 namespace {

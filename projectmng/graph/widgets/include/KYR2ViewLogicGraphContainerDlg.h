@@ -35,6 +35,9 @@ class QPushButton;
 class QAbstractButton;
 class QMenu;
 class QComboBox;
+class CGridModel;
+struct _GV_ITEM;
+struct _stGraphicOperation;
 struct GraphParseOutcome;
 
 class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -330,6 +333,70 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void GetOvershootData() {}
   void InitErrInfo() {}
 
+  // Curve selection and check boxes (GraphCurveSelection.cpp). The check
+  // boxes live in the rows of the curve-information tables, which the
+  // information grids hand over with the rows that carry a check box.
+  void SetCurveInfoGrids(CGridModel* table1, CGridModel* table2);
+  void SetCheckBoxRows(const QList<int>& rows) { m_checkBoxRows = rows; }
+  int GetCurveDefaultCheckStatus(const _stSingleCurveSetting* setting) const;
+  int DisplayCurve(int curve, int show, const QList<int>& curveTypes);
+  // 0xBD1: wParam column | row << 16, lParam the new image; 1 when a curve
+  // was shown or hidden.
+  int OnCheckBoxClicked(std::uintptr_t wParam, std::intptr_t image);
+  int SetCheckBoxInfo(CGridModel* grid, const QStringList& rows);
+  CGridModel* GetCurveInfoSelectCtrl() const;
+  int IsEnableSelectCurveInfo() const;
+  // The name cell item.row, item.col: a curve's number part in its colour.
+  void GetCurveNameTextCustom(int colour, _GV_ITEM& item) const;
+  int GetCurveNo(int row) const;
+  void UpdateSelCurve();
+  void SetCurCurveSelectStatus();
+  int GetCurCurveSelect() const { return m_nCurCurveSelect; }
+  void MoveCurveHori(int left, int byOffset);
+  void SetNodeCurveOffset(int left);
+  void ChangeMeasurePoint();
+  int IsTimeCurveNode() const;
+  int IsMoveFlag() const { return m_bMoveFlag; }
+  int IsSelectionPending() const { return m_bSelectionPending; }
+  std::uint32_t GetMarkColor() const { return m_crMarkColor; }
+
+  // The messages of the curve controls, the grids, the torque panel and the
+  // main window (GraphContainerMessages.cpp); the pointer arguments are the
+  // waiting sender's and are read only on a Send.
+  int OnGetCurveType(int* type) const;
+  int OnSaveGraphicOperation(const _stGraphicOperation* operation);
+  int OnSetCurveRestore();
+  int OnCurveOperate(int mode);
+  int OnCurveNotify(int code);
+  int OnGetCompareProjectMsg(QList<_stNodeMsg>* nodes) const;
+  int OnUpdateDataMng(CKYR2ViewProjectData* project, const int* ids);
+  int OnEnChanged(const QWidget* source);
+  int OnGetProjectName(QString* name) const;
+  // Saves (GraphProjectSave.cpp): 0x539/0x438 and timer 4 save the project
+  // and post 0x437 to the main window (wParam 1 after a failed save, which
+  // ends the frame's waiting close); 0x542 stores the curve settings into
+  // the template node of the node's type.
+  int OnSaveChangeData();
+  int OnSaveProject();
+  void OnTimer(int id) override;
+  int IsSaveTimerActive() const { return m_bSaveTimer; }
+  int OnSaveCurveSettingToTempletOneTime();
+  // After the node's settings changed: the curve type and graph type anew.
+  void ResetDefaultGraphType();
+  // 0x550 (GraphThemes.cpp): the theme's colours on every graph window.
+  int OnUpdateThemeColor(int theme);
+  void SaveGraphicOperation(const _stGraphicOperation& operation) override;
+  void CurveOperate(int mode) override;
+  void CurveNotify(int target, int wParam) override;
+  bool GetCurveType(int& type) override;
+  // Members of other parts this one calls; they do nothing until they land.
+  void UpdateGraphInfoStatus(int) {}
+  void UpdateErrInfo() {}
+  void UpdateTimeOffsetData() {}
+  void SetTorqueSettingInfo() {}
+  QWidget* TorquePanel() const { return nullptr; }
+  void RemoveMeasureState() {}
+
   // Access for the frame, the shell and tests.
   CGraphContainerLogic& Logic() { return m_logic; }
   const std::vector<CKYR2ViewLogicGraphDlg*>& GraphDlgs() const { return m_arrGraphDlg; }
@@ -397,6 +464,13 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled
   std::unique_ptr<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>> m_watcher;
+  // Curve selection, messages and saves.
+  CGridModel* m_pCurveInfoGrid[2] = {nullptr, nullptr};  // tables 1 and 2, the information grids'
+  QList<int> m_checkBoxRows;
+  int m_bMoveFlag = 0;
+  int m_bSelectionPending = 0;
+  std::uint32_t m_crMarkColor = 0x000000;
+  int m_bSaveTimer = 0;  // timer 4 runs
 
  protected:
   // The comment edit's focus changes (EN_SETFOCUS, EN_KILLFOCUS).

@@ -4,6 +4,8 @@
 #include "GraphFuncButtonTable.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "graph/CurveSelection.h"
+
 #include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -201,9 +203,11 @@ int CKYR2ViewLogicGraphContainerDlg::RefreshBtn() {
 void CKYR2ViewLogicGraphContainerDlg::ResetBtnStatus() {
   if (m_arrGraphDlg.empty()) return;
   CKYR2ViewLogicGraphDlg* first = m_arrGraphDlg[0];
-  if (QAbstractButton* b = FuncButton(17074)) b->setChecked(first->GetMeasureState() != 0);
-  const int convent = first->GetCurveConvent();
-  if (QAbstractButton* b = FuncButton(17075)) b->setChecked(convent == 2 || convent == 3);
+  const curveselection::ModeButtonChecks checks =
+      curveselection::ButtonChecksOfMode(first->GetCurveConvent(), first->GetMeasureState());
+  if (QAbstractButton* b = FuncButton(17074)) b->setChecked(checks.measure);
+  if (QAbstractButton* b = FuncButton(17075)) b->setChecked(checks.pan);
+  if (QAbstractButton* b = FuncButton(17078)) b->setChecked(checks.zoomBox);
 }
 
 void CKYR2ViewLogicGraphContainerDlg::InitBtnCheck(int mode) {
