@@ -299,7 +299,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // 0x50F: the curve names of the time, frequency-response and FFT graphs
   // renewed (1), other graphs 0.
   int OnUpdateCurveName();
-  // Timer 2 ends at its first tick.
+  // Timer 2 ends at its first tick; timer 4 is the deferred save.
   void OnTimer(int id) override;
   // Channel getters of the curve-information table (in the logic), the
   // compared node's texts, and the forwarders to the first graph window
@@ -355,7 +355,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void MoveCurveHori(int left, int byOffset);
   void SetNodeCurveOffset(int left);
   void ChangeMeasurePoint();
-  int IsTimeCurveNode() const;
   int IsMoveFlag() const { return m_bMoveFlag; }
   int IsSelectionPending() const { return m_bSelectionPending; }
   std::uint32_t GetMarkColor() const { return m_crMarkColor; }
@@ -378,7 +377,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // the template node of the node's type.
   int OnSaveChangeData();
   int OnSaveProject();
-  void OnTimer(int id) override;
+  // Timer 4 (OnTimer): the deferred save; 1 when id was that timer.
+  int OnSaveTimer(int id);
   int IsSaveTimerActive() const { return m_bSaveTimer; }
   int OnSaveCurveSettingToTempletOneTime();
   // After the node's settings changed: the curve type and graph type anew.
