@@ -9,6 +9,7 @@
 #include "ChildFrame.h"
 #include "FrameMeasure.h"
 #include "FrameMessageBoxes.h"
+#include "FrameAtsImport.h"
 #include "FrameDataImport.h"
 #include "FrameProjectHost.h"
 #include "FrameTexts.h"
@@ -60,6 +61,7 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
                                   {14062, "Save &as"},       {0, nullptr},
                                   {14052, "Save the &graph as a picture..."},
                                   {14157, "&Import data..."}, {33008, "Import NC &sampling file..."},
+                                  {14089, "Import &ROZ file..."},
                                   {0, nullptr},              {CMainFrame::kCmdAppExit, "E&xit"}};
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
@@ -153,6 +155,11 @@ CMainFrame::CMainFrame(const Context& context)
       this, context.controller,
       CDataImportCommands::Parts{m_dataMng, m_protocol.get(), &m_paneLink, &m_paneLink, m_prompts.get(), nullptr, m_host.get()});
   m_commands->SetDataImport(&m_dataImport->Commands());
+  m_atsImport = std::make_unique<CFrameAtsImport>(
+      this, context.controller,
+      CAtsImportCommands::Parts{m_dataMng, m_protocol.get(), &m_paneLink, &m_paneLink, m_prompts.get(), nullptr,
+                                m_host.get(), nullptr});
+  m_protocol->SetAtsAnnex(&m_atsImport->Commands());
   if (m_config) {
     const unsigned int theme = m_config->GetThemeColor();
     m_protocol->ThemeColor = theme <= 1 ? static_cast<int>(theme) : 0;
@@ -313,6 +320,7 @@ void CMainFrame::OnCommand(int command) {
       case 14062: m_projectCommands->SaveProjectAs(); break;
       case 14157: m_dataImport->Commands().OnDataImport(); break;
       case 33008: m_dataImport->Commands().OnNcSamplingFileImport(); break;
+      case 14089: m_atsImport->Commands().OnAtsImport(); break;
       case kCmdCascade:
         SetMdiTabs(false);
         m_mdi->cascadeSubWindows();

@@ -48,6 +48,7 @@ class CKYR2ViewLogicProjectDockablePane;
 class CFrameMeasure;
 class CKYR2ViewLogicParaSetDockablePane;
 class CParamPaneNodeList;
+class CFrameAtsImport;
 class CFrameDataImport;
 class CFrameProjectHost;
 class CMeasureCommands;
@@ -261,6 +262,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CProjectCommands> m_projectCommands;
   std::unique_ptr<CFrameMeasure> m_measure;
   std::unique_ptr<CFrameDataImport> m_dataImport;
+  std::unique_ptr<CFrameAtsImport> m_atsImport;
 
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar1 = nullptr;
