@@ -54,6 +54,15 @@ class IGraphWindow {
   // per curve); nothing by default.
   virtual void SetGraphType(int) {}
   virtual void FFTAreaSelect(int, int) {}
+  // Compared curves: a curve's horizontal shift, the redraw after shifts,
+  // the horizontal start kept across a rebuild, a curve's largest
+  // horizontal value (-1 without it) and the node's graph operation.
+  virtual int SetCurveOffset(int, double, double) { return 1; }
+  virtual void UpdateCurveCtrl() {}
+  virtual void BackupHoriInfo() {}
+  virtual void HoldHoriCoordinate() {}
+  virtual double GetCurveMaxHoriValue(int) const { return -1; }
+  virtual void ResetGraphicOperation(const _stGraphicOperation&) {}
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -92,6 +101,12 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void SetBasicCurveRate(const _stCurveDrawData* data) override;
   void SetGraphType(int type) override;
   void FFTAreaSelect(int on, int perCurve) override;
+  int SetCurveOffset(int index, double x, double y) override;
+  void UpdateCurveCtrl() override;
+  void BackupHoriInfo() override;
+  void HoldHoriCoordinate() override;
+  double GetCurveMaxHoriValue(int index) const override;
+  void ResetGraphicOperation(const _stGraphicOperation& operation) override;
 
  private:
   CCurveCtrlModel& m_Model;
