@@ -99,6 +99,7 @@ TEST_F(CompareCurves, ATimeCurveTwoPointsShortIsPaddedThreeShortIsDropped) {
   for (int b : {0, 2}) {
     Curve(b).DealType = 18953;
     Curve(b).ChannelNo2 = 1;
+    Curve(b).Scale = QStringLiteral("1:1");
   }
   ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
   ASSERT_EQ(model_.GetCurveCount(), 4);
