@@ -88,11 +88,17 @@ class CompareMode : public testing::Test {
   int MakeProject(const std::string& name, int paths, int times) {
     const std::string file = (folders_.work() / (name + ".kyr")).string();
     EXPECT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "new", file, "--nc-axes", "3"}).exit_code, 0);
+    // One node a second: the time tells the nodes of a kind apart.
+    int second = 0;
+    const auto time = [&second]() { return "2612180600" + std::to_string(10 + second++); };
     for (int i = 0; i < paths; ++i)
-      EXPECT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "addnode", file, "--type", "118"}).exit_code, 0);
-    for (int i = 0; i < times; ++i)
-      EXPECT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "addnode", file, "--type", "106", "--points", "50"}).exit_code, 0);
-    int code = 0;
+      EXPECT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "addnode", file, "--type", "118", "--time", time()}).exit_code, 0);
+    for (int i = 0; i < times; ++i) {
+      EXPECT_EQ(kyrtest::RunProcess({KYR_PROJTOOL, "addnode", file, "--type", "106", "--points", "50", "--time", time()})
+                    .exit_code,
+                0);
+    }
+    std::uint32_t code = 0;
     return mng_.OpenProject(QString::fromStdString(file), &code);
   }
   // The stored nodes of kind `kind` of project `id`, in data-ID order.
