@@ -57,6 +57,8 @@ class CMainFrameProtocol {
 
   explicit CMainFrameProtocol(const Parts& parts);
   ~CMainFrameProtocol();
+  // The compare part, made after the protocol since it keeps CompareMode here.
+  void SetCompare(IFrameCompare* compare) { m_parts.compare = compare; }
   CMainFrameProtocol(const CMainFrameProtocol&) = delete;
   CMainFrameProtocol& operator=(const CMainFrameProtocol&) = delete;
 
