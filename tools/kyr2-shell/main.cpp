@@ -6,6 +6,7 @@
 //   exit 0 done, 1 a command could not be done, 2 wrong command line
 
 #include "shell_comm.h"
+#include "shell_compare.h"
 #include "shell_container.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
@@ -61,7 +62,9 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  compare-mode on|off | compare ID | compare-curves | offsets | offset ROW --seconds S\n"
+       "  reverse ID [--states 0|1,...] | curve-type T",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -108,7 +111,18 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "compare-mode on|off switches compare mode (command 14151) when it differs and prints \"compare-mode M\";\n"
+       "compare ID clicks node ID of the selected project in the project pane in compare mode: an unchecked\n"
+       "node joins its kind's compare window (made on the first), a checked one leaves it; then \"checked\n"
+       "ID,...\" and \"window KIND nodes PROJECT:ID,... curves N title TITLE\" per compare window.\n"
+       "compare-curves prints \"curve I POINTS FIRST-X STEP SHIFT NAME\" per curve of the last compare window\n"
+       "(seconds for time curves), offsets the time compare window's time offset dialog (\"row R\" and its\n"
+       "six cells, tab-separated), offset ROW --seconds S types S into that row's offset cell and presses\n"
+       "Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
+       "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
+       "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
+       "each, --screenshot saves the window or dialog it showed.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -147,7 +161,9 @@ cli::CommandLine& Line() {
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
-       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"seconds", "S", "offset: the time offset typed into the row"},
+       {"states", "0|1,...", "reverse: the check state of each row, then OK"}});
   return line;
 }
 
@@ -175,6 +191,12 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
+    } else if (word == "compare-mode" || word == "compare" || word == "offset" || word == "reverse" ||
+               word == "curve-type") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i]});
+    } else if (word == "offsets" || word == "compare-curves") {
+      steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
     }
@@ -200,9 +222,15 @@ class Shell {
         m_frame(controller),
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
         m_import(m_frame, controller),
-        m_adjust(controller) {}
+        m_adjust(controller),
+        m_compare(m_frame) {}
 
-  bool Start() { return m_frame.Start(); }
+  bool Start() {
+    if (!m_frame.Start()) return false;
+    m_compare.Start();
+    m_frame.SetCompare(&m_compare);
+    return true;
+  }
 
   // 1 done, 0 not done (the reason printed), 2 a usage error.
   int Run(const Step& step) {
@@ -216,6 +244,8 @@ class Shell {
     bool saved = false;
     if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
+    } else if (m_compare.HasPicture()) {
+      saved = m_compare.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -268,6 +298,8 @@ class Shell {
     const std::string& c = step.command;
     int result = 0;
     m_adjustShown = false;
+    m_compare.ClearPicture();
+    if (const int compare = Compare(step); compare >= 0) return compare;
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -367,6 +399,48 @@ class Shell {
     m_frame.Settle();
     m_frame.PrintTree();
     return result != 0 ? 1 : 0;
+  }
+
+  // The compare steps; -1 for any other step.
+  int Compare(const Step& step) {
+    cli::CommandLine& line = Line();
+    const std::string& c = step.command;
+    if (c == "compare-mode") {
+      const int done = m_compare.Mode(step.argument);
+      if (done == 2) return line.UsageError("compare-mode needs on or off, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
+      return done;
+    }
+    if (c == "compare" || c == "reverse") {
+      const auto id = cli::ParseInteger(step.argument, 1, 65535);
+      if (!id) return line.UsageError(c + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+      if (c == "compare") return m_compare.Click(static_cast<int>(*id));
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
+      if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+      std::optional<QList<int>> states;
+      if (const auto text = line.Value("states")) {
+        states.emplace();
+        for (const QString& part : QString::fromStdString(*text).split(u',')) {
+          if (part != u"0" && part != u"1") return line.UsageError("option '--states' needs 0 or 1 per row, as 1,0,1"), 2;
+          states->append(part.toInt());
+        }
+      }
+      return m_compare.Reverse(*node, states);
+    }
+    if (c == "curve-type") {
+      const auto type = cli::ParseInteger(step.argument, -0x7FFFFFFF, 0x7FFFFFFF);
+      if (!type) return line.UsageError("curve-type needs a number, not '" + step.argument + "'"), 2;
+      return m_compare.CurveType(static_cast<int>(*type));
+    }
+    if (c == "offsets") return m_compare.Offsets(std::nullopt);
+    if (c == "offset") {
+      const auto row = cli::ParseInteger(step.argument, 0, 65535);
+      const auto seconds = line.Value("seconds");
+      if (!row || !seconds) return line.UsageError("offset needs a row 0 to 65535 and --seconds S"), 2;
+      return m_compare.Offsets(std::make_pair(static_cast<int>(*row), QString::fromStdString(*seconds)));
+    }
+    if (c == "compare-curves") return m_compare.Curves();
+    return -1;
   }
 
   // The NC record of new: the option that names where it comes from.
@@ -550,6 +624,7 @@ class Shell {
   kyrshell::ShellImport m_import;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellCompare m_compare;
 };
 
 }  // namespace
