@@ -23,6 +23,7 @@ _stCompareNodeData CopyImportedSet(const _stCompareNodeData& source, const QStri
   copy.ProjectName = text;
   copy.SampledData = nullptr;
   copy.SampledDataLength = 0;
+  copy.SourceData = nullptr;
   copy.ImportedNodes.clear();
   copy.ImportValues.clear();
   if (source.SampledData && source.SampledDataLength > 0) {
@@ -33,6 +34,16 @@ _stCompareNodeData CopyImportedSet(const _stCompareNodeData& source, const QStri
     }
     std::memcpy(copy.SampledData, source.SampledData, static_cast<std::size_t>(source.SampledDataLength));
     copy.SampledDataLength = source.SampledDataLength;
+  }
+  // The source text too: the record frees it with the set.
+  if (source.SourceData) {
+    const std::int64_t length = static_cast<std::int64_t>(std::strlen(source.SourceData));
+    copy.SourceData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(length);
+    if (!copy.SourceData) {
+      ok = false;
+      return copy;
+    }
+    std::memcpy(copy.SourceData, source.SourceData, static_cast<std::size_t>(length));
   }
   return copy;
 }
