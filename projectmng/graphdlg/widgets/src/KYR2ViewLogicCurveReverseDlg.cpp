@@ -24,21 +24,23 @@ QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadStri
 
 CKYR2ViewLogicCurveReverseDlg::CKYR2ViewLogicCurveReverseDlg(QWidget* parent) : CBaseDialog(kTemplateId, parent) {
   setWindowTitle(QStringLiteral("Channel reversal"));
-  resize(340, 300);
-  auto* area = new QLabel(this);
-  area->setGeometry(kMargin, kMargin, 300, 1);
+  resize(440, 380);
+  // The two notes above the page area, which reaches down to the buttons.
   auto* label1 = new QLabel(this);
   auto* label2 = new QLabel(this);
-  label1->setTextFormat(Qt::PlainText);
-  label2->setTextFormat(Qt::PlainText);
-  label1->setGeometry(kMargin, 234, 324, 16);
-  label2->setGeometry(kMargin, 250, 324, 16);
-  label1->hide();
-  label2->hide();
+  for (QLabel* label : {label1, label2}) {
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->hide();
+  }
+  label1->setGeometry(kMargin, kMargin, 424, 44);
+  label2->setGeometry(kMargin, kMargin + 46, 424, 44);
+  auto* area = new QLabel(this);
+  area->setGeometry(kMargin, kMargin + 96, 300, 1);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  ok->setGeometry(172, 270, 76, 24);
-  cancel->setGeometry(256, 270, 76, 24);
+  ok->setGeometry(272, 348, 76, 24);
+  cancel->setGeometry(356, 348, 76, 24);
   ok->setDefault(true);
   SetDlgItem(kAreaId, area);
   SetDlgItem(kLabel1Id, label1);
