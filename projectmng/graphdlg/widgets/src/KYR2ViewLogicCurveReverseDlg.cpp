@@ -80,10 +80,11 @@ bool CKYR2ViewLogicCurveReverseDlg::OnInitDialog() {
       return true;
     }
   }
+  // The page gets its place first: its layout scrolls by its height.
+  m_pPage->setGeometry(page);
   m_pPage->SetCtrlInfo(info);
   m_pPage->SetPaperCount(CCurveReverseModel::kRowsPerPage);
   m_pPage->InitLayout();
-  m_pPage->setGeometry(page);
   m_pPage->show();
   if (auto* label = qobject_cast<QLabel*>(GetDlgItem(kLabel1Id))) {
     label->setText(LangText(kStringLabel1));
