@@ -117,6 +117,22 @@ TEST_F(Kyr2ShellCompare, TwoTimeNodesInOneWindowAndAnOffsetInWholePeriods) {
   EXPECT_NEAR(Shifts(back.output).at(2), -3 * kPeriod, 1e-9) << back.output;
 }
 
+TEST_F(Kyr2ShellCompare, AnImportedSetMovesByItsOwnPeriodAndAlone) {
+  MakeProject(1);
+  std::ofstream(File("imp.csv")) << "a,b\nmm,mm\n1,2\n2,3\n3,4\n4,5\n";
+  const auto added = Run(KYR_PROJTOOL_PROGRAM, {"addnode", File("c.kyr"), "--type", "106", "--data", File("n0.txt"),
+                                                "--import", File("imp.csv"), "--time", "261218070100"});
+  ASSERT_EQ(added.exit_code, 0) << added.output;
+  const auto run = Shell({"compare-mode", "on", "compare", "2", "offset", "1", "--seconds", "0.0123"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("row 1\t2\tc\tX_001\tIN1\t0.0010\t0.0123\n"), std::string::npos) << run.output;
+  const std::vector<double> shifts = Shifts(run.output);
+  ASSERT_GT(shifts.size(), 2u) << run.output;
+  EXPECT_EQ(shifts[0], 0.0) << "the node's own curves stay";
+  EXPECT_EQ(shifts[1], 0.0);
+  for (std::size_t k = 2; k < shifts.size(); ++k) EXPECT_NEAR(shifts[k], 0.012, 1e-12) << k << ": 12 periods of 1 ms";
+}
+
 TEST_F(Kyr2ShellCompare, AClickOnACheckedNodeTakesItOutAndLeavingCompareClosesTheWindow) {
   MakeProject(2);
   const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "compare", "2", "compare-curves",
