@@ -63,7 +63,7 @@ cli::CommandLine& Line() {
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
-       "  compare-mode on|off | compare ID | compare-curves | offsets | offset ROW --seconds S\n"
+       "  compare-mode on|off | compare ID | compare-curves | time-offsets | time-offset ROW --seconds S\n"
        "  reverse ID [--states 0|1,...] | curve-type T",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
@@ -117,8 +117,8 @@ cli::CommandLine& Line() {
        "node joins its kind's compare window (made on the first), a checked one leaves it; then \"checked\n"
        "ID,...\" and \"window KIND nodes PROJECT:ID,... curves N title TITLE\" per compare window.\n"
        "compare-curves prints \"curve I POINTS FIRST-X STEP SHIFT NAME\" per curve of the last compare window\n"
-       "(seconds for time curves), offsets the time compare window's time offset dialog (\"row R\" and its\n"
-       "six cells, tab-separated), offset ROW --seconds S types S into that row's offset cell and presses\n"
+       "(seconds for time curves), time-offsets the time compare window's time offset dialog (\"row R\" and its\n"
+       "six cells, tab-separated), time-offset ROW --seconds S types S into that row's offset cell and presses\n"
        "Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
        "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
        "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
@@ -162,7 +162,7 @@ cli::CommandLine& Line() {
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
-       {"seconds", "S", "offset: the time offset typed into the row"},
+       {"seconds", "S", "time-offset: the time offset typed into the row"},
        {"states", "0|1,...", "reverse: the check state of each row, then OK"}});
   return line;
 }
@@ -191,11 +191,11 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
-    } else if (word == "compare-mode" || word == "compare" || word == "offset" || word == "reverse" ||
+    } else if (word == "compare-mode" || word == "compare" || word == "time-offset" || word == "reverse" ||
                word == "curve-type") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
-    } else if (word == "offsets" || word == "compare-curves") {
+    } else if (word == "time-offsets" || word == "compare-curves") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -432,11 +432,11 @@ class Shell {
       if (!type) return line.UsageError("curve-type needs a number, not '" + step.argument + "'"), 2;
       return m_compare.CurveType(static_cast<int>(*type));
     }
-    if (c == "offsets") return m_compare.Offsets(std::nullopt);
-    if (c == "offset") {
+    if (c == "time-offsets") return m_compare.Offsets(std::nullopt);
+    if (c == "time-offset") {
       const auto row = cli::ParseInteger(step.argument, 0, 65535);
       const auto seconds = line.Value("seconds");
-      if (!row || !seconds) return line.UsageError("offset needs a row 0 to 65535 and --seconds S"), 2;
+      if (!row || !seconds) return line.UsageError("time-offset needs a row 0 to 65535 and --seconds S"), 2;
       return m_compare.Offsets(std::make_pair(static_cast<int>(*row), QString::fromStdString(*seconds)));
     }
     if (c == "compare-curves") return m_compare.Curves();

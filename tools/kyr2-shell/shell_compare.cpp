@@ -133,7 +133,7 @@ int ShellCompare::Offsets(std::optional<std::pair<int, QString>> edit) {
   const CompareWindowRecord* time = m_compare && m_compare->IsCompareWindowOpen(4) ? &m_compare->Slot(4) : nullptr;
   CKYR2ViewLogicGraphContainerDlg* window = time ? Window(time->ChildFrame) : nullptr;
   if (!window) {
-    std::fprintf(stderr, "kyr2-shell: offsets need the time compare window (compare two time nodes first)\n");
+    std::fprintf(stderr, "kyr2-shell: time-offsets need the time compare window (compare two time nodes first)\n");
     return 0;
   }
   m_last = time->ChildFrame;

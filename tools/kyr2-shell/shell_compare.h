@@ -34,9 +34,9 @@ class ShellCompare : public ICompareWindowHost, public IComparePane {
   // compare ID: a left click on node ID of the selected project in compare
   // mode (adds an unchecked node, removes a checked one); then the state.
   int Click(int dataId);
-  // offsets: the time offset dialog of the time compare window, its rows
-  // printed tab-separated (row, the six cells); offset ROW SECONDS types
-  // SECONDS into the row's offset cell and presses Apply, then prints the
+  // time-offsets: the time offset dialog of the time compare window, its
+  // rows printed tab-separated (row, the six cells); time-offset ROW S types
+  // S seconds into the row's offset cell and presses Apply, then prints the
   // rows and the compare curves.
   int Offsets(std::optional<std::pair<int, QString>> edit);
   // compare-curves: per curve of the last compare window "curve I POINTS

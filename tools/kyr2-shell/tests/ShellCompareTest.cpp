@@ -95,7 +95,7 @@ std::vector<double> Shifts(const std::string& output) {
 
 TEST_F(Kyr2ShellCompare, TwoTimeNodesInOneWindowAndAnOffsetInWholePeriods) {
   MakeProject(2);
-  const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "offset", "1", "--seconds", "0.0123",
+  const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "time-offset", "1", "--seconds", "0.0123",
                           "--screenshot", File("compare.png")});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("compare-mode 1\n"), std::string::npos) << run.output;
@@ -112,7 +112,7 @@ TEST_F(Kyr2ShellCompare, TwoTimeNodesInOneWindowAndAnOffsetInWholePeriods) {
   EXPECT_TRUE(NotBlank(File("compare.png")));
 
   // A negative offset of 2.6 periods moves the set back by three.
-  const auto back = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "offset", "1", "--seconds", "-0.037"});
+  const auto back = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "time-offset", "1", "--seconds", "-0.037"});
   ASSERT_EQ(back.exit_code, 0) << back.output;
   EXPECT_NEAR(Shifts(back.output).at(2), -3 * kPeriod, 1e-9) << back.output;
 }
@@ -123,7 +123,7 @@ TEST_F(Kyr2ShellCompare, AnImportedSetMovesByItsOwnPeriodAndAlone) {
   const auto added = Run(KYR_PROJTOOL_PROGRAM, {"addnode", File("c.kyr"), "--type", "106", "--data", File("n0.txt"),
                                                 "--import", File("imp.csv"), "--time", "261218070100"});
   ASSERT_EQ(added.exit_code, 0) << added.output;
-  const auto run = Shell({"compare-mode", "on", "compare", "2", "offset", "1", "--seconds", "0.0123"});
+  const auto run = Shell({"compare-mode", "on", "compare", "2", "time-offset", "1", "--seconds", "0.0123"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("row 1\t2\tc\tX_001\tIN1\t0.0010\t0.0123\n"), std::string::npos) << run.output;
   const std::vector<double> shifts = Shifts(run.output);
@@ -147,11 +147,11 @@ TEST_F(Kyr2ShellCompare, AClickOnACheckedNodeTakesItOutAndLeavingCompareClosesTh
   // Outside compare mode a click takes nothing; without a window there are no offsets.
   const auto outside = Shell({"compare", "1"});
   EXPECT_EQ(outside.exit_code, 1) << outside.output;
-  const auto none = Shell({"offsets"});
+  const auto none = Shell({"time-offsets"});
   EXPECT_EQ(none.exit_code, 1) << none.output;
   EXPECT_EQ(Shell({"compare-mode", "maybe"}).exit_code, 2);
   // A row without a data set has no editor.
-  const auto empty = Shell({"compare-mode", "on", "compare", "1", "offset", "4", "--seconds", "0.1"});
+  const auto empty = Shell({"compare-mode", "on", "compare", "1", "time-offset", "4", "--seconds", "0.1"});
   EXPECT_EQ(empty.exit_code, 1) << empty.output;
   EXPECT_NE(empty.output.find("row 4 has no offset to edit"), std::string::npos) << empty.output;
 }
@@ -163,7 +163,7 @@ TEST_F(Kyr2ShellCompare, EightNodesFitTheNinthIsRefused) {
     args.push_back("compare");
     args.push_back(std::to_string(id));
   }
-  args.push_back("offsets");
+  args.push_back("time-offsets");
   const auto run = Shell(args);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("checked 1,2,3,4,5,6,7,8\nwindow 4 nodes - curves 16 title "), std::string::npos)

@@ -246,27 +246,10 @@ int CGraphContainerLogic::ResetRandomCurveCompareDrawData() {
   IGraphWindow* window = DrawTargetWindow();
   if (!window) return 0;
   QList<_stCurveDrawData*> array;
-  _stCurveDrawData* record = nullptr;
-  try {
-    const int curves = GetInfoCount();
-    for (int i = 0; i < curves; ++i) {
-      _stSingleCurveSetting* setting = m_pNode->GetCurveSetting(i, m_nCurveChangeType);
-      if (!setting) continue;
-      setting->No = i;
-      record = new _stCurveDrawData;
-      if (DealCompareCurveRandomPath(*setting, record) != 0) {
-        DeleteDrawRecord(record);
-        record = nullptr;
-        array.append(nullptr);
-        continue;
-      }
-      SetCurveZoomScale(record, i);
-      array.append(record);
-      record = nullptr;
-    }
-  } catch (const std::bad_alloc& error) {
-    return AbandonDrawData(error, record, array);
-  }
+  const auto deal = [this](_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
+    return DealCompareCurveRandomPath(setting, draw);
+  };
+  if (!MakePathDrawRecords(deal, array)) return 0;
   window->ResetGraphicOperation(m_pNode->GetGraphicOperation());
   window->TakeCurveDrawData(array, -1);
   DeleteCurveDrawData(array);
@@ -290,26 +273,11 @@ int CGraphContainerLogic::RebuildTimeCompareDrawData() {
       const _stCurveSrcData* vert = v >= 1 && v < sources ? m_arrCurveSrcData[v] : nullptr;
       const _stCurveSrcData* hori = h >= 0 && h < sources ? m_arrCurveSrcData[h] : nullptr;
       if (!vert || !hori) continue;
-      int length = std::max({hori->nCount, vert->nCount, 0});
-      if (setting->DealType == kDealArbitraryCalculation) length = std::max(length, GetArbitraryDataCalcDataLength(*setting));
-      record = new _stCurveDrawData;
-      AllocateDrawArrays(record, static_cast<int>(array.size()), length);
-      record->nCount = length;
-      // Values beyond the time column continue at its last step.
-      FillHorizontalValues(*hori, m_dSamplingPeriod, record->pXData, length);
-      record->strName = hori->strName;
-      record->strUnit = vert->strName;
-      const double* made = record->pYData;
-      const long failed = DealCurve(*setting, record, b);
-      const bool replaced = record->pYData != made;
-      if (failed || replaced || record->nCount > length || record->nCount < length - kComparedPointsShort) {
-        DeleteDrawRecord(record);
-        record = nullptr;
+      record = MakeTimeDrawRecord(*setting, *hori, *vert, static_cast<int>(array.size()), b, kComparedPointsShort);
+      if (!record) {
         array.append(nullptr);
         continue;
       }
-      for (int k = std::max(record->nCount, 1); k < length; ++k) record->pYData[k] = record->pYData[k - 1];
-      record->nCount = length;
       DealCompareCurveUnit(*setting, record, b);
       // The node's offset in its 16/9 ms steps, kept with the curve as it
       // stands; the shown shift is set by UpdateTimeOffsetData below.

@@ -471,6 +471,19 @@ class CGraphContainerLogic {
   // A builder's allocation failure: the text for the warning box, the
   // record under construction and everything built so far freed; 0.
   int AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record, QList<_stCurveDrawData*>& array);
+  // One path draw record per curve of the current view, each filled by
+  // `deal` (0 filled; a null entry for a curve it refuses) and zoomed; 1,
+  // or AbandonDrawData's 0 after an allocation failure.
+  int MakePathDrawRecords(const std::function<long(_stSingleCurveSetting&, _stCurveDrawData*)>& deal,
+                          QList<_stCurveDrawData*>& array);
+  // A time curve's draw record over the columns `hori` and `vert` in array
+  // position `slot`: the time column's values (continued at its last step),
+  // the conversion of `setting` (`curve` as DealCurve takes it) and its last
+  // value repeated up to the longer column when at most `shortBy` values
+  // are missing (any number when negative); null when the conversion fails,
+  // brings arrays of its own or falls shorter. May throw std::bad_alloc.
+  _stCurveDrawData* MakeTimeDrawRecord(_stSingleCurveSetting& setting, const _stCurveSrcData& hori,
+                                       const _stCurveSrcData& vert, int slot, int curve, int shortBy);
   // Both arrays of `record` with room for `count`, from the kept ones of
   // position `slot` when they are large enough.
   void AllocateDrawArrays(_stCurveDrawData* record, int slot, int count);
