@@ -63,7 +63,7 @@ cli::CommandLine& Line() {
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
-       "  compare-mode on|off | compare ID | compare-curves | time-offsets | time-offset ROW --seconds S\n"
+       "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
        "  reverse ID [--states 0|1,...] | curve-type T",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
@@ -113,13 +113,14 @@ cli::CommandLine& Line() {
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
        "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
        "compare-mode on|off switches compare mode (command 14151) when it differs and prints \"compare-mode M\";\n"
-       "compare ID clicks node ID of the selected project in the project pane in compare mode: an unchecked\n"
-       "node joins its kind's compare window (made on the first), a checked one leaves it; then \"checked\n"
-       "ID,...\" and \"window KIND nodes PROJECT:ID,... curves N title TITLE\" per compare window.\n"
-       "compare-curves prints \"curve I POINTS FIRST-X STEP SHIFT NAME\" per curve of the last compare window\n"
-       "(seconds for time curves), time-offsets the time compare window's time offset dialog (\"row R\" and its\n"
-       "six cells, tab-separated), time-offset ROW --seconds S types S into that row's offset cell and presses\n"
-       "Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
+       "compare ID clicks unchecked node ID of the selected project in the project pane in compare mode: it\n"
+       "joins its kind's compare window (made on the first); uncompare ID clicks a checked one, which leaves\n"
+       "it (--quiet: without a question); then \"checked ID,...\" and \"window KIND nodes PROJECT:ID,... curves\n"
+       "N title TITLE\" per compare window. compare-curves prints \"curve I ROW POINTS PERIOD SHIFT\" per curve\n"
+       "of the last compare window (the time offset dialog's row of its data set, the set's period and the\n"
+       "applied shift in seconds, \"%.17g\"), offsets the time compare window's time offset dialog (its header\n"
+       "and rows, tab-separated), offset ROW SECONDS types SECONDS into the offset cell of row ROW (from 1)\n"
+       "and presses Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
        "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
        "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
        "each, --screenshot saves the window or dialog it showed.",
@@ -162,8 +163,8 @@ cli::CommandLine& Line() {
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
-       {"seconds", "S", "time-offset: the time offset typed into the row"},
-       {"states", "0|1,...", "reverse: the check state of each row, then OK"}});
+       {"states", "0|1,...", "reverse: the check state of each row, then OK"},
+       {"quiet", "", "uncompare: take the node out without a question"}});
   return line;
 }
 
@@ -191,11 +192,16 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
-    } else if (word == "compare-mode" || word == "compare" || word == "time-offset" || word == "reverse" ||
+    } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
                word == "curve-type") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
-    } else if (word == "time-offsets" || word == "compare-curves") {
+    } else if (word == "offset" && i + 1 < words.size() && cli::ParseInteger(words[i + 1], 1, 65535)) {
+      // offset ROW SECONDS of the time offset dialog.
+      if (i + 2 >= words.size()) return Line().UsageError("offset needs a row and seconds"), std::nullopt;
+      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      i += 2;
+    } else if (word == "offsets" || word == "compare-curves") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -410,10 +416,10 @@ class Shell {
       if (done == 2) return line.UsageError("compare-mode needs on or off, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
       return done;
     }
-    if (c == "compare" || c == "reverse") {
+    if (c == "compare" || c == "uncompare" || c == "reverse") {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError(c + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
-      if (c == "compare") return m_compare.Click(static_cast<int>(*id));
+      if (c != "reverse") return m_compare.Click(static_cast<int>(*id), c == "compare", c == "uncompare" && line.Has("quiet"));
       CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
       CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
       if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
@@ -432,12 +438,12 @@ class Shell {
       if (!type) return line.UsageError("curve-type needs a number, not '" + step.argument + "'"), 2;
       return m_compare.CurveType(static_cast<int>(*type));
     }
-    if (c == "time-offsets") return m_compare.Offsets(std::nullopt);
-    if (c == "time-offset") {
-      const auto row = cli::ParseInteger(step.argument, 0, 65535);
-      const auto seconds = line.Value("seconds");
-      if (!row || !seconds) return line.UsageError("time-offset needs a row 0 to 65535 and --seconds S"), 2;
-      return m_compare.Offsets(std::make_pair(static_cast<int>(*row), QString::fromStdString(*seconds)));
+    if (c == "offsets") return m_compare.Offsets(std::nullopt);
+    if (c == "offset" && step.argument.find(' ') != std::string::npos) {
+      const std::size_t space = step.argument.find(' ');
+      const auto row = cli::ParseInteger(step.argument.substr(0, space), 1, 65535);
+      if (!row) return line.UsageError("offset needs a row 1 to 65535"), 2;
+      return m_compare.Offsets(std::make_pair(static_cast<int>(*row), QString::fromStdString(step.argument.substr(space + 1))));
     }
     if (c == "compare-curves") return m_compare.Curves();
     return -1;

@@ -14,12 +14,15 @@
 #include "KYR2ViewProjectData.h"
 #include "MainFrameMessages.h"
 #include "cli/escape.h"
+#include "lang/language_resource.h"
+#include "navigator/NavigatorTypes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
 
 #include <cstdio>
+#include <map>
 
 namespace kyrshell {
 
@@ -63,18 +66,32 @@ int ShellCompare::Mode(const std::string& state) {
   return m_frame.Protocol()->CompareMode == wanted ? 1 : 0;
 }
 
-int ShellCompare::Click(int dataId) {
+int ShellCompare::Click(int dataId, bool add, bool quiet) {
   const int projectId = m_frame.GetSelProjectID();
   navigator::HTREEITEM item = nullptr;
-  for (int kind = kFirstCompareKind; kind <= kLastCompareKind && !item; ++kind) {
-    item = m_frame.Pane().GetNodePtr(projectId, kind, dataId);
-  }
+  int kind = kFirstCompareKind;
+  for (; kind <= kLastCompareKind && !item; ++kind) item = m_frame.Pane().GetNodePtr(projectId, kind, dataId);
   if (!item) {
     std::fprintf(stderr, "kyr2-shell: the selected project has no node %d that compare mode takes\n", dataId);
     return 0;
   }
-  if (!m_frame.Pane().OnTreeLeftButtonDown(item)) {
-    std::fprintf(stderr, "kyr2-shell: compare needs compare mode (compare-mode on)\n");
+  if (m_frame.Protocol()->CompareMode != 1) {
+    std::fprintf(stderr, "kyr2-shell: compare and uncompare need compare mode (compare-mode on)\n");
+    return 0;
+  }
+  const _stNodeMsg node{dataId, kind - 1, projectId};
+  const bool compared = item->Image == navigator::kImageChecked;
+  if (compared == add) {
+    std::fprintf(stderr, "kyr2-shell: node %d is %s\n", dataId, add ? "compared already" : "not compared");
+    return 0;
+  }
+  if (quiet) {
+    if (m_compare->RemoveFromCompareByKind(&node, true) != 1) return 0;
+    m_frame.SetItemImage(node, navigator::kImageUnchecked);
+    // A quiet removal leaves the window's refresh to its caller.
+    const int compareKind = CFrameCompare::CompareKindOf(node.FunctionKind);
+    if (m_compare->IsCompareWindowOpen(compareKind)) ResetGraphData(m_compare->Slot(compareKind).GraphContainer);
+  } else if (!m_frame.Pane().OnTreeLeftButtonDown(item)) {
     return 0;
   }
   m_frame.Settle();
@@ -107,25 +124,38 @@ void ShellCompare::PrintState() const {
   std::fflush(stdout);
 }
 
-int ShellCompare::Curves() const {
+int ShellCompare::Curves() {
   CKYR2ViewLogicGraphContainerDlg* window = LastWindow();
   if (!window) {
     std::fprintf(stderr, "kyr2-shell: no compare window is open\n");
     return 0;
+  }
+  // The data set of each curve, in the time offset dialog's row order.
+  CKYR2ViewOneTimeAdjustData* node = window->Logic().GetNode();
+  CTimeOffsetSettingModel rows;
+  rows.SetOneTimeAdjustData(node);
+  std::map<unsigned, std::pair<int, double>> setOfCurve;
+  const std::vector<CTimeOffsetSettingModel::DataSet> sets = rows.DataSets();
+  for (std::size_t r = 0; r < sets.size() && node; ++r) {
+    QList<unsigned> curves;
+    node->GetNodeCurveIndex(sets[r].node, sets[r].source, curves, 0);
+    const double period = node->GetSamplingPriodS(nullptr, sets[r].node, sets[r].source);
+    for (unsigned curve : std::as_const(curves)) setOfCurve.emplace(curve, std::make_pair(static_cast<int>(r) + 1, period));
   }
   int index = 0;
   for (const CKYR2ViewLogicGraphDlg* dialog : window->GraphDlgs()) {
     for (int i = 0; i < dialog->GetCurveCount(); ++i, ++index) {
       const CCurve* curve = dialog->GetCurve(i);
       if (!curve) continue;
-      const CKYR2DoubleArray& x = curve->m_XArray;
-      const double first = x.GetSize() > 0 ? x[0] : 0.0;
-      const double step = x.GetSize() > 1 ? x[1] - x[0] : 0.0;
-      std::printf("curve %d %d %.17g %.17g %.17g %s\n", index, curve->m_YArray.GetSize(), first, step,
-                  window->Logic().GetAppliedTimeOffset(index), Utf8(curve->m_strName).c_str());
+      const auto found = setOfCurve.find(static_cast<unsigned>(index));
+      const int row = found == setOfCurve.end() ? 0 : found->second.first;
+      const double period = found == setOfCurve.end() ? 0.0 : found->second.second;
+      std::printf("curve %d %d %d %.17g %.17g\n", index, row, curve->m_YArray.GetSize(), period,
+                  window->Logic().GetAppliedTimeOffset(index));
     }
   }
   std::fflush(stdout);
+  m_picture = window->grab().toImage();
   return 1;
 }
 
@@ -146,22 +176,29 @@ int ShellCompare::Offsets(std::optional<std::pair<int, QString>> edit) {
     dialog.show();
     CKYR2ListCtrl* list = dialog.GetList();
     if (edit) {
-      const int row = edit->first;
+      const int row = edit->first - 1;
       if (row < 0 || row >= list->GetMaxRows() ||
           !dialog.Model().IsEnableClick(row, CTimeOffsetSettingModel::kOffsetColumn)) {
-        std::fprintf(stderr, "kyr2-shell: row %d has no offset to edit\n", row);
+        std::fprintf(stderr, "kyr2-shell: row %d has no offset to edit\n", edit->first);
         return;
       }
       list->SetItemText(row, CTimeOffsetSettingModel::kOffsetColumn, edit->second);
       dialog.OnBnClickedApply();
       QCoreApplication::processEvents();
     }
-    for (int r = 0; r < dialog.Model().RowCount(); ++r) {
-      std::printf("row %d", r);
-      for (int c = 0; c < CTimeOffsetSettingModel::kColumns; ++c) {
-        std::printf("\t%s", Utf8(list->GetItemText(r, c)).c_str());
-      }
+    QStringList header;
+    for (int c = 0; c < CTimeOffsetSettingModel::kColumns; ++c) {
+      header << QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(CTimeOffsetSettingModel::kHeaderStrings[c])));
+    }
+    const auto print = [](const QStringList& cells) {
+      for (qsizetype c = 0; c < cells.size(); ++c) std::printf("%s%s", c ? "\t" : "", Utf8(cells[c]).c_str());
       std::printf("\n");
+    };
+    print(header);
+    for (int r = 0; r < dialog.Model().RowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < CTimeOffsetSettingModel::kColumns; ++c) cells << list->GetItemText(r, c);
+      print(cells);
     }
     std::fflush(stdout);
     m_picture = dialog.grab().toImage();

@@ -31,17 +31,22 @@ class ShellCompare : public ICompareWindowHost, public IComparePane {
   // compare-mode on|off: command 14151 when the mode differs; prints
   // "compare-mode 0|1". 2 for a wrong argument.
   int Mode(const std::string& state);
-  // compare ID: a left click on node ID of the selected project in compare
-  // mode (adds an unchecked node, removes a checked one); then the state.
-  int Click(int dataId);
-  // time-offsets: the time offset dialog of the time compare window, its
-  // rows printed tab-separated (row, the six cells); time-offset ROW S types
-  // S seconds into the row's offset cell and presses Apply, then prints the
-  // rows and the compare curves.
+  // compare ID: a left click on unchecked node ID of the selected project
+  // in compare mode, as the pane makes it (0x4A4, then 0x4A2); uncompare ID
+  // the click on a checked one (0x4A3, asking as the pane does), or with
+  // `quiet` the removal without a question and the tick taken off. Then
+  // "checked ID,..." and a "window" line per compare window.
+  int Click(int dataId, bool add, bool quiet);
+  // offsets: the time offset dialog of the time compare window, its header
+  // line and rows tab-separated; offset ROW SECONDS types SECONDS into the
+  // offset cell of the dialog's row ROW (from 1) and presses Apply, then
+  // prints the rows and the compare curves.
   int Offsets(std::optional<std::pair<int, QString>> edit);
-  // compare-curves: per curve of the last compare window "curve I POINTS
-  // FIRST-X STEP SHIFT" (x values and the applied shift in seconds).
-  int Curves() const;
+  // compare-curves: per curve of the last compare window "curve I ROW
+  // POINTS PERIOD SHIFT": its number, the time offset dialog's row of its
+  // data set (0 for none), its point count, the set's period and the shift
+  // it got in seconds ("%.17g").
+  int Curves();
   // reverse ID: the channel reversal dialog on node ID's reverse flags;
   // `states` (0/1 per row) are clicked in, then OK; prints "row I LABEL
   // STATE" per row and "flags ..." after OK.

@@ -78,33 +78,52 @@ bool NotBlank(const std::string& file) {
   return !image.isNull() && colours.size() > 3;
 }
 
-// The SHIFT field of each "curve" line.
-std::vector<double> Shifts(const std::string& output) {
-  std::vector<double> shifts;
+// The "curve I ROW POINTS PERIOD SHIFT" lines.
+struct CurveLine {
+  int row = 0;
+  int points = 0;
+  double period = 0;
+  double shift = 0;
+};
+std::vector<CurveLine> Curves(const std::string& output) {
+  std::vector<CurveLine> curves;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("curve ", 0) != 0) continue;
     std::istringstream fields(line.substr(6));
-    int index = 0, points = 0;
-    double first = 0, step = 0, shift = 0;
-    fields >> index >> points >> first >> step >> shift;
-    shifts.push_back(shift);
+    int index = 0;
+    CurveLine c;
+    fields >> index >> c.row >> c.points >> c.period >> c.shift;
+    curves.push_back(c);
   }
+  return curves;
+}
+std::vector<double> Shifts(const std::string& output) {
+  std::vector<double> shifts;
+  for (const CurveLine& c : Curves(output)) shifts.push_back(c.shift);
   return shifts;
 }
 
 TEST_F(Kyr2ShellCompare, TwoTimeNodesInOneWindowAndAnOffsetInWholePeriods) {
   MakeProject(2);
-  const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "time-offset", "1", "--seconds", "0.0123",
-                          "--screenshot", File("compare.png")});
+  const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "offset", "2", "0.0123",
+                          "compare-curves", "--screenshot", File("compare.png")});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("compare-mode 1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("checked 1,2\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("window 4 nodes - curves 4 title "), std::string::npos) << run.output;
   // The row keeps what was typed; the curves move by whole periods.
-  EXPECT_NE(run.output.find("row 1\t2\tc\tX_001\t-\t0.0142\t0.0123\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("No.\tProject\tData\tImport\tSampling period [s]\tTime offset [s]\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\n2\tc\tX_001\t-\t0.0142\t0.0123\n"), std::string::npos) << run.output;
+  const std::vector<CurveLine> curves = Curves(run.output);
+  ASSERT_EQ(curves.size(), 8u) << "after the offset and after compare-curves: " << run.output;
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(curves[k].row, k < 2 ? 1 : 2);
+    EXPECT_EQ(curves[k].points, 100);
+    EXPECT_NEAR(curves[k].period, kPeriod, 1e-12);
+  }
   const std::vector<double> shifts = Shifts(run.output);
-  ASSERT_EQ(shifts.size(), 4u) << run.output;
   EXPECT_EQ(shifts[0], 0.0);
   EXPECT_EQ(shifts[1], 0.0);
   EXPECT_NEAR(shifts[2], 1 * kPeriod, 1e-9) << "0.0123 s is 0.86 periods: one period";
@@ -112,7 +131,7 @@ TEST_F(Kyr2ShellCompare, TwoTimeNodesInOneWindowAndAnOffsetInWholePeriods) {
   EXPECT_TRUE(NotBlank(File("compare.png")));
 
   // A negative offset of 2.6 periods moves the set back by three.
-  const auto back = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "time-offset", "1", "--seconds", "-0.037"});
+  const auto back = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "offset", "2", "-0.037"});
   ASSERT_EQ(back.exit_code, 0) << back.output;
   EXPECT_NEAR(Shifts(back.output).at(2), -3 * kPeriod, 1e-9) << back.output;
 }
@@ -123,9 +142,9 @@ TEST_F(Kyr2ShellCompare, AnImportedSetMovesByItsOwnPeriodAndAlone) {
   const auto added = Run(KYR_PROJTOOL_PROGRAM, {"addnode", File("c.kyr"), "--type", "106", "--data", File("n0.txt"),
                                                 "--import", File("imp.csv"), "--time", "261218070100"});
   ASSERT_EQ(added.exit_code, 0) << added.output;
-  const auto run = Shell({"compare-mode", "on", "compare", "2", "time-offset", "1", "--seconds", "0.0123"});
+  const auto run = Shell({"compare-mode", "on", "compare", "2", "offset", "2", "0.0123"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("row 1\t2\tc\tX_001\tIN1\t0.0010\t0.0123\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n2\tc\tX_001\tIN1\t0.0010\t0.0123\n"), std::string::npos) << run.output;
   const std::vector<double> shifts = Shifts(run.output);
   ASSERT_GT(shifts.size(), 2u) << run.output;
   EXPECT_EQ(shifts[0], 0.0) << "the node's own curves stay";
@@ -135,7 +154,7 @@ TEST_F(Kyr2ShellCompare, AnImportedSetMovesByItsOwnPeriodAndAlone) {
 
 TEST_F(Kyr2ShellCompare, AClickOnACheckedNodeTakesItOutAndLeavingCompareClosesTheWindow) {
   MakeProject(2);
-  const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "compare", "2", "compare-curves",
+  const auto run = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "uncompare", "2", "compare-curves",
                           "compare-mode", "off"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const std::string after = run.output.substr(run.output.rfind("checked"));
@@ -147,13 +166,21 @@ TEST_F(Kyr2ShellCompare, AClickOnACheckedNodeTakesItOutAndLeavingCompareClosesTh
   // Outside compare mode a click takes nothing; without a window there are no offsets.
   const auto outside = Shell({"compare", "1"});
   EXPECT_EQ(outside.exit_code, 1) << outside.output;
-  const auto none = Shell({"time-offsets"});
+  const auto none = Shell({"offsets"});
   EXPECT_EQ(none.exit_code, 1) << none.output;
   EXPECT_EQ(Shell({"compare-mode", "maybe"}).exit_code, 2);
   // A row without a data set has no editor.
-  const auto empty = Shell({"compare-mode", "on", "compare", "1", "time-offset", "4", "--seconds", "0.1"});
+  const auto empty = Shell({"compare-mode", "on", "compare", "1", "offset", "5", "0.1"});
   EXPECT_EQ(empty.exit_code, 1) << empty.output;
-  EXPECT_NE(empty.output.find("row 4 has no offset to edit"), std::string::npos) << empty.output;
+  EXPECT_NE(empty.output.find("row 5 has no offset to edit"), std::string::npos) << empty.output;
+  // A compared node is not added twice; a quiet removal of the last node asks nothing.
+  const auto twice = Shell({"compare-mode", "on", "compare", "1", "compare", "1"});
+  EXPECT_EQ(twice.exit_code, 1) << twice.output;
+  const auto quiet = Shell({"compare-mode", "on", "compare", "1", "compare", "2", "uncompare", "1", "--quiet",
+                            "uncompare", "2", "--quiet"});
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("message"), std::string::npos) << quiet.output;
+  EXPECT_NE(quiet.output.find("checked -\n"), std::string::npos) << quiet.output;
 }
 
 TEST_F(Kyr2ShellCompare, EightNodesFitTheNinthIsRefused) {
@@ -163,7 +190,7 @@ TEST_F(Kyr2ShellCompare, EightNodesFitTheNinthIsRefused) {
     args.push_back("compare");
     args.push_back(std::to_string(id));
   }
-  args.push_back("time-offsets");
+  args.push_back("offsets");
   const auto run = Shell(args);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("checked 1,2,3,4,5,6,7,8\nwindow 4 nodes - curves 16 title "), std::string::npos)
@@ -171,7 +198,7 @@ TEST_F(Kyr2ShellCompare, EightNodesFitTheNinthIsRefused) {
   EXPECT_NE(run.output.find("message: The compare window holds as many nodes or curves as it can.\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("checked 1,2,3,4,5,6,7,8,9"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("row 7\t8\tc\tX_001\t-\t0.0142\t0.0000\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n8\tc\tX_001\t-\t0.0142\t0.0000\n"), std::string::npos) << run.output;
 }
 
 TEST_F(Kyr2ShellCompare, TheReversalAndCurveTypeDialogs) {
