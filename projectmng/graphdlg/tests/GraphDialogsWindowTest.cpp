@@ -1,13 +1,18 @@
-// The channel reversal and curve type dialogs offscreen: the page of check
-// boxes with its scroll bar, OK, Cancel and the keys of the page, and the
-// curve type's radio buttons.
+// The graph view's dialogs offscreen: the time offset dialog over a
+// compare node shown by a container logic, the channel reversal page of
+// check boxes with its scroll bar, OK, Cancel and the keys of the page, and
+// the curve type's radio buttons.
 
+#include "ControlMessages.h"
+#include "KYR2ListCtrl.h"
 #include "KYR2ViewBasicDlg.h"
+#include "KYR2ViewLogicCurveTimeOffsetSettingDlg.h"
 #include "KYR2ViewLogicCurveReverseDlg.h"
 #include "KYR2ViewLogicCurveTypeSelectionDlg.h"
 #include "graphdlg/CurveTypeSelection.h"
 
 #include "CompareFixtures.h"
+#include "GraphFixtures.h"
 #include "langtest/GuiTestApp.h"
 
 #include <QApplication>
@@ -25,6 +30,74 @@ namespace {
 
 void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The dialog's container: the logic that shows the compare node.
+class LogicContainer : public ITimeOffsetContainer {
+ public:
+  explicit LogicContainer(CGraphContainerLogic& logic) : logic_(logic) {}
+  void UpdateTimeOffsetData() override { logic_.UpdateTimeOffsetData(); }
+  double GetCurveSamplingTime(int curve) const override { return logic_.GetCurveSamplingTime(curve); }
+  bool HasGraphWindow() const override { return logic_.GetFirstGraphWindow() != nullptr; }
+
+ private:
+  CGraphContainerLogic& logic_;
+};
+
+TEST(TimeOffsetDialog, TwoComparedNodesAnApplyInWholePeriodsAndNoEditorOnEmptyRows) {
+  _stNcSysInfo nc;
+  auto compare = comparetest::MakeCompareNode(&nc);
+  std::vector<std::unique_ptr<comparetest::Node>> nodes;
+  for (int id = 1; id <= 2; ++id) {
+    auto node = comparetest::MakeTimeNode(&nc, id, 1, 10);
+    node->Common().ChannelSettings[0].NCChannelNo = 0;
+    std::string text = graphtest::Header(200, 1) + "mm\n";
+    for (int k = 0; k < 200; ++k) text += std::to_string(k * id) + "\n";
+    node->SetSampledData(text.data(), static_cast<int>(text.size()));
+    ASSERT_EQ(compare->AddCurveOneTimeDataToMap(node.get(), QStringLiteral("P%1").arg(id), comparetest::Msg(id)), 1);
+    _stCompareNodeData& record = compare->GetCompareMap()[ChangeNodeInfoToKey(comparetest::Msg(id))];
+    record.HasSamplingPeriod = 1;
+    record.SamplingPeriod = 1.0;
+    nodes.push_back(std::move(node));
+  }
+  CGraphContainerLogic logic;
+  CCurveCtrlModel model;
+  CCurveCtrlGraphWindow window(model);
+  logic.SetNode(compare.get(), _stNodeMsg{0, 4, 1});
+  logic.SetGraphWindows({&window});
+  ASSERT_EQ(logic.ParseCompareDataCSV(), 1);
+  ASSERT_EQ(logic.ResetCurveDrawData(0), 1);
+  LogicContainer container(logic);
+
+  CKYR2ViewLogicCurveTimeOffsetSettingDlg dialog;
+  dialog.SetOneTimeAdjustData(compare.get());
+  dialog.SetContainer(&container, nullptr);
+  ASSERT_TRUE(dialog.Create());
+  dialog.show();
+  Settle();
+  CKYR2ListCtrl& list = *dialog.GetList();
+  ASSERT_EQ(list.GetMaxRows(), 8);
+  EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("P2"));
+  EXPECT_EQ(list.GetItemText(1, 3), QStringLiteral("-"));
+  EXPECT_EQ(list.GetItemText(1, 4), QStringLiteral("0.0010"));
+  const auto clickable = [&](int row) {
+    return platform::Send(dialog.GetWindowId(), WM_IS_ENABLE_CLICK, static_cast<std::uintptr_t>(row << 16 | 5));
+  };
+  EXPECT_EQ(clickable(1), 1);
+  EXPECT_EQ(clickable(2), 0) << "a row without a data set";
+
+  list.SetItemText(1, 5, QStringLiteral("0.01234"));
+  dialog.OnBnClickedApply();
+  Settle();
+  EXPECT_EQ(list.GetItemText(1, 5), QStringLiteral("0.0123")) << "stored cut to four digits and shown again";
+  EXPECT_DOUBLE_EQ(logic.GetAppliedTimeOffset(1), 0.012) << "12 whole periods of 1 ms";
+  EXPECT_EQ(logic.GetAppliedTimeOffset(0), 0.0);
+  langtest::SaveScreenshot(dialog, "time_offset_dialog");
+
+  CKYR2ViewLogicCurveTimeOffsetSettingDlg empty;
+  empty.SetContainer(&container, nullptr);
+  EXPECT_FALSE(empty.OnInitDialog()) << "without a node";
+  EXPECT_TRUE(empty.GetList()->GetItemText(0, 1).isEmpty());
 }
 
 class CurveReverse : public ::testing::Test {
