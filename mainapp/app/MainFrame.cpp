@@ -120,6 +120,9 @@ CMainFrame::CMainFrame(const Context& context)
   parts.prompts = m_prompts.get();
   parts.pane = &m_paneLink;
   m_protocol = std::make_unique<CMainFrameProtocol>(parts);
+  m_compare = std::make_unique<CFrameCompare>(
+      CFrameCompare::Parts{m_dataMng, this, this, m_prompts.get(), &m_protocol->CompareMode});
+  m_protocol->SetCompare(m_compare.get());
   m_closeRoad = std::make_unique<mainframe::CFrameCloseRoad>(*this, m_protocol->CloseMode);
 
   m_host = std::make_unique<CFrameProjectHost>(context.controller, m_core, m_app);
@@ -136,6 +139,7 @@ CMainFrame::CMainFrame(const Context& context)
   commands.windows = this;
   commands.host = m_host.get();
   commands.prompts = m_prompts.get();
+  commands.compare = m_compare.get();
   m_projectCommands = std::make_unique<CProjectCommands>(commands);
   m_projectCommands->SetSaveBeforeClose([this](bool errorBox, int projectId) { return SaveBeforeClose(errorBox, projectId); });
   CMeasureCommands::Parts measure;
@@ -332,6 +336,10 @@ void CMainFrame::OnCommand(int command) {
       case 14077: TileOwn(mainframe::TileMode::SideBySide); break;
       case 14078: TileOwn(mainframe::TileMode::Stacked); break;
       case 14075: m_protocol->Call(WM_CLOSE_GRAPH_WINDOW, 0); break;
+      case 14151:
+        m_compare->OnCompareMode();
+        UpdateFrameTitle();
+        break;
       case kCmdWindowList: OnWindowList(); break;
       case kCmdCustomize: OnCustomizeToolbars(); break;
       case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;

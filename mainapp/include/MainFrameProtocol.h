@@ -51,6 +51,8 @@ class CMainFrameProtocol {
 
   explicit CMainFrameProtocol(const Parts& parts);
   ~CMainFrameProtocol();
+  // The compare part, made after the protocol since it keeps CompareMode here.
+  void SetCompare(IFrameCompare* compare) { m_parts.compare = compare; }
   // The ROZ import's annex comes after the protocol.
   void SetAtsAnnex(IFrameAtsAnnex* annex) { m_parts.annex = annex; }
   CMainFrameProtocol(const CMainFrameProtocol&) = delete;

@@ -242,6 +242,16 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int OnCurveHide();
   int OnCurveAllShow();
 
+  // Compared time curves (GraphCompareOffsets.cpp): 17826 opens the time
+  // offset dialog on the compare node (nothing without a node); the stored
+  // offsets shift the curves, area selection ends. The dialog that is open
+  // (null when none), and a hook that replaces its modal run (the shell
+  // drives it so).
+  void OnShowTimeOffsetSettingDlg();
+  void UpdateTimeOffsetData();
+  using TimeOffsetDialogHook = std::function<void(class CKYR2ViewLogicCurveTimeOffsetSettingDlg& dialog)>;
+  static void SetTimeOffsetDialogHook(TimeOffsetDialogHook hook);
+
   // Messages of the graph windows and the information getters
   // (GraphInfoGetters.cpp). 0x51E: 1 when every curve of the first window
   // is hidden; 0x521 ends area selection; 0x528 gives the view and the error
@@ -392,7 +402,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // Members of other parts this one calls; they do nothing until they land.
   void UpdateGraphInfoStatus(int) {}
   void UpdateErrInfo() {}
-  void UpdateTimeOffsetData() {}
   void SetTorqueSettingInfo() {}
   QWidget* TorquePanel() const { return nullptr; }
   void RemoveMeasureState() {}
