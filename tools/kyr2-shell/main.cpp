@@ -16,6 +16,7 @@
 #include "MeasureCommands.h"
 #include "shell_import.h"
 #include "shell_scales.h"
+#include "shell_curvesetting.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -61,7 +62,9 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
+       "  xy ID | xycell ID ROW COLUMN TEXT",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -108,7 +111,16 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "curvesetting opens the curve setting dialog of node ID of the selected project and prints its rows\n"
+       "(header line, tab-separated) and \"mended N\" (rows the linkage check mended and saved); offer prints\n"
+       "the processing combo of row ROW as NUMBER<TAB>TEXT; curvecell chooses the entry TEXT (its text or\n"
+       "number) in cell ROW,COLUMN (1 name, 2 data 1, 3 processing, 4 data 2, 5 data 3, 6 rate; 1 and 6\n"
+       "take TEXT as typed), then OK; formula chooses the arbitrary calculation in row ROW, types TEXT\n"
+       "into the formula dialog and OKs both; formulas prints the formula history; xy prints the arbitrary\n"
+       "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses TEXT in cell ROW,COLUMN\n"
+       "(1 X, 2 Y) and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
+       "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -158,6 +170,7 @@ QString Absolute(const std::string& path) { return QFileInfo(QString::fromStdStr
 struct Step {
   std::string command;
   std::string argument;
+  std::vector<std::string> more = {};  // the further arguments of a command that takes several
 };
 
 // The command words and their arguments; a usage error names the wrong one.
@@ -171,6 +184,14 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
         word == "key") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (const int count = kyrshell::ShellCurveSetting::ArgumentCount(word); count >= 0) {
+      if (i + static_cast<std::size_t>(count) >= words.size()) {
+        return Line().UsageError(word + " needs " + std::to_string(count) + " arguments"), std::nullopt;
+      }
+      Step step{word, count > 0 ? words[i + 1] : std::string()};
+      for (int k = 2; k <= count; ++k) step.more.push_back(words[i + static_cast<std::size_t>(k)]);
+      steps.push_back(step);
+      i += static_cast<std::size_t>(count);
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
@@ -216,6 +237,8 @@ class Shell {
     bool saved = false;
     if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
+    } else if (m_curveSettingShown) {
+      saved = m_curveSetting.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -268,6 +291,15 @@ class Shell {
     const std::string& c = step.command;
     int result = 0;
     m_adjustShown = false;
+    m_curveSettingShown = false;
+    if (kyrshell::ShellCurveSetting::ArgumentCount(c) >= 0) {
+      std::vector<std::string> args;
+      if (!step.argument.empty() || !step.more.empty()) args.push_back(step.argument);
+      args.insert(args.end(), step.more.begin(), step.more.end());
+      const int done = m_curveSetting.Run(c, args, m_frame.DataMng(), m_frame.GetSelProjectID(), m_graph);
+      m_curveSettingShown = m_curveSetting.HasPicture();
+      return done;
+    }
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -550,6 +582,8 @@ class Shell {
   kyrshell::ShellImport m_import;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellCurveSetting m_curveSetting;
+  bool m_curveSettingShown = false;
 };
 
 }  // namespace

@@ -38,6 +38,9 @@ class ShellContainer {
   int Key(const QString& name);
   int Menu() const;
   int Tips() const;
+  // The container for the dialogs it opens, and its "type", "windows" and "curve" lines.
+  CKYR2ViewLogicGraphContainerDlg* Container() const { return m_container.get(); }
+  void PrintGraph() const { PrintState(false); }
 
  private:
   void PrintState(bool full) const;

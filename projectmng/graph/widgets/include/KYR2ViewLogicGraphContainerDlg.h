@@ -255,6 +255,12 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   QString GetCurveName(int curve) const;
   int GetDevelopModeAction(unsigned int control, int key) const;
 
+  // The curve setting dialogs (GraphCurveSettingCommands.cpp): 17119 and
+  // 17485, 17655 and 17679; 0 without a node, else 1.
+  int OnShowCurveSetDlg(unsigned int command);
+  int OnShowRandomCurveSetDlg(unsigned int command);
+  void ConnectCurveSettingButtons();
+
   // Hooks that do nothing until their parts land.
   void PrepareShowCurveInfo() {}
   void GetOvershootData() {}

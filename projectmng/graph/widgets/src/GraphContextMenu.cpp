@@ -68,6 +68,10 @@ int CKYR2ViewLogicGraphContainerDlg::OnMenuCommand(unsigned int command) {
   switch (command) {
     case 17117: return OnCurveHide();
     case 17116: return OnCurveAllShow();
+    case 17119:
+    case 17485: return OnShowCurveSetDlg(command);
+    case 17655:
+    case 17679: return OnShowRandomCurveSetDlg(command);
     default: return 0;  // the setting dialogs are not here yet
   }
 }

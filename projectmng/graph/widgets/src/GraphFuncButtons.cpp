@@ -79,6 +79,7 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
   if (auto* split = qobject_cast<QToolButton*>(FuncButton(17066)); split && split->menu())
     connect(split->menu(), &QMenu::aboutToShow, this, [this] { OnCurveChangeDropDown(); });
+  ConnectCurveSettingButtons();
 }
 
 QAbstractButton* CKYR2ViewLogicGraphContainerDlg::FuncButton(unsigned int id) const {
