@@ -168,6 +168,13 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
     std::fprintf(stderr, "kyr2-shell: the selected project has no node %d\n", id);
     return 0;
   }
+  // The node's curve settings are read with its data, as the graph container reads them.
+  if (!ref.node->GetAdjMeasureCommonInfoPtr() || !ref.node->GetAdjMeasureCommonInfoPtr()->SampledData) {
+    if (!ref.node->OpenAdjustData(1)) {
+      std::fprintf(stderr, "kyr2-shell: the data of node %d cannot be read\n", id);
+      return 0;
+    }
+  }
   ref.msg = _stNodeMsg{id, ref.node->GetNodeFuncType(), projectId};
   // The node's graph container is the dialogs' parent, so a saved change redraws it.
   CKYR2ViewLogicGraphContainerDlg* container = graph.Container();

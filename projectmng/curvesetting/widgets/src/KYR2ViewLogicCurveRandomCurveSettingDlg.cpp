@@ -23,12 +23,13 @@ constexpr unsigned int kIncompleteRowString = 17677;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
-// The list's columns: header string, width.
+// The list's columns: header string, width. The first is wider than the
+// original's 40 pixels: the check box and " 16" need 50 in the suite's font.
 struct Column {
   unsigned int title;
   int width;
 };
-constexpr Column kColumns[] = {{17664, 40}, {17665, 189}, {17666, 189}};
+constexpr Column kColumns[] = {{17664, 50}, {17665, 189}, {17666, 189}};
 
 }  // namespace
 

@@ -33,13 +33,15 @@ constexpr unsigned int kArbitraryNameString = 19012;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
-// The grid's columns: header string, width, format (1 right-aligned).
+// The grid's columns: header string, width, format (1 right-aligned). The
+// first column is wider than the original's 50 pixels: the check box and
+// "No.32" need 64 in the suite's font.
 struct Column {
   unsigned int title;
   int width;
   int format;
 };
-constexpr Column kColumns[] = {{16546, 50, 0}, {16906, 156, 0}, {16541, 156, 0}, {16544, 140, 0},
+constexpr Column kColumns[] = {{16546, 64, 0}, {16906, 156, 0}, {16541, 156, 0}, {16544, 140, 0},
                                {16542, 156, 0}, {16543, 156, 0}, {16545, 71, 1}};
 
 }  // namespace
