@@ -52,6 +52,7 @@ class ShellCurveDlg : public CKYR2ViewLogicCurveSettingDlg {
   using CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg;
   QString typedFormula;
   QImage formulaPicture;
+  bool formulaAccepted = false;
 
  protected:
   int ShowMessage(unsigned int id, int number) override {
@@ -78,7 +79,8 @@ class ShellCurveDlg : public CKYR2ViewLogicCurveSettingDlg {
     dialog.GetFormulaBox()->setEditText(typedFormula);
     formulaPicture = Picture(dialog);
     dialog.OnOK();
-    return dialog.isHidden();
+    formulaAccepted = dialog.isHidden();
+    return formulaAccepted;
   }
 };
 
@@ -186,7 +188,8 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
     graph.PrintGraph();
   };
   std::vector<int> numbers;
-  for (std::size_t k = 1; k < args.size() && k < 3; ++k) {
+  const std::size_t numberCount = command == "curvecell" || command == "xycell" ? 2 : args.size() > 1 ? 1 : 0;
+  for (std::size_t k = 1; k <= numberCount; ++k) {
     const int value = ParseNumber(args[k], 1, 32, k == 1 ? "the row" : "the column");
     if (value < 0) return 2;
     numbers.push_back(value - 1);
@@ -277,7 +280,8 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
   const bool closed = dialog.OnBnClickedOkButton();
   PrintCurveRows(dialog);
   graphUpdated();
-  return closed ? 1 : 0;
+  // A refused formula is a step not done, although the curve dialog closed.
+  return closed && (command != "formula" || dialog.formulaAccepted) ? 1 : 0;
 }
 
 }  // namespace kyrshell

@@ -1,0 +1,100 @@
+// kyr2-shell's curve setting commands on a time node projtool made: the
+// rows and the deal-type combo, formulas typed into the formula dialog and
+// their history in the database file (at most 20, newest first), a refused
+// formula, and the pictures of the dialogs.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+class Kyr2ShellCurveSetting : public testing::Test {
+ protected:
+  void SetUp() override {
+    chmod(dir_.path().c_str(), 0700);
+    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
+    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    std::filesystem::create_directories(dir_ / "registry");
+    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("kyr2curves").c_str(), 1);
+    ASSERT_EQ(Run(KYR_PROJTOOL_PROGRAM, {"new", File("c.kyr"), "--nc-axes", "3"}).exit_code, 0);
+    const auto added = Run(KYR_PROJTOOL_PROGRAM, {"addnode", File("c.kyr"), "--type", "106", "--axis", "X"});
+    ASSERT_EQ(added.exit_code, 0) << added.output;
+  }
+
+  static kyrtest::ProcessResult Run(const char* program, std::vector<std::string> args) {
+    args.insert(args.begin(), program);
+    return kyrtest::RunProcess(args);
+  }
+  kyrtest::ProcessResult Shell(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"open", File("c.kyr")});
+    return Run(KYR_SHELL_PROGRAM, args);
+  }
+  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+  static std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+  }
+
+  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
+      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"};
+  kyrtest::TempDir dir_;
+};
+
+TEST_F(Kyr2ShellCurveSetting, RowsOfferAndAFormulaSaved) {
+  const auto rows = Shell({"curvesetting", "1", "offer", "1", "1", "--screenshot", File("offer.png")});
+  ASSERT_EQ(rows.exit_code, 0) << rows.output;
+  EXPECT_NE(rows.output.find("row\tshown\tname\tdata1\tprocessing\tdata2\tdata3\trate\n1\t1\t"), std::string::npos)
+      << rows.output;
+  EXPECT_NE(rows.output.find("mended 0\n"), std::string::npos) << rows.output;
+  EXPECT_NE(rows.output.find("18952\tNone\n19006\tArbitrary calculation...\n"), std::string::npos) << rows.output;
+  EXPECT_FALSE(QImage(QString::fromStdString(File("offer.png"))).isNull());
+
+  const auto formula = Shell({"formula", "1", "1", "@a*2", "--screenshot", File("formula.png")});
+  ASSERT_EQ(formula.exit_code, 0) << formula.output;
+  EXPECT_NE(formula.output.find("\tArbitrary Data1\t"), std::string::npos) << formula.output;
+  const QImage picture(QString::fromStdString(File("formula.png")));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_LT(picture.width(), 600) << "the formula dialog, not the curve dialog";
+  // The formula was saved with the project: a new run shows it.
+  const auto again = Shell({"curvesetting", "1"});
+  EXPECT_NE(again.output.find("\t@a*2\t"), std::string::npos) << again.output;
+
+  const auto refused = Shell({"formula", "1", "2", "@B*2"});
+  EXPECT_EQ(refused.exit_code, 1) << refused.output;
+  EXPECT_EQ(Count(refused.output, "message 20673: "), 1u) << refused.output;
+}
+
+TEST_F(Kyr2ShellCurveSetting, TheHistoryKeepsTheNewestTwenty) {
+  std::vector<std::string> steps;
+  for (int i = 1; i <= 25; ++i) {
+    for (const std::string word : {"formula", "1", "1"}) steps.push_back(word);
+    steps.push_back("@A*" + std::to_string(i));
+  }
+  steps.push_back("formulas");
+  const auto run = Shell(steps);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::string expected;
+  for (int i = 25; i > 5; --i) expected += "@A*" + std::to_string(i) + "\n";
+  EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+  EXPECT_EQ(Count(run.output, "@A*5\n"), 0u) << run.output;
+  const std::string database = kyrtest::ReadText(dir_ / "config/kyrolith/KYR2.db");
+  EXPECT_NE(database.find("[HISTORY_FORMULAS]"), std::string::npos) << database;
+  EXPECT_NE(database.find("NUM=20"), std::string::npos) << database;
+  EXPECT_NE(database.find("F01=@A*25"), std::string::npos) << database;
+  EXPECT_EQ(database.find("F21="), std::string::npos) << database;
+}
+
+}  // namespace
