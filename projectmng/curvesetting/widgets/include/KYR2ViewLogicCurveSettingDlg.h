@@ -73,10 +73,25 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   // OK the channels' "(*)" marks and the rows' names follow them.
   void OnBnClickedCurveReserveButton();
   void DoCurveReverse();
+  // The "(*)" mark of one cell of data 1, 2 or 3 (columns 2, 4, 5).
+  void DoCurveReverse(int row, int column);
   // The arbitrary-path curves that use removed or changed time curves: asks
   // 20769 for each changed one and 20768 for the removed ones; false when
   // the user cancelled. `saved` is the time set as it will be saved.
   bool DealChangedAribitraryDataCalculationCurve(const _stAllChCurveSettings& saved);
+
+  // Members of the dialog that nothing calls (CurveSettingDlgMembers.cpp).
+  void InitTitleEditBox();
+  static int GetDealTypeIndex(int dealType);
+  void SetCurveShow();
+  void BackupCurveSetData();
+  int IsCurveRefresh();
+  ComboBoxContentList GetData2ComboxConten(int row, int function) const;
+  ComboBoxContentList GetData3ComboxContent(int row, int function) const;
+  ComboBoxContentList GetData2CombinAxis(int row) const;
+  // 1 for the deal types the developer table keeps for developer mode.
+  static int GetDevelopModeAction(int dealType);
+  void GetChangedArbitraryDataCalculationCurve(QStringList& typeChanged, QStringList& removed) const;
 
   CKYR2ListCtrl* GetGrid() const { return m_grid; }
   curvesetting::CurveSettingEditor* GetEditor() const { return m_editor.get(); }
@@ -109,6 +124,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   QString DealTypeText(const _stCurveSelection& row) const;
   QString ChannelText(int channel) const;
   ComboBoxContentList ComboFor(int row, int column) const;
+  ComboBoxContentList ChannelCombo(const std::vector<int>& channels) const;
   bool IsModified() const;
 
   CurveData m_data;

@@ -33,8 +33,12 @@ void CKYR2ViewLogicCurveSettingDlg::OnBnClickedCurveReserveButton() {
 }
 
 void CKYR2ViewLogicCurveSettingDlg::DoCurveReverse() {
-  // The channel texts carry their "(*)" marks from the editor's flags.
-  ShowCurveSettings();
+  if (!m_editor) return;
+  for (int row = 0; row < m_editor->RowCount(); ++row) {
+    for (int column : {2, 4, 5}) DoCurveReverse(row, column);
+    // The rows' automatic names followed the flags in the editor.
+    m_grid->SetItemText(row, 1, m_editor->Row(row).CurveName);
+  }
 }
 
 bool CKYR2ViewLogicCurveSettingDlg::RunCurveReverseDialog(QList<int>&) {

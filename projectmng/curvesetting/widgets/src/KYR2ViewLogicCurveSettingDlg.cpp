@@ -224,20 +224,22 @@ void CKYR2ViewLogicCurveSettingDlg::ShowCurveSettings() {
 
 ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::GetDealTypeCombo(int row) const { return ComboFor(row, 3); }
 
+ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ChannelCombo(const std::vector<int>& channels) const {
+  // A blank entry first; a list of nothing else is no list (no editor opens).
+  ComboBoxContentList list{{QString(), -1}};
+  for (int c : channels) list.append({ChannelText(c), c});
+  if (list.size() == 1) list.clear();
+  return list;
+}
+
 ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ComboFor(int row, int column) const {
   ComboBoxContentList list;
   if (!m_editor || !m_data.channels) return list;
-  const auto channelList = [&](const std::vector<int>& channels) {
-    list.append({QString(), -1});
-    for (int c : channels) list.append({ChannelText(c), c});
-    if (list.size() == 1) list.clear();
-  };
   if (column == 2) {
     std::vector<int> all;
     for (int c = 0; c < m_data.channels->Count(); ++c)
       if (!ChannelText(c).isEmpty()) all.push_back(c);
-    channelList(all);
-    return list;
+    return ChannelCombo(all);
   }
   if (row >= m_editor->RowCount()) return list;
   const _stCurveSelection& r = m_editor->Row(row);
@@ -247,13 +249,13 @@ ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ComboFor(int row, int column)
     return list;
   }
   if (r.DealType == kDealTypeFormula) {
-    if (column == 4 || column == 5) channelList(GetArbitraryDataChannels(r.ChannelNo1, *m_data.channels));
+    if (column == 4 || column == 5) return ChannelCombo(GetArbitraryDataChannels(r.ChannelNo1, *m_data.channels));
     return list;
   }
   const DataFunctions functions =
       GetDataFunctions(m_data.channels->CurveType(r.ChannelNo1), r.DealType, m_data.options.ncsampImport);
-  if (column == 4) channelList(GetData2Channels(functions.data2, r.ChannelNo1, *m_data.channels));
-  if (column == 5) channelList(GetData3Channels(functions.data3, r.ChannelNo1, *m_data.channels));
+  if (column == 4) return GetData2ComboxConten(row, functions.data2);
+  if (column == 5) return GetData3ComboxContent(row, functions.data3);
   return list;
 }
 
@@ -339,6 +341,7 @@ bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
     controlmsg::PostToParent(this, WM_UPDATE_GRAPH_DATA, 0);
   }
   CBaseDialog::OnOK();
+  if (parentWidget()) parentWidget()->setFocus();
   return true;
 }
 
@@ -366,6 +369,7 @@ void CKYR2ViewLogicCurveSettingDlg::OnBnClickedCancelButton() {
   if (m_putBackAll) m_putBackAll();
   if (m_data.timeSet) *m_data.timeSet = m_backup;
   CBaseDialog::OnCancel();
+  if (parentWidget()) parentWidget()->setFocus();
 }
 
 void CKYR2ViewLogicCurveSettingDlg::OnClose() {
