@@ -64,7 +64,7 @@ cli::CommandLine& Line() {
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
        "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
-       "  xy ID | xycell ID ROW COLUMN TEXT",
+       "  xy ID | xycell ID ROW X Y",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -118,8 +118,8 @@ cli::CommandLine& Line() {
        "number) in cell ROW,COLUMN (1 name, 2 data 1, 3 processing, 4 data 2, 5 data 3, 6 rate; 1 and 6\n"
        "take TEXT as typed), then OK; formula chooses the arbitrary calculation in row ROW, types TEXT\n"
        "into the formula dialog and OKs both; formulas prints the formula history; xy prints the arbitrary\n"
-       "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses TEXT in cell ROW,COLUMN\n"
-       "(1 X, 2 Y) and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
+       "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses the entries X and Y (text\n"
+       "or number) in row ROW and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
        "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},

@@ -188,7 +188,7 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
     graph.PrintGraph();
   };
   std::vector<int> numbers;
-  const std::size_t numberCount = command == "curvecell" || command == "xycell" ? 2 : args.size() > 1 ? 1 : 0;
+  const std::size_t numberCount = command == "curvecell" ? 2 : args.size() > 1 ? 1 : 0;
   for (std::size_t k = 1; k <= numberCount; ++k) {
     const int value = ParseNumber(args[k], 1, 32, k == 1 ? "the row" : "the column");
     if (value < 0) return 2;
@@ -213,19 +213,22 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
       m_picture = Picture(dialog);
       return 1;
     }
+    // X first, then Y: the Y list depends on the X chosen.
     const int row = numbers[0];
-    const int column = numbers[1] + 1 > 2 ? -1 : numbers[1] + 1;
-    if (column < 1 || !dialog.GetRows()->IsEnableClick(row, column)) {
-      std::fprintf(stderr, "kyr2-shell: cell %d,%d cannot be edited\n", row + 1, numbers[1] + 1);
-      return 0;
+    for (int column = 1; column <= 2; ++column) {
+      const QString wanted = QString::fromStdString(args[static_cast<std::size_t>(column) + 1]);
+      if (!dialog.GetRows()->IsEnableClick(row, column)) {
+        std::fprintf(stderr, "kyr2-shell: cell %d,%d cannot be edited\n", row + 1, column);
+        return 0;
+      }
+      const ComboBoxContentList choices = dialog.GetCellChoices(row, column);
+      const _stComboBoxContent* entry = FindEntry(choices, wanted);
+      if (!entry) {
+        std::fprintf(stderr, "kyr2-shell: cell %d,%d offers no '%s'\n", row + 1, column, Out(wanted).c_str());
+        return 0;
+      }
+      dialog.SetCellContent(row, column, entry->nItemData);
     }
-    const ComboBoxContentList choices = dialog.GetCellChoices(row, column);
-    const _stComboBoxContent* entry = FindEntry(choices, text);
-    if (!entry) {
-      std::fprintf(stderr, "kyr2-shell: cell %d,%d offers no '%s'\n", row + 1, column, Out(text).c_str());
-      return 0;
-    }
-    dialog.SetCellContent(row, column, entry->nItemData);
     m_picture = Picture(dialog);
     const bool closed = dialog.OnBnClickedOkButton();
     PrintXyRows(dialog);
@@ -254,7 +257,7 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
     m_picture = Picture(dialog);
     return 1;
   }
-  const int column = command == "formula" ? 3 : numbers[1];
+  const int column = command == "formula" ? 3 : numbers[1] + 1;  // grid column 0 is the number
   const auto enabled = platform::Send(dialog.GetWindowId(), WM_IS_ENABLE_CLICK,
                                       static_cast<std::uintptr_t>((row << 16) | column), 0);
   if (column > 6 || enabled != 1) {

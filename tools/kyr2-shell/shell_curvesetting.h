@@ -16,7 +16,7 @@
 //                                 formula dialog, OK there and in the curve dialog
 //   formulas                      the history as the formula box lists it
 //   xy ID                         the arbitrary curve rows, then the X choices
-//   xycell ID ROW COLUMN TEXT     the entry TEXT chosen in a cell (1 X, 2 Y), then OK
+//   xycell ID ROW X Y             the entries X and Y chosen in row ROW, then OK
 //
 // Rows count from 1; columns as the dialogs show them (curve dialog 1 name,
 // 2 data 1, 3 processing, 4 data 2, 5 data 3, 6 rate).

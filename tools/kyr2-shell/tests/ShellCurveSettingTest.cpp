@@ -1,5 +1,6 @@
 // kyr2-shell's curve setting commands on a time node projtool made: the
-// rows and the deal-type combo, formulas typed into the formula dialog and
+// rows and the deal-type combo, cells chosen by the shown columns, an arbitrary
+// (X-Y) curve, formulas typed into the formula dialog and
 // their history in the database file (at most 20, newest first), a refused
 // formula, and the pictures of the dialogs.
 
@@ -75,6 +76,39 @@ TEST_F(Kyr2ShellCurveSetting, RowsOfferAndAFormulaSaved) {
   const auto refused = Shell({"formula", "1", "2", "@B*2"});
   EXPECT_EQ(refused.exit_code, 1) << refused.output;
   EXPECT_EQ(Count(refused.output, "message 20673: "), 1u) << refused.output;
+}
+
+TEST_F(Kyr2ShellCurveSetting, CellsByTheirShownColumns) {
+  const auto renamed = Shell({"curvecell", "1", "2", "1", "Renamed", "curvesetting", "1"});
+  ASSERT_EQ(renamed.exit_code, 0) << renamed.output;
+  EXPECT_EQ(Count(renamed.output, "\n2\t1\tRenamed\t"), 2u) << "after OK and when read again\n" << renamed.output;
+  // Data 1 by its channel number, the processing by its text.
+  const auto chosen = Shell({"curvecell", "1", "3", "2", "0", "curvecell", "1", "3", "3", "None"});
+  EXPECT_EQ(chosen.exit_code, 0) << chosen.output;
+  const auto wrong = Shell({"curvecell", "1", "1", "3", "no such processing"});
+  EXPECT_NE(wrong.exit_code, 0);
+  EXPECT_NE(wrong.output.find("offers no 'no such processing'"), std::string::npos) << wrong.output;
+}
+
+TEST_F(Kyr2ShellCurveSetting, AnArbitraryCurveOfTwoChoices) {
+  const auto listed = Shell({"xy", "1", "--screenshot", File("xy.png")});
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("row\tstate\tx\ty\n1\t0\t\t\n"), std::string::npos) << listed.output;
+  EXPECT_FALSE(QImage(QString::fromStdString(File("xy.png"))).isNull());
+  // The first two channels the X list offers after the empty entry.
+  std::vector<std::string> channels;
+  std::istringstream lines(listed.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("x\t", 0) == 0 && line.rfind("x\t-1\t", 0) != 0)
+      channels.push_back(line.substr(2, line.find('\t', 2) - 2));
+  ASSERT_GE(channels.size(), 2u) << listed.output;
+
+  const auto chosen = Shell({"xycell", "1", "1", channels[0], channels[1], "xy", "1"});
+  ASSERT_EQ(chosen.exit_code, 0) << chosen.output;
+  EXPECT_EQ(Count(chosen.output, "\n1\t2\t"), 2u) << "shown after OK and when read again\n" << chosen.output;
+  const auto refused = Shell({"xycell", "1", "2", channels[0], "99999"});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.output.find("offers no '99999'"), std::string::npos) << refused.output;
 }
 
 TEST_F(Kyr2ShellCurveSetting, TheHistoryKeepsTheNewestTwenty) {

@@ -23,8 +23,8 @@ constexpr unsigned int kIncompleteRowString = 17677;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
-// The list's columns: header string, width. The first is wider than the
-// original's 40 pixels: the check box and " 16" need 50 in the suite's font.
+// The list's columns: header string, width. The first holds the check box
+// and " 16", which need 50 pixels.
 struct Column {
   unsigned int title;
   int width;

@@ -34,14 +34,13 @@ constexpr unsigned int kArbitraryNameString = 19012;
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
 // The grid's columns: header string, width, format (1 right-aligned). The
-// first column is wider than the original's 50 pixels: the check box and
-// "No.32" need 64 in the suite's font.
+// first column holds the check box and "No.32", which need 84 pixels.
 struct Column {
   unsigned int title;
   int width;
   int format;
 };
-constexpr Column kColumns[] = {{16546, 64, 0}, {16906, 156, 0}, {16541, 156, 0}, {16544, 140, 0},
+constexpr Column kColumns[] = {{16546, 84, 0}, {16906, 156, 0}, {16541, 156, 0}, {16544, 140, 0},
                                {16542, 156, 0}, {16543, 156, 0}, {16545, 71, 1}};
 
 }  // namespace
@@ -177,7 +176,7 @@ bool CKYR2ViewLogicCurveSettingDlg::OnInitDialog() {
   m_nDefaults = 0;
   m_putBackAll = m_data.takeSnapshot ? m_data.takeSnapshot() : nullptr;
   ShowCurveSettings();
-  resize(940, 640);
+  resize(960, 640);
   return true;
 }
 
