@@ -139,6 +139,25 @@ const _stComboBoxContent* FindEntry(const ComboBoxContentList& list, const QStri
   return nullptr;
 }
 
+// Says that cell (row, column), counted from 0 and 1, cannot be edited; 0.
+int NotEditable(int row, int column) {
+  std::fprintf(stderr, "kyr2-shell: cell %d,%d cannot be edited\n", row + 1, column);
+  return 0;
+}
+
+// The entry `text` of the list of cell (row, column); null, and said, when
+// the cell cannot be edited or its list lacks it.
+const _stComboBoxContent* ChosenEntry(bool editable, const ComboBoxContentList* list, const QString& text, int row,
+                                      int column) {
+  if (!editable) {
+    NotEditable(row, column);
+    return nullptr;
+  }
+  const _stComboBoxContent* entry = list ? FindEntry(*list, text) : nullptr;
+  if (!entry) std::fprintf(stderr, "kyr2-shell: cell %d,%d offers no '%s'\n", row + 1, column, Out(text).c_str());
+  return entry;
+}
+
 }  // namespace
 
 int ShellCurveSetting::ArgumentCount(const std::string& word) {
@@ -217,16 +236,10 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
     const int row = numbers[0];
     for (int column = 1; column <= 2; ++column) {
       const QString wanted = QString::fromStdString(args[static_cast<std::size_t>(column) + 1]);
-      if (!dialog.GetRows()->IsEnableClick(row, column)) {
-        std::fprintf(stderr, "kyr2-shell: cell %d,%d cannot be edited\n", row + 1, column);
-        return 0;
-      }
       const ComboBoxContentList choices = dialog.GetCellChoices(row, column);
-      const _stComboBoxContent* entry = FindEntry(choices, wanted);
-      if (!entry) {
-        std::fprintf(stderr, "kyr2-shell: cell %d,%d offers no '%s'\n", row + 1, column, Out(wanted).c_str());
-        return 0;
-      }
+      const _stComboBoxContent* entry =
+          ChosenEntry(dialog.GetRows()->IsEnableClick(row, column), &choices, wanted, row, column);
+      if (!entry) return 0;
       dialog.SetCellContent(row, column, entry->nItemData);
     }
     m_picture = Picture(dialog);
@@ -260,10 +273,7 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
   const int column = command == "formula" ? 3 : numbers[1] + 1;  // grid column 0 is the number
   const auto enabled = platform::Send(dialog.GetWindowId(), WM_IS_ENABLE_CLICK,
                                       static_cast<std::uintptr_t>((row << 16) | column), 0);
-  if (column > 6 || enabled != 1) {
-    std::fprintf(stderr, "kyr2-shell: cell %d,%d cannot be edited\n", row + 1, column);
-    return 0;
-  }
+  if (column > 6 || enabled != 1) return NotEditable(row, column);
   if (command == "formula") {
     dialog.typedFormula = text;
     dialog.SetCellContent(row, 3, curvesetting::kArbitraryCalcEntry, Lang(curvesetting::kArbitraryCalcEntry));
@@ -272,11 +282,8 @@ int ShellCurveSetting::Run(const std::string& command, const std::vector<std::st
   } else {
     const auto* list = reinterpret_cast<const ComboBoxContentList*>(
         platform::Send(dialog.GetWindowId(), WM_GET_COMBOBOX_CONTENT, static_cast<std::uintptr_t>(row), column));
-    const _stComboBoxContent* entry = list ? FindEntry(*list, text) : nullptr;
-    if (!entry) {
-      std::fprintf(stderr, "kyr2-shell: cell %d,%d offers no '%s'\n", row + 1, column, Out(text).c_str());
-      return 0;
-    }
+    const _stComboBoxContent* entry = ChosenEntry(true, list, text, row, column);
+    if (!entry) return 0;
     dialog.SetCellContent(row, column, entry->nItemData, entry->strText);
   }
   m_picture = command == "formula" && !dialog.formulaPicture.isNull() ? dialog.formulaPicture : Picture(dialog);

@@ -48,6 +48,12 @@ struct Fixture {
     QList<_stSingleCurveSetting>& curves = node->GetAllCurveSettingData(1)->Curves;
     for (int i = 0; i < curves.size(); ++i) curves[i].ChannelNo2 = (i + 1) % 4;
   }
+  // The dialog of the node's arbitrary curves, as the container opens it.
+  bool Open(TestDialog& dialog) {
+    dialog.SetCurveType(1);
+    dialog.SetOneTimeAdjustData(comparetest::Msg(1), node.get(), nullptr);
+    return dialog.OnInitDialog();
+  }
 };
 
 }  // namespace
@@ -55,9 +61,7 @@ struct Fixture {
 TEST(ArbitraryCurveDialog, DialogShowsTheStoredCurvesAndOkWithoutAChangePostsNothing) {
   Fixture f;
   TestDialog dialog(&f.parent);
-  dialog.SetCurveType(1);
-  dialog.SetOneTimeAdjustData(comparetest::Msg(1), f.node.get(), nullptr);
-  ASSERT_TRUE(dialog.OnInitDialog());
+  ASSERT_TRUE(f.Open(dialog));
   CKYR2ListCtrl* list = dialog.GetList();
   EXPECT_EQ(list->GetItemText(0, 0), u" 1");
   EXPECT_EQ(list->GetItemText(15, 0), u" 16");
@@ -72,9 +76,7 @@ TEST(ArbitraryCurveDialog, DialogShowsTheStoredCurvesAndOkWithoutAChangePostsNot
 TEST(ArbitraryCurveDialog, DialogStoresAChangedTable) {
   Fixture f;
   TestDialog dialog(&f.parent);
-  dialog.SetCurveType(1);
-  dialog.SetOneTimeAdjustData(comparetest::Msg(1), f.node.get(), nullptr);
-  ASSERT_TRUE(dialog.OnInitDialog());
+  ASSERT_TRUE(f.Open(dialog));
   // A fifth curve: X the third entry, Y still empty. The node's time curves
   // are named as their channels, so the entries name the time curves.
   const ComboBoxContentList xs = dialog.GetCellChoices(4, 1);
@@ -105,9 +107,7 @@ TEST(ArbitraryCurveDialog, DialogStoresAChangedTable) {
 TEST(ArbitraryCurveDialog, ASavedCurveSettingCountsAsAChangeAndPositionNodesHideItsButton) {
   Fixture f;
   TestDialog dialog(&f.parent);
-  dialog.SetCurveType(1);
-  dialog.SetOneTimeAdjustData(comparetest::Msg(1), f.node.get(), nullptr);
-  ASSERT_TRUE(dialog.OnInitDialog());
+  ASSERT_TRUE(f.Open(dialog));
   dialog.OnBnClickedCurveSettingButton();
   EXPECT_EQ(dialog.curveSettings, 1);
   platform::Send(dialog.GetWindowId(), 0x505, 0, 0);

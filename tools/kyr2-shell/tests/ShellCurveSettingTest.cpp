@@ -5,53 +5,35 @@
 // formula, and the pictures of the dialogs.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QImage>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "testsupport/test_support.h"
+#include "ShellTestProject.h"
 
 namespace {
 
-class Kyr2ShellCurveSetting : public testing::Test {
+class Kyr2ShellCurveSetting : public kyrshelltest::ShellTestProject {
  protected:
+  Kyr2ShellCurveSetting() : ShellTestProject("kyr2curves") {}
+
   void SetUp() override {
-    chmod(dir_.path().c_str(), 0700);
-    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
-    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    std::filesystem::create_directories(dir_ / "registry");
-    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("kyr2curves").c_str(), 1);
+    ShellTestProject::SetUp();
     ASSERT_EQ(Run(KYR_PROJTOOL_PROGRAM, {"new", File("c.kyr"), "--nc-axes", "3"}).exit_code, 0);
     const auto added = Run(KYR_PROJTOOL_PROGRAM, {"addnode", File("c.kyr"), "--type", "106", "--axis", "X"});
     ASSERT_EQ(added.exit_code, 0) << added.output;
   }
 
-  static kyrtest::ProcessResult Run(const char* program, std::vector<std::string> args) {
-    args.insert(args.begin(), program);
-    return kyrtest::RunProcess(args);
-  }
   kyrtest::ProcessResult Shell(std::vector<std::string> args) const {
     args.insert(args.begin(), {"open", File("c.kyr")});
     return Run(KYR_SHELL_PROGRAM, args);
   }
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
   static std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
   }
-
-  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
-      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"};
-  kyrtest::TempDir dir_;
 };
 
 TEST_F(Kyr2ShellCurveSetting, RowsOfferAndAFormulaSaved) {
