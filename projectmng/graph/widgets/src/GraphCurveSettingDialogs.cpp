@@ -1,3 +1,5 @@
+// The factories of the curve setting dialogs the graph container opens.
+
 #include "GraphCurveSettingDialogs.h"
 
 #include "KYR2ViewDataMng.h"
