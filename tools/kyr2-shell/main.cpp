@@ -19,6 +19,7 @@
 #include "shell_ats.h"
 #include "shell_import.h"
 #include "shell_scales.h"
+#include "shell_curvesetting.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -69,7 +70,9 @@ cli::CommandLine& Line() {
        "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
        "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
        "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
-       "  reverse ID [--states 0|1,...] | curve-type T",
+       "  reverse ID [--states 0|1,...] | curve-type T\n"
+       "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
+       "  xy ID | xycell ID ROW X Y",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -142,7 +145,16 @@ cli::CommandLine& Line() {
        "and presses Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
        "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
        "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
-       "each, --screenshot saves the window or dialog it showed.",
+       "each, --screenshot saves the window or dialog it showed.\n"
+       "curvesetting opens the curve setting dialog of node ID of the selected project and prints its rows\n"
+       "(header line, tab-separated) and \"mended N\" (rows the linkage check mended and saved); offer prints\n"
+       "the processing combo of row ROW as NUMBER<TAB>TEXT; curvecell chooses the entry TEXT (its text or\n"
+       "number) in cell ROW,COLUMN (1 name, 2 data 1, 3 processing, 4 data 2, 5 data 3, 6 rate; 1 and 6\n"
+       "take TEXT as typed), then OK; formula chooses the arbitrary calculation in row ROW, types TEXT\n"
+       "into the formula dialog and OKs both; formulas prints the formula history; xy prints the arbitrary\n"
+       "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses the entries X and Y (text\n"
+       "or number) in row ROW and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
+       "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -199,6 +211,7 @@ QString Absolute(const std::string& path) { return QFileInfo(QString::fromStdStr
 struct Step {
   std::string command;
   std::string argument;
+  std::vector<std::string> more = {};  // the further arguments of a command that takes several
 };
 
 // The command words and their arguments; a usage error names the wrong one.
@@ -212,6 +225,14 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
         word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (const int count = kyrshell::ShellCurveSetting::ArgumentCount(word); count >= 0) {
+      if (i + static_cast<std::size_t>(count) >= words.size()) {
+        return Line().UsageError(word + " needs " + std::to_string(count) + " arguments"), std::nullopt;
+      }
+      Step step{word, count > 0 ? words[i + 1] : std::string()};
+      for (int k = 2; k <= count; ++k) step.more.push_back(words[i + static_cast<std::size_t>(k)]);
+      steps.push_back(step);
+      i += static_cast<std::size_t>(count);
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info") {
@@ -284,6 +305,8 @@ class Shell {
       saved = m_adjust.SavePicture(file);
     } else if (m_compare.HasPicture()) {
       saved = m_compare.SavePicture(file);
+    } else if (m_curveSettingShown) {
+      saved = m_curveSetting.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -338,6 +361,15 @@ class Shell {
     m_adjustShown = false;
     m_compare.ClearPicture();
     if (const int compare = Compare(step); compare >= 0) return compare;
+    m_curveSettingShown = false;
+    if (kyrshell::ShellCurveSetting::ArgumentCount(c) >= 0) {
+      std::vector<std::string> args;
+      if (!step.argument.empty() || !step.more.empty()) args.push_back(step.argument);
+      args.insert(args.end(), step.more.begin(), step.more.end());
+      const int done = m_curveSetting.Run(c, args, m_frame.DataMng(), m_frame.GetSelProjectID(), m_graph);
+      m_curveSettingShown = m_curveSetting.HasPicture();
+      return done;
+    }
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -716,6 +748,8 @@ class Shell {
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
   kyrshell::ShellCompare m_compare;
+  kyrshell::ShellCurveSetting m_curveSetting;
+  bool m_curveSettingShown = false;
 };
 
 }  // namespace

@@ -58,6 +58,9 @@ class ShellContainer {
   int Theme(int theme);
   int Comment(const QString& text);
   int Offset(bool left);
+  // The container for the dialogs it opens, and its "type", "windows" and "curve" lines.
+  CKYR2ViewLogicGraphContainerDlg* Container() const { return m_container.get(); }
+  void PrintGraph() const { PrintState(false); }
 
  private:
   void PrintState(bool full) const;

@@ -20,6 +20,8 @@
 #include <platform/message_router.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -782,7 +784,16 @@ TEST_F(GraphContainer, ContextMenuOfATimeGraph) {
   EXPECT_TRUE(showAll);
   EXPECT_EQ(c.OnCurveAllShow(), 1);
   EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 1);
-  EXPECT_EQ(c.OnMenuCommand(17119), 0) << "no curve setting dialog yet";
+  // 17119 runs the curve setting dialog modally with the container as parent.
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* dialog = qobject_cast<CBaseDialog*>(QApplication::activeModalWidget())) {
+      shown = QString::number(dialog->GetTemplateID());
+      dialog->OnCancel();
+    }
+  });
+  EXPECT_EQ(c.OnMenuCommand(17119), 1);
+  EXPECT_EQ(shown, u"17105");
 }
 
 TEST_F(GraphContainer, InformationGettersAndWindowMessages) {

@@ -106,6 +106,14 @@ const FormatCase kFormatCases[] = {
     {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
+    {19012, {"%d"}},              // curve setting: the arbitrary calculation's number
+    {20627, {"%d"}},              // the row
+    {20674, {"%d"}},
+    {20629, {"%d"}},
+    {20626, {"%d"}},
+    {20769, {"%s"}},              // the arbitrary curve's name
+    {20768, {"%s"}},              // the names joined by ","
+    {17677, {"%s"}},              // arbitrary curve setting: the row
 };
 
 class EnglishTable : public ::testing::Test {

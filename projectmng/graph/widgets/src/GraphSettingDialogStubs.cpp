@@ -8,7 +8,6 @@
 
 namespace graphdialogs {
 
-std::unique_ptr<CBaseDialog> MakeCurveSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 std::unique_ptr<CBaseDialog> MakeTimeScaleSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 std::unique_ptr<CBaseDialog> MakeTorqueScaleSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 std::unique_ptr<CBaseDialog> MakeRoundCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
@@ -16,6 +15,5 @@ std::unique_ptr<CBaseDialog> MakeAdjustCircleCoordinateSettingDlg(CKYR2ViewLogic
 std::unique_ptr<CBaseDialog> MakeRandomCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 std::unique_ptr<CBaseDialog> MakeRandomErrCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 std::unique_ptr<CBaseDialog> MakeGraphSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
-std::unique_ptr<CBaseDialog> MakeRandomCurveSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 
 }  // namespace graphdialogs
