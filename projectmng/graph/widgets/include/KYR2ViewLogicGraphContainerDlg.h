@@ -11,6 +11,7 @@
 #include "graph/ContextMenu.h"
 #include "graph/CurveViews.h"
 #include "graph/GraphContainerLogic.h"
+#include "graph/StandardData.h"
 
 #include "KYR2ViewLogicGraphDlg.h"
 #include "lang/BaseDialog.h"
@@ -274,6 +275,37 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // A message box of the container, through the hook.
   int ShowMessage(unsigned int number, const QString& text, unsigned int flags);
 
+  // ---- The scale dialogs and the standard curve of an NC program
+  // (GraphScaleDialogs.cpp, GraphStandardCurve.cpp).
+  // The modal run of a setting dialog: the runner stands in for DoModal
+  // (tests and the shell answer the dialog there); null runs DoModal.
+  using DialogRunner = std::function<int(CBaseDialog& dialog)>;
+  static void SetDialogRunner(DialogRunner runner);
+  int RunSettingDialog(CBaseDialog& dialog);
+  // The scale command of the graph type (17484, 17781, 17782): the time or
+  // torque scale dialog; 0 without a node or a dialog for the graph.
+  int OnShowCurveScaleSetDlg();
+  // The commands of this block from buttons and menus: 1 handled (result
+  // in `result`), 0 not one of them.
+  int OnScaleAndProgramCommand(unsigned int command, int& result);
+  // 17638: a program file read into the node, then the standard curve.
+  int OnShowStandardData();
+  // 19001: the node's own test program, then the standard curve.
+  int OnShowSamplingData();
+  // 0x518: the standard curve over the first graph window; 1 shown.
+  int OnShowStandardCurve();
+  // 19002: the standard curve removed.
+  int OnDeleteProgramCurve();
+  // 17639 and 0x519: the offset dialog, and its offsets applied.
+  int OnShowProgramCommandOffsetDlg();
+  int OnSetProgramCommandOffset();
+  int ReadStandardData();
+  int GetStandarData(const double*& x, const double*& y, int& count);
+  int IsStandarCurveExist() const;
+  int IsCurveStandardType(int kind) const;
+  int GetProgramCurveFlag() const { return m_bProgramCurve; }
+  const _stStandardData& StandardData() const { return m_standardData; }
+
   // ICurveCtrlNotify: the curve controls' messages (posted ones queued).
   void AllBtnShow() override;
   void CurveDrawed() override;
@@ -327,6 +359,10 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled
   std::unique_ptr<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>> m_watcher;
+  // The standard curve's points (the container's own arrays) and whether
+  // it is shown.
+  _stStandardData m_standardData;
+  int m_bProgramCurve = 0;
 
  protected:
   // The comment edit's focus changes (EN_SETFOCUS, EN_KILLFOCUS).

@@ -68,7 +68,11 @@ int CKYR2ViewLogicGraphContainerDlg::OnMenuCommand(unsigned int command) {
   switch (command) {
     case 17117: return OnCurveHide();
     case 17116: return OnCurveAllShow();
-    default: return 0;  // the setting dialogs are not here yet
+    default: {
+      int result = 0;
+      if (OnScaleAndProgramCommand(command, result)) return result;
+      return 0;  // the other setting dialogs are not here yet
+    }
   }
 }
 

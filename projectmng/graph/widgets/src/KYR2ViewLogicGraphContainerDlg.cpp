@@ -108,6 +108,8 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x521: return OnQuitAreaSelect();
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
+      case 0x518: return OnShowStandardCurve();
+      case 0x519: return OnSetProgramCommandOffset();
       default: return 0;
     }
   });

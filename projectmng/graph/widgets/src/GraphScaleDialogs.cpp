@@ -1,0 +1,47 @@
+// The container's scale and program-curve commands: which dialog the graph
+// type opens, and the modal run that tests and the shell answer.
+
+#include "KYR2ViewLogicGraphContainerDlg.h"
+
+#include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
+
+namespace {
+
+CKYR2ViewLogicGraphContainerDlg::DialogRunner& Runner() {
+  static CKYR2ViewLogicGraphContainerDlg::DialogRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+void CKYR2ViewLogicGraphContainerDlg::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
+
+int CKYR2ViewLogicGraphContainerDlg::RunSettingDialog(CBaseDialog& dialog) {
+  if (Runner()) return Runner()(dialog);
+  return dialog.DoModal();
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnShowCurveScaleSetDlg() {
+  if (!m_pNodeData) return 0;
+  if (m_nGraphType == kGraphTypeTime) {
+    CKYR2ViewLogicCurveTimeScaleSettingDlg dialog(this);
+    dialog.m_pNodeData = m_pNodeData;
+    dialog.m_pContainer = this;
+    RunSettingDialog(dialog);
+    return 1;
+  }
+  return 0;  // the torque, circle and path scale dialogs are not here yet
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnScaleAndProgramCommand(unsigned int command, int& result) {
+  switch (command) {
+    case 17484:
+    case 17781:
+    case 17782: result = OnShowCurveScaleSetDlg(); return 1;
+    case 17638: result = OnShowStandardData(); return 1;
+    case 19001: result = OnShowSamplingData(); return 1;
+    case 19002: result = OnDeleteProgramCurve(); return 1;
+    case 17639: result = OnShowProgramCommandOffsetDlg(); return 1;
+    default: return 0;
+  }
+}

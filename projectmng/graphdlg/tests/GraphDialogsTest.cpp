@@ -1,0 +1,242 @@
+// The scale and program-offset dialogs on a graph container offscreen, run
+// through the container's commands as the user runs them; pictures in
+// build/screenshots.
+
+#include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
+#include "KYR2ViewLogicGraphContainerDlg.h"
+#include "KYR2ViewLogicProgramCommandOffsetDlg.h"
+#include "KYR2ViewLogicProjectMng.h"
+
+#include "CompareFixtures.h"
+#include "Curve.h"
+#include "GraphFixtures.h"
+#include "KYR2ListCtrl.h"
+#include "KYR2CommoEdit.h"
+#include "KYR2ViewDataMng.h"
+#include "MainFrameMessages.h"
+#include "ProjectFixtures.h"
+#include "lang/language_resource.h"
+#include "langtest/GuiTestApp.h"
+
+#include <platform/message_router.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+LANGTEST_QT_APPLICATION();
+
+namespace {
+
+using graphtest::Header;
+
+constexpr platform::WindowId kMainId = 0x4D47;
+
+std::unique_ptr<_stNcSysInfo> OneAxisRecord() {
+  auto info = std::make_unique<_stNcSysInfo>();
+  info->NCType = QStringLiteral("ZK5");
+  info->NCSysNum = 1;
+  info->NCAxisNum = {1};
+  _stAxisBasicInfo x;
+  x.szAxisName = QStringLiteral("X");
+  info->SysAxisLists = {{x}};
+  return info;
+}
+
+class GraphDialogs : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
+    shots_ = langtest::ScreenshotFolder();
+  }
+  void SetUp() override {
+    platform::RegisterReceiver(kMainId, &context_, [](platform::Message&) -> std::intptr_t { return 0; });
+    platform::SetMainWindow(kMainId);
+    projectId_ = mng_.NewProject(folder_.File("Dialogs.kyr"), OneAxisRecord());
+    ASSERT_GT(projectId_, 0);
+    CKYR2ViewLogicGraphContainerDlg::SetMessageHook([this](unsigned int number, const QString& text, unsigned int) {
+      messages_.emplace_back(number, text);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    container_.reset();
+    CKYR2ViewLogicGraphContainerDlg::SetMessageHook(nullptr);
+    CKYR2ViewLogicGraphContainerDlg::SetDialogRunner(nullptr);
+    graphcapture::SetDialogHook(nullptr);
+    platform::ClearMainWindow();
+    platform::UnregisterReceiver(kMainId);
+  }
+
+  CKYR2ViewLogicGraphContainerDlg& Open(int nodeType, const std::string& text, int channels) {
+    node_ = comparetest::MakeTimeNode(&nc_, 1, channels, 10, nodeType);
+    for (int i = 0; i < channels; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+    node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+    host_ = std::make_unique<QWidget>();
+    host_->resize(1000, 640);
+    container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+    container_->SetDataMng(&mng_);
+    container_->SetCreateFlag(1);
+    container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+    EXPECT_TRUE(container_->Create());
+    host_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return container_->IsParsing() == 0 && container_->IsDrawFinished() == 1; }, 20000));
+    QTest::qWait(0);
+    return *container_;
+  }
+  // Runs `answer` on the dialog the next command opens, shown as the user sees it.
+  template <class Dialog>
+  void Answer(std::function<void(Dialog&)> answer) {
+    CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([answer](CBaseDialog& dialog) {
+      auto* own = dynamic_cast<Dialog*>(&dialog);
+      EXPECT_NE(own, nullptr);
+      if (!own) return IDCANCEL;
+      dialog.Create();
+      dialog.show();
+      answer(*own);
+      return IDOK;
+    });
+  }
+  void Save(QWidget& w, const char* name) const {
+    w.grab().toImage().save(QString::fromStdString((shots_ / name).string()), "PNG");
+  }
+  static void Click(QWidget* button) { static_cast<QAbstractButton*>(button)->click(); }
+
+  static inline std::filesystem::path shots_;
+  projecttest::ProgramFolder folder_;
+  QObject context_;
+  CKYR2ViewDataMng mng_;
+  int projectId_ = 0;
+  _stNcSysInfo nc_;
+  std::unique_ptr<comparetest::Node> node_;
+  std::unique_ptr<QWidget> host_;
+  std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> container_;
+  std::vector<std::pair<unsigned int, QString>> messages_;
+};
+
+std::string TimeText(int points) {
+  std::string text = Header(points, 2) + "mm,mm/min\n";
+  for (int i = 0; i < points; ++i) text += std::to_string(2 + i % 4) + "," + std::to_string(-3 + i % 8) + "\n";
+  return text;
+}
+
+TEST_F(GraphDialogs, TimeScaleDialogRefusesAndStoresThroughTheScaleButton) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(200), 2);
+  CKYR2ViewLogicGraphDlg* first = c.GraphDlgs()[0];
+  bool ran = false;
+  Answer<CKYR2ViewLogicCurveTimeScaleSettingDlg>([&](CKYR2ViewLogicCurveTimeScaleSettingDlg& d) {
+    ran = true;
+    EXPECT_EQ(d.List()->GetItemText(0, 0), "1");
+    EXPECT_EQ(d.List()->GetItemText(31, 0), "32");
+    EXPECT_EQ(d.List()->GetItemText(2, 2), "") << "rows beyond the curves stay empty";
+    EXPECT_EQ(d.List()->GetEditType(2, 2), POPUP_NONE);
+    d.HoriEdit()->setText("100000");
+    Click(d.GetDlgItem(CKYR2ViewLogicCurveTimeScaleSettingDlg::kApplyId));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 20655u);
+    EXPECT_NE(d.HoriEdit()->text(), "100000") << "the edit is put back";
+    d.HoriEdit()->setText("0.05");
+    d.List()->SetItemText(0, 3, "3.5");
+    Click(d.GetDlgItem(CKYR2ViewLogicCurveTimeScaleSettingDlg::kApplyId));
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(d.isVisible()) << "Apply keeps the dialog open";
+    EXPECT_EQ(first->GetXDivValue(0), "0.05");
+    EXPECT_EQ(node_->GetCurveSetting(0, 0)->BasePointY, 3.5);
+    EXPECT_EQ(d.List()->GetItemText(0, 3), "3.500000") << "the list is filled again";
+    Save(d, "graph_time_scale_dialog.png");
+    d.List()->SetItemText(1, 3, "99");
+    Click(d.GetDlgItem(CKYR2ViewLogicCurveTimeScaleSettingDlg::kOkId));
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].first, 20656u);
+    EXPECT_TRUE(d.isVisible()) << "a refused OK keeps the dialog open";
+    d.List()->SetItemText(1, 3, "1");
+    Click(d.GetDlgItem(CKYR2ViewLogicCurveTimeScaleSettingDlg::kOkId));
+    EXPECT_FALSE(d.isVisible());
+  });
+  ASSERT_NE(c.FuncButton(17484), nullptr);
+  Click(c.FuncButton(17484));
+  EXPECT_TRUE(ran);
+  Save(*host_, "graph_time_scale_applied.png");
+}
+
+TEST_F(GraphDialogs, ProgramPathLaidOverAPathGraphWithOffsets) {
+  std::string text = Header(100, 2) + "mm,mm\n";
+  for (int i = 0; i < 100; ++i) text += std::to_string(i * 0.2) + "," + std::to_string(5 + (i % 10) * 0.1) + "\n";
+  node_ = nullptr;
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, text, 2);
+  node_->SaveFullAxisName("$1-X1", 1);
+  node_->SaveFullAxisName("$1-Y1", 0);
+  ASSERT_NE(node_->GetProgramCommandData(), nullptr);
+  const QString program = folder_.File("path.nc");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%\nG90G01X0.Y5.F500\n(CORNER)\nX10.\nY6.\nX20Y5.5\n");
+  }
+  graphcapture::SetDialogHook([program](const QString&, const QString&) {
+    return std::optional<graphcapture::Choice>(graphcapture::Choice{program, 1});
+  });
+  EXPECT_EQ(c.OnMenuCommand(17638), 1);
+  EXPECT_EQ(c.GetProgramCurveFlag(), 1);
+  EXPECT_EQ(c.IsStandarCurveExist(), 1);
+  CKYR2ViewLogicGraphDlg* first = c.GraphDlgs()[0];
+  const CCurve* standard = nullptr;
+  for (int i = 0; i < first->GetCurveCount(); ++i)
+    if (first->GetDataType(i) == 1) standard = first->GetCurve(i);
+  ASSERT_NE(standard, nullptr);
+  ASSERT_EQ(standard->m_XArray.GetSize(), 4);
+  EXPECT_EQ(standard->m_XArray[2], 10.0);
+  EXPECT_EQ(standard->m_YArray[2], 6.0);
+  EXPECT_EQ(node_->GetProgramCommandData()->PrgDataLength, 45u);
+  Save(*host_, "graph_standard_curve.png");
+
+  // An entry of seven fraction digits is refused; Cancel then sends nothing.
+  Answer<CKYR2ViewLogicProgramCommandOffsetDlg>([&](CKYR2ViewLogicProgramCommandOffsetDlg& d) {
+    EXPECT_EQ(d.OffsetEdit(0)->text(), "0.000000");
+    d.OffsetEdit(0)->setText("1.1234567");
+    Click(d.GetDlgItem(CKYR2ViewLogicProgramCommandOffsetDlg::kOkId));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 20657u);
+    EXPECT_TRUE(messages_[0].second.contains(u'X'));
+    EXPECT_EQ(d.OffsetEdit(0)->text(), "0.000000");
+    Click(d.GetDlgItem(CKYR2ViewLogicProgramCommandOffsetDlg::kCancelId));
+  });
+  EXPECT_EQ(c.OnMenuCommand(17639), 1);
+  EXPECT_EQ(standard->m_dXOffset, 0.0);
+  EXPECT_EQ(node_->GetProgramCommandData()->Offset[0], 0.0);
+
+  Answer<CKYR2ViewLogicProgramCommandOffsetDlg>([&](CKYR2ViewLogicProgramCommandOffsetDlg& d) {
+    d.OffsetEdit(0)->setText("1.25");
+    d.OffsetEdit(1)->setText("-0.5");
+    Save(d, "graph_program_offset_dialog.png");
+    Click(d.GetDlgItem(CKYR2ViewLogicProgramCommandOffsetDlg::kOkId));
+  });
+  EXPECT_EQ(c.OnMenuCommand(17639), 1);
+  EXPECT_EQ(node_->GetProgramCommandData()->Offset[0], 1.25);
+  EXPECT_EQ(node_->GetProgramCommandData()->Offset[1], -0.5);
+  EXPECT_EQ(standard->m_dXOffset, 1.25);
+  EXPECT_EQ(standard->m_dYOffset, -0.5);
+  Save(*host_, "graph_standard_curve_offset.png");
+
+  // Shown again, the offsets are 0; removed, the flag is cleared.
+  EXPECT_EQ(platform::Send(c.GetWindowId(), 0x518), 1);
+  EXPECT_EQ(node_->GetProgramCommandData()->Offset[0], 0.0);
+  EXPECT_EQ(c.OnMenuCommand(19002), 1);
+  EXPECT_EQ(c.GetProgramCurveFlag(), 0);
+  EXPECT_EQ(c.IsStandarCurveExist(), 0);
+
+  // Axes without a letter: the offset dialog does not open.
+  node_->SaveFullAxisName("$1-C1", 0);
+  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([](CBaseDialog&) {
+    ADD_FAILURE() << "no dialog for an axis without X, Y or Z";
+    return IDCANCEL;
+  });
+  EXPECT_EQ(c.OnMenuCommand(17639), 0);
+}
+
+}  // namespace
