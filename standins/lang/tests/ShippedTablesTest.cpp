@@ -104,6 +104,10 @@ const FormatCase kFormatCases[] = {
     {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
+    {20654, {"%d", "%f", "%f"}},  // time scale: the row, the smallest and largest division
+    {20655, {"%f", "%f"}},        // the smallest and largest horizontal division
+    {20656, {"%d", "%f", "%f"}},  // the row, the lower and upper base point
+    {20657, {"%s"}},              // program command offset: the axis letter
 };
 
 class EnglishTable : public ::testing::Test {
