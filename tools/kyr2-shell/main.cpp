@@ -16,6 +16,7 @@
 #include "MeasureCommands.h"
 #include "shell_import.h"
 #include "shell_scales.h"
+#include "shell_scaledlg.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -61,7 +62,8 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -108,7 +110,15 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "scale opens node ID in its graph container and runs the scale dialog of its graph type: each\n"
+       "FIELD, a control number or ROW,COL of the time list (from 0), gets TEXT (a check box 0 or 1), then\n"
+       "Apply; every field is printed as \"control<TAB>text\". stdcurve lays the NC program FILE over node\n"
+       "ID's graph as its standard curve (\"points N\", then \"x<TAB>y\" per point); progoffset types DX and\n"
+       "DY into the program command offset dialog and clicks OK (\"offsets X Y Z\" as stored, \"applied DX\n"
+       "DY\" per standard curve). graph-setting prints the graph setting dialog's rows (number, curve colour,\n"
+       "point check, point colour; colours as 0x and six hex digits; then the grid). --screenshot then saves\n"
+       "that dialog, after stdcurve the container.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -158,6 +168,7 @@ QString Absolute(const std::string& path) { return QFileInfo(QString::fromStdStr
 struct Step {
   std::string command;
   std::string argument;
+  std::vector<std::string> more;  // the further arguments of scale, stdcurve and progoffset
 };
 
 // The command words and their arguments; a usage error names the wrong one.
@@ -170,11 +181,18 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
         word == "key") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
-      steps.push_back({word, words[++i]});
+      steps.push_back({word, words[++i], {}});
+    } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
+      const std::size_t needed = word == "scale" || word == "graph-setting" ? 1 : word == "stdcurve" ? 2 : 3;
+      if (i + needed >= words.size()) return Line().UsageError(word + " needs " + std::to_string(needed) + " arguments"), std::nullopt;
+      Step step{word, words[++i], {}};
+      for (std::size_t k = 1; k < needed; ++k) step.more.push_back(words[++i]);
+      while (word == "scale" && i + 1 < words.size() && words[i + 1].find('=') != std::string::npos) step.more.push_back(words[++i]);
+      steps.push_back(std::move(step));
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
-      steps.push_back({word, {}});
+      steps.push_back({word, {}, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
     }
@@ -206,6 +224,8 @@ class Shell {
 
   // 1 done, 0 not done (the reason printed), 2 a usage error.
   int Run(const Step& step) {
+    if (step.command != "scale" && step.command != "progoffset" && step.command != "graph-setting")
+      m_scaleDialogs.ForgetPicture();
     const int result = Dispatch(step);
     Settle();
     return result;
@@ -214,7 +234,9 @@ class Shell {
   int Screenshot(const QString& file) {
     const kyrshell::ShownWindow shown = m_frame.shown();
     bool saved = false;
-    if (m_adjustShown) {
+    if (m_scaleDialogs.HasPicture()) {
+      saved = m_scaleDialogs.SavePicture(file);
+    } else if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
@@ -345,6 +367,8 @@ class Shell {
       return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
     } else if (c == "key") {
       return m_graph.Key(QString::fromStdString(step.argument));
+    } else if (c == "scale" || c == "graph-setting" || c == "stdcurve" || c == "progoffset") {
+      return ScaleDialogs(step);
     } else if (c == "menu") {
       return m_graph.Menu();
     } else if (c == "tips") {
@@ -367,6 +391,29 @@ class Shell {
     m_frame.Settle();
     m_frame.PrintTree();
     return result != 0 ? 1 : 0;
+  }
+
+  // scale, stdcurve and progoffset on node ID of the selected project.
+  int ScaleDialogs(const Step& step) {
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return Line().UsageError(step.command + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    const int selected = m_frame.GetSelProjectID();
+    const int dataId = static_cast<int>(*id);
+    int done = 0;
+    if (step.command == "scale") {
+      QStringList fields;
+      for (const std::string& field : step.more) fields << QString::fromStdString(field);
+      done = m_scaleDialogs.Scale(m_frame.DataMng(), selected, dataId, fields);
+    } else if (step.command == "graph-setting") {
+      done = m_scaleDialogs.GraphSetting(m_frame.DataMng(), selected, dataId);
+    } else if (step.command == "stdcurve") {
+      done = m_scaleDialogs.StandardCurve(m_frame.DataMng(), selected, dataId, Absolute(step.more[0]));
+    } else {
+      done = m_scaleDialogs.ProgramOffset(m_frame.DataMng(), selected, dataId, QString::fromStdString(step.more[0]),
+                                          QString::fromStdString(step.more[1]));
+    }
+    if (m_graph.HasContainer()) m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+    return done;
   }
 
   // The NC record of new: the option that names where it comes from.
@@ -550,6 +597,7 @@ class Shell {
   kyrshell::ShellImport m_import;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellScaleDialogs m_scaleDialogs{m_graph};
 };
 
 }  // namespace

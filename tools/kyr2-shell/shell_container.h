@@ -22,6 +22,7 @@ class ShellContainer {
   // shown button. 1 drawn, 0 not (the reason printed).
   int Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int selectedProjectId);
   bool HasContainer() const { return m_container != nullptr; }
+  CKYR2ViewLogicGraphContainerDlg* GetContainer() const { return m_container.get(); }
   // The container's picture as a PNG file.
   bool Screenshot(const QString& file) const;
   // The save-as-picture command with the dialog answered with `file` and the

@@ -4,6 +4,7 @@
 
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
+#include "KYR2ViewLogicGraphSettingDlg.h"
 #include "KYR2ViewLogicProgramCommandOffsetDlg.h"
 #include "KYR2ViewLogicProjectMng.h"
 
@@ -15,6 +16,8 @@
 #include "KYR2ViewDataMng.h"
 #include "MainFrameMessages.h"
 #include "ProjectFixtures.h"
+#include "SmallControls.h"
+#include "graphdlg/GraphSettingRows.h"
 #include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 
@@ -24,6 +27,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -237,6 +243,57 @@ TEST_F(GraphDialogs, ProgramPathLaidOverAPathGraphWithOffsets) {
     return IDCANCEL;
   });
   EXPECT_EQ(c.OnMenuCommand(17639), 0);
+}
+
+TEST_F(GraphDialogs, GraphSettingDialogWorksOnCopiesUntilApply) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(50), 3);
+  node_->GetGraphSetting(1, 0)->PtStyle = 2;
+  const std::uint32_t grid = node_->GetGridColor(0);
+  const _stGraphSetting before = *node_->GetGraphSetting(0, 0);
+  const int status = node_->GetDataStatus(0x10000001);
+  Answer<CKYR2ViewLogicGraphSettingDlg>([&](CKYR2ViewLogicGraphSettingDlg& d) {
+    EXPECT_EQ(d.RowLabel(0)->text(), "Curve 1");
+    EXPECT_EQ(d.RowLabel(3)->text(), "Grid");
+    EXPECT_TRUE(d.CurveColorButton(3)->isVisible());
+    EXPECT_FALSE(d.PointCheck(3)->isVisible());
+    EXPECT_FALSE(d.RowLabel(4)->isVisible());
+    EXPECT_FALSE(d.ScrollBar()->isVisible()) << "three curves and the grid fit one page";
+    EXPECT_TRUE(d.PointCheck(1)->isChecked()) << "point style 2 shows checked";
+    // Reset then Cancel: the node keeps its colours and its grid.
+    Click(d.GetDlgItem(CKYR2ViewLogicGraphSettingDlg::kResetId));
+    EXPECT_EQ(messages_.back().first, 17721u);
+    d.CurveColorButton(0)->SetColor(0x00FF00);
+    Save(d, "graph_setting_dialog.png");
+    Click(d.GetDlgItem(CKYR2ViewLogicGraphSettingDlg::kCancelId));
+  });
+  EXPECT_EQ(c.OnMenuCommand(17619), 1);
+  EXPECT_EQ(node_->GetGridColor(0), grid);
+  EXPECT_EQ(node_->GetGraphSetting(0, 0)->ColorList[0].CurveColor, before.ColorList[0].CurveColor);
+
+  Answer<CKYR2ViewLogicGraphSettingDlg>([&](CKYR2ViewLogicGraphSettingDlg& d) {
+    Click(d.GetDlgItem(CKYR2ViewLogicGraphSettingDlg::kApplyId));
+  });
+  EXPECT_EQ(c.OnMenuCommand(17619), 1);
+  EXPECT_EQ(node_->GetGraphSetting(1, 0)->PtStyle, 1) << "saved back as 1, a change";
+  EXPECT_EQ(node_->GetDataStatus(0x10000001), 1);
+
+  node_->SetDataStatus(0x10000001, status, 0);
+  Answer<CKYR2ViewLogicGraphSettingDlg>([&](CKYR2ViewLogicGraphSettingDlg& d) {
+    Click(d.GetDlgItem(CKYR2ViewLogicGraphSettingDlg::kApplyId));
+  });
+  EXPECT_EQ(c.OnMenuCommand(17619), 1);
+  EXPECT_EQ(node_->GetDataStatus(0x10000001), status) << "nothing changed, nothing stored";
+
+  Answer<CKYR2ViewLogicGraphSettingDlg>([&](CKYR2ViewLogicGraphSettingDlg& d) {
+    d.CurveColorButton(2)->SetColor(0x0000FF);
+    d.CurveColorButton(3)->SetColor(0x303030);
+    Click(d.GetDlgItem(CKYR2ViewLogicGraphSettingDlg::kOkId));
+    EXPECT_FALSE(d.isVisible());
+  });
+  ASSERT_NE(c.FuncButton(17616), nullptr);
+  Click(c.FuncButton(17616));
+  EXPECT_EQ(node_->GetGridColor(0), 0x303030u);
+  EXPECT_EQ(graphsetting::CurveColor(*node_->GetGraphSetting(2, 0)), 0x0000FFu);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ const FormatCase kFormatCases[] = {
     {20655, {"%f", "%f"}},        // the smallest and largest horizontal division
     {20656, {"%d", "%f", "%f"}},  // the row, the lower and upper base point
     {20657, {"%s"}},              // program command offset: the axis letter
+    {20715, {"%f"}},              // torque scale: the largest vertical division
+    {20716, {"%f"}},              // the largest horizontal division
 };
 
 class EnglishTable : public ::testing::Test {

@@ -285,6 +285,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // The scale command of the graph type (17484, 17781, 17782): the time or
   // torque scale dialog; 0 without a node or a dialog for the graph.
   int OnShowCurveScaleSetDlg();
+  // 17616 and 17619: the graph setting dialog of the shown set; 0 without a node.
+  int OnShowGraphSettingDlg();
   // The commands of this block from buttons and menus: 1 handled (result
   // in `result`), 0 not one of them.
   int OnScaleAndProgramCommand(unsigned int command, int& result);

@@ -4,6 +4,8 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
+#include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
+#include "KYR2ViewLogicGraphSettingDlg.h"
 
 namespace {
 
@@ -30,7 +32,22 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowCurveScaleSetDlg() {
     RunSettingDialog(dialog);
     return 1;
   }
-  return 0;  // the torque, circle and path scale dialogs are not here yet
+  if (m_nGraphType == kGraphTypeTorque) {
+    CKYR2ViewLogicCurveTorqueScaleSettingDlg dialog(this);
+    dialog.m_pNodeData = m_pNodeData;
+    dialog.m_pContainer = this;
+    RunSettingDialog(dialog);
+    return 1;
+  }
+  return 0;  // the circle and path scale dialogs are not here yet
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnShowGraphSettingDlg() {
+  if (!m_pNodeData) return 0;
+  CKYR2ViewLogicGraphSettingDlg dialog(this);
+  dialog.SetOneAdjustPoint(m_pNodeData, this, m_nCurveChangeType);
+  RunSettingDialog(dialog);
+  return 1;
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnScaleAndProgramCommand(unsigned int command, int& result) {
@@ -38,6 +55,8 @@ int CKYR2ViewLogicGraphContainerDlg::OnScaleAndProgramCommand(unsigned int comma
     case 17484:
     case 17781:
     case 17782: result = OnShowCurveScaleSetDlg(); return 1;
+    case 17616:
+    case 17619: result = OnShowGraphSettingDlg(); return 1;
     case 17638: result = OnShowStandardData(); return 1;
     case 19001: result = OnShowSamplingData(); return 1;
     case 19002: result = OnDeleteProgramCurve(); return 1;
