@@ -113,7 +113,7 @@ cli::CommandLine& Line() {
        "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
        "scale opens node ID in its graph container and runs the scale dialog of its graph type: each\n"
        "FIELD, a control number or ROW,COL of the time list (from 0), gets TEXT (a check box 0 or 1), then\n"
-       "Apply; every field is printed as \"control<TAB>text\". stdcurve lays the NC program FILE over node\n"
+       "Apply; every field is printed as \"control<TAB>text\" (\"<TAB>(off)\" when disabled). stdcurve lays the NC program FILE over node\n"
        "ID's graph as its standard curve (\"points N\", then \"x<TAB>y\" per point); progoffset types DX and\n"
        "DY into the program command offset dialog and clicks OK (\"offsets X Y Z\" as stored, \"applied DX\n"
        "DY\" per standard curve). graph-setting prints the graph setting dialog's rows (number, curve colour,\n"

@@ -5,6 +5,7 @@
 #include "Curve.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ListCtrl.h"
+#include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
@@ -73,6 +74,14 @@ void PrintTimeFields(CKYR2ViewLogicCurveTimeScaleSettingDlg& dialog) {
   }
 }
 
+void PrintCircleFields(CKYR2ViewLogicCurveRoundCoordinateSettingDlg& dialog) {
+  for (unsigned int id : {circlescale::kAutoScaleId, circlescale::kRadiusCompId, circlescale::kAutoCenterId})
+    std::printf("%u\t%d%s\n", id, dialog.Check(id)->isChecked() ? 1 : 0, dialog.Check(id)->isEnabled() ? "" : "\t(off)");
+  for (unsigned int id : {circlescale::kScaleId, circlescale::kProtrusionId, circlescale::kCentreXId,
+                          circlescale::kCentreYId})
+    std::printf("%u\t%s%s\n", id, Utf8(dialog.Edit(id)->text()).constData(), dialog.Edit(id)->isEnabled() ? "" : "\t(off)");
+}
+
 void Click(CBaseDialog& dialog, unsigned int id) {
   if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id))) button->click();
   QCoreApplication::processEvents();
@@ -108,6 +117,9 @@ int ShellScaleDialogs::Scale(CKYR2ViewDataMng& mng, int projectId, int dataId, c
       if (auto* time = dynamic_cast<CKYR2ViewLogicCurveTimeScaleSettingDlg*>(&dialog)) {
         Click(dialog, CKYR2ViewLogicCurveTimeScaleSettingDlg::kApplyId);
         PrintTimeFields(*time);
+      } else if (auto* circle = dynamic_cast<CKYR2ViewLogicCurveRoundCoordinateSettingDlg*>(&dialog)) {
+        Click(dialog, CKYR2ViewLogicCurveRoundCoordinateSettingDlg::kApplyId);
+        PrintCircleFields(*circle);
       } else if (auto* torque = dynamic_cast<CKYR2ViewLogicCurveTorqueScaleSettingDlg*>(&dialog)) {
         Click(dialog, CKYR2ViewLogicCurveTorqueScaleSettingDlg::kApplyId);
         std::printf("%u\t%s\n", CKYR2ViewLogicCurveTorqueScaleSettingDlg::kVertDivId,

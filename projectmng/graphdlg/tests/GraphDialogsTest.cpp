@@ -2,6 +2,7 @@
 // through the container's commands as the user runs them; pictures in
 // build/screenshots.
 
+#include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
@@ -17,11 +18,13 @@
 #include "MainFrameMessages.h"
 #include "ProjectFixtures.h"
 #include "SmallControls.h"
+#include "ValueTypes.h"
 #include "graphdlg/GraphSettingRows.h"
 #include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 
 #include <platform/message_router.h>
+#include <platform/numbers.h>
 
 #include <QAbstractButton>
 #include <QFile>
@@ -31,6 +34,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -78,9 +83,11 @@ class GraphDialogs : public testing::Test {
     platform::UnregisterReceiver(kMainId);
   }
 
-  CKYR2ViewLogicGraphContainerDlg& Open(int nodeType, const std::string& text, int channels) {
+  CKYR2ViewLogicGraphContainerDlg& Open(int nodeType, const std::string& text, int channels,
+                                        const std::function<void(comparetest::Node&)>& prepare = {}) {
     node_ = comparetest::MakeTimeNode(&nc_, 1, channels, 10, nodeType);
     for (int i = 0; i < channels; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+    if (prepare) prepare(*node_);
     node_->SetSampledData(text.data(), static_cast<int>(text.size()));
     host_ = std::make_unique<QWidget>();
     host_->resize(1000, 640);
@@ -294,6 +301,65 @@ TEST_F(GraphDialogs, GraphSettingDialogWorksOnCopiesUntilApply) {
   Click(c.FuncButton(17616));
   EXPECT_EQ(node_->GetGridColor(0), 0x303030u);
   EXPECT_EQ(graphsetting::CurveColor(*node_->GetGraphSetting(2, 0)), 0x0000FFu);
+}
+
+TEST_F(GraphDialogs, CircleScaleDialogFollowsItsChecksAndStores) {
+  std::string text = Header(360, 2) + "mm,mm\n";
+  for (int k = 0; k < 360; ++k) {
+    const double a = 2 * M_PI * k / 360;
+    text += platform::FormatC("%.9f,%.9f\n", 10.0 * std::cos(a) * (1 + 0.001 * std::cos(3 * a)),
+                              10.0 * std::sin(a) * (1 + 0.001 * std::cos(3 * a)));
+  }
+  // One circle of radius 10 from channels 0 (X) and 1 (Y).
+  CKYR2ViewLogicGraphContainerDlg& c = Open(101, text, 2, [](comparetest::Node& node) {
+    _stSingleCurveSetting circle = *node.GetCurveSetting(0, CURVE_RANDOM_TRACK);
+    circle.ChannelNo1 = 0;
+    circle.ChannelNo2 = 1;
+    circle.CurveArcRadius = QStringLiteral("10");
+    node.DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+    node.AddCurveSetting(circle, CURVE_RANDOM_TRACK);
+  });
+  ASSERT_EQ(c.GetGraphType(), 2);
+  Save(*host_, "graph_circle_before_scale.png");
+  using Dlg = CKYR2ViewLogicCurveRoundCoordinateSettingDlg;
+  const double init = c.Logic().GetRoundCurveInitScale();
+  Answer<Dlg>([&](Dlg& d) {
+    EXPECT_TRUE(d.Check(circlescale::kAutoScaleId)->isChecked());
+    EXPECT_FALSE(d.Edit(circlescale::kScaleId)->isEnabled());
+    EXPECT_FALSE(d.Edit(circlescale::kCentreXId)->isEnabled());
+    EXPECT_EQ(d.Edit(circlescale::kCentreXId)->text(), "0");
+    QString shown = QString::fromStdString(platform::FormatC("%.3f", init));
+    TrimTrailingZeros(shown);
+    EXPECT_EQ(d.Edit(circlescale::kScaleId)->text(), shown) << "automatic scaling shows the initial scale";
+    Save(d, "graph_circle_scale_dialog.png");
+    d.Check(circlescale::kAutoScaleId)->click();
+    EXPECT_TRUE(d.Edit(circlescale::kScaleId)->isEnabled());
+    EXPECT_TRUE(d.Check(circlescale::kAutoCenterId)->isEnabled());
+    d.Edit(circlescale::kScaleId)->setText("0");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 17185u);
+    EXPECT_EQ(d.Edit(circlescale::kScaleId)->text(),
+              circlescale::StoredText(node_->GetCurveRoundCoordinateSetting(), circlescale::kScaleId))
+        << "the stored scale comes back";
+    EXPECT_EQ(node_->GetCurveRoundCoordinateSetting().RoundAutoScaling, 1) << "nothing stored";
+    d.Edit(circlescale::kScaleId)->setText("3");
+    d.Edit(circlescale::kProtrusionId)->setText("30.25");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.Edit(circlescale::kProtrusionId)->text(), "30.2");
+    const _stCurveScaleSetting stored = node_->GetCurveRoundCoordinateSetting();
+    EXPECT_EQ(stored.RoundAutoScaling, 0);
+    EXPECT_EQ(stored.RoundDiv.toDouble(), 3.0);
+    EXPECT_EQ(circlescale::Element(stored.RoundProtrusion, 0).toDouble(), 30.2);
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 1);
+    Click(d.GetDlgItem(Dlg::kOkId));
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_EQ(c.OnMenuCommand(17484), 1);
+  QTest::qWait(0);
+  Save(*host_, "graph_circle_scale_applied.png");
 }
 
 }  // namespace

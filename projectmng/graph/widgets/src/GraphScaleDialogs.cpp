@@ -3,11 +3,16 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
+#include "KYR2ViewOneTimeAdjustData.h"
 
 namespace {
+
+constexpr int kNodeCircle = 101;
+constexpr int kNodeCircleCompare = 121;
 
 CKYR2ViewLogicGraphContainerDlg::DialogRunner& Runner() {
   static CKYR2ViewLogicGraphContainerDlg::DialogRunner runner;
@@ -39,7 +44,16 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowCurveScaleSetDlg() {
     RunSettingDialog(dialog);
     return 1;
   }
-  return 0;  // the circle and path scale dialogs are not here yet
+  const int nodeType = m_pNodeData->GetNodeType();
+  if (m_nGraphType == kGraphTypeCircle && (nodeType == kNodeCircle || nodeType == kNodeCircleCompare)) {
+    CKYR2ViewLogicCurveRoundCoordinateSettingDlg dialog(this);
+    dialog.SetOneTimeAdjustPoint(m_pNodeData);
+    dialog.SetInitScale(m_logic.GetRoundCurveInitScale());
+    dialog.m_pContainer = this;
+    RunSettingDialog(dialog);
+    return 1;
+  }
+  return 0;  // the two-circle and path scale dialogs are not here yet
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnShowGraphSettingDlg() {
