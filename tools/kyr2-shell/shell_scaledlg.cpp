@@ -5,6 +5,7 @@
 #include "Curve.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ListCtrl.h"
+#include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
@@ -74,11 +75,10 @@ void PrintTimeFields(CKYR2ViewLogicCurveTimeScaleSettingDlg& dialog) {
   }
 }
 
-void PrintCircleFields(CKYR2ViewLogicCurveRoundCoordinateSettingDlg& dialog) {
-  for (unsigned int id : {circlescale::kAutoScaleId, circlescale::kRadiusCompId, circlescale::kAutoCenterId})
+void PrintCircleFields(CCircleScaleDialogBase& dialog, circlescale::Kind kind) {
+  for (unsigned int id : circlescale::CheckControls(kind))
     std::printf("%u\t%d%s\n", id, dialog.Check(id)->isChecked() ? 1 : 0, dialog.Check(id)->isEnabled() ? "" : "\t(off)");
-  for (unsigned int id : {circlescale::kScaleId, circlescale::kProtrusionId, circlescale::kCentreXId,
-                          circlescale::kCentreYId})
+  for (unsigned int id : circlescale::EditControls(kind))
     std::printf("%u\t%s%s\n", id, Utf8(dialog.Edit(id)->text()).constData(), dialog.Edit(id)->isEnabled() ? "" : "\t(off)");
 }
 
@@ -119,7 +119,10 @@ int ShellScaleDialogs::Scale(CKYR2ViewDataMng& mng, int projectId, int dataId, c
         PrintTimeFields(*time);
       } else if (auto* circle = dynamic_cast<CKYR2ViewLogicCurveRoundCoordinateSettingDlg*>(&dialog)) {
         Click(dialog, CKYR2ViewLogicCurveRoundCoordinateSettingDlg::kApplyId);
-        PrintCircleFields(*circle);
+        PrintCircleFields(*circle, circlescale::Kind::kOneCircle);
+      } else if (auto* two = dynamic_cast<CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg*>(&dialog)) {
+        Click(dialog, CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg::kApplyId);
+        PrintCircleFields(*two, circlescale::Kind::kTwoCircles);
       } else if (auto* torque = dynamic_cast<CKYR2ViewLogicCurveTorqueScaleSettingDlg*>(&dialog)) {
         Click(dialog, CKYR2ViewLogicCurveTorqueScaleSettingDlg::kApplyId);
         std::printf("%u\t%s\n", CKYR2ViewLogicCurveTorqueScaleSettingDlg::kVertDivId,

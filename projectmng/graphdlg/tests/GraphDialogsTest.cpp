@@ -2,6 +2,7 @@
 // through the container's commands as the user runs them; pictures in
 // build/screenshots.
 
+#include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
@@ -340,7 +341,8 @@ TEST_F(GraphDialogs, CircleScaleDialogFollowsItsChecksAndStores) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].first, 17185u);
     EXPECT_EQ(d.Edit(circlescale::kScaleId)->text(),
-              circlescale::StoredText(node_->GetCurveRoundCoordinateSetting(), circlescale::kScaleId))
+              circlescale::StoredText(circlescale::Kind::kOneCircle, node_->GetCurveRoundCoordinateSetting(),
+                                      circlescale::kScaleId))
         << "the stored scale comes back";
     EXPECT_EQ(node_->GetCurveRoundCoordinateSetting().RoundAutoScaling, 1) << "nothing stored";
     d.Edit(circlescale::kScaleId)->setText("3");
@@ -360,6 +362,43 @@ TEST_F(GraphDialogs, CircleScaleDialogFollowsItsChecksAndStores) {
   EXPECT_EQ(c.OnMenuCommand(17484), 1);
   QTest::qWait(0);
   Save(*host_, "graph_circle_scale_applied.png");
+}
+
+TEST_F(GraphDialogs, TwoCircleScaleDialogStoresTextsThatDifferFromTheNodes) {
+  std::string text = Header(360, 4) + "mm,mm,mm,mm\n";
+  for (int k = 0; k < 360; ++k) {
+    const double a = 2 * M_PI * k / 360, r = 10.0 * (1 + 0.001 * std::cos(2 * a));
+    text += platform::FormatC("%.9f,%.9f,%.9f,%.9f\n", r * std::cos(a), r * std::sin(a), 10.0 * std::cos(a),
+                              10.0 * std::sin(a));
+  }
+  CKYR2ViewLogicGraphContainerDlg& c = Open(102, text, 4, [](comparetest::Node& node) {
+    static_cast<_stCircleFlatInfo*>(node.GetAdjustDataObject())->ArcRadius = QStringLiteral("10");
+  });
+  ASSERT_EQ(c.GetGraphType(), 2);
+  using Dlg = CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg;
+  node_->SetDataStatus(0x10000001, 0, 0);
+  Answer<Dlg>([&](Dlg& d) {
+    EXPECT_TRUE(d.Check(circlescale::kTwoAutoScaleId)->isChecked());
+    for (unsigned int id : {circlescale::kTwoScaleId, circlescale::kAutoCenter1Id, circlescale::kAutoCenter2Id,
+                            circlescale::kCentreX1Id, circlescale::kCentreY2Id})
+      EXPECT_FALSE(d.GetDlgItem(id)->isEnabled()) << id;
+    EXPECT_TRUE(d.Edit(circlescale::kProtrusion2Id)->isEnabled());
+    Save(d, "graph_two_circle_scale_dialog.png");
+    d.Edit(circlescale::kProtrusion2Id)->setText("-2");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 20604u);
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 0) << "nothing stored";
+    // Nothing typed: the shown texts lack the node's trailing zeros, so OK stores.
+    d.Edit(circlescale::kProtrusion2Id)->setText(
+        circlescale::StoredText(circlescale::Kind::kTwoCircles, node_->GetCurveRoundCoordinateSetting(),
+                                circlescale::kProtrusion2Id));
+    Click(d.GetDlgItem(Dlg::kOkId));
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_EQ(c.OnMenuCommand(17484), 1);
+  EXPECT_EQ(node_->GetDataStatus(0x10000001), 1);
+  Save(*host_, "graph_two_circle_scale_applied.png");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+
+#include <memory>
 
 namespace {
 
@@ -45,15 +48,21 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowCurveScaleSetDlg() {
     return 1;
   }
   const int nodeType = m_pNodeData->GetNodeType();
-  if (m_nGraphType == kGraphTypeCircle && (nodeType == kNodeCircle || nodeType == kNodeCircleCompare)) {
-    CKYR2ViewLogicCurveRoundCoordinateSettingDlg dialog(this);
-    dialog.SetOneTimeAdjustPoint(m_pNodeData);
-    dialog.SetInitScale(m_logic.GetRoundCurveInitScale());
-    dialog.m_pContainer = this;
-    RunSettingDialog(dialog);
+  if (m_nGraphType == kGraphTypeCircle) {
+    // Circle measurements and their compare node edit one circle, every
+    // other circle node (the lost-motion adjustment) two.
+    std::unique_ptr<CCircleScaleDialogBase> dialog;
+    if (nodeType == kNodeCircle || nodeType == kNodeCircleCompare)
+      dialog = std::make_unique<CKYR2ViewLogicCurveRoundCoordinateSettingDlg>(this);
+    else
+      dialog = std::make_unique<CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg>(this);
+    dialog->SetOneTimeAdjustPoint(m_pNodeData);
+    dialog->SetInitScale(m_logic.GetRoundCurveInitScale());
+    dialog->m_pContainer = this;
+    RunSettingDialog(*dialog);
     return 1;
   }
-  return 0;  // the two-circle and path scale dialogs are not here yet
+  return 0;  // the path scale dialogs are not here yet
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnShowGraphSettingDlg() {
