@@ -4,6 +4,7 @@
 
 #include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRoundRadiusSpeedSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
@@ -17,6 +18,7 @@
 #include "KYR2CommoEdit.h"
 #include "KYR2ViewDataMng.h"
 #include "MainFrameMessages.h"
+#include "MainWindowMessages.h"
 #include "ProjectFixtures.h"
 #include "SmallControls.h"
 #include "ValueTypes.h"
@@ -66,7 +68,9 @@ class GraphDialogs : public testing::Test {
     shots_ = langtest::ScreenshotFolder();
   }
   void SetUp() override {
-    platform::RegisterReceiver(kMainId, &context_, [](platform::Message&) -> std::intptr_t { return 0; });
+    platform::RegisterReceiver(kMainId, &context_, [this](platform::Message& m) -> std::intptr_t {
+      return m.number == WM_GET_UNIT_INFO ? datamng::AnswerUnitInfo(m, units_) : 0;
+    });
     platform::SetMainWindow(kMainId);
     projectId_ = mng_.NewProject(folder_.File("Dialogs.kyr"), OneAxisRecord());
     ASSERT_GT(projectId_, 0);
@@ -131,6 +135,7 @@ class GraphDialogs : public testing::Test {
   std::unique_ptr<QWidget> host_;
   std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> container_;
   std::vector<std::pair<unsigned int, QString>> messages_;
+  _stUnitInfo units_;  // what the main window answers; unknown by default
 };
 
 std::string TimeText(int points) {
@@ -399,6 +404,74 @@ TEST_F(GraphDialogs, TwoCircleScaleDialogStoresTextsThatDifferFromTheNodes) {
   EXPECT_EQ(c.OnMenuCommand(17484), 1);
   EXPECT_EQ(node_->GetDataStatus(0x10000001), 1);
   Save(*host_, "graph_two_circle_scale_applied.png");
+}
+
+TEST_F(GraphDialogs, RadiusListShownInInchAndStoredInTheNodesUnit) {
+  std::string text = Header(90, 2) + "mm,mm\n";
+  for (int k = 0; k < 90; ++k)
+    text += platform::FormatC("%.9f,%.9f\n", 25.4 * std::cos(2 * M_PI * k / 90), 25.4 * std::sin(2 * M_PI * k / 90));
+  CKYR2ViewLogicGraphContainerDlg& c = Open(101, text, 2, [](comparetest::Node& node) {
+    _stSingleCurveSetting circle = *node.GetCurveSetting(0, CURVE_RANDOM_TRACK);
+    circle.ChannelNo1 = 0;
+    circle.ChannelNo2 = 1;
+    circle.CurveArcRadius = QStringLiteral("25.4");
+    circle.CurveSpeed = QStringLiteral("2540");
+    node.DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+    node.AddCurveSetting(circle, CURVE_RANDOM_TRACK);
+    node.Common().UnitInput = 0;
+  });
+  units_ = _stUnitInfo{0, 1};
+  using Dlg = CKYR2ViewLogicCurveRoundCoordinateSettingDlg;
+  using List = CKYR2ViewLogicCurveRoundRadiusSpeedSettingDlg;
+  int lists = 0;
+  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+    dialog.Create();
+    dialog.show();
+    if (auto* list = dynamic_cast<List*>(&dialog)) {
+      ++lists;
+      EXPECT_EQ(list->List()->GetItemText(0, 0), "No.1");
+      EXPECT_EQ(list->List()->GetItemText(0, 1), "1") << "25.4 mm shown in inch";
+      EXPECT_EQ(list->List()->GetItemText(0, 2), "100");
+      if (lists == 1) {
+        Save(*list, "graph_circle_radius_list.png");
+        list->List()->SetItemText(0, 1, "");
+        Click(list->GetDlgItem(List::kOkId));
+        EXPECT_EQ(messages_.back().first, 17911u);
+        EXPECT_TRUE(messages_.back().second.contains(u'1')) << "the row number";
+        EXPECT_TRUE(list->isVisible()) << "a refused cell keeps the list open";
+        EXPECT_EQ(list->List()->GetItemText(0, 1), "1") << "its entry comes back";
+        list->List()->SetItemText(0, 1, "2");
+        list->List()->SetItemText(0, 2, "");
+        Click(list->GetDlgItem(List::kOkId));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(list->m_nChanged, 1);
+      }
+      return IDOK;
+    }
+    auto* circle = dynamic_cast<Dlg*>(&dialog);
+    EXPECT_NE(circle, nullptr);
+    if (!circle) return IDCANCEL;
+    Click(circle->GetDlgItem(Dlg::kListButtonId));
+    Click(circle->GetDlgItem(Dlg::kOkId));
+    return IDOK;
+  });
+  EXPECT_EQ(c.OnMenuCommand(17484), 1);
+  EXPECT_EQ(lists, 1);
+  const _stSingleCurveSetting* curve = node_->GetCurveSetting(0, CURVE_RANDOM_TRACK);
+  EXPECT_EQ(curve->CurveArcRadius, "50.7999999999999") << "2 inch in the node's mm";
+  EXPECT_EQ(curve->CurveSpeed, "") << "an empty speed is stored empty";
+  // Shown again in inch as typed.
+  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+    dialog.Create();
+    if (auto* list = dynamic_cast<List*>(&dialog)) {
+      EXPECT_EQ(list->List()->GetItemText(0, 1), "2");
+      EXPECT_EQ(list->List()->GetItemText(0, 2), "");
+      return IDCANCEL;
+    }
+    Click(dialog.GetDlgItem(Dlg::kListButtonId));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(c.OnMenuCommand(17484), 1);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "lang/BaseDialog.h"
 
 class QCheckBox;
-class QGridLayout;
+class QHBoxLayout;
 class CKYR2CommoEdit;
 class CKYR2ViewLogicGraphContainerDlg;
 class CKYR2ViewOneTimeAdjustData;
@@ -47,6 +47,8 @@ class CCircleScaleDialogBase : public CBaseDialog {
   // (wParam of each pair).
   void TellContainer(std::initializer_list<std::pair<unsigned int, unsigned int>> messages);
 
+  // The row of Apply, OK and Cancel.
+  QHBoxLayout* m_pButtonRow = nullptr;
   circlescale::Kind m_kind;
   circlescale::Fields m_fields;
   double m_dInitScale = -1;

@@ -67,7 +67,7 @@ void CCircleScaleDialogBase::BuildControls(unsigned int applyId, unsigned int ok
   SetDlgItem(applyId, apply);
   SetDlgItem(okId, ok);
   SetDlgItem(cancelId, cancel);
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = m_pButtonRow = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(apply);
   buttons->addWidget(ok);
