@@ -3,6 +3,7 @@
 // build/screenshots.
 
 #include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRandomErrCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundRadiusSpeedSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
@@ -16,12 +17,14 @@
 #include "GraphFixtures.h"
 #include "KYR2ListCtrl.h"
 #include "KYR2CommoEdit.h"
+#include "CompareRecords.h"
 #include "KYR2ViewDataMng.h"
 #include "MainFrameMessages.h"
 #include "MainWindowMessages.h"
 #include "ProjectFixtures.h"
 #include "SmallControls.h"
 #include "ValueTypes.h"
+#include "graphdlg/ErrScaleCheck.h"
 #include "graphdlg/GraphSettingRows.h"
 #include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
@@ -472,6 +475,56 @@ TEST_F(GraphDialogs, RadiusListShownInInchAndStoredInTheNodesUnit) {
     return IDCANCEL;
   });
   EXPECT_EQ(c.OnMenuCommand(17484), 1);
+}
+
+TEST_F(GraphDialogs, ErrorViewScaleDialogRefusesAndStores) {
+  std::string text = Header(100, 2) + "mm,mm\n";
+  for (int i = 0; i < 100; ++i) text += platform::FormatC("%.3f,%.3f\n", i * 0.2, 5 + (i % 10) * 0.01);
+  // The path's error set: one curve over both channels.
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, text, 2, [](comparetest::Node& node) {
+    _stSingleCurveSetting error;
+    error.ChannelNo1 = 0;
+    error.ChannelNo2 = 1;
+    node.AddCurveSetting(error, CURVE_RANDOM_ERROR);
+  });
+  ASSERT_EQ(c.OnClickCurveChangeMenu(17120), 1);
+  ASSERT_EQ(c.GetCurveChangeType(), 2);
+  using Dlg = CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg;
+  const double init = c.Logic().GetErrCurveInitScale();
+  node_->SetDataStatus(0x10000001, 0, 0);
+  Answer<Dlg>([&](Dlg& d) {
+    EXPECT_TRUE(d.AutoCheck()->isChecked());
+    EXPECT_FALSE(d.ValueEdit()->isEnabled());
+    d.AutoCheck()->click();
+    EXPECT_TRUE(d.ValueEdit()->isEnabled());
+    const QString before = d.ValueEdit()->text();
+    d.ValueEdit()->setText("0.0005");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 17857u);
+    EXPECT_EQ(d.ValueEdit()->text(), before) << "the stored value comes back";
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 0);
+    d.ValueEdit()->setText("0.05");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    EXPECT_EQ(messages_.size(), 1u);
+    _stErrCurveScaleSetting stored;
+    node_->GetCurveRandomErrCoordinateSetting(stored);
+    EXPECT_EQ(stored.AutoScaling, 0);
+    EXPECT_EQ(stored.Division, 0.05);
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 1);
+    Save(d, "graph_error_scale_dialog.png");
+    node_->SetDataStatus(0x10000001, 0, 0);
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 0) << "unchanged: nothing stored";
+    d.AutoCheck()->click();
+    EXPECT_EQ(d.ValueEdit()->text(), errscale::AutoText(init));
+    Click(d.GetDlgItem(Dlg::kOkId));
+    EXPECT_FALSE(d.isVisible());
+    node_->GetCurveRandomErrCoordinateSetting(stored);
+    EXPECT_EQ(stored.AutoScaling, 1);
+  });
+  EXPECT_EQ(c.OnMenuCommand(17484), 1);
+  Save(*host_, "graph_error_scale_applied.png");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17783, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
   on(17069, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTArea);
   on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
-  for (const unsigned int id : {17484u, 17781u, 17782u, 17616u}) {
+  for (const unsigned int id : {17484u, 17781u, 17782u, 17876u, 17616u}) {
     if (QAbstractButton* b = FuncButton(id))
       connect(b, &QAbstractButton::clicked, this, [this, id] { int result = 0; OnScaleAndProgramCommand(id, result); });
   }

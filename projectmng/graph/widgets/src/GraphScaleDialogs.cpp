@@ -4,11 +4,13 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
 #include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRandomErrCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "MainFrameMessages.h"
 
 #include <memory>
 
@@ -52,7 +54,8 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowCurveScaleSetDlg() {
     // Circle measurements and their compare node edit one circle, every
     // other circle node (the lost-motion adjustment) two.
     std::unique_ptr<CCircleScaleDialogBase> dialog;
-    if (nodeType == kNodeCircle || nodeType == kNodeCircleCompare)
+    if (nodeType == kNodeCircle || nodeType == kNodeCircleCompare ||
+        (!m_pNodeData->GetAtsFilePath().isEmpty() && mainframe::IsAtsProject() == 1))
       dialog = std::make_unique<CKYR2ViewLogicCurveRoundCoordinateSettingDlg>(this);
     else
       dialog = std::make_unique<CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg>(this);
@@ -62,7 +65,14 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowCurveScaleSetDlg() {
     RunSettingDialog(*dialog);
     return 1;
   }
-  return 0;  // the path scale dialogs are not here yet
+  if ((m_nGraphType == kGraphTypeRandom || m_nGraphType == kGraphTypeRandomCompare) && m_nCurveChangeType == 2) {
+    CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg dialog(this);
+    dialog.SetOneAdjustPoint(m_pNodeData, this);
+    dialog.SetInitScale(m_logic.GetErrCurveInitScale());
+    RunSettingDialog(dialog);
+    return 1;
+  }
+  return 0;  // the path's track scale dialog is not here yet
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnShowGraphSettingDlg() {
@@ -75,8 +85,10 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowGraphSettingDlg() {
 
 int CKYR2ViewLogicGraphContainerDlg::OnScaleAndProgramCommand(unsigned int command, int& result) {
   switch (command) {
+    case 17115:
     case 17484:
     case 17781:
+    case 17876:
     case 17782: result = OnShowCurveScaleSetDlg(); return 1;
     case 17616:
     case 17619: result = OnShowGraphSettingDlg(); return 1;
