@@ -15,14 +15,11 @@
 #include "atsCommon/atsc_settings.h"
 #include "entries.h"
 #include "internal.h"
+#include "nc_library_entries.h"
 #include "yq30_conversions.h"
 
 namespace atsif {
 namespace {
-
-using XncDataFn = std::int32_t (*)(void*, std::uint32_t, std::int32_t, std::int32_t, void*, std::int32_t);
-using XncIoctlFn = std::int32_t (*)(void*, std::uint32_t, std::int32_t, void*);
-using CommActivateFn = std::int32_t (*)(void*, std::uint32_t, std::uint32_t);
 
 constexpr std::int32_t kConvertFailed = 2;
 
@@ -100,9 +97,11 @@ namespace {
 std::int32_t Access(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t offset, std::int32_t machine,
                     std::int32_t system, std::int32_t axis, void* buffer) {
   const char* name = write ? "kvoSetData" : "kvoGetData";
-  const auto fn = NcApi<XncDataFn>(write ? "xncWriteData" : "xncReadData");
+  // Reading and writing are exports of different types.
+  const auto read = write ? nullptr : ATSIF_NC_ENTRY(xncReadData);
+  const auto put = write ? ATSIF_NC_ENTRY(xncWriteData) : nullptr;
   ItemRow row{};
-  if (fn == nullptr || GetNcItemDef(h, item, &row) != 0) {
+  if ((write ? put == nullptr : read == nullptr) || GetNcItemDef(h, item, &row) != 0) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
   }
@@ -143,7 +142,8 @@ std::int32_t Access(bool write, ATS_HANDLE h, std::int32_t item, std::int32_t of
   }
   const std::uint32_t address = Yq30Address(machine, system, axis);
   const std::int32_t subsection = base + offset;
-  const std::int32_t rc = fn(nullptr, address, area, subsection, sent, type);
+  const std::int32_t rc = write ? put(nullptr, address, area, subsection, sent, type)
+                                : read(nullptr, address, area, subsection, sent, type);
   // The NC's number becomes the text the caller expects.
   if (rc == 0 && converted && !write) PutText(buffer, Yq30NumberToText(conversion, WorkValue(work, type), type, scale));
   const ItemRow traced{area, base, converted && !write ? 16 : type, row.axis_kind};
@@ -165,7 +165,7 @@ std::int32_t atsyq30SetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset
 }
 
 std::int32_t atsyq30Ioctl(std::int32_t system, void* record, std::int32_t machine, std::int32_t function) {
-  const auto fn = NcApi<XncIoctlFn>("xncIoctl");
+  const auto fn = ATSIF_NC_ENTRY(xncIoctl);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
@@ -193,7 +193,7 @@ std::int32_t Yq30LoadApi() {
 std::int32_t Yq30FreeApi() {
   platform::HMODULE module = ApiModule();
   if (module == nullptr) return 0;
-  if (const auto activate = NcApi<CommActivateFn>("kvoCommActivate")) activate(nullptr, 0x01000000, 4);
+  if (const auto activate = ATSIF_NC_ENTRY(kvoCommActivate)) activate(nullptr, 0x01000000, 4);
   std::int32_t unused = 0;
   atsyq30Ioctl(-1, &unused, 1, 14);
   const std::int32_t rc = atscWrapFreeLibrary(module);

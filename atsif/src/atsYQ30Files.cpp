@@ -21,6 +21,7 @@
 #include "atsif_data.h"
 #include "entries.h"
 #include "internal.h"
+#include "nc_library_entries.h"
 #include "nc_names.h"
 #include "platform/folders.h"
 
@@ -29,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using CopyFn = std::int32_t (*)(void*, const char*, const char*);
-using PathFn = std::int32_t (*)(void*, const char*);
-using OpenDirFn = std::int32_t (*)(void*, const char*, std::int32_t);
-using ReadDirFn = std::int32_t (*)(std::int32_t, std::int32_t, char*, std::int32_t);
-using CloseDirFn = std::int32_t (*)(std::int32_t, std::int32_t);
 
 constexpr const char* kSamplingText = "M01:\\LOG\\NCSAMP.CSV";
 constexpr const char* kSamplingCopy = "atsif_smp_tmp.tmp";
@@ -127,7 +123,7 @@ std::int32_t CutSystem(ATS_HANDLE h, const char* name, std::string* rest) {
 
 // Copies a whole file between the NC and a local path; the NC's answer.
 std::int32_t XncCopy(const char* from, const char* to, bool to_nc) {
-  const auto fn = NcApi<CopyFn>("xncCopyFile");
+  const auto fn = ATSIF_NC_ENTRY(xncCopyFile);
   if (fn == nullptr) return -1;
   const std::int32_t rc = fn(nullptr, from, to);
   if (to_nc)
@@ -282,7 +278,7 @@ std::int32_t atsyq30CloseFile(ATS_HANDLE, std::int32_t file) {
   if (result == kAtsifOk && written) {
     const std::string nc_path = NcPathOf(name);
     if (nc_path.empty() || XncCopy(copy.local.c_str(), nc_path.c_str(), true) != 0) {
-      const auto free = NcApi<PathFn>("xncGetDiskFree");
+      const auto free = ATSIF_NC_ENTRY(xncGetDiskFree);
       result = free != nullptr && free(nullptr, FolderOf(name)) == 0 ? kAtsifNoSpace : kAtsifFailed;
     }
   }
@@ -292,7 +288,7 @@ std::int32_t atsyq30CloseFile(ATS_HANDLE, std::int32_t file) {
 }
 
 std::int32_t atsyq30DeleteFile(ATS_HANDLE h, const char* name) {
-  const auto fn = NcApi<PathFn>("xncDeleteFile");
+  const auto fn = ATSIF_NC_ENTRY(xncDeleteFile);
   if (fn == nullptr) return kAtsifNoTarget;
   std::string rest;
   if (const std::int32_t rc = CutSystem(h, name, &rest); rc != 0) return rc;
@@ -314,7 +310,7 @@ std::int32_t atsyq30GetSmpFile(ATS_HANDLE h) {
 }
 
 std::int32_t atsyq30OpenDir(ATS_HANDLE, const char* name, std::int32_t* dir) {
-  const auto fn = NcApi<OpenDirFn>("xncOpenDirectory");
+  const auto fn = ATSIF_NC_ENTRY(xncOpenDirectory);
   if (fn == nullptr || name == nullptr || dir == nullptr) return kAtsifFailed;
   const std::string folder = NcDirectoryOf(name);
   if (folder == name) return kAtsifFailed;
@@ -323,7 +319,7 @@ std::int32_t atsyq30OpenDir(ATS_HANDLE, const char* name, std::int32_t* dir) {
 }
 
 std::int32_t atsyq30ReadDir(ATS_HANDLE, std::int32_t dir, char* entry, std::int32_t size) {
-  const auto fn = NcApi<ReadDirFn>("xncReadDirectory");
+  const auto fn = ATSIF_NC_ENTRY(xncReadDirectory);
   if (fn == nullptr || entry == nullptr || size <= 0) return kAtsifFailed;
   entry[0] = '\0';
   if (fn(0, dir, entry, size) == 0) return kAtsifFailed;
@@ -336,14 +332,14 @@ std::int32_t atsyq30ReadDir(ATS_HANDLE, std::int32_t dir, char* entry, std::int3
 }
 
 std::int32_t atsyq30CloseDir(ATS_HANDLE, std::int32_t dir) {
-  if (const auto fn = NcApi<CloseDirFn>("xncCloseDirectory")) fn(0, dir);
+  if (const auto fn = ATSIF_NC_ENTRY(xncCloseDirectory)) fn(0, dir);
   return kAtsifOk;
 }
 
 std::int32_t atsyq30GetFreePrgNo(ATS_HANDLE, const char* path, std::int32_t* number) {
-  const auto open = NcApi<OpenDirFn>("xncOpenDirectory");
-  const auto read = NcApi<ReadDirFn>("xncReadDirectory");
-  const auto close = NcApi<CloseDirFn>("xncCloseDirectory");
+  const auto open = ATSIF_NC_ENTRY(xncOpenDirectory);
+  const auto read = ATSIF_NC_ENTRY(xncReadDirectory);
+  const auto close = ATSIF_NC_ENTRY(xncCloseDirectory);
   if (number == nullptr || path == nullptr || open == nullptr || read == nullptr || close == nullptr)
     return kAtsifFailed;
   // The NC's answers to the open and the reads are not failures here: a
@@ -362,7 +358,7 @@ std::int32_t atsyq30GetFreePrgNo(ATS_HANDLE, const char* path, std::int32_t* num
 }
 
 std::int32_t atsyq30GetDiskFree(ATS_HANDLE, std::int32_t* free) {
-  const auto fn = NcApi<PathFn>("xncGetDiskFree");
+  const auto fn = ATSIF_NC_ENTRY(xncGetDiskFree);
   if (fn == nullptr) return 0;
   const std::int32_t value = fn(nullptr, "M01:\\PRG\\USER\\");
   if (free != nullptr) *free = value;

@@ -11,15 +11,10 @@
 #include "atsCommon/atsc_log.h"
 #include "entries.h"
 #include "internal.h"
+#include "nc_library_entries.h"
 #include "nc_names.h"
 
 namespace atsif {
-namespace {
-
-using XncSelectFn = std::int32_t (*)(void*, std::uint32_t, const NcTextRecord*, std::int32_t, std::int32_t,
-                                     std::int32_t);
-
-}  // namespace
 
 std::int32_t Yq30SignalOffset(std::int32_t kind, std::int32_t i) {
   switch (kind) {
@@ -34,13 +29,13 @@ std::int32_t Yq30SignalOffset(std::int32_t kind, std::int32_t i) {
 
 std::int32_t atsyq30SelectExecPrg(ATS_HANDLE, std::int32_t machine, std::int32_t system, const char* name,
                                   std::int32_t sequence, std::int32_t block) {
-  const auto fn = NcApi<XncSelectFn>("xncSelectExecPrg");
+  const auto fn = ATSIF_NC_ENTRY(xncSelectExecPrg);
   NcName parts;
   if (fn == nullptr || name == nullptr || SplitNcName(name, &parts) != 0 || parts.has_system ||
       (parts.prefix != "NCPRG/" && parts.prefix != "NCMDI/"))
     return kAtsifFailed;
   std::string program = parts.rest + ".PRG";
-  NcTextRecord record{static_cast<std::int32_t>(program.size() + 1), program.data()};
+  XncNameRecord record{static_cast<std::int32_t>(program.size() + 1), program.c_str()};
   const std::uint32_t address = NcAddress(machine, system);
   const std::int32_t rc = fn(nullptr, address, &record, 16, sequence, block);
   atscLog(__FILE__, __LINE__,

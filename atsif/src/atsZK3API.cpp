@@ -10,14 +10,11 @@
 #include "atsCommon/atsc_settings.h"
 #include "entries.h"
 #include "internal.h"
+#include "nc_library_entries.h"
 #include "platform/numbers.h"
 
 namespace atsif {
 namespace {
-
-using KvoDataFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t, std::uint32_t, void*,
-                                   std::int32_t);
-using KvoIoctlExFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::int32_t, void*, std::uint32_t);
 
 std::uint32_t AxisMask(std::int32_t axis) {
   if (axis <= 0) return 0;
@@ -28,7 +25,7 @@ std::int32_t ItemAccess(bool write, ATS_HANDLE h, std::int32_t item, std::int32_
                         std::int32_t system, std::int32_t axis, void* buffer) {
   const char* name = write ? "kvoSetData" : "kvoGetData";
   const char* label = write ? "SetData" : "GetData";
-  const auto fn = NcApi<KvoDataFn>(name);
+  const auto fn = write ? ATSIF_NC_ENTRY(kvoSetData) : ATSIF_NC_ENTRY(kvoGetData);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
@@ -144,7 +141,7 @@ std::int32_t atszk3SetData(ATS_HANDLE h, std::int32_t item, std::int32_t offset,
 std::int32_t atszk3Ioctl(std::int32_t machine, std::int32_t function, void* record, std::uint32_t size) {
   // The sized form: a record shorter than the function reads is refused by
   // the library instead of being read past.
-  const auto fn = NcApi<KvoIoctlExFn>("kvoIoctlEx");
+  const auto fn = ATSIF_NC_ENTRY(kvoIoctlEx);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;

@@ -20,6 +20,7 @@
 #include "entries.h"
 #include "internal.h"
 #include "nc_file_blocks.h"
+#include "nc_library_entries.h"
 #include "nc_names.h"
 #include "platform/file_replacement.h"
 #include "platform/paths.h"
@@ -37,24 +38,7 @@ constexpr const char* kProgramFolder = "M01:\\PRG\\USER\\";
 constexpr std::int32_t kRefused48 = 30, kRefused92 = 31, kFolderFull = 32, kOpenFailed = 33, kWriteFailed = 34,
                        kReadFailed = 35;
 
-struct BlockRecord {
-  std::int32_t length;
-  void* data;
-};
-
-using OpenFn = std::int32_t (*)(std::uint32_t, std::uint32_t, const char*, std::uint32_t, std::uint32_t,
-                                std::uint32_t*);
-using CreateFn = std::int32_t (*)(std::uint32_t, std::uint32_t, const char*, std::uint32_t, std::uint32_t*);
-using HandleFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t);
-using ReadFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t, BlockRecord*, std::int32_t,
-                                std::uint32_t*);
-using WriteFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t, const BlockRecord*, std::uint32_t*);
-using PathFn = std::int32_t (*)(std::uint32_t, std::uint32_t, const char*);
-using StatFn = std::int32_t (*)(std::uint32_t, std::uint32_t, const char*, NcFileStatus*);
-using IoctlFileFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t, void*, std::int32_t);
-using OpenDirFn = std::int32_t (*)(std::uint32_t, std::uint32_t, const char*, std::uint32_t*);
-using ReadDirFn = std::int32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t, NcTextRecord*);
-using DiskFreeFn = std::int32_t (*)(std::uint32_t, const char*);
+using BlockRecord = nclink::BytesItem;
 
 std::uint32_t Low(std::int32_t rc) { return static_cast<std::uint32_t>(rc) & 0xFF; }
 
@@ -66,7 +50,7 @@ std::int32_t RefusalOfOpen(std::int32_t rc) {
 
 // Writes one block; 0, or the code of a failed write (27 when the drive is
 // full, else 34).
-std::int32_t WriteBlock(ATS_HANDLE h, WriteFn fn, std::int32_t file, const void* data, std::int32_t length,
+std::int32_t WriteBlock(ATS_HANDLE h, decltype(&::kvoFSWriteFile) fn, std::int32_t file, const void* data, std::int32_t length,
                         std::uint32_t* written) {
   BlockRecord record{length, const_cast<void*>(data)};
   *written = 0;
@@ -126,8 +110,8 @@ namespace {
 // Opens (block access, mode 2) or creates the NC file of a name. 0 with the
 // NC's answer in *answer, or the code of a failure before the NC was asked.
 std::int32_t OpenOnNc(ATS_HANDLE h, const char* name, bool create, std::int32_t* file, std::int32_t* answer) {
-  const auto open = NcApi<OpenFn>("kvoFSOpenFile");
-  const auto make = NcApi<CreateFn>("kvoFSCreateFile");
+  const auto open = ATSIF_NC_ENTRY(kvoFSOpenFile);
+  const auto make = ATSIF_NC_ENTRY(kvoFSCreateFile);
   if ((create ? make == nullptr : open == nullptr) || file == nullptr || DataOf(h) == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kOpenFailed;
@@ -162,7 +146,7 @@ std::int32_t atszk3OpenFile(ATS_HANDLE h, const char* name, std::int32_t* file) 
 std::int32_t atszk3ReadFile(ATS_HANDLE h, std::int32_t file, void* buffer, std::int32_t length,
                             std::int32_t* count) {
   if (count != nullptr) *count = 0;
-  const auto fn = NcApi<ReadFn>("kvoFSReadFile");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSReadFile);
   NcFileBlock* block = FileBlock(h, file);
   if (fn == nullptr || block == nullptr || count == nullptr || (buffer == nullptr && length > 0)) {
     ATSIF_CHECK_LOG(1);
@@ -212,7 +196,7 @@ std::int32_t atszk3WriteFile(ATS_HANDLE h, std::int32_t file, const void* data, 
                              std::int32_t* count) {
   if (count != nullptr) *count = 0;
   if (length <= 0) return kAtsifOk;
-  const auto fn = NcApi<WriteFn>("kvoFSWriteFile");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSWriteFile);
   NcFileBlock* block = FileBlock(h, file);
   if (fn == nullptr || block == nullptr || data == nullptr) {
     ATSIF_CHECK_LOG(1);
@@ -270,7 +254,7 @@ std::int32_t atszk3CloseFile(ATS_HANDLE h, std::int32_t file) {
   NcFileBlock* block = FileBlock(h, file);
   if (block != nullptr && !block->read_rest && block->fill > 0) {
     // Bytes that writes left wait here for their last block.
-    const auto fn = NcApi<WriteFn>("kvoFSWriteFile");
+    const auto fn = ATSIF_NC_ENTRY(kvoFSWriteFile);
     if (fn == nullptr) {
       atscLog(__FILE__, __LINE__, "atscWrapGetProcAddress Err(kvoFSWriteFile)\n");
       result = kAtsifFailed;
@@ -289,7 +273,7 @@ std::int32_t atszk3CloseFile(ATS_HANDLE h, std::int32_t file) {
   CloseFileBlock(h, file);
   // The NC file is closed also after a failed last block, so that no
   // handle stays open on the NC.
-  const auto fn = NcApi<HandleFn>("kvoFSCloseFile");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSCloseFile);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return result != 0 ? result : kAtsifFailed;
@@ -304,7 +288,7 @@ std::int32_t atszk3CloseFile(ATS_HANDLE h, std::int32_t file) {
 }
 
 std::int32_t atszk3GetDiskFree(ATS_HANDLE, std::int32_t* free) {
-  const auto fn = NcApi<DiskFreeFn>("kvoGetDiskFree");
+  const auto fn = ATSIF_NC_ENTRY(kvoGetDiskFree);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return 0;
@@ -320,7 +304,7 @@ bool atszk3CheckPrgDirFull(ATS_HANDLE h) {
   atszk3OpenDir(h, kProgramFolder, &dir);
   std::int32_t value = 0;
   std::int32_t rc = -1;
-  if (const auto fn = NcApi<IoctlFileFn>("kvoFSIoctlFile"))
+  if (const auto fn = ATSIF_NC_ENTRY(kvoFSIoctlFile))
     rc = fn(0, kNcDrive, static_cast<std::uint32_t>(dir), 2, &value, 3);
   atszk3CloseDir(h, dir);
   return rc == 0 && value == 0;
@@ -338,7 +322,7 @@ std::int32_t atszk3CreateFile(ATS_HANDLE h, const char* name, std::int32_t* file
 }
 
 std::int32_t atszk3DeleteFile(ATS_HANDLE h, const char* name) {
-  const auto fn = NcApi<PathFn>("kvoFSRemoveFile");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSRemoveFile);
   if (fn == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
@@ -356,25 +340,28 @@ std::int32_t atszk3DeleteFile(ATS_HANDLE h, const char* name) {
 }
 
 std::int32_t atszk3StatFile(ATS_HANDLE h, const char* name, NcFileStatus* status) {
-  const auto fn = NcApi<StatFn>("kvoFSStatFile");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSStatFile);
   if (fn == nullptr || status == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
   }
   std::string path;
   if (const std::int32_t rc = atszk3MakeNcPath(h, name, 2, &path); rc != 0) return rc;
-  const std::int32_t rc = fn(0, kNcDrive, path.c_str(), status);
+  NcFileStat answer{};
+  const std::int32_t rc = fn(0, kNcDrive, path.c_str(), &answer);
   if (rc != 0) {
     ATSIF_CHECK_LOG(rc);
     return kAtsifFailed;
   }
+  *status = {answer.size, answer.attributes, answer.year, answer.month, answer.day, answer.hour, answer.minute,
+             answer.second};
   return kAtsifOk;
 }
 
 std::int32_t atszk3GetPrgComment(ATS_HANDLE h, const char* name, char* comment) {
-  const auto open = NcApi<OpenFn>("kvoFSOpenFile");
-  const auto read = NcApi<ReadFn>("kvoFSReadFile");
-  const auto close = NcApi<HandleFn>("kvoFSCloseFile");
+  const auto open = ATSIF_NC_ENTRY(kvoFSOpenFile);
+  const auto read = ATSIF_NC_ENTRY(kvoFSReadFile);
+  const auto close = ATSIF_NC_ENTRY(kvoFSCloseFile);
   if (open == nullptr || read == nullptr || close == nullptr || comment == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
@@ -404,7 +391,7 @@ std::int32_t atszk3GetPrgComment(ATS_HANDLE h, const char* name, char* comment) 
 }
 
 std::int32_t atszk3OpenDir(ATS_HANDLE, const char* name, std::int32_t* dir) {
-  const auto fn = NcApi<OpenDirFn>("kvoFSOpenDirectory");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSOpenDirectory);
   if (fn == nullptr || name == nullptr || dir == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
@@ -420,13 +407,13 @@ std::int32_t atszk3OpenDir(ATS_HANDLE, const char* name, std::int32_t* dir) {
 }
 
 std::int32_t atszk3ReadDir(ATS_HANDLE, std::int32_t dir, char* entry, std::int32_t size) {
-  const auto fn = NcApi<ReadDirFn>("kvoFSReadDirectory");
+  const auto fn = ATSIF_NC_ENTRY(kvoFSReadDirectory);
   if (fn == nullptr || entry == nullptr || size <= 0) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;
   }
   entry[0] = '\0';
-  NcTextRecord record{size, entry};
+  BlockRecord record{size, entry};
   const std::int32_t rc = fn(0, kNcDrive, static_cast<std::uint32_t>(dir), &record);
   if (rc != 0) {
     ATSIF_CHECK_LOG(rc);
@@ -437,12 +424,12 @@ std::int32_t atszk3ReadDir(ATS_HANDLE, std::int32_t dir, char* entry, std::int32
 }
 
 std::int32_t atszk3CloseDir(ATS_HANDLE, std::int32_t dir) {
-  if (const auto fn = NcApi<HandleFn>("kvoFSCloseDirectory")) fn(0, kNcDrive, static_cast<std::uint32_t>(dir));
+  if (const auto fn = ATSIF_NC_ENTRY(kvoFSCloseDirectory)) fn(0, kNcDrive, static_cast<std::uint32_t>(dir));
   return kAtsifOk;
 }
 
 std::int32_t atszk3GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* number) {
-  const auto open = NcApi<OpenDirFn>("kvoFSOpenDirectory");
+  const auto open = ATSIF_NC_ENTRY(kvoFSOpenDirectory);
   std::uint32_t handle = 0;
   if (number == nullptr || open == nullptr || path == nullptr || open(0, kNcDrive, path, &handle) != 0) {
     ATSIF_CHECK_LOG(1);
@@ -465,9 +452,9 @@ std::int32_t atszk3GetFreePrgNo(ATS_HANDLE h, const char* path, std::int32_t* nu
 }
 
 std::int32_t atszk3CopyNcToLocal(ATS_HANDLE, const char* nc_path, const char* local_path) {
-  const auto open = NcApi<OpenFn>("kvoFSOpenFile");
-  const auto read = NcApi<ReadFn>("kvoFSReadFile");
-  const auto close = NcApi<HandleFn>("kvoFSCloseFile");
+  const auto open = ATSIF_NC_ENTRY(kvoFSOpenFile);
+  const auto read = ATSIF_NC_ENTRY(kvoFSReadFile);
+  const auto close = ATSIF_NC_ENTRY(kvoFSCloseFile);
   const auto target = local_path != nullptr ? platform::ToLocalPath(local_path) : std::nullopt;
   if (open == nullptr || read == nullptr || close == nullptr || nc_path == nullptr || !target) {
     ATSIF_CHECK_LOG(1);
@@ -508,10 +495,10 @@ std::int32_t atszk3CopyNcToLocal(ATS_HANDLE, const char* nc_path, const char* lo
 }
 
 std::int32_t atszk3CopyLocalToNc(ATS_HANDLE, const char* local_path, const char* nc_path) {
-  const auto remove = NcApi<PathFn>("kvoFSRemoveFile");
-  const auto create = NcApi<CreateFn>("kvoFSCreateFile");
-  const auto write = NcApi<WriteFn>("kvoFSWriteFile");
-  const auto close = NcApi<HandleFn>("kvoFSCloseFile");
+  const auto remove = ATSIF_NC_ENTRY(kvoFSRemoveFile);
+  const auto create = ATSIF_NC_ENTRY(kvoFSCreateFile);
+  const auto write = ATSIF_NC_ENTRY(kvoFSWriteFile);
+  const auto close = ATSIF_NC_ENTRY(kvoFSCloseFile);
   const auto source = local_path != nullptr ? platform::ToLocalPath(local_path) : std::nullopt;
   if (remove == nullptr || create == nullptr || write == nullptr || close == nullptr || nc_path == nullptr ||
       !source) {

@@ -10,12 +10,11 @@
 #include "atsCommon/atsc_log.h"
 #include "entries.h"
 #include "internal.h"
+#include "nc_library_entries.h"
 #include "nc_names.h"
 
 namespace atsif {
 namespace {
-
-using SelectFn = std::int32_t (*)(std::uint32_t, std::uint32_t, void*, std::int32_t, std::int32_t, std::int32_t);
 
 // Whether the NC keeps programs per part system, for the selection: 0 with
 // the flag, else the failing read's code (2 for a text of item 249 that is
@@ -51,7 +50,7 @@ std::int32_t ModeOfText(const char* text) {
 
 std::int32_t atszk3SelectExecPrg(ATS_HANDLE h, std::int32_t machine, std::int32_t system, const char* name,
                                  std::int32_t sequence, std::int32_t block) {
-  const auto fn = NcApi<SelectFn>("kvoSelectExecPrg");
+  const auto fn = ATSIF_NC_ENTRY(kvoSelectExecPrg);
   if (fn == nullptr || name == nullptr) {
     ATSIF_CHECK_LOG(1);
     return kAtsifFailed;

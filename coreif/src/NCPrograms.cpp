@@ -1,7 +1,8 @@
 // NC test programs under "NCPRG/": made by the engine's program maker,
 // written, selected for execution, the end-of-test program of the other
 // part systems, deleted. A program name becomes part of an NC path, so only
-// letters, digits and "-" are let through.
+// letters, digits and "-" are let through; the maker's PC file must lie in
+// the user's made-program folder.
 #include <QByteArray>
 
 #include "CoreText.h"
@@ -9,7 +10,12 @@
 #include "coreif/CoreEngine.h"
 #include "coreif/EngineCall.h"
 #include "coreif/KYR2ViewCoreIF.h"
+#include "platform/folders.h"
 #include "platform/message_router.h"
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -35,7 +41,29 @@ bool IsProgramFilePath(const QString& path) {
   return sys.size() == 2 && sys[0] == u'S' && sys[1] >= u'1' && sys[1] <= u'8';
 }
 
+// A PC file directly in the made-program folder: an absolute path as it
+// stands normalised, and no symbolic link from VESTRAMO on, so that the
+// maker's file cannot be put anywhere else.
+bool IsProgramPcFilePath(const QString& path) {
+  const QString folder = CKYR2ViewCoreIF::ProgramFileFolder();
+  if (!path.startsWith(folder + u'/')) return false;
+  const QString name = path.mid(folder.size() + 1);
+  if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\')) return false;
+  const std::filesystem::path local(path.toStdString());
+  if (platform::NormalizePath(local) != local) return false;
+  std::error_code error;
+  for (const std::filesystem::path& below : {local.parent_path().parent_path(), local.parent_path(), local}) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(below, error))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+QString CKYR2ViewCoreIF::ProgramFileFolder() {
+  const std::filesystem::path folder = platform::DataFolder() / "VESTRAMO" / "KYR2";
+  return QString::fromStdString(platform::NormalizePath(folder).string());
+}
 
 bool CKYR2ViewCoreIF::IsProgramName(const QString& name) {
   if (name.isEmpty()) return false;
@@ -49,7 +77,7 @@ bool CKYR2ViewCoreIF::IsProgramName(const QString& name) {
 
 std::uint32_t CKYR2ViewCoreIF::CreatNCProgram(const QString& name, const QString& makerInput) {
   if (name.isEmpty() || makerInput.isEmpty() || m_hDevice == 0) return kCoreNoDevice;
-  if (!IsProgramFilePath(name)) return kCoreBadArgument;
+  if (!IsProgramFilePath(name) && !IsProgramPcFilePath(name)) return kCoreBadArgument;
   const std::string path = coreif::Narrow(name);
   std::int32_t error = 0;
   const ATS_HANDLE file = coreif::Engine().atpnOpenFile(m_hDevice, path.c_str(), "w", &error);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MainFrameMessages.h"
 #include "MeasureTestSupport.h"
 #include "platform/message_router.h"
@@ -207,6 +209,38 @@ TEST_F(Programs, MakerInput) {
   EXPECT_EQ(core_.CreatNCProgram(QStringLiteral("NCPRG/1234"), QString()), 2u);
   EXPECT_EQ(core_.CreatNCProgram(QStringLiteral("NCPRM/ALL.PRM"), input), 4083u);
   EXPECT_EQ(core_.CreatNCProgram(QStringLiteral("NCPRG/1234/S9"), input), 4083u);
+  EXPECT_TRUE(engine_.calls.empty());
+}
+
+// The maker also writes a PC file, but only one directly in the user's
+// made-program folder, reached without a symbolic link.
+TEST_F(Programs, MakerPcFileOnlyInTheProgramFolder) {
+  kyrtest::TempDir dir;
+  kyrtest::ScopedEnv data("XDG_DATA_HOME");
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const std::filesystem::path folder = dir / "data" / "kyrolith" / "VESTRAMO" / "KYR2";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(dir / "elsewhere");
+  std::filesystem::create_symlink(dir / "elsewhere", folder / "link");
+  std::filesystem::create_symlink(dir / "elsewhere" / "x.PRG", folder / "linked.PRG");
+  EXPECT_EQ(CKYR2ViewCoreIF::ProgramFileFolder().toStdString(), folder.string());
+  FileWord("MAKE_NC_PROGRAM", "");
+  const QString input = QStringLiteral("PI1=\"CIRCLE\"&PI103=30");
+  const std::string file = (folder / "PrgDataFile.PRG").string();
+  EXPECT_EQ(core_.CreatNCProgram(QString::fromStdString(file), input), 0u);
+  EXPECT_EQ(engine_.CountOf("atpnOpenFile " + file + " w"), 1u);
+  engine_.calls.clear();
+  const std::string refused[] = {
+      (dir / "elsewhere" / "PrgDataFile.PRG").string(),
+      folder.string() + "/../KYR2/PrgDataFile.PRG",
+      folder.string() + "/./PrgDataFile.PRG",
+      folder.string() + "/link/PrgDataFile.PRG",
+      folder.string() + "/linked.PRG",
+      folder.string() + "/",
+      "VESTRAMO/KYR2/PrgDataFile.PRG",
+  };
+  for (const std::string& path : refused)
+    EXPECT_EQ(core_.CreatNCProgram(QString::fromStdString(path), input), 4083u) << path;
   EXPECT_TRUE(engine_.calls.empty());
 }
 

@@ -200,6 +200,9 @@ class CKYR2ViewOneTimeAdjustData {
   // Adjustment object.
   int CreateAdjustDataObject(int nodeType);
   void* GetAdjustDataObject() const;
+  // Sets a text or integer field of the adjustment object by its stored key
+  // ("ArcRadius", "SystemNo1"); 0 for a key of another kind or none.
+  int SetAdjustObjectValue(const QString& key, const QString& text);
   void ReleaseAdjustDataObject();
   void SetAdjustCommonDefaultSettings(int systemNo, const QString& axisName);
   _stMeasurementCommonData* GetAdjMeasureCommonInfoPtr() const { return m_pMeasureCommonData.get(); }
@@ -391,6 +394,9 @@ class CKYR2ViewOneTimeAdjustData {
   void GetUnitSettingInfo(_stUnitInfo& units, const _stNodeMsg* node) const;
   void GetUnitSettingInfo(_stUnitInfo& units, int index) const;
   void InitNodeUnitInfo();
+  // The sampling cycle and interval of the sampled data's header line (an
+  // imported engine result takes them from its data).
+  void SetMCPPeriod();
   QString GetUnitLineData() const;
   QString GetUnitLineFromImport(int importKey) const;
   QString GetChannelUnit(int channel) const;
@@ -725,7 +731,6 @@ class CKYR2ViewOneTimeAdjustData {
   void SetCommonFormData(void* record, const QString& text);
   void SetTorqueSettingData(void* settings, const QString& text);
   int GetImportSrcData(_Node* stream, _stCompareNodeData& record);
-  void SetMCPPeriod();
   int SaveExternalNodeDataToDisk(_Node* nodeStorage);
   int SaveNCSAMPFileSrcData(_Node* nodeStorage);
   // The engine chunks as "AtsDataList%d" and "UserSelectCurveType" (engine-data projects).

@@ -271,6 +271,14 @@ struct _stNotifyRegister {
 };
 static_assert(sizeof(_stNotifyRegister) == 8);
 
+// WM_FORWARD_TO_ACTIVE_GRAPH's lParam: the message a graph container passes
+// on (a key: WM_KEYDOWN 0x100, the Qt key and its keyboard modifiers).
+struct FrameForwardedMsg {
+  std::uint32_t message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+};
+
 namespace mainframe {
 
 // Copies `text` into a reply buffer of kReplyBufferChars units: at most

@@ -716,6 +716,31 @@ TEST(NodeKinds, SubRecordNamesResolveOnlyInsideTheirRecord) {
   EXPECT_TRUE(l->FirCircleParams.LowAdjusted[8].isEmpty());
 }
 
+// A stored key sets its text or integer field; record, block and flag keys
+// and a lost-motion plane's speed-block keys set nothing.
+TEST(NodeKinds, AdjustObjectValuesByTheirStoredKeys) {
+  _stNcSysInfo nc;
+  CKYR2ViewOneTimeAdjustData circle(&nc);
+  ASSERT_EQ(circle.CreateAdjustDataObject(101), 1);
+  const auto* c = static_cast<_stMeasureCircleData*>(circle.GetAdjustDataObject());
+  EXPECT_EQ(circle.SetAdjustObjectValue("ArcRadius", "10"), 1);
+  EXPECT_EQ(circle.SetAdjustObjectValue("DlgAxisNameSec", "$1-Y"), 1);
+  EXPECT_EQ(circle.SetAdjustObjectValue("SystemNo1", "2"), 1);
+  EXPECT_EQ(c->ArcRadius, "10");
+  EXPECT_EQ(c->Header.DlgAxisNameSec, "$1-Y");
+  EXPECT_EQ(c->Header.SystemNo1, 2);
+  for (const char* key : {"AdjustParamsNew1", "AxisInfo1", "UserSelectCurveType", "NoSuchKey", ""})
+    EXPECT_EQ(circle.SetAdjustObjectValue(key, "1"), 0) << key;
+
+  CKYR2ViewOneTimeAdjustData lmc(&nc);
+  ASSERT_EQ(lmc.CreateAdjustDataObject(102), 1);
+  EXPECT_EQ(lmc.SetAdjustObjectValue("SV041LowAdjusted", "5"), 0);
+  EXPECT_EQ(lmc.SetAdjustObjectValue("UpperSpeed", "3000"), 1);
+  EXPECT_EQ(static_cast<_stCircleFlatInfo*>(lmc.GetAdjustDataObject())->UpperSpeed, "3000");
+  CKYR2ViewOneTimeAdjustData empty(&nc);
+  EXPECT_EQ(empty.SetAdjustObjectValue("ArcRadius", "10"), 0) << "no adjustment object";
+}
+
 TEST(NodeKinds, AStreamReadAsEmptyFailsTheOpenAndAFrameStreamIsPassedOver) {
   NodeFile file;
   auto cut = OpenWithStreams(file, 113, "G01",

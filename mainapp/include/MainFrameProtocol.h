@@ -27,13 +27,6 @@ class CKYR2ViewOneTimeAdjustData;
 class CKYR2ViewProjectData;
 class QObject;
 
-// WM_FORWARD_TO_ACTIVE_GRAPH's lParam: the message a graph container passes on.
-struct FrameForwardedMsg {
-  std::uint32_t message = 0;
-  std::uintptr_t wParam = 0;
-  std::intptr_t lParam = 0;
-};
-
 class CMainFrameProtocol {
  public:
   // What the frame reaches; every member may be null (the part is missing).

@@ -29,7 +29,9 @@ std::intptr_t CMainFrameProtocol::ProjectMessage(const platform::Message& m) {
       return 1;
     case WM_DEFERRED_CLOSE: {
       const int mode = CloseMode;
-      if (commands) {
+      // wParam 1: the graph container's save failed; closing now would lose
+      // the changes, so the waiting close is dropped and the project stays.
+      if (commands && m.wParam != 1) {
         if (mode == 1) commands->CloseProjectById(0, kCloseAllFlags);
         if (mode == 2) commands->CloseAllProjects(false);
         if (mode == 3 && commands->CloseAllProjects(true) == 1 && m_parts.windows) m_parts.windows->CloseFrame();

@@ -5,39 +5,16 @@
 
 #include "MeasureCommands.h"
 
+#include "FileCopy.h"
 #include "KYR2ViewDataMng.h"
 
-#include <platform/file_replacement.h>
-
 #include <QDir>
-#include <QFile>
-
-#include <sys/stat.h>
 
 namespace {
 
 constexpr unsigned int kStringFolderFailed = 20714;
 constexpr unsigned int kStringCopyFailed = 20707;
 constexpr unsigned int kStringCopied = 20708;
-constexpr qint64 kCopyChunk = 1 << 20;
-
-// The source copied over `target` through a replacement file.
-bool CopyReplacing(const QString& source, const QString& target) {
-  struct stat existing {};
-  const QByteArray targetName = QFile::encodeName(target);
-  if (::lstat(targetName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  platform::FileReplacement out(targetName.toStdString());
-  if (out.error() != 0) return false;
-  for (;;) {
-    const QByteArray chunk = in.read(kCopyChunk);
-    if (chunk.isEmpty()) break;
-    if (out.Write(chunk.constData(), static_cast<std::size_t>(chunk.size())) != 0) return false;
-  }
-  if (in.error() != QFileDevice::NoError) return false;
-  return out.Commit() == 0;
-}
 
 }  // namespace
 
@@ -50,7 +27,7 @@ int CMeasureCommands::OnLogOutput(const std::optional<QString>& folder) {
   }
   const QString source = m_parts.core->GetLogPath();
   const QString file = QDir(target).filePath(QStringLiteral("KYR2Log.log"));
-  if (source.isEmpty() || !CopyReplacing(source, file)) {
+  if (source.isEmpty() || !mainapp::CopyFileReplacing(source, file)) {
     ShowBox(StringBox(kStringCopyFailed, kMbIconError));
     return 0;
   }

@@ -8,6 +8,7 @@
 
 #include <QThread>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,11 @@ class FakePane : public IFrameProjectPane {
   int GetProjectDataNodeCount(int, int) const override { return nodeCount; }
   QString GetProjectNodeName(int) const override { return projectName; }
   void SetItemImage(const _stNodeMsg&, int image) override { images.push_back(image); }
-  int DeleteNode(int) override { return 1; }
+  std::function<void()> onDelete;
+  int DeleteNode(int) override {
+    if (onDelete) onDelete();
+    return 1;
+  }
   void ShowNCBasicInfoDlg(int projectId) override { shownNcBasicInfo = projectId; }
 };
 

@@ -2,6 +2,7 @@
 // the frame's own windows on a project made by projtool with a time node
 // (106) and a frequency-response node (103).
 
+#include "CurveCtrl.h"
 #include "FrameWidgetFixture.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicPaintingDlg.h"
@@ -144,6 +145,40 @@ TEST_F(GraphRoad, AFrequencyResponseNodeGetsTwoWindows) {
   EXPECT_GT(CountPixels(container->grab().toImage(), 0xFF0000), 40);
 }
 
+TEST_F(GraphRoad, AThemeChangeRecoloursEveryOpenGraph) {
+  CKYR2ViewLogicGraphContainerDlg* time = Click(NODEKIND_TIME, 1);
+  CKYR2ViewLogicGraphContainerDlg* frequency = Click(NODEKIND_FREQUENCY_RESPONSE, 2);
+  ASSERT_TRUE(time && frequency);
+  frame_->OnCommand(33018);
+  EXPECT_EQ(frame_->Protocol().ThemeColor, 1);
+  for (CKYR2ViewLogicGraphContainerDlg* container : {time, frequency}) {
+    EXPECT_EQ(container->BkColorInfo().values[0], 1u) << container->GetGraphType();
+    EXPECT_EQ(container->GraphDlgs()[0]->GetCurveCtrl()->Model().m_crGrid, 0x505050u) << container->GetGraphType();
+  }
+  _stCurveInfo info;
+  ASSERT_TRUE(frequency->GraphDlgs()[0]->GetCurveInfo(0, info));
+  EXPECT_EQ(info.crColor, 0x0000FFu) << "the dark colour of curve 0";
+  frame_->grab().toImage().save(QString::fromStdString(folders_.Screenshot("graph_road_dark").string()));
+  frame_->OnCommand(33017);
+  EXPECT_EQ(time->BkColorInfo().values[0], 0u);
+  EXPECT_EQ(frequency->BkColorInfo().values[0], 0u);
+}
+
+TEST_F(GraphRoad, ACommentSurvivesClosingWithoutASave) {
+  CKYR2ViewLogicGraphContainerDlg* container = Click(NODEKIND_TIME, 1);
+  ASSERT_NE(container, nullptr);
+  QLineEdit* edit = container->CommentEdit();
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(edit, &in);
+  QTest::keyClicks(edit, QStringLiteral("Run 7"));
+  QCoreApplication::sendEvent(edit, &out);
+  frame_.reset();  // the program ends; nobody saved
+  dataMng_.reset();
+  const std::string file = (folders_.work() / "road.kyr").string();
+  const auto dump = kyrtest::RunProcess({KYR_PROJTOOL, "dump", file});
+  EXPECT_NE(dump.output.find("CurveComment=Run 7"), std::string::npos) << dump.output;
+}
+
 TEST_F(GraphRoad, CtrlCCopiesThePictureWithoutAnEmptyComment) {
   CKYR2ViewLogicGraphContainerDlg* container = Click(NODEKIND_TIME, 1);
   ASSERT_NE(container, nullptr);
@@ -178,6 +213,24 @@ TEST_F(GraphRoad, SaveAsPictureWritesThePngTheDialogNamed) {
   EXPECT_EQ(saved.size(), container->size() * container->devicePixelRatio());
   EXPECT_GT(CountPixels(saved, 0xFF0000), 40);
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(GraphRoad, AKeyAtAnInactiveContainerGoesToTheActiveOne) {
+  CKYR2ViewLogicGraphContainerDlg* frequency = Click(NODEKIND_FREQUENCY_RESPONSE, 2);
+  CKYR2ViewLogicGraphContainerDlg* time = Click(NODEKIND_TIME, 1);
+  ASSERT_TRUE(time && frequency);
+  const std::optional<GraphWindowRecord> active = frame_->ActiveRecord();
+  ASSERT_TRUE(active);
+  ASSERT_EQ(active->GraphContainer, time->GetWindowId()) << "the last opened is active";
+  const auto moved = [&] { return time->GraphDlgs()[0]->GetCurve(0)->m_dYMove; };
+  const double before = moved();
+  QTest::keyClick(frequency->FocusButton(0), Qt::Key_Up);
+  EXPECT_EQ(moved(), before) << "posted, not yet there";
+  QTest::qWait(0);
+  const double once = moved();
+  EXPECT_NE(once, before) << "the active graph moved";
+  QTest::keyClick(time->FocusButton(0), Qt::Key_Up);
+  EXPECT_NE(moved(), once) << "the active container takes its own key at once";
 }
 
 }  // namespace

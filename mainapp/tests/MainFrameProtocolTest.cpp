@@ -392,6 +392,36 @@ TEST_F(ProjectFrame, SaveDuringCloseAllSavesEveryProject) {
   EXPECT_EQ(prompts_.shown[0].text, QStringLiteral("20596:"));
 }
 
+// The closes the deferred close carries out.
+class CloseCountingCommands : public IFrameProjectCommands {
+ public:
+  int closeAll = 0;
+  int NewProject() override { return 0; }
+  int OpenProject() override { return 0; }
+  int CloseProjectById(int, int) override { return 0; }
+  int OpenProjectFile(const QString&) override { return 0; }
+  int CloseAllProjects(bool) override { return ++closeAll; }
+  void OpenDroppedFile() override {}
+  void AddToRecentFileList(const QString&) override {}
+  void InstanceHandOver() override {}
+  int DataImport() override { return 0; }
+  int ModifyTimeCurveSetting(std::uintptr_t) override { return 0; }
+};
+
+TEST_F(ProjectFrame, ADeferredCloseAfterAFailedSaveIsDropped) {
+  CloseCountingCommands commands;
+  parts_.commands = &commands;
+  CMainFrameProtocol frame(parts_);
+  frame.CloseMode = 2;
+  frame.Call(WM_DEFERRED_CLOSE, 1);
+  EXPECT_EQ(commands.closeAll, 0) << "the project stays open with its changes";
+  EXPECT_EQ(frame.CloseMode, 0) << "and the close no longer waits";
+  frame.CloseMode = 2;
+  frame.Call(WM_DEFERRED_CLOSE, 0);
+  EXPECT_EQ(commands.closeAll, 1) << "after a save the waiting close runs";
+  EXPECT_EQ(frame.CloseMode, 0);
+}
+
 TEST_F(ProjectFrame, SelectedProjectsNcRecord) {
   CMainFrameProtocol frame(parts_);
   EXPECT_EQ(frame.Call(WM_GET_SYSTEM_COUNT), 2);

@@ -230,6 +230,20 @@ TEST_F(MessageRouterTest, PostCarriesCopyOfValue) {
   EXPECT_EQ(offGuiThread, 0);
 }
 
+// A handler tells a Send, whose pointers belong to the waiting sender, from
+// a Post, whose pointers may be gone by the time it arrives.
+TEST_F(MessageRouterTest, HandlersTellSendsFromPosts) {
+  std::vector<bool> sent;
+  ScopedReceiver receiver([&](Message& message) -> std::intptr_t {
+    sent.push_back(message.sent);
+    return 1;
+  });
+  EXPECT_EQ(platform::Send(receiver.id(), kCompute, 1, 2), 1);
+  EXPECT_TRUE(platform::Post(receiver.id(), kCompute, 1));
+  ASSERT_TRUE(PumpUntil([&] { return sent.size() == 2; }));
+  EXPECT_EQ(sent, (std::vector<bool>{true, false}));
+}
+
 TEST_F(MessageRouterTest, PostOnReceiverThreadIsQueued) {
   int calls = 0;
   ScopedReceiver receiver([&](Message&) -> std::intptr_t { return ++calls; });

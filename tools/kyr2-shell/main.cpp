@@ -12,8 +12,10 @@
 #include "shell_adjust.h"
 #include "shell_measure.h"
 #include "shell_params.h"
+#include "shell_makeprg.h"
 
 #include "MeasureCommands.h"
+#include "shell_ats.h"
 #include "shell_import.h"
 #include "shell_scales.h"
 #include "shell_scaledlg.h"
@@ -59,10 +61,13 @@ cli::CommandLine& Line() {
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  adjust KIND [--axes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
-       "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
+       "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips | info\n"
+       "    | check ROW IMAGE | theme 0|1 | comment TEXT | offset left|right\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
+       "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
+       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
        "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
@@ -82,7 +87,13 @@ cli::CommandLine& Line() {
        "button; after it press ID clicks function button ID (a hidden or disabled one is refused), command\n"
        "ID runs a menu command, key NAME sends a key (Ctrl+W, Tab, Shift+Left), each then printing the\n"
        "state with \"view V\", \"axis A\" and \"button ID shown|hidden enabled|disabled checked|-\"; menu\n"
-       "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button;\n"
+       "prints \"item COMMAND TEXT [grey]\" for the context menu, tips \"tip ID<TAB>TITLE<TAB>TEXT\" per button,\n"
+       "info what the curve-information table asks (per curve, per checked channel, the droop channels and the\n"
+       "path graph's stored area); a setting dialog a step opens prints \"dialog KIND TEMPLATE\" and is cancelled;\n"
+       "check ROW IMAGE clicks the check box of a curve-information row (image 2 shows, 1 hides), theme N\n"
+       "switches the frame's colour theme, comment TEXT types the curve comment and leaves the edit (it is\n"
+       "saved), offset left|right moves the selected compared curve one sampling period; the state adds\n"
+       "\"colour I 0xBBGGRR\" and \"shown I 0|1\" per curve of the first graph window and \"grid 0xBBGGRR\";\n"
        "capture saves that container's picture as the save-as-picture command does, the dialog\n"
        "answered with --to FILE and the filter of its extension (BMP for .bmp, else PNG). columns prints the source columns of node ID\n"
        "of the selected project after the parse of its sampled data and import sets, curves the draw\n"
@@ -110,7 +121,15 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "only. ats imports a ROZ result file as a new project beside it on the engine's virtual NC (--kind\n"
+       "answers the curve type question of a time file, default cancel; the question is printed as\n"
+       "\"curvetype T\", the project as \"project FILE\"); annex joins the graphs of two nodes of the\n"
+       "selected ROZ-import project into a new node. A file dialog opened again gets Cancel. The options\n"
+       "hold for every command that takes them.\n"
+       "makeprg makes a node of TYPE (101, 102, 106, 108-110, 117, 118) on the selected project with the axes of\n"
+       "--axes ($1-X,$1-Y; a spindle by its name) and the stored keys of --set, makes its NC test program from its\n"
+       "template on the project's NC and prints it as \"line TEXT\" lines, for 102 the lost-motion set as \"text N\n"
+       "TEXT\" of its nine texts, with --query only \"query TEXT\", the engine's parameter string; then \"code N\".\n"
        "scale opens node ID in its graph container and runs the scale dialog of its graph type: each\n"
        "FIELD, a control number or ROW,COL of the time list (from 0), gets TEXT (a check box 0 or 1), then\n"
        "Apply; every field is printed as \"control<TAB>text\" (\"<TAB>(off)\" when disabled). stdcurve lays the NC program FILE over node\n"
@@ -155,9 +174,14 @@ cli::CommandLine& Line() {
        {"top", "LINE", "import: the first preview line (default 1)"},
        {"check", "", "ncsamp: check the header only"},
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
-       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
+       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
-       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable)"},
+       {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
+       {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
+       {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"}});
   return line;
 }
 
@@ -179,7 +203,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
-        word == "key") {
+        word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i], {}});
     } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
@@ -191,8 +215,15 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       steps.push_back(std::move(step));
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture" || word == "menu" || word == "tips") {
+               word == "capture" || word == "menu" || word == "tips" || word == "info") {
       steps.push_back({word, {}, {}});
+    } else if (word == "theme" || word == "comment" || word == "offset") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i], {}});
+    } else if (word == "check") {
+      if (i + 2 >= words.size()) return Line().UsageError("check needs ROW and IMAGE"), std::nullopt;
+      steps.push_back({word, words[i + 1] + " " + words[i + 2], {}});
+      i += 2;
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
     }
@@ -218,6 +249,7 @@ class Shell {
         m_frame(controller),
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
         m_import(m_frame, controller),
+        m_ats(m_frame, controller),
         m_adjust(controller) {}
 
   bool Start() { return m_frame.Start(); }
@@ -358,7 +390,9 @@ class Shell {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError("graph needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
       const int selected = m_frame.GetSelProjectID();
+      m_frame.SetActiveGraph(std::nullopt);
       if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
+      m_frame.SetActiveGraph(GraphWindowRecord{static_cast<int>(*id), -1, selected, 1, 0, 0, m_graph.WindowId()});
       m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
       return 1;
     } else if (c == "press" || c == "command") {
@@ -367,12 +401,31 @@ class Shell {
       return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
     } else if (c == "key") {
       return m_graph.Key(QString::fromStdString(step.argument));
+    } else if (c == "check") {
+      const std::size_t space = step.argument.find(' ');
+      const auto row = cli::ParseInteger(step.argument.substr(0, space), 0, 65535);
+      const auto image = cli::ParseInteger(step.argument.substr(space + 1), 1, 4);
+      if (!row || !image) return line.UsageError("check needs a row 0 to 65535 and an image 1 to 4"), 2;
+      return m_graph.Check(static_cast<int>(*row), static_cast<int>(*image));
+    } else if (c == "theme") {
+      const auto theme = cli::ParseInteger(step.argument, 0, 1);
+      if (!theme) return line.UsageError("theme needs 0 or 1, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
+      if (!m_graph.HasContainer()) return m_graph.Theme(0);
+      m_frame.Protocol()->ThemeColor = static_cast<int>(*theme);
+      return m_graph.Theme(static_cast<int>(*theme));
+    } else if (c == "comment") {
+      return m_graph.Comment(QString::fromUtf8(step.argument.c_str()));
+    } else if (c == "offset") {
+      if (step.argument != "left" && step.argument != "right") return line.UsageError("offset needs left or right"), 2;
+      return m_graph.Offset(step.argument == "left");
     } else if (c == "scale" || c == "graph-setting" || c == "stdcurve" || c == "progoffset") {
       return ScaleDialogs(step);
     } else if (c == "menu") {
       return m_graph.Menu();
     } else if (c == "tips") {
       return m_graph.Tips();
+    } else if (c == "info") {
+      return m_graph.Info();
     } else if (c == "capture") {
       const auto to = line.Value("to");
       if (!to) return line.UsageError("capture needs --to FILE"), 2;
@@ -384,6 +437,24 @@ class Shell {
     } else if (c == "ncsamp") {
       if (line.Has("check")) return kyrshell::ShellImport::CheckNcSamp(Absolute(step.argument));
       result = m_import.NcSamp(Absolute(step.argument));
+    } else if (c == "makeprg") {
+      kyrshell::MakePrgOptions options;
+      if (const auto error = kyrshell::ParseMakePrgOptions(step.argument, line.Value("axes"), line.Values("set"),
+                                                           line.Has("query"), line.Value("mode"), line.Value("subkind"),
+                                                           options)) {
+        return line.UsageError(*error), 2;
+      }
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      if (!project) return line.Failure("makeprg needs an open project"), 0;
+      return kyrshell::MakeProgram(m_controller, m_frame.Measure(), *project, options);
+    } else if (c == "ats") {
+      const int done = Ats(step);
+      if (done == 2) return 2;
+      result = done;
+    } else if (c == "annex") {
+      const std::optional<QList<int>> ids = NodeIds(step.argument);
+      if (!ids || ids->size() != 2) return line.UsageError("annex needs two data IDs, as 3,4, not '" + step.argument + "'"), 2;
+      result = m_ats.Annex(ids->at(0), ids->at(1));
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;
@@ -534,6 +605,19 @@ class Shell {
     return 1;
   }
 
+  // ats FILE with the answer to the curve type question.
+  int Ats(const Step& step) {
+    cli::CommandLine& line = Line();
+    std::optional<int> kind;
+    if (const auto value = line.Value("kind"); value && *value != "cancel") {
+      if (*value != "0" && *value != "5" && *value != "6")
+        return line.UsageError("option '--kind' needs 0, 5, 6 or cancel, not '" + *value + "'"), 2;
+      kind = std::stoi(*value);
+    }
+    m_ats.SetKindAnswer(kind);
+    return m_ats.Import(Absolute(step.argument));
+  }
+
   // import FILE --node ID with the wizard's answers.
   int Import(const Step& step) {
     cli::CommandLine& line = Line();
@@ -595,6 +679,7 @@ class Shell {
   kyrshell::ShellComm m_comm;
   kyrshell::ShellContainer m_graph;
   kyrshell::ShellImport m_import;
+  kyrshell::ShellAts m_ats;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
   kyrshell::ShellScaleDialogs m_scaleDialogs{m_graph};

@@ -3,11 +3,15 @@
 #include "shell_frame.h"
 
 #include "Curve.h"
+#include "GridModel.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
+#include "GraphSettingDialogs.h"
 #include "KYR2ViewLogicProjectMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
+#include "cli/escape.h"
+#include "platform/numbers.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -26,12 +30,25 @@ ShellContainer::ShellContainer() {
     PrintMessage(number != 0 ? NumberedText(number, text) : text);
     return 1;
   });
+  RestoreDialogRunner();
+}
+
+void ShellContainer::RestoreDialogRunner() {
+  // A setting dialog is named and cancelled: the shell waits in no modal loop.
+  graphdialogs::SetRunner([](CBaseDialog& dialog, settingdialogs::Dialog which) {
+    std::printf("dialog %d %u\n", static_cast<int>(which), dialog.GetTemplateID());
+    return IDCANCEL;
+  });
 }
 
 ShellContainer::~ShellContainer() {
   m_container.reset();
+  m_checkTable.reset();
+  graphdialogs::SetRunner(nullptr);
   CKYR2ViewLogicGraphContainerDlg::SetMessageHook(nullptr);
 }
+
+unsigned int ShellContainer::WindowId() const { return m_container ? m_container->GetWindowId() : 0; }
 
 int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int selectedProjectId) {
   CKYR2ViewProjectData* project = mng.GetProjectDataPointer(projectId);
@@ -42,6 +59,7 @@ int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int s
   }
   const CKYR2ViewProjectData* selected = mng.GetProjectDataPointer(selectedProjectId);
   m_container.reset();
+  m_checkTable.reset();
   m_container = std::make_unique<CKYR2ViewLogicGraphContainerDlg>();
   m_container->SetDataMng(&mng);
   m_container->SetCreateFlag(1);
@@ -82,6 +100,7 @@ void ShellContainer::PrintState(bool full) const {
     std::printf("button %s %s %s %s\n", id.constData(), button->isVisible() ? "shown" : "hidden",
                 button->isEnabled() ? "enabled" : "disabled", button->isChecked() ? "checked" : "-");
   }
+  PrintCurveLooks();
   if (full) {
     std::printf("view %d\n", m_container->GetCurveChangeType());
     std::printf("axis %d\n", m_container->GetAxisType());
@@ -120,6 +139,8 @@ int ShellContainer::Command(unsigned int command) {
     bool offered = false;
     for (const contextmenu::_stMenuItem& item : m_container->ContextMenuItems())
       offered = offered || (static_cast<unsigned int>(item.command) == command && !(item.flags & contextmenu::kFlagGrey));
+    for (const pathmenu::Item& item : m_container->PathMenuItems())
+      offered = offered || (!pathmenu::IsSeparator(item) && item.command == command && !item.grey);
     if (!offered) {
       std::fprintf(stderr, "kyr2-shell: command %u is not offered\n", command);
       return 0;
@@ -149,6 +170,18 @@ int ShellContainer::Key(const QString& name) {
 int ShellContainer::Menu() const {
   if (!m_container) return NeedsGraph();
   std::unique_ptr<QMenu> menu(m_container->BuildContextMenu());
+  const QList<pathmenu::Item> path = m_container->PathMenuItems();
+  if (!path.isEmpty()) {
+    // The arbitrary-path graphs' menu 17653; a separator prints as "item 0 -".
+    const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>{};
+    for (qsizetype i = 0; i < path.size() && i < actions.size(); ++i) {
+      const QString text = actions[i]->isSeparator() ? QStringLiteral("-") : actions[i]->text();
+      std::printf("item %u %s%s\n", path[i].command, cli::EscapedText(text.toUtf8().toStdString()).c_str(),
+                  path[i].grey ? " grey" : "");
+    }
+    std::fflush(stdout);
+    return 1;
+  }
   const QList<contextmenu::_stMenuItem> items = m_container->ContextMenuItems();
   const QList<QAction*> actions = menu ? menu->actions() : QList<QAction*>{};
   for (qsizetype i = 0; i < items.size() && i < actions.size(); ++i) {
@@ -164,6 +197,41 @@ int ShellContainer::Tips() const {
   if (!m_container) return NeedsGraph();
   for (const auto& tip : m_container->FuncButtonTips())
     std::printf("tip %u\t%s\t%s\n", tip.id, tip.title.toUtf8().constData(), tip.text.toUtf8().constData());
+  std::fflush(stdout);
+  return 1;
+}
+
+int ShellContainer::Info() const {
+  if (!m_container) return NeedsGraph();
+  const auto text = [](const QString& t) { return cli::EscapedText(t.toUtf8().toStdString()); };
+  const int curves = m_container->Logic().GetInfoCount();
+  for (int c = 0; c < curves; ++c) {
+    std::printf("info %d name %s hori %s vert %s node %d no %s\n", c, text(m_container->GetCurveName(c)).c_str(),
+                text(m_container->GetHoriAxisCurveName(c)).c_str(), text(m_container->GetVerticalAxisCurveName(c)).c_str(),
+                m_container->IsShowNodeMsg(c), text(m_container->GetArbitraryPrgCurveNo(c)).c_str());
+  }
+  if (CKYR2ViewOneTimeAdjustData* node = m_container->GetNode()) {
+    for (int i = 0; i < node->GetChannelSettingCount(); ++i) {
+      const QString axis = m_container->GetChannelCheckedAxisName(i);
+      if (!axis.isEmpty()) std::printf("channel %d %s\n", i, text(axis).c_str());
+    }
+    std::printf("time-curve-node %d\n", m_container->IsTimeCurveNode());
+    int first = -1, second = -1;
+    m_container->GetSynSPPosDevChannel(first, second);
+    std::printf("droop-channels %d %d\n", first, second);
+    int c1 = -1, c2 = -1;
+    double a = 0, b = 0;
+    m_container->GetChannelAndCoef(c1, c2, a, b);
+    std::printf("droop-coef %d %d %s %s\n", c1, c2, platform::FormatC("%.17g", a).c_str(),
+                platform::FormatC("%.17g", b).c_str());
+    const int graph = m_container->GetGraphType();
+    if (graph == kGraphTypeRandom || graph == kGraphTypeRandomCompare) {
+      const _stCurveRandomCoorSetting area = node->GetCurveRandomCoordinateSetting(m_container->GetCurveChangeType());
+      std::printf("area %s %s %s %s mode %d\n", platform::FormatC("%.17g", area.Values[0]).c_str(),
+                  platform::FormatC("%.17g", area.Values[1]).c_str(), platform::FormatC("%.17g", area.Values[2]).c_str(),
+                  platform::FormatC("%.17g", area.Values[3]).c_str(), area.Mode);
+    }
+  }
   std::fflush(stdout);
   return 1;
 }

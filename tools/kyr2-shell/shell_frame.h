@@ -97,7 +97,10 @@ class ShellFrame : public IFramePrompts,
   void ShowNCBasicInfoDlg(int projectId) override;
   // IFrameWindows
   std::vector<GraphWindowRecord> Records() const override { return m_records; }
-  std::optional<GraphWindowRecord> ActiveRecord() const override { return std::nullopt; }  // no graph windows
+  // The graph container the shell opened is the active child (keys reach it
+  // through WM_FORWARD_TO_ACTIVE_GRAPH); none before.
+  std::optional<GraphWindowRecord> ActiveRecord() const override { return m_activeGraph; }
+  void SetActiveGraph(std::optional<GraphWindowRecord> record) { m_activeGraph = record; }
   bool IsPopupMenuOpen() const override { return false; }
   std::uintptr_t GetMdiClient() const override { return 0; }
   int OpenNodeWindow(const _stNodeMsg& node, int refresh) override;
@@ -161,6 +164,7 @@ class ShellFrame : public IFramePrompts,
   CRecentFileList m_recent;
   Answers m_answers;
   ShownWindow m_shown;
+  std::optional<GraphWindowRecord> m_activeGraph;
 };
 
 }  // namespace kyrshell

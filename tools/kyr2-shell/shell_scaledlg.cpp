@@ -11,6 +11,7 @@
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
 #include "graphdlg/GraphSettingRows.h"
+#include "GraphSettingDialogs.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicProgramCommandOffsetDlg.h"
 #include "KYR2ViewLogicProjectMng.h"
@@ -104,7 +105,7 @@ int ShellScaleDialogs::Scale(CKYR2ViewDataMng& mng, int projectId, int dataId, c
   if (!container) return 0;
   int done = 1;
   bool ran = false;
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+  graphdialogs::SetRunner([&](CBaseDialog& dialog, settingdialogs::Dialog) {
     ran = true;
     dialog.Create();
     dialog.show();
@@ -134,8 +135,8 @@ int ShellScaleDialogs::Scale(CKYR2ViewDataMng& mng, int projectId, int dataId, c
     m_picture = dialog.grab().toImage();
     return IDCANCEL;
   });
-  container->OnShowCurveScaleSetDlg();
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner(nullptr);
+  container->OnShowCurveScaleSetDlg(17484);
+  m_graph.RestoreDialogRunner();
   if (!ran) {
     std::fprintf(stderr, "kyr2-shell: graph type %d has no scale dialog here\n", container->GetGraphType());
     return 0;
@@ -178,7 +179,7 @@ int ShellScaleDialogs::ProgramOffset(CKYR2ViewDataMng& mng, int projectId, int d
   CKYR2ViewLogicGraphContainerDlg* container = Container(mng, projectId, dataId);
   if (!container) return 0;
   bool stored = false;
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+  graphdialogs::SetRunner([&](CBaseDialog& dialog, settingdialogs::Dialog) {
     auto* offset = dynamic_cast<CKYR2ViewLogicProgramCommandOffsetDlg*>(&dialog);
     if (!offset) return IDCANCEL;
     dialog.Create();
@@ -193,7 +194,7 @@ int ShellScaleDialogs::ProgramOffset(CKYR2ViewDataMng& mng, int projectId, int d
     return stored ? IDOK : IDCANCEL;
   });
   const int opened = container->OnShowProgramCommandOffsetDlg();
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner(nullptr);
+  m_graph.RestoreDialogRunner();
   if (!opened) {
     std::fprintf(stderr, "kyr2-shell: the node has no program data or no axes X, Y or Z\n");
     return 0;
@@ -216,7 +217,7 @@ int ShellScaleDialogs::GraphSetting(CKYR2ViewDataMng& mng, int projectId, int da
   m_picture = QImage();
   CKYR2ViewLogicGraphContainerDlg* container = Container(mng, projectId, dataId);
   if (!container) return 0;
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+  graphdialogs::SetRunner([&](CBaseDialog& dialog, settingdialogs::Dialog) {
     auto* setting = dynamic_cast<CKYR2ViewLogicGraphSettingDlg*>(&dialog);
     if (!setting) return IDCANCEL;
     dialog.Create();
@@ -231,8 +232,8 @@ int ShellScaleDialogs::GraphSetting(CKYR2ViewDataMng& mng, int projectId, int da
     std::printf("grid\t0x%06X\n", setting->WorkingGridColor() & 0xFFFFFFu);
     return IDCANCEL;
   });
-  const int opened = container->OnShowGraphSettingDlg();
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner(nullptr);
+  const int opened = container->OnShowGraphSettingDlg(17616);
+  m_graph.RestoreDialogRunner();
   std::fflush(stdout);
   return opened;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The wizard's ports bound to the real parts: the core interface, the data
-// manager's projects and the main window's messages.
+// The wizard's ports bound to the real parts: the core interface (also as
+// the program maker uses it), the data manager's projects and the main
+// window's messages.
 
 #include "AdjustPorts.h"
 
@@ -18,6 +19,16 @@ class CoreIFAdjustCore : public IAdjustCore {
   std::uint32_t GetG01AdjustInfo(const _stNcSysInfo* info, _stG01Setting* settings) override;
   std::uint32_t RecoverAdjustedParams() override;
   QString GetErrorMessage(std::uint32_t code, std::uint32_t* style) override;
+
+ private:
+  CKYR2ViewCoreIF& m_core;
+};
+
+class CoreIFProgramMakerCore : public IProgramMakerCore {
+ public:
+  explicit CoreIFProgramMakerCore(CKYR2ViewCoreIF& core) : m_core(core) {}
+  std::uint32_t CreatNCProgram(const QString& path, const QString& makerInput) override;
+  std::uint32_t GetSPSelectMethod(const char* input, int& method) override;
 
  private:
   CKYR2ViewCoreIF& m_core;

@@ -54,6 +54,16 @@ class IAdjustCore {
   virtual QString GetErrorMessage(std::uint32_t code, std::uint32_t* style) = 0;
 };
 
+// The core-interface members the program maker uses: the engine's program
+// maker writing a program file, and the NC parameter read of the spindle
+// selection. 0 is success.
+class IProgramMakerCore {
+ public:
+  virtual ~IProgramMakerCore() = default;
+  virtual std::uint32_t CreatNCProgram(const QString& path, const QString& makerInput) = 0;
+  virtual std::uint32_t GetSPSelectMethod(const char* input, int& method) = 0;
+};
+
 // The members of one project that the wizard uses.
 class IAdjustProject {
  public:

@@ -26,6 +26,13 @@ QString CoreIFAdjustCore::GetErrorMessage(std::uint32_t code, std::uint32_t* sty
   return CKYR2ViewCoreIF::GetErrorMessage(code, style);
 }
 
+std::uint32_t CoreIFProgramMakerCore::CreatNCProgram(const QString& path, const QString& makerInput) {
+  return m_core.CreatNCProgram(path, makerInput);
+}
+std::uint32_t CoreIFProgramMakerCore::GetSPSelectMethod(const char* input, int& method) {
+  return m_core.GetSPSelectMethod(input, method);
+}
+
 bool ProjectDataAdjustProject::IsReadAllPrm() const { return m_project.IsReadAllPrm() != 0; }
 bool ProjectDataAdjustProject::IsShowAllPrm() const { return m_project.IsShowAllPrm() != 0; }
 void ProjectDataAdjustProject::AddAllPrm(std::unique_ptr<_stAllPRM> record) {

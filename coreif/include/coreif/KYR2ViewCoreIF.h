@@ -196,8 +196,13 @@ class CKYR2ViewCoreIF {
 
   // NC test programs under "NCPRG/": made by the program maker, written,
   // selected, the end-of-test program of the other part systems, deleted.
-  // A name must be letters, digits and "-" (4083 otherwise).
+  // A name must be letters, digits and "-" (4083 otherwise). The maker also
+  // writes into a PC file directly in ProgramFileFolder() (an absolute path
+  // without "." or "..", no symbolic link on the way): the wizards make a
+  // program there and read it back as text.
   std::uint32_t CreatNCProgram(const QString& name, const QString& makerInput);
+  // The user's own folder of made programs: DataFolder()/VESTRAMO/KYR2.
+  static QString ProgramFileFolder();
   std::uint32_t WriteProgram(const QString& name, const QString& text);
   std::uint32_t SelectExecPrg(const QString& name, int sys);
   std::uint32_t WriteProgramEnd(_stMeasurementCommonData* data);

@@ -9,7 +9,6 @@
 
 #include "TextValueUtils.h"
 
-#include <lang/language_codes.h>
 #include <lang/language_resource.h>
 #include <platform/codepage.h>
 
@@ -19,14 +18,6 @@
 namespace {
 
 using datamng::LangText;
-
-// The code page of the program's language: the ANSI page of the language
-// tables in use (1252 for English).
-platform::CodePage ProgramCodePage() {
-  const auto language = lang::LanguageById(lang::CurrentLanguageId());
-  if (!language || language->code_page == lang::kEnglish.code_page) return platform::kCodePageAnsi;
-  return static_cast<platform::CodePage>(std::stoul(std::string(language->code_page)));
-}
 
 }  // namespace
 
@@ -179,7 +170,7 @@ void CKYR2ViewOneTimeAdjustData::SetProgramData() {
   _stMeasurementCommonData& c = *m_pMeasureCommonData;
   const QString& text = c.TestProgramData;
   const std::optional<std::string> bytes =
-      platform::Utf16ToCodePage(ProgramCodePage(), std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+      platform::Utf16ToCodePage(lang::CurrentLegacyCodePage(), std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                                        static_cast<std::size_t>(text.size())));
   const std::string converted = bytes.value_or(std::string());
   char* block = AllocateNodeBlock(static_cast<std::int64_t>(converted.size()));

@@ -20,6 +20,18 @@ int CKYR2ViewOneTimeAdjustData::SaveKindStreams(int curveFlag, QStringList (CKYR
   return 1;
 }
 
+int CKYR2ViewOneTimeAdjustData::SetAdjustObjectValue(const QString& key, const QString& text) {
+  void* object = GetAdjustDataObject();
+  if (!object) return 0;
+  // The object is the record the kinds' axis keys are read into; a
+  // lost-motion plane's sub-records are another type and stay out.
+  int kind = -1;
+  void* field = GetKindPValue(key, kind, m_nNodeType == kNodeLMC ? nullptr : object);
+  if (!field || (kind != kValueText && kind != kValueInt)) return 0;
+  SetData(field, kind, text);
+  return 1;
+}
+
 void* CKYR2ViewOneTimeAdjustData::GetKindPValue(const QString& key, int& kind, void* base) {
   switch (m_nNodeType) {
     case kNodeMeasureCircle: return GetCircleMeasurePValue(key, kind, base);

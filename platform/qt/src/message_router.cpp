@@ -11,6 +11,7 @@ Message SentMessage(std::uint32_t number, std::uintptr_t wParam, std::intptr_t l
   message.number = number;
   message.wParam = wParam;
   message.lParam = lParam;
+  message.sent = true;
   return message;
 }
 

@@ -60,8 +60,9 @@ TEST(ButtonStates, TooltipRulesInOrder) {
   EXPECT_EQ(TooltipText(17066, 17807, 102, 0, 0), 18974u);
   EXPECT_EQ(TooltipText(17076, 17787, 118, 3, 2), 17858u) << "the random-error restore";
   EXPECT_EQ(TooltipText(17076, 17787, 118, 3, 1), 17787u);
-  EXPECT_EQ(TooltipText(17066, 17807, 120, 0, 0), 17878u);
-  EXPECT_EQ(TooltipText(17066, 17807, 106, 0, 0), 17807u);
+  // The time-curve nodes (time and torque views) get 17878; others the row's text.
+  for (int type : {106, 108, 112, 117}) EXPECT_EQ(TooltipText(17066, 17807, type, 0, 0), 17878u) << type;
+  for (int type : {107, 113, 118, 120}) EXPECT_EQ(TooltipText(17066, 17807, type, 0, 0), 17807u) << type;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicPaintingDlg.h"
+#include "GraphSettingDialogs.h"
 #include "KYR2ViewLogicProjectMng.h"
 
 #include "CompareFixtures.h"
@@ -25,6 +26,9 @@
 #include <QToolButton>
 #include <QPainter>
 #include <QMenu>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <any>
 #include <cmath>
@@ -36,6 +40,7 @@ LANGTEST_QT_APPLICATION();
 namespace {
 
 using graphtest::Header;
+using graphtest::OneAxisRecord;
 
 constexpr platform::WindowId kMainId = 0x4D46;
 
@@ -53,7 +58,7 @@ class FakeMainWindow {
         case WM_SHOW_PARAM_PANE:
           if (const auto* shown = std::any_cast<_stNodeMsg>(&m.value)) paramPane.push_back(*shown);
           return 1;
-        default: return 0;
+        default: return other ? other(m) : 0;
       }
     });
     platform::SetMainWindow(kMainId);
@@ -67,21 +72,12 @@ class FakeMainWindow {
   int copies = 0;
   int closes = 0;
   std::vector<_stNodeMsg> paramPane;
+  // The answer to the messages the cases above leave.
+  std::function<std::intptr_t(platform::Message&)> other;
 
  private:
   QObject context_;
 };
-
-std::unique_ptr<_stNcSysInfo> OneAxisRecord() {
-  auto info = std::make_unique<_stNcSysInfo>();
-  info->NCType = QStringLiteral("ZK5");
-  info->NCSysNum = 1;
-  info->NCAxisNum = {1};
-  _stAxisBasicInfo x;
-  x.szAxisName = QStringLiteral("X");
-  info->SysAxisLists = {{x}};
-  return info;
-}
 
 // A time text of two channels and `points` rows, or a frequency response of three columns.
 std::string TimeText(int points) {
@@ -123,7 +119,7 @@ class GraphContainer : public testing::Test {
   // A node of `nodeType` with the text, and its container in a host of w x h,
   // made as the main frame makes it; waits for the end of its parse.
   CKYR2ViewLogicGraphContainerDlg& Open(int nodeType, const std::string& text, int width = 1000, int height = 640,
-                                        int dravik = 0) {
+                                        int dravik = 0, int createFlag = 1) {
     node_ = comparetest::MakeTimeNode(&nc_, 1, nodeType == 103 ? 3 : 2, 10, nodeType);
     for (int i = 0; i < node_->Common().ChannelSettings.size(); ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
     node_->SetSampledData(text.data(), static_cast<int>(text.size()));
@@ -132,7 +128,7 @@ class GraphContainer : public testing::Test {
     host_->resize(width, height);
     container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
     container_->SetDataMng(&mng_);
-    container_->SetCreateFlag(1);
+    container_->SetCreateFlag(createFlag);
     container_->SetOneTimeAdjustData(_stNodeMsg{1, nodeType == 103 ? 3 : 4, projectId_}, node_.get(), dravik);
     EXPECT_TRUE(container_->Create());
     host_->show();
@@ -820,4 +816,250 @@ TEST_F(GraphContainer, InformationGettersAndWindowMessages) {
   CKYR2ViewLogicGraphContainerDlg& path = Open(118, TimeText(20));
   EXPECT_EQ(path.GetDevelopModeAction(17655, 0), 1);
   EXPECT_EQ(path.GetDevelopModeAction(17655, 1), 0);
+}
+
+// ---- key forwarding, the path menu, setting commands, timers, getters ----------
+
+namespace {
+
+// 0x502 answered with `answer`; the messages the container passed on; and
+// [ADVANCE] DEVELOPER_MODE as `developer` (0x522 and 0x530).
+struct FrameAnswers {
+  std::intptr_t answer = 0;
+  std::vector<FrameForwardedMsg> forwarded;
+  QString developer = QStringLiteral("0");
+  FakeMainWindow* installed = nullptr;
+  ~FrameAnswers() {
+    if (installed) installed->other = nullptr;
+  }
+  void Install(FakeMainWindow& main) {
+    installed = &main;
+    main.other = [this](platform::Message& m) -> std::intptr_t {
+      if (m.number == WM_FORWARD_TO_ACTIVE_GRAPH && m.lParam != 0) {
+        forwarded.push_back(*reinterpret_cast<const FrameForwardedMsg*>(m.lParam));
+        return answer;
+      }
+      if (m.number == WM_READ_CONFIG && m.wParam != 0 && m.lParam != 0) {
+        const auto& request = *reinterpret_cast<const QStringList*>(m.wParam);
+        if (request.size() == 2 && request[0] == u"ADVANCE" && request[1] == u"DEVELOPER_MODE")
+          mainframe::CopyToReply(developer, reinterpret_cast<char16_t*>(m.lParam));
+        return 1;
+      }
+      if (m.number == WM_IS_DEVELOPER_MODE) return developer.trimmed() == u"1" ? 1 : 0;
+      return 0;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(GraphContainer, KeysGoToTheActiveContainerFirst) {
+  FrameAnswers frame;
+  frame.Install(main_);
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  struct Case {
+    std::intptr_t answer;
+    int copies;  // Ctrl+C runs here only when the frame says this is the active one
+  } const cases[] = {{0, 1}, {1, 0}, {-1, 0}};
+  for (const Case& k : cases) {
+    frame.answer = k.answer;
+    frame.forwarded.clear();
+    const int before = main_.copies;
+    QTest::keyClick(c.FocusButton(0), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(main_.copies - before, k.copies) << k.answer;
+    // The Ctrl key itself goes first, as any key-down.
+    ASSERT_FALSE(frame.forwarded.empty()) << k.answer;
+    const FrameForwardedMsg& last = frame.forwarded.back();
+    EXPECT_EQ(last.message, 0x100u);
+    EXPECT_EQ(last.wParam, static_cast<std::uintptr_t>(Qt::Key_C));
+    EXPECT_EQ(last.lParam, static_cast<std::intptr_t>(Qt::ControlModifier));
+  }
+  // A key the frame posts here runs the container's own handler.
+  const int before = main_.copies;
+  ASSERT_TRUE(platform::Post(c.GetWindowId(), 0x100, Qt::Key_C, static_cast<std::intptr_t>(Qt::ControlModifier)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main_.copies == before + 1; }, 2000));
+  // Ctrl+W is never passed on; the comment edit keeps its keys.
+  frame.forwarded.clear();
+  QTest::keyClick(c.FocusButton(0), Qt::Key_W, Qt::ControlModifier);
+  for (const FrameForwardedMsg& m : frame.forwarded) EXPECT_NE(m.wParam, static_cast<std::uintptr_t>(Qt::Key_W));
+  frame.answer = 0;
+  QApplication::setActiveWindow(host_.get());
+  c.CommentEdit()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.CommentEdit()->hasFocus(); }, 2000));
+  const auto move = [&] { return c.GraphDlgs()[0]->GetCurve(0)->m_dYMove; };
+  const double moved = move();
+  QTest::keyClick(c.CommentEdit(), Qt::Key_Up);  // the edit leaves it; the graph does not move
+  EXPECT_EQ(move(), moved);
+  c.GraphFocus();
+  QTest::keyClick(c.FocusButton(0), Qt::Key_Up);
+  EXPECT_NE(move(), moved) << "off the edit the graph moves up";
+
+  // An embedded container (create flag 0) handles its keys itself.
+  Open(106, TimeText(20), 1000, 640, 0, 0);
+  frame.answer = 1;
+  frame.forwarded.clear();
+  const int embedded = main_.copies;
+  QTest::keyClick(container_->FocusButton(0), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(frame.forwarded.empty()) << "nothing asked of the frame";
+  EXPECT_EQ(main_.copies, embedded + 1);
+}
+
+TEST_F(GraphContainer, ThePathGraphsMenuFollowsDeveloperMode) {
+  FrameAnswers frame;
+  frame.Install(main_);
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, TimeText(40));
+  ASSERT_EQ(c.GetGraphType(), 3);
+  const auto commands = [&] {
+    std::vector<unsigned int> out;
+    for (const pathmenu::Item& item : c.PathMenuItems()) out.push_back(item.command);
+    return out;
+  };
+  frame.developer = QStringLiteral("1");
+  EXPECT_EQ(c.IsDeveloperMode(), 1);
+  EXPECT_EQ(commands(), (std::vector<unsigned int>{19001, 19002, 0, 19003, 0, 17679, 17115}))
+      << "no program command curve: no offset item";
+  frame.developer = QStringLiteral("0");
+  EXPECT_EQ(commands(), (std::vector<unsigned int>{19001, 19002, 0, 17679, 17115}));
+  frame.developer = QStringLiteral("12");
+  EXPECT_EQ(c.IsDeveloperMode(), 0) << "read as an integer";
+  std::unique_ptr<QMenu> menu(c.BuildContextMenu());
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->actions().size(), 5);
+  EXPECT_TRUE(menu->actions()[2]->isSeparator());
+  EXPECT_EQ(menu->actions()[0]->text(), QString::fromStdString(lang::LoadString(62821)));
+  EXPECT_EQ(menu->actions()[4]->isEnabled(), c.IsRandomCoordinateSettingBtnEnable() == 1);
+  EXPECT_TRUE(c.ContextMenuItems().isEmpty()) << "not the table menu";
+  menu->adjustSize();
+  Save(*menu, "graph_container_path_menu.png");
+  c.OnClickCurveChangeMenu(17122);
+  EXPECT_TRUE(c.PathMenuItems().isEmpty()) << "the time graph has the table menu";
+}
+
+TEST_F(GraphContainer, SettingCommandsShowNothingUntilTheirDialogsExist) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  std::vector<settingdialogs::Dialog> run;
+  graphdialogs::SetRunner([&](CBaseDialog&, settingdialogs::Dialog which) {
+    run.push_back(which);
+    return IDOK;
+  });
+  for (unsigned int command : {17119u, 17485u, 17484u, 17115u, 17616u, 17619u, 17655u, 17679u})
+    EXPECT_EQ(c.OnMenuCommand(command), 0) << command;
+  c.FuncButton(17485)->click();
+  c.FuncButton(17484)->click();
+  EXPECT_TRUE(run.empty());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(graphdialogs::FactoryOf(settingdialogs::Dialog::None), nullptr);
+  EXPECT_NE(graphdialogs::FactoryOf(settingdialogs::Dialog::TorqueScale), nullptr);
+  graphdialogs::SetRunner(nullptr);
+  CKYR2ViewLogicGraphContainerDlg empty;
+  EXPECT_EQ(empty.OnShowCurveSetDlg(17119), 0) << "without a node";
+}
+
+// Counts the ticks of the container's timers.
+class TimedContainer : public CKYR2ViewLogicGraphContainerDlg {
+ public:
+  using CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg;
+  void OnTimer(int id) override {
+    ticks.push_back(id);
+    CKYR2ViewLogicGraphContainerDlg::OnTimer(id);
+  }
+  std::vector<int> ticks;
+};
+
+TEST_F(GraphContainer, TimerTwoTicksOnceAndTheVerticalUnitCombo) {
+  TimedContainer timed;
+  timed.SetTimer(2, 5);
+  QTest::qWait(120);
+  EXPECT_EQ(timed.ticks, (std::vector<int>{2})) << "timer 2 ends at its first tick";
+
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
+  auto* combo = qobject_cast<QComboBox*>(c.GetDlgItem(17671));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_FALSE(combo->isVisible());
+  combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+  combo->show();
+  c.ShowVertUnit();
+  EXPECT_FALSE(combo->isVisible());
+  combo->show();
+  combo->setCurrentIndex(1);
+  c.OnCbnSelchangeVertUnit();
+  EXPECT_EQ(c.GraphDlgs()[0]->GetCurCurveNo(), 1);
+  EXPECT_TRUE(combo->isVisible());
+  c.ShowCurve(0, 0);
+  combo->setCurrentIndex(0);
+  c.OnCbnSelchangeVertUnit();
+  EXPECT_FALSE(combo->isVisible()) << "a hidden curve cannot be chosen";
+}
+
+TEST_F(GraphContainer, TheCurveControlsAskTheContainerAboutErrorCurves) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, TimeText(40));
+  ASSERT_EQ(c.OnClickCurveChangeMenu(17120), 1);
+  ICurveCtrlNotify& notify = c;
+  int kind = -1;
+  ASSERT_TRUE(notify.GetDivRandomErrKind(kind));
+  EXPECT_EQ(kind, 2);
+  double value = 0;
+  ASSERT_TRUE(notify.GetRandomErrCoreDiv(value));
+  EXPECT_DOUBLE_EQ(value, c.Logic().GetRandomErrCoreDiv());
+  for (int i = 0; i < node_->GetCurveCount(2); ++i)
+    EXPECT_EQ(notify.IsErrCurve(i), c.Logic().OnIsErrCurve(i)) << i;
+  EXPECT_EQ(notify.IsErrCurve(99), 0);
+  EXPECT_EQ(c.IsTimeCurveNode(), 0);
+  EXPECT_EQ(c.GetCurveDlg(0), c.GraphDlgs()[0]);
+  EXPECT_EQ(c.GetCurveDlg(1), nullptr);
+  EXPECT_EQ(c.GetArbitraryPrgCurveNo(4), QStringLiteral("No.5"));
+  EXPECT_EQ(platform::Send(c.GetWindowId(), 0x50F), 0) << "no curve names to renew on a path graph";
+
+  CKYR2ViewLogicGraphContainerDlg& t = Open(106, TimeText(20));
+  EXPECT_EQ(t.IsTimeCurveNode(), 1);
+  EXPECT_EQ(t.IsShowNodeMsg(0), 0) << "not a compare graph";
+  _stCurveInfo info;
+  EXPECT_EQ(t.GetCurveInfo(0, &info), 1);
+  EXPECT_EQ(t.GetCurveInfo(0, nullptr), 0);
+  EXPECT_EQ(t.IsOnAddingAuxiliaryLine(), 0);
+  EXPECT_EQ(t.RemoveCurAuxiliaryLine(), 0);
+  EXPECT_EQ(platform::Send(t.GetWindowId(), 0x50F), 1) << "the time curves renamed";
+}
+
+TEST_F(GraphContainer, ALeftPressActivatesTheChildFrameHoldingTheContainer) {
+  Open(106, TimeText(20));
+  auto* area = new QMdiArea;
+  area->resize(1200, 800);
+  QMdiSubWindow* other = area->addSubWindow(new QWidget);
+  auto* page = new QWidget;
+  QMdiSubWindow* holder = area->addSubWindow(page);
+  container_->setParent(page);
+  host_.reset(area);  // the old host no longer holds the container
+  area->show();
+  holder->resize(1000, 660);
+  container_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+  area->setActiveSubWindow(other);
+  ASSERT_EQ(area->activeSubWindow(), other);
+  QTest::mouseClick(container_.get(), Qt::LeftButton, {}, QPoint(995, 5));
+  EXPECT_EQ(area->activeSubWindow(), holder);
+  area->setActiveSubWindow(other);
+  QTest::mouseClick(container_->GraphDlgs()[0], Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_EQ(area->activeSubWindow(), holder) << "also from a graph window";
+}
+
+TEST_F(GraphContainer, APathGraphKeepsItsAreaAcrossPaints) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, TimeText(40));
+  graphtest::SetOnePath(*node_, 0, 1);
+  c.OnUpdateGraphData(0);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 1);
+  // Each paint stores the area shown; painting again does not move it.
+  const auto paint = [&] {
+    c.GraphDlgs()[0]->repaint();
+    QTest::qWait(0);  // the drawn notice is posted
+  };
+  paint();
+  paint();
+  const _stCurveRandomCoorSetting area = node_->GetCurveRandomCoordinateSetting(CURVE_RANDOM_TRACK);
+  EXPECT_LT(area.Values[0], area.Values[2]);
+  EXPECT_LT(area.Values[1], area.Values[3]) << "lower below upper";
+  for (int i = 0; i < 3; ++i) paint();
+  const _stCurveRandomCoorSetting again = node_->GetCurveRandomCoordinateSetting(CURVE_RANDOM_TRACK);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(again.Values[i], area.Values[i]) << i;
+  Save(*host_, "graph_container_path.png");
 }

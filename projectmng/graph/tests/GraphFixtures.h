@@ -16,11 +16,33 @@
 
 namespace graphtest {
 
+// The NC record of a project with one system of one axis X.
+inline std::unique_ptr<_stNcSysInfo> OneAxisRecord() {
+  auto info = std::make_unique<_stNcSysInfo>();
+  info->NCType = QStringLiteral("ZK5");
+  info->NCSysNum = 1;
+  info->NCAxisNum = {1};
+  _stAxisBasicInfo x;
+  x.szAxisName = QStringLiteral("X");
+  info->SysAxisLists = {{x}};
+  return info;
+}
+
 // A header of P points and K channels with exponent n and multiplier m
 // (n = 1, m = 9 is a period of 1 ms), then the inertia and name lines.
 inline std::string Header(long long p, int k, int n = 1, int m = 9, const std::string& tail = "") {
   return "1," + std::to_string(p) + "," + std::to_string(k) + ",X," + std::to_string(n) + "," + std::to_string(m) + "," +
          tail + "\ninertia\nnames\n";
+}
+
+// The node's path set holds one path of channels `x` and `y`.
+inline void SetOnePath(comparetest::Node& node, int x, int y) {
+  _stSingleCurveSetting path;
+  path.DealType = 18996;
+  path.ChannelNo1 = x;
+  path.ChannelNo2 = y;
+  node.DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+  node.AddCurveSetting(path, CURVE_RANDOM_TRACK);
 }
 
 class ContainerTest : public ::testing::Test {

@@ -179,12 +179,7 @@ TEST_F(PathErrorCurves, PathCopiesAndTheTrackGraph) {
   EXPECT_EQ(values, nullptr);
 
   // The track set shows the path with both its axes.
-  _stSingleCurveSetting path;
-  path.DealType = 18996;
-  path.ChannelNo1 = 0;
-  path.ChannelNo2 = 1;
-  node_->DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
-  node_->AddCurveSetting(path, CURVE_RANDOM_TRACK);
+  graphtest::SetOnePath(*node_, 0, 1);
   logic_.SetCurveType(CURVE_RANDOM_TRACK);
   ASSERT_EQ(logic_.ResetRandomCurveDrawData(), 1);
   ASSERT_EQ(model_.GetCurveCount(), 1);

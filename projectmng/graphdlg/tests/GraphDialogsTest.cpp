@@ -7,6 +7,7 @@
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundRadiusSpeedSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
+#include "GraphSettingDialogs.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicGraphSettingDlg.h"
 #include "KYR2ViewLogicProgramCommandOffsetDlg.h"
@@ -85,7 +86,7 @@ class GraphDialogs : public testing::Test {
   void TearDown() override {
     container_.reset();
     CKYR2ViewLogicGraphContainerDlg::SetMessageHook(nullptr);
-    CKYR2ViewLogicGraphContainerDlg::SetDialogRunner(nullptr);
+    graphdialogs::SetRunner(nullptr);
     graphcapture::SetDialogHook(nullptr);
     platform::ClearMainWindow();
     platform::UnregisterReceiver(kMainId);
@@ -113,7 +114,7 @@ class GraphDialogs : public testing::Test {
   // Runs `answer` on the dialog the next command opens, shown as the user sees it.
   template <class Dialog>
   void Answer(std::function<void(Dialog&)> answer) {
-    CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([answer](CBaseDialog& dialog) {
+    graphdialogs::SetRunner([answer](CBaseDialog& dialog, settingdialogs::Dialog) {
       auto* own = dynamic_cast<Dialog*>(&dialog);
       EXPECT_NE(own, nullptr);
       if (!own) return IDCANCEL;
@@ -254,7 +255,7 @@ TEST_F(GraphDialogs, ProgramPathLaidOverAPathGraphWithOffsets) {
 
   // Axes without a letter: the offset dialog does not open.
   node_->SaveFullAxisName("$1-C1", 0);
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([](CBaseDialog&) {
+  graphdialogs::SetRunner([](CBaseDialog&, settingdialogs::Dialog) {
     ADD_FAILURE() << "no dialog for an axis without X, Y or Z";
     return IDCANCEL;
   });
@@ -427,7 +428,7 @@ TEST_F(GraphDialogs, RadiusListShownInInchAndStoredInTheNodesUnit) {
   using Dlg = CKYR2ViewLogicCurveRoundCoordinateSettingDlg;
   using List = CKYR2ViewLogicCurveRoundRadiusSpeedSettingDlg;
   int lists = 0;
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+  graphdialogs::SetRunner([&](CBaseDialog& dialog, settingdialogs::Dialog) {
     dialog.Create();
     dialog.show();
     if (auto* list = dynamic_cast<List*>(&dialog)) {
@@ -464,7 +465,7 @@ TEST_F(GraphDialogs, RadiusListShownInInchAndStoredInTheNodesUnit) {
   EXPECT_EQ(curve->CurveArcRadius, "50.7999999999999") << "2 inch in the node's mm";
   EXPECT_EQ(curve->CurveSpeed, "") << "an empty speed is stored empty";
   // Shown again in inch as typed.
-  CKYR2ViewLogicGraphContainerDlg::SetDialogRunner([&](CBaseDialog& dialog) {
+  graphdialogs::SetRunner([&](CBaseDialog& dialog, settingdialogs::Dialog) {
     dialog.Create();
     if (auto* list = dynamic_cast<List*>(&dialog)) {
       EXPECT_EQ(list->List()->GetItemText(0, 1), "2");

@@ -4,6 +4,7 @@
 
 #include "lang/language_codes.h"
 #include "lang/string_table.h"
+#include "platform/codepage.h"
 #include "platform/folders.h"
 
 namespace lang {
@@ -149,6 +150,12 @@ std::string LoadString(std::uint32_t number) { return ProcessResource().Get(numb
 bool HasString(std::uint32_t number) { return ProcessResource().Has(number); }
 
 std::uint16_t CurrentLanguageId() { return ProcessResource().LanguageId(); }
+
+unsigned int CurrentLegacyCodePage() {
+  const auto language = LanguageById(CurrentLanguageId());
+  if (!language || language->code_page == kEnglish.code_page) return platform::kCodePageAnsi;
+  return static_cast<unsigned int>(std::stoul(std::string(language->code_page)));
+}
 
 fs::path BitmapPath(std::uint32_t number) {
   const Language language = LanguageById(CurrentLanguageId()).value_or(kEnglish);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 
+#include "testsupport/roz_files.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -165,6 +166,26 @@ TEST_F(Kyr2Shell, SaveAsRefusalsCarryTheirStringNumbers) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "a:b.kyr"));
 }
 
+TEST_F(Kyr2Shell, AtsImportsARozFileAsAProjectBesideIt) {
+  kyrtest::WriteText(dir_ / "time.ats", kyrtest::TimeRozFile());
+  const auto cancelled = Shell({"ats", File("time.ats")});
+  EXPECT_EQ(cancelled.exit_code, 1) << cancelled.output;
+  EXPECT_NE(cancelled.output.find("curvetype 0"), std::string::npos) << cancelled.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "time.kyr"));
+
+  const auto run = Shell({"ats", File("time.ats"), "--kind", "0"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("project " + File("time.kyr")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("      TIME_ATS_001 ("), std::string::npos) << run.output;
+  // The imported node opens as curves.
+  const auto graph = Shell({"open", File("time.kyr"), "graph", "1"});
+  ASSERT_EQ(graph.exit_code, 0) << graph.output;
+  EXPECT_NE(graph.output.find("curve 0 2 "), std::string::npos) << graph.output;
+
+  EXPECT_EQ(Shell({"ats", File("time.ats"), "--kind", "3"}).exit_code, 2);
+  EXPECT_EQ(Shell({"annex", "1"}).exit_code, 2);
+}
+
 class Kyr2ShellOnNcsim : public Kyr2Shell {
  protected:
   void SetUp() override {
@@ -309,6 +330,27 @@ TEST_F(Kyr2ShellOnNcsim, AdjustOpensTheWizardTicksAndPresses) {
 
 namespace {
 
+TEST_F(Kyr2Shell, PathGraphMenuAndContainerInformation) {
+  const std::string file = File("p.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "118", "--axis", "X", "--points", "64"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "Y", "--points", "64"}).exit_code, 0);
+  const auto path = Shell({"open", file, "graph", "1", "menu", "info"});
+  ASSERT_EQ(path.exit_code, 0) << path.output;
+  EXPECT_NE(path.output.find("type 3\n"), std::string::npos) << path.output;
+  EXPECT_NE(path.output.find("item 19001 Show sampling data\nitem 19002 Remove the program curve grey\nitem 0 -\n"
+                             "item 17679 Arbitrary curve setting grey\n"),
+            std::string::npos)
+      << "no developer items: " << path.output;
+  EXPECT_NE(path.output.find("time-curve-node 0\n"), std::string::npos) << path.output;
+  EXPECT_NE(path.output.find("\narea "), std::string::npos) << path.output;
+  EXPECT_NE(Shell({"open", file, "graph", "1", "command", "17679"}).exit_code, 0) << "a grey item is refused";
+  const auto time = Shell({"open", file, "graph", "2", "info"});
+  ASSERT_EQ(time.exit_code, 0) << time.output;
+  EXPECT_NE(time.output.find("time-curve-node 1\n"), std::string::npos) << time.output;
+  EXPECT_NE(time.output.find("info 0 name $1-Y"), std::string::npos) << time.output;
+}
+
 TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
   const std::string file = File("g.kyr");
   ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
@@ -326,6 +368,81 @@ TEST_F(Kyr2Shell, GraphStepsPressKeysMenuAndTips) {
   const auto key = Shell({"open", file, "graph", "1", "key", "Ctrl+W", "command", "17874"});
   EXPECT_NE(key.output.find("17877"), std::string::npos) << "no drive/motor rows: " << key.output;
   EXPECT_NE(key.output.find("view 0\n"), std::string::npos) << key.output;
+}
+
+TEST_F(Kyr2Shell, GraphCheckBoxesThemeCommentAndOffset) {
+  const std::string file = File("c.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "106", "--axis", "X", "--points", "64"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "103", "--axis", "X"}).exit_code, 0);
+  const auto check = Shell({"open", file, "graph", "1", "check", "1", "1"});
+  ASSERT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_NE(check.output.find("shown 0 1\n"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("shown 1 0\n"), std::string::npos) << "row 1 is curve 1: " << check.output;
+  EXPECT_EQ(Shell({"open", file, "graph", "1", "check", "1"}).exit_code, 2) << "ROW and IMAGE";
+
+  const auto theme = Shell({"open", file, "graph", "2", "theme", "1"});
+  ASSERT_EQ(theme.exit_code, 0) << theme.output;
+  EXPECT_NE(theme.output.find("colour 0 0x0000FF\n"), std::string::npos) << theme.output;
+  EXPECT_NE(theme.output.find("grid 0x505050\n"), std::string::npos) << theme.output;
+  EXPECT_EQ(Shell({"open", file, "graph", "2", "theme", "2"}).exit_code, 2);
+
+  const auto comment = Shell({"open", file, "graph", "1", "comment", "Run 7"});
+  ASSERT_EQ(comment.exit_code, 0) << comment.output;
+  const auto dump = Projtool({"dump", file});
+  EXPECT_NE(dump.output.find("CurveComment=Run 7"), std::string::npos) << "saved without a save step: " << dump.output;
+
+  const auto offset = Shell({"open", file, "graph", "1", "offset", "left"});
+  ASSERT_EQ(offset.exit_code, 0) << offset.output;
+  EXPECT_NE(offset.output.find("offset refused\n"), std::string::npos) << "no compared curve: " << offset.output;
+}
+
+}  // namespace
+
+namespace {
+
+// makeprg on the demo NC: the engine's parameter string, the circle
+// program made from its template, the lost-motion set, and a value that
+// would add a key of its own making nothing.
+TEST_F(Kyr2ShellOnNcsim, MakeprgQueryProgramAndLostMotionSet) {
+  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", File("demo.kyr")}).exit_code, 0);
+  const std::vector<std::string> circle = {"open", File("demo.kyr"), "makeprg", "101", "--axes", "$1-X,$1-Y",
+                                           "--set", "CutType=1", "--set", "Speed=2000", "--set", "ArcRadius=10",
+                                           "--set", "RepeateTime=2", "--set", "WhirlDirection=0", "--set",
+                                           "ProgramEnd=30"};
+  auto args = circle;
+  args.push_back("--query");
+  const auto query = Shell(args);
+  ASSERT_EQ(query.exit_code, 0) << query.output;
+  EXPECT_NE(query.output.find("query PI1=\"" + (dir_ / "bin").string() + "/PrgTemp/CircleError"), std::string::npos)
+      << query.output;
+  EXPECT_NE(query.output.find("\"&PI5=\"$1-X\"&PI6=\"$1-Y\"&PI8=1&PI12=2000&PI13=10&PI14=2&PI21=0&PI103=30&PI104=21\n"
+                              "code 0\n"),
+            std::string::npos)
+      << query.output;
+  const auto program = Shell(circle);
+  ASSERT_EQ(program.exit_code, 0) << program.output;
+  EXPECT_NE(program.output.find("line N1G02X0Y0I10.F2000.\nline N2G02X0Y0I10.F2000.\nline M30\ncode 0\n"),
+            std::string::npos)
+      << program.output;
+
+  const auto set = Shell({"open", File("demo.kyr"), "makeprg", "102", "--axes", "$1-X,$1-Y", "--set",
+                          "LowerSpeed=1500", "--set", "UpperSpeed=3000", "--set", "ArcRadius=10", "--set",
+                          "ProgramEnd=30"});
+  ASSERT_EQ(set.exit_code, 0) << set.output;
+  for (const char* text : {"text 1 KYROLITHL1\n", "text 3 KYROLITHL2\n", "text 5 KYROLITHH1\n", "text 7 KYROLITHH2\n",
+                           "text 9 (PROGRAM END)\\x0D\\x0AM30\\x0D\\x0A\ncode 0\n"})
+    EXPECT_NE(set.output.find(text), std::string::npos) << text << set.output;
+  EXPECT_NE(set.output.find("F1500."), std::string::npos) << set.output;
+
+  args = circle;
+  args[9] = "Speed=5&PI1=\"/etc/passwd\"";
+  const auto refused = Shell(args);
+  EXPECT_EQ(refused.exit_code, 1) << refused.output;
+  EXPECT_NE(refused.output.find("code 0\n"), std::string::npos) << refused.output;
+  EXPECT_EQ(refused.output.find("line "), std::string::npos) << refused.output;
+  EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "105"}).exit_code, 2);
+  EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "101", "--set", "Bogus=1"}).exit_code, 1);
 }
 
 }  // namespace

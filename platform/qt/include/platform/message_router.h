@@ -56,6 +56,9 @@ struct Message {
   std::uintptr_t wParam = 0;
   std::intptr_t lParam = 0;
   std::any value;
+  // True for a Send: pointers in wParam and lParam belong to the waiting
+  // sender. A posted message's pointers may be gone by the time it arrives.
+  bool sent = false;
 };
 
 // Returns the result of a Send; the result of a posted message is ignored.

@@ -3,7 +3,6 @@
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "MeasureRecords.h"
 
-#include <lang/language_codes.h>
 #include <lang/language_resource.h>
 
 #include <platform/codepage.h>
@@ -15,13 +14,6 @@
 
 namespace dataimport {
 namespace {
-
-// The language's legacy code page; English reads the Western one.
-platform::CodePage LegacyCodePage() {
-  const auto language = lang::LanguageById(lang::CurrentLanguageId());
-  if (!language || language->code_page == lang::kEnglish.code_page) return platform::kCodePageAnsi;
-  return static_cast<platform::CodePage>(std::stoul(std::string(language->code_page)));
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -90,7 +82,7 @@ bool IsWholeNumber(std::string_view text) {
 
 QString DecodeFieldText(std::string_view bytes) {
   if (auto utf16 = platform::Utf8ToUtf16Strict(bytes)) return QString::fromStdU16String(*utf16);
-  if (auto utf16 = platform::CodePageToUtf16(LegacyCodePage(), bytes))
+  if (auto utf16 = platform::CodePageToUtf16(lang::CurrentLegacyCodePage(), bytes))
     return QString::fromStdU16String(*utf16);
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

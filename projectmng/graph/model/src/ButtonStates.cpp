@@ -2,6 +2,8 @@
 
 #include "graph/ButtonStates.h"
 
+#include "graph/CurveViews.h"
+
 namespace buttonstates {
 
 int GetRandomErrCurveBtnEnable(unsigned int id, int curveView) {
@@ -36,8 +38,8 @@ unsigned int TooltipText(unsigned int id, unsigned int rowText, int nodeType, in
   if (id == 17655 && graphType == 2 && nodeType == 101) return 18979;
   if (id == 17066 && (nodeType == 101 || nodeType == 102)) return 18974;
   if (id == 17076 && curveView == 2) return 17858;
-  // The time compare node's curve change goes between time and torque.
-  if (id == 17066 && nodeType == 120) return 17878;
+  // A time-curve node's curve change goes between time and torque.
+  if (id == 17066 && curveviews::IsTimeCurveNode(nodeType)) return 17878;
   return rowText;
 }
 

@@ -23,23 +23,23 @@ constexpr CurveChangeRow kCurveChangeTable[] = {
     {-1, 9, 0xFFFFFFFFu, 0xFFFFFFFFu, 0},  // end row
 };
 
-bool IsTimeTorqueNode(int t) { return t == 106 || (t >= 108 && t <= 112) || t == 117; }
-
 bool LeftOut(int nodeType, unsigned int command) {
   if ((nodeType == 101 || nodeType == 102) && (command == kCommandError || command == kCommandTrack)) return true;
   if (nodeType == 118 && command == kCommandCircle) return true;
-  return IsTimeTorqueNode(nodeType) &&
+  return IsTimeCurveNode(nodeType) &&
          (command == kCommandError || command == kCommandTrack || command == kCommandCircle);
 }
 
 unsigned int NextOfRow(int nodeType, const CurveChangeRow& row) {
   if (row.view != kViewTime) return row.next;
   if (nodeType == 101 || nodeType == 102) return kCommandCircle;
-  if (IsTimeTorqueNode(nodeType)) return kCommandTorque;
+  if (IsTimeCurveNode(nodeType)) return kCommandTorque;
   return row.next;
 }
 
 }  // namespace
+
+bool IsTimeCurveNode(int t) { return t == 106 || (t >= 108 && t <= 112) || t == 117; }
 
 std::span<const CurveChangeRow> Rows() { return {kCurveChangeTable, std::size(kCurveChangeTable) - 1}; }
 

@@ -1,6 +1,6 @@
 // Members that other parts of the graph view provide: the circle
 // evaluation's axis names, division and result tables, the compare and
-// torque graphs and the shared scale routines. They land with their own
+// torque graphs. They land with their own
 // work; until then they build nothing, and the builders they stand for
 // succeed without drawing.
 
@@ -14,6 +14,4 @@ int CGraphContainerLogic::SaveRoundErrInfo(int, const QList<_stAdjustedACC>&) { 
 int CGraphContainerLogic::RebuildTimeCompareDrawData() { return 1; }
 int CGraphContainerLogic::ResetRandomCurveCompareDrawData() { return 1; }
 int CGraphContainerLogic::ResetTorqueCurveDrawData() { return 1; }
-void CGraphContainerLogic::SetSameScale() {}
-void CGraphContainerLogic::SetSameDiv() {}
 void CGraphContainerLogic::OnGraphRefresh(int, int) {}

@@ -10,6 +10,7 @@
 
 #include "graph/ContextMenu.h"
 #include "graph/CurveViews.h"
+#include "graph/PathMenu.h"
 #include "graph/GraphContainerLogic.h"
 #include "graph/StandardData.h"
 
@@ -34,6 +35,10 @@ class QLineEdit;
 class QPushButton;
 class QAbstractButton;
 class QMenu;
+class QComboBox;
+class CGridModel;
+struct _GV_ITEM;
+struct _stGraphicOperation;
 struct GraphParseOutcome;
 
 class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -256,10 +261,142 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   QString GetCurveName(int curve) const;
   int GetDevelopModeAction(unsigned int control, int key) const;
 
+  // The setting dialogs of the commands (GraphSettingDialogs.cpp), each made
+  // by its factory (GraphSettingDialogs.h): 0 and nothing shown without a
+  // node or while the dialog does not exist yet, else 1 whatever it answered.
+  int OnShowCurveSetDlg(unsigned int command);
+  int OnShowCurveScaleSetDlg(unsigned int command);
+  int OnShowGraphSettingDlg(unsigned int command);
+  int OnShowRandomCurveSetDlg(unsigned int command);
+  CKYR2ViewProjectData* GetProjectData() const { return m_pProjectData; }
+  // The setting buttons to their commands and the vertical-unit combo box
+  // (made with the function buttons).
+  void ConnectSettingButtons();
+  void CreateVertUnitCombo();
+  QComboBox* VertUnitCombo() const;
+  // Keys to the container's own controls (the focus buttons) are routed
+  // before the control sees them (an arrow key would move the focus); the
+  // comment edit keeps its keys, the graph windows hand theirs over.
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+  // A key the frame passed on from another container (WM_KEYDOWN with the
+  // key and its modifiers): the container's own key handler (GraphCurveViews.cpp).
+  int OnForwardedKey(int key, int modifiers);
+  // The arbitrary-path menu 17653 of graph types 3 and 6 (GraphContextMenu.cpp);
+  // developer mode from the main window (0x522 [ADVANCE] DEVELOPER_MODE on
+  // the path graph, 0x530 on its compare graph).
+  QList<pathmenu::Item> PathMenuItems() const;
+  int IsDeveloperMode() const;
+  // The shared area and scales of the graph windows (in the logic).
+  void SetCurveArea(int mode) { m_logic.SetCurveArea(mode); }
+  void GetCurveArea() { m_logic.GetCurveArea(); }
+  void SetSameScale() { m_logic.SetSameScale(); }
+  void SetSameDiv() { m_logic.SetSameDiv(); }
+  void SetXDivValue(double value) { m_logic.SetXDivValue(value); }
+  // The vertical-unit combo box 17671 (GraphVertUnit.cpp): ShowVertUnit
+  // hides it; a chosen entry makes that curve current (hidden again when
+  // the curve cannot be chosen).
+  void ShowVertUnit();
+  void OnCbnSelchangeVertUnit();
+  // 0x50F: the curve names of the time, frequency-response and FFT graphs
+  // renewed (1), other graphs 0.
+  int OnUpdateCurveName();
+  // Timer 2 ends at its first tick; timer 4 is the deferred save.
+  void OnTimer(int id) override;
+  // Channel getters of the curve-information table (in the logic), the
+  // compared node's texts, and the forwarders to the first graph window
+  // (0 or null without one).
+  QString GetChannelCheckedAxisName(int channel) const { return m_logic.GetChannelCheckedAxisName(channel); }
+  void GetSynSPPosDevChannel(int& first, int& second) const { m_logic.GetSynSPPosDevChannel(first, second); }
+  void GetChannelAndCoef(int& c1, int& c2, double& a, double& b) const { m_logic.GetChannelAndCoef(c1, c2, a, b); }
+  int IsTimeCurveNode() const;
+  QString GetNodeInfo(int curve) const;
+  int IsShowNodeMsg(int curve) const;
+  QString GetArbitraryPrgCurveNo(int curve) const;
+  CKYR2ViewLogicGraphDlg* GetCurveDlg(int n) const;
+  int IsShowCross() const { return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->IsShowCross(); }
+  int GetCurveInfo(int n, _stCurveInfo* info) const {
+    return m_arrGraphDlg.empty() || !info ? 0 : m_arrGraphDlg[0]->GetCurveInfo(n, *info);
+  }
+  int SetCurveInfo(int n, const _stCurveInfo* info) {
+    return m_arrGraphDlg.empty() || !info ? 0 : m_arrGraphDlg[0]->SetCurveInfo(n, *info);
+  }
+  int RemoveCurAuxiliaryLine() { return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->RemoveCurAuxiliaryLine(); }
+  int IsOnAddingAuxiliaryLine() const { return m_arrGraphDlg.empty() ? 0 : m_arrGraphDlg[0]->IsOnAddAuxiliaryLine(); }
+  // ICurveCtrlNotify: the error-curve questions of the curve controls.
+  int IsErrCurve(int index) override { return m_logic.OnIsErrCurve(index); }
+  bool GetRandomErrCoreDiv(double& value) override { return m_logic.OnGetRandomErrCoreDiv(&value) != 0; }
+  bool GetDivRandomErrKind(int& kind) override { return OnGetDivRandomErrValue(&kind, nullptr) != 0; }
+  bool GetDivRandomErrValue(double& value) override { return OnGetDivRandomErrValue(nullptr, &value) != 0; }
+  void QuitAreaSelect() override { OnQuitAreaSelect(); }
+
   // Hooks that do nothing until their parts land.
   void PrepareShowCurveInfo() {}
   void GetOvershootData() {}
   void InitErrInfo() {}
+
+  // Curve selection and check boxes (GraphCurveSelection.cpp). The check
+  // boxes live in the rows of the curve-information tables, which the
+  // information grids hand over with the rows that carry a check box.
+  void SetCurveInfoGrids(CGridModel* table1, CGridModel* table2);
+  void SetCheckBoxRows(const QList<int>& rows) { m_checkBoxRows = rows; }
+  int GetCurveDefaultCheckStatus(const _stSingleCurveSetting* setting) const;
+  int DisplayCurve(int curve, int show, const QList<int>& curveTypes);
+  // 0xBD1: wParam column | row << 16, lParam the new image; 1 when a curve
+  // was shown or hidden.
+  int OnCheckBoxClicked(std::uintptr_t wParam, std::intptr_t image);
+  int SetCheckBoxInfo(CGridModel* grid, const QStringList& rows);
+  CGridModel* GetCurveInfoSelectCtrl() const;
+  int IsEnableSelectCurveInfo() const;
+  // The name cell item.row, item.col: a curve's number part in its colour.
+  void GetCurveNameTextCustom(int colour, _GV_ITEM& item) const;
+  int GetCurveNo(int row) const;
+  void UpdateSelCurve();
+  void SetCurCurveSelectStatus();
+  int GetCurCurveSelect() const { return m_nCurCurveSelect; }
+  void MoveCurveHori(int left, int byOffset);
+  void SetNodeCurveOffset(int left);
+  void ChangeMeasurePoint();
+  int IsMoveFlag() const { return m_bMoveFlag; }
+  int IsSelectionPending() const { return m_bSelectionPending; }
+  std::uint32_t GetMarkColor() const { return m_crMarkColor; }
+
+  // The messages of the curve controls, the grids, the torque panel and the
+  // main window (GraphContainerMessages.cpp); the pointer arguments are the
+  // waiting sender's and are read only on a Send.
+  int OnGetCurveType(int* type) const;
+  int OnSaveGraphicOperation(const _stGraphicOperation* operation);
+  int OnSetCurveRestore();
+  int OnCurveOperate(int mode);
+  int OnCurveNotify(int code);
+  int OnGetCompareProjectMsg(QList<_stNodeMsg>* nodes) const;
+  int OnUpdateDataMng(CKYR2ViewProjectData* project, const int* ids);
+  int OnEnChanged(const QWidget* source);
+  int OnGetProjectName(QString* name) const;
+  // Saves (GraphProjectSave.cpp): 0x539/0x438 and timer 4 save the project
+  // and post 0x437 to the main window (wParam 1 after a failed save, which
+  // ends the frame's waiting close); 0x542 stores the curve settings into
+  // the template node of the node's type.
+  int OnSaveChangeData();
+  int OnSaveProject();
+  // Timer 4 (OnTimer): the deferred save; 1 when id was that timer.
+  int OnSaveTimer(int id);
+  int IsSaveTimerActive() const { return m_bSaveTimer; }
+  int OnSaveCurveSettingToTempletOneTime();
+  // After the node's settings changed: the curve type and graph type anew.
+  void ResetDefaultGraphType();
+  // 0x550 (GraphThemes.cpp): the theme's colours on every graph window.
+  int OnUpdateThemeColor(int theme);
+  void SaveGraphicOperation(const _stGraphicOperation& operation) override;
+  void CurveOperate(int mode) override;
+  void CurveNotify(int target, int wParam) override;
+  bool GetCurveType(int& type) override;
+  // Members of other parts this one calls; they do nothing until they land.
+  void UpdateGraphInfoStatus(int) {}
+  void UpdateErrInfo() {}
+  void UpdateTimeOffsetData() {}
+  void SetTorqueSettingInfo() {}
+  QWidget* TorquePanel() const { return nullptr; }
+  void RemoveMeasureState() {}
 
   // Access for the frame, the shell and tests.
   CGraphContainerLogic& Logic() { return m_logic; }
@@ -275,21 +412,11 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // A message box of the container, through the hook.
   int ShowMessage(unsigned int number, const QString& text, unsigned int flags);
 
-  // ---- The scale dialogs and the standard curve of an NC program
-  // (GraphScaleDialogs.cpp, GraphStandardCurve.cpp).
-  // The modal run of a setting dialog: the runner stands in for DoModal
-  // (tests and the shell answer the dialog there); null runs DoModal.
-  using DialogRunner = std::function<int(CBaseDialog& dialog)>;
-  static void SetDialogRunner(DialogRunner runner);
-  int RunSettingDialog(CBaseDialog& dialog);
-  // The scale command of the graph type (17484, 17781, 17782): the time or
-  // torque scale dialog; 0 without a node or a dialog for the graph.
-  int OnShowCurveScaleSetDlg();
-  // 17616 and 17619: the graph setting dialog of the shown set; 0 without a node.
-  int OnShowGraphSettingDlg();
-  // The commands of this block from buttons and menus: 1 handled (result
-  // in `result`), 0 not one of them.
-  int OnScaleAndProgramCommand(unsigned int command, int& result);
+  // ---- The standard curve of an NC program (GraphStandardCurve.cpp; the
+  // scale and graph setting dialogs' factories are in GraphScaleDialogs.cpp).
+  // The program commands from the menus (17638, 19001, 19002, 17639): 1
+  // handled (result in `result`), 0 not one of them.
+  int OnProgramCommand(unsigned int command, int& result);
   // 17638: a program file read into the node, then the standard curve.
   int OnShowStandardData();
   // 19001: the node's own test program, then the standard curve.
@@ -361,6 +488,13 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   bool m_bCommentAway = false;
   QList<QPointer<QWidget>> m_disabled;  // the windows the parse disabled
   std::unique_ptr<QFutureWatcher<std::shared_ptr<GraphParseOutcome>>> m_watcher;
+  // Curve selection, messages and saves.
+  CGridModel* m_pCurveInfoGrid[2] = {nullptr, nullptr};  // tables 1 and 2, the information grids'
+  QList<int> m_checkBoxRows;
+  int m_bMoveFlag = 0;
+  int m_bSelectionPending = 0;
+  std::uint32_t m_crMarkColor = 0x000000;
+  int m_bSaveTimer = 0;  // timer 4 runs
   // The standard curve's points (the container's own arrays) and whether
   // it is shown.
   _stStandardData m_standardData;

@@ -28,12 +28,13 @@ void CKYR2ViewLogicGraphContainerDlg::OnEnKillFocusComment() {
 void CKYR2ViewLogicGraphContainerDlg::OnEnChangeComment() {
   if (!m_pNodeData || !m_pComment) return;
   const QString text = m_pComment->text();
-  m_pNodeData->SetCurveComment(text == Prompt() ? QString() : text);
+  m_pNodeData->SetCurveComment(text == Prompt() ? QString() : text.left(kCommentLimit));
 }
 
 int CKYR2ViewLogicGraphContainerDlg::SaveCommentToProject() {
   if (!m_pNodeData) return 0;
-  QString comment = m_pNodeData->GetCurveComment();
+  // The project file takes at most the edit's 256 characters, one blank for none.
+  QString comment = m_pNodeData->GetCurveComment().left(kCommentLimit);
   if (comment.isEmpty()) comment = QStringLiteral(" ");
   const QString path =
       m_pNodeData->GetAdjustDataType(m_pNodeData->GetNodeType()) + u'\\' + m_pNodeData->GetAdjustTime();

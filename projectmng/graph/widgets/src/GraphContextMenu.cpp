@@ -3,6 +3,8 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "MainFrameMessages.h"
+#include "graph/SettingDialogs.h"
 #include "lang/language_resource.h"
 
 #include <QAbstractButton>
@@ -37,7 +39,51 @@ QList<contextmenu::_stMenuItem> CKYR2ViewLogicGraphContainerDlg::ContextMenuItem
   return contextmenu::Build(in);
 }
 
+int CKYR2ViewLogicGraphContainerDlg::IsDeveloperMode() const {
+  if (m_nGraphType == kGraphTypeRandomCompare) return mainframe::IsDeveloperMode() ? 1 : 0;
+  // [ADVANCE] DEVELOPER_MODE read as an integer: its leading digits.
+  const QString value = mainframe::ReadConfig(QStringLiteral("ADVANCE"), QStringLiteral("DEVELOPER_MODE")).trimmed();
+  qsizetype digits = value.startsWith(u'-') || value.startsWith(u'+') ? 1 : 0;
+  while (digits < value.size() && value[digits].isDigit()) ++digits;
+  return value.left(digits).toInt() == 1 ? 1 : 0;
+}
+
+QList<pathmenu::Item> CKYR2ViewLogicGraphContainerDlg::PathMenuItems() const {
+  if (!m_pNodeData || (m_nGraphType != kGraphTypeRandom && m_nGraphType != kGraphTypeRandomCompare)) return {};
+  pathmenu::Inputs in;
+  in.graphType = m_nGraphType;
+  in.developerMode = IsDeveloperMode() == 1;
+  // No program command curve is drawn until the program overlay lands.
+  in.programCommandCurve = false;
+  in.usesNcProgram = m_pNodeData->IsUseNCProgram() == 1;
+  in.programCurveFlag = false;
+  if (m_nGraphType == kGraphTypeRandom) {
+    in.composeEnabled = IsCurveComposeBtnEnable() == 1;
+  } else {
+    const QAbstractButton* compose = FuncButton(17655);
+    in.composeEnabled = compose && compose->isEnabled();
+  }
+  in.randomScaleEnabled = IsRandomCoordinateSettingBtnEnable() == 1;
+  return pathmenu::Build(in);
+}
+
 QMenu* CKYR2ViewLogicGraphContainerDlg::BuildContextMenu() {
+  if (m_nGraphType == kGraphTypeRandom || m_nGraphType == kGraphTypeRandomCompare) {
+    const QList<pathmenu::Item> items = PathMenuItems();
+    if (items.isEmpty()) return nullptr;
+    auto* menu = new QMenu(this);
+    for (const pathmenu::Item& item : items) {
+      if (pathmenu::IsSeparator(item)) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(Text(item.text));
+      action->setEnabled(!item.grey);
+      const unsigned int command = item.command;
+      connect(action, &QAction::triggered, this, [this, command] { OnMenuCommand(command); });
+    }
+    return menu;
+  }
   const QList<contextmenu::_stMenuItem> items = ContextMenuItems();
   if (items.isEmpty()) return nullptr;
   const int current = m_arrGraphDlg.empty() ? -1 : m_arrGraphDlg[0]->GetCurCurveNo();
@@ -68,10 +114,18 @@ int CKYR2ViewLogicGraphContainerDlg::OnMenuCommand(unsigned int command) {
   switch (command) {
     case 17117: return OnCurveHide();
     case 17116: return OnCurveAllShow();
+    case 17119:
+    case 17485: return OnShowCurveSetDlg(command);
+    case 17616:
+    case 17619: return OnShowGraphSettingDlg(command);
+    case 17655:
+    case 17679: return OnShowRandomCurveSetDlg(command);
     default: {
+      // The program command items of the path menu belong to the program
+      // overlay; 19003 has no handler.
       int result = 0;
-      if (OnScaleAndProgramCommand(command, result)) return result;
-      return 0;  // the other setting dialogs are not here yet
+      if (OnProgramCommand(command, result)) return result;
+      return settingdialogs::IsScaleCommand(command) ? OnShowCurveScaleSetDlg(command) : 0;
     }
   }
 }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMarkChanged = 0x10000001;
 constexpr unsigned int kMbIconError = 0x10;
+constexpr std::uint32_t kWmKeyDown = 0x0100;
 
 QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
@@ -154,9 +155,37 @@ int CKYR2ViewLogicGraphContainerDlg::PreTranslateKey(QKeyEvent* event) {
     platform::PostToMainWindow(WM_CLOSE_ACTIVE_CHILD);
     return 1;
   }
-  if (!m_arrGraphDlg.empty() && !(m_pComment && m_pComment->hasFocus())) {
+  // In a frame's child window the key belongs to the active container: the
+  // frame passes it on (1), says it is this one (0), or cannot (-1: no
+  // active container, a popup menu open).
+  std::intptr_t routed = 0;
+  if (m_nCreateFlag == 1) {
+    const FrameForwardedMsg key{kWmKeyDown, static_cast<std::uintptr_t>(event->key()),
+                                static_cast<std::intptr_t>(event->modifiers().toInt())};
+    routed = platform::SendToMainWindow(WM_FORWARD_TO_ACTIVE_GRAPH, GetWindowId(), mainframe::LArg(&key));
+  }
+  if (routed == 0 && !m_arrGraphDlg.empty() && !(m_pComment && m_pComment->hasFocus())) {
     OnKeyDown(event);
     return 1;
   }
   return 0;
+}
+
+bool CKYR2ViewLogicGraphContainerDlg::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  // The container's own key events arrive at keyPressEvent; the edit's are its own.
+  if (!m_pNodeData || target == this || (m_pComment && target == m_pComment)) return false;
+  for (const CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) {
+    const auto* widget = qobject_cast<const QWidget*>(target);
+    if (dialog && widget && (widget == dialog || dialog->isAncestorOf(widget))) return false;
+  }
+  PreTranslateKey(static_cast<QKeyEvent*>(event));
+  return true;  // no control of the container acts on a key itself
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnForwardedKey(int key, int modifiers) {
+  if (!m_pNodeData || m_arrGraphDlg.empty()) return 0;
+  QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers::fromInt(modifiers));
+  OnKeyDown(&event);
+  return 1;
 }

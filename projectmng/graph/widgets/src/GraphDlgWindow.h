@@ -50,6 +50,10 @@ class CGraphDlgWindow final : public IGraphWindow {
   }
   void BnClickedZoominhori() override { m_dialog.BnClickedZoominhori(); }
   void BnClickedZoomouthori() override { m_dialog.BnClickedZoomouthori(); }
+  int AreaEnlarge(const _DBRECT& limits, int mode) override { return m_dialog.AreaEnlarge(limits, mode); }
+  int GetCurveArea(_DBRECT& area) const override { return m_dialog.GetCurveArea(area); }
+  void SetSameScale(int mode) override { m_dialog.SetSameScale(mode); }
+  void SetHoriMoveTimes(double move) override { m_dialog.SetHoriMoveTimes(move); }
 
  private:
   CCurveCtrlGraphWindow* Inner() {

@@ -4,6 +4,8 @@
 #include "GraphFuncButtonTable.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "graph/CurveSelection.h"
+
 #include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -77,12 +79,10 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17783, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
   on(17069, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTArea);
   on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
-  for (const unsigned int id : {17484u, 17781u, 17782u, 17876u, 17616u}) {
-    if (QAbstractButton* b = FuncButton(id))
-      connect(b, &QAbstractButton::clicked, this, [this, id] { int result = 0; OnScaleAndProgramCommand(id, result); });
-  }
   if (auto* split = qobject_cast<QToolButton*>(FuncButton(17066)); split && split->menu())
     connect(split->menu(), &QMenu::aboutToShow, this, [this] { OnCurveChangeDropDown(); });
+  ConnectSettingButtons();
+  CreateVertUnitCombo();
 }
 
 QAbstractButton* CKYR2ViewLogicGraphContainerDlg::FuncButton(unsigned int id) const {
@@ -203,9 +203,11 @@ int CKYR2ViewLogicGraphContainerDlg::RefreshBtn() {
 void CKYR2ViewLogicGraphContainerDlg::ResetBtnStatus() {
   if (m_arrGraphDlg.empty()) return;
   CKYR2ViewLogicGraphDlg* first = m_arrGraphDlg[0];
-  if (QAbstractButton* b = FuncButton(17074)) b->setChecked(first->GetMeasureState() != 0);
-  const int convent = first->GetCurveConvent();
-  if (QAbstractButton* b = FuncButton(17075)) b->setChecked(convent == 2 || convent == 3);
+  const curveselection::ModeButtonChecks checks =
+      curveselection::ButtonChecksOfMode(first->GetCurveConvent(), first->GetMeasureState());
+  if (QAbstractButton* b = FuncButton(17074)) b->setChecked(checks.measure);
+  if (QAbstractButton* b = FuncButton(17075)) b->setChecked(checks.pan);
+  if (QAbstractButton* b = FuncButton(17078)) b->setChecked(checks.zoomBox);
 }
 
 void CKYR2ViewLogicGraphContainerDlg::InitBtnCheck(int mode) {

@@ -5,6 +5,7 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
 #include "KYR2ViewOneTimeAdjustData.h"
+#include "graph/CurveViews.h"
 #include "lang/language_resource.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@ namespace {
 constexpr unsigned int kStringTorqueCurves[3] = {17880, 17881, 17882};
 constexpr unsigned int kStringTorqueHorizontal = 17883;
 constexpr unsigned int kStringTorqueVertical = 17888;
+constexpr unsigned int kStringProgramCurveNo = 17183;
 
 QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
@@ -102,4 +104,51 @@ int CKYR2ViewLogicGraphContainerDlg::GetDevelopModeAction(unsigned int control, 
   for (const Row& row : kDevelopRows)
     if (row.control == control && row.key == key && (word & row.condition) == row.condition) return row.action;
   return 0;
+}
+
+int CKYR2ViewLogicGraphContainerDlg::IsTimeCurveNode() const {
+  return m_pNodeData && curveviews::IsTimeCurveNode(m_pNodeData->GetNodeType()) ? 1 : 0;
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetNodeInfo(int curve) const {
+  const _stSingleCurveSetting* setting = m_pNodeData ? m_pNodeData->GetCurveSetting(curve, m_nCurveChangeType) : nullptr;
+  return setting ? m_pNodeData->GetNodeInfo(setting->SrcNodeMsg) : QString();
+}
+
+int CKYR2ViewLogicGraphContainerDlg::IsShowNodeMsg(int curve) const {
+  if (!m_pNodeData) return 0;
+  const int type = m_pNodeData->GetNodeType();
+  if (m_nGraphType != kGraphTypeRandomCompare && type != 120 && type != 121) return 0;
+  // A compared node's name line opens the first curve of each compared node.
+  const _stSingleCurveSetting* before = m_pNodeData->GetCurveSetting(curve - 1, m_nCurveChangeType);
+  if (!before) return 1;
+  const _stSingleCurveSetting* setting = m_pNodeData->GetCurveSetting(curve, m_nCurveChangeType);
+  if (!setting) return 0;
+  const _stNodeMsg& a = setting->SrcNodeMsg;
+  const _stNodeMsg& b = before->SrcNodeMsg;
+  return a.DataID == b.DataID && a.FunctionKind == b.FunctionKind && a.ProjectID == b.ProjectID ? 0 : 1;
+}
+
+QString CKYR2ViewLogicGraphContainerDlg::GetArbitraryPrgCurveNo(int curve) const {
+  QString number = Text(kStringProgramCurveNo);
+  number.replace(QStringLiteral("%d"), QString::number(curve + 1));
+  QString tag = m_logic.GetCurveTag(curve);
+  if (tag.isEmpty()) return number;
+  // The tag is a format whose one argument is the numbered text.
+  return tag.replace(QStringLiteral("%s"), number);
+}
+
+CKYR2ViewLogicGraphDlg* CKYR2ViewLogicGraphContainerDlg::GetCurveDlg(int n) const {
+  if (n < 0 || n >= static_cast<int>(m_arrGraphDlg.size())) return nullptr;
+  CKYR2ViewLogicGraphDlg* dialog = m_arrGraphDlg[static_cast<std::size_t>(n)];
+  return dialog && dialog->GetCurveCtrl() ? dialog : nullptr;
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnUpdateCurveName() {
+  switch (m_nGraphType) {
+    case kGraphTypeTime: SetTimeCurveName(); return 1;
+    case kGraphTypeFrequency: SetFrequencyCurveName(); return 1;
+    case kGraphTypeFFT: SetFFTCurveName(); return 1;
+    default: return 0;
+  }
 }

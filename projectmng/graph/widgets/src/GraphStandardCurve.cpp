@@ -3,6 +3,8 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "GraphSettingDialogs.h"
+
 #include "KYR2ViewLogicProgramCommandOffsetDlg.h"
 #include "KYR2ViewLogicProjectMng.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -128,7 +130,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnShowProgramCommandOffsetDlg() {
   if (letters.size() != 2) return 0;
   CKYR2ViewLogicProgramCommandOffsetDlg dialog(this);
   if (!dialog.SetProgramCommandData(letters[0], letters[1], data)) return 0;
-  RunSettingDialog(dialog);
+  graphdialogs::Run(dialog, settingdialogs::Dialog::None);
   return 1;
 }
 
@@ -159,4 +161,14 @@ int CKYR2ViewLogicGraphContainerDlg::IsStandarCurveExist() const {
 int CKYR2ViewLogicGraphContainerDlg::IsCurveStandardType(int kind) const {
   return standarddata::IsCurveStandardType(m_nGraphType, m_pNodeData != nullptr,
                                            m_pNodeData ? m_pNodeData->GetNodeType() : 0, kind);
+}
+
+int CKYR2ViewLogicGraphContainerDlg::OnProgramCommand(unsigned int command, int& result) {
+  switch (command) {
+    case 17638: result = OnShowStandardData(); return 1;
+    case 19001: result = OnShowSamplingData(); return 1;
+    case 19002: result = OnDeleteProgramCurve(); return 1;
+    case 17639: result = OnShowProgramCommandOffsetDlg(); return 1;
+    default: return 0;
+  }
 }

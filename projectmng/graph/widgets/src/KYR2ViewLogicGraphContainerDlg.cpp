@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <any>
 #include <exception>
 
 // What the worker hands back: the parse's columns, or the text of what it threw.
@@ -56,10 +57,16 @@ constexpr std::array<std::uint32_t, 13> kThemes[] = {
 constexpr std::array<std::uint32_t, 13> kUnknownTheme = {0,        0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0xFFFFFF,
                                                          0xFFFFFF, 0,        0x0000FF, 0, 0xFFFFFF, 0x0000FF};
 
-// The default curve colours by curve index modulo 8: light and dark theme.
-constexpr std::uint32_t kDefaultColors[8][2] = {
-    {0xFF0000, 0x0000FF}, {0x0000FF, 0x00FFFF}, {0x008000, 0x00FF00}, {0xFF00FF, 0x00A5FF},
-    {0x0080FF, 0xFFFF00}, {0xFF0080, 0xFF80FF}, {0x000080, 0x8080FF}, {0x000000, 0xFFFFFF},
+// The default curve colours by curve index modulo 8: light, second and dark colour, name.
+struct DefaultCurveColor {
+  std::uint32_t light, second, dark;
+  const char* name;
+};
+constexpr DefaultCurveColor kDefaultColors[8] = {
+    {0xFF0000, 0xFF8080, 0x0000FF, "blue"},   {0x0000FF, 0x8080FF, 0x00FFFF, "red"},
+    {0x008000, 0x40C040, 0xFFFF00, "green"},  {0xFF00FF, 0xFF80FF, 0x00A5FF, "pink"},
+    {0x0080FF, 0xA0C0FF, 0x98FB98, "orange"}, {0xFF0080, 0xFF80C0, 0xC1B6FF, "purple"},
+    {0x000080, 0x8080FF, 0xFFBF00, "dark red"}, {0x000000, 0x808080, 0x32CD9A, "black"},
 };
 
 int GraphTypeOfNode(int nodeType) {
@@ -104,10 +111,31 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x515: return OnUpdateColorAndStyle();
       case 0x510: return OnGraphRefresh(static_cast<int>(m.wParam));
       case 0x512: return OnCurveChangeDropDown();
+      case 0x50F: return OnUpdateCurveName();
       case 0x51E: return OnIsAllCurveHide();
       case 0x521: return OnQuitAreaSelect();
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
+      // A key the frame passed on from another container (posted: the modifiers are the value).
+      case 0x0100: {
+        const auto* modifiers = std::any_cast<std::intptr_t>(&m.value);
+        return OnForwardedKey(static_cast<int>(m.wParam), static_cast<int>(modifiers ? *modifiers : m.lParam));
+      }
+      // Check boxes, notifications, saves, themes; the pointer messages only as Sends.
+      case 0xBD1: return OnCheckBoxClicked(m.wParam, m.lParam);
+      case 0x529: return m.sent ? OnGetCurveType(reinterpret_cast<int*>(m.wParam)) : 0;
+      case 0x536: return m.sent ? OnSaveGraphicOperation(reinterpret_cast<const _stGraphicOperation*>(m.wParam)) : 0;
+      case 0x53B: return OnSetCurveRestore();
+      case 0x53E: return OnCurveOperate(static_cast<int>(m.wParam));
+      case 0x539: case 0x438: return OnSaveChangeData();
+      case 0x53F: return OnCurveNotify(static_cast<int>(m.wParam));
+      case 0x542: return OnSaveCurveSettingToTempletOneTime();
+      case 0x543: return m.sent ? OnGetCompareProjectMsg(reinterpret_cast<QList<_stNodeMsg>*>(m.wParam)) : 0;
+      case 0x545:
+        return m.sent ? OnUpdateDataMng(reinterpret_cast<CKYR2ViewProjectData*>(m.wParam), reinterpret_cast<const int*>(m.lParam)) : 0;
+      case 0x1800: return OnEnChanged(reinterpret_cast<const QWidget*>(m.lParam));
+      case framesent::WM_UPDATE_THEME_COLOR: return OnUpdateThemeColor(static_cast<int>(m.wParam));
+      case 0x555: return m.sent ? OnGetProjectName(reinterpret_cast<QString*>(m.wParam)) : 0;
       case 0x518: return OnShowStandardCurve();
       case 0x519: return OnSetProgramCommandOffset();
       default: return 0;
@@ -306,7 +334,7 @@ void CKYR2ViewLogicGraphContainerDlg::SetDefaultColorAndStyle() {
     for (int j = 0; j < dialog->GetCurveCount(); ++j) {
       _stCurveInfo info;
       if (!dialog->GetCurveInfo(j, info)) continue;
-      const std::uint32_t c = kDefaultColors[j % 8][dark];
+      const std::uint32_t c = dark ? kDefaultColors[j % 8].dark : kDefaultColors[j % 8].light;
       info.strName.clear();
       info.crColor = c;
       info.crColor2 = 0xFF0000;
@@ -437,8 +465,14 @@ int CKYR2ViewLogicGraphContainerDlg::OnResetGraphData() {
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
-  if (!m_logic.OnUpdateGraphData(mode)) return 0;
+  m_logic.ClearParseWarning();
+  if (!m_logic.OnUpdateGraphData(mode)) {
+    // A build that an exception ended (the circles' common scale, memory) says why.
+    if (!m_logic.GetParseWarning().isEmpty()) ShowMessage(0, m_logic.GetParseWarning(), kMbIconWarning);
+    return 0;
+  }
   SetCurveShow();
+  UpdateSelCurve();
   OnUpdateColorAndStyle();
   UpdateBasePoint();
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->UpdateCurveCtrl();
@@ -450,6 +484,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
 int CKYR2ViewLogicGraphContainerDlg::OnCurveDrawed() {
   if (m_bParsing == 1) return 0;
   RefreshBtn();
+  GetCurveArea();
   switch (m_nGraphType) {
     case kGraphTypeTime: SetTimeCurveName(); break;
     case kGraphTypeFrequency: SetFrequencyCurveName(); break;
@@ -559,7 +594,10 @@ void CKYR2ViewLogicGraphContainerDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();  // without a node keys do nothing, not even the default handling
     return;
   }
-  if (!PreTranslateKey(event)) OnKeyDown(event);
+  // A key the routing leaves (the comment edit's, one passed on to the
+  // active container) does nothing here: Enter and Escape never close it.
+  PreTranslateKey(event);
+  event->accept();
 }
 
 // ---- capture ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 
+#include "GraphSettingDialogs.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ViewLogicCurveRoundRadiusSpeedSettingDlg.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
@@ -77,8 +78,7 @@ void CKYR2ViewLogicCurveRoundCoordinateSettingDlg::OnBnClickedScaleSettingAdiusA
   list.m_arrEntries = m_arrRadiusSpeed;
   list.m_nDisplayUnit = std::max(datamng::RequestUnitInfo().DisplayUnit, 0);
   list.m_pContainer = m_pContainer;
-  if (m_pContainer) m_pContainer->RunSettingDialog(list);
-  else list.DoModal();
+  graphdialogs::Run(list, settingdialogs::Dialog::None);
   m_nListChanged = list.m_nChanged;
   m_arrRadiusSpeed = list.m_arrEntries;
 }

@@ -1,6 +1,5 @@
 #include "navigator/NodeExports.h"
 
-#include <lang/language_codes.h>
 #include <lang/language_resource.h>
 #include <platform/codepage.h>
 
@@ -10,11 +9,7 @@
 
 namespace navigator {
 
-unsigned int LanguageLegacyCodePage() {
-  const auto language = lang::LanguageById(lang::CurrentLanguageId());
-  if (!language || language->code_page == lang::kEnglish.code_page) return platform::kCodePageAnsi;
-  return static_cast<unsigned int>(std::stoul(std::string(language->code_page)));
-}
+unsigned int LanguageLegacyCodePage() { return lang::CurrentLegacyCodePage(); }
 
 std::optional<QByteArray> ProgramBytes(const QString& program) {
   const auto bytes = platform::Utf16ToCodePage(LanguageLegacyCodePage(), program.toStdU16String());

@@ -69,6 +69,9 @@ bool LoadLanguageResource(std::string_view code, std::string* error);
 std::string LoadString(std::uint32_t number);
 bool HasString(std::uint32_t number);
 std::uint16_t CurrentLanguageId();
+// The legacy code page of the language in use, for texts the NC or older
+// files hold as bytes: the table's own page, the Western 1252 for English.
+unsigned int CurrentLegacyCodePage();
 // The bitmap file of the process's language in DefaultBitmapFolder().
 std::filesystem::path BitmapPath(std::uint32_t number);
 

@@ -59,6 +59,8 @@ unsigned int NextCommand(int nodeType, unsigned int command, bool torqueAvailabl
 // frequency response).
 unsigned int ButtonCommand(int nodeType, int currentView, bool torqueAvailable);
 
+// The time-curve nodes whose views are time and torque: 106, 108-112, 117.
+bool IsTimeCurveNode(int nodeType);
 int IsShowCurveChangeBtn(int nodeType);
 // 1 and 2 swap; any other axis type stays.
 int ToggledAxisType(int axisType);

@@ -290,6 +290,26 @@ class CGraphContainerLogic {
   static int IsValidRandomCoordinateSetting(const _stCurveRandomCoorSetting& setting);
   static void AdjustRandomCoordinateSetting(_stCurveRandomCoorSetting& setting);
 
+  // The shared area and scales of the graph windows (CurveAreaScales.cpp):
+  // every window zoomed to the node's arbitrary-path limits of the view,
+  // the limits the windows show stored after a paint (corrected and shown
+  // again when outside +-999999.999999), the same-division mode of the path
+  // graphs, and the time graph's stored division and horizontal move.
+  void SetCurveArea(int mode);
+  void GetCurveArea();
+  void SetXDivValue(double value);
+
+  // Channel texts the curve-information table asks (ChannelGetters.cpp):
+  // the checked axis name of a channel (empty unless it is checked), the
+  // position-droop channels of a spindle synchronisation's two axes (node
+  // type 111; -1 when not found), and the channels and factors of the first
+  // shown position-droop difference curve (the outputs untouched without one).
+  QString GetChannelCheckedAxisName(int channel) const;
+  void GetSynSPPosDevChannel(int& first, int& second) const;
+  void GetChannelAndCoef(int& channel1, int& channel2, double& a, double& b) const;
+  // The warning of the last failed build, cleared before the next.
+  void ClearParseWarning() { m_strParseWarning.clear(); }
+
   // Message boxes the logic asks for (string number, text, icon flags);
   // without a sink nothing is shown and 0 is the answer.
   using MessageSink = std::function<int(unsigned int number, const QString& text, unsigned int flags)>;

@@ -54,6 +54,13 @@ class IGraphWindow {
   // per curve); nothing by default.
   virtual void SetGraphType(int) {}
   virtual void FFTAreaSelect(int, int) {}
+  // The shown area as data limits (zoom to it, read it back), the
+  // same-division mode and the horizontal move of every curve; nothing by
+  // default.
+  virtual int AreaEnlarge(const _DBRECT&, int) { return 0; }
+  virtual int GetCurveArea(_DBRECT&) const { return 0; }
+  virtual void SetSameScale(int) {}
+  virtual void SetHoriMoveTimes(double) {}
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -92,6 +99,10 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void SetBasicCurveRate(const _stCurveDrawData* data) override;
   void SetGraphType(int type) override;
   void FFTAreaSelect(int on, int perCurve) override;
+  int AreaEnlarge(const _DBRECT& limits, int mode) override;
+  int GetCurveArea(_DBRECT& area) const override;
+  void SetSameScale(int mode) override;
+  void SetHoriMoveTimes(double move) override;
 
  private:
   CCurveCtrlModel& m_Model;
