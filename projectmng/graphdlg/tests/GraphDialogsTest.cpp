@@ -3,6 +3,7 @@
 // build/screenshots.
 
 #include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRandomCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRandomErrCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundRadiusSpeedSettingDlg.h"
@@ -27,6 +28,7 @@
 #include "ValueTypes.h"
 #include "graphdlg/ErrScaleCheck.h"
 #include "graphdlg/GraphSettingRows.h"
+#include "graphdlg/TrackScaleFields.h"
 #include "lang/language_resource.h"
 #include "langtest/GuiTestApp.h"
 
@@ -526,6 +528,55 @@ TEST_F(GraphDialogs, ErrorViewScaleDialogRefusesAndStores) {
   });
   EXPECT_EQ(c.OnMenuCommand(17484), 1);
   Save(*host_, "graph_error_scale_applied.png");
+}
+
+TEST_F(GraphDialogs, TrackViewScaleDialogChecksFocusedEditsOnApply) {
+  std::string text = Header(100, 2) + "mm,mm\n";
+  for (int i = 0; i < 100; ++i) text += platform::FormatC("%.3f,%.3f\n", i * 0.1, 5 + std::sin(i * 0.1));
+  CKYR2ViewLogicGraphContainerDlg& c = Open(118, text, 2, [](comparetest::Node& node) {
+    _stCurveRandomCoorSetting limits;
+    limits.Mode = 1;
+    limits.Values[0] = 0, limits.Values[1] = 0, limits.Values[2] = 10, limits.Values[3] = 10;
+    node.SetCurveRandomCoordinateSetting(limits, CURVE_RANDOM_TRACK);
+  });
+  ASSERT_EQ(c.GetCurveChangeType(), 1);
+  Save(*host_, "graph_track_before_scale.png");
+  using Dlg = CKYR2ViewLogicCurveRandomCoordinateSettingDlg;
+  node_->SetDataStatus(0x10000001, 0, 0);
+  Answer<Dlg>([&](Dlg& d) {
+    EXPECT_TRUE(d.SameDivCheck()->isChecked());
+    EXPECT_FALSE(d.Edit(trackscale::kYMax)->isEnabled()) << "Y follows X";
+    EXPECT_EQ(d.Edit(trackscale::kXDiv)->text(), "1.000000");
+    // Typed and never left: Apply checks it.
+    d.Edit(trackscale::kXDiv)->setFocus();
+    d.Edit(trackscale::kXDiv)->setText("0");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_EQ(messages_.back().first, 17505u);
+    EXPECT_EQ(d.Edit(trackscale::kXDiv)->text(), "1.000000");
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 0) << "nothing stored";
+    d.Edit(trackscale::kXDiv)->setText("2");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    EXPECT_EQ(d.Edit(trackscale::kXMin)->text(), "-5.000000");
+    EXPECT_EQ(d.Edit(trackscale::kXMax)->text(), "15.000000");
+    EXPECT_EQ(d.Edit(trackscale::kYMin)->text(), "-5.000000") << "Y centred where it was";
+    EXPECT_EQ(node_->GetDataStatus(0x10000001), 1);
+    const _stCurveRandomCoorSetting stored = node_->GetCurveRandomCoordinateSetting(CURVE_RANDOM_TRACK);
+    EXPECT_EQ(stored.Mode, 1);
+    EXPECT_LE(stored.Values[0], -5.0) << "the windows show at least the entered range";
+    EXPECT_GE(stored.Values[2], 15.0);
+    Save(d, "graph_track_scale_dialog.png");
+    const std::size_t shown = messages_.size();
+    d.Edit(trackscale::kXMax)->setText("-5");
+    Click(d.GetDlgItem(Dlg::kApplyId));
+    ASSERT_EQ(messages_.size(), shown + 1);
+    EXPECT_EQ(messages_.back().first, 20631u);
+    EXPECT_TRUE(messages_.back().second.contains(QStringLiteral("X axis")));
+    Click(d.GetDlgItem(Dlg::kCancelId));
+  });
+  EXPECT_EQ(c.OnMenuCommand(17484), 1);
+  QTest::qWait(0);
+  Save(*host_, "graph_track_scale_applied.png");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "GraphSettingDialogs.h"
 
 #include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRandomCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRandomErrCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
@@ -47,6 +48,12 @@ std::unique_ptr<CBaseDialog> MakeRoundCoordinateSettingDlg(CKYR2ViewLogicGraphCo
 
 std::unique_ptr<CBaseDialog> MakeAdjustCircleCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg& container) {
   return MakeCircleDialog<CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg>(container);
+}
+
+std::unique_ptr<CBaseDialog> MakeRandomCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg& container) {
+  auto dialog = std::make_unique<CKYR2ViewLogicCurveRandomCoordinateSettingDlg>(&container);
+  dialog->SetOneAdjustPoint(container.GetNode(), &container);
+  return dialog;
 }
 
 std::unique_ptr<CBaseDialog> MakeRandomErrCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg& container) {

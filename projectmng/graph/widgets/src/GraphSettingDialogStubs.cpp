@@ -9,7 +9,6 @@
 namespace graphdialogs {
 
 std::unique_ptr<CBaseDialog> MakeCurveSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
-std::unique_ptr<CBaseDialog> MakeRandomCoordinateSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 std::unique_ptr<CBaseDialog> MakeRandomCurveSettingDlg(CKYR2ViewLogicGraphContainerDlg&) { return nullptr; }
 
 }  // namespace graphdialogs
