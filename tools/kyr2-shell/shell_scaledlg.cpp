@@ -6,6 +6,8 @@
 #include "KYR2CommoEdit.h"
 #include "KYR2ListCtrl.h"
 #include "KYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRandomCoordinateSettingDlg.h"
+#include "KYR2ViewLogicCurveRandomErrCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveRoundCoordinateSettingDlg.h"
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
@@ -121,6 +123,19 @@ int ShellScaleDialogs::Scale(CKYR2ViewDataMng& mng, int projectId, int dataId, c
       } else if (auto* circle = dynamic_cast<CKYR2ViewLogicCurveRoundCoordinateSettingDlg*>(&dialog)) {
         Click(dialog, CKYR2ViewLogicCurveRoundCoordinateSettingDlg::kApplyId);
         PrintCircleFields(*circle, circlescale::Kind::kOneCircle);
+      } else if (auto* track = dynamic_cast<CKYR2ViewLogicCurveRandomCoordinateSettingDlg*>(&dialog)) {
+        Click(dialog, CKYR2ViewLogicCurveRandomCoordinateSettingDlg::kApplyId);
+        std::printf("%u\t%d\n", CKYR2ViewLogicCurveRandomCoordinateSettingDlg::kSameDivId,
+                    track->SameDivCheck()->isChecked() ? 1 : 0);
+        for (int i = 0; i < 6; ++i)
+          std::printf("%u\t%s\n", CKYR2ViewLogicCurveRandomCoordinateSettingDlg::kEditIds[i],
+                      Utf8(track->Edit(static_cast<trackscale::Field>(i))->text()).constData());
+      } else if (auto* error = dynamic_cast<CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg*>(&dialog)) {
+        Click(dialog, CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg::kApplyId);
+        std::printf("%u\t%d\n", CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg::kAutoScaleId,
+                    error->AutoCheck()->isChecked() ? 1 : 0);
+        std::printf("%u\t%s\n", CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg::kValueId,
+                    Utf8(error->ValueEdit()->text()).constData());
       } else if (auto* two = dynamic_cast<CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg*>(&dialog)) {
         Click(dialog, CKYR2ViewLogicCurveAdjustCircleCoordinateSettingDlg::kApplyId);
         PrintCircleFields(*two, circlescale::Kind::kTwoCircles);
