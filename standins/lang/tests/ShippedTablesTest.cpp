@@ -98,6 +98,8 @@ const FormatCase kFormatCases[] = {
     {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
     {17155, {"%d"}},              // graph context menu: the curve to hide
     {17157, {"%d"}},              // the curve's number
+    {17183, {"%d"}},              // a path curve's program curve number
+    {13515, {"%s"}},              // ROZ import: the file that could not be read
     {17166, {"%f"}},              // FFT area: its end
     {17187, {"%f"}},              // its start
     {17186, {"%s"}},              // the sampling period
@@ -110,6 +112,11 @@ const FormatCase kFormatCases[] = {
     {20657, {"%s"}},              // program command offset: the axis letter
     {20715, {"%f"}},              // torque scale: the largest vertical division
     {20716, {"%f"}},              // the largest horizontal division
+    {17205, {"%d", "%d"}},        // two-circle scale: the two automatic-centre flags
+    {17911, {"%d"}},              // radius and feed-speed list: the row of a bad radius
+    {17912, {"%d"}},              // the row of a bad feed speed
+    {20631, {"%s"}},              // path track scale: which limit
+    {17505, {"%s"}},              // which division
 };
 
 class EnglishTable : public ::testing::Test {

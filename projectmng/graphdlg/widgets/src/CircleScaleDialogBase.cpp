@@ -1,5 +1,6 @@
 #include "CircleScaleDialogBase.h"
 
+#include "DialogButtons.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,20 +61,15 @@ void CCircleScaleDialogBase::BuildControls(unsigned int applyId, unsigned int ok
     grid->addWidget(new QLabel(Label(control), this), row, 0);
     grid->addWidget(edit, row++, 1);
   }
-  auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  const graphdlg::DialogButtons buttons = graphdlg::MakeDialogButtons(this);
+  QPushButton *apply = buttons.apply, *ok = buttons.ok, *cancel = buttons.cancel;
   SetDlgItem(applyId, apply);
   SetDlgItem(okId, ok);
   SetDlgItem(cancelId, cancel);
-  auto* buttons = m_pButtonRow = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(apply);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  m_pButtonRow = buttons.row;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });

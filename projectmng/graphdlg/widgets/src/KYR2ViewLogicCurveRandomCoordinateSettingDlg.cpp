@@ -1,5 +1,6 @@
 #include "KYR2ViewLogicCurveRandomCoordinateSettingDlg.h"
 
+#include "DialogButtons.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -47,20 +47,14 @@ CKYR2ViewLogicCurveRandomCoordinateSettingDlg::CKYR2ViewLogicCurveRandomCoordina
     connect(m_pEdits[i], &QLineEdit::editingFinished, this, [this, field] { DealKillFocus(field); });
   }
   grid->addWidget(m_pSameDiv, 3, 0, 1, 4);
-  auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  const graphdlg::DialogButtons buttons = graphdlg::MakeDialogButtons(this);
+  QPushButton *apply = buttons.apply, *ok = buttons.ok, *cancel = buttons.cancel;
   SetDlgItem(kApplyId, apply);
   SetDlgItem(kOkId, ok);
   SetDlgItem(kCancelId, cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(apply);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   connect(m_pSameDiv, &QCheckBox::clicked, this, [this] { OnBnClickedCoordinateSettingScaleZoom(); });
   connect(apply, &QPushButton::clicked, this, [this] { OnBnClickedCoordinateSettingApply(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedCoordinateSettingOk(); });

@@ -1,6 +1,7 @@
 #include "KYR2ViewLogicCurveRandomErrCoordinateSettingDlg.h"
 
 #include "CompareRecords.h"
+#include "DialogButtons.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,9 +37,8 @@ CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg::CKYR2ViewLogicCurveRandomErrCo
   setWindowTitle(graphdlg::Text(kTemplateId));
   m_pAutoScale = new QCheckBox(QStringLiteral("Automatic scale"), this);
   m_pValue = new CKYR2CommoEdit(this);
-  auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  const graphdlg::DialogButtons buttons = graphdlg::MakeDialogButtons(this);
+  QPushButton *apply = buttons.apply, *ok = buttons.ok, *cancel = buttons.cancel;
   SetDlgItem(kAutoScaleId, m_pAutoScale);
   SetDlgItem(kValueId, m_pValue);
   SetDlgItem(kApplyId, apply);
@@ -49,14 +48,9 @@ CKYR2ViewLogicCurveRandomErrCoordinateSettingDlg::CKYR2ViewLogicCurveRandomErrCo
   grid->addWidget(m_pAutoScale, 0, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Error per division"), this), 1, 0);
   grid->addWidget(m_pValue, 1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(apply);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   connect(m_pAutoScale, &QCheckBox::clicked, this, [this] { OnBnClickedCoordinateSettingAutoScale(); });
   connect(apply, &QPushButton::clicked, this, [this] { OnBnClickedCoordinateSettingApply(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedCoordinateSettingOk(); });

@@ -1,11 +1,11 @@
 #include "KYR2ViewLogicCurveRoundRadiusSpeedSettingDlg.h"
 
 #include "ControlMessages.h"
+#include "DialogButtons.h"
 #include "KYR2ListCtrl.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "graphdlg/DialogText.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,18 +27,14 @@ CKYR2ViewLogicCurveRoundRadiusSpeedSettingDlg::CKYR2ViewLogicCurveRoundRadiusSpe
   setWindowTitle(graphdlg::Text(kTemplateId));
   m_pList = new CKYR2ListCtrl(this);
   m_pList->setMinimumSize(360, 200);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  const graphdlg::DialogButtons buttons = graphdlg::MakeDialogButtons(this, false);
+  QPushButton *ok = buttons.ok, *cancel = buttons.cancel;
   SetDlgItem(kListId, m_pList);
   SetDlgItem(kOkId, ok);
   SetDlgItem(kCancelId, cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pList, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) { return OnMessage(m); });

@@ -1,5 +1,6 @@
 #include "KYR2ViewLogicCurveTimeScaleSettingDlg.h"
 
+#include "DialogButtons.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ListCtrl.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
@@ -35,9 +36,8 @@ CKYR2ViewLogicCurveTimeScaleSettingDlg::CKYR2ViewLogicCurveTimeScaleSettingDlg(Q
   m_pHoriEdit = new CKYR2CommoEdit(this);
   auto* horiLabel = new QLabel(QStringLiteral("Horizontal division"), this);
   horiLabel->setTextFormat(Qt::PlainText);
-  auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  const graphdlg::DialogButtons buttons = graphdlg::MakeDialogButtons(this);
+  QPushButton *apply = buttons.apply, *ok = buttons.ok, *cancel = buttons.cancel;
   SetDlgItem(kListId, m_pList);
   SetDlgItem(kHoriDivId, m_pHoriEdit);
   SetDlgItem(kApplyId, apply);
@@ -47,15 +47,10 @@ CKYR2ViewLogicCurveTimeScaleSettingDlg::CKYR2ViewLogicCurveTimeScaleSettingDlg(Q
   hori->addWidget(horiLabel);
   hori->addWidget(m_pHoriEdit);
   hori->addStretch(1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(apply);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pList, 1);
   layout->addLayout(hori);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   connect(apply, &QPushButton::clicked, this, [this] { OnBnClickedApply(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancel(); });

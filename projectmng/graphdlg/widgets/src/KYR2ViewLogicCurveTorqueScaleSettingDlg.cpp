@@ -1,5 +1,6 @@
 #include "KYR2ViewLogicCurveTorqueScaleSettingDlg.h"
 
+#include "DialogButtons.h"
 #include "KYR2CommoEdit.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
@@ -7,7 +8,6 @@
 #include "platform/numbers.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,9 +27,8 @@ CKYR2ViewLogicCurveTorqueScaleSettingDlg::CKYR2ViewLogicCurveTorqueScaleSettingD
   setWindowTitle(graphdlg::Text(kStringCaption));
   m_pVertEdit = new CKYR2CommoEdit(this);
   m_pHoriEdit = new CKYR2CommoEdit(this);
-  auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  const graphdlg::DialogButtons buttons = graphdlg::MakeDialogButtons(this);
+  QPushButton *apply = buttons.apply, *ok = buttons.ok, *cancel = buttons.cancel;
   SetDlgItem(kVertDivId, m_pVertEdit);
   SetDlgItem(kHoriDivId, m_pHoriEdit);
   SetDlgItem(kApplyId, apply);
@@ -40,14 +39,9 @@ CKYR2ViewLogicCurveTorqueScaleSettingDlg::CKYR2ViewLogicCurveTorqueScaleSettingD
   grid->addWidget(m_pVertEdit, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Horizontal division"), this), 1, 0);
   grid->addWidget(m_pHoriEdit, 1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(apply);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   connect(apply, &QPushButton::clicked, this, [this] { OnBnClickedApply(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancel(); });
