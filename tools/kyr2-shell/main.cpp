@@ -20,6 +20,7 @@
 #include "shell_import.h"
 #include "shell_scales.h"
 #include "shell_curvesetting.h"
+#include "shell_scaledlg.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -72,7 +73,8 @@ cli::CommandLine& Line() {
        "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
        "  reverse ID [--states 0|1,...] | curve-type T\n"
        "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
-       "  xy ID | xycell ID ROW X Y",
+       "  xy ID | xycell ID ROW X Y\n"
+       "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -154,7 +156,15 @@ cli::CommandLine& Line() {
        "into the formula dialog and OKs both; formulas prints the formula history; xy prints the arbitrary\n"
        "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses the entries X and Y (text\n"
        "or number) in row ROW and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
-       "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).",
+       "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).\n"
+       "scale opens node ID in its graph container and runs the scale dialog of its graph type: each\n"
+       "FIELD, a control number or ROW,COL of the time list (from 0), gets TEXT (a check box 0 or 1), then\n"
+       "Apply; every field is printed as \"control<TAB>text\" (\"<TAB>(off)\" when disabled). stdcurve lays the NC program FILE over node\n"
+       "ID's graph as its standard curve (\"points N\", then \"x<TAB>y\" per point); progoffset types DX and\n"
+       "DY into the program command offset dialog and clicks OK (\"offsets X Y Z\" as stored, \"applied DX\n"
+       "DY\" per standard curve). graph-setting prints the graph setting dialog's rows (number, curve colour,\n"
+       "point check, point colour; colours as 0x and six hex digits; then the grid). --screenshot then saves\n"
+       "that dialog, after stdcurve the container.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -225,6 +235,13 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
         word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
+      const std::size_t needed = word == "scale" || word == "graph-setting" ? 1 : word == "stdcurve" ? 2 : 3;
+      if (i + needed >= words.size()) return Line().UsageError(word + " needs " + std::to_string(needed) + " arguments"), std::nullopt;
+      Step step{word, words[++i], {}};
+      for (std::size_t k = 1; k < needed; ++k) step.more.push_back(words[++i]);
+      while (word == "scale" && i + 1 < words.size() && words[i + 1].find('=') != std::string::npos) step.more.push_back(words[++i]);
+      steps.push_back(std::move(step));
     } else if (const int count = kyrshell::ShellCurveSetting::ArgumentCount(word); count >= 0) {
       if (i + static_cast<std::size_t>(count) >= words.size()) {
         return Line().UsageError(word + " needs " + std::to_string(count) + " arguments"), std::nullopt;
@@ -250,10 +267,10 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       steps.push_back({word, {}});
     } else if (word == "theme" || word == "comment" || word == "offset") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
-      steps.push_back({word, words[++i]});
+      steps.push_back({word, words[++i], {}});
     } else if (word == "check") {
       if (i + 2 >= words.size()) return Line().UsageError("check needs ROW and IMAGE"), std::nullopt;
-      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      steps.push_back({word, words[i + 1] + " " + words[i + 2], {}});
       i += 2;
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -293,6 +310,8 @@ class Shell {
 
   // 1 done, 0 not done (the reason printed), 2 a usage error.
   int Run(const Step& step) {
+    if (step.command != "scale" && step.command != "progoffset" && step.command != "graph-setting")
+      m_scaleDialogs.ForgetPicture();
     const int result = Dispatch(step);
     Settle();
     return result;
@@ -301,7 +320,9 @@ class Shell {
   int Screenshot(const QString& file) {
     const kyrshell::ShownWindow shown = m_frame.shown();
     bool saved = false;
-    if (m_adjustShown) {
+    if (m_scaleDialogs.HasPicture()) {
+      saved = m_scaleDialogs.SavePicture(file);
+    } else if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
     } else if (m_compare.HasPicture()) {
       saved = m_compare.SavePicture(file);
@@ -466,6 +487,8 @@ class Shell {
     } else if (c == "offset") {
       if (step.argument != "left" && step.argument != "right") return line.UsageError("offset needs left or right"), 2;
       return m_graph.Offset(step.argument == "left");
+    } else if (c == "scale" || c == "graph-setting" || c == "stdcurve" || c == "progoffset") {
+      return ScaleDialogs(step);
     } else if (c == "menu") {
       return m_graph.Menu();
     } else if (c == "tips") {
@@ -550,6 +573,29 @@ class Shell {
     }
     if (c == "compare-curves") return m_compare.Curves();
     return -1;
+  }
+
+  // scale, stdcurve and progoffset on node ID of the selected project.
+  int ScaleDialogs(const Step& step) {
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return Line().UsageError(step.command + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    const int selected = m_frame.GetSelProjectID();
+    const int dataId = static_cast<int>(*id);
+    int done = 0;
+    if (step.command == "scale") {
+      QStringList fields;
+      for (const std::string& field : step.more) fields << QString::fromStdString(field);
+      done = m_scaleDialogs.Scale(m_frame.DataMng(), selected, dataId, fields);
+    } else if (step.command == "graph-setting") {
+      done = m_scaleDialogs.GraphSetting(m_frame.DataMng(), selected, dataId);
+    } else if (step.command == "stdcurve") {
+      done = m_scaleDialogs.StandardCurve(m_frame.DataMng(), selected, dataId, Absolute(step.more[0]));
+    } else {
+      done = m_scaleDialogs.ProgramOffset(m_frame.DataMng(), selected, dataId, QString::fromStdString(step.more[0]),
+                                          QString::fromStdString(step.more[1]));
+    }
+    if (m_graph.HasContainer()) m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+    return done;
   }
 
   // The NC record of new: the option that names where it comes from.
@@ -750,6 +796,7 @@ class Shell {
   kyrshell::ShellCompare m_compare;
   kyrshell::ShellCurveSetting m_curveSetting;
   bool m_curveSettingShown = false;
+  kyrshell::ShellScaleDialogs m_scaleDialogs{m_graph};
 };
 
 }  // namespace

@@ -953,11 +953,15 @@ TEST_F(GraphContainer, SettingCommandsShowNothingUntilTheirDialogsExist) {
     run.push_back(which);
     return IDOK;
   });
-  for (unsigned int command : {17119u, 17485u, 17484u, 17115u, 17616u, 17619u, 17655u, 17679u})
-    EXPECT_EQ(c.OnMenuCommand(command), 0) << command;
+  // The curve setting dialogs are not here yet; the scale and graph setting dialogs are.
+  for (unsigned int command : {17119u, 17485u, 17655u, 17679u}) EXPECT_EQ(c.OnMenuCommand(command), 0) << command;
   c.FuncButton(17485)->click();
-  c.FuncButton(17484)->click();
   EXPECT_TRUE(run.empty());
+  for (unsigned int command : {17484u, 17115u, 17616u, 17619u}) EXPECT_EQ(c.OnMenuCommand(command), 1) << command;
+  c.FuncButton(17484)->click();
+  using settingdialogs::Dialog;
+  EXPECT_EQ(run, (std::vector<Dialog>{Dialog::TimeScale, Dialog::TimeScale, Dialog::GraphSetting, Dialog::GraphSetting,
+                                      Dialog::TimeScale}));
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(graphdialogs::FactoryOf(settingdialogs::Dialog::None), nullptr);
   EXPECT_NE(graphdialogs::FactoryOf(settingdialogs::Dialog::TorqueScale), nullptr);
