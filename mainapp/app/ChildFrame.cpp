@@ -56,6 +56,13 @@ CChildFrame::CChildFrame(CKYR2MainDoc* document, QWidget* parent)
 void CChildFrame::CloseFromFrame() {
   m_closing = true;
   close();
+  // The window itself goes later, but its node window goes now: the frame
+  // may free the node it shows (a compare node) right after, and a message
+  // posted to the node window before that must find no receiver.
+  if (QWidget* content = m_view->Content()) {
+    m_view->SetContent(nullptr);
+    delete content;
+  }
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

@@ -39,7 +39,8 @@ class CChildFrame : public QMdiSubWindow {
   CChildFrame(CKYR2MainDoc* document, QWidget* parent = nullptr);
   CKYR2MainView* View() const { return m_view; }
   CKYR2MainDoc* Document() const { return m_document; }
-  // Closes the window itself, past the frame's records (the frame calls it).
+  // Closes the window itself, past the frame's records (the frame calls it);
+  // its node window is deleted at once.
   void CloseFromFrame();
 
  protected:

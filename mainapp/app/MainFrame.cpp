@@ -184,6 +184,9 @@ CMainFrame::~CMainFrame() {
   qApp->removeEventFilter(this);
   if (m_config) m_config->SetThemeColor(static_cast<unsigned int>(m_protocol->ThemeColor));
   m_protocol->OnDestroy();
+  // The child windows close with the frame's widget, after its members:
+  // their activations must not reach the frame any more.
+  if (m_mdi) QObject::disconnect(m_mdi, nullptr, this, nullptr);
   // The pane goes before the linkage and the parts it reaches.
   if (CKYR2ViewLogicProjectDockablePane* pane = m_paneLink.Pane()) {
     pane->SetLinkageDealPValue(nullptr);

@@ -57,7 +57,8 @@ class ShellContainer {
   // one per curve, carries the check boxes); theme tells the container the
   // frame's new theme N (0x550); comment types TEXT into the comment edit
   // and moves the focus away; offset moves the selected compared curve one
-  // period left or right ("offset refused" when it may not).
+  // period left or right ("offset moved", or "offset refused" when it may not;
+  // a node that is not a compare node moves its curves as the move buttons do).
   int Check(int row, int image);
   int Theme(int theme);
   int Comment(const QString& text);

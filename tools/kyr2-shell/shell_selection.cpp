@@ -97,9 +97,11 @@ int ShellContainer::Comment(const QString& text) {
 int ShellContainer::Offset(bool left) {
   if (!m_container) return NoGraph();
   platform::Send(m_container->GetWindowId(), 0x53F, 0);  // the curve control's leave to move
+  // The move takes the flag until the curve control reports it done; a flag
+  // still set right after the call means nothing moved.
   m_container->MoveCurveHori(left ? 1 : 0, 1);
+  std::printf(m_container->IsMoveFlag() ? "offset refused\n" : "offset moved\n");
   QCoreApplication::processEvents();
-  if (m_container->IsMoveFlag()) std::printf("offset refused\n");
   PrintState(true);
   return 1;
 }

@@ -946,21 +946,21 @@ TEST_F(GraphContainer, ThePathGraphsMenuFollowsDeveloperMode) {
   EXPECT_TRUE(c.PathMenuItems().isEmpty()) << "the time graph has the table menu";
 }
 
-TEST_F(GraphContainer, SettingCommandsShowNothingUntilTheirDialogsExist) {
+TEST_F(GraphContainer, SettingCommandsOpenTheirDialogs) {
   CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
   std::vector<settingdialogs::Dialog> run;
   graphdialogs::SetRunner([&](CBaseDialog&, settingdialogs::Dialog which) {
     run.push_back(which);
     return IDOK;
   });
-  // The curve setting dialogs are not here yet; the scale and graph setting dialogs are.
-  for (unsigned int command : {17119u, 17485u, 17655u, 17679u}) EXPECT_EQ(c.OnMenuCommand(command), 0) << command;
+  for (unsigned int command : {17119u, 17485u, 17655u, 17679u}) EXPECT_EQ(c.OnMenuCommand(command), 1) << command;
   c.FuncButton(17485)->click();
-  EXPECT_TRUE(run.empty());
   for (unsigned int command : {17484u, 17115u, 17616u, 17619u}) EXPECT_EQ(c.OnMenuCommand(command), 1) << command;
   c.FuncButton(17484)->click();
   using settingdialogs::Dialog;
-  EXPECT_EQ(run, (std::vector<Dialog>{Dialog::TimeScale, Dialog::TimeScale, Dialog::GraphSetting, Dialog::GraphSetting,
+  EXPECT_EQ(run, (std::vector<Dialog>{Dialog::CurveSetting, Dialog::CurveSetting, Dialog::RandomCurveSetting,
+                                      Dialog::RandomCurveSetting, Dialog::CurveSetting, Dialog::TimeScale,
+                                      Dialog::TimeScale, Dialog::GraphSetting, Dialog::GraphSetting,
                                       Dialog::TimeScale}));
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(graphdialogs::FactoryOf(settingdialogs::Dialog::None), nullptr);

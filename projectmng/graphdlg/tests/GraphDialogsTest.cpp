@@ -48,7 +48,7 @@
 
 #include <gtest/gtest.h>
 
-LANGTEST_QT_APPLICATION();
+// The application comes from GraphDialogsWindowTest.cpp of this program.
 
 namespace {
 

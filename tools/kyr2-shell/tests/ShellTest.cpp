@@ -394,7 +394,8 @@ TEST_F(Kyr2Shell, GraphCheckBoxesThemeCommentAndOffset) {
 
   const auto offset = Shell({"open", file, "graph", "1", "offset", "left"});
   ASSERT_EQ(offset.exit_code, 0) << offset.output;
-  EXPECT_NE(offset.output.find("offset refused\n"), std::string::npos) << "no compared curve: " << offset.output;
+  // Not a compare node: the curves move as the move buttons move them.
+  EXPECT_NE(offset.output.find("offset moved\n"), std::string::npos) << offset.output;
 }
 
 }  // namespace
