@@ -61,7 +61,8 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -108,7 +109,11 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.\n"
+       "curves --view draws the node in another view (its curve-change command; torque needs the drive/motor\n"
+       "rows of TorqChar.csv); --boxes prints the time graph's overshoot box as \"overshoot CURVE\" and its eight\n"
+       "texts (tab-separated) per curve and the load inertia box as \"inertia LINE\" per line instead of the\n"
+       "curves; cycle prints \"cycle\" and the commands the curve-change button goes through from 17122.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -147,7 +152,9 @@ cli::CommandLine& Line() {
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
-       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"view", "NAME", "curves: draw in the view time, track, error, circle or torque"},
+       {"boxes", "", "curves: print the overshoot and load inertia boxes instead of the curves"}});
   return line;
 }
 
@@ -175,6 +182,9 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
+    } else if (word == "cycle") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i]});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
     }
@@ -305,6 +315,8 @@ class Shell {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return 1;
     } else if (c == "columns" || c == "curves" || c == "scales") {
+      return Graph(step);
+    } else if (c == "cycle") {
       return Graph(step);
     } else if (c == "prepare") {
       const auto command = cli::ParseInteger(step.argument, 1, 65535);
@@ -438,12 +450,19 @@ class Shell {
       if (*type != "0" && *type != "4") return line.UsageError("option '--graph-type' needs 0 or 4"), 2;
       fft = *type == "4";
     }
+    kyrshell::CurveViewOptions views;
+    if (const auto view = line.Value("view")) {
+      views.command = kyrshell::ViewCommand(*view);
+      if (!views.command) return line.UsageError("option '--view' needs time, track, error, circle or torque"), 2;
+    }
+    views.boxes = line.Has("boxes");
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
     const int done = step.command == "columns"  ? kyrshell::PrintColumns(*node, format == "json")
                      : step.command == "scales" ? kyrshell::PrintScales(*node)
-                                                : kyrshell::PrintCurves(*node, format == "json", deal, fft);
+                     : step.command == "cycle"  ? kyrshell::PrintCycle(*node)
+                                                : kyrshell::PrintCurves(*node, format == "json", deal, fft, views);
     std::fflush(stdout);
     return done;
   }

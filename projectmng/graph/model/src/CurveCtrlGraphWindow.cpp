@@ -50,3 +50,20 @@ double CCurveCtrlGraphWindow::GetRandomErrZoomData() const { return m_Model.GetR
 void CCurveCtrlGraphWindow::SetBasicCurveRate(const _stCurveDrawData* data) { m_Model.SetBasicCurveRate(data); }
 void CCurveCtrlGraphWindow::SetGraphType(int type) { m_Model.SetGraphType(type); }
 void CCurveCtrlGraphWindow::FFTAreaSelect(int on, int perCurve) { m_Model.FFTAreaSelect(on, perCurve); }
+void CCurveCtrlGraphWindow::SetOvershootData(const QMap<int, stOvershootData>* map) { m_Model.SetOvershootData(map); }
+void CCurveCtrlGraphWindow::SetOvershootSelect(int show) { m_Model.SetOvershootSelect(show); }
+void CCurveCtrlGraphWindow::SetLoadInertiaDataSlect(int show, const QString& text) {
+  m_Model.SetLoadInertiaDataSlect(show, text);
+}
+int CCurveCtrlGraphWindow::IsShowOvershootData() const { return m_Model.IsShowOvershootData(); }
+int CCurveCtrlGraphWindow::IsShowLoadInertiaData() const { return m_Model.IsShowLoadInertiaData(); }
+int CCurveCtrlGraphWindow::IsVisible(int index) const {
+  const CCurve* curve = m_Model.GetCurveAt(index);
+  return curve && curve->m_bVisible ? 1 : 0;
+}
+int CCurveCtrlGraphWindow::IsCurveRectTooSmall(int height, int width) const {
+  return m_Model.IsCurveRectTooSmall(height, width);
+}
+int CCurveCtrlGraphWindow::GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const {
+  return m_Model.GetTorqueCurveMaxMinHoriDiv(max, min, curve) ? 1 : 0;
+}

@@ -63,6 +63,7 @@ void CGraphContainerLogic::ApplyParseResult(SampledDataParseResult&& result) {
       m_pNode->SetTriggerInfo(block.nTriggerA, block.nTriggerB, block.nPoints, block.nBlock);
       m_pNode->SetSamplingPeriod(block.nCycleCode, block.nInterval);
       for (int i = 0; i < block.units.size(); ++i) m_pNode->SetCurveUnit(i, block.units[i]);
+      ParseLoadInertiaData(block.loadInertia);
     }
     for (const SampledBlockResult& set : result.imports)
       for (int j = 0; j < set.units.size(); ++j) m_pNode->SetCurveUnit(set.nFirstChannel + j, set.units[j]);
@@ -374,6 +375,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   if (!window) return 0;
   QList<_stCurveDrawData*> array;
   _stCurveDrawData* record = nullptr;
+  m_mapOvershoot.clear();
   try {
     const int curves = GetInfoCount();
     const int sources = static_cast<int>(m_arrCurveSrcData.size());
@@ -397,6 +399,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
       FillHorizontalValues(*hori, m_dSamplingPeriod, record->pXData, count);
       record->strName = hori->strName;
       record->strUnit = vert->strName;
+      GetCurveOvershootInfo(m_mapOvershoot, setting, i);
       const double* made = record->pYData;
       const long failed = DealCurve(*setting, record, -1);
       // A conversion that brings arrays of its own (a path) has no place on
@@ -423,6 +426,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   if (mode == 4) GetDefaultFFTInfos(array, m_FFTInfoList);
   DealCurveFFT(array);
   m_pNode->InitGraphicOperation();
+  window->SetOvershootData(&m_mapOvershoot);
   const int ok = window->TakeCurveDrawData(array, -1);
   if (ok) {
     const _stAllChCurveSettings* settings = m_pNode->GetAllCurveSettingData(kCurveTypeTime);

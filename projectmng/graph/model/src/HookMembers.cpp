@@ -13,7 +13,6 @@ int CGraphContainerLogic::SetRoundDivInfo(const QList<double>&, const QStringLis
 int CGraphContainerLogic::SaveRoundErrInfo(int, const QList<_stAdjustedACC>&) { return 0; }
 int CGraphContainerLogic::RebuildTimeCompareDrawData() { return 1; }
 int CGraphContainerLogic::ResetRandomCurveCompareDrawData() { return 1; }
-int CGraphContainerLogic::ResetTorqueCurveDrawData() { return 1; }
 void CGraphContainerLogic::SetSameScale() {}
 void CGraphContainerLogic::SetSameDiv() {}
 void CGraphContainerLogic::OnGraphRefresh(int, int) {}

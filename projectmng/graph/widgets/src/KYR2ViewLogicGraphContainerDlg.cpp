@@ -3,7 +3,9 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "ControlMessages.h"
 #include "GraphDlgWindow.h"
+#include "KYR2ViewBasicDlg.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicPaintingDlg.h"
@@ -106,6 +108,7 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x512: return OnCurveChangeDropDown();
       case 0x51E: return OnIsAllCurveHide();
       case 0x521: return OnQuitAreaSelect();
+      case WM_EN_CHANGED: return m_pTorquePanel && m.lParam == controlmsg::L(m_pTorquePanel) ? SetTorqueSettingInfo() : 0;
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
       default: return 0;
@@ -436,6 +439,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnResetGraphData() {
 
 int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
   if (!m_logic.OnUpdateGraphData(mode)) return 0;
+  SelectTorqueCurve();
   SetCurveShow();
   OnUpdateColorAndStyle();
   UpdateBasePoint();
@@ -522,6 +526,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnSetGraphRect() {
                             kCommentHeight);
     m_pComment->show();
   }
+  ShowTorqueSettingInfo();
   return 1;
 }
 
