@@ -7,6 +7,8 @@
 
 #include "KYR2IniDataFile.h"
 
+#include <CURVCALC32/curvcalc.h>
+
 #include <array>
 #include <string>
 #include <vector>

@@ -25,7 +25,7 @@ namespace torquetest {
 // Drive "KVD-20A" with motor "KVM-104": N6 3000, N7 2000, N8 4000 r/min,
 // T9 20, T10 10, T11 8, T12 8 Nm.
 inline QStringList DriveRow() {
-  return {"KVD-20A", "KVD-20*", "KVM-104", "a", "b", "c", "3000", "2000", "4000", "20", "10", "8", "8"};
+  return {"KVD-20A", "KVD-20*", "KVM-104", "KVM-10?", "b", "c", "3000", "2000", "4000", "20", "10", "8", "8"};
 }
 
 class TorqueTest : public ::testing::Test {
@@ -37,18 +37,12 @@ class TorqueTest : public ::testing::Test {
     project_ = mng_.GetProjectDataPointer(projectId_);
     ASSERT_NE(project_, nullptr);
   }
+  // The drive/motor table as the data manager reads it from the program folder.
   void SetTable(const QList<QStringList>& lines) {
-    _stDirveMotorData* table = mng_.GetDirverMotorData();
-    table->m_lines = lines;
-    table->m_drives.clear();
-    for (const QStringList& line : lines) {
-      if (line.size() < 3) continue;
-      _stDirverMotorInfo drive;
-      drive.FirstName = line[0];
-      drive.SecondName = line[1];
-      drive.Motors.append(_stNameRule{line[2], line[2]});
-      table->m_drives.append(drive);
-    }
+    std::string text;
+    for (const QStringList& line : lines) text += line.join(u',').toStdString() + "\r\n";
+    kyrtest::WriteText(folder_.program().path() / "TorqChar.csv", text);
+    datamng::InitDirverMotorData(*mng_.GetDirverMotorData());
   }
   // A node of axis X's channels of `types` over `rows` (one value per
   // channel each), its torque set on "$1-X" with the table's drive and motor

@@ -126,6 +126,8 @@ int CGraphContainerLogic::SetTorqueSettingInfo(const QStringList& selections) {
       set->TorqueDirverName = drive;
       flags = kTorqueChanged | kTorqueRestore;
     }
+    // The types the (new) drive offers, from the node's drive list.
+    m_pNode->InitTorqueSettingInfo();
     QList<int> types;
     m_pNode->GetTorqueVertDataType(types);
     for (int type : types) {
