@@ -459,6 +459,7 @@ class Shell {
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+    node->SetProjectID(project->GetProjectID());  // the graph logic finds the node's project by it
     const int done = step.command == "columns"  ? kyrshell::PrintColumns(*node, format == "json")
                      : step.command == "scales" ? kyrshell::PrintScales(*node)
                      : step.command == "cycle"  ? kyrshell::PrintCycle(*node)

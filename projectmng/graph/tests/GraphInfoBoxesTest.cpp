@@ -125,6 +125,9 @@ TEST_F(GraphInfoBoxes, OvershootTextsOfOneFigure) {
       {-2.0, "0.000", "mm", 4, "0.000     "},
       {0.012345, "0.000", "mm", 4, "0.0123mm  "},
       {123.456, "0.000", "deg", 3, "123.456deg "},
+      {-0.0, "0.000", "mm", 3, "0.000mm   "},
+      {-0.00004, "0.000", "mm", 4, "0.0000mm  "},
+      {-0.0006, "0.000", "mm", 3, "-0.001mm  "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CGraphContainerLogic::TransferOvershootData(c.value, QString::fromLatin1(c.error),

@@ -70,7 +70,6 @@ class TorqueTest : public ::testing::Test {
     node_->Common().ExtraTexts.Third = QStringLiteral("10");
     node_->SetSampledData(text.data(), static_cast<int>(text.size()));
     if (extendInfo_) node_->SetNodeExtendInfo(extendInfo_);
-    node_->SetProjectID(projectId_);
     node_->SetDirverMotorData(mng_.GetDirverMotorData());
     // The node's own torque set: its first torque axis, the table's names of
     // the axis's drive and motor (the NC's KVD-20A and KVM-104).

@@ -52,8 +52,7 @@ void CGraphContainerLogic::ParseLoadInertiaData(const std::string& line) {
 }
 
 void CGraphContainerLogic::TransferLoadInertiaDataToShowInfo(const QStringList& values) {
-  const CKYR2ViewProjectData* project =
-      m_pNode && m_pDataMng ? m_pDataMng->GetProjectDataPointer(m_pNode->GetProjectID()) : nullptr;
+  const CKYR2ViewProjectData* project = m_pNode ? GetNodeProject() : nullptr;
   if (!project || values.size() < 2) return;
   QStringList lines;
   for (qsizetype i = 0; i + 1 < values.size(); i += 2) {

@@ -38,6 +38,10 @@ bool SameNode(const _stNodeMsg& a, const _stNodeMsg& b) {
 
 }  // namespace
 
+const CKYR2ViewProjectData* CGraphContainerLogic::GetNodeProject() const {
+  return m_pDataMng ? m_pDataMng->GetProjectDataPointer(m_nodeMsg.ProjectID) : nullptr;
+}
+
 int CGraphContainerLogic::GetOvershootDefaultSetting(_stOvershootParam* param) const {
   if (!param || !m_pDataMng || !m_pDataMng->GetIniDataFile()) return 0;
   const CKYR2IniDataFile* ini = m_pDataMng->GetIniDataFile();
@@ -49,9 +53,11 @@ int CGraphContainerLogic::GetOvershootDefaultSetting(_stOvershootParam* param) c
 
 QString CGraphContainerLogic::TransferOvershootData(double value, const QString& errorText, const QString& unit,
                                                    int decimals) {
+  // An amount that rounds to zero shows without a sign ("-0.000" is no figure).
+  const double shown = std::fabs(value) < (decimals == 4 ? 0.00005 : 0.0005) ? 0.0 : value;
   QString text = std::fabs(value + 2.0) <= 1e-8
                      ? errorText
-                     : QString::fromStdString(platform::FormatC(decimals == 4 ? "%.4f" : "%.3f", value)) + unit;
+                     : QString::fromStdString(platform::FormatC(decimals == 4 ? "%.4f" : "%.3f", shown)) + unit;
   text += u' ';
   while (text.size() < 10) text += u' ';
   return text;
@@ -60,7 +66,7 @@ QString CGraphContainerLogic::TransferOvershootData(double value, const QString&
 void CGraphContainerLogic::SaveOvershootInfoToMap(const _stOvershootInfo* info, const _stNodeMsg& identity,
                                                   int channel, double periodMs, QString unit) {
   if (!info || !m_pNode || !m_pDataMng) return;
-  const CKYR2ViewProjectData* project = m_pDataMng->GetProjectDataPointer(m_pNode->GetProjectID());
+  const CKYR2ViewProjectData* project = GetNodeProject();
   if (!project) return;
   unit.remove(u'[').remove(u']');
   const int decimals = project->GetNCModel() == 1 ? 4 : 3;

@@ -38,6 +38,7 @@ struct _stCurveRandomCoorSetting;
 struct _stTorqueSettingInfo;
 struct _stOvershootParam;
 struct _stOvershootInfo;
+class CKYR2ViewProjectData;
 
 // The node's own data: a node identity of three -1.
 inline bool IsUnsetNodeMsg(const _stNodeMsg& msg) {
@@ -398,6 +399,8 @@ class CGraphContainerLogic {
   // The standard-curve button's slot: below -6 one up for node type 120 or
   // a hidden load inertia button, one more for a hidden overshoot button.
   static int AdjustStandardBtnPos(int slot, int nodeType, int inertiaHidden, int overshootHidden);
+  // The project of the node as the container was given it (SetNode).
+  const CKYR2ViewProjectData* GetNodeProject() const;
 
  private:
   QList<_stOvershootCurveInfo> m_arrOvershootCurveInfo;
