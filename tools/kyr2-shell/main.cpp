@@ -62,7 +62,7 @@ cli::CommandLine& Line() {
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
-       "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID",
+       "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID | torque A,M,D,V",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -113,7 +113,9 @@ cli::CommandLine& Line() {
        "curves --view draws the node in another view (its curve-change command; torque needs the drive/motor\n"
        "rows of TorqChar.csv); --boxes prints the time graph's overshoot box as \"overshoot CURVE\" and its eight\n"
        "texts (tab-separated) per curve and the load inertia box as \"inertia LINE\" per line instead of the\n"
-       "curves; cycle prints \"cycle\" and the commands the curve-change button goes through from 17122.",
+       "curves; cycle prints \"cycle\" and the commands the curve-change button goes through from 17122.\n"
+       "torque, after graph on the torque view, chooses the panel's axis, motor, drive and vertical axis\n"
+       "(empty keeps one) and confirms each, then prints \"panel A|M|D|V\" and the state lines.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -182,7 +184,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips") {
       steps.push_back({word, {}});
-    } else if (word == "cycle") {
+    } else if (word == "cycle" || word == "torque") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else {
@@ -355,6 +357,8 @@ class Shell {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
       return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
+    } else if (c == "torque") {
+      return m_graph.SelectTorque(QString::fromStdString(step.argument).split(u','));
     } else if (c == "key") {
       return m_graph.Key(QString::fromStdString(step.argument));
     } else if (c == "menu") {

@@ -4,6 +4,7 @@
 // stdout, kept for a screenshot and for the save of its picture.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -38,6 +39,11 @@ class ShellContainer {
   int Key(const QString& name);
   int Menu() const;
   int Tips() const;
+  // The torque panel's axis, motor, drive and vertical axis chosen and
+  // confirmed one by one as a user would (an empty text keeps the choice);
+  // prints "panel AXIS|MOTOR|DRIVE|VERTICAL" and the state lines
+  // (shell_views.cpp).
+  int SelectTorque(const QStringList& selections);
 
  private:
   void PrintState(bool full) const;

@@ -1,12 +1,17 @@
 #include "shell_views.h"
 
+#include "shell_container.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
 
 #include "graph/CurveViews.h"
 #include "graph/GraphContainerLogic.h"
 
+#include "KYR2ViewBasicDlg.h"
+#include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <string>
@@ -62,6 +67,35 @@ int PrintCycle(CKYR2ViewOneTimeAdjustData& node) {
     command = logic.GetNextCurveChangeType(command);
   }
   std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return 1;
+}
+
+
+int ShellContainer::SelectTorque(const QStringList& selections) {
+  CKYR2ViewBasicDlg* panel = m_container ? m_container->TorquePanel() : nullptr;
+  if (!panel || !panel->isVisible() || panel->ComboBoxes().size() != 4) {
+    std::fprintf(stderr, "kyr2-shell: no torque panel is shown (graph ID, then command 17874)\n");
+    return 0;
+  }
+  for (qsizetype k = 0; k < selections.size() && k < 4; ++k) {
+    if (selections[k].isEmpty()) continue;
+    // The panel is built anew after each confirmed choice: its boxes are taken again.
+    CKYR2CComboBox* box = panel->ComboBoxes()[static_cast<std::size_t>(k)];
+    const int index = box->findText(selections[k]);
+    if (index < 0 || !box->isEnabled()) {
+      std::fprintf(stderr, "kyr2-shell: the torque panel offers no '%s'\n", selections[k].toUtf8().constData());
+      return 0;
+    }
+    if (index == box->currentIndex()) continue;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    QCoreApplication::processEvents();
+  }
+  QStringList shown;
+  for (const CKYR2CComboBox* box : panel->ComboBoxes()) shown.append(box->currentText());
+  std::printf("panel %s\n", shown.join(u'|').toUtf8().constData());
+  PrintState(true);
   std::fflush(stdout);
   return 1;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // kyr2-shell's curve views: curves and curveinfo drawn in another view of
 // the node (--view, the view's curve-change command), the overshoot and
-// load inertia boxes of a time graph (--boxes), and the curve-change cycle
-// of a node (cycle).
+// load inertia boxes of a time graph (--boxes), the curve-change cycle
+// of a node (cycle); the torque panel's choices of an opened container
+// (torque) are ShellContainer::SelectTorque, defined here.
 
 #include <optional>
 #include <string>
