@@ -10,6 +10,7 @@
 #include <CURVCALC32/curvcalc.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,18 @@ TEST_F(GraphInfoBoxes, ATriggerWindowBeyondTheColumnsIsCut) {
   MakeNode({13492, 13488}, SquareRows());
   logic_.GetOvershootData();
   EXPECT_TRUE(logic_.GetOvershootCurveInfo().isEmpty());
+}
+
+TEST_F(GraphInfoBoxes, NoBoxWhereTheLibraryFindsNoMovementPair) {
+  // A command that never reverses: the evaluation answers 2.
+  std::vector<std::vector<double>> rows = SquareRows();
+  for (auto& row : rows) row[0] = std::fabs(row[0]);
+  MakeNode({13492, 13488}, rows);
+  logic_.GetOvershootData();
+  EXPECT_TRUE(logic_.GetOvershootCurveInfo().isEmpty());
+  ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
+  EXPECT_TRUE(logic_.GetOvershootMap().isEmpty());
+  EXPECT_EQ(logic_.IsOverShootBtnEnable(), 0);
 }
 
 TEST_F(GraphInfoBoxes, OvershootTextsOfOneFigure) {

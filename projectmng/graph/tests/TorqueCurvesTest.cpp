@@ -219,11 +219,33 @@ TEST_F(TorqueCurves, APanelSelectionChangesTheTorqueSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selections.join(u'|').toStdString());
-    node_->SetDataStatus(0x10000001, 0, 0);
+    node_->SetCurveBasicPoint(CURVE_TORQUE, 5.0);
     EXPECT_EQ(logic_.SetTorqueSettingInfo(c.selections), c.flags);
     EXPECT_EQ(Torque().TorqueDirverName, QString::fromLatin1(c.drive));
     EXPECT_EQ(Torque().TorqueVerDataType, c.vert);
+    const bool changed = c.flags & CGraphContainerLogic::kTorqueChanged;
+    EXPECT_EQ(Torque().Curves[2].BasePointY, changed ? 0.0 : 5.0) << "a change resets the base points";
   }
+}
+
+TEST_F(TorqueCurves, AnotherAxisTakesItsOwnDriveAndVerticalType) {
+  SetTable({torquetest::DriveRow()});
+  // X with current feedback, Y with load current only.
+  axes_ = {"X", "X", "Y", "Y"};
+  MakeNode({13495, 13496, 13495, 13497}, {{100, 10, 200, 20}, {150, 15, 250, 25}});
+  ASSERT_EQ(Torque().TorqueAxisName, QStringLiteral("$1-X"));
+  const int flags = logic_.SetTorqueSettingInfo({"$1-Y", "KVM-104", "KVD-20A", "Current feedback[%]"});
+  EXPECT_EQ(flags, CGraphContainerLogic::kTorqueApplied | CGraphContainerLogic::kTorqueChanged |
+                       CGraphContainerLogic::kTorqueRestore)
+      << "the caller posts 0x505 and 0x53B";
+  EXPECT_EQ(Torque().TorqueAxisName, QStringLiteral("$1-Y"));
+  EXPECT_EQ(Torque().TorqueDirverName, QStringLiteral("KVD-20A")) << "Y's drive as the table names it";
+  EXPECT_EQ(Torque().TorqueVerDataType, 1) << "Y has no current feedback";
+  Draw measured;
+  _stTorqueSettingInfo s = Setting();
+  ASSERT_EQ(logic_.GetTorqueCurveRealData(s, &measured.d), 1);
+  EXPECT_EQ(Xs(measured.d), (std::vector<double>{200, 250}));
+  EXPECT_EQ(Ys(measured.d), (std::vector<double>{20, 25}));
 }
 
 TEST_F(TorqueCurves, CurveChangeCycleAndTheMissingTable) {

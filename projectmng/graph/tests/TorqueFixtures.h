@@ -44,7 +44,7 @@ class TorqueTest : public ::testing::Test {
     kyrtest::WriteText(folder_.program().path() / "TorqChar.csv", text);
     datamng::InitDirverMotorData(*mng_.GetDirverMotorData());
   }
-  // A node of axis X's channels of `types` over `rows` (one value per
+  // A node of the channels of `types` (of axis X, or as axes_ says) over `rows` (one value per
   // channel each), its torque set on "$1-X" with the table's drive and motor
   // as the table stands when it is made.
   void MakeNode(const std::vector<int>& types, const std::vector<std::vector<double>>& rows, int nodeType = 106,
@@ -61,7 +61,8 @@ class TorqueTest : public ::testing::Test {
     }
     node_ = comparetest::MakeTimeNode(project_->GetNcSysInfo(), 1, channels, 10, nodeType);
     for (int i = 0; i < channels; ++i) {
-      node_->Common().ChannelSettings[i] = nodetest::Channel(1, "X", types[static_cast<std::size_t>(i)]);
+      const char* axis = i < static_cast<int>(axes_.size()) ? axes_[static_cast<std::size_t>(i)] : "X";
+      node_->Common().ChannelSettings[i] = nodetest::Channel(1, axis, types[static_cast<std::size_t>(i)]);
       node_->Common().ChannelSettings[i].NCChannelNo = i;
       Curve(i).DealType = 18952;
     }
@@ -90,6 +91,7 @@ class TorqueTest : public ::testing::Test {
     return s;
   }
 
+  std::vector<const char*> axes_;  // the axis of each channel (X for those it lacks)
   std::string headerTail_;
   int extendInfo_ = 0;  // 1: a node of the NC's sampling
   projecttest::ProgramFolder folder_;
