@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,38 @@ TEST_F(GraphInfoBoxes, NoBoxWhereTheLibraryFindsNoMovementPair) {
   ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
   EXPECT_TRUE(logic_.GetOvershootMap().isEmpty());
   EXPECT_EQ(logic_.IsOverShootBtnEnable(), 0);
+}
+
+TEST_F(GraphInfoBoxes, ACompareNodeHasABoxPerComparedNode) {
+  // Two measurements of X, the second with twice the spike, compared (the
+  // compare node's text keeps them apart with "@@").
+  std::vector<std::unique_ptr<comparetest::Node>> measured;
+  for (const double spike : {0.3, 0.6}) {
+    textTail_ = spike < 0.5 ? "@@" : "";
+    std::vector<std::vector<double>> rows = SquareRows();
+    for (auto& row : rows)
+      if (std::fabs(row[1]) > 1.2) row[1] = row[1] > 0 ? 1.0 + spike : -1.0 - spike;
+    MakeNode({13492, 13488}, rows);
+    measured.push_back(std::move(node_));
+  }
+  auto compare = comparetest::MakeCompareNode(project_->GetNcSysInfo(), 120);
+  const _stNodeMsg first{1, 4, projectId_}, second{2, 4, projectId_};
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(measured[0].get(), QStringLiteral("P"), first), 1);
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(measured[1].get(), QStringLiteral("P"), second), 1);
+  logic_.DeleteCurveSrcData(logic_.GetCurveSrcArray());
+  logic_.SetNode(compare.get(), _stNodeMsg{0, 9, projectId_});
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  logic_.GetOvershootData();
+  const QList<CGraphContainerLogic::_stOvershootCurveInfo>& infos = logic_.GetOvershootCurveInfo();
+  ASSERT_EQ(infos.size(), 2);
+  EXPECT_EQ(infos[0].identity.DataID, 1);
+  EXPECT_EQ(infos[1].identity.DataID, 2);
+  EXPECT_EQ(infos[0].nChannelNo, 1);
+  EXPECT_EQ(infos[0].data.texts[1], QStringLiteral("0.300mm   "));
+  EXPECT_EQ(infos[1].data.texts[1], QStringLiteral("0.600mm   "));
+  EXPECT_EQ(infos[0].data.texts[0], infos[1].data.texts[0]) << "the same times";
+  EXPECT_EQ(logic_.GetSamplingTickCount(), 8) << "the container's tick count stays";
+  node_ = std::move(measured[0]);
 }
 
 TEST_F(GraphInfoBoxes, OvershootTextsOfOneFigure) {

@@ -82,6 +82,11 @@ class TorqueTest : public ::testing::Test {
     logic_.SetGraphType(kGraphTypeTime);
     logic_.SetCurveType(CURVE_TIME);
     ASSERT_EQ(logic_.ParseDataCSV(), 1);
+    // Added after the node's own parse, for a compare node that joins it.
+    if (!textTail_.empty()) {
+      text += textTail_;
+      node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+    }
   }
   _stSingleCurveSetting& Curve(int i) { return *node_->GetCurveSetting(i, CURVE_TIME); }
   _stAllChCurveSettings& Torque() { return *node_->GetAllCurveSettingData(CURVE_TORQUE); }
@@ -93,6 +98,7 @@ class TorqueTest : public ::testing::Test {
 
   std::vector<const char*> axes_;  // the axis of each channel (X for those it lacks)
   std::string headerTail_;
+  std::string textTail_;  // after the data rows once parsed ("@@" ends a compared block)
   int extendInfo_ = 0;  // 1: a node of the NC's sampling
   projecttest::ProgramFolder folder_;
   CKYR2ViewDataMng mng_;
