@@ -1,6 +1,6 @@
 // Members that other parts of the graph view provide: the circle
-// evaluation's axis names, division and result tables, the compare and
-// torque graphs and the shared scale routines. They land with their own
+// evaluation's axis names, division and result tables, the compare
+// graphs and the shared scale routines. They land with their own
 // work; until then they build nothing, and the builders they stand for
 // succeed without drawing.
 
