@@ -50,9 +50,9 @@ void CKYR2ViewOneTimeAdjustData::SetDiffValueForTestAxis() {
   m_TimeCurveSettings.Curves.append(curve);
 }
 
-// The torque set: the first torque axis with its vertical data type and
-// three curves for the graph to fill. Drive and motor are left to the
-// torque layer, which matches them against the drive and motor table.
+// The torque set: the first torque axis with its drive and motor as the
+// drive and motor table names them (when the node has the table), its
+// vertical data type and three curves for the graph to fill.
 void CKYR2ViewOneTimeAdjustData::SetTorqueDefaultCurveSettings() {
   m_TorqueCurveSettings.Reset();
   m_TorqueCurveSettings.CurveTitle = m_TimeCurveSettings.CurveTitle;
@@ -60,7 +60,11 @@ void CKYR2ViewOneTimeAdjustData::SetTorqueDefaultCurveSettings() {
   GetTorqueAxisName(axes, 0);
   if (axes.isEmpty()) return;
   const QString& axis = axes.first();
+  _stTorqueSettingInfo setting;
+  GetTorqueSettingInfo(axis, setting);
   m_TorqueCurveSettings.TorqueAxisName = axis;
+  m_TorqueCurveSettings.TorqueDirverName = setting.TorqueDirverName;
+  m_TorqueCurveSettings.TorqueMotorName = setting.TorqueMotorName;
   m_TorqueCurveSettings.TorqueVerDataType = GetChannelSetting(axis, 13496)   ? 0
                                             : GetChannelSetting(axis, 13497) ? 1
                                                                              : -1;

@@ -74,7 +74,8 @@ cli::CommandLine& Line() {
        "  reverse ID [--states 0|1,...] | curve-type T\n"
        "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
        "  xy ID | xycell ID ROW X Y\n"
-       "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY",
+       "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY\n"
+       "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID | torque A,M,D,V",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -164,7 +165,13 @@ cli::CommandLine& Line() {
        "DY into the program command offset dialog and clicks OK (\"offsets X Y Z\" as stored, \"applied DX\n"
        "DY\" per standard curve). graph-setting prints the graph setting dialog's rows (number, curve colour,\n"
        "point check, point colour; colours as 0x and six hex digits; then the grid). --screenshot then saves\n"
-       "that dialog, after stdcurve the container.",
+       "that dialog, after stdcurve the container.\n"
+       "curves --view draws the node in another view (its curve-change command; torque needs the drive/motor\n"
+       "rows of TorqChar.csv); --boxes prints the time graph's overshoot box as \"overshoot CURVE\" and its eight\n"
+       "texts (tab-separated) per curve and the load inertia box as \"inertia LINE\" per line instead of the\n"
+       "curves; cycle prints \"cycle\" and the commands the curve-change button goes through from 17122.\n"
+       "torque, after graph on the torque view, chooses the panel's axis, motor, drive and vertical axis\n"
+       "(empty keeps one) and confirms each, then prints \"panel A|M|D|V\" and the state lines.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -210,7 +217,9 @@ cli::CommandLine& Line() {
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
        {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"},
        {"states", "0|1,...", "reverse: the check state of each row, then OK"},
-       {"quiet", "", "uncompare: take the node out without a question"}});
+       {"quiet", "", "uncompare: take the node out without a question"},
+       {"view", "NAME", "curves: draw in the view time, track, error, circle or torque"},
+       {"boxes", "", "curves: print the overshoot and load inertia boxes instead of the curves"}});
   return line;
 }
 
@@ -272,6 +281,9 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       if (i + 2 >= words.size()) return Line().UsageError("check needs ROW and IMAGE"), std::nullopt;
       steps.push_back({word, words[i + 1] + " " + words[i + 2], {}});
       i += 2;
+    } else if (word == "cycle" || word == "torque") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i]});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
     }
@@ -429,6 +441,8 @@ class Shell {
       return 1;
     } else if (c == "columns" || c == "curves" || c == "scales") {
       return Graph(step);
+    } else if (c == "cycle") {
+      return Graph(step);
     } else if (c == "prepare") {
       const auto command = cli::ParseInteger(step.argument, 1, 65535);
       const int done = command ? m_frame.Measure().OnCommand(static_cast<int>(*command)) : -1;
@@ -468,6 +482,8 @@ class Shell {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
       return c == "press" ? m_graph.Press(static_cast<unsigned int>(*id)) : m_graph.Command(static_cast<unsigned int>(*id));
+    } else if (c == "torque") {
+      return m_graph.SelectTorque(QString::fromStdString(step.argument).split(u','));
     } else if (c == "key") {
       return m_graph.Key(QString::fromStdString(step.argument));
     } else if (c == "check") {
@@ -667,12 +683,20 @@ class Shell {
       if (*type != "0" && *type != "4") return line.UsageError("option '--graph-type' needs 0 or 4"), 2;
       fft = *type == "4";
     }
+    kyrshell::CurveViewOptions views;
+    if (const auto view = line.Value("view")) {
+      views.command = kyrshell::ViewCommand(*view);
+      if (!views.command) return line.UsageError("option '--view' needs time, track, error, circle or torque"), 2;
+    }
+    views.boxes = line.Has("boxes");
     CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
     CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
     if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+    node->SetProjectID(project->GetProjectID());  // the graph logic finds the node's project by it
     const int done = step.command == "columns"  ? kyrshell::PrintColumns(*node, format == "json")
                      : step.command == "scales" ? kyrshell::PrintScales(*node)
-                                                : kyrshell::PrintCurves(*node, format == "json", deal, fft);
+                     : step.command == "cycle"  ? kyrshell::PrintCycle(*node)
+                                                : kyrshell::PrintCurves(*node, format == "json", deal, fft, views);
     std::fflush(stdout);
     return done;
   }

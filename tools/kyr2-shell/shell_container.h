@@ -4,6 +4,7 @@
 // stdout, kept for a screenshot and for the save of its picture.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -66,6 +67,11 @@ class ShellContainer {
   // The container for the dialogs it opens, and its "type", "windows" and "curve" lines.
   CKYR2ViewLogicGraphContainerDlg* Container() const { return m_container.get(); }
   void PrintGraph() const { PrintState(false); }
+  // The torque panel's axis, motor, drive and vertical axis chosen and
+  // confirmed one by one as a user would (an empty text keeps the choice);
+  // prints "panel AXIS|MOTOR|DRIVE|VERTICAL" and the state lines
+  // (shell_views.cpp).
+  int SelectTorque(const QStringList& selections);
 
  private:
   void PrintState(bool full) const;

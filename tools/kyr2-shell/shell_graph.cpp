@@ -155,10 +155,15 @@ int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json) {
   return 1;
 }
 
-int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal, bool fft) {
+int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal, bool fft,
+                const CurveViewOptions& views) {
   CGraphContainerLogic logic;
   if (!ParseGraphNode(logic, node)) return 0;
-  if (GraphTypeOf(node) != kGraphTypeTime) {
+  if (views.command && !ApplyCurveView(logic, *views.command)) {
+    std::fprintf(stderr, "kyr2-shell: node %d cannot be shown in that view\n", node.GetNodeID());
+    return 0;
+  }
+  if (!views.command && GraphTypeOf(node) != kGraphTypeTime) {
     std::fprintf(stderr, "kyr2-shell: only time graphs are built so far\n");
     return 0;
   }
@@ -180,9 +185,14 @@ int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional
     return 1;
   });
   if (fft) logic.SetGraphType(kGraphTypeFFT);
+  logic.GetOvershootData();
   if (!logic.ResetCurveDrawData(fft ? 4 : 0)) {
     std::fprintf(stderr, "kyr2-shell: the curves of node %d could not be built\n", node.GetNodeID());
     return 0;
+  }
+  if (views.boxes) {
+    PrintBoxes(logic);
+    return 1;
   }
   if (json) {
     std::string out = "{" + Head(logic) + ",\"curves\":[";

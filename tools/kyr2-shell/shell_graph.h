@@ -4,6 +4,8 @@
 // units and padding (curves), printed as tab-separated columns or as one
 // JSON object on one line.
 
+#include "shell_views.h"
+
 #include <QString>
 
 #include <optional>
@@ -29,7 +31,8 @@ bool ParseGraphNode(CGraphContainerLogic& logic, CKYR2ViewOneTimeAdjustData& nod
 // 1 done, 0 not done (the reason printed on stderr).
 int PrintColumns(CKYR2ViewOneTimeAdjustData& node, bool json);
 // fft: the FFT graph with the default areas (a time node only).
+// views: another view's curve-change command (--view) and the boxes (--boxes).
 int PrintCurves(CKYR2ViewOneTimeAdjustData& node, bool json, const std::optional<CurveOverride>& deal,
-                bool fft = false);
+                bool fft = false, const CurveViewOptions& views = {});
 
 }  // namespace kyrshell

@@ -41,7 +41,7 @@ cli::CommandLine& Line() {
        "projtool save-as FILE NEWFILE\n"
        "projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]\n"
        "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--import FILE] [--comment TEXT]\n"
-       "         [--param KEY=VALUE]...\n"
+       "         [--param KEY=VALUE]... [--channels SYS:AXIS:TYPE,...]\n"
        "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
        "configuration KYR2Config.ini, the user's over the one beside the programs); it\n"
@@ -52,7 +52,8 @@ cli::CommandLine& Line() {
        "--param sets one key of the type's parameter block; another key is refused) and\n"
        "sampled data of its kind (or the text of --data); --import adds a CSV file as one\n"
        "import set of the node (names on line 1, units on line 2, data from line 3, commas,\n"
-       "a period of 1 ms), as the data import of the File menu does. tree prints the projects as the\n"
+       "a period of 1 ms), as the data import of the File menu does; --channels gives each data column's\n"
+       "channel (part system, axis, signal number), from which the node's default curves are made. tree prints the projects as the\n"
        "project tree shows them after opening (stored nodes added, then sorted by time), one\n"
        "line an item: depth, image, item data as 0x%08X, text. Project file names end in\n"
        ".kyr.",
@@ -75,6 +76,7 @@ cli::CommandLine& Line() {
        {"import", "FILE", "addnode: a CSV file imported as one import set"},
        {"comment", "TEXT", "addnode: the node's comment"},
        {"param", "KEY=VALUE", "addnode: a parameter of the node's kind (repeatable)"},
+       {"channels", "SYS:AXIS:TYPE,...", "addnode: the channel of each data column (system, axis, signal number)"},
        {"sort", "COMMAND", "tree: then sort by 17099/17100 (text) or 17101/17102 (time)"},
        {"multi", "", "tree: in multi-select mode"}});
   return line;
@@ -400,6 +402,7 @@ constexpr std::pair<const char*, const char*> kCommandOptions[] = {
     {"type", "addnode"},  {"axis", "addnode"}, {"system", "addnode"}, {"serial", "addnode"},
     {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"},
     {"param", "addnode"},
+    {"channels", "addnode"},
     {"time", "tree"},     {"sort", "tree"},      {"multi", "tree"}};
 
 int Run(int argc, char** argv) {

@@ -34,6 +34,7 @@ struct AddOptions {
   QString importFile;
   QString comment;
   QList<QPair<QString, QString>> params;  // --param KEY=VALUE, in order
+  QList<ChannelSpec> channels;            // --channels SYS:AXIS:TYPE,...
 };
 
 // A parameter text the stored "key:value," list can hold.
@@ -115,6 +116,15 @@ std::optional<AddOptions> ParseAdd(const cli::CommandLine& line) {
   if (auto data = line.Value("data")) o.dataFile = QString::fromLocal8Bit(data->c_str());
   if (auto import = line.Value("import")) o.importFile = QString::fromLocal8Bit(import->c_str());
   if (auto comment = line.Value("comment")) o.comment = QString::fromLocal8Bit(comment->c_str());
+  if (auto channels = line.Value("channels")) {
+    const std::optional<QList<ChannelSpec>> specs = ParseChannelSpecs(QString::fromLocal8Bit(channels->c_str()));
+    if (!specs) {
+      line.UsageError("option '--channels' needs SYS:AXIS:TYPE,... (system 1-64 or -1, a signal number), not '" +
+                      *channels + "'");
+      return std::nullopt;
+    }
+    o.channels = *specs;
+  }
   for (const std::string& param : line.Values("param")) {
     const QString text = QString::fromLocal8Bit(param.c_str());
     const qsizetype equals = text.indexOf(u'=');
@@ -137,7 +147,7 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
   const std::optional<AddOptions> options = ParseAdd(line);
   if (!options) return {NodeCommandResult::kUsage, {}};
   const AddOptions& o = *options;
-  const SampleOptions sample{o.type, o.axis, o.system, o.points};
+  const SampleOptions sample{o.type, o.axis, o.system, o.points, o.channels};
   QByteArray data;
   if (o.dataFile.isEmpty()) {
     data = SampleData(sample);
@@ -186,7 +196,9 @@ NodeCommandResult AddNode(const QString& file, const cli::CommandLine& line) {
     node->SetParams({row}, block);
   }
   node->SetSampledData(data.constData(), static_cast<int>(data.size()));
-  AddTextChannels(*node, data, sample);
+  // The default torque set names the axis's drive and motor as the table does.
+  node->SetDirverMotorData(mng.GetDirverMotorData());
+  if (std::string why = AddTextChannels(*node, data, sample); !why.empty()) return Failed(why);
   if (!o.importFile.isEmpty()) {
     if (std::string why = AddImportSet(*node, o.importFile); !why.empty()) return Failed(why);
   }

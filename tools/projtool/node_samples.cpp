@@ -322,16 +322,39 @@ QByteArray SampleData(const SampleOptions& o) {
   return text;
 }
 
-void AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& text, const SampleOptions& o) {
+std::optional<QList<ChannelSpec>> ParseChannelSpecs(const QString& text) {
+  QList<ChannelSpec> specs;
+  for (const QString& item : text.split(u',')) {
+    const QStringList parts = item.split(u':');
+    if (parts.size() != 3 || parts[1].isEmpty()) return std::nullopt;
+    bool systemOk = false, typeOk = false;
+    ChannelSpec spec{parts[0].toInt(&systemOk), parts[1], parts[2].toInt(&typeOk)};
+    if (!systemOk || !typeOk || spec.system < -1 || spec.system == 0 || spec.system > 64 || spec.type < 1 ||
+        spec.type > 65535) {
+      return std::nullopt;
+    }
+    for (QChar ch : spec.axis)
+      if (ch == u',' || ch == u':' || ch == u'&' || ch == u'@' || ch.isSpace()) return std::nullopt;
+    specs.append(spec);
+  }
+  if (specs.size() > 32) return std::nullopt;
+  return specs;
+}
+
+std::string AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& text, const SampleOptions& o) {
   _stMeasurementCommonData* common = node.GetAdjMeasureCommonInfoPtr();
-  if (!common) return;
+  if (!common) return {};
   // The first "@@" ends the first block; lines end at a line feed.
   const QByteArray block = text.left(text.indexOf("@@") < 0 ? text.size() : text.indexOf("@@"));
   const QList<QByteArray> lines = block.split('\n');
-  if (lines.size() < 4) return;
+  if (lines.size() < 4) return o.channels.isEmpty() ? std::string() : std::string("the sampled data has no unit line");
   const QList<QByteArray> names = lines[2].trimmed().split(',');
   const QList<QByteArray> units = lines[3].trimmed().split(',');
   const qsizetype count = std::min<qsizetype>(units.size(), 32);
+  if (!o.channels.isEmpty() && o.channels.size() != count) {
+    return "--channels names " + std::to_string(o.channels.size()) + " channels for " + std::to_string(count) +
+           " data columns";
+  }
   common->ChannelSettings.clear();
   for (qsizetype j = 0; j < count; ++j) {
     _stChannelSetting c;
@@ -339,13 +362,20 @@ void AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& text, c
     c.SysNo = o.system;
     c.AxisName = o.axis;
     node.ParseAxisName(o.axis, &c);  // a spindle's channels belong to no part system
+    if (!o.channels.isEmpty()) {
+      c.SysNo = o.channels[j].system;
+      c.AxisName = o.channels[j].axis;
+      c.CuverType = o.channels[j].type;
+    }
     c.NCChannelNo = static_cast<int>(j);
-    c.ChannelText = j < names.size() ? QString::fromUtf8(names[j].trimmed()) : QString();
+    // The text after the system number is its sub-system mark: none here.
+    c.ChannelText = o.channels.isEmpty() && j < names.size() ? QString::fromUtf8(names[j].trimmed()) : QString();
     const QByteArray unit = units[j].trimmed();
     c.SampleUnit = unit.isEmpty() ? QString() : u'[' + QString::fromUtf8(unit) + u']';
     common->ChannelSettings.append(c);
   }
   node.SetDefaultCurveSettings(0);  // by node type, as a sampling run ends
+  return {};
 }
 
 }  // namespace projtool

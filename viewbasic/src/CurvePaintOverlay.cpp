@@ -151,6 +151,7 @@ void CCurveCtrlPainter::DrawWrappedText(QPainter* p, const QString& text, const 
     }
     const int w = fm.horizontalAdvance(ch);
     if (x + w > right) {
+      if (ch.isSpace()) continue;  // a blank at the edge starts no line of its own
       x = left;
       y += lineHeight;
       if (y + lineHeight > bottom) return;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace {
@@ -167,6 +169,31 @@ TEST(CurvePaint, OvershootBoxAndMarkers) {
     EXPECT_EQ(image.pixel(mk.rc.left - 2, (mk.rc.top + mk.rc.bottom) / 2), curve) << mk.nNumber;
     EXPECT_GT(Changed(image, hidden, mk.rc), 5) << "label [" << mk.nNumber << "]";
   }
+}
+
+// Box texts are padded with blanks: a blank that does not fit the box's
+// width is dropped, it does not push the next line down.
+TEST(CurvePaint, WrappedTextDropsABlankAtTheEdge) {
+  Painted p(GRAPH_TIME, 300, 200, {Step()});
+  QImage image(300, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const QFontMetrics fm(painter.font());
+  const QString word = QStringLiteral("0.0000um");
+  int wide = 0;
+  for (const QChar ch : word) wide += fm.horizontalAdvance(ch);
+  p.painter.DrawWrappedText(&painter, word + QStringLiteral("    \r") + word, QStringLiteral("\r"), 5, 0, 5 + wide, 120);
+  painter.end();
+  const int line = fm.height() + 2;
+  const auto ink = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + line; ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(ink(0), 10);
+  EXPECT_GT(ink(line), 10) << "the second line right below the first";
+  EXPECT_EQ(ink(2 * line), 0);
 }
 
 TEST(CurvePaint, LoadInertiaBox) {

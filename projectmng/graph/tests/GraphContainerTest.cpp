@@ -5,9 +5,11 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicPaintingDlg.h"
 #include "GraphSettingDialogs.h"
+#include "KYR2ViewBasicDlg.h"
 #include "KYR2ViewLogicProjectMng.h"
 
 #include "CompareFixtures.h"
+#include "DriveMotorTable.h"
 #include "GraphFixtures.h"
 #include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
@@ -18,6 +20,7 @@
 #include "langtest/GuiTestApp.h"
 
 #include <platform/message_router.h>
+#include <platform/numbers.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1078,3 +1081,106 @@ TEST_F(GraphContainer, APathGraphKeepsItsAreaAcrossPaints) {
   for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(again.Values[i], area.Values[i]) << i;
   Save(*host_, "graph_container_path.png");
 }
+// ---- torque graph, overshoot and load inertia boxes -------------------------
+
+namespace {
+
+// A node of axis X on the NC's drive KVD-20A and motor KVM-104 over a table
+// row of them: speed command, droop, motor speed and current feedback of
+// moves to and fro, line 2 naming X's load inertia ratio.
+class GraphContainerTorque : public GraphContainer {
+ protected:
+  CKYR2ViewLogicGraphContainerDlg& OpenTorqueNode(int width = 1000, int height = 640) {
+    kyrtest::WriteText(folder_.program().path() / "TorqChar.csv",
+                       "KVD-20A,KVD-20*,KVM-104,KVM-104,0,0,3000,2000,4000,24,12,8,7\r\n");
+    datamng::InitDirverMotorData(*mng_.GetDirverMotorData());
+    const int project = mng_.NewProject(folder_.File("Torque.kyr"), projecttest::MakeNc({1}));
+    EXPECT_GT(project, 0);
+    nc_ = *mng_.GetProjectDataPointer(project)->GetNcSysInfo();
+    std::string text = "1,8100,4,X,4,1,\nAxis:X;Load inertia R.(Calc.):250%\nnames\nmm/min,mm,r/min,%\n";
+    for (int i = 0; i < 8100; ++i) {
+      const int block = i < 100 ? -1 : (i - 100) / 1000;
+      const double command = block < 0 || block % 2 ? 0.0 : (block % 4 == 0 ? 10000.0 : -10000.0);
+      const bool start = block >= 0 && block % 2 == 0 && (i - 100) % 1000 < 40;
+      const double droop = command / 6000.0 + (start ? command / 20000.0 : 0.0);
+      text += platform::FormatC("%.6f,%.6f,%.6f,%.6f\n", command, droop, command / 5.0,
+                                start ? (command > 0 ? 180.0 : -180.0) : command / 1000.0);
+    }
+    node_ = comparetest::MakeTimeNode(&nc_, 1, 4, 10, 106);
+    const int types[] = {13492, 13488, 13495, 13496};
+    for (int i = 0; i < 4; ++i) {
+      node_->Common().ChannelSettings[i] = nodetest::Channel(1, "X", types[i]);
+      node_->Common().ChannelSettings[i].NCChannelNo = i;
+      node_->GetCurveSetting(i, CURVE_TIME)->DealType = 18952;
+    }
+    node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+    node_->SetDirverMotorData(mng_.GetDirverMotorData());
+    node_->SetTorqueDefaultCurveSettings();
+    host_ = std::make_unique<QWidget>();
+    host_->resize(width, height);
+    container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+    container_->SetDataMng(&mng_);
+    container_->SetCreateFlag(1);
+    container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, project}, node_.get(), 0);
+    EXPECT_TRUE(container_->Create());
+    host_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+    WaitForParse();
+    return *container_;
+  }
+};
+
+TEST_F(GraphContainerTorque, TheTimeGraphShowsItsOvershootAndLoadInertiaBoxes) {
+  CKYR2ViewLogicGraphContainerDlg& c = OpenTorqueNode();
+  ASSERT_TRUE(messages_.empty()) << messages_[0].second.toStdString();
+  ASSERT_TRUE(IsShown(17835)) << "line 2 names a ratio";
+  ASSERT_TRUE(IsShown(17836)) << "a droop curve with its speed command";
+  EXPECT_TRUE(c.FuncButton(17836)->isEnabled());
+  EXPECT_EQ(c.Logic().GetLoadInertiaText(), QStringLiteral("Load inertia R.(Calc.)\r$1-X:250%"));
+  ASSERT_TRUE(c.Logic().GetOvershootMap().contains(1));
+  EXPECT_EQ(c.IsShowOvershootData(), 0);
+  c.FuncButton(17836)->click();
+  c.FuncButton(17835)->click();
+  EXPECT_EQ(c.IsShowOvershootData(), 1);
+  EXPECT_EQ(c.IsShowLoadInertiaData(), 1);
+  QTest::qWait(0);
+  Save(*host_, "graph_container_time_boxes.png");
+  c.FuncButton(17836)->click();
+  EXPECT_EQ(c.IsShowOvershootData(), 0) << "the button hides its box again";
+}
+
+TEST_F(GraphContainerTorque, TheTorqueViewDrawsOverTheDriveLinesWithItsPanel) {
+  CKYR2ViewLogicGraphContainerDlg& c = OpenTorqueNode();
+  ASSERT_EQ(c.OnClickCurveChangeMenu(17874), 1);
+  ASSERT_TRUE(messages_.empty()) << messages_[0].second.toStdString();
+  EXPECT_EQ(c.GetCurveChangeType(), CURVE_TORQUE);
+  EXPECT_EQ(c.GetGraphType(), kGraphTypeTorque);
+  ASSERT_EQ(c.GraphDlgs()[0]->GetCurveCount(), 3) << "maximum and rated torque lines, the measured curve";
+  EXPECT_FALSE(IsShown(17836)) << "the boxes are the time graph's";
+  QTest::qWait(0);
+  CKYR2ViewBasicDlg* panel = c.TorquePanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  ASSERT_EQ(panel->ComboBoxes().size(), 4u);
+  EXPECT_EQ(panel->ComboBoxes()[0]->currentText(), QStringLiteral("$1-X"));
+  EXPECT_EQ(panel->ComboBoxes()[1]->currentText(), QStringLiteral("KVM-104"));
+  EXPECT_EQ(panel->ComboBoxes()[2]->currentText(), QStringLiteral("KVD-20A"));
+  Save(*host_, "graph_container_torque.png");
+
+  // Newton metres: a confirmed selection changes the node's set and redraws.
+  CKYR2CComboBox* vertical = panel->ComboBoxes()[3];
+  const int nm = vertical->findText(QStringLiteral("Current feedback[Nm]"));
+  ASSERT_GE(nm, 0);
+  vertical->setCurrentIndex(nm);
+  emit vertical->activated(nm);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return node_->GetAllCurveSettingData(CURVE_TORQUE)->TorqueVerDataType == 2; }, 2000));
+  QTest::qWait(50);
+  Save(*host_, "graph_container_torque_nm.png");
+
+  // Too small a plot leaves no room for the panel.
+  host_->resize(420, 300);
+  c.resize(420, 300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 2000));
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "CtrlInfo.h"
 #include "PageScroll.h"
 #include "SmallControls.h"
 #include "lang/BaseDialog.h"
@@ -25,15 +26,6 @@ inline constexpr unsigned kViewBasicDlgTemplate = 20709;
 inline constexpr unsigned kFirstPageControlId = 40000;
 inline constexpr std::uint32_t WM_VSCROLL = 0x0115;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
-
-struct _stCtrlInfo {
-  QStringList strTexts;      // caption, or the items of a combo box separated by ','
-  QList<int> nKinds;         // 1 check box, 2 static text, 4 combo box
-  QList<int> nStates;        // check state; combo box: 1 disabled
-  QList<QRect> rcRects;      // dialog client coordinates
-  int nCtrlCount = 0;        // must equal the length of every list
-  QStringList strSelections; // per combo box, the item text to select
-};
 
 // Lines per wheel notch (the desktop's setting; 3 when unknown).
 int GetWheelScrollLines();

@@ -57,4 +57,20 @@ void CCurveCtrlGraphWindow::HoldHoriCoordinate() { m_Model.HoldHoriCoordinate();
 double CCurveCtrlGraphWindow::GetCurveMaxHoriValue(int index) const { return m_Model.GetCurveMaxHoriValue(index); }
 void CCurveCtrlGraphWindow::ResetGraphicOperation(const _stGraphicOperation& operation) {
   m_Model.ResetGraphicOperation(operation);
+void CCurveCtrlGraphWindow::SetOvershootData(const QMap<int, stOvershootData>* map) { m_Model.SetOvershootData(map); }
+void CCurveCtrlGraphWindow::SetOvershootSelect(int show) { m_Model.SetOvershootSelect(show); }
+void CCurveCtrlGraphWindow::SetLoadInertiaDataSlect(int show, const QString& text) {
+  m_Model.SetLoadInertiaDataSlect(show, text);
+}
+int CCurveCtrlGraphWindow::IsShowOvershootData() const { return m_Model.IsShowOvershootData(); }
+int CCurveCtrlGraphWindow::IsShowLoadInertiaData() const { return m_Model.IsShowLoadInertiaData(); }
+int CCurveCtrlGraphWindow::IsVisible(int index) const {
+  const CCurve* curve = m_Model.GetCurveAt(index);
+  return curve && curve->m_bVisible ? 1 : 0;
+}
+int CCurveCtrlGraphWindow::IsCurveRectTooSmall(int height, int width) const {
+  return m_Model.IsCurveRectTooSmall(height, width);
+}
+int CCurveCtrlGraphWindow::GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const {
+  return m_Model.GetTorqueCurveMaxMinHoriDiv(max, min, curve) ? 1 : 0;
 }

@@ -63,6 +63,7 @@ void CGraphContainerLogic::ApplyParseResult(SampledDataParseResult&& result) {
       m_pNode->SetTriggerInfo(block.nTriggerA, block.nTriggerB, block.nPoints, block.nBlock);
       m_pNode->SetSamplingPeriod(block.nCycleCode, block.nInterval);
       for (int i = 0; i < block.units.size(); ++i) m_pNode->SetCurveUnit(i, block.units[i]);
+      ParseLoadInertiaData(block.loadInertia);
     }
     for (const SampledBlockResult& set : result.imports)
       for (int j = 0; j < set.units.size(); ++j) m_pNode->SetCurveUnit(set.nFirstChannel + j, set.units[j]);
@@ -374,6 +375,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   if (!window) return 0;
   QList<_stCurveDrawData*> array;
   _stCurveDrawData* record = nullptr;
+  m_mapOvershoot.clear();
   try {
     const int curves = GetInfoCount();
     const int sources = static_cast<int>(m_arrCurveSrcData.size());
@@ -388,6 +390,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
         array.append(nullptr);
         continue;
       }
+      GetCurveOvershootInfo(m_mapOvershoot, setting, i);
       record = MakeTimeDrawRecord(*setting, *hori, *vert, static_cast<int>(array.size()), -1,
                                   m_pNode->GetNodeType() != 102 ? 8 : -1);
       if (!record) {
@@ -406,6 +409,7 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   if (mode == 4) GetDefaultFFTInfos(array, m_FFTInfoList);
   DealCurveFFT(array);
   m_pNode->InitGraphicOperation();
+  window->SetOvershootData(&m_mapOvershoot);
   const int ok = window->TakeCurveDrawData(array, -1);
   if (ok) {
     const _stAllChCurveSettings* settings = m_pNode->GetAllCurveSettingData(kCurveTypeTime);

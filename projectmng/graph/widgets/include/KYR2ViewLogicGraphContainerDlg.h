@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,7 @@ class CKYR2ViewLogicControlMng;
 class CKYR2ViewLogicPaintingDlg;
 class CKYR2ViewProjectData;
 class CGraphDlgWindow;
+class CKYR2ViewBasicDlg;
 class QLineEdit;
 class QPushButton;
 class QAbstractButton;
@@ -341,7 +343,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
 
   // Hooks that do nothing until their parts land.
   void PrepareShowCurveInfo() {}
-  void GetOvershootData() {}
+  void GetOvershootData() { m_logic.GetOvershootData(); }
   void InitErrInfo() {}
 
   // Curve selection and check boxes (GraphCurveSelection.cpp). The check
@@ -401,11 +403,36 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void CurveNotify(int target, int wParam) override;
   bool GetCurveType(int& type) override;
   // Members of other parts this one calls; they do nothing until they land.
-  void UpdateGraphInfoStatus(int) {}
   void UpdateErrInfo() {}
-  void SetTorqueSettingInfo() {}
-  QWidget* TorquePanel() const { return nullptr; }
   void RemoveMeasureState() {}
+  // The torque graph's settings panel (GraphTorquePanel.cpp): a
+  // CKYR2ViewBasicDlg child at the top of the curve-information area, shown
+  // on the torque view while the plot is large enough; a confirmed combo
+  // selection (WM_EN_CHANGED) applies the four selections to the node.
+  int ShowTorqueSettingInfo();
+  int SetTorqueSettingInfo();
+  int GetCurveInfoRect(QRect& rect) const;
+  int HandelCurveChangeTorque();
+  int IsCurveChangeMenuEnable(unsigned int command) const { return m_logic.IsCurveChangeMenuEnable(command); }
+  int GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const {
+    return m_logic.GetTorqueCurveMaxMinHoriDiv(max, min, curve);
+  }
+  CKYR2ViewBasicDlg* TorquePanel() const { return m_pTorquePanel; }
+  // The overshoot (17836) and load inertia (17835) boxes (GraphInfoBoxes.cpp).
+  void OnBtnClickedOvershoot();
+  void OnBtnClickedLoadInertiaData();
+  void UpdateGraphInfoStatus(int show);
+  void RefreshGraphInfo();
+  int IsOverShootBtnEnable() const { return m_logic.IsOverShootBtnEnable(); }
+  int IsShowOvershootData() const { return m_logic.IsShowOvershootData(); }
+  int IsShowLoadInertiaData() const { return m_logic.IsShowLoadInertiaData(); }
+
+ private:
+  // The measured torque curve the rebuild selected becomes the container's.
+  void SelectTorqueCurve();
+  CKYR2ViewBasicDlg* m_pTorquePanel = nullptr;  // a child window of the container
+
+ public:
 
   // Access for the frame, the shell and tests.
   CGraphContainerLogic& Logic() { return m_logic; }

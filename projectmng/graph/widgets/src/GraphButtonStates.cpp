@@ -44,7 +44,7 @@ void CKYR2ViewLogicGraphContainerDlg::UpdateFuncButtonEnableStatus() {
   in.allHidden = !m_arrGraphDlg.empty() && m_arrGraphDlg[0]->IsAllCurveHide() == 1;
   in.composeEnabled = IsCurveComposeBtnEnable() == 1;
   in.randomScaleEnabled = IsRandomCoordinateSettingBtnEnable() == 1;
-  in.overshootEnabled = false;  // no overshoot records until the overshoot evaluation
+  in.overshootEnabled = m_logic.IsOverShootBtnEnable() == 1;
   for (const graphbuttons::FuncButton& row : graphbuttons::Buttons()) {
     if (QAbstractButton* button = FuncButton(row.id)) button->setEnabled(buttonstates::IsEnabled(row.id, row.enable, in));
   }

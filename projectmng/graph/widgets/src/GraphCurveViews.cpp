@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kMarkChanged = 0x10000001;
-constexpr unsigned int kMbIconError = 0x10;
 constexpr std::uint32_t kWmKeyDown = 0x0100;
 
 QString Text(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
@@ -38,10 +37,7 @@ int CKYR2ViewLogicGraphContainerDlg::InitCurveChangeType() {
   return 1;
 }
 
-int CKYR2ViewLogicGraphContainerDlg::IsEnableChangeTorqueCurve() const {
-  // The torque graph draws nothing yet: its view is offered grey.
-  return 0;
-}
+int CKYR2ViewLogicGraphContainerDlg::IsEnableChangeTorqueCurve() const { return m_logic.IsEnableChangeTorqueCurve(); }
 
 int CKYR2ViewLogicGraphContainerDlg::IsShowCurveChangeBtn() const {
   return m_pNodeData ? curveviews::IsShowCurveChangeBtn(m_pNodeData->GetNodeType()) : 0;
@@ -69,8 +65,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnCurveChangeDropDown() {
 }
 
 unsigned int CKYR2ViewLogicGraphContainerDlg::GetNextCurveChangeType(unsigned int command) const {
-  if (!m_pNodeData) return command;
-  return curveviews::NextCommand(m_pNodeData->GetNodeType(), command, IsEnableChangeTorqueCurve() == 1);
+  return m_logic.GetNextCurveChangeType(command);
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnClickCurveChangeMenu(unsigned int command) {
@@ -78,13 +73,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnClickCurveChangeMenu(unsigned int command
   const curveviews::CurveChangeRow* row = curveviews::RowOfCommand(command);
   if (!row) return 0;
   if (row->view == m_nCurveChangeType) return 1;
-  if (row->view == curveviews::kViewTorque) {
-    CKYR2ViewDataMng* mng = GetDataMng();
-    if (!mng || mng->GetDirverMotorData()->m_lines.isEmpty()) {
-      ShowMessage(curveviews::kStringNoDriveMotorData, Text(curveviews::kStringNoDriveMotorData), kMbIconError);
-      return 1;
-    }
-  }
+  if (row->view == curveviews::kViewTorque && !HandelCurveChangeTorque()) return 1;
   m_nCurveChangeType = row->view;
   m_nGraphType = row->graphType;
   m_logic.SetCurveType(m_nCurveChangeType);

@@ -60,6 +60,18 @@ class CGraphDlgWindow final : public IGraphWindow {
   void HoldHoriCoordinate() override { m_dialog.HoldHoriCoordinate(); }
   double GetCurveMaxHoriValue(int index) const override { return m_dialog.GetCurveMaxHoriValue(index); }
   void ResetGraphicOperation(const _stGraphicOperation& operation) override { m_dialog.ResetGraphicOperation(operation); }
+  void SetOvershootData(const QMap<int, stOvershootData>* map) override { m_dialog.SetOvershootData(map); }
+  void SetOvershootSelect(int show) override { m_dialog.SetOvershootSelect(show); }
+  void SetLoadInertiaDataSlect(int show, const QString& text) override { m_dialog.SetLoadInertiaDataSlect(show, text); }
+  int IsShowOvershootData() const override { return m_dialog.IsShowOvershootData(); }
+  int IsShowLoadInertiaData() const override { return m_dialog.IsShowLoadInertiaData(); }
+  int IsVisible(int index) const override { return m_dialog.IsVisible(index); }
+  int IsCurveRectTooSmall(int height, int width) const override {
+    return m_dialog.GetCurveCtrl() ? m_dialog.IsCurveRectTooSmall(height, width) : 0;
+  }
+  int GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const override {
+    return m_dialog.GetTorqueCurveMaxMinHoriDiv(max, min, curve) ? 1 : 0;
+  }
 
  private:
   CCurveCtrlGraphWindow* Inner() {

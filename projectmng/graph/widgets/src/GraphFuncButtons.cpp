@@ -80,6 +80,8 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17069, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTArea);
   on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
   on(17826, &CKYR2ViewLogicGraphContainerDlg::OnShowTimeOffsetSettingDlg);
+  on(17836, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedOvershoot);
+  on(17835, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedLoadInertiaData);
   if (auto* split = qobject_cast<QToolButton*>(FuncButton(17066)); split && split->menu())
     connect(split->menu(), &QMenu::aboutToShow, this, [this] { OnCurveChangeDropDown(); });
   ConnectSettingButtons();
@@ -134,8 +136,8 @@ void CKYR2ViewLogicGraphContainerDlg::ShowFuncBtn(int cmd) {
         break;
       case 17826: show = show && nodeType == 120; break;
       case 17655: show = show && !((condition & graphbuttons::kCircle) && nodeType == 102); break;
-      case 17835: show = false; break;  // no load-inertia text until load inertia is read
-      case 17836: show = false; break;  // no overshoot records until the overshoot evaluation
+      case 17835: show = show && !m_logic.GetLoadInertiaText().isEmpty(); break;
+      case 17836: show = show && !m_logic.GetOvershootCurveInfo().isEmpty(); break;
       default: break;
     }
     button->setVisible(show);
@@ -143,12 +145,10 @@ void CKYR2ViewLogicGraphContainerDlg::ShowFuncBtn(int cmd) {
 }
 
 int CKYR2ViewLogicGraphContainerDlg::AdjustStandardBtnPos(int column) const {
-  if (column >= -6) return column;
   const QAbstractButton* inertia = FuncButton(17835);
   const QAbstractButton* overshoot = FuncButton(17836);
-  if ((m_pNodeData && m_pNodeData->GetNodeType() == 120) || !inertia || inertia->isHidden()) ++column;
-  if (!overshoot || overshoot->isHidden()) ++column;
-  return column;
+  return CGraphContainerLogic::AdjustStandardBtnPos(column, m_pNodeData ? m_pNodeData->GetNodeType() : 0,
+                                                    !inertia || inertia->isHidden(), !overshoot || overshoot->isHidden());
 }
 
 void CKYR2ViewLogicGraphContainerDlg::MoveFuncBtnPos() {
@@ -175,6 +175,7 @@ void CKYR2ViewLogicGraphContainerDlg::MoveFuncBtnPos() {
 int CKYR2ViewLogicGraphContainerDlg::OnAllBtnShow(int cmd) {
   ShowFuncBtn(cmd);
   MoveFuncBtnPos();
+  RefreshGraphInfo();
   return 1;
 }
 

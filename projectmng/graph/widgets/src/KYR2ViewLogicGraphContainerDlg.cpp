@@ -3,7 +3,9 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "ControlMessages.h"
 #include "GraphDlgWindow.h"
+#include "KYR2ViewBasicDlg.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicPaintingDlg.h"
@@ -115,6 +117,7 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x50F: return OnUpdateCurveName();
       case 0x51E: return OnIsAllCurveHide();
       case 0x521: return OnQuitAreaSelect();
+      case WM_EN_CHANGED: return m_pTorquePanel && m.lParam == controlmsg::L(m_pTorquePanel) ? SetTorqueSettingInfo() : 0;
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
       // A key the frame passed on from another container (posted: the modifiers are the value).
@@ -479,6 +482,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnUpdateGraphData(int mode) {
     if (!m_logic.GetParseWarning().isEmpty()) ShowMessage(0, m_logic.GetParseWarning(), kMbIconWarning);
     return 0;
   }
+  SelectTorqueCurve();
   SetCurveShow();
   UpdateSelCurve();
   OnUpdateColorAndStyle();
@@ -567,6 +571,7 @@ int CKYR2ViewLogicGraphContainerDlg::OnSetGraphRect() {
                             kCommentHeight);
     m_pComment->show();
   }
+  ShowTorqueSettingInfo();
   return 1;
 }
 

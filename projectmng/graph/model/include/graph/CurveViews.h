@@ -25,7 +25,7 @@ inline constexpr unsigned int kCommandTorque = 17874;
 inline constexpr unsigned int kStringNoDriveMotorData = 17877;
 
 // One menu entry: the view, the graph type it is drawn as, its command, the
-// command the button goes to next, the text's string number. The table
+// command the button goes to next, the text's string number, its flags. The table
 // ends with a row of view -1 (graph type 9).
 struct CurveChangeRow {
   int view;
@@ -33,6 +33,7 @@ struct CurveChangeRow {
   unsigned int command;
   unsigned int next;
   unsigned int text;
+  unsigned int flags = 1024;  // the menu item's flags, the same for every row
 };
 std::span<const CurveChangeRow> Rows();  // without the end row
 const CurveChangeRow* RowOfCommand(unsigned int command);

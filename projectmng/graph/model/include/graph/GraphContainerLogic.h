@@ -11,6 +11,7 @@
 #include "graph/IGraphWindow.h"
 #include "CurveInteraction.h"
 #include "graph/SampledDataParse.h"
+#include "CtrlInfo.h"
 
 #include "CurveRecords.h"
 #include "MainFrameMessages.h"
@@ -19,6 +20,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,10 @@ struct _stConvertedResult;
 struct _stArbitErrConvTickData;
 struct _stArbitErrConvResult;
 struct _stCurveRandomCoorSetting;
+struct _stTorqueSettingInfo;
+struct _stOvershootParam;
+struct _stOvershootInfo;
+class CKYR2ViewProjectData;
 
 // The node's own data: a node identity of three -1.
 inline bool IsUnsetNodeMsg(const _stNodeMsg& msg) {
@@ -392,6 +398,90 @@ class CGraphContainerLogic {
   // The shift the last UpdateTimeOffsetData gave curve `curve`.
   double GetAppliedTimeOffset(int curve) const;
 
+  // The torque graph (TorqueCurves.cpp): the measured motor speed against
+  // the measured torque of the torque set's axis, drawn over the maximum
+  // torque line (0) and the rated torque line (1) of its drive and motor
+  // row of TorqChar.csv; the settings panel's control list and the change
+  // it applies (TorquePanel.cpp); the curve-change cycle.
+  int GetTorqueCurveDriverData(const _stTorqueSettingInfo& setting, int which, _stCurveDrawData* draw) const;
+  // The measured curve, at most as long as the shorter column; the setting
+  // falls back to the axis's default vertical type without a usable row.
+  int GetTorqueCurveRealData(_stTorqueSettingInfo& setting, _stCurveDrawData* draw) const;
+  // 13496 for vertical types 0 and 2, 13497 for 1 and 3, else 4.
+  static int GetTorqueVertCurveType(int vertType);
+  // "<17900 or 17901>[%]" or "...[Nm]"; empty for another type or without
+  // the node's set of the current curve type.
+  QString GetTorqueVertName(int vertType) const;
+  // The torque set's axis, drive, motor and vertical type.
+  bool GetTorqueSetting(_stTorqueSettingInfo& setting) const;
+  // The panel's eight controls (label and combo box per row); extent gives
+  // a text's size in element 3 of the main font set, width the panel's.
+  using TextExtent = std::function<QSize(const QString& text)>;
+  int GetTorqueCtrlInfo(_stCtrlInfo& info, const TextExtent& extent, int width) const;
+  int GetTorqueCtrlContent(_stCtrlInfo& info) const;
+  int GetTorqueCtrlStatus(_stCtrlInfo& info) const;
+  static int GetTorqueCtrlRect(_stCtrlInfo& info, const TextExtent& extent, int width);
+  // The motors of the drive/motor table and the drives of one motor, in
+  // table order (first name forms).
+  QStringList GetTorqueMotorNames() const;
+  QStringList GetTorqueDriveNames(const QString& motor) const;
+  // Applies the panel's axis, motor, drive and vertical-type texts to the
+  // torque set: 0 when nothing was applied, else kTorqueApplied (the caller
+  // posts 0x505) with kTorqueRestore (it also posts 0x53B) and
+  // kTorqueChanged (the set was changed, its base points reset to 0).
+  static constexpr int kTorqueChanged = 1;
+  static constexpr int kTorqueRestore = 2;
+  static constexpr int kTorqueApplied = 4;
+  int SetTorqueSettingInfo(const QStringList& selections);
+  int GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const;
+  int IsEnableChangeTorqueCurve() const;
+  int IsCurveChangeMenuEnable(unsigned int command) const;
+  // 1 with drive/motor rows, else 17877 with the error icon and 0.
+  int HandelCurveChangeTorque() const;
+  unsigned int GetNextCurveChangeType(unsigned int command) const;
+
+  // The overshoot box (Overshoot.cpp): per position droop curve, the run
+  // and dwell times and overshoot amounts of both movements against its
+  // speed command, from CURVCALC32; the texts by curve index for the first
+  // graph window. The load inertia box (LoadInertia.cpp): each axis's load
+  // inertia ratio from line 2 of the sampled data.
+  struct _stOvershootCurveInfo {
+    int nChannelNo = -1;
+    stOvershootData data;
+    _stNodeMsg identity{-1, -1, -1};
+  };
+  void GetOvershootData();
+  void CalculateOvershootData(const QMap<int, int>& channels, const _stNodeMsg& identity);
+  // 0 without the record, the data manager or its configuration file.
+  int GetOvershootDefaultSetting(_stOvershootParam* param) const;
+  void SaveOvershootInfoToMap(const _stOvershootInfo* info, const _stNodeMsg& identity, int channel, double periodMs,
+                              QString unit);
+  static QString TransferOvershootData(double value, const QString& errorText, const QString& unit, int decimals);
+  void GetCurveOvershootInfo(QMap<int, stOvershootData>& map, const _stSingleCurveSetting* setting, int curve) const;
+  const QList<_stOvershootCurveInfo>& GetOvershootCurveInfo() const { return m_arrOvershootCurveInfo; }
+  const QMap<int, stOvershootData>& GetOvershootMap() const { return m_mapOvershoot; }
+  int IsOverShootBtnEnable() const;
+  int IsShowOvershootData() const;
+  int IsShowLoadInertiaData() const;
+  void ParseLoadInertiaData(const std::string& line);
+  void TransferLoadInertiaDataToShowInfo(const QStringList& values);
+  const QString& GetLoadInertiaText() const { return m_strLoadInertia; }
+  // The first window's boxes: shown as `show` and the check button says
+  // (time graphs only), cleared while their button is hidden.
+  void UpdateGraphInfoStatus(int show, int inertiaChecked);
+  void RefreshGraphInfo(int inertiaHidden, int overshootHidden);
+  // The standard-curve button's slot: below -6 one up for node type 120 or
+  // a hidden load inertia button, one more for a hidden overshoot button.
+  static int AdjustStandardBtnPos(int slot, int nodeType, int inertiaHidden, int overshootHidden);
+  // The project of the node as the container was given it (SetNode).
+  const CKYR2ViewProjectData* GetNodeProject() const;
+
+ private:
+  QList<_stOvershootCurveInfo> m_arrOvershootCurveInfo;
+  QMap<int, stOvershootData> m_mapOvershoot;
+  QString m_strLoadInertia;
+
+ public:
   // Virtual members: the circle axes, radius, unit conversions and decimal
   // tidying (CircleCurves.cpp), the common-scale circle rebuild, the error
   // set's rebuild and the path copies (PathErrorCurves.cpp), which tests

@@ -4,9 +4,11 @@
 // its graph dialog; CCurveCtrlGraphWindow implements it over a curve
 // control model, for tests and the shell.
 
+#include "CurveInteraction.h"
 #include "CurveRecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class CCurveCtrlModel;
@@ -50,6 +52,17 @@ class IGraphWindow {
   // unzoomed) and the reference path's rates given to the window.
   virtual double GetRandomErrZoomData() const { return 1.0; }
   virtual void SetBasicCurveRate(const _stCurveDrawData*) {}
+  // The overshoot and load inertia boxes, the curves' visibility, the
+  // plot's size test and the torque graph's division ranges; by default a
+  // window without boxes whose curves are all visible.
+  virtual void SetOvershootData(const QMap<int, stOvershootData>*) {}
+  virtual void SetOvershootSelect(int) {}
+  virtual void SetLoadInertiaDataSlect(int, const QString&) {}
+  virtual int IsShowOvershootData() const { return 0; }
+  virtual int IsShowLoadInertiaData() const { return 0; }
+  virtual int IsVisible(int) const { return 1; }
+  virtual int IsCurveRectTooSmall(int, int) const { return 0; }
+  virtual int GetTorqueCurveMaxMinHoriDiv(double&, double&, int) const { return 0; }
   // The graph type the window draws and its FFT area markers (on, one area
   // per curve); nothing by default.
   virtual void SetGraphType(int) {}
@@ -106,6 +119,14 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void BnClickedZoomouthori() override;
   double GetRandomErrZoomData() const override;
   void SetBasicCurveRate(const _stCurveDrawData* data) override;
+  void SetOvershootData(const QMap<int, stOvershootData>* map) override;
+  void SetOvershootSelect(int show) override;
+  void SetLoadInertiaDataSlect(int show, const QString& text) override;
+  int IsShowOvershootData() const override;
+  int IsShowLoadInertiaData() const override;
+  int IsVisible(int index) const override;
+  int IsCurveRectTooSmall(int height, int width) const override;
+  int GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const override;
   void SetGraphType(int type) override;
   void FFTAreaSelect(int on, int perCurve) override;
   int AreaEnlarge(const _DBRECT& limits, int mode) override;
