@@ -42,9 +42,8 @@ TEST_F(DataImportFrame, FileMenuImportAddsANodeToTheProject) {
   ASSERT_EQ(frame_->Protocol().Call(WM_SELECT_NODE, reinterpret_cast<std::uintptr_t>(&node)), 1);
 
   // The user's part: the file dialog, then the wizard.
-  // The file dialog loads its folder in the background and may take the
-  // chosen name back while it does: the name is chosen again until the
-  // dialog has it and closes; a second dialog is cancelled.
+  // The file dialog is given the file's folder and name and accepted; a
+  // second dialog is cancelled.
   int fileDialogs = 0;
   bool wizardShown = false;
   QPointer<QFileDialog> firstFiles;
@@ -57,9 +56,15 @@ TEST_F(DataImportFrame, FileMenuImportAddsANodeToTheProject) {
         ++fileDialogs;
       }
       if (files == firstFiles) {
-        const QString path = QString::fromStdString(csv.string());
-        files->selectFile(path);
-        if (files->selectedFiles().value(0) == path) QMetaObject::invokeMethod(files, "accept");
+        // The name is typed into the dialog's own name edit in the file's
+        // folder: selectFile alone can be undone while the folder loads.
+        files->setDirectory(QString::fromStdString(csv.parent_path().string()));
+        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+          name->setText(QString::fromStdString(csv.filename().string()));
+        } else {
+          files->selectFile(QString::fromStdString(csv.string()));
+        }
+        QMetaObject::invokeMethod(files, "accept");
       } else {
         ++fileDialogs;
         files->reject();

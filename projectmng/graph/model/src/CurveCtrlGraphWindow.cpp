@@ -57,6 +57,7 @@ void CCurveCtrlGraphWindow::HoldHoriCoordinate() { m_Model.HoldHoriCoordinate();
 double CCurveCtrlGraphWindow::GetCurveMaxHoriValue(int index) const { return m_Model.GetCurveMaxHoriValue(index); }
 void CCurveCtrlGraphWindow::ResetGraphicOperation(const _stGraphicOperation& operation) {
   m_Model.ResetGraphicOperation(operation);
+}
 void CCurveCtrlGraphWindow::SetOvershootData(const QMap<int, stOvershootData>* map) { m_Model.SetOvershootData(map); }
 void CCurveCtrlGraphWindow::SetOvershootSelect(int show) { m_Model.SetOvershootSelect(show); }
 void CCurveCtrlGraphWindow::SetLoadInertiaDataSlect(int show, const QString& text) {

@@ -5,6 +5,7 @@
 
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
+#include "KYR2ViewBasicDlg.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
 
@@ -79,7 +80,8 @@ int CKYR2ViewLogicGraphContainerDlg::OnUpdateDataMng(CKYR2ViewProjectData* proje
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnEnChanged(const QWidget* source) {
-  if (source && source == TorquePanel()) SetTorqueSettingInfo();
+  // The torque panel's confirmed choice applies it.
+  if (source && source == static_cast<const QWidget*>(TorquePanel())) return SetTorqueSettingInfo();
   return 1;
 }
 

@@ -117,7 +117,6 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x50F: return OnUpdateCurveName();
       case 0x51E: return OnIsAllCurveHide();
       case 0x521: return OnQuitAreaSelect();
-      case WM_EN_CHANGED: return m_pTorquePanel && m.lParam == controlmsg::L(m_pTorquePanel) ? SetTorqueSettingInfo() : 0;
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
       // A key the frame passed on from another container (posted: the modifiers are the value).
