@@ -50,6 +50,9 @@ class CGraphDlgWindow final : public IGraphWindow {
   }
   void BnClickedZoominhori() override { m_dialog.BnClickedZoominhori(); }
   void BnClickedZoomouthori() override { m_dialog.BnClickedZoomouthori(); }
+  CCurveCtrlModel* CurveModel() const override {
+    return m_dialog.GetCurveCtrl() ? &m_dialog.GetCurveCtrl()->Model() : nullptr;
+  }
 
  private:
   CCurveCtrlGraphWindow* Inner() {

@@ -108,6 +108,9 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x521: return OnQuitAreaSelect();
       // Sent only: both pointers belong to the waiting sender.
       case 0x528: return OnGetDivRandomErrValue(reinterpret_cast<int*>(m.wParam), reinterpret_cast<double*>(m.lParam));
+      case 0x500: return OnUpdateCurveInfo();
+      case 0x49B: return OnMoveSearchPointTo(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+      case 0x51D: return OnSelectCurveChanged(static_cast<int>(m.wParam));
       default: return 0;
     }
   });
@@ -294,6 +297,7 @@ _stBkColorInfo CKYR2ViewLogicGraphContainerDlg::GetBkColorInfo(int theme) {
 }
 
 void CKYR2ViewLogicGraphContainerDlg::SetBkColorInfo(const _stBkColorInfo& info) {
+  m_logic.SetBkColorInfo(info);
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->SetBkColorInfo(info);
   update();
 }

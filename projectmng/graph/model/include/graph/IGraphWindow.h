@@ -54,6 +54,9 @@ class IGraphWindow {
   // per curve); nothing by default.
   virtual void SetGraphType(int) {}
   virtual void FFTAreaSelect(int, int) {}
+  // The window's curve control model, which the curve-information texts
+  // read (statistics, cursors, measuring, search point); null without one.
+  virtual CCurveCtrlModel* CurveModel() const { return nullptr; }
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -92,6 +95,7 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void SetBasicCurveRate(const _stCurveDrawData* data) override;
   void SetGraphType(int type) override;
   void FFTAreaSelect(int on, int perCurve) override;
+  CCurveCtrlModel* CurveModel() const override { return &m_Model; }
 
  private:
   CCurveCtrlModel& m_Model;
