@@ -7,6 +7,7 @@
 
 #include "shell_comm.h"
 #include "shell_container.h"
+#include "shell_curveinfo.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
 #include "shell_adjust.h"
@@ -61,7 +62,8 @@ cli::CommandLine& Line() {
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]",
+       "  ncsamp FILE [--check]\n"
+       "  curveinfo ID [--size W,H] [--area I,J] [--measure I,J] [--search I] [--select ROW]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -147,7 +149,12 @@ cli::CommandLine& Line() {
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none)"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
-       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"}});
+       {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"size", "W,H", "curveinfo: the container's size in pixels (default 1200,800)"},
+       {"area", "I,J", "curveinfo: area cursors A and B at these point indexes"},
+       {"measure", "I,J", "curveinfo: the two measured points at these point indexes of the current curve"},
+       {"search", "I", "curveinfo: the search point shown at this point index"},
+       {"select", "ROW", "curveinfo: a press on this row of the table whose blocks select curves"}});
   return line;
 }
 
@@ -168,7 +175,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
-        word == "key") {
+        word == "key" || word == "curveinfo") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
@@ -339,6 +346,8 @@ class Shell {
       if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
       m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
       return 1;
+    } else if (c == "curveinfo") {
+      return CurveInfo(step);
     } else if (c == "press" || c == "command") {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
@@ -407,6 +416,23 @@ class Shell {
       answers.connect = [this](std::unique_ptr<_stNcSysInfo>& info) { return m_comm.ConnectPcCard(info); };
     }
     return 0;
+  }
+
+  // curveinfo: the node's container with its information tables.
+  int CurveInfo(const Step& step) {
+    cli::CommandLine& line = Line();
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return line.UsageError("curveinfo needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    kyrshell::CurveInfoSteps steps;
+    int width = 1200, height = 800;
+    if (const auto error = kyrshell::ParseCurveInfoSteps([&line](const char* name) { return line.Value(name); }, steps,
+                                                         width, height))
+      return line.UsageError(*error), 2;
+    m_graph.SetSize(width, height);
+    const int selected = m_frame.GetSelProjectID();
+    if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
+    m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+    return kyrshell::PrintCurveInfo(m_graph, steps);
   }
 
   // columns and curves of a node of the selected project.

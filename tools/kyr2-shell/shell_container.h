@@ -38,10 +38,14 @@ class ShellContainer {
   int Key(const QString& name);
   int Menu() const;
   int Tips() const;
+  // The size the next Open gives the container, and the opened container.
+  void SetSize(int width, int height) { m_width = width, m_height = height; }
+  CKYR2ViewLogicGraphContainerDlg* Container() const { return m_container.get(); }
 
  private:
   void PrintState(bool full) const;
   std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> m_container;
+  int m_width = 1000, m_height = 640;
 };
 
 }  // namespace kyrshell

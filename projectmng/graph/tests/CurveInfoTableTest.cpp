@@ -458,3 +458,48 @@ TEST_F(CircleErrorTable, TheWidestColumnStopsAtTheLimitText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurveInfoGrids, TableOneTakesAtMostAHundredPixelsOnTheTimeGraph) {
+  // A synchronisation node has common lines (the axis name).
+  MakeTimeGraph(100, 111);
+  logic_.PrepareShowCurveInfo();
+  logic_.ReCalcCurveInfoContent();
+  ASSERT_FALSE(logic_.TableLines(0).isEmpty());
+  logic_.ReCalcCurveInfoPos(CRect{0, 0, 1200, 800}, CRect{80, 60, 930, 700}, 1, -1);
+  EXPECT_EQ(logic_.GridInfo(0).rect.Height(), 101);
+  EXPECT_EQ(logic_.GridInfo(1).rect.top, logic_.GridInfo(0).rect.bottom + 10);
+  // Two graph windows: the lower limit moves down by half the client.
+  logic_.ReCalcCurveInfoPos(CRect{0, 0, 1200, 800}, CRect{80, 60, 930, 300}, 2, -1);
+  EXPECT_EQ(logic_.GridInfo(1).rect.bottom, 400 + 300 - 80);
+}
+
+TEST_F(CurveInfoGrids, APlotBelowTheMinimumGetsNoLines) {
+  MakeTimeGraph();
+  model_.SetCreated(true);
+  model_.SetParentSize(std::pair<int, int>{579, 1000});
+  logic_.ReCalcCurveInfoContent();
+  EXPECT_TRUE(logic_.TableLines(1).isEmpty());
+  model_.SetParentSize(std::pair<int, int>{580, 380});
+  logic_.ReCalcCurveInfoContent();
+  EXPECT_FALSE(logic_.TableLines(1).isEmpty());
+}
+
+TEST_F(CurveInfoGrids, AGridGetsTheCellsOfItsLines) {
+  MakeTimeGraph();
+  logic_.PrepareShowCurveInfo();
+  Curve(0).CurveName = QStringLiteral("a@b");
+  Curve(0).IsCurveNameEdit = 1;
+  logic_.ReCalcCurveInfoContent();
+  CGridModel grid;
+  ASSERT_EQ(logic_.SetCurveTextInfo(grid, 1), 1);
+  EXPECT_EQ(grid.GetRowCount(), logic_.TableLines(1).size());
+  EXPECT_EQ(grid.GetColumnCount(), 1);
+  EXPECT_EQ(grid.GetColumnWidth(0), 200);
+  EXPECT_EQ(grid.GetRowHeight(3), 14);
+  EXPECT_EQ(grid.GetItemText(0, 0), QStringLiteral("No.1 a@b"));
+  EXPECT_EQ(logic_.SetCurveTextInfo(grid, 0), 0) << "no common lines on a plain time node";
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ class QPushButton;
 class QAbstractButton;
 class QMenu;
 class CGridCtrl;
+class CGridModel;
 struct GraphParseOutcome;
 
 class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -362,6 +363,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   virtual void SetCheckBoxInfo(CGridCtrl*, const QStringList&) {}
   // Table 1, 2 or 3 as 0, 1, 2; null before it is made.
   CGridCtrl* InfoGrid(int table) const { return table >= 0 && table < 3 ? m_pInfoGrids[table] : nullptr; }
+  CGridModel* InfoGridModel(int table) const;
+  QWidget* InfoGridWidget(int table) const;
   const QString& ErrTableToolTip() const { return m_strErrTip; }
   void UpdateCurveInfo() override;
   void SelectCurveChanged(int current) override;

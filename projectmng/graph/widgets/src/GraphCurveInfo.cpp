@@ -7,11 +7,10 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 
 #include "GraphDlgWindow.h"
+#include "GraphInfoGridWidget.h"
 
 #include "CurveCtrl.h"
-#include "GridCtrl.h"
 #include "KYR2ViewOneTimeAdjustData.h"
-#include "lang/language_resource.h"
 #include "platform/message_router.h"
 
 #include <QAbstractButton>
@@ -26,10 +25,6 @@ namespace {
 constexpr int kTableIds[3] = {17065, 17061, 17064};
 constexpr unsigned int kMeasureButton = 17074;
 constexpr unsigned int kRadiusButton = 17602;
-
-QString Text(unsigned int number) { return QString::fromStdString(lang::LoadString(number)); }
-
-QColor FromRef(std::uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
 // Extents in the dialogs' main font set.
 class FontExtent final : public CGraphContainerLogic::ITextExtent {
@@ -81,7 +76,17 @@ void CKYR2ViewLogicGraphContainerDlg::PrepareShowCurveInfo() {
     return QStringLiteral("ERROR");
   });
   if (QAbstractButton* radius = FuncButton(kRadiusButton))
-    connect(radius, &QAbstractButton::clicked, this, [this] { OnBtnClickedSetRadiusMeasureStatus(); }, Qt::UniqueConnection);
+    connect(radius, &QAbstractButton::clicked, this, [this] { OnBtnClickedSetRadiusMeasureStatus(); });
+}
+
+CGridModel* CKYR2ViewLogicGraphContainerDlg::InfoGridModel(int table) const {
+  CGridCtrl* grid = InfoGrid(table);
+  return grid ? infogrid::Model(grid) : nullptr;
+}
+
+QWidget* CKYR2ViewLogicGraphContainerDlg::InfoGridWidget(int table) const {
+  CGridCtrl* grid = InfoGrid(table);
+  return grid ? infogrid::Widget(grid) : nullptr;
 }
 
 void CKYR2ViewLogicGraphContainerDlg::UpdateCurveInfo() { platform::Post(GetWindowId(), 0x500, 0); }
@@ -111,11 +116,11 @@ int CKYR2ViewLogicGraphContainerDlg::OnMoveSearchPointTo(int point, int curve) {
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnSelectCurveChanged(int curve) {
-  for (int t = 0; t < 3; ++t) m_logic.GridInfo(t).pGrid = m_pInfoGrids[t];
+  for (int t = 0; t < 3; ++t) m_logic.GridInfo(t).pGrid = m_pInfoGrids[t] ? infogrid::Model(m_pInfoGrids[t]) : nullptr;
   const int result = m_logic.OnSelectCurveChanged(curve);
   if (result == 0) m_nCurCurveSelect = curve;
   for (CGridCtrl* grid : m_pInfoGrids)
-    if (grid) grid->update();
+    if (grid) infogrid::Widget(grid)->update();
   return result;
 }
 
@@ -137,7 +142,8 @@ void CKYR2ViewLogicGraphContainerDlg::UpdataCurveInfoSizeAndFont() {
 
 void CKYR2ViewLogicGraphContainerDlg::SetGridRowHigh(CGridCtrl* grid, int height) {
   if (!grid) return;
-  for (int r = 0; r < grid->GetRowCount(); ++r) grid->SetRowHeight(r, height);
+  CGridModel* model = infogrid::Model(grid);
+  for (int r = 0; r < model->GetRowCount(); ++r) model->SetRowHeight(r, height);
 }
 
 int CKYR2ViewLogicGraphContainerDlg::CreateGrid(int table) {
@@ -145,20 +151,12 @@ int CKYR2ViewLogicGraphContainerDlg::CreateGrid(int table) {
   if (info.nRowHeight < 0 || info.widths.isEmpty()) return 0;
   CGridCtrl*& grid = m_pInfoGrids[table];
   if (!grid) {
-    grid = new CGridCtrl(this);
-    if (!grid->Create(info.rect, this, static_cast<unsigned>(kTableIds[table]))) return 0;
-    SetDlgItem(static_cast<unsigned>(kTableIds[table]), grid);
-    grid->EnableSelection(false);
-    grid->m_bEditable = 0;
-    grid->m_bTitleTips = 0;
-    grid->m_bAllowRowResize = 0;
-    grid->m_bAllowColumnResize = 0;
-    grid->m_nGridLines = GVL_NONE;
-    grid->setMouseTracking(table == 2);
-    grid->installEventFilter(new InfoGridFilter(this, table));
-    grid->raise();
+    grid = infogrid::Make(this, info.rect, static_cast<unsigned>(kTableIds[table]), table == 2,
+                          new InfoGridFilter(this, table));
+    if (!grid) return 0;
+    SetDlgItem(static_cast<unsigned>(kTableIds[table]), infogrid::Widget(grid));
   }
-  info.pGrid = grid;
+  info.pGrid = infogrid::Model(grid);
   return 1;
 }
 
@@ -167,18 +165,12 @@ int CKYR2ViewLogicGraphContainerDlg::ShowCurveInfo(int table) {
   if (lines.isEmpty() || !CreateGrid(table)) return 0;
   CGridCtrl* grid = m_pInfoGrids[table];
   CGraphContainerLogic::_stCurveGridBasicInfo& info = m_logic.GridInfo(table);
-  grid->m_bAllowDraw = 0;
-  const std::uint32_t background = m_stBkColorInfo.values[table == 2 ? 11 : 6];
-  grid->m_crBkColour = grid->m_crTextBkColour = grid->m_crWindowColour = background;
-  grid->setGeometry(info.rect.left, info.rect.top, info.rect.Width(), info.rect.Height());
-  m_logic.InitCurveInfoSelectRow(grid, table + 1);
-  grid->m_pCellFont = &CBaseDialog::m_pFontMain[std::clamp(info.nFont, 0, 4)];
-  grid->setFont(*grid->m_pCellFont);
-  const int filled = m_logic.SetCurveTextInfo(*grid, table);
-  grid->SetRowCount(grid->GetRowCount());  // the scroll bars for the new rows
+  infogrid::Prepare(grid, m_stBkColorInfo.values[table == 2 ? 11 : 6],
+                    &CBaseDialog::m_pFontMain[std::clamp(info.nFont, 0, 4)], info.rect);
+  m_logic.InitCurveInfoSelectRow(infogrid::Model(grid), table + 1);
+  const int filled = m_logic.SetCurveTextInfo(*infogrid::Model(grid), table);
   SetCheckBoxInfo(grid, lines);
-  grid->m_bAllowDraw = 1;
-  grid->update();
+  infogrid::Finish(grid);
   return filled;
 }
 
@@ -192,30 +184,33 @@ void CKYR2ViewLogicGraphContainerDlg::UpdateCurveInfoContent() {
     ShowCurveInfo(t);
   }
   for (int t = 0; t < 3; ++t) {
-    CGridCtrl* grid = m_pInfoGrids[t];
-    if (!grid) continue;
+    if (!m_pInfoGrids[t]) continue;
+    QWidget* grid = infogrid::Widget(m_pInfoGrids[t]);
     const CRect& r = m_logic.GridInfo(t).rect;
     grid->setGeometry(r.left, r.top, r.Width(), r.Height());
     if (t == 2) grid->update();
   }
   // The selected curve's block framed again after the refill.
   const int clickable = m_logic.GetCurveInfoSelectTable();
-  if (clickable > 0 && m_pInfoGrids[clickable - 1]) m_logic.SelectCurve(m_nCurCurveSelect, m_pInfoGrids[clickable - 1]);
+  if (clickable > 0 && m_pInfoGrids[clickable - 1])
+    m_logic.SelectCurve(m_nCurCurveSelect, infogrid::Model(m_pInfoGrids[clickable - 1]));
   if (focus && QApplication::focusWidget() != focus) focus->setFocus();
 }
 
 void CKYR2ViewLogicGraphContainerDlg::UpdateCurveInfoShowState() {
   for (int t = 0; t < 2; ++t)
-    if (m_pInfoGrids[t]) m_pInfoGrids[t]->setVisible(!m_logic.TableLines(t).isEmpty());
-  if (m_pInfoGrids[2]) m_pInfoGrids[2]->setVisible(m_nGraphType == kGraphTypeCircle && m_logic.IsErrTableShown());
+    if (m_pInfoGrids[t]) infogrid::Widget(m_pInfoGrids[t])->setVisible(!m_logic.TableLines(t).isEmpty());
+  if (m_pInfoGrids[2])
+    infogrid::Widget(m_pInfoGrids[2])->setVisible(m_nGraphType == kGraphTypeCircle && m_logic.IsErrTableShown());
 }
 
 void CKYR2ViewLogicGraphContainerDlg::SelectCurve(QWidget* window, const QPoint& globalPos) {
   const int clickable = m_logic.GetCurveInfoSelectTable();
-  CGridCtrl* grid = clickable > 0 ? m_pInfoGrids[clickable - 1] : nullptr;
-  if (!grid || window != grid || grid->IsPointInCheckBox(globalPos)) return;
-  const QPoint local = grid->mapFromGlobal(globalPos);
-  const int row = CGraphContainerLogic::GetCurveInfoSelectRow(local.y(), grid->GetTopleftNonFixedCell().row);
+  CGridCtrl* control = clickable > 0 ? m_pInfoGrids[clickable - 1] : nullptr;
+  if (!control || window != infogrid::Widget(control) || infogrid::IsPointInCheckBox(control, globalPos)) return;
+  CGridModel* grid = infogrid::Model(control);
+  const QPoint local = window->mapFromGlobal(globalPos);
+  const int row = CGraphContainerLogic::GetCurveInfoSelectRow(local.y(), infogrid::TopRow(control));
   if (row < 0 || row >= grid->GetRowCount()) return;
   const QString text = grid->GetItemText(row, 0).trimmed();
   if (text.isEmpty() || m_logic.IsCompareNodeName(text)) return;
@@ -224,7 +219,7 @@ void CKYR2ViewLogicGraphContainerDlg::SelectCurve(QWidget* window, const QPoint&
   if (m_pNodeData) m_pNodeData->SetCurCurveSelectStatus(m_nCurCurveSelect, m_nCurveChangeType);
   m_logic.SelectCurve(m_nCurCurveSelect, grid);
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->UpdateCurveCtrl();
-  grid->update();
+  window->update();
   platform::Post(GetWindowId(), 0x500, 0);
 }
 
@@ -238,7 +233,8 @@ void CKYR2ViewLogicGraphContainerDlg::UpdateErrInfo() {
 
 void CKYR2ViewLogicGraphContainerDlg::InitErrInfo() {
   m_logic.InitErrInfo();
-  if (CGridCtrl* grid = m_pInfoGrids[2]) {
+  if (m_pInfoGrids[2]) {
+    QWidget* grid = infogrid::Widget(m_pInfoGrids[2]);
     const CRect& r = m_logic.GridInfo(2).rect;
     grid->setGeometry(r.left, r.top, r.Width(), r.Height());
     grid->update();
@@ -250,12 +246,11 @@ void CKYR2ViewLogicGraphContainerDlg::InitCircleErrInfoToolTips() {
 }
 
 void CKYR2ViewLogicGraphContainerDlg::OnErrTableMouseMove(const QPoint& pos) {
-  CGridCtrl* grid = m_pInfoGrids[2];
-  if (!m_bErrTipsOn || !grid || m_logic.TableLines(2).isEmpty()) return;
+  if (!m_bErrTipsOn || !m_pInfoGrids[2] || m_logic.TableLines(2).isEmpty()) return;
+  QWidget* grid = infogrid::Widget(m_pInfoGrids[2]);
   QString tip;
   if (grid->rect().contains(pos)) {
-    const std::optional<CRect> cell = grid->GetCellRect(0, 0);
-    const int height = cell ? cell->bottom - cell->top + 1 : 0;
+    const int height = infogrid::FirstCellHeight(m_pInfoGrids[2]);
     if (height <= 0) return;
     const int row = pos.y() / height;
     if (row < 0 || row > 5) return;
@@ -264,7 +259,7 @@ void CKYR2ViewLogicGraphContainerDlg::OnErrTableMouseMove(const QPoint& pos) {
   if (tip == m_strErrTip) return;
   m_strErrTip = tip;
   // Plain text: the tip is never read as markup.
-  grid->setToolTip(tip.isEmpty() ? QString() : Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+  grid->setToolTip(tip.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(tip.toHtmlEscaped()));
 }
 
 void CKYR2ViewLogicGraphContainerDlg::OnBtnClickedSetRadiusMeasureStatus() {
