@@ -109,7 +109,7 @@ QStringList CellsOf(const QString& line) {
 
 // A cell's text ("@" restored) and colour.
 QString CellTextOf(const QString& cell, COLORREF* colour) {
-  const qsizetype at = cell.lastIndexOf(u'@');
+  const qsizetype at = cell.indexOf(u'@');
   if (colour) *colour = at < 0 ? 0 : static_cast<COLORREF>(cell.mid(at + 1).toLongLong());
   QString text = at < 0 ? cell : cell.left(at);
   return text.replace(QChar(0x0006), u'@');
