@@ -8,6 +8,7 @@
 #include "shell_comm.h"
 #include "shell_container.h"
 #include "shell_curveinfo.h"
+#include "shell_options.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
 #include "shell_adjust.h"
@@ -63,7 +64,9 @@ cli::CommandLine& Line() {
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
-       "  curveinfo ID [--size W,H] [--area I,J] [--measure I,J] [--search I] [--select ROW]",
+       "  curveinfo ID [--size W,H] [--area I,J] [--measure I,J] [--search I] [--select ROW]\n"
+       "  options [--start-wizard 0|1] [--detail K,ON] [--input-unit mm|inch] [--display-unit mm|inch]\n"
+       "          [--engine-log 0|1] [--log-folder DIR] [--cancel]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -110,7 +113,9 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. A file dialog opened again gets Cancel. The options hold for every command that takes them.",
+       "only. A file dialog opened again gets Cancel. options shows the options dialog's pages the options\n"
+       "touch, sets them, presses OK (--cancel: Cancel) and prints \"saved SECTION KEY VALUE\" per key\n"
+       "written. The options hold for every command that takes them.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -154,7 +159,14 @@ cli::CommandLine& Line() {
        {"area", "I,J", "curveinfo: area cursors A and B at these point indexes"},
        {"measure", "I,J", "curveinfo: the two measured points at these point indexes of the current curve"},
        {"search", "I", "curveinfo: the search point shown at this point index"},
-       {"select", "ROW", "curveinfo: a press on this row of the table whose blocks select curves"}});
+       {"select", "ROW", "curveinfo: a press on this row of the table whose blocks select curves"},
+       {"start-wizard", "0|1", "options: the start-up page's start wizard box"},
+       {"detail", "K,ON", "options: curve detail information kind K (0 or 1) on or off"},
+       {"input-unit", "mm|inch", "options: the input unit"},
+       {"display-unit", "mm|inch", "options: the display unit"},
+       {"engine-log", "0|1", "options: the log page's engine log box"},
+       {"log-folder", "DIR", "options: the log page's folder"},
+       {"cancel", "", "options: Cancel instead of OK"}});
   return line;
 }
 
@@ -180,7 +192,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       steps.push_back({word, words[++i]});
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture" || word == "menu" || word == "tips") {
+               word == "capture" || word == "menu" || word == "tips" || word == "options") {
       steps.push_back({word, {}});
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -223,6 +235,8 @@ class Shell {
     bool saved = false;
     if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
+    } else if (m_optionsShown) {
+      saved = m_options.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -275,6 +289,7 @@ class Shell {
     const std::string& c = step.command;
     int result = 0;
     m_adjustShown = false;
+    m_optionsShown = false;
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -348,6 +363,12 @@ class Shell {
       return 1;
     } else if (c == "curveinfo") {
       return CurveInfo(step);
+    } else if (c == "options") {
+      const int done = m_options.Run(
+          m_controller, [&line](const char* name) { return line.Value(name); },
+          [&line](const char* name) { return line.Has(name); });
+      m_optionsShown = m_options.HasPicture();
+      return done;
     } else if (c == "press" || c == "command") {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
@@ -576,6 +597,8 @@ class Shell {
   kyrshell::ShellImport m_import;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellOptions m_options;
+  bool m_optionsShown = false;
 };
 
 }  // namespace
