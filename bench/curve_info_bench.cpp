@@ -7,6 +7,7 @@
 
 #include "graph/GraphContainerLogic.h"
 #include "graph/SampledDataParse.h"
+#include "graph_bench_text.h"
 #include "median_reporter.h"
 
 #include "Curve.h"
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -54,29 +54,8 @@ struct Fixture {
   int search = 0;
 
   Fixture() {
-    std::string text = "1," + std::to_string(kPoints) + "," + std::to_string(kCurves) + ",X,1,9,,0,0\n\nnames\n";
-    for (int j = 0; j < kCurves; ++j) text += j ? ",mm" : "mm";
-    text += '\n';
-    std::mt19937 random(8414);
-    std::uniform_real_distribution<double> value(-500.0, 500.0);
-    char buffer[32];
-    for (int i = 0; i < kPoints; ++i) {
-      for (int j = 0; j < kCurves; ++j) {
-        text.append(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, j + 1 < kCurves ? "%.6f," : "%.6f\n", value(random))));
-      }
-    }
-    node = std::make_unique<CKYR2ViewOneTimeAdjustData>(&nc);
-    node->SetOnetimeBasicInfo(1, 106, QStringLiteral("X_001(11-03-04 12:34:56)"), nullptr);
-    for (int j = 0; j < kCurves; ++j) {
-      _stChannelSetting c;
-      c.Check = 1;
-      c.NCChannelNo = j;
-      node->GetAdjMeasureCommonInfoPtr()->ChannelSettings.append(c);
-      _stSingleCurveSetting curve;
-      curve.No = j;
-      curve.ChannelNo1 = j;
-      node->AddCurveSetting(curve, 0);
-    }
+    std::string text = benchsupport::GraphBenchText(kPoints, kCurves, "%.6f", 8414);
+    node = benchsupport::GraphBenchNode(&nc, kCurves);
     logic.SetNode(node.get(), _stNodeMsg{1, 4, 1});
     logic.SetDataMng(&mng);
     window = std::make_unique<CCurveCtrlGraphWindow>(model);
