@@ -191,8 +191,8 @@ TEST(DataMng, UnitsAndDisplaySwitchesComeFromTheConfiguration) {
   mng.SetUnitToIni(1, 1);
   EXPECT_EQ(mng.GetUnitFromIni(1), 1);
   EXPECT_EQ(mng.GetUnitInfo().DisplayUnit, 1) << "the pair follows the change at once";
-  CKYR2ViewDataMng restarted;
-  EXPECT_EQ(restarted.GetUnitInfo().DisplayUnit, 1) << "and the file keeps it";
+  EXPECT_NE(kyrtest::ReadText(folder.userConfig()).find("DISPLAYUNIT=1\r\n"), std::string::npos)
+      << "and the file keeps it";
 }
 
 }  // namespace

@@ -104,6 +104,19 @@ const FormatCase kFormatCases[] = {
     {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
+    // Graph container curve information: frequency, time, block header,
+    // encoder, VGN summary, axis, feed, division, block number, radius.
+    {14088, {"%f"}},
+    {14092, {"%f"}},
+    {14099, {"%d", "%s"}},
+    {14102, {"%s", "%s"}},
+    {16880, {"%d", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
+    {17145, {"%d", "%s", "%d"}},
+    {17152, {"%s"}},
+    {17160, {"%s", "%s"}},
+    {17183, {"%d"}},
+    {17184, {"%s", "%s"}},
+    {17601, {"%s"}},
 };
 
 class EnglishTable : public ::testing::Test {
