@@ -4,12 +4,14 @@
 // told to refresh.
 
 #include "ConfigOptionPages.h"
+#include "FrameWidgetFixture.h"
 #include "KYR2ConfigOptionDlg.h"
 #include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
 #include "MainAppFixtures.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,6 +169,27 @@ TEST_F(OptionsDialog, PictureOfTheStartPage) {
   dialog.Create();
   Save(dialog, "options_start");
   EXPECT_TRUE(dialog.Page(mainapp::kOptionPageStart)->isVisibleTo(&dialog));
+}
+
+class OptionsCommand : public mainapptest::FrameWidgetFixture {};
+
+// The main frame's command 14071 opens the dialog modally on the frame's data manager.
+TEST_F(OptionsCommand, OpensTheOptionsDialogAndItsUnitReachesTheDataManager) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CBaseDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTemplateID(), CKYR2ConfigOptionDlg::kTemplate);
+    seen = true;
+    auto* options = static_cast<CKYR2ConfigOptionDlg*>(dialog);
+    static_cast<QListWidget*>(options->GetDlgItem(CKYR2ConfigOptionDlg::kPageList))->setCurrentRow(1);
+    static_cast<QComboBox*>(options->Page(mainapp::kOptionPageCurveInfo)->GetDlgItem(CKYR2ConfigOptionShowCurveInfoDlg::kDisplayUnit))
+        ->setCurrentIndex(1);
+    QTest::mouseClick(options->GetDlgItem(CKYR2ConfigOptionDlg::kOk), Qt::LeftButton);
+  });
+  frame_->OnCommand(CMainFrame::kCmdOptions);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(dataMng_->GetUnitInfo().DisplayUnit, 1);
 }
 
 }  // namespace
