@@ -1,9 +1,11 @@
 // The curve information of a time graph of 8 curves of 1,000,000 points
 // with detail information on and an area over all points: one refresh of
-// the tables' lines (the container's 0x500 without the grids) against one
-// fused pass of minimum, maximum, sum and sum of squares over the same
-// values (ratio refresh-vs-pass, target at most 4), and a refresh after
-// only the search point moved (ratio move-vs-pass, target at most 0.1).
+// the tables' lines (the container's 0x500 without the grids) after the
+// area changed by one point, against one fused pass of minimum, maximum,
+// sum and sum of squares over the same values (ratio refresh-vs-pass,
+// target at most 4), and a refresh after only the search point moved
+// (ratio move-vs-pass, target at most 0.1: the curves keep their
+// statistics).
 
 #include "graph/GraphContainerLogic.h"
 #include "graph/SampledDataParse.h"
@@ -52,6 +54,7 @@ struct Fixture {
   CCurveCtrlModel model;
   std::unique_ptr<CCurveCtrlGraphWindow> window;
   int search = 0;
+  int areaStart = 0;
 
   Fixture() {
     std::string text = benchsupport::GraphBenchText(kPoints, kCurves, "%.6f", 8414);
@@ -69,13 +72,17 @@ struct Fixture {
     // The area over all points of every curve.
     model.StartAreaSelect(1, 0);
     model.m_nAreaState = 3;
-    model.m_nAreaStart = 0;
+    SetAreaStart(0);
+    model.SetShowSearchPoint(1);
+  }
+  void SetAreaStart(int start) {
+    areaStart = start;
+    model.m_nAreaStart = start;
     model.m_nAreaEnd = kPoints - 1;
     for (auto& curve : model.m_CurveArray) {
-      curve->m_nAreaStart = 0;
+      curve->m_nAreaStart = start;
       curve->m_nAreaEnd = kPoints - 1;
     }
-    model.SetShowSearchPoint(1);
   }
   ~Fixture() { std::filesystem::remove_all(folder); }
 
@@ -90,13 +97,18 @@ Fixture& Data() {
   return fixture;
 }
 
+// Each round changes the area by one point, so the statistics are computed anew.
 void BM_RefreshCurveInfo(benchmark::State& state) {
   Fixture& f = Data();
-  for (auto _ : state) f.Refresh();
+  for (auto _ : state) {
+    f.SetAreaStart(f.areaStart == 0 ? 1 : 0);
+    f.Refresh();
+  }
 }
 
 void BM_RefreshAfterSearchMove(benchmark::State& state) {
   Fixture& f = Data();
+  f.Refresh();  // the statistics of the current area are there
   for (auto _ : state) {
     f.search = (f.search + 7919) % kPoints;
     f.model.MoveSearchPoint(f.search, 1);

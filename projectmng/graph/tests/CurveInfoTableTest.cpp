@@ -139,10 +139,45 @@ TEST_F(CurveInfoTable, AveragesOfDigitalCurvesAndNearZero) {
     CCurve* curve = model_.GetCurveAt(1);
     ASSERT_NE(curve, nullptr);
     curve->m_nValueKind = c.kind;
-    for (int k = 0; k < curve->m_YArray.GetSize(); ++k) curve->m_YArray[k] = c.value;
+    const int n = curve->m_YArray.GetSize();
+    std::vector<double> x(curve->m_XArray.GetData(), curve->m_XArray.GetData() + n), y(n, c.value);
+    curve->SetValues(x.data(), y.data(), n);
     model_.m_CurveArray[1]->m_dYOffset = 0;
     EXPECT_EQ(logic_.GetDataAve(1), QString::fromLatin1(c.text)) << c.value << " kind " << c.kind;
   }
+}
+
+// The curve keeps its statistics between refreshes: new values, an offset,
+// hiding the curve and another area each reach the texts.
+TEST_F(CurveInfoTable, KeptStatisticsFollowValuesOffsetVisibilityAndRange) {
+  MakeTimeGraph(10);
+  CCurve* curve = model_.GetCurveAt(0);  // the ramp 0 .. 9
+  model_.SetGraphType(GRAPH_TIME);
+  model_.StartAreaSelect(1, 0);
+  model_.m_nAreaState = 3;
+  auto area = [&](int s, int e) {
+    model_.m_nAreaStart = s, model_.m_nAreaEnd = e;
+    for (auto& c : model_.m_CurveArray) c->m_nAreaStart = s, c->m_nAreaEnd = e;
+  };
+  area(0, 9);
+  EXPECT_EQ(logic_.GetDataMax(0), QStringLiteral("9.000000"));
+  EXPECT_EQ(logic_.GetDataAve(0), QStringLiteral("4.500000"));
+  area(2, 5);
+  EXPECT_EQ(logic_.GetDataMax(0), QStringLiteral("5.000000")) << "another range";
+  EXPECT_EQ(logic_.GetDataMin(0), QStringLiteral("2.000000"));
+  EXPECT_EQ(logic_.GetDataAve(0), QStringLiteral("3.500000"));
+  curve->m_dYOffset = 10;
+  EXPECT_EQ(logic_.GetDataMax(0), QStringLiteral("15.000000")) << "an offset";
+  EXPECT_EQ(logic_.GetDataAve(0), QStringLiteral("13.500000"));
+  curve->m_dYOffset = 0;
+  const std::vector<double> x(curve->m_XArray.GetData(), curve->m_XArray.GetData() + 10), y(10, -3.0);
+  curve->SetValues(x.data(), y.data(), 10);
+  EXPECT_EQ(logic_.GetDataMax(0), QStringLiteral("-3.000000")) << "new values";
+  EXPECT_EQ(logic_.GetDataRMS(0), QStringLiteral("3.000000"));
+  curve->m_bVisible = false;
+  EXPECT_EQ(logic_.GetDataMax(0), QString()) << "a hidden curve";
+  curve->m_bVisible = true;
+  EXPECT_EQ(logic_.GetDataP_P(0), QStringLiteral("0.000000"));
 }
 
 TEST_F(CurveInfoTable, TimeDifferenceBelowResolutionAndItsInverse) {
