@@ -49,7 +49,7 @@ int GetDirverMotorIndex(const QString& name, const QList<_stDirverMotorInfo>& dr
 // [COMMON] INPUTUNIT (kind 0) or DISPLAYUNIT (kind 1): 0 or 1; 0 for any
 // other kind or value, a missing key, or no configuration.
 int GetUnitFromIni(CKYR2IniDataFile* ini, int kind);
-// Sets the key in the loaded configuration without saving it.
+// Sets the key in the configuration and saves the file.
 void SetUnitToIni(CKYR2IniDataFile* ini, int kind, int unit);
 // Both units from the configuration; without one the pair stays as it is.
 void InitUnitInfo(CKYR2IniDataFile* ini, _stUnitInfo& units);

@@ -116,6 +116,8 @@ void SetUnitToIni(CKYR2IniDataFile* ini, int kind, int unit) {
   const QString* key = UnitKey(kind);
   if (!ini || !key) return;
   ini->SetKeyValue(QStringLiteral("COMMON"), *key, QString::number(unit));
+  // Saved at once, as the other display switches are, so the unit survives a restart.
+  ini->Save();
 }
 
 void InitUnitInfo(CKYR2IniDataFile* ini, _stUnitInfo& units) {

@@ -295,7 +295,11 @@ int CKYR2ViewDataMng::GetDirverMotorIndex(const QString& name, const QList<_stDi
 }
 
 int CKYR2ViewDataMng::GetUnitFromIni(int kind) const { return datamng::GetUnitFromIni(m_pIniDataFile.get(), kind); }
-void CKYR2ViewDataMng::SetUnitToIni(int kind, int unit) { datamng::SetUnitToIni(m_pIniDataFile.get(), kind, unit); }
+// The unit pair read at start is refreshed too, so the graphs show a change at once.
+void CKYR2ViewDataMng::SetUnitToIni(int kind, int unit) {
+  datamng::SetUnitToIni(m_pIniDataFile.get(), kind, unit);
+  InitUnitInfo();
+}
 int CKYR2ViewDataMng::ReadDriveMotorData(QList<QStringList>& lines) { return datamng::ReadDriveMotorData(lines); }
 void CKYR2ViewDataMng::InitDirverMotorData() { datamng::InitDirverMotorData(m_DirveMotorData); }
 void CKYR2ViewDataMng::InitUnitInfo() { datamng::InitUnitInfo(m_pIniDataFile.get(), m_stUnitInfo); }

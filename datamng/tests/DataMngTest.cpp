@@ -190,7 +190,9 @@ TEST(DataMng, UnitsAndDisplaySwitchesComeFromTheConfiguration) {
   EXPECT_EQ(mng.IsDispStartWizard(), 0);
   mng.SetUnitToIni(1, 1);
   EXPECT_EQ(mng.GetUnitFromIni(1), 1);
-  EXPECT_EQ(mng.GetUnitInfo().DisplayUnit, 0) << "the pair keeps its start-up value";
+  EXPECT_EQ(mng.GetUnitInfo().DisplayUnit, 1) << "the pair follows the change at once";
+  EXPECT_NE(kyrtest::ReadText(folder.userConfig()).find("DISPLAYUNIT=1\r\n"), std::string::npos)
+      << "and the file keeps it";
 }
 
 }  // namespace

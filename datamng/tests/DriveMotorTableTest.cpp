@@ -117,10 +117,8 @@ TEST(DriveMotorTable, Units) {
   datamng::SetUnitToIni(&ini, 0, 1);
   datamng::SetUnitToIni(&ini, 2, 1);
   EXPECT_EQ(datamng::GetUnitFromIni(&ini, 0), 1);
-  EXPECT_EQ(kyrtest::ReadText(dir / "c.ini"), "[COMMON]\nINPUTUNIT=2\nDISPLAYUNIT=1\n") << "not saved here";
-  ini.SetThemeColor(0);
-  EXPECT_EQ(kyrtest::ReadText(dir / "c.ini"), "[COMMON]\r\nINPUTUNIT=1\r\nDISPLAYUNIT=1\r\nTHEME_COLOR=0\r\n")
-      << "the next save of any setter takes it along";
+  EXPECT_EQ(kyrtest::ReadText(dir / "c.ini"), "[COMMON]\r\nINPUTUNIT=1\r\nDISPLAYUNIT=1\r\n")
+      << "saved at once, so the unit survives a restart";
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
                                   {0, nullptr},              {CMainFrame::kCmdAppExit, "E&xit"}};
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
-                                  {14047, "&Korean"},      {14164, "Chinese (&traditional)"}};
+                                  {14047, "&Korean"},      {14164, "Chinese (&traditional)"},
+                                  {0, nullptr},            {CMainFrame::kCmdOptions, "&Options..."}};
 constexpr MenuItem kMeasureMenu[] = {{14041, "&Circle..."},
                                      {14048, "&Time (back and forth)..."},
                                      {14049, "Spindle &position..."},
@@ -345,6 +346,7 @@ void CMainFrame::OnCommand(int command) {
         break;
       case kCmdWindowList: OnWindowList(); break;
       case kCmdCustomize: OnCustomizeToolbars(); break;
+      case kCmdOptions: OnOptions(); break;
       case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;
       case 14052: SaveActiveGraph(); break;
       case kCmdAbout: {

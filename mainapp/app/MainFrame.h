@@ -93,6 +93,7 @@ class CMainFrame : public QMainWindow,
   static constexpr int kCmdAbout = 14043;  // the application's About box
   static constexpr int kCmdCustomize = 14074;   // the toolbar customisation
   static constexpr int kCmdWindowList = 14076;  // the window list
+  static constexpr int kCmdOptions = 14071;     // the options dialog
   // The toolbars' control IDs.
   static constexpr int kToolBar1 = 14081;
   static constexpr int kToolBar2 = 14082;
@@ -239,6 +240,8 @@ class CMainFrame : public QMainWindow,
   void ListChildWindows();
   void OnWindowList();
   void OnCustomizeToolbars();
+  // Command 14071: the options dialog, modal; the graph windows refresh once it is gone.
+  void OnOptions();
   void OnKeyboardEvent(const QKeyEvent* key);
   void UpdateIndicators();
   void OnThemeCommand(int command);

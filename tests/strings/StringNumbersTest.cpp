@@ -54,6 +54,8 @@ ScanRules SuiteRules() {
       {navigator + "widgets/src/ProjectToolBar.cpp", "kButtons", {}},
       {"projectmng/graph/widgets/src/GraphFuncButtonTable.cpp", "kButtons", {5, 6}},
       {"projectmng/include/NumberText.h", "DialogUnitLabelTable", {2}},
+      {"projectmng/graph/model/include/graph/CurveInfoTable.h", "CurveInfoItemTable", {4}},
+      {"projectmng/graph/model/src/CircleErrorTable.cpp", "kParamItems", {0}},
       {"projectmng/parampane/model/src/ParaSetPaneBitTable.cpp", "kParamBitTable", {2}},
       {"standins/lang/src/DialogTemplates.cpp", "kTemplates", {1}},
       {datamng + "ProjectNodeRegistry.cpp", "NodeKindTextTable", {1}},

@@ -8,6 +8,8 @@
 #include "shell_comm.h"
 #include "shell_compare.h"
 #include "shell_container.h"
+#include "shell_curveinfo.h"
+#include "shell_options.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
 #include "shell_adjust.h"
@@ -75,7 +77,10 @@ cli::CommandLine& Line() {
        "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
        "  xy ID | xycell ID ROW X Y\n"
        "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY\n"
-       "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID | torque A,M,D,V",
+       "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID | torque A,M,D,V\n"
+       "  curveinfo ID [--size W,H] [--area I,J] [--measure I,J] [--search I] [--select ROW]\n"
+       "  options [--start-wizard 0|1] [--detail K,ON] [--input-unit mm|inch] [--display-unit mm|inch]\n"
+       "          [--engine-log 0|1] [--log-folder DIR] [--cancel]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -171,7 +176,10 @@ cli::CommandLine& Line() {
        "texts (tab-separated) per curve and the load inertia box as \"inertia LINE\" per line instead of the\n"
        "curves; cycle prints \"cycle\" and the commands the curve-change button goes through from 17122.\n"
        "torque, after graph on the torque view, chooses the panel's axis, motor, drive and vertical axis\n"
-       "(empty keeps one) and confirms each, then prints \"panel A|M|D|V\" and the state lines.",
+       "(empty keeps one) and confirms each, then prints \"panel A|M|D|V\" and the state lines.\n"
+       "options shows the options dialog's pages the options\n"
+       "touch, sets them, presses OK (--cancel: Cancel) and prints \"saved SECTION KEY VALUE\" per key\n"
+       "written.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -219,7 +227,19 @@ cli::CommandLine& Line() {
        {"states", "0|1,...", "reverse: the check state of each row, then OK"},
        {"quiet", "", "uncompare: take the node out without a question"},
        {"view", "NAME", "curves: draw in the view time, track, error, circle or torque"},
-       {"boxes", "", "curves: print the overshoot and load inertia boxes instead of the curves"}});
+       {"boxes", "", "curves: print the overshoot and load inertia boxes instead of the curves"},
+       {"size", "W,H", "curveinfo: the container's size in pixels (default 1200,800)"},
+       {"area", "I,J", "curveinfo: area cursors A and B at these point indexes"},
+       {"measure", "I,J", "curveinfo: the two measured points at these point indexes of the current curve"},
+       {"search", "I", "curveinfo: the search point shown at this point index"},
+       {"select", "ROW", "curveinfo: a press on this row of the table whose blocks select curves"},
+       {"start-wizard", "0|1", "options: the start-up page's start wizard box"},
+       {"detail", "K,ON", "options: curve detail information kind K (0 or 1) on or off"},
+       {"input-unit", "mm|inch", "options: the input unit"},
+       {"display-unit", "mm|inch", "options: the display unit"},
+       {"engine-log", "0|1", "options: the log page's engine log box"},
+       {"log-folder", "DIR", "options: the log page's folder"},
+       {"cancel", "", "options: Cancel instead of OK"}});
   return line;
 }
 
@@ -241,7 +261,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
         word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
-        word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
+        word == "key" || word == "makeprg" || word == "ats" || word == "annex" || word == "curveinfo") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
     } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
@@ -261,7 +281,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       i += static_cast<std::size_t>(count);
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture" || word == "menu" || word == "tips" || word == "info") {
+               word == "capture" || word == "menu" || word == "tips" || word == "info" || word == "options") {
       steps.push_back({word, {}});
     } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
                word == "curve-type") {
@@ -340,6 +360,8 @@ class Shell {
       saved = m_compare.SavePicture(file);
     } else if (m_curveSettingShown) {
       saved = m_curveSetting.SavePicture(file);
+    } else if (m_optionsShown) {
+      saved = m_options.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -403,6 +425,7 @@ class Shell {
       m_curveSettingShown = m_curveSetting.HasPicture();
       return done;
     }
+    m_optionsShown = false;
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -478,6 +501,14 @@ class Shell {
       m_frame.SetActiveGraph(GraphWindowRecord{static_cast<int>(*id), -1, selected, 1, 0, 0, m_graph.WindowId()});
       m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
       return 1;
+    } else if (c == "curveinfo") {
+      return CurveInfo(step);
+    } else if (c == "options") {
+      const int done = m_options.Run(
+          m_controller, [&line](const char* name) { return line.Value(name); },
+          [&line](const char* name) { return line.Has(name); });
+      m_optionsShown = m_options.HasPicture();
+      return done;
     } else if (c == "press" || c == "command") {
       const auto id = cli::ParseInteger(step.argument, 1, 65535);
       if (!id) return line.UsageError(c + " needs an ID 1 to 65535, not '" + step.argument + "'"), 2;
@@ -654,6 +685,23 @@ class Shell {
     return 0;
   }
 
+  // curveinfo: the node's container with its information tables.
+  int CurveInfo(const Step& step) {
+    cli::CommandLine& line = Line();
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return line.UsageError("curveinfo needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    kyrshell::CurveInfoSteps steps;
+    int width = 1200, height = 800;
+    if (const auto error = kyrshell::ParseCurveInfoSteps([&line](const char* name) { return line.Value(name); }, steps,
+                                                         width, height))
+      return line.UsageError(*error), 2;
+    m_graph.SetSize(width, height);
+    const int selected = m_frame.GetSelProjectID();
+    if (!m_graph.Open(m_frame.DataMng(), selected, static_cast<int>(*id), selected)) return 0;
+    m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+    return kyrshell::PrintCurveInfo(m_graph, steps);
+  }
+
   // columns and curves of a node of the selected project.
   int Graph(const Step& step) {
     cli::CommandLine& line = Line();
@@ -821,6 +869,8 @@ class Shell {
   kyrshell::ShellCurveSetting m_curveSetting;
   bool m_curveSettingShown = false;
   kyrshell::ShellScaleDialogs m_scaleDialogs{m_graph};
+  kyrshell::ShellOptions m_options;
+  bool m_optionsShown = false;
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ int ShellContainer::Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int s
   m_container->SetCreateFlag(1);
   m_container->SetOneTimeAdjustData(_stNodeMsg{dataId, node->GetNodeFuncType(), projectId}, node,
                                     selected ? selected->IsDravikProject() : 0);
-  m_container->resize(1000, 640);
+  m_container->resize(m_width, m_height);
   if (!m_container->Create()) return 0;
   m_container->show();
   // The parse starts from the event loop and ends on it.

@@ -72,6 +72,8 @@ class ShellContainer {
   // prints "panel AXIS|MOTOR|DRIVE|VERTICAL" and the state lines
   // (shell_views.cpp).
   int SelectTorque(const QStringList& selections);
+  // The size the next Open gives the container, and the opened container.
+  void SetSize(int width, int height) { m_width = width, m_height = height; }
 
  private:
   void PrintState(bool full) const;
@@ -80,6 +82,7 @@ class ShellContainer {
   void PrintCurveLooks() const;
   std::unique_ptr<CKYR2ViewLogicGraphContainerDlg> m_container;
   std::unique_ptr<CGridModel> m_checkTable;
+  int m_width = 1000, m_height = 640;
 };
 
 }  // namespace kyrshell

@@ -356,6 +356,7 @@ std::string AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& 
            " data columns";
   }
   common->ChannelSettings.clear();
+  int lengthChannels = 0;
   for (qsizetype j = 0; j < count; ++j) {
     _stChannelSetting c;
     c.Check = 1;
@@ -372,6 +373,16 @@ std::string AddTextChannels(CKYR2ViewOneTimeAdjustData& node, const QByteArray& 
     c.ChannelText = o.channels.isEmpty() && j < names.size() ? QString::fromUtf8(names[j].trimmed()) : QString();
     const QByteArray unit = units[j].trimmed();
     c.SampleUnit = unit.isEmpty() ? QString() : u'[' + QString::fromUtf8(unit) + u']';
+    // A circle measurement samples the position feedback of its two axes:
+    // the length channels alternate between the axis and its partner, so
+    // that they pair into circles.
+    if (o.type == kNodeMeasureCircle && (unit == "mm" || unit == "inch")) {
+      if (lengthChannels++ % 2 == 1) {
+        c.AxisName = PartnerOf(o.axis);
+        node.ParseAxisName(c.AxisName, &c);
+      }
+      c.CuverType = 13487;
+    }
     common->ChannelSettings.append(c);
   }
   node.SetDefaultCurveSettings(0);  // by node type, as a sampling run ends

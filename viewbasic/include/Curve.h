@@ -214,7 +214,24 @@ class CCurve {
   double m_dBaseValue = 0;
   std::int64_t m_nValue = 0;  // the draw data's 64-bit value
 
+  // The values start .. end (valid indexes) in one pass: the first largest
+  // and smallest Y, the sums of Y, Y squared and X as GetXValue gives it.
+  // Kept until the values, the range, the X offset or the graph type change,
+  // so a refresh that moved only a cursor does not read the values again.
+  struct RangeStatistics {
+    int start = -1, end = -1;
+    const double* values = nullptr;
+    int count = 0;
+    double xOffset = 0;
+    int graphType = 0;
+    int maxIndex = 0, minIndex = 0;
+    double sumY = 0, sumSquares = 0, sumX = 0;
+  };
+  const RangeStatistics& Statistics(int start, int end) const;
+
  private:
+  mutable RangeStatistics m_stats;
+  mutable bool m_bStatsValid = false;
   // The mapped points and the known X order go with the old values.
   void ValuesReplaced();
   double DivFromRange(double xMax, double xMin, double yMax, double yMin, int axis) const;

@@ -260,6 +260,7 @@ void CCurve::TakeValues(std::unique_ptr<double[]> x, std::unique_ptr<double[]> y
 }
 
 void CCurve::ValuesReplaced() {
+  m_bStatsValid = false;
   m_nPointCount = 0;
   m_nPointFirst = 0;
   m_PointArray.SetSize(0);
@@ -272,6 +273,7 @@ void CCurve::AddValue(double x, double y) {
   if (m_nXOrder == 1 && !first && x < m_XArray[m_XArray.GetSize() - 1]) m_nXOrder = 0;
   m_XArray.Add(x);
   m_YArray.Add(y);
+  m_bStatsValid = false;
   if (first) {
     m_dXMax = m_dXMin = x;
     m_dYMax = m_dYMin = y;
@@ -306,6 +308,25 @@ double CCurve::GetXValue(int index) const {
     }
   }
   return m_XArray[index] + m_dXOffset;
+}
+
+const CCurve::RangeStatistics& CCurve::Statistics(int start, int end) const {
+  RangeStatistics& k = m_stats;
+  if (m_bStatsValid && k.start == start && k.end == end && k.values == m_YArray.GetData() &&
+      k.count == m_YArray.GetSize() && k.xOffset == m_dXOffset && k.graphType == m_nGraphType)
+    return k;
+  k = RangeStatistics{start, end, m_YArray.GetData(), m_YArray.GetSize(), m_dXOffset, m_nGraphType};
+  k.maxIndex = k.minIndex = start;
+  for (int i = start; i <= end; ++i) {
+    const double y = m_YArray[i];
+    if (y > m_YArray[k.maxIndex]) k.maxIndex = i;
+    if (y < m_YArray[k.minIndex]) k.minIndex = i;
+    k.sumY += y;
+    k.sumSquares += y * y;
+    k.sumX += GetXValue(i);
+  }
+  m_bStatsValid = true;
+  return k;
 }
 
 double CCurve::GetYValue(int index) const {

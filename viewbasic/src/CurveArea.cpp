@@ -375,9 +375,7 @@ int CCurveCtrlModel::GetCurCurveMax(int index, _dbPoint& point) const {
   }
   int s, e;
   if (!CurveRange(index, s, e)) return 0;
-  int best = s;
-  for (int i = s + 1; i <= e; ++i)
-    if (c->m_YArray[i] > c->m_YArray[best]) best = i;
+  const int best = c->Statistics(s, e).maxIndex;
   point = _dbPoint{c->GetXValue(best), c->GetYValue(best)};
   return 1;
 }
@@ -391,9 +389,7 @@ int CCurveCtrlModel::GetCurCurveMin(int index, _dbPoint& point) const {
   }
   int s, e;
   if (!CurveRange(index, s, e)) return 0;
-  int best = s;
-  for (int i = s + 1; i <= e; ++i)
-    if (c->m_YArray[i] < c->m_YArray[best]) best = i;
+  const int best = c->Statistics(s, e).minIndex;
   point = _dbPoint{c->GetXValue(best), c->GetYValue(best)};
   return 1;
 }
@@ -402,9 +398,7 @@ int CCurveCtrlModel::GetCurCurveRMS(int index, _dbPoint& point) const {
   int s, e;
   if (!CurveRange(index, s, e)) return 0;
   const CCurve* c = GetCurveAt(index);
-  double sum = 0;
-  for (int i = s; i <= e; ++i) sum += c->m_YArray[i] * c->m_YArray[i];
-  point.y = std::sqrt(sum / (e - s + 1));
+  point.y = std::sqrt(c->Statistics(s, e).sumSquares / (e - s + 1));
   return 1;
 }
 
@@ -412,13 +406,9 @@ int CCurveCtrlModel::GetCurCurveAve(int index, _dbPoint& point) const {
   int s, e;
   if (!CurveRange(index, s, e)) return 0;
   const CCurve* c = GetCurveAt(index);
-  double sx = 0, sy = 0;
-  for (int i = s; i <= e; ++i) {
-    sx += c->GetXValue(i);
-    sy += c->m_YArray[i];
-  }
+  const CCurve::RangeStatistics& stats = c->Statistics(s, e);
   const int n = e - s + 1;
-  point = _dbPoint{sx / n, sy / n + c->m_dYOffset};
+  point = _dbPoint{stats.sumX / n, stats.sumY / n + c->m_dYOffset};
   return 1;
 }
 

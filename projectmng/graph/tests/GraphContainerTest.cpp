@@ -11,6 +11,7 @@
 #include "CompareFixtures.h"
 #include "DriveMotorTable.h"
 #include "GraphFixtures.h"
+#include "GridModel.h"
 #include "KYR2IniDataFile.h"
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewProjectData.h"
@@ -1184,3 +1185,29 @@ TEST_F(GraphContainerTorque, TheTorqueViewDrawsOverTheDriveLinesWithItsPanel) {
 }
 
 }  // namespace
+namespace {
+
+QString GridText(const CGridModel* grid) {
+  QString text;
+  for (int r = 0; grid && r < grid->GetRowCount(); ++r) {
+    for (int c = 0; c < grid->GetColumnCount(); ++c) text += grid->GetItemText(r, c) + u'|';
+    text += u'\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(GraphContainer, CurveInformationBesideATimeGraphHasABlockPerCurve) {
+  CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(200), 1200, 800);
+  c.OnUpdateCurveInfo();
+  QTest::qWait(0);
+  QString text;
+  for (int table = 0; table < 3; ++table) text += GridText(c.InfoGridModel(table));
+  EXPECT_TRUE(text.contains(QStringLiteral("No.1"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("No.2"))) << text.toStdString();
+  // Curve 0 runs 0 .. 49, curve 1 71 .. 100.
+  EXPECT_TRUE(text.contains(QStringLiteral("49"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("71"))) << text.toStdString();
+  Save(*host_, "curve_info_time.png");
+}

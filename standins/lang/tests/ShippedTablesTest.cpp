@@ -98,7 +98,6 @@ const FormatCase kFormatCases[] = {
     {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
     {17155, {"%d"}},              // graph context menu: the curve to hide
     {17157, {"%d"}},              // the curve's number
-    {17183, {"%d"}},              // a path curve's program curve number
     {13515, {"%s"}},              // ROZ import: the file that could not be read
     {17166, {"%f"}},              // FFT area: its end
     {17187, {"%f"}},              // its start
@@ -125,6 +124,19 @@ const FormatCase kFormatCases[] = {
     {17912, {"%d"}},              // the row of a bad feed speed
     {20631, {"%s"}},              // path track scale: which limit
     {17505, {"%s"}},              // which division
+    // Graph container curve information: frequency, time, block header,
+    // encoder, VGN summary, axis, feed, division, block number, radius.
+    {14088, {"%f"}},
+    {14092, {"%f"}},
+    {14099, {"%d", "%s"}},
+    {14102, {"%s", "%s"}},
+    {16880, {"%d", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s", "%s"}},
+    {17145, {"%d", "%s", "%d"}},
+    {17152, {"%s"}},
+    {17160, {"%s", "%s"}},
+    {17183, {"%d"}},
+    {17184, {"%s", "%s"}},
+    {17601, {"%s"}},
 };
 
 class EnglishTable : public ::testing::Test {

@@ -12,6 +12,8 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -444,6 +446,44 @@ TEST_F(Kyr2ShellOnNcsim, MakeprgQueryProgramAndLostMotionSet) {
   EXPECT_EQ(refused.output.find("line "), std::string::npos) << refused.output;
   EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "105"}).exit_code, 2);
   EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "101", "--set", "Bogus=1"}).exit_code, 1);
+// A circle measurement of an ellipse 9.998 x 9.996 mm about (1, 2), 721
+// points: the circle-error table agrees with numpy on the same points
+// (radius error 3.000 um, roundness 0.984, protrusion 0.500, measured
+// radius 9.9970 mm), and the options' display unit turns it into inches.
+TEST_F(Kyr2Shell, CurveInfoShowsTheCircleErrorTableInTheOptionsUnit) {
+  std::string text = "1,721,2,1.777778,5,1,,0,0\n\nX position,Y position\nmm,mm\n";
+  for (int i = 0; i < 721; ++i) {
+    const double t = 2 * 3.14159265358979323846 * i / 720;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f,%.6f\n", 1 + 9.998 * std::cos(t), 2 + 9.996 * std::sin(t));
+    text += line;
+  }
+  kyrtest::WriteText(dir_ / "circle.txt", text);
+  const std::string file = File("c.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3"}).exit_code, 0);
+  ASSERT_EQ(Projtool({"addnode", file, "--type", "101", "--data", File("circle.txt")}).exit_code, 0);
+  const auto mm = Shell({"open", file, "curveinfo", "1", "--screenshot", File("circle.png")});
+  ASSERT_EQ(mm.exit_code, 0) << mm.output;
+  for (const char* cell : {"\t0\t1\t16711680\tR9.997\n", "\t1\t1\t16711680\tF1000.000\n", "\t3\t1\t16711680\t3.000\n",
+                           "\t4\t1\t16711680\t0.984\n", "\t5\t1\t16711680\t0.500\n", "\t3\t0\t0\tRadius error [um]\n"})
+    EXPECT_NE(mm.output.find(std::string("cell\t3") + cell), std::string::npos) << cell << mm.output;
+  EXPECT_NE(mm.output.find("division\t1[um]/div\n"), std::string::npos) << mm.output;
+  EXPECT_TRUE(NotBlank(File("circle.png")));
+
+  const auto options = Shell({"options", "--display-unit", "inch"});
+  ASSERT_EQ(options.exit_code, 0) << options.output;
+  EXPECT_NE(options.output.find("saved COMMON DISPLAYUNIT 1\n"), std::string::npos) << options.output;
+  const auto inch = Shell({"open", file, "curveinfo", "1"});
+  ASSERT_EQ(inch.exit_code, 0) << inch.output;
+  // mm / 25.4, cut to three places.
+  for (const char* cell : {"\t0\t1\t16711680\tR0.393\n", "\t3\t1\t16711680\t0.118\n", "\t4\t1\t16711680\t0.039\n",
+                           "\t5\t1\t16711680\t0.020\n", "\t3\t0\t0\tRadius error [minch]\n"})
+    EXPECT_NE(inch.output.find(std::string("cell\t3") + cell), std::string::npos) << cell << inch.output;
+  EXPECT_NE(inch.output.find("division\t0.039[minch]/div\n"), std::string::npos) << inch.output;
+
+  const auto refused = Shell({"options", "--log-folder", "/tmp/a\nENABLE=1"});
+  EXPECT_EQ(refused.exit_code, 1) << refused.output;
+  EXPECT_EQ(refused.output.find("saved "), std::string::npos) << refused.output;
 }
 
 }  // namespace

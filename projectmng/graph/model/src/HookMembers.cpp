@@ -1,13 +1,6 @@
-// Members that other parts of the graph view provide: the circle
-// evaluation's axis names, division and result tables. They land with their own
-// work; until then they build nothing, and the builders they stand for
-// succeed without drawing.
+// Members that other parts of the graph view provide: the graph refresh
+// (0x510). It lands with its own work; until then it does nothing.
 
 #include "graph/GraphContainerLogic.h"
 
-#include <CURVCALC32/curvcalc.h>
-
-QString CGraphContainerLogic::GetRoundAxisName(int, int) const { return {}; }
-int CGraphContainerLogic::SetRoundDivInfo(const QList<double>&, const QStringList&) { return 0; }
-int CGraphContainerLogic::SaveRoundErrInfo(int, const QList<_stAdjustedACC>&) { return 0; }
 void CGraphContainerLogic::OnGraphRefresh(int, int) {}

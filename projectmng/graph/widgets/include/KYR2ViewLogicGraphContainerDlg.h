@@ -38,6 +38,7 @@ class QPushButton;
 class QAbstractButton;
 class QMenu;
 class QComboBox;
+class CGridCtrl;
 class CGridModel;
 struct _GV_ITEM;
 struct _stGraphicOperation;
@@ -342,9 +343,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void QuitAreaSelect() override { OnQuitAreaSelect(); }
 
   // Hooks that do nothing until their parts land.
-  void PrepareShowCurveInfo() {}
   void GetOvershootData() { m_logic.GetOvershootData(); }
-  void InitErrInfo() {}
 
   // Curve selection and check boxes (GraphCurveSelection.cpp). The check
   // boxes live in the rows of the curve-information tables, which the
@@ -539,4 +538,46 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
  protected:
   // The comment edit's focus changes (EN_SETFOCUS, EN_KILLFOCUS).
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // Curve information tables (GraphCurveInfo.cpp): tables 1 (17065) and 2
+  // (17061) beside the graph, the circle-error table 3 (17064) inside the
+  // round graph; 0x500 refreshes them, 0x49B moves the search points of a
+  // frequency response, 0x51D follows the curve control's current curve; a
+  // left press on the clickable table selects the curve of its block.
+ public:
+  void PrepareShowCurveInfo();
+  void InitErrInfo();
+  int OnUpdateCurveInfo();
+  int OnMoveSearchPointTo(int point, int curve);
+  int OnSelectCurveChanged(int curve);
+  void ReCalcCurveInfoContent() { m_logic.ReCalcCurveInfoContent(); }
+  void ReCalcCurveInfoPos();
+  void UpdateCurveInfoContent();
+  void UpdateCurveInfoShowState();
+  void UpdataCurveInfoSizeAndFont();
+  int ShowCurveInfo(int table);
+  int CreateGrid(int table);
+  static void SetGridRowHigh(CGridCtrl* grid, int height);
+  // A left press at a screen point on a table's window.
+  void SelectCurve(QWidget* window, const QPoint& globalPos);
+  void UpdateErrInfo();
+  void InitCircleErrInfoToolTips();
+  // The tooltip of the circle-error table at a point of its window.
+  void OnErrTableMouseMove(const QPoint& pos);
+  void OnBtnClickedSetRadiusMeasureStatus();
+  void RemoveMeasureState();
+  // Table 1, 2 or 3 as 0, 1, 2; null before it is made.
+  CGridCtrl* InfoGrid(int table) const { return table >= 0 && table < 3 ? m_pInfoGrids[table] : nullptr; }
+  CGridModel* InfoGridModel(int table) const;
+  QWidget* InfoGridWidget(int table) const;
+  const QString& ErrTableToolTip() const { return m_strErrTip; }
+  void UpdateCurveInfo() override;
+  void SelectCurveChanged(int current) override;
+  void MoveSearchPointTo(int pointIndex, int curveIndex) override;
+
+ private:
+  CGridCtrl* m_pInfoGrids[3] = {nullptr, nullptr, nullptr};
+  QStringList m_shownLines[3];
+  QString m_strErrTip;
+  bool m_bErrTipsOn = false;
 };

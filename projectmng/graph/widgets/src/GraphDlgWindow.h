@@ -72,6 +72,9 @@ class CGraphDlgWindow final : public IGraphWindow {
   int GetTorqueCurveMaxMinHoriDiv(double& max, double& min, int curve) const override {
     return m_dialog.GetTorqueCurveMaxMinHoriDiv(max, min, curve) ? 1 : 0;
   }
+  CCurveCtrlModel* CurveModel() const override {
+    return m_dialog.GetCurveCtrl() ? &m_dialog.GetCurveCtrl()->Model() : nullptr;
+  }
 
  private:
   CCurveCtrlGraphWindow* Inner() {

@@ -141,6 +141,9 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x555: return m.sent ? OnGetProjectName(reinterpret_cast<QString*>(m.wParam)) : 0;
       case 0x518: return OnShowStandardCurve();
       case 0x519: return OnSetProgramCommandOffset();
+      case 0x500: return OnUpdateCurveInfo();
+      case 0x49B: return OnMoveSearchPointTo(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+      case 0x51D: return OnSelectCurveChanged(static_cast<int>(m.wParam));
       default: return 0;
     }
   });
@@ -327,6 +330,7 @@ _stBkColorInfo CKYR2ViewLogicGraphContainerDlg::GetBkColorInfo(int theme) {
 }
 
 void CKYR2ViewLogicGraphContainerDlg::SetBkColorInfo(const _stBkColorInfo& info) {
+  m_logic.SetBkColorInfo(info);
   for (CKYR2ViewLogicGraphDlg* dialog : m_arrGraphDlg) dialog->SetBkColorInfo(info);
   update();
 }

@@ -13,6 +13,8 @@
 #include "graph/SampledDataParse.h"
 #include "CtrlInfo.h"
 
+#include "GridTypes.h"
+
 #include "CurveRecords.h"
 #include "MainFrameMessages.h"
 #include "MeasureRecords.h"
@@ -39,6 +41,9 @@ struct _stTorqueSettingInfo;
 struct _stOvershootParam;
 struct _stOvershootInfo;
 class CKYR2ViewProjectData;
+struct _stCircleAdjustedParamData;
+class CGridModel;
+class CCurveCtrlModel;
 
 // The node's own data: a node identity of three -1.
 inline bool IsUnsetNodeMsg(const _stNodeMsg& msg) {
@@ -387,7 +392,7 @@ class CGraphContainerLogic {
   int GetCurveDataIndex(const _stNodeMsg& source, int channel) const;
   int GetCurveDataCnt(int n) const;
   int IsChannelReserved(const _stNodeMsg& source, int channel) const;
-  int IsCompareNodeName(const QString& text) const;
+  virtual int IsCompareNodeName(const QString& text) const;
   double GetCurveMaxHoriValue(int curve) const;
   // The stored offset of each compared data set, rounded to 0.0001 s away
   // from zero, as whole sampling periods (at most 67108864), on every
@@ -599,4 +604,205 @@ class CGraphContainerLogic {
   void AllocateDrawArrays(_stCurveDrawData* record, int slot, int count);
   // What the records hold after the hand-over is kept for the next rebuild.
   void KeepDrawArrays(QList<_stCurveDrawData*>& array);
+
+  // Curve information (CurveInfoTable.cpp, CurveInfoTexts.cpp,
+  // CurveInfoSelect.cpp, CurveInfoGrids.cpp, MeasureTexts.cpp,
+  // CircleErrorTable.cpp): the information items a graph shows, their
+  // lines in the cell format of the tables ("text@colour" U+0001 per cell),
+  // the row flags of the block starts, the curve blocks a click selects,
+  // the measuring and search texts and the circle-error table.
+ public:
+  // Texts the container window supplies; without a source the item is
+  // dropped ("ERROR").
+  enum class WindowText { FFTStart, FFTEnd, SamplePeriod, FFTPointCount, NodeInfoTorque, HoriTorque, VertTorque };
+  using WindowTextSource = std::function<QString(WindowText which, int curve)>;
+  void SetWindowTextSource(WindowTextSource source) { m_windowTexts = std::move(source); }
+  void SetBkColorInfo(const _stBkColorInfo& info) { m_stBkColorInfo = info; }
+  const _stBkColorInfo& GetBkColorInfo() const { return m_stBkColorInfo; }
+  // The container's current curve selection.
+  void SetCurCurveSelect(int curve) { m_nCurCurveSelect = curve; }
+  int GetCurCurveSelect() const { return m_nCurCurveSelect; }
+  int GetNodeType() const;
+
+  // Counting.
+  int GetCurveCount(int which) const;
+  int GetCurCurveNo() const;
+  int GetChannelDealStyle(int curve) const;
+  // Items and lines.
+  int IsCurveType(int item) const;
+  int GetCondition(int curve) const;
+  int IsSatisfyCondition(int curve, int item) const;
+  // Every low bit of `need` in the word, or any of its high bits.
+  static int SatisfiesCondition(std::uint32_t need, std::uint32_t word);
+  int IsShowChannelInfo(int curve, int item) const;
+  int IsShowDataByCondition(int bits, int curve) const;
+  int IsShowData(int curve, int item, int perCurve) const;
+  int GetCurveInfo(QStringList& lines, int curve, int perCurve);
+  // One flag per emitted line after the first block start, 1 where a
+  // curve's block starts.
+  QList<int>& RowFlags() { return m_arrRowFlags; }
+  // A text from the project or the NC made safe for one cell: U+0001 and
+  // U+0006 become blanks, "@" becomes U+0006.
+  static QString CellText(const QString& text);
+  std::uint32_t GetCurveColor(int curve) const;
+  std::uint32_t GetCurveInfoColor(int curve, int item) const;
+
+  // Item texts (each takes the curve index, some ignore it).
+  QString GetDataValA(int) const;
+  QString GetDataValB(int) const;
+  QString GetTimeB_A(int) const;
+  QString GetTime1_B_A(int) const;
+  QString GetTabPitch(int) const;
+  QString GetTabP_P(int) const;
+  QString GetTwoAxisName(int) const;
+  QString GetSynError(int) const;
+  QString GetNodeInfo(int curve) const;
+  QString GetDealModeOrCurveStyle(int curve) const;
+  QString GetCurveValueUnitPerDiv(int curve) const;
+  QString GetCurveData1(int curve) const { return CurveDataText(curve, 0); }
+  QString GetCurveData2(int curve) const { return CurveDataText(curve, 1); }
+  QString GetCurveData3(int curve) const { return CurveDataText(curve, 2); }
+  QString GetDataMax(int curve) const;
+  QString GetDataMin(int curve) const;
+  QString GetDataP_P(int curve) const;
+  QString GetDataAve(int curve) const;
+  QString GetDataRMS(int curve) const;
+  QString GetInfoNullString(int) const { return QStringLiteral(" "); }
+  QString GetDataFrequency(int) const;
+  QString GetArbitraryPrgCurveNo(int curve) const;
+  QString GetInfoHoriAxisCurveName(int curve) const { return AxisCurveText(curve, 0); }
+  QString GetInfoVerticalAxisCurveName(int curve) const { return AxisCurveText(curve, 1); }
+  QString GetCircleInfo(int) const;
+  QString GetMeasurePt1(int) const;
+  QString GetMeasurePt2(int) const;
+  QString GetMeasureXPt2_Pt1(int) const;
+  QString GetMeasureYPt2_Pt1(int) const;
+  QString GetMeasurePt2_Pt1(int) const;
+  QString GetRadiusMeasureValue(int curve) const;
+  QString GetInfoFFTStartTime(int curve) const { return FromWindow(WindowText::FFTStart, curve); }
+  QString GetInfoFFTEndTime(int curve) const { return FromWindow(WindowText::FFTEnd, curve); }
+  QString GetInfoSamplePeriod(int curve) const { return FromWindow(WindowText::SamplePeriod, curve); }
+  QString GetInfoFFTPointCount(int curve) const { return FromWindow(WindowText::FFTPointCount, curve); }
+  QString GetSearchPointX(int curve) const { return SearchPointText(curve, 0); }
+  QString GetSearchPointY(int curve) const { return SearchPointText(curve, 1); }
+  QString GetInfoNodeInfoTorque(int curve) const { return FromWindow(WindowText::NodeInfoTorque, curve); }
+  QString GetInfoHoriAxisCurveNameTorque(int curve) const { return FromWindow(WindowText::HoriTorque, curve); }
+  QString GetInfoVerticalAxisCurveNameTorque(int curve) const { return FromWindow(WindowText::VertTorque, curve); }
+  // Members of the texts.
+  int GetTabP_PChannelNo() const;
+  int GetSynErrorChannelNo() const;
+  QString GetMeasureCircleInfo() const;
+  QString GetAdjustCircleInfo() const;
+  QString GetAsjustFrequencyInfo() const;
+  QString GetMeasureFrequencyInfo() const;
+  static QString FormatTableStr(int columns, const QStringList& cells);
+  // Getters of the information table.
+  int IsShowNodeMsg(int curve) const;
+  int IsSatisfySpecialCondition1(int curve) const;
+  int IsShowCross() const;
+  int IsEnableSelectCurveInfo() const;
+
+  // Selecting curves through a table (y in the grid's client pixels, r0
+  // its top-left scrollable row).
+  static int GetCurveInfoSelectRow(int y, int topRow);
+  // The table whose blocks can be clicked: 2, 1 or 0 (none).
+  int GetCurveInfoSelectTable() const;
+  static int GetCurveNo(const CGridModel& grid, int row);
+  int GetCurveStartRow(int curve, const CGridModel* grid) const;
+  int GetCurveInfoRowCount(int curve, const CGridModel* grid) const;
+  // Frames the curve's block in the grid and selects the curve in the first
+  // window; false when nothing was framed.
+  bool SelectCurve(int curve, CGridModel* grid);
+  void InitCurveInfoSelectRow(CGridModel* grid, int table) const;
+  // The first column's width of table 1 or 2 on this graph (-1 unchanged).
+  int GetGridColumnWidth(int controlId) const;
+  // 0x51D: the curve control's current curve.
+  int OnSelectCurveChanged(int curve);
+  // 0x49B on the frequency response: every window moves its search point.
+  int OnMoveSearchPointTo(int point, int curve);
+
+  // Measuring and search texts (MeasureTexts.cpp).
+  int GetMeasurePoint(_MEASUREPOINT& point, int second) const;
+  int GetMeasureState() const;
+  // 1 when a measured point lies on a grid crossing (the caller unchecks
+  // 17074); measuring is switched off then.
+  int RemoveMeasureState();
+  QString GetYDivInfo(int curve) const;
+  static QString SetDataToStr(QString& text, const QString& value, int head);
+  static void ParseResponsePoint(QString& text);
+  static QString FormatRoundInfo(int columns, const QStringList& cells);
+
+  // Circle-error table (CircleErrorTable.cpp).
+  const QStringList& GetErrInfoLines() const { return m_arrErrInfo; }
+  QList<_stAdjustedACC>& RoundResults() { return m_arrAdjustedACC; }
+  void UpdateErrInfo();
+  void InitErrInfo();
+  static int GetErrorValueAccuracy(const QString& value, int decimals);
+  QString GetMeasureCircleAxiseName(int axis, int curve) const;
+  void GetRoundCurveInfo(const QString& axis1, const QString& axis2, QStringList& cells) const;
+  QString GetRoundCurveParamInfo(const QString& axisName, int item) const;
+  static QString GetParamValueByParamItem(int item, const _stCircleAdjustedParamData* block);
+  int IsOnRadiusMeasure() const;
+  int IsRadiusMeasureCompleted() const;
+  int GetAreaCount() const;
+  // The tooltip of table row `row` (0-5; the first three have none).
+  QString GetCircleErrToolTip(int row) const;
+  // The division text the last SetRoundDivInfo handed over.
+  const QString& GetRoundDivText() const { return m_strRoundDivText; }
+
+  // Tables (CurveInfoGrids.cpp): 0 table 1 (17065), 1 table 2 (17061), 2
+  // table 3 (17064).
+  struct _stCurveGridBasicInfo {
+    CGridModel* pGrid = nullptr;
+    CRect rect;
+    int nID = -1;
+    int nFont = 3;
+    int nRowHeight = -1;
+    QList<int> widths;
+  };
+  // Text extents in a font of the main font set (width, height).
+  class ITextExtent {
+   public:
+    virtual ~ITextExtent() = default;
+    virtual QPair<int, int> Extent(const QString& text, int font) const = 0;
+  };
+  _stCurveGridBasicInfo& GridInfo(int table) { return m_GridInfo[table]; }
+  const QStringList& TableLines(int table) const { return m_TableLines[table]; }
+  void PrepareShowCurveInfo();
+  // Lines of tables 1 and 2; the first window's plot too small or empty: none.
+  void ReCalcCurveInfoContent();
+  // The three rectangles from the container's client rectangle, the first
+  // window's grid rectangle (container pixels), the number of windows and
+  // the torque setting window's bottom (-1 none).
+  void ReCalcCurveInfoPos(const CRect& client, const CRect& grid, int windows, int torqueBottom);
+  // Table 3's widths and row height from its texts; the limit is string 17501.
+  int SetCurveInfoRightWH(const ITextExtent& metrics, int font);
+  // Table 3 sized with font 2, or 3 when it does not fit the circle.
+  void UpdataCurveInfoSizeAndFont(const ITextExtent& metrics);
+  int IsAbleShowAllErrInfoInDisplayArea() const;
+  // Fills a grid from a table's lines (cells, colours, widths, row height).
+  int SetCurveTextInfo(CGridModel& grid, int table) const;
+  static int IsOneLineCurveInfoSame(const QStringList& a, const QStringList& b);
+  // Whether table 3 shows (it fits, or the plot is large enough).
+  int IsErrTableShown() const;
+
+ private:
+  QString CurveDataText(int curve, int slot) const;
+  QString AxisCurveText(int curve, int axis) const;
+  QString SearchPointText(int curve, int axis) const;
+  QString FromWindow(WindowText which, int curve) const;
+  QString LimitText(int curve, int kind) const;
+  QString MeanText(int curve, bool rms) const;
+  int IsDigitalCurve(int curve) const;
+  CCurveCtrlModel* FirstModel() const;
+  QString PrepareRoundValue(QString text, bool clamp) const;
+  void AppendErrRows(const QList<QStringList>& rows, const QStringList& colours);
+  WindowTextSource m_windowTexts;
+  _stBkColorInfo m_stBkColorInfo;
+  int m_nCurCurveSelect = 0;
+  QList<int> m_arrRowFlags;
+  QStringList m_arrErrInfo;
+  QString m_strRoundDivText;
+  _stCurveGridBasicInfo m_GridInfo[3];
+  QStringList m_TableLines[3];
 };

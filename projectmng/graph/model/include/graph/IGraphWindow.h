@@ -83,6 +83,9 @@ class IGraphWindow {
   virtual void HoldHoriCoordinate() {}
   virtual double GetCurveMaxHoriValue(int) const { return -1; }
   virtual void ResetGraphicOperation(const _stGraphicOperation&) {}
+  // The window's curve control model, which the curve-information texts
+  // read (statistics, cursors, measuring, search point); null without one.
+  virtual CCurveCtrlModel* CurveModel() const { return nullptr; }
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -139,6 +142,7 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   void HoldHoriCoordinate() override;
   double GetCurveMaxHoriValue(int index) const override;
   void ResetGraphicOperation(const _stGraphicOperation& operation) override;
+  CCurveCtrlModel* CurveModel() const override { return &m_Model; }
 
  private:
   CCurveCtrlModel& m_Model;
