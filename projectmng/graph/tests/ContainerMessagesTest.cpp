@@ -168,19 +168,27 @@ TEST_F(ContainerMessages, CheckBoxesShowAndHidePathCurvesInTrackAndErrorSets) {
   EXPECT_EQ(table1.GetCellCheckBox(1, 0), 2);
   EXPECT_EQ(table1.GetCellCheckBox(3, 0), 3) << "no draw data for curve 3";
 
-  // The grid's click: column | row << 16 and the new image.
-  EXPECT_EQ(Send(0xBD1, 0 | (2u << 16), 1), 1);
+  // The grid's click: column | row << 16 and the new image. The refill
+  // after a click hands the container its own grids: the table stands in
+  // for them again.
+  const auto click = [&](std::uintptr_t wParam, std::intptr_t image) {
+    const std::intptr_t done = Send(0xBD1, wParam, image);
+    c.SetCurveInfoGrids(&table1, nullptr);
+    c.SetCheckBoxRows({0, 1, 2, 3});
+    return done;
+  };
+  EXPECT_EQ(click(0 | (2u << 16), 1), 1);
   EXPECT_EQ(node_->GetCurveSetting(2, CURVE_RANDOM_TRACK)->CurveIsShow, 0);
   EXPECT_EQ(node_->GetCurveSetting(2, CURVE_RANDOM_ERROR)->CurveIsShow, 0) << "both sets of the path";
   EXPECT_EQ(node_->GetDataStatus(kStatusCurveSettings), 1);
   EXPECT_EQ(c.IsSelectCurveShowing(2), 0);
-  EXPECT_EQ(Send(0xBD1, 2u << 16, 2), 1);
+  EXPECT_EQ(click(2u << 16, 2), 1);
   EXPECT_EQ(node_->GetCurveSetting(2, CURVE_RANDOM_ERROR)->CurveIsShow, 1);
 
-  EXPECT_EQ(Send(0xBD1, 0, 1), 1);
+  EXPECT_EQ(click(0, 1), 1);
   EXPECT_EQ(node_->GetCurveSetting(0, CURVE_RANDOM_TRACK)->CurveIsShow, 1) << "the reference path stays shown";
   EXPECT_EQ(node_->GetCurveSetting(0, CURVE_RANDOM_ERROR)->CurveIsShow, 1);
-  EXPECT_EQ(Send(0xBD1, 1u << 16, 4), 0) << "a fixed check is no click";
+  EXPECT_EQ(click(1u << 16, 4), 0) << "a fixed check is no click";
   EXPECT_EQ(c.SetCheckBoxInfo(nullptr, rows), 0);
   EXPECT_EQ(c.GetCurveNo(3), 3);
 }

@@ -446,6 +446,8 @@ TEST_F(Kyr2ShellOnNcsim, MakeprgQueryProgramAndLostMotionSet) {
   EXPECT_EQ(refused.output.find("line "), std::string::npos) << refused.output;
   EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "105"}).exit_code, 2);
   EXPECT_EQ(Shell({"open", File("demo.kyr"), "makeprg", "101", "--set", "Bogus=1"}).exit_code, 1);
+}
+
 // A circle measurement of an ellipse 9.998 x 9.996 mm about (1, 2), 721
 // points: the circle-error table agrees with numpy on the same points
 // (radius error 3.000 um, roundness 0.984, protrusion 0.500, measured

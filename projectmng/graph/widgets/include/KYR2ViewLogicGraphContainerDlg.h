@@ -401,9 +401,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void CurveOperate(int mode) override;
   void CurveNotify(int target, int wParam) override;
   bool GetCurveType(int& type) override;
-  // Members of other parts this one calls; they do nothing until they land.
-  void UpdateErrInfo() {}
-  void RemoveMeasureState() {}
   // The torque graph's settings panel (GraphTorquePanel.cpp): a
   // CKYR2ViewBasicDlg child at the top of the curve-information area, shown
   // on the torque view while the plot is large enough; a confirmed combo
