@@ -143,11 +143,7 @@ class MeasureModelTest : public testing::Test {
   CMeasureWizardModel& Start(int kind, std::unique_ptr<_stNcSysInfo> nc = nullptr, int inputUnit = 0) {
     CMeasureWizardModel& m = Make(kind, std::move(nc), inputUnit);
     m.ShowAxisNameList();
-    m.SetFillingDefaults(1);
-    m.ShowConditionSetting();
-    m.SetCurveSettingInfo();
-    m.SetFillingDefaults(0);
-    m.SaveSettingData(0, 0);
+    m.ShowItemSettings();
     return m;
   }
 

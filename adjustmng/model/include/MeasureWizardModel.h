@@ -122,6 +122,11 @@ class CMeasureWizardModel {
   static const char* GetSeparatorLine(int kind);
   void SetMeasureConstructPtr();
 
+  // The items of the wizard's start on the axes chosen (ShowAxisNameList
+  // first): the item and curve lists, with defaults while the node was
+  // never measured, stored without checks.
+  void ShowItemSettings();
+
   // The lists.
   CListCtrlModel& ItemList() { return m_itemList; }
   CListCtrlModel& CurveList() { return m_curveList; }

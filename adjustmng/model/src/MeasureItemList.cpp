@@ -139,6 +139,15 @@ void CMeasureWizardModel::ShowCoreError(std::uint32_t code) {
   Prompt(0, text.isEmpty() ? QStringLiteral("code %1").arg(code) : text, style);
 }
 
+void CMeasureWizardModel::ShowItemSettings() {
+  const _stMeasurementCommonData* common = Common();
+  m_nFillingDefaults = common && common->UnitInput == -1 ? 1 : 0;
+  ShowConditionSetting();
+  SetCurveSettingInfo();
+  m_nFillingDefaults = 0;
+  SaveSettingData(0, 0);
+}
+
 // --- Tables ---------------------------------------------------------------
 
 const stInitWizardType* CMeasureWizardModel::RowOf(const stInitWizardType* table, int n) const {
