@@ -19,7 +19,7 @@ inline constexpr int kEditorEdit = 1;
 inline constexpr int kEditorNone = 3;
 
 // Default kinds: a string number, a text, a member function of the wizard.
-inline constexpr int kDefaultString = 1;
+inline constexpr int kDefaultStringId = 1;
 inline constexpr int kDefaultText = 2;
 inline constexpr int kDefaultMember = 3;
 
@@ -31,7 +31,7 @@ struct stInitWizardType {
   int nLabel;
   int nEditor;
   int nDefaultKind;
-  int nDefaultID;             // kDefaultString: the string number
+  int nDefaultID;             // kDefaultStringId: the string number
   const char16_t* szDefault;  // kDefaultText
   CMeasureWizardModel::DefaultMember pDefault;  // kDefaultMember
   const char* szKey;
@@ -40,7 +40,7 @@ struct stInitWizardType {
 namespace measurewizard {
 
 constexpr stInitWizardType Str(int type, const char* key, int label, int editor, int id) {
-  return {type, label, editor, kDefaultString, id, u"", nullptr, key};
+  return {type, label, editor, kDefaultStringId, id, u"", nullptr, key};
 }
 constexpr stInitWizardType Txt(int type, const char* key, int label, int editor, const char16_t* text) {
   return {type, label, editor, kDefaultText, 0, text, nullptr, key};

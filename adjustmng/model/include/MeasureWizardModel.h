@@ -28,6 +28,7 @@ struct _stNcSysInfo;
 struct _stMeasurementCommonData;
 struct _stChannelSetting;
 struct _stWatchOutData;
+struct _stMeaDouAxisComInfo;
 struct stInitWizardType;
 struct stLimitCondition;
 
@@ -243,6 +244,10 @@ class CMeasureWizardModel {
   void SetCurveCellEditable(bool editable);
   void SetElement(QString& field, int index, const QString& value, const QString& defaultValue) const;
   QString ItemStored(int row) const;
+  // Both selections swapped, in the boxes too.
+  void SwapSelections(QString& a, QString& b);
+  // The two selections of a two-axis kind, parsed into its header.
+  void StorePair(_stMeaDouAxisComInfo& header, const QString& a, const QString& b) const;
   QString CurveStored(int row) const;
   int RowLabel(const CListCtrlModel& list, int row) const;
   const stInitWizardType* RowOf(const stInitWizardType* table, int n) const;

@@ -335,6 +335,19 @@ void CMeasureWizardModel::SetSettingDataStr(QString& field, const QString& value
   SetElement(field, platform::wtoi(reinterpret_cast<const char16_t*>(text.mid(1).utf16())) - 1, value, defaultValue);
 }
 
+void CMeasureWizardModel::SwapSelections(QString& a, QString& b) {
+  SwapStringData(a, b);
+  m_combo1.Select(a);
+  m_combo2.Select(b);
+}
+
+void CMeasureWizardModel::StorePair(_stMeaDouAxisComInfo& header, const QString& a, const QString& b) const {
+  header.DlgAxisNameFir = a;
+  header.DlgAxisNameSec = b;
+  ParseAxisInfo(a, header.SystemNo1, header.AxisNo1, header.AxisName1);
+  ParseAxisInfo(b, header.SystemNo2, header.AxisNo2, header.AxisName2);
+}
+
 int CMeasureWizardModel::SaveSettingData(int common, int checks) {
   if (!KindObject()) return 0;
   int done = 0;
@@ -382,14 +395,9 @@ int CMeasureWizardModel::SaveCircleData(int checks) {
   fresh.MeasureData = o->MeasureData;
   *o = fresh;
   if ((checks & 2) && a > b) {
-    SwapStringData(a, b);
-    m_combo1.Select(a);
-    m_combo2.Select(b);
+    SwapSelections(a, b);
   }
-  o->Header.DlgAxisNameFir = a;
-  o->Header.DlgAxisNameSec = b;
-  ParseAxisInfo(a, o->Header.SystemNo1, o->Header.AxisNo1, o->Header.AxisName1);
-  ParseAxisInfo(b, o->Header.SystemNo2, o->Header.AxisNo2, o->Header.AxisName2);
+  StorePair(o->Header, a, b);
   if (m_itemList.RowCount() < 5) return 0;
   o->CutType = ItemStored(0);
   o->ArcRadius = ItemStored(1);
@@ -543,10 +551,7 @@ int CMeasureWizardModel::SaveSPAxisSynData(int checks) {
       m_combo2.Select(b);
     }
   }
-  o->Header.DlgAxisNameFir = a;
-  o->Header.DlgAxisNameSec = b;
-  ParseAxisInfo(a, o->Header.SystemNo1, o->Header.AxisNo1, o->Header.AxisName1);
-  ParseAxisInfo(b, o->Header.SystemNo2, o->Header.AxisNo2, o->Header.AxisName2);
+  StorePair(o->Header, a, b);
   o->SPWhileRateFir = CurveStored(0);
   o->SPWhileRateSec = CurveStored(1);
   return 1;
@@ -560,14 +565,9 @@ int CMeasureWizardModel::SaveArbitraryPrgData(int checks) {
   o->ArbitraryParam = _stArbitraryPrgParams();
   const QString path = NameAfterDash(a);
   if ((checks & 2) && a > b && !path.startsWith(QLatin1String("XY45")) && !path.startsWith(QLatin1String("XY135"))) {
-    SwapStringData(a, b);
-    m_combo1.Select(a);
-    m_combo2.Select(b);
+    SwapSelections(a, b);
   }
-  o->Header.DlgAxisNameFir = a;
-  o->Header.DlgAxisNameSec = b;
-  ParseAxisInfo(a, o->Header.SystemNo1, o->Header.AxisNo1, o->Header.AxisName1);
-  ParseAxisInfo(b, o->Header.SystemNo2, o->Header.AxisNo2, o->Header.AxisName2);
+  StorePair(o->Header, a, b);
   if (m_itemList.RowCount() < 8) return 1;
   QString* fields[] = {&o->InputType, &o->CutType,      &o->Speed,       &o->SideLength, &o->Radius,
                        &o->PauseTime, &o->RunDirection, &o->RepeateTime, &o->ProgramEnd};

@@ -184,7 +184,7 @@ QString CMeasureWizardModel::GetDefaultValueInList(const stInitWizardType* table
   for (const stInitWizardType* r = table; r && r->nNodeType != -1; ++r) {
     if (r->nNodeType != kind || key != QLatin1String(r->szKey)) continue;
     switch (r->nDefaultKind) {
-      case kDefaultString: return LangText(r->nDefaultID);
+      case kDefaultStringId: return LangText(r->nDefaultID);
       case kDefaultText: return QString::fromUtf16(r->szDefault);
       case kDefaultMember: return r->pDefault ? (this->*(r->pDefault))(r->nLabel) : QString();
       default: return {};
