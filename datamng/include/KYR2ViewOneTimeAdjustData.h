@@ -203,6 +203,8 @@ class CKYR2ViewOneTimeAdjustData {
   // Sets a text or integer field of the adjustment object by its stored key
   // ("ArcRadius", "SystemNo1"); 0 for a key of another kind or none.
   int SetAdjustObjectValue(const QString& key, const QString& text);
+  // The text of such a field; empty for a key of another kind or none.
+  QString GetAdjustObjectValue(const QString& key);
   void ReleaseAdjustDataObject();
   void SetAdjustCommonDefaultSettings(int systemNo, const QString& axisName);
   _stMeasurementCommonData* GetAdjMeasureCommonInfoPtr() const { return m_pMeasureCommonData.get(); }

@@ -729,8 +729,12 @@ TEST(NodeKinds, AdjustObjectValuesByTheirStoredKeys) {
   EXPECT_EQ(c->ArcRadius, "10");
   EXPECT_EQ(c->Header.DlgAxisNameSec, "$1-Y");
   EXPECT_EQ(c->Header.SystemNo1, 2);
-  for (const char* key : {"AdjustParamsNew1", "AxisInfo1", "UserSelectCurveType", "NoSuchKey", ""})
+  EXPECT_EQ(circle.GetAdjustObjectValue("ArcRadius"), "10");
+  EXPECT_EQ(circle.GetAdjustObjectValue("SystemNo1"), "2");
+  for (const char* key : {"AdjustParamsNew1", "AxisInfo1", "UserSelectCurveType", "NoSuchKey", ""}) {
     EXPECT_EQ(circle.SetAdjustObjectValue(key, "1"), 0) << key;
+    EXPECT_EQ(circle.GetAdjustObjectValue(key), "") << key;
+  }
 
   CKYR2ViewOneTimeAdjustData lmc(&nc);
   ASSERT_EQ(lmc.CreateAdjustDataObject(102), 1);

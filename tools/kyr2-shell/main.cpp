@@ -23,6 +23,7 @@
 #include "shell_scales.h"
 #include "shell_curvesetting.h"
 #include "shell_scaledlg.h"
+#include "shell_items.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -80,7 +81,9 @@ cli::CommandLine& Line() {
        "  curves ID --view time|track|error|circle|torque | curves ID --boxes | cycle ID | torque A,M,D,V\n"
        "  curveinfo ID [--size W,H] [--area I,J] [--measure I,J] [--search I] [--select ROW]\n"
        "  options [--start-wizard 0|1] [--detail K,ON] [--input-unit mm|inch] [--display-unit mm|inch]\n"
-       "          [--engine-log 0|1] [--log-folder DIR] [--cancel]",
+       "          [--engine-log 0|1] [--log-folder DIR] [--cancel]\n"
+       "  items --kind K [--inch] [--axis1 TEXT] [--axis2 TEXT] [--stop] [--set ROW=TEXT|ROW=#N]...\n"
+       "        [--curve-set ROW=TEXT]... [--check] [--store]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -179,7 +182,12 @@ cli::CommandLine& Line() {
        "(empty keeps one) and confirms each, then prints \"panel A|M|D|V\" and the state lines.\n"
        "options shows the options dialog's pages the options\n"
        "touch, sets them, presses OK (--cancel: Cancel) and prints \"saved SECTION KEY VALUE\" per key\n"
-       "written.",
+       "written.\n"
+       "items builds the measurement wizard's lists of kind K on the selected project (kind 117 reads the NC):\n"
+       "\"axis1 TEXT\" and \"axis2 TEXT\" per axis entry, then commits each --set (item list) and --curve-set\n"
+       "(curve list) as the cell's editor does (#N the N-th choice), --check runs the empty-item and corner\n"
+       "radius checks, --store stores with both checks; prints \"item\" and \"curve\" lines ROW NAME VALUE\n"
+       "EDITOR VALUETYPE(hex) LIMIT, tab-separated, and after --store \"stored KEY VALUE\" per row.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -214,12 +222,12 @@ cli::CommandLine& Line() {
        {"radius", "R", "import: the radius of a circle node"},
        {"preview", "", "import: print the preview rows instead of importing"},
        {"top", "LINE", "import: the first preview line (default 1)"},
-       {"check", "", "ncsamp: check the header only"},
+       {"check", "", "ncsamp: check the header only; items: run the checks before a program is made"},
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
-       {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable)"},
+       {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable); items: ROW=TEXT or ROW=#N, an edit of the item list"},
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
@@ -239,7 +247,14 @@ cli::CommandLine& Line() {
        {"display-unit", "mm|inch", "options: the display unit"},
        {"engine-log", "0|1", "options: the log page's engine log box"},
        {"log-folder", "DIR", "options: the log page's folder"},
-       {"cancel", "", "options: Cancel instead of OK"}});
+       {"cancel", "", "options: Cancel instead of OK"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel); items: the measurement kind"},
+       {"inch", "", "items: the input unit is inch"},
+       {"axis1", "TEXT", "items: the entry of the first axis box"},
+       {"axis2", "TEXT", "items: the entry of the second axis box"},
+       {"stop", "", "items: spindle orientation from stop"},
+       {"curve-set", "ROW=TEXT", "items: an edit of the curve list (repeatable)"},
+       {"store", "", "items: store the items with both checks and print the stored fields"}});
   return line;
 }
 
@@ -281,7 +296,8 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       i += static_cast<std::size_t>(count);
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
-               word == "capture" || word == "menu" || word == "tips" || word == "info" || word == "options") {
+               word == "capture" || word == "menu" || word == "tips" || word == "info" || word == "options" ||
+               word == "items") {
       steps.push_back({word, {}});
     } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
                word == "curve-type") {
@@ -571,6 +587,17 @@ class Shell {
       const std::optional<QList<int>> ids = NodeIds(step.argument);
       if (!ids || ids->size() != 2) return line.UsageError("annex needs two data IDs, as 3,4, not '" + step.argument + "'"), 2;
       result = m_ats.Annex(ids->at(0), ids->at(1));
+    } else if (c == "items") {
+      kyrshell::ItemsOptions options;
+      if (const auto error = kyrshell::ParseItemsOptions(line.Value("kind"), line.Has("inch"), line.Value("axis1"),
+                                                         line.Value("axis2"), line.Has("stop"), line.Values("set"),
+                                                         line.Values("curve-set"), line.Has("check"), line.Has("store"),
+                                                         options)) {
+        return line.UsageError(*error), 2;
+      }
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      if (!project) return line.Failure("items needs an open project"), 0;
+      return kyrshell::ShowItems(m_controller, m_frame.Measure(), *project, options);
     } else if (c == "nctest") {
       m_frame.shown() = {kyrshell::ShownWindow::kConnectionDialog, -1};
       return m_comm.Test(QString::fromStdString(step.argument)) ? 1 : 0;

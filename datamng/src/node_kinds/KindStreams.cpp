@@ -32,6 +32,15 @@ int CKYR2ViewOneTimeAdjustData::SetAdjustObjectValue(const QString& key, const Q
   return 1;
 }
 
+QString CKYR2ViewOneTimeAdjustData::GetAdjustObjectValue(const QString& key) {
+  void* object = GetAdjustDataObject();
+  if (!object) return {};
+  int kind = -1;
+  void* field = GetKindPValue(key, kind, m_nNodeType == kNodeLMC ? nullptr : object);
+  if (!field || (kind != kValueText && kind != kValueInt)) return {};
+  return GetData(field, kind);
+}
+
 void* CKYR2ViewOneTimeAdjustData::GetKindPValue(const QString& key, int& kind, void* base) {
   switch (m_nNodeType) {
     case kNodeMeasureCircle: return GetCircleMeasurePValue(key, kind, base);

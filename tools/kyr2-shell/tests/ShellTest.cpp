@@ -488,4 +488,39 @@ TEST_F(Kyr2Shell, CurveInfoShowsTheCircleErrorTableInTheOptionsUnit) {
   EXPECT_EQ(refused.output.find("saved "), std::string::npos) << refused.output;
 }
 
+// The measurement wizard's items on a project without an NC connection:
+// a refused repeat count, the corner-radius check, imperial names and
+// defaults, the read-only speed row and an edit that would add a key.
+TEST_F(Kyr2Shell, ItemsEditsChecksAndStore) {
+  const std::string file = File("items.kyr");
+  ASSERT_EQ(Projtool({"new", file, "--nc-axes", "3,1", "--spindles", "2"}).exit_code, 0);
+  const auto circle = Shell({"open", file, "items", "--kind", "101", "--set", "4=1"});
+  ASSERT_EQ(circle.exit_code, 0) << circle.output;
+  EXPECT_NE(circle.output.find("axis1 $1-X\n"), std::string::npos) << circle.output;
+  EXPECT_NE(circle.output.find("axis2 $2-X\n"), std::string::npos) << circle.output;
+  EXPECT_NE(circle.output.find("message 17508: "), std::string::npos) << circle.output;
+  EXPECT_NE(circle.output.find("item\t4\tRepeat count\t2\t1\t0\t14\n"), std::string::npos) << circle.output;
+  EXPECT_NE(circle.output.find("curve\t0\tRadius (mm)\t100\t1\t40000013\t14\n"), std::string::npos) << circle.output;
+
+  const auto path = Shell({"open", file, "items", "--kind", "118", "--set", "3=10", "--set", "4=5.1", "--check"});
+  ASSERT_EQ(path.exit_code, 0) << path.output;
+  EXPECT_NE(path.output.find("message 20687: The corner radius can be at most 4.9999999."), std::string::npos)
+      << path.output;
+
+  const auto inch = Shell({"open", file, "items", "--kind", "101", "--inch"});
+  EXPECT_NE(inch.output.find("item\t1\tRadius (inch)\t4\t"), std::string::npos) << inch.output;
+  EXPECT_NE(inch.output.find("item\t2\tFeed rate (inch/min)\t200\t"), std::string::npos) << inch.output;
+
+  const auto rapid = Shell({"open", file, "items", "--kind", "106", "--set", "0=#0"});
+  EXPECT_NE(rapid.output.find("item\t3\tSpeed (mm/min)\t5000\t3\t"), std::string::npos) << rapid.output;
+  const auto key = Shell({"open", file, "items", "--kind", "106", "--set", "3=5&PI1=x", "--store"});
+  ASSERT_EQ(key.exit_code, 0) << key.output;
+  EXPECT_NE(key.output.find("item\t3\tSpeed (mm/min)\t5000\t1\t"), std::string::npos) << key.output;
+  EXPECT_NE(key.output.find("stored Speed 5000\n"), std::string::npos) << key.output;
+  EXPECT_NE(key.output.find("stored InputType 1\n"), std::string::npos) << key.output;
+
+  EXPECT_EQ(Shell({"open", file, "items", "--kind", "104"}).exit_code, 2);
+  EXPECT_EQ(Shell({"open", file, "items", "--kind", "101", "--set", "x=1"}).exit_code, 2);
+}
+
 }  // namespace
