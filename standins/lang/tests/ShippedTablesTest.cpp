@@ -104,6 +104,7 @@ const FormatCase kFormatCases[] = {
     {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
+    {20617, {"%d"}},              // sampling setting: the refused spindle channel's row
 };
 
 class EnglishTable : public ::testing::Test {
