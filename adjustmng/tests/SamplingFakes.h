@@ -65,7 +65,9 @@ struct FakeHost : ISamplingHost {
   int mask = 0;
   int unit = -1;
   int language = 9;
+  std::vector<int> monitorUpdates;
   void SettingParam(int watchParams) override { settingParams.push_back(watchParams); }
+  void UpdateMonitorText(int changed) override { monitorUpdates.push_back(changed); }
   int SystemMask() override { return mask; }
   int UnitInfo() override { return unit; }
   int LanguageId() override { return language; }

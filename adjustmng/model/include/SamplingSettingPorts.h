@@ -40,6 +40,8 @@ class ISamplingHost {
   virtual ~ISamplingHost() = default;
   // WM_SETTING_PARAM to the opener with the watched-parameter flag.
   virtual void SettingParam(int watchParams) = 0;
+  // WM_UPDATE_MONITOR_TEXT to the opener with the change flag (lParam 0).
+  virtual void UpdateMonitorText(int changed) = 0;
   // The sub-system mask (WM_GET_SYSTEM_MASK); 0 without an answer.
   virtual int SystemMask() = 0;
   // The first value of WM_GET_UNIT_INFO; -1 without an answer.
