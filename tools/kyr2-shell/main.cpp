@@ -6,6 +6,7 @@
 //   exit 0 done, 1 a command could not be done, 2 wrong command line
 
 #include "shell_comm.h"
+#include "shell_compare.h"
 #include "shell_container.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
@@ -66,7 +67,9 @@ cli::CommandLine& Line() {
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
        "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
-       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID",
+       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
+       "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
+       "  reverse ID [--states 0|1,...] | curve-type T",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -127,7 +130,19 @@ cli::CommandLine& Line() {
        "makeprg makes a node of TYPE (101, 102, 106, 108-110, 117, 118) on the selected project with the axes of\n"
        "--axes ($1-X,$1-Y; a spindle by its name) and the stored keys of --set, makes its NC test program from its\n"
        "template on the project's NC and prints it as \"line TEXT\" lines, for 102 the lost-motion set as \"text N\n"
-       "TEXT\" of its nine texts, with --query only \"query TEXT\", the engine's parameter string; then \"code N\".",
+       "TEXT\" of its nine texts, with --query only \"query TEXT\", the engine's parameter string; then \"code N\".\n"
+       "compare-mode on|off switches compare mode (command 14151) when it differs and prints \"compare-mode M\";\n"
+       "compare ID clicks unchecked node ID of the selected project in the project pane in compare mode: it\n"
+       "joins its kind's compare window (made on the first); uncompare ID clicks a checked one, which leaves\n"
+       "it (--quiet: without a question); then \"checked ID,...\" and \"window KIND nodes PROJECT:ID,... curves\n"
+       "N title TITLE\" per compare window. compare-curves prints \"curve I ROW POINTS PERIOD SHIFT\" per curve\n"
+       "of the last compare window (the time offset dialog's row of its data set, the set's period and the\n"
+       "applied shift in seconds, \"%.17g\"), offsets the time compare window's time offset dialog (its header\n"
+       "and rows, tab-separated), offset ROW SECONDS types SECONDS into the offset cell of row ROW (from 1)\n"
+       "and presses Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
+       "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
+       "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
+       "each, --screenshot saves the window or dialog it showed.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -171,7 +186,9 @@ cli::CommandLine& Line() {
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
-       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"}});
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"},
+       {"states", "0|1,...", "reverse: the check state of each row, then OK"},
+       {"quiet", "", "uncompare: take the node out without a question"}});
   return line;
 }
 
@@ -198,6 +215,17 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info") {
+      steps.push_back({word, {}});
+    } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
+               word == "curve-type") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i]});
+    } else if (word == "offset" && i + 1 < words.size() && cli::ParseInteger(words[i + 1], 1, 65535)) {
+      // offset ROW SECONDS of the time offset dialog.
+      if (i + 2 >= words.size()) return Line().UsageError("offset needs a row and seconds"), std::nullopt;
+      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      i += 2;
+    } else if (word == "offsets" || word == "compare-curves") {
       steps.push_back({word, {}});
     } else if (word == "theme" || word == "comment" || word == "offset") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
@@ -232,9 +260,15 @@ class Shell {
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
         m_import(m_frame, controller),
         m_ats(m_frame, controller),
-        m_adjust(controller) {}
+        m_adjust(controller),
+        m_compare(m_frame) {}
 
-  bool Start() { return m_frame.Start(); }
+  bool Start() {
+    if (!m_frame.Start()) return false;
+    m_compare.Start();
+    m_frame.SetCompare(&m_compare);
+    return true;
+  }
 
   // 1 done, 0 not done (the reason printed), 2 a usage error.
   int Run(const Step& step) {
@@ -248,6 +282,8 @@ class Shell {
     bool saved = false;
     if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
+    } else if (m_compare.HasPicture()) {
+      saved = m_compare.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -300,6 +336,8 @@ class Shell {
     const std::string& c = step.command;
     int result = 0;
     m_adjustShown = false;
+    m_compare.ClearPicture();
+    if (const int compare = Compare(step); compare >= 0) return compare;
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -438,6 +476,48 @@ class Shell {
     m_frame.Settle();
     m_frame.PrintTree();
     return result != 0 ? 1 : 0;
+  }
+
+  // The compare steps; -1 for any other step.
+  int Compare(const Step& step) {
+    cli::CommandLine& line = Line();
+    const std::string& c = step.command;
+    if (c == "compare-mode") {
+      const int done = m_compare.Mode(step.argument);
+      if (done == 2) return line.UsageError("compare-mode needs on or off, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
+      return done;
+    }
+    if (c == "compare" || c == "uncompare" || c == "reverse") {
+      const auto id = cli::ParseInteger(step.argument, 1, 65535);
+      if (!id) return line.UsageError(c + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+      if (c != "reverse") return m_compare.Click(static_cast<int>(*id), c == "compare", c == "uncompare" && line.Has("quiet"));
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
+      if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+      std::optional<QList<int>> states;
+      if (const auto text = line.Value("states")) {
+        states.emplace();
+        for (const QString& part : QString::fromStdString(*text).split(u',')) {
+          if (part != u"0" && part != u"1") return line.UsageError("option '--states' needs 0 or 1 per row, as 1,0,1"), 2;
+          states->append(part.toInt());
+        }
+      }
+      return m_compare.Reverse(*node, states);
+    }
+    if (c == "curve-type") {
+      const auto type = cli::ParseInteger(step.argument, -0x7FFFFFFF, 0x7FFFFFFF);
+      if (!type) return line.UsageError("curve-type needs a number, not '" + step.argument + "'"), 2;
+      return m_compare.CurveType(static_cast<int>(*type));
+    }
+    if (c == "offsets") return m_compare.Offsets(std::nullopt);
+    if (c == "offset" && step.argument.find(' ') != std::string::npos) {
+      const std::size_t space = step.argument.find(' ');
+      const auto row = cli::ParseInteger(step.argument.substr(0, space), 1, 65535);
+      if (!row) return line.UsageError("offset needs a row 1 to 65535"), 2;
+      return m_compare.Offsets(std::make_pair(static_cast<int>(*row), QString::fromStdString(step.argument.substr(space + 1))));
+    }
+    if (c == "compare-curves") return m_compare.Curves();
+    return -1;
   }
 
   // The NC record of new: the option that names where it comes from.
@@ -635,6 +715,7 @@ class Shell {
   kyrshell::ShellAts m_ats;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellCompare m_compare;
 };
 
 }  // namespace

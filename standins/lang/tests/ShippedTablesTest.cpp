@@ -98,6 +98,8 @@ const FormatCase kFormatCases[] = {
     {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
     {17155, {"%d"}},              // graph context menu: the curve to hide
     {17157, {"%d"}},              // the curve's number
+    {17183, {"%d"}},              // a path curve's program curve number
+    {13515, {"%s"}},              // ROZ import: the file that could not be read
     {17166, {"%f"}},              // FFT area: its end
     {17187, {"%f"}},              // its start
     {17186, {"%s"}},              // the sampling period

@@ -242,6 +242,16 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int OnCurveHide();
   int OnCurveAllShow();
 
+  // Compared time curves (GraphCompareOffsets.cpp): 17826 opens the time
+  // offset dialog on the compare node (nothing without a node); the stored
+  // offsets shift the curves, area selection ends. The dialog that is open
+  // (null when none), and a hook that replaces its modal run (the shell
+  // drives it so).
+  void OnShowTimeOffsetSettingDlg();
+  void UpdateTimeOffsetData();
+  using TimeOffsetDialogHook = std::function<void(class CKYR2ViewLogicCurveTimeOffsetSettingDlg& dialog)>;
+  static void SetTimeOffsetDialogHook(TimeOffsetDialogHook hook);
+
   // Messages of the graph windows and the information getters
   // (GraphInfoGetters.cpp). 0x51E: 1 when every curve of the first window
   // is hidden; 0x521 ends area selection; 0x528 gives the view and the error
@@ -299,7 +309,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // 0x50F: the curve names of the time, frequency-response and FFT graphs
   // renewed (1), other graphs 0.
   int OnUpdateCurveName();
-  // Timer 2 ends at its first tick.
+  // Timer 2 ends at its first tick; timer 4 is the deferred save.
   void OnTimer(int id) override;
   // Channel getters of the curve-information table (in the logic), the
   // compared node's texts, and the forwarders to the first graph window
@@ -355,7 +365,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void MoveCurveHori(int left, int byOffset);
   void SetNodeCurveOffset(int left);
   void ChangeMeasurePoint();
-  int IsTimeCurveNode() const;
   int IsMoveFlag() const { return m_bMoveFlag; }
   int IsSelectionPending() const { return m_bSelectionPending; }
   std::uint32_t GetMarkColor() const { return m_crMarkColor; }
@@ -378,7 +387,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // the template node of the node's type.
   int OnSaveChangeData();
   int OnSaveProject();
-  void OnTimer(int id) override;
+  // Timer 4 (OnTimer): the deferred save; 1 when id was that timer.
+  int OnSaveTimer(int id);
   int IsSaveTimerActive() const { return m_bSaveTimer; }
   int OnSaveCurveSettingToTempletOneTime();
   // After the node's settings changed: the curve type and graph type anew.
@@ -392,7 +402,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // Members of other parts this one calls; they do nothing until they land.
   void UpdateGraphInfoStatus(int) {}
   void UpdateErrInfo() {}
-  void UpdateTimeOffsetData() {}
   void SetTorqueSettingInfo() {}
   QWidget* TorquePanel() const { return nullptr; }
   void RemoveMeasureState() {}
