@@ -14,6 +14,7 @@
 #include "shell_measure.h"
 #include "shell_params.h"
 #include "shell_makeprg.h"
+#include "shell_sampling.h"
 
 #include "MeasureCommands.h"
 #include "shell_ats.h"
@@ -69,7 +70,10 @@ cli::CommandLine& Line() {
        "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
        "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
        "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
-       "  reverse ID [--states 0|1,...] | curve-type T",
+       "  reverse ID [--states 0|1,...] | curve-type T\n"
+       "  sampling [--kind K] [--channel ROW:AXIS:SIGNAL | --channel ROW:off]... [--high] [--interval N]\n"
+       "    [--condition C [--common N | --device NAME]] [--time N] [--system N] [--cancel]\n"
+       "  watchdata [--set COL,ROW=TEXT]... [--page 0|1] [--select COL,ROW]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -142,7 +146,14 @@ cli::CommandLine& Line() {
        "and presses Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
        "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
        "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
-       "each, --screenshot saves the window or dialog it showed.",
+       "each, --screenshot saves the window or dialog it showed.\n"
+       "sampling fills the sampling settings of a measurement of node type K (default 106) on the selected\n"
+       "project's NC as the measurement wizard does, sets the rows (SIGNAL the signal's number, or a device's\n"
+       "name), mode, interval item, start condition, sampling time and part system, prints \"cycle C\", every\n"
+       "\"interval I TEXT\", \"longest T\" and \"row N CHECK AXIS SIGNAL\", presses OK and prints the channels\n"
+       "written as \"channel NCCH SYS AXIS CURVETYPE\"; it exits 1 when the dialog stays open. watchdata edits\n"
+       "the watched parameters (column from 1, row 0-3), prints \"column C TITLE\", \"cell ROW C TEXT red|black\",\n"
+       "the selected cell's \"help TEXT\" lines, presses OK and prints \"watch SYS AXIS V1 V2 V3 V4\".",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -186,9 +197,20 @@ cli::CommandLine& Line() {
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
-       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel); sampling: the node type"},
        {"states", "0|1,...", "reverse: the check state of each row, then OK"},
-       {"quiet", "", "uncompare: take the node out without a question"}});
+       {"quiet", "", "uncompare: take the node out without a question"},
+       {"channel", "ROW:AXIS:SIGNAL", "sampling: a channel row (1-8) with its axis and signal, or ROW:off (repeatable)"},
+       {"high", "", "sampling: high-cycle mode"},
+       {"interval", "N", "sampling: the interval item (from 0)"},
+       {"condition", "C", "sampling: the start condition 0-3"},
+       {"common", "N", "sampling: the common variable of condition 2"},
+       {"device", "NAME", "sampling: the PLC device of condition 3"},
+       {"time", "N", "sampling: the sampling time (checks its box)"},
+       {"system", "N", "sampling: the part system"},
+       {"cancel", "", "sampling: press Cancel instead of OK"},
+       {"page", "0|1", "watchdata: the help page"},
+       {"select", "COL,ROW", "watchdata: the cell whose help is printed"}});
   return line;
 }
 
@@ -225,6 +247,8 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       if (i + 2 >= words.size()) return Line().UsageError("offset needs a row and seconds"), std::nullopt;
       steps.push_back({word, words[i + 1] + " " + words[i + 2]});
       i += 2;
+    } else if (word == "sampling" || word == "watchdata") {
+      steps.push_back({word, {}});
     } else if (word == "offsets" || word == "compare-curves") {
       steps.push_back({word, {}});
     } else if (word == "theme" || word == "comment" || word == "offset") {
@@ -461,6 +485,28 @@ class Shell {
       CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
       if (!project) return line.Failure("makeprg needs an open project"), 0;
       return kyrshell::MakeProgram(m_controller, m_frame.Measure(), *project, options);
+    } else if (c == "sampling" || c == "watchdata") {
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      if (c == "sampling") {
+        kyrshell::SamplingOptions options;
+        const std::optional<std::string> kind = line.Value("kind");
+        if (const auto error = kyrshell::ParseSamplingOptions(kind, line.Values("channel"), line.Has("high"),
+                                                              line.Value("interval"), line.Value("condition"),
+                                                              line.Value("common"), line.Value("device"),
+                                                              line.Value("time"), line.Value("system"),
+                                                              line.Has("cancel"), options)) {
+          return line.UsageError(*error), 2;
+        }
+        if (!project) return line.Failure("sampling needs an open project"), 0;
+        return kyrshell::RunSampling(m_controller, m_frame.Measure(), *project, options);
+      }
+      kyrshell::WatchDataOptions options;
+      if (const auto error =
+              kyrshell::ParseWatchDataOptions(line.Values("set"), line.Value("page"), line.Value("select"), options)) {
+        return line.UsageError(*error), 2;
+      }
+      if (!project) return line.Failure("watchdata needs an open project"), 0;
+      return kyrshell::RunWatchData(m_controller, m_frame.Measure(), *project, options);
     } else if (c == "ats") {
       const int done = Ats(step);
       if (done == 2) return 2;

@@ -403,7 +403,8 @@ int CMeasureSettingModel::OnBnClickedOK() {
 }
 
 int CMeasureSettingModel::OnCancel() {
-  if (m_pMeasureData != nullptr) *m_pMeasureData = m_backup;
+  // The record's own program block stays; everything else is as at opening.
+  if (m_pMeasureData != nullptr) m_pMeasureData->Assign(m_backup, 0);
   m_arrChannelNormal = m_backupNormal;
   m_arrChannelHighCycle = m_backupHighCycle;
   return kIdCancel;
