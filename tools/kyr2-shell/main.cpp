@@ -20,6 +20,8 @@
 #include "shell_ats.h"
 #include "shell_import.h"
 #include "shell_scales.h"
+#include "shell_curvesetting.h"
+#include "shell_scaledlg.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -71,6 +73,9 @@ cli::CommandLine& Line() {
        "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
        "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
        "  reverse ID [--states 0|1,...] | curve-type T\n"
+       "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
+       "  xy ID | xycell ID ROW X Y\n"
+       "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY\n"
        "  sampling [--kind K] [--channel ROW:AXIS:SIGNAL | --channel ROW:off]... [--high] [--interval N]\n"
        "    [--condition C [--common N | --device NAME]] [--time N] [--system N] [--cancel]\n"
        "  watchdata [--set COL,ROW=TEXT]... [--page 0|1] [--select COL,ROW]",
@@ -147,6 +152,23 @@ cli::CommandLine& Line() {
        "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
        "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
        "each, --screenshot saves the window or dialog it showed.\n"
+       "curvesetting opens the curve setting dialog of node ID of the selected project and prints its rows\n"
+       "(header line, tab-separated) and \"mended N\" (rows the linkage check mended and saved); offer prints\n"
+       "the processing combo of row ROW as NUMBER<TAB>TEXT; curvecell chooses the entry TEXT (its text or\n"
+       "number) in cell ROW,COLUMN (1 name, 2 data 1, 3 processing, 4 data 2, 5 data 3, 6 rate; 1 and 6\n"
+       "take TEXT as typed), then OK; formula chooses the arbitrary calculation in row ROW, types TEXT\n"
+       "into the formula dialog and OKs both; formulas prints the formula history; xy prints the arbitrary\n"
+       "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses the entries X and Y (text\n"
+       "or number) in row ROW and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
+       "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).\n"
+       "scale opens node ID in its graph container and runs the scale dialog of its graph type: each\n"
+       "FIELD, a control number or ROW,COL of the time list (from 0), gets TEXT (a check box 0 or 1), then\n"
+       "Apply; every field is printed as \"control<TAB>text\" (\"<TAB>(off)\" when disabled). stdcurve lays the NC program FILE over node\n"
+       "ID's graph as its standard curve (\"points N\", then \"x<TAB>y\" per point); progoffset types DX and\n"
+       "DY into the program command offset dialog and clicks OK (\"offsets X Y Z\" as stored, \"applied DX\n"
+       "DY\" per standard curve). graph-setting prints the graph setting dialog's rows (number, curve colour,\n"
+       "point check, point colour; colours as 0x and six hex digits; then the grid). --screenshot then saves\n"
+       "that dialog, after stdcurve the container.\n"
        "sampling fills the sampling settings of a measurement of node type K (default 106) on the selected\n"
        "project's NC as the measurement wizard does, sets the rows (SIGNAL the signal's number, or a device's\n"
        "name), mode, interval item, start condition, sampling time and part system, prints \"cycle C\", every\n"
@@ -221,6 +243,7 @@ QString Absolute(const std::string& path) { return QFileInfo(QString::fromStdStr
 struct Step {
   std::string command;
   std::string argument;
+  std::vector<std::string> more = {};  // the further arguments of a command that takes several
 };
 
 // The command words and their arguments; a usage error names the wrong one.
@@ -234,6 +257,21 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
         word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
+      const std::size_t needed = word == "scale" || word == "graph-setting" ? 1 : word == "stdcurve" ? 2 : 3;
+      if (i + needed >= words.size()) return Line().UsageError(word + " needs " + std::to_string(needed) + " arguments"), std::nullopt;
+      Step step{word, words[++i], {}};
+      for (std::size_t k = 1; k < needed; ++k) step.more.push_back(words[++i]);
+      while (word == "scale" && i + 1 < words.size() && words[i + 1].find('=') != std::string::npos) step.more.push_back(words[++i]);
+      steps.push_back(std::move(step));
+    } else if (const int count = kyrshell::ShellCurveSetting::ArgumentCount(word); count >= 0) {
+      if (i + static_cast<std::size_t>(count) >= words.size()) {
+        return Line().UsageError(word + " needs " + std::to_string(count) + " arguments"), std::nullopt;
+      }
+      Step step{word, count > 0 ? words[i + 1] : std::string()};
+      for (int k = 2; k <= count; ++k) step.more.push_back(words[i + static_cast<std::size_t>(k)]);
+      steps.push_back(step);
+      i += static_cast<std::size_t>(count);
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info") {
@@ -253,10 +291,10 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       steps.push_back({word, {}});
     } else if (word == "theme" || word == "comment" || word == "offset") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
-      steps.push_back({word, words[++i]});
+      steps.push_back({word, words[++i], {}});
     } else if (word == "check") {
       if (i + 2 >= words.size()) return Line().UsageError("check needs ROW and IMAGE"), std::nullopt;
-      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      steps.push_back({word, words[i + 1] + " " + words[i + 2], {}});
       i += 2;
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -296,6 +334,8 @@ class Shell {
 
   // 1 done, 0 not done (the reason printed), 2 a usage error.
   int Run(const Step& step) {
+    if (step.command != "scale" && step.command != "progoffset" && step.command != "graph-setting")
+      m_scaleDialogs.ForgetPicture();
     const int result = Dispatch(step);
     Settle();
     return result;
@@ -304,10 +344,14 @@ class Shell {
   int Screenshot(const QString& file) {
     const kyrshell::ShownWindow shown = m_frame.shown();
     bool saved = false;
-    if (m_adjustShown) {
+    if (m_scaleDialogs.HasPicture()) {
+      saved = m_scaleDialogs.SavePicture(file);
+    } else if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
     } else if (m_compare.HasPicture()) {
       saved = m_compare.SavePicture(file);
+    } else if (m_curveSettingShown) {
+      saved = m_curveSetting.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -362,6 +406,15 @@ class Shell {
     m_adjustShown = false;
     m_compare.ClearPicture();
     if (const int compare = Compare(step); compare >= 0) return compare;
+    m_curveSettingShown = false;
+    if (kyrshell::ShellCurveSetting::ArgumentCount(c) >= 0) {
+      std::vector<std::string> args;
+      if (!step.argument.empty() || !step.more.empty()) args.push_back(step.argument);
+      args.insert(args.end(), step.more.begin(), step.more.end());
+      const int done = m_curveSetting.Run(c, args, m_frame.DataMng(), m_frame.GetSelProjectID(), m_graph);
+      m_curveSettingShown = m_curveSetting.HasPicture();
+      return done;
+    }
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -458,6 +511,8 @@ class Shell {
     } else if (c == "offset") {
       if (step.argument != "left" && step.argument != "right") return line.UsageError("offset needs left or right"), 2;
       return m_graph.Offset(step.argument == "left");
+    } else if (c == "scale" || c == "graph-setting" || c == "stdcurve" || c == "progoffset") {
+      return ScaleDialogs(step);
     } else if (c == "menu") {
       return m_graph.Menu();
     } else if (c == "tips") {
@@ -564,6 +619,29 @@ class Shell {
     }
     if (c == "compare-curves") return m_compare.Curves();
     return -1;
+  }
+
+  // scale, stdcurve and progoffset on node ID of the selected project.
+  int ScaleDialogs(const Step& step) {
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return Line().UsageError(step.command + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    const int selected = m_frame.GetSelProjectID();
+    const int dataId = static_cast<int>(*id);
+    int done = 0;
+    if (step.command == "scale") {
+      QStringList fields;
+      for (const std::string& field : step.more) fields << QString::fromStdString(field);
+      done = m_scaleDialogs.Scale(m_frame.DataMng(), selected, dataId, fields);
+    } else if (step.command == "graph-setting") {
+      done = m_scaleDialogs.GraphSetting(m_frame.DataMng(), selected, dataId);
+    } else if (step.command == "stdcurve") {
+      done = m_scaleDialogs.StandardCurve(m_frame.DataMng(), selected, dataId, Absolute(step.more[0]));
+    } else {
+      done = m_scaleDialogs.ProgramOffset(m_frame.DataMng(), selected, dataId, QString::fromStdString(step.more[0]),
+                                          QString::fromStdString(step.more[1]));
+    }
+    if (m_graph.HasContainer()) m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+    return done;
   }
 
   // The NC record of new: the option that names where it comes from.
@@ -762,6 +840,9 @@ class Shell {
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
   kyrshell::ShellCompare m_compare;
+  kyrshell::ShellCurveSetting m_curveSetting;
+  bool m_curveSettingShown = false;
+  kyrshell::ShellScaleDialogs m_scaleDialogs{m_graph};
 };
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(Kyr2ShellCompare, TwoTimeNodesInOneWindowAndAnOffsetInWholePeriods) {
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("compare-mode 1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("checked 1,2\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("window 4 nodes - curves 4 title "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("window 4 nodes 1:1,1:2 curves 4 title "), std::string::npos) << run.output;
   // The row keeps what was typed; the curves move by whole periods.
   EXPECT_NE(run.output.find("No.\tProject\tData\tImport\tSampling period [s]\tTime offset [s]\n"), std::string::npos)
       << run.output;
@@ -158,7 +158,7 @@ TEST_F(Kyr2ShellCompare, AClickOnACheckedNodeTakesItOutAndLeavingCompareClosesTh
                           "compare-mode", "off"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const std::string after = run.output.substr(run.output.rfind("checked"));
-  EXPECT_EQ(after.rfind("checked 1\nwindow 4 nodes - curves 2 title ", 0), 0u) << run.output;
+  EXPECT_EQ(after.rfind("checked 1\nwindow 4 nodes 1:1 curves 2 title ", 0), 0u) << run.output;
   EXPECT_EQ(Shifts(run.output).size(), 2u) << run.output;
   EXPECT_NE(run.output.find("message 20671"), std::string::npos) << "leaving asks first: " << run.output;
   EXPECT_NE(run.output.find("compare-mode 0\n"), std::string::npos) << run.output;
@@ -193,7 +193,7 @@ TEST_F(Kyr2ShellCompare, EightNodesFitTheNinthIsRefused) {
   args.push_back("offsets");
   const auto run = Shell(args);
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("checked 1,2,3,4,5,6,7,8\nwindow 4 nodes - curves 16 title "), std::string::npos)
+  EXPECT_NE(run.output.find("checked 1,2,3,4,5,6,7,8\nwindow 4 nodes 1:1,1:2,1:3,1:4,1:5,1:6,1:7,1:8 curves 16 title "), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("message: The compare window holds as many nodes or curves as it can.\n"), std::string::npos)
       << run.output;

@@ -12,6 +12,7 @@
 #include "graph/CurveViews.h"
 #include "graph/PathMenu.h"
 #include "graph/GraphContainerLogic.h"
+#include "graph/StandardData.h"
 
 #include "KYR2ViewLogicGraphDlg.h"
 #include "lang/BaseDialog.h"
@@ -420,6 +421,29 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // A message box of the container, through the hook.
   int ShowMessage(unsigned int number, const QString& text, unsigned int flags);
 
+  // ---- The standard curve of an NC program (GraphStandardCurve.cpp; the
+  // scale and graph setting dialogs' factories are in GraphScaleDialogs.cpp).
+  // The program commands from the menus (17638, 19001, 19002, 17639): 1
+  // handled (result in `result`), 0 not one of them.
+  int OnProgramCommand(unsigned int command, int& result);
+  // 17638: a program file read into the node, then the standard curve.
+  int OnShowStandardData();
+  // 19001: the node's own test program, then the standard curve.
+  int OnShowSamplingData();
+  // 0x518: the standard curve over the first graph window; 1 shown.
+  int OnShowStandardCurve();
+  // 19002: the standard curve removed.
+  int OnDeleteProgramCurve();
+  // 17639 and 0x519: the offset dialog, and its offsets applied.
+  int OnShowProgramCommandOffsetDlg();
+  int OnSetProgramCommandOffset();
+  int ReadStandardData();
+  int GetStandarData(const double*& x, const double*& y, int& count);
+  int IsStandarCurveExist() const;
+  int IsCurveStandardType(int kind) const;
+  int GetProgramCurveFlag() const { return m_bProgramCurve; }
+  const _stStandardData& StandardData() const { return m_standardData; }
+
   // ICurveCtrlNotify: the curve controls' messages (posted ones queued).
   void AllBtnShow() override;
   void CurveDrawed() override;
@@ -480,6 +504,10 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int m_bSelectionPending = 0;
   std::uint32_t m_crMarkColor = 0x000000;
   int m_bSaveTimer = 0;  // timer 4 runs
+  // The standard curve's points (the container's own arrays) and whether
+  // it is shown.
+  _stStandardData m_standardData;
+  int m_bProgramCurve = 0;
 
  protected:
   // The comment edit's focus changes (EN_SETFOCUS, EN_KILLFOCUS).

@@ -137,6 +137,8 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x1800: return OnEnChanged(reinterpret_cast<const QWidget*>(m.lParam));
       case framesent::WM_UPDATE_THEME_COLOR: return OnUpdateThemeColor(static_cast<int>(m.wParam));
       case 0x555: return m.sent ? OnGetProjectName(reinterpret_cast<QString*>(m.wParam)) : 0;
+      case 0x518: return OnShowStandardCurve();
+      case 0x519: return OnSetProgramCommandOffset();
       default: return 0;
     }
   });
