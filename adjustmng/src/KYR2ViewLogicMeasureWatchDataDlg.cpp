@@ -14,7 +14,9 @@
 #include "platform/message_router.h"
 
 CKYR2ViewLogicMeasureWatchDataDlg::CKYR2ViewLogicMeasureWatchDataDlg(platform::WindowId opener, QWidget* parent)
-    : CBaseDialog(16477, parent), m_model(std::make_unique<adjustmng::CMeasureWatchDataModel>(static_cast<ISamplingHost&>(*this))), m_opener(opener) {
+    : CBaseDialog(16477, parent),
+      m_model(std::make_unique<adjustmng::CMeasureWatchDataModel>(static_cast<ISamplingHost&>(*this))),
+      m_opener(opener) {
   if (QWidget* frame = GetDlgItem(13415)) {
     auto* list = new CKYR2ListCtrl(frame->parentWidget());
     list->setMinimumSize(frame->minimumSize());
@@ -30,7 +32,8 @@ CKYR2ViewLogicMeasureWatchDataDlg::CKYR2ViewLogicMeasureWatchDataDlg(platform::W
     if (m.number == WM_SET_CONTENT) {
       const auto* content = controlmsg::Ptr<const _stListCellContent>(m.wParam);
       const auto* text = controlmsg::Ptr<const QString>(static_cast<std::uintptr_t>(m.lParam));
-      if (content != nullptr && text != nullptr) OnCellEdited(CellRow(content->nCell), CellColumn(content->nCell), *text);
+      if (content != nullptr && text != nullptr)
+        OnCellEdited(CellRow(content->nCell), CellColumn(content->nCell), *text);
       return 0;
     }
     if (m.number == WM_SEL_CELL_CHANGED) {
@@ -45,7 +48,9 @@ CKYR2ViewLogicMeasureWatchDataDlg::~CKYR2ViewLogicMeasureWatchDataDlg() {
   if (m_routed) platform::UnregisterReceiver(GetWindowId());
 }
 
-CKYR2ListCtrl* CKYR2ViewLogicMeasureWatchDataDlg::List() const { return static_cast<CKYR2ListCtrl*>(GetDlgItem(13415)); }
+CKYR2ListCtrl* CKYR2ViewLogicMeasureWatchDataDlg::List() const {
+  return static_cast<CKYR2ListCtrl*>(GetDlgItem(13415));
+}
 
 bool CKYR2ViewLogicMeasureWatchDataDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();

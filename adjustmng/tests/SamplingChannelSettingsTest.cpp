@@ -17,6 +17,7 @@
 namespace {
 
 using adjustmng::CMeasureSettingModel;
+using samplingfake::Channel;
 using samplingfake::Text;
 
 class SamplingChannelSettings : public ::testing::Test {
@@ -35,14 +36,6 @@ class SamplingChannelSettings : public ::testing::Test {
     spindle.szAxisName = name;
     nc_.MainAxisList.append(spindle);
     nc_.MainAxisNum = static_cast<int>(nc_.MainAxisList.size());
-  }
-  static _stChannelSetting Channel(int system, const QString& axis, int curveType) {
-    _stChannelSetting channel;
-    channel.Check = 1;
-    channel.SysNo = system;
-    channel.AxisName = axis;
-    channel.CuverType = curveType;
-    return channel;
   }
   CMeasureSettingModel& Open() {
     model_ = std::make_unique<CMeasureSettingModel>(core_, prompter_, host_);
@@ -315,8 +308,8 @@ TEST_F(SamplingChannelSettings, AStoredIntervalOutsideTheListSelectsTheFirst) {
 }
 
 TEST_F(SamplingChannelSettings, TheLongestTimeIsAskedOncePerChange) {
-  record_.ChannelSettings = {Channel(1, "X", 13486), Channel(1, "Y", 13487), Channel(2, "X", 13488),
-                             Channel(2, "Z", 13489), Channel(1, "X", 13490), Channel(1, "Y", 13491),
+  record_.ChannelSettings = {Channel(1, "X", 13486), Channel(1, "Y", 13487),  Channel(2, "X", 13488),
+                             Channel(2, "Z", 13489), Channel(1, "X", 13490),  Channel(1, "Y", 13491),
                              Channel(2, "X", 13492), Channel(-1, "S1", 13500)};
   record_.MCPInterval = 3;
   CMeasureSettingModel& m = Open();

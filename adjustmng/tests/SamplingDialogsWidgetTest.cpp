@@ -26,26 +26,11 @@ LANGTEST_QT_APPLICATION();
 
 namespace {
 
+using samplingfake::Channel;
 using samplingfake::Text;
 
-_stChannelSetting Channel(int system, const QString& axis, int curveType) {
-  _stChannelSetting channel;
-  channel.Check = 1;
-  channel.SysNo = system;
-  channel.AxisName = axis;
-  channel.CuverType = curveType;
-  return channel;
-}
-
-_stWatchOutData Watch(int system, const QString& name, int kind, QStringList read) {
-  _stWatchOutData watch;
-  watch.WatchSysNo = system;
-  watch.WatchAxisName = name;
-  watch.WatchAxisType = kind == 10 ? -1 : 0;
-  watch.WatchAxisMainType = kind;
-  watch.WatchValues1 = {read[0], read[1], read[2], read[3]};
-  watch.WatchValues2 = watch.WatchValues1;
-  return watch;
+_stWatchOutData Watch(int system, const QString& name, int kind, const QStringList& read) {
+  return samplingfake::WatchEntry(system, name, kind == 10 ? -1 : 0, kind, read);
 }
 
 class SamplingDialogs : public ::testing::Test {

@@ -17,6 +17,28 @@ namespace samplingfake {
 
 inline QString Text(int number) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(number))); }
 
+// A checked channel of a record.
+inline _stChannelSetting Channel(int system, const QString& axis, int curveType) {
+  _stChannelSetting channel;
+  channel.Check = 1;
+  channel.SysNo = system;
+  channel.AxisName = axis;
+  channel.CuverType = curveType;
+  return channel;
+}
+
+// A watched axis whose values to be written are those read.
+inline _stWatchOutData WatchEntry(int system, const QString& name, int type, int kind, const QStringList& read) {
+  _stWatchOutData watch;
+  watch.WatchSysNo = system;
+  watch.WatchAxisName = name;
+  watch.WatchAxisType = type;
+  watch.WatchAxisMainType = kind;
+  watch.WatchValues1 = {read.value(0), read.value(1), read.value(2), read.value(3)};
+  watch.WatchValues2 = watch.WatchValues1;
+  return watch;
+}
+
 struct FakeCore : ISamplingCore {
   int maxCalls = 0;
   int maxResult = 1;

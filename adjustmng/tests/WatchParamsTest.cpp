@@ -16,24 +16,15 @@ namespace {
 
 using adjustmng::CMeasureWatchDataModel;
 using samplingfake::Text;
-
-_stWatchOutData Entry(int system, const QString& name, int type, int kind, QStringList read) {
-  _stWatchOutData watch;
-  watch.WatchSysNo = system;
-  watch.WatchAxisName = name;
-  watch.WatchAxisType = type;
-  watch.WatchAxisMainType = kind;
-  watch.WatchValues1 = {read[0], read[1], read[2], read[3]};
-  watch.WatchValues2 = watch.WatchValues1;
-  return watch;
-}
+using samplingfake::WatchEntry;
 
 class WatchParams : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KYR_PROGRAM_DIR", kyrtest::ProgramDir().c_str(), 1);
     ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
-    record_.WatchList = {Entry(2, "X", 0, 12, {"9", "1", "50", "2"}), Entry(-1, "S1", -1, 10, {"1", "1", "2", "2"})};
+    record_.WatchList = {WatchEntry(2, "X", 0, 12, {"9", "1", "50", "2"}),
+                         WatchEntry(-1, "S1", -1, 10, {"1", "1", "2", "2"})};
   }
   CMeasureWatchDataModel& Open() {
     model_ = std::make_unique<CMeasureWatchDataModel>(host_);
@@ -166,7 +157,8 @@ TEST_F(WatchParams, TheHelpTableHoldsItsNamedRows) {
   EXPECT_EQ(kMonitorHelpRows[169].kind, -1);
   auto has = [](int kind, int code, int text, int alt, int page) {
     for (const auto& row : kMonitorHelpRows)
-      if (row.kind == kind && row.code == code && row.text == text && row.altText == alt && row.page == page) return true;
+      if (row.kind == kind && row.code == code && row.text == text && row.altText == alt && row.page == page)
+        return true;
     return false;
   };
   EXPECT_TRUE(has(0, -1, 16635, 16635, 0));

@@ -79,7 +79,8 @@ std::optional<SamplingRecord> MakeRecord(CKYR2ViewLogicControlMng& controller, C
     return std::nullopt;
   }
   made.node = std::make_unique<CKYR2ViewOneTimeAdjustData>(made.nc);
-  if (!made.node->CreateAdjustDataObject(kind)) return Fail("node type " + std::to_string(kind) + " cannot be made"), std::nullopt;
+  if (!made.node->CreateAdjustDataObject(kind))
+    return Fail("node type " + std::to_string(kind) + " cannot be made"), std::nullopt;
   // The first axes of the NC, where the kind keeps axes.
   const _stNcSysInfo& nc = *made.nc;
   if (!nc.SysAxisLists.isEmpty() && !nc.SysAxisLists[0].isEmpty()) {
@@ -87,10 +88,12 @@ std::optional<SamplingRecord> MakeRecord(CKYR2ViewLogicControlMng& controller, C
     made.node->SetAdjustObjectValue(QStringLiteral("AxisName1"), nc.SysAxisLists[0][0].szAxisName);
     made.node->SetAdjustObjectValue(QStringLiteral("AxisName2"), nc.SysAxisLists[0].value(1).szAxisName);
   }
-  if (!nc.MainAxisList.isEmpty()) made.node->SetAdjustObjectValue(QStringLiteral("SPAxisName"), nc.MainAxisList[0].szAxisName);
+  if (!nc.MainAxisList.isEmpty())
+    made.node->SetAdjustObjectValue(QStringLiteral("SPAxisName"), nc.MainAxisList[0].szAxisName);
   made.node->SetDefaultSamplingSettings(0);
   made.record = made.node->GetAdjMeasureCommonInfoPtr();
-  if (made.record == nullptr) return Fail("node type " + std::to_string(kind) + " holds no sampling settings"), std::nullopt;
+  if (made.record == nullptr)
+    return Fail("node type " + std::to_string(kind) + " holds no sampling settings"), std::nullopt;
   CKYR2ViewCoreIF& core = controller;
   std::uint32_t code = core.GetWatchOutData(made.nc, made.record);
   if (code == 0) code = core.GetAdjustSamplingInfo(made.record);
@@ -121,15 +124,12 @@ void PrintRows(const adjustmng::CMeasureSettingModel& model) {
 
 }  // namespace
 
-std::optional<std::string> ParseSamplingOptions(const std::optional<std::string>& kind,
-                                                const std::vector<std::string>& channels, bool high,
-                                                const std::optional<std::string>& interval,
-                                                const std::optional<std::string>& condition,
-                                                const std::optional<std::string>& common,
-                                                const std::optional<std::string>& device,
-                                                const std::optional<std::string>& time,
-                                                const std::optional<std::string>& system, bool cancel,
-                                                SamplingOptions& out) {
+std::optional<std::string> ParseSamplingOptions(
+    const std::optional<std::string>& kind, const std::vector<std::string>& channels, bool high,
+    const std::optional<std::string>& interval, const std::optional<std::string>& condition,
+    const std::optional<std::string>& common, const std::optional<std::string>& device,
+    const std::optional<std::string>& time, const std::optional<std::string>& system, bool cancel,
+    SamplingOptions& out) {
   out = SamplingOptions();
   if (kind) {
     const auto k = cli::ParseInteger(*kind, 100, 127);
@@ -211,7 +211,8 @@ int RunSampling(CKYR2ViewLogicControlMng& controller, CMeasureCommands& commands
     model.OnChannelChecked();
     if (channel.off) continue;
     const QString axis = QString::fromStdString(channel.axis);
-    if (!model.AxisItems().contains(axis)) return Fail("row " + std::to_string(channel.row) + ": no axis item '" + Plain(axis) + "'"), 0;
+    if (!model.AxisItems().contains(axis))
+      return Fail("row " + std::to_string(channel.row) + ": no axis item '" + Plain(axis) + "'"), 0;
     model.SelectAxis(row, axis);
     model.OnAxisChanged(row);
     if (model.RowView(row).deviceShown) {
@@ -219,7 +220,10 @@ int RunSampling(CKYR2ViewLogicControlMng& controller, CMeasureCommands& commands
     } else {
       const auto curveType = cli::ParseInteger(channel.signal, 1, 65535);
       const int index = curveType ? signalIndex(static_cast<int>(*curveType)) : -1;
-      if (index < 0) return Fail("row " + std::to_string(channel.row) + ": signal '" + cli::EscapedText(channel.signal, 32) + "' is not offered in this mode"), 0;
+      if (index < 0)
+        return Fail("row " + std::to_string(channel.row) + ": signal '" + cli::EscapedText(channel.signal, 32) +
+                    "' is not offered in this mode"),
+               0;
       model.SelectSignal(row, index);
       model.OnSignalChanged();
     }
@@ -235,10 +239,12 @@ int RunSampling(CKYR2ViewLogicControlMng& controller, CMeasureCommands& commands
     model.OnSamplingTimeChecked(true);
     model.SetSamplingTimeText(QString::fromStdString(*options.time));
   }
-  if (options.system > 0) model.SelectSystem(static_cast<int>(model.Systems().indexOf(QString::number(options.system))));
+  if (options.system > 0)
+    model.SelectSystem(static_cast<int>(model.Systems().indexOf(QString::number(options.system))));
 
   std::printf("cycle %d\n", made->record->InSamplingCycle);
-  for (int i = 0; i < model.Intervals().size(); ++i) std::printf("interval %d %s\n", i, Plain(model.Intervals()[i]).c_str());
+  for (int i = 0; i < model.Intervals().size(); ++i)
+    std::printf("interval %d %s\n", i, Plain(model.Intervals()[i]).c_str());
   std::printf("longest %s\n", Plain(model.LongestTime()).c_str());
   PrintRows(model);
   std::fflush(stdout);
@@ -294,12 +300,14 @@ int RunWatchData(CKYR2ViewLogicControlMng& controller, CMeasureCommands& command
   model.m_pMeasureData = made->record;
   model.OnInitDialog();
   for (const WatchCellOption& cell : options.cells) {
-    if (cell.column >= model.Columns().size()) return Fail("no watched axis in column " + std::to_string(cell.column)), 0;
+    if (cell.column >= model.Columns().size())
+      return Fail("no watched axis in column " + std::to_string(cell.column)), 0;
     model.OnCellEdited(cell.row, cell.column, QString::fromStdString(cell.text));
   }
   if (options.page != 0) model.OnHelpPageChanged(options.page);
   if (options.select) model.OnCellSelected(options.select->second, options.select->first);
-  for (int c = 0; c < model.Columns().size(); ++c) std::printf("column %d %s\n", c, Plain(model.Columns()[c].title).c_str());
+  for (int c = 0; c < model.Columns().size(); ++c)
+    std::printf("column %d %s\n", c, Plain(model.Columns()[c].title).c_str());
   for (int r = 0; r < adjustmng::kWatchRows; ++r) {
     for (int c = 1; c < model.Columns().size(); ++c) {
       const bool red = model.CellColour(r, c) == adjustmng::kWatchChangedColour;

@@ -29,7 +29,9 @@ struct SamplingRowView {
   QString deviceText;
   bool deviceShown = false;  // the device edit instead of the signal combo
 
-  QString SignalText() const { return signalIndex >= 0 && signalIndex < signalItems.size() ? signalItems[signalIndex] : QString(); }
+  QString SignalText() const {
+    return signalIndex >= 0 && signalIndex < signalItems.size() ? signalItems[signalIndex] : QString();
+  }
 };
 
 using SamplingChannels = std::array<_stChannelSetting, kSamplingChannelRows>;
@@ -71,7 +73,9 @@ class CMeasureSettingModel {
 
   // The user's edits, before the handler of the change runs.
   void SetRowChecked(int row, bool checked) { m_rows[Row(row)].checked = checked; }
-  void SelectAxis(int row, const QString& text) { m_rows[Row(row)].axisText = m_axisItems.contains(text) ? text : QString(); }
+  void SelectAxis(int row, const QString& text) {
+    m_rows[Row(row)].axisText = m_axisItems.contains(text) ? text : QString();
+  }
   void SelectSignal(int row, int index) { m_rows[Row(row)].signalIndex = index; }
   // A device name loses a leading "DEVICE:" and its blanks, then is cut
   // to what the masked edit holds.
@@ -110,6 +114,8 @@ class CMeasureSettingModel {
   // The sub-system marker of a 1-based system: "(SUB)" when its bit (bits
   // 0-7, systems 1-8) is set in the mask.
   static QString SubMarker(int mask, int system);
+  // "$2(SUB)-X": the text of an axis of a part system.
+  static QString SystemAxisText(int mask, int system, const QString& axis);
 
   static QString DeviceName(const QString& text);
 

@@ -47,6 +47,10 @@ QString CMeasureSettingModel::DeviceName(const QString& text) {
 
 QString CMeasureSettingModel::SubMarker(int mask, int system) { return GetSubSystemSuffix(mask, system - 1); }
 
+QString CMeasureSettingModel::SystemAxisText(int mask, int system, const QString& axis) {
+  return QStringLiteral("$%1%2-%3").arg(system).arg(SubMarker(mask, system), axis);
+}
+
 QStringList CMeasureSettingModel::IntervalTexts(int samplingCycle, int mode) {
   if (mode != kModeNormal) return {QStringLiteral("0.2")};
   // The cycle comes from the NC or a file: outside 1-31 it is taken as 1.
@@ -68,7 +72,7 @@ bool CMeasureSettingModel::IsDravik() const { return m_pProject != nullptr && m_
 
 QString CMeasureSettingModel::AxisText(const _stChannelSetting& channel) const {
   if (channel.SysNo == -1) return IsDeviceCurve(channel.CuverType) ? LangText(channel.CuverType) : channel.AxisName;
-  return QStringLiteral("$%1%2-%3").arg(channel.SysNo).arg(SubMarker(SubMask(), channel.SysNo), channel.AxisName);
+  return SystemAxisText(SubMask(), channel.SysNo, channel.AxisName);
 }
 
 QString CMeasureSettingModel::SignalText(const _stChannelSetting& channel, int axisKind) const {
@@ -113,12 +117,15 @@ void CMeasureSettingModel::FillAxisItems() {
   if (nc == nullptr || nc->SysAxisLists.isEmpty()) return;
   for (int s = 1; s <= nc->SysAxisLists.size(); ++s) {
     const AxisBasicInfoList& axes = nc->SysAxisLists[s - 1];
-    const int count = s <= nc->NCAxisNum.size() ? static_cast<int>(nc->NCAxisNum[s - 1]) : static_cast<int>(axes.size());
+    const int count =
+        s <= nc->NCAxisNum.size() ? static_cast<int>(nc->NCAxisNum[s - 1]) : static_cast<int>(axes.size());
     for (int a = 0; a < count && a < axes.size(); ++a)
-      m_axisBase.append(QStringLiteral("$%1%2-%3").arg(s).arg(SubMarker(nc->NcSubSysInfo, s), axes[a].szAxisName));
+      m_axisBase.append(SystemAxisText(nc->NcSubSysInfo, s, axes[a].szAxisName));
   }
-  for (int p = 0; p < nc->PLCAxisNum && p < nc->PLCAxisList.size(); ++p) m_axisBase.append(nc->PLCAxisList[p].szAxisName);
-  for (int k = 0; k < nc->MainAxisNum && k < nc->MainAxisList.size(); ++k) m_axisBase.append(nc->MainAxisList[k].szAxisName);
+  for (int p = 0; p < nc->PLCAxisNum && p < nc->PLCAxisList.size(); ++p)
+    m_axisBase.append(nc->PLCAxisList[p].szAxisName);
+  for (int k = 0; k < nc->MainAxisNum && k < nc->MainAxisList.size(); ++k)
+    m_axisBase.append(nc->MainAxisList[k].szAxisName);
   m_axisItems = m_axisBase;
   if (m_nCurrentMode == kModeNormal)
     for (int number : kDeviceItemStrings) m_axisItems.append(LangText(number));
@@ -143,8 +150,10 @@ void CMeasureSettingModel::ShowRow(int row, const _stChannelSetting& channel) {
   view.deviceShown = DeviceItem(view.axisText) != 0;
   const QString signal = SignalText(channel, RowAxisKind(view.axisText));
   view.deviceText.clear();
-  if (m_nCurrentMode == kModeNormal && view.deviceShown) view.deviceText = DeviceName(signal);
-  else view.signalIndex = static_cast<int>(view.signalItems.indexOf(signal));
+  if (m_nCurrentMode == kModeNormal && view.deviceShown)
+    view.deviceText = DeviceName(signal);
+  else
+    view.signalIndex = static_cast<int>(view.signalItems.indexOf(signal));
 }
 
 void CMeasureSettingModel::ShowRows(const SamplingChannels& channels) {
@@ -158,7 +167,7 @@ void CMeasureSettingModel::UpdateMonitorItems(int row) {
   for (const _stWatchOutData& watch : m_pMeasureData->WatchList) {
     QString text;
     if (watch.WatchAxisMainType == 12)
-      text = QStringLiteral("$%1%2-%3").arg(watch.WatchSysNo).arg(SubMarker(SubMask(), watch.WatchSysNo), watch.WatchAxisName);
+      text = SystemAxisText(SubMask(), watch.WatchSysNo, watch.WatchAxisName);
     else if (watch.WatchAxisMainType == 10 || watch.WatchAxisMainType == 13)
       text = watch.WatchAxisName;
     else
@@ -171,8 +180,10 @@ void CMeasureSettingModel::UpdateMonitorItems(int row) {
   const _stWatchOutData empty;
   const _stWatchOutData& entry = found != nullptr ? *found : empty;
   const _stVersionInfo& values = m_bWatchParams != 0 ? entry.WatchValues2 : entry.WatchValues1;
-  view.signalItems[kMonitorOutput1Item] = MonitorText(kMonitorOutput1String, values.UICreateVersion, values.UIChangeVersion);
-  view.signalItems[kMonitorOutput2Item] = MonitorText(kMonitorOutput2String, values.CoreCreateVersion, values.CoreChangeVersion);
+  view.signalItems[kMonitorOutput1Item] =
+      MonitorText(kMonitorOutput1String, values.UICreateVersion, values.UIChangeVersion);
+  view.signalItems[kMonitorOutput2Item] =
+      MonitorText(kMonitorOutput2String, values.CoreCreateVersion, values.CoreChangeVersion);
 }
 
 bool CMeasureSettingModel::ReadRows(SamplingChannels& out, bool store) {
@@ -207,9 +218,11 @@ bool CMeasureSettingModel::ReadRows(SamplingChannels& out, bool store) {
         channel.AxisName = text;
         channel.SysNo = -1;
       }
-      if (view.signalIndex >= 0 && view.signalIndex < curveTypes.size()) channel.CuverType = curveTypes[view.signalIndex];
+      if (view.signalIndex >= 0 && view.signalIndex < curveTypes.size())
+        channel.CuverType = curveTypes[view.signalIndex];
       const QString signal = view.SignalText();
-      const bool monitor = signal.contains(LangText(kMonitorOutput1String)) || signal.contains(LangText(kMonitorOutput2String));
+      const bool monitor =
+          signal.contains(LangText(kMonitorOutput1String)) || signal.contains(LangText(kMonitorOutput2String));
       if (monitor && signal.contains(QStringLiteral("No."))) {
         const QStringList parts = signal.mid(signal.indexOf(u'.') + 1).remove(u')').split(u':');
         channel.MONType = parts.value(0);
@@ -223,8 +236,10 @@ bool CMeasureSettingModel::ReadRows(SamplingChannels& out, bool store) {
   }
   int number = 0;
   for (_stChannelSetting& channel : out) {
-    if (!channel.AxisName.isEmpty() && channel.CuverType != -1) channel.NCChannelNo = number++;
-    else if (store) channel.Reset();
+    if (!channel.AxisName.isEmpty() && channel.CuverType != -1)
+      channel.NCChannelNo = number++;
+    else if (store)
+      channel.Reset();
   }
   if (!store) return true;
   if (!anyValid) {
@@ -232,7 +247,8 @@ bool CMeasureSettingModel::ReadRows(SamplingChannels& out, bool store) {
     return false;
   }
   if (tapRefused != 0) {
-    m_prompter.ShowText(LangText(20617).replace(QStringLiteral("%d"), QString::number(tapRefused)), kMbOk | kMbIconInformation);
+    m_prompter.ShowText(LangText(20617).replace(QStringLiteral("%d"), QString::number(tapRefused)),
+                        kMbOk | kMbIconInformation);
     return false;
   }
   m_pMeasureData->ChannelSettings.clear();
@@ -264,7 +280,8 @@ bool CMeasureSettingModel::OnInitDialog() {
   m_nCurrentMode = record.ModeType == kModeHighCycle ? kModeHighCycle : kModeNormal;
   SamplingChannels& own = m_nCurrentMode == kModeNormal ? m_arrChannelNormal : m_arrChannelHighCycle;
   own = SamplingChannels{};
-  for (int r = 0; r < kSamplingChannelRows && r < record.ChannelSettings.size(); ++r) own[r] = record.ChannelSettings[r];
+  for (int r = 0; r < kSamplingChannelRows && r < record.ChannelSettings.size(); ++r)
+    own[r] = record.ChannelSettings[r];
   if (m_pNode != nullptr && m_nCurrentMode == kModeHighCycle) {
     m_arrChannelNormal = SamplingChannels{};
     m_pNode->DefaultChannels(m_arrChannelNormal.data());
@@ -289,7 +306,8 @@ bool CMeasureSettingModel::OnInitDialog() {
     if (s == record.AxisSystemNo) m_systemIndex = static_cast<int>(m_systems.size());
     m_systems.append(QString::number(s));
   }
-  const bool stored_time = !record.InSamplingTime.isEmpty() && IsCStringValueValid(VALUE_TYPE_POS_INT7, record.InSamplingTime) == 1;
+  const bool stored_time =
+      !record.InSamplingTime.isEmpty() && IsCStringValueValid(VALUE_TYPE_POS_INT7, record.InSamplingTime) == 1;
   m_samplingTimeChecked = stored_time;
   if (stored_time) m_samplingTime = record.InSamplingTime;
   ComputeLongestTime();
@@ -343,14 +361,20 @@ void CMeasureSettingModel::OnSignalChanged() { ComputeLongestTime(); }
 
 void CMeasureSettingModel::OnIntervalChanged() { ComputeLongestTime(); }
 
-void CMeasureSettingModel::OnConditionChanged(int condition) { m_condition = condition >= 0 && condition <= 3 ? condition : 0; }
+void CMeasureSettingModel::OnConditionChanged(int condition) {
+  m_condition = condition >= 0 && condition <= 3 ? condition : 0;
+}
 
 int CMeasureSettingModel::ConditionText() const {
   switch (m_condition) {
-    case 1: return 16617;
-    case 2: return IsDravik() ? 16614 : 16613;
-    case 3: return IsDravik() ? 16624 : 16623;
-    default: return 16611;
+    case 1:
+      return 16617;
+    case 2:
+      return IsDravik() ? 16614 : 16613;
+    case 3:
+      return IsDravik() ? 16624 : 16623;
+    default:
+      return 16611;
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "MeasureSettingModel.h"
 #include "SamplingSettingTables.h"
-#include "TextValueUtils.h"
 #include "ValueTypes.h"
 #include "lang/language_resource.h"
 
@@ -27,10 +27,14 @@ int CMeasureWatchDataModel::RowTitle(int row) { return row >= 0 && row < kWatchR
 
 QString& CMeasureWatchDataModel::Slot(_stVersionInfo& values, int row) {
   switch (row) {
-    case 0: return values.UICreateVersion;
-    case 1: return values.UIChangeVersion;
-    case 2: return values.CoreCreateVersion;
-    default: return values.CoreChangeVersion;
+    case 0:
+      return values.UICreateVersion;
+    case 1:
+      return values.UIChangeVersion;
+    case 2:
+      return values.CoreCreateVersion;
+    default:
+      return values.CoreChangeVersion;
   }
 }
 
@@ -57,9 +61,7 @@ void CMeasureWatchDataModel::OnInitDialog() {
     const int mask = m_host.SystemMask();
     for (const _stWatchOutData& watch : m_pMeasureData->WatchList) {
       const QString title = watch.WatchAxisMainType == kNcAxisKind
-                                ? QStringLiteral("$%1%2-%3")
-                                      .arg(watch.WatchSysNo)
-                                      .arg(GetSubSystemSuffix(mask, watch.WatchSysNo - 1), watch.WatchAxisName)
+                                ? CMeasureSettingModel::SystemAxisText(mask, watch.WatchSysNo, watch.WatchAxisName)
                                 : watch.WatchAxisName;
       m_columns.append({title, 80});
       QStringList cells;
@@ -118,8 +120,10 @@ void CMeasureWatchDataModel::UpdateHelp() {
     if (!chosen) continue;
     const QString text = LangText(alternative ? row.altText : row.text);
     // A heading stands on a line of its own, without a number.
-    if (row.code == kHeadingCode && (m_nHelpPage == 1 || spindle)) m_help += text + QStringLiteral("\r\n");
-    else m_help += QStringLiteral("%1:%2\r\n").arg(row.code).arg(text);
+    if (row.code == kHeadingCode && (m_nHelpPage == 1 || spindle))
+      m_help += text + QStringLiteral("\r\n");
+    else
+      m_help += QStringLiteral("%1:%2\r\n").arg(row.code).arg(text);
   }
 }
 

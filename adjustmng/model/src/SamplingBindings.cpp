@@ -15,7 +15,9 @@ QString CoreIFSamplingCore::GetErrorMessage(std::uint32_t code, std::uint32_t* s
   return CKYR2ViewCoreIF::GetErrorMessage(code, style);
 }
 
-QString NodeSamplingNode::CurveTypeText(int curveType, int axisKind) { return m_node.GetCurveTypeStr(curveType, axisKind, 0); }
+QString NodeSamplingNode::CurveTypeText(int curveType, int axisKind) {
+  return m_node.GetCurveTypeStr(curveType, axisKind, 0);
+}
 
 int NodeSamplingNode::AxisKind(const _stChannelSetting& channel) { return m_node.IsWhileOrSPAxis(&channel); }
 
