@@ -16,6 +16,7 @@
 #include "shell_measure.h"
 #include "shell_params.h"
 #include "shell_makeprg.h"
+#include "shell_sampling.h"
 
 #include "MeasureCommands.h"
 #include "shell_ats.h"
@@ -83,7 +84,10 @@ cli::CommandLine& Line() {
        "  options [--start-wizard 0|1] [--detail K,ON] [--input-unit mm|inch] [--display-unit mm|inch]\n"
        "          [--engine-log 0|1] [--log-folder DIR] [--cancel]\n"
        "  items --kind K [--inch] [--axis1 TEXT] [--axis2 TEXT] [--stop] [--set ROW=TEXT|ROW=#N]...\n"
-       "        [--curve-set ROW=TEXT]... [--check] [--store]",
+       "        [--curve-set ROW=TEXT]... [--check] [--store]\n"
+       "  sampling [--kind K] [--channel ROW:AXIS:SIGNAL | --channel ROW:off]... [--high] [--interval N]\n"
+       "    [--condition C [--common N | --device NAME]] [--time N] [--system N] [--cancel]\n"
+       "  watchdata [--set COL,ROW=TEXT]... [--page 0|1] [--select COL,ROW]",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -187,7 +191,14 @@ cli::CommandLine& Line() {
        "\"axis1 TEXT\" and \"axis2 TEXT\" per axis entry, then commits each --set (item list) and --curve-set\n"
        "(curve list) as the cell's editor does (#N the N-th choice), --check runs the empty-item and corner\n"
        "radius checks, --store stores with both checks; prints \"item\" and \"curve\" lines ROW NAME VALUE\n"
-       "EDITOR VALUETYPE(hex) LIMIT, tab-separated, and after --store \"stored KEY VALUE\" per row.",
+       "EDITOR VALUETYPE(hex) LIMIT, tab-separated, and after --store \"stored KEY VALUE\" per row.\n"
+       "sampling fills the sampling settings of a measurement of node type K (default 106) on the selected\n"
+       "project's NC as the measurement wizard does, sets the rows (SIGNAL the signal's number, or a device's\n"
+       "name), mode, interval item, start condition, sampling time and part system, prints \"cycle C\", every\n"
+       "\"interval I TEXT\", \"longest T\" and \"row N CHECK AXIS SIGNAL\", presses OK and prints the channels\n"
+       "written as \"channel NCCH SYS AXIS CURVETYPE\"; it exits 1 when the dialog stays open. watchdata edits\n"
+       "the watched parameters (column from 1, row 0-3), prints \"column C TITLE\", \"cell ROW C TEXT red|black\",\n"
+       "the selected cell's \"help TEXT\" lines, presses OK and prints \"watch SYS AXIS V1 V2 V3 V4\".",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -231,7 +242,7 @@ cli::CommandLine& Line() {
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
-       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel); items: the measurement kind; sampling: the node type"},
        {"states", "0|1,...", "reverse: the check state of each row, then OK"},
        {"quiet", "", "uncompare: take the node out without a question"},
        {"view", "NAME", "curves: draw in the view time, track, error, circle or torque"},
@@ -240,21 +251,29 @@ cli::CommandLine& Line() {
        {"area", "I,J", "curveinfo: area cursors A and B at these point indexes"},
        {"measure", "I,J", "curveinfo: the two measured points at these point indexes of the current curve"},
        {"search", "I", "curveinfo: the search point shown at this point index"},
-       {"select", "ROW", "curveinfo: a press on this row of the table whose blocks select curves"},
+       {"select", "ROW|COL,ROW", "curveinfo: a press on this row of the table whose blocks select curves; watchdata: the cell whose help is printed"},
        {"start-wizard", "0|1", "options: the start-up page's start wizard box"},
        {"detail", "K,ON", "options: curve detail information kind K (0 or 1) on or off"},
        {"input-unit", "mm|inch", "options: the input unit"},
        {"display-unit", "mm|inch", "options: the display unit"},
        {"engine-log", "0|1", "options: the log page's engine log box"},
        {"log-folder", "DIR", "options: the log page's folder"},
-       {"cancel", "", "options: Cancel instead of OK"},
-       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel); items: the measurement kind"},
+       {"cancel", "", "options: Cancel instead of OK; sampling: press Cancel instead of OK"},
        {"inch", "", "items: the input unit is inch"},
        {"axis1", "TEXT", "items: the entry of the first axis box"},
        {"axis2", "TEXT", "items: the entry of the second axis box"},
        {"stop", "", "items: spindle orientation from stop"},
        {"curve-set", "ROW=TEXT", "items: an edit of the curve list (repeatable)"},
-       {"store", "", "items: store the items with both checks and print the stored fields"}});
+       {"store", "", "items: store the items with both checks and print the stored fields"},
+       {"channel", "ROW:AXIS:SIGNAL", "sampling: a channel row (1-8) with its axis and signal, or ROW:off (repeatable)"},
+       {"high", "", "sampling: high-cycle mode"},
+       {"interval", "N", "sampling: the interval item (from 0)"},
+       {"condition", "C", "sampling: the start condition 0-3"},
+       {"common", "N", "sampling: the common variable of condition 2"},
+       {"device", "NAME", "sampling: the PLC device of condition 3"},
+       {"time", "N", "sampling: the sampling time (checks its box)"},
+       {"system", "N", "sampling: the part system"},
+       {"page", "0|1", "watchdata: the help page"}}});
   return line;
 }
 
@@ -308,6 +327,8 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
       if (i + 2 >= words.size()) return Line().UsageError("offset needs a row and seconds"), std::nullopt;
       steps.push_back({word, words[i + 1] + " " + words[i + 2]});
       i += 2;
+    } else if (word == "sampling" || word == "watchdata") {
+      steps.push_back({word, {}});
     } else if (word == "offsets" || word == "compare-curves") {
       steps.push_back({word, {}});
     } else if (word == "theme" || word == "comment" || word == "offset") {
@@ -579,6 +600,28 @@ class Shell {
       CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
       if (!project) return line.Failure("makeprg needs an open project"), 0;
       return kyrshell::MakeProgram(m_controller, m_frame.Measure(), *project, options);
+    } else if (c == "sampling" || c == "watchdata") {
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      if (c == "sampling") {
+        kyrshell::SamplingOptions options;
+        const std::optional<std::string> kind = line.Value("kind");
+        if (const auto error = kyrshell::ParseSamplingOptions(kind, line.Values("channel"), line.Has("high"),
+                                                              line.Value("interval"), line.Value("condition"),
+                                                              line.Value("common"), line.Value("device"),
+                                                              line.Value("time"), line.Value("system"),
+                                                              line.Has("cancel"), options)) {
+          return line.UsageError(*error), 2;
+        }
+        if (!project) return line.Failure("sampling needs an open project"), 0;
+        return kyrshell::RunSampling(m_controller, m_frame.Measure(), *project, options);
+      }
+      kyrshell::WatchDataOptions options;
+      if (const auto error =
+              kyrshell::ParseWatchDataOptions(line.Values("set"), line.Value("page"), line.Value("select"), options)) {
+        return line.UsageError(*error), 2;
+      }
+      if (!project) return line.Failure("watchdata needs an open project"), 0;
+      return kyrshell::RunWatchData(m_controller, m_frame.Measure(), *project, options);
     } else if (c == "ats") {
       const int done = Ats(step);
       if (done == 2) return 2;

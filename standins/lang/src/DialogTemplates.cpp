@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "SamplingTemplates.h"
 #include "lang/language_resource.h"
 
 namespace lang {
@@ -53,6 +54,8 @@ constexpr DialogTemplate kTemplates[] = {
     {17113, 0, 0, 0, true, BuildNothing},
     {17498, 17498, 280, 64, false, BuildPainting},
     {17726, 17726, 280, 110, false, BuildWaiting},
+    {16476, 16476, 0, 0, true, BuildSamplingSettings},
+    {16477, 16477, 0, 0, true, BuildWatchData},
 };
 
 }  // namespace

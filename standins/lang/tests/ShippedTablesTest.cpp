@@ -137,6 +137,7 @@ const FormatCase kFormatCases[] = {
     {17183, {"%d"}},
     {17184, {"%s", "%s"}},
     {17601, {"%s"}},
+    {20617, {"%d"}},              // sampling setting: the refused spindle channel's row
 };
 
 class EnglishTable : public ::testing::Test {

@@ -524,3 +524,78 @@ TEST_F(Kyr2Shell, ItemsEditsChecksAndStore) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// sampling and watchdata on the demo NC: the interval list follows the
+// cycle the NC gives, the longest time and the write reach the NC, the
+// channels are numbered from 0, no channel keeps the dialog open; every
+// watched axis shows its four values in black, an edit turns red.
+TEST_F(Kyr2ShellOnNcsim, SamplingSettingsAndWatchedParameters) {
+  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", File("demo.kyr")}).exit_code, 0);
+  const auto run = Shell({"open", File("demo.kyr"), "sampling", "--kind", "106", "--channel", "2:$1-Y:13488",
+                          "--channel", "5:$2-B:13486", "--interval", "3"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto cycle = LinesStartingWith(run.output, "cycle ");
+  ASSERT_EQ(cycle.size(), 1u) << run.output;
+  const int c = std::stoi(cycle[0].substr(6));
+  const auto intervals = LinesStartingWith(run.output, "interval ");
+  ASSERT_EQ(intervals.size(), 255u) << run.output;
+  const double base = std::ldexp(1.0, (c >= 1 && c <= 31 ? c : 1) - 1) / 9.0;
+  for (int i = 0; i < 255; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", (i + 1) * base);
+    std::string expected = text;
+    expected.pop_back();
+    EXPECT_EQ(intervals[i], "interval " + std::to_string(i) + " " + expected);
+  }
+  const auto longest = LinesStartingWith(run.output, "longest ");
+  ASSERT_EQ(longest.size(), 1u);
+  EXPECT_GT(std::stol(longest[0].substr(8)), 0) << longest[0];
+  EXPECT_EQ(LinesStartingWith(run.output, "row ").size(), 8u) << run.output;
+  const auto channels = LinesStartingWith(run.output, "channel ");
+  ASSERT_EQ(channels.size(), 2u) << run.output;
+  for (std::size_t i = 0; i < channels.size(); ++i)
+    EXPECT_EQ(channels[i].rfind("channel " + std::to_string(i) + " ", 0), 0u) << channels[i];
+  EXPECT_EQ(channels[0], "channel 0 1 Y 13488");
+  EXPECT_EQ(channels[1], "channel 1 2 B 13486");
+
+  std::vector<std::string> off = {"open", File("demo.kyr"), "sampling"};
+  for (int row = 1; row <= 8; ++row) off.insert(off.end(), {"--channel", std::to_string(row) + ":off"});
+  const auto none = Shell(off);
+  EXPECT_EQ(none.exit_code, 1) << none.output;
+  EXPECT_NE(none.output.find("message 20614: "), std::string::npos) << none.output;
+  EXPECT_TRUE(LinesStartingWith(none.output, "channel ").empty()) << none.output;
+
+  const auto watch = Shell({"open", File("demo.kyr"), "watchdata"});
+  ASSERT_EQ(watch.exit_code, 0) << watch.output;
+  const auto columns = LinesStartingWith(watch.output, "column ");
+  const auto cells = LinesStartingWith(watch.output, "cell ");
+  ASSERT_EQ(columns.size(), 6u) << watch.output;  // the titles, $1-X $1-Y $1-Z $2-B and S1
+  EXPECT_EQ(columns[5], "column 5 S1");
+  EXPECT_EQ(cells.size(), 20u);
+  for (const std::string& cell : cells) EXPECT_EQ(cell.substr(cell.size() - 6), " black") << cell;
+  EXPECT_EQ(LinesStartingWith(watch.output, "watch ").size(), 5u) << watch.output;
+  EXPECT_FALSE(LinesStartingWith(watch.output, "help -1:").empty()) << watch.output;
+
+  const auto edited = Shell({"open", File("demo.kyr"), "watchdata", "--set", "2,0=+12", "--select", "5,0", "--page", "1"});
+  ASSERT_EQ(edited.exit_code, 0) << edited.output;
+  EXPECT_NE(edited.output.find("cell 0 2 +12 red\n"), std::string::npos) << edited.output;
+  EXPECT_NE(edited.output.find("watch 1 Y 12 "), std::string::npos) << edited.output;
+  EXPECT_EQ(Shell({"open", File("demo.kyr"), "watchdata", "--set", "0,0=1"}).exit_code, 2);
+}
+
+}  // namespace
