@@ -5,6 +5,7 @@
 // counter. The worker's 0x4D4 and 0x4D7 reach it through the router.
 
 #include <array>
+#include <functional>
 
 #include "KYR2SpeedAdjustingSettingsDlg.h"
 #include "VgnPagesModel.h"
@@ -40,6 +41,11 @@ class CKYR2SpeedAdjustingDlg : public CBaseDialog {
   int m_nSystemNo = -1;
   int m_nAxisNo = -1;
 
+  // Told of every progress record and pass count the page shows (the shell
+  // prints them); -1 passes with a progress record, null with a pass.
+  using Observer = std::function<void(const _stAdjustProgressInfo* progress, int passes)>;
+  void SetObserver(Observer observer) { m_observer = std::move(observer); }
+
   QProgressBar* ProgressBar() const { return m_ctrlProgress; }
   QProgressBar* AxisProgressBar() const { return m_ctrlAxisProgress; }
 
@@ -51,4 +57,5 @@ class CKYR2SpeedAdjustingDlg : public CBaseDialog {
   QPushButton* m_btnSettings = nullptr;
   _stAdjustProgressInfo m_progress;
   bool m_routed = false;
+  Observer m_observer;
 };

@@ -123,10 +123,12 @@ std::intptr_t CKYR2SpeedAdjustingDlg::OnAdjustProgress(const _stAdjustProgressIn
   ShowStageText(m_progress);
   ShowNCStatus(m_progress);
   ShowAxisCount(m_progress);
+  if (m_observer) m_observer(&m_progress, -1);
   return 1;
 }
 
 std::intptr_t CKYR2SpeedAdjustingDlg::OnAdjustPassCount(int passes) {
+  if (m_observer) m_observer(nullptr, passes);
   const auto text = VgnPassText(passes);
   if (!text) return 1;
   auto* label = static_cast<QLabel*>(GetDlgItem(13452));

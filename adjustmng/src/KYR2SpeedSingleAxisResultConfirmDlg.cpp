@@ -41,7 +41,6 @@ CKYR2SpeedSingleAxisResultConfirmDlg::CKYR2SpeedSingleAxisResultConfirmDlg(QWidg
   m_listParams = new CKYR2ListCtrl(this);
   m_listParams->setGeometry(10, 32, 392, 234);
   m_listParams->viewport()->setMouseTracking(true);
-  m_listParams->viewport()->installEventFilter(this);
   SetDlgItem(16320, m_listParams);
   const char* const names[3] = {"Gain margin", "Phase margin", "Crossover"};
   for (int i = 0; i < 3; ++i) {
