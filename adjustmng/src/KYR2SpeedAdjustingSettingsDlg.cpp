@@ -17,9 +17,9 @@ namespace {
 
 QString Text(int number) { return number ? QString::fromStdString(lang::LoadString(number)) : QString(); }
 
-constexpr int kWidth = 420;
+constexpr int kWidth = 480;
 constexpr int kHeight = 300;
-constexpr QRect kTabRect(10, 10, 400, 240);
+constexpr QRect kTabRect(10, 10, 460, 240);
 constexpr int kTabBarHeight = 24;
 
 // The leading number of a record's text, as the C library reads it.
@@ -111,7 +111,7 @@ CKYR2SpeedAdjustingSettingsVGNDlg::CKYR2SpeedAdjustingSettingsVGNDlg(QWidget* pa
   } rows[3] = {{16316, "Starting VGN1", true}, {16317, "VGN1 read from the NC", false}, {16318, "VGN1 upper limit", true}};
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(QString::fromLatin1(rows[i].label), this);
-    label->setGeometry(16, 16 + 34 * i, 180, 24);
+    label->setGeometry(16, 16 + 34 * i, 220, 24);
     QWidget* value = nullptr;
     if (rows[i].edit) {
       auto* edit = new QLineEdit(this);
@@ -122,7 +122,7 @@ CKYR2SpeedAdjustingSettingsVGNDlg::CKYR2SpeedAdjustingSettingsVGNDlg(QWidget* pa
       shown->setTextFormat(Qt::PlainText);
       value = shown;
     }
-    value->setGeometry(200, 16 + 34 * i, 140, 24);
+    value->setGeometry(240, 16 + 34 * i, 140, 24);
     SetDlgItem(rows[i].id, value);
   }
 }

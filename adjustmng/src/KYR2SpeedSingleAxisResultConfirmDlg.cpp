@@ -39,20 +39,19 @@ CKYR2SpeedSingleAxisResultConfirmDlg::CKYR2SpeedSingleAxisResultConfirmDlg(QWidg
   SetDlgItem(16322, m_btnSecondAxis);
   connect(m_btnSecondAxis, &QRadioButton::clicked, this, [this] { OnBnClickedSecondAxis(); });
   m_listParams = new CKYR2ListCtrl(this);
-  m_listParams->setGeometry(10, 32, 392, 234);
+  m_listParams->setGeometry(10, 32, 392, 226);
   m_listParams->viewport()->setMouseTracking(true);
   SetDlgItem(16320, m_listParams);
-  const char* const names[3] = {"Gain margin", "Phase margin", "Crossover"};
   for (int i = 0; i < 3; ++i) {
-    auto* name = new QLabel(QString::fromLatin1(names[i]), this);
-    name->setGeometry(10 + 132 * i, 272, 70, 20);
+    auto* name = new QLabel(Text(16886 + i), this);
+    name->setGeometry(10, 262 + 19 * i, 170, 19);
     auto* value = new QLabel(this);
-    value->setGeometry(80 + 132 * i, 272, 62, 20);
+    value->setGeometry(185, 262 + 19 * i, 170, 19);
     value->setTextFormat(Qt::PlainText);
     SetDlgItem(static_cast<unsigned int>(16456 + i), value);
   }
   m_btnRecover = new QPushButton(QStringLiteral("Recover"), this);
-  m_btnRecover->setGeometry(370, 294, 100, 24);
+  m_btnRecover->setGeometry(370, 290, 100, 26);
   m_btnRecover->setAutoDefault(false);
   SetDlgItem(16321, m_btnRecover);
   connect(m_btnRecover, &QPushButton::clicked, this, [this] { OnBnClickedRecover(); });
@@ -65,6 +64,7 @@ bool CKYR2SpeedSingleAxisResultConfirmDlg::OnInitDialog() {
   for (const auto& [text, width] : {std::pair{16883, 186}, std::pair{16889, 100}, std::pair{16890, 100}})
     headers.append({0, Text(text), width, 0});
   m_listParams->SetHeaderMouseChange(0);
+  m_listParams->SetRowHeight(20);
   m_listParams->Init(headers, 0, kVgnRowCount, 0, 0, 1);
   const QList<VgnParamRow> rows = VgnParamRows(_stVGNAxisInfo{}, false, 0);
   for (int r = 0; r < rows.size(); ++r) m_listParams->SetItemText(r, 0, Text(rows[r].label));

@@ -38,7 +38,7 @@ CKYR2SpeedWholeResultConfirmDlg::CKYR2SpeedWholeResultConfirmDlg(QWidget* parent
     SetDlgItem(static_cast<unsigned int>(16325 + i), label);
   }
   m_listResult = new CKYR2ListCtrl(this);
-  m_listResult->setGeometry(10, 160, 460, 122);
+  m_listResult->setGeometry(10, 150, 460, 130);
   SetDlgItem(16389, m_listResult);
   const struct {
     unsigned int id;
@@ -47,10 +47,10 @@ CKYR2SpeedWholeResultConfirmDlg::CKYR2SpeedWholeResultConfirmDlg(QWidget* parent
   } legend[2] = {{16454, kIconAdjusted, "Adjusted"}, {16455, kIconNotAdjusted, "Not adjusted"}};
   for (int i = 0; i < 2; ++i) {
     auto* icon = new QLabel(this);
-    icon->setGeometry(10 + 130 * i, 292, 16, 16);
+    icon->setGeometry(10 + 140 * i, 292, 16, 16);
     SetDlgItem(legend[i].id, icon);
     auto* text = new QLabel(QString::fromLatin1(legend[i].text), this);
-    text->setGeometry(30 + 130 * i, 290, 100, 20);
+    text->setGeometry(30 + 140 * i, 290, 115, 20);
   }
 }
 
@@ -58,6 +58,7 @@ bool CKYR2SpeedWholeResultConfirmDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();
   CollectAxisStateControls();
   m_listResult->SetHeaderMouseChange(0);
+  m_listResult->SetRowHeight(20);
   static_cast<QLabel*>(GetDlgItem(16454))->setPixmap(Icon(kIconAdjusted));
   static_cast<QLabel*>(GetDlgItem(16455))->setPixmap(Icon(kIconNotAdjusted));
   m_initialised = true;
@@ -103,7 +104,8 @@ void CKYR2SpeedWholeResultConfirmDlg::BuildAxisColumns(const _stNcSysInfo* info,
   if (!info || !project) return;
   m_columns = VgnResultColumns(*info, *project);
   QList<stHeaderInfo> headers;
-  headers.append({0, Text(16883), 100, 0});
+  // The row names need more than the 100 pixels of the small dialog font.
+  headers.append({0, Text(16883), 150, 0});
   for (const VgnResultColumn& column : m_columns) headers.append({0, column.title, 80, 0});
   m_listResult->Init(headers, 0, 4, 0, 0, 1);
 }

@@ -27,8 +27,13 @@ struct ScriptedCore : FakeCore {
   platform::ManualClock* clock = nullptr;
   QList<std::uint64_t> pollTicks;
   QString vgnAfter = QStringLiteral("180");
+  // Answers used once each, in order, before `codes`.
+  QList<std::pair<QString, std::uint32_t>> codesOnce;
   std::uint32_t Code(const QString& name) {
     calls.append(name);
+    for (int i = 0; i < codesOnce.size(); ++i) {
+      if (codesOnce[i].first == name) return codesOnce.takeAt(i).second;
+    }
     const auto it = codes.find(name);
     return it == codes.end() ? 0 : it->second;
   }

@@ -137,6 +137,16 @@ TEST_F(VgnRun, CallOrderPollsPassesAndTheStoredNode) {
   ExpectControlsBack();
 }
 
+TEST_F(VgnRun, AFinalPassWithoutItsOwnTextKeepsTheLastPass) {
+  core.polls = {{0, 40, 5}, {0, 60, 4}, {0, 90, 5}, {0, 100, 6}};
+  core.codesOnce = {{"read -1", 0}, {"read -1", kCoreNoAdjustedData}};
+  RunX();
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(project.nodes.size(), 1u);
+  EXPECT_EQ(FlagOfX(), 3);
+  EXPECT_EQ(wizardMessages.count(WM_ADJUST_AXIS_DATA), 1);
+}
+
 TEST_F(VgnRun, OneSystemNamesWithoutTheSystem) {
   RunX({{"X", "Y"}});
   EXPECT_EQ(shell.names, QStringList{"X_VGN"});
@@ -169,6 +179,9 @@ TEST_F(VgnRun, FailuresEndAtTheResult) {
       {"silent code", [](ScriptedCore& c) { c.codes["start"] = static_cast<std::uint32_t>(-1); }, {}, 0},
       {"pass read fails", [](ScriptedCore& c) { c.polls = {{0, 40, 5}, {0, 50, 3}};
                                                 c.codes["read -1"] = 12; }, {12}, 0},
+      {"no result text at all", [](ScriptedCore& c) { c.polls = {{0, 40, 5}, {0, 100, 6}};
+                                                     c.codes["read -1"] = kCoreNoAdjustedData; },
+       {static_cast<int>(kCoreNoAdjustedData)}, 0},
       {"after-values fail", [](ScriptedCore& c) { c.codes["params-read -1"] = 31; }, {31}, 1},
   };
   for (const Case& c : cases) {

@@ -406,7 +406,7 @@ void CAdjustWizardModel::ChooseKind(int kind) {
         const int level = m_ports.shell ? m_ports.shell->GetAdjustLevel(2) : 0;
         for (auto* node : m_nodes) {
           if (auto* record = static_cast<_stVGNAxisInfo*>(node->GetAdjustDataObject())) {
-            record->PreciousDegree = level;
+            record->ShakeDegree = level;
             m_vgnSettings->AxisList.append(record);
           }
         }

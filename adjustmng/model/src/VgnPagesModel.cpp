@@ -57,6 +57,8 @@ QString ShowRow(const QString& text, Shown shown) {
   switch (shown) {
     case Shown::Depth: return NotchDepthToDb(text);
     case Shown::Switch:
+      // A missing value (a pair's absent half) stays empty.
+      if (text.isEmpty()) return {};
       return QString::fromStdString(lang::LoadString(text == QStringLiteral("0") ? 16592 : 16591));
     case Shown::Text: break;
   }

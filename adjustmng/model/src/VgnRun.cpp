@@ -77,6 +77,7 @@ class VgnRun {
   _stSynAxisInfo m_sync;
   int m_partner = -1;  // 1-based axis number of the driven partner
   _stVGNAdjustProgress m_progress;
+  bool m_passRead = false;
 };
 
 void VgnRun::StoreNode() {
@@ -148,8 +149,14 @@ void VgnRun::Run() {
       ToPage(WM_ADJUST_PASS_COUNT, static_cast<std::uintptr_t>(m_w.VgnPasses()), 0);
     }
     if (before == kStageEvaluating && m_progress.iStage != kStageEvaluating) {
-      if (const auto read = m_core->ReadVGNAdjustedData(m_settings, m_partner)) return Fail(read);
-      ShowPass();
+      const std::uint32_t read = m_core->ReadVGNAdjustedData(m_settings, m_partner);
+      // The engine's last pass may leave no text of its own: the values of
+      // the pass read before stand.
+      if (read != 0 && !(read == kCoreNoAdjustedData && m_passRead)) return Fail(read);
+      if (read == 0) {
+        m_passRead = true;
+        ShowPass();
+      }
     }
     if (m_progress.iPercent == 100) {
       StoreNode();
