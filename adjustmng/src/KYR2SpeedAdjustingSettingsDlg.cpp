@@ -27,7 +27,7 @@ int LeadingInt(const QString& text) { return platform::MsvcAtoi(text.toLatin1().
 
 QLabel* AddText(QWidget* parent, int y) {
   auto* label = new QLabel(parent);
-  label->setGeometry(16, y, 340, 40);
+  label->setGeometry(16, y, 420, 60);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
   return label;

@@ -44,9 +44,9 @@ CKYR2SpeedSingleAxisResultConfirmDlg::CKYR2SpeedSingleAxisResultConfirmDlg(QWidg
   SetDlgItem(16320, m_listParams);
   for (int i = 0; i < 3; ++i) {
     auto* name = new QLabel(Text(16886 + i), this);
-    name->setGeometry(10, 262 + 19 * i, 170, 19);
+    name->setGeometry(10, 262 + 19 * i, 180, 19);
     auto* value = new QLabel(this);
-    value->setGeometry(185, 262 + 19 * i, 170, 19);
+    value->setGeometry(195, 262 + 19 * i, 160, 19);
     value->setTextFormat(Qt::PlainText);
     SetDlgItem(static_cast<unsigned int>(16456 + i), value);
   }

@@ -105,7 +105,7 @@ void CKYR2SpeedWholeResultConfirmDlg::BuildAxisColumns(const _stNcSysInfo* info,
   m_columns = VgnResultColumns(*info, *project);
   QList<stHeaderInfo> headers;
   // The row names need more than the 100 pixels of the small dialog font.
-  headers.append({0, Text(16883), 150, 0});
+  headers.append({0, Text(16883), 170, 0});
   for (const VgnResultColumn& column : m_columns) headers.append({0, column.title, 80, 0});
   m_listResult->Init(headers, 0, 4, 0, 0, 1);
 }

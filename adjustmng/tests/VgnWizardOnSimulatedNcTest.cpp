@@ -104,7 +104,7 @@ class VgnWizardOnSimulatedNc : public testing::Test {
 };
 
 TEST_F(VgnWizardOnSimulatedNc, AdjustsXAndKeepsItsNode) {
-  const auto run = Adjust("next,settings,16879,16318=400,ok,start,wait,next");
+  const auto run = Adjust("next,settings,16879,16318=200,ok,start,wait,next");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("settings ok\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("progress 15 0 1 1\n"), std::string::npos) << run.output;
@@ -134,11 +134,11 @@ TEST_F(VgnWizardOnSimulatedNc, AdjustsXAndKeepsItsNode) {
 
 TEST_F(VgnWizardOnSimulatedNc, RecoverAfterASecondRunPutsItsBeforeValuesBack) {
   const std::string press =
-      "next,settings,16879,16318=400,ok,start,wait,redo,settings,16879,16318=180,ok,start,wait,recover";
+      "next,settings,16879,16318=200,ok,start,wait,redo,settings,16879,16318=170,ok,start,wait,recover";
   const auto run = Adjust(press);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const auto first = Rows(run.output).at("SV005(VGN1)").second;
-  ASSERT_GT(std::atoi(first.c_str()), 180) << run.output;
+  ASSERT_GT(std::atoi(first.c_str()), 170) << run.output;
   // The second run's own result, lower under its limit, was recovered.
   const std::size_t second = run.output.rfind("row SV005(VGN1) ");
   ASSERT_NE(second, std::string::npos);
