@@ -59,6 +59,8 @@ class CKYR2SpeedSingleAxisResultConfirmDlg : public CBaseDialog {
   QRadioButton* m_btnSecondAxis = nullptr;
   QLabel* m_stcTitle = nullptr;
   QPushButton* m_btnRecover = nullptr;
+  // The rows and margins of one axis of the pair (1 or 2).
+  void ShowPairAxis(int pairAxis);
   QString m_tipText;
   platform::WindowId m_wizard = 0;
   bool m_initialised = false;

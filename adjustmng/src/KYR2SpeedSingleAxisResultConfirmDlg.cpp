@@ -161,19 +161,13 @@ void CKYR2SpeedSingleAxisResultConfirmDlg::OnBnClickedRecover() {
   }
 }
 
-void CKYR2SpeedSingleAxisResultConfirmDlg::OnBnClickedFirstAxis() {
-  if (m_nPairAxis == 1 || !m_pAxisInfo) return;
-  m_nPairAxis = 1;
-  const _stVGNAxisInfo copy = *m_pAxisInfo;
-  FillParamRows(copy);
-  FillMarginTexts(copy);
-  ShowMarginTexts();
-  update();
-}
+void CKYR2SpeedSingleAxisResultConfirmDlg::OnBnClickedFirstAxis() { ShowPairAxis(1); }
 
-void CKYR2SpeedSingleAxisResultConfirmDlg::OnBnClickedSecondAxis() {
-  if (m_nPairAxis == 2 || !m_pAxisInfo) return;
-  m_nPairAxis = 2;
+void CKYR2SpeedSingleAxisResultConfirmDlg::OnBnClickedSecondAxis() { ShowPairAxis(2); }
+
+void CKYR2SpeedSingleAxisResultConfirmDlg::ShowPairAxis(int pairAxis) {
+  if (m_nPairAxis == pairAxis || !m_pAxisInfo) return;
+  m_nPairAxis = pairAxis;
   const _stVGNAxisInfo copy = *m_pAxisInfo;
   FillParamRows(copy);
   FillMarginTexts(copy);

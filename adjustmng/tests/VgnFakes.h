@@ -89,4 +89,14 @@ struct NamingShell : FakeShell {
   }
 };
 
+// One system with X driven together with `partner`; the partner is a second
+// axis of the NC unless `listed` is false.
+inline _stNcSysInfo PairNc(const QString& partner, bool listed = true) {
+  _stNcSysInfo nc = MakeNc({{QStringLiteral("X"), listed ? partner : QStringLiteral("Y")}});
+  nc.SysAxisLists[0][0].SyncType = 1;
+  nc.SysAxisLists[0][0].SyncName = partner;
+  if (listed) nc.SysAxisLists[0][1].SyncType = 2;
+  return nc;
+}
+
 }  // namespace adjustfake

@@ -178,11 +178,7 @@ TEST_F(VgnWizardPages, AFailedRunRecoversOnceAndAFailedRecoverOffersTheButtonAga
 }
 
 TEST_F(VgnWizardPages, APairShowsEitherAxis) {
-  _stNcSysInfo layout = MakeNc({{"X", "U"}});
-  layout.SysAxisLists[0][0].SyncType = 1;
-  layout.SysAxisLists[0][0].SyncName = QStringLiteral("U");
-  layout.SysAxisLists[0][1].SyncType = 2;
-  Open(layout);
+  Open(PairNc(QStringLiteral("U")));
   ASSERT_TRUE(dialog.Press(WizardButton::Next));
   core.vgnAfter = QStringLiteral("1300@@1600");
   core.polls = {{0, 40, 5}, {0, 100, 6}};

@@ -64,6 +64,16 @@ class VgnRunFixture : public ::testing::Test, public IAdjustKindHooks {
     wizard->SetShowDialog(10);
     wizard->OnInitDialog();
   }
+  // Ticks only X of system 1 and starts its run.
+  void TickXAndStart() {
+    CAxisSelectModel* page = wizard->CurrentAxisPage();
+    ASSERT_NE(page, nullptr);
+    page->OnBnClickedAll(false);
+    page->SetChecked(0, 0, true);
+    wizard->OnNext();
+    ASSERT_EQ(wizard->Step(), 20);
+    wizard->OnStartStop();
+  }
   void RunX(const QList<QStringList>& axes = {{"X", "Y"}, {"B"}}) {
     nc = MakeNc(axes);
     project.nc = &nc;
@@ -74,13 +84,7 @@ class VgnRunFixture : public ::testing::Test, public IAdjustKindHooks {
     wizard->SetShowDialog(10);
     wizard->OnInitDialog();
     ASSERT_EQ(wizard->Step(), 10);
-    CAxisSelectModel* page = wizard->CurrentAxisPage();
-    ASSERT_NE(page, nullptr);
-    page->OnBnClickedAll(false);
-    page->SetChecked(0, 0, true);
-    wizard->OnNext();
-    ASSERT_EQ(wizard->Step(), 20);
-    wizard->OnStartStop();
+    TickXAndStart();
   }
   int FlagOfX() const { return nc.SysAxisLists[0][0].iAdjust; }
   void ExpectControlsBack() const {
@@ -209,14 +213,8 @@ TEST_F(VgnRun, FailuresEndAtTheResult) {
 
 TEST_F(VgnRun, AMissingPartnerEndsTheRun) {
   // X is driven with a partner the NC does not have.
-  _stNcSysInfo layout = MakeNc({{"X", "Y"}});
-  layout.SysAxisLists[0][0].SyncType = 1;
-  layout.SysAxisLists[0][0].SyncName = QStringLiteral("Q");
-  Open(layout);
-  wizard->CurrentAxisPage()->OnBnClickedAll(false);
-  wizard->CurrentAxisPage()->SetChecked(0, 0, true);
-  wizard->OnNext();
-  wizard->OnStartStop();
+  Open(PairNc(QStringLiteral("Q"), false));
+  TickXAndStart();
   EXPECT_FALSE(core.calls.contains("start"));
   EXPECT_EQ(wizardMessages.count(WM_ADJUST_RESULT), 1);
   EXPECT_EQ(wizard->Step(), 40);
@@ -240,11 +238,7 @@ TEST_F(VgnRun, AStopEndsAsAFailedRun) {
 }
 
 TEST_F(VgnRun, APairMergesItsTextsAndRunsWithItsPartner) {
-  _stNcSysInfo layout = MakeNc({{"X", "U"}});
-  layout.SysAxisLists[0][0].SyncType = 1;
-  layout.SysAxisLists[0][0].SyncName = QStringLiteral("U");
-  layout.SysAxisLists[0][1].SyncType = 2;
-  Open(layout);
+  Open(PairNc(QStringLiteral("U")));
   ASSERT_NE(wizard->VgnSettings(), nullptr);
   EXPECT_EQ(wizard->VgnSettings()->AxisList[0]->CommonParam.SV005Adjusted, "1200@@1500");
   EXPECT_EQ(wizard->VgnSettings()->AxisList[1]->CommonParam.SV005Adjusted, "1500");
