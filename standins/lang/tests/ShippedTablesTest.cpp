@@ -104,6 +104,11 @@ const FormatCase kFormatCases[] = {
     {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
+    {16852, {"%s"}},              // velocity-loop progress page: the axis label
+    {16860, {"%d"}},              // the pass number
+    {16863, {"%d"}},              // the axis number among the chosen
+    {16881, {"%s"}},              // single-axis result: the adjusted axis's label
+    {16900, {"%s"}},              // the label of an axis that was not adjusted
 };
 
 class EnglishTable : public ::testing::Test {
