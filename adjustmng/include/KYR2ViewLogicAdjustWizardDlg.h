@@ -7,6 +7,8 @@
 #include <QList>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "AdjustWizardModel.h"
 #include "lang/BaseDialog.h"
@@ -16,6 +18,8 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class CKYR2ViewLogicNCAxisSelectDlg;
+class CKYR2ViewLogicCurveContainerDlg;
+class CKYR2ViewOneTimeAdjustData;
 
 class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdjustWizardView {
   Q_OBJECT
@@ -44,6 +48,18 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   // Presses a command button as a click does; false when hidden or disabled.
   bool Press(adjustmng::WizardButton button);
 
+  // ---- the kinds' pages and the curve container (KYR2ViewLogicAdjustWizardCurves.cpp) ----
+  // The pages of the kinds that have them; null leaves the placeholder.
+  void SetKindPageSource(std::function<QWidget*(adjustmng::WizardPage)> source) { m_kindPages = std::move(source); }
+  QWidget* PageFrame() const { return m_pageFrame; }
+  // WM_ADJUST_AXIS_DATA: the node's curves in a new window beside the
+  // wizard; 0 without a node or project.
+  std::intptr_t OnAdjustAxisData(CKYR2ViewOneTimeAdjustData* node);
+  // WM_PLACE_CURVE_CONTAINER: the container to the wizard's right.
+  std::intptr_t OnPlaceCurveContainer();
+  void CloseCurveContainer() override;
+  CKYR2ViewLogicCurveContainerDlg* CurveContainer() const { return m_curves.get(); }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -61,4 +77,6 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   QList<std::pair<adjustmng::WizardPage, QWidget*>> m_otherPages;
   QWidget* m_shownPage = nullptr;
   bool m_routed = false;
+  std::function<QWidget*(adjustmng::WizardPage)> m_kindPages;
+  std::unique_ptr<CKYR2ViewLogicCurveContainerDlg> m_curves;
 };

@@ -17,6 +17,7 @@
 #include "AdjustWizardMngModel.h"
 #include "KYR2ViewLogicAdjustWizardDlg.h"
 #include "KYR2ViewLogicAdjustWizardInitDlg.h"
+#include "VgnKindPages.h"
 
 class CKYR2ViewCoreIF;
 class CKYR2ViewDataMng;
@@ -68,7 +69,9 @@ class CKYR2ViewLogicAdjustWizardMng : public adjustmng::IAdjustManagerView {
   // grabs through it); the wizard ends when the call returns without a
   // close, as a user would have to close it.
   void SetWizardDriver(std::function<void(CKYR2ViewLogicAdjustWizardDlg&)> driver) { m_driver = std::move(driver); }
+  // Replaces the kinds' own hooks (tests).
   void SetKindHooks(adjustmng::IAdjustKindHooks* hooks) { m_hooks = hooks; }
+  CVgnKindPages& VgnPages() { return m_vgnPages; }
   adjustmng::CAdjustWizardMngModel& Model() { return m_model; }
   CKYR2ViewLogicAdjustWizardDlg& WizardDialog() { return m_dlgWizard; }
 
@@ -79,6 +82,8 @@ class CKYR2ViewLogicAdjustWizardMng : public adjustmng::IAdjustManagerView {
  private:
   CKYR2ViewLogicAdjustWizardDlg m_dlgWizard;
   CKYR2ViewLogicAdjustWizardInitDlg m_dlgInit;
+  // The kinds' pages and runs (after the wizard: they live in its page area).
+  CVgnKindPages m_vgnPages;
   std::unique_ptr<CoreIFAdjustCore> m_core;
   std::unique_ptr<DataMngAdjustProjects> m_projects;
   MainFrameAdjustShell m_shell;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "lang/language_resource.h"
 
@@ -85,6 +86,8 @@ void CKYR2ViewLogicAdjustWizardDlg::SetModel(CAdjustWizardModel* model, CAdjustW
   if (!m_routed) {
     // The run workers' messages reach the model on this thread.
     m_routed = platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) -> std::intptr_t {
+      if (m.number == WM_ADJUST_AXIS_DATA) return OnAdjustAxisData(reinterpret_cast<CKYR2ViewOneTimeAdjustData*>(m.wParam));
+      if (m.number == WM_PLACE_CURVE_CONTAINER) return OnPlaceCurveContainer();
       return m_model ? m_model->OnMessage(m.number, m.wParam, m.lParam) : 0;
     });
   }
@@ -162,6 +165,9 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
       m_axisPages[slot]->setGeometry(0, 0, kPageRect.width(), kPageRect.height());
     }
     return m_axisPages[slot];
+  }
+  if (m_kindPages) {
+    if (QWidget* kindPage = m_kindPages(page)) return kindPage;
   }
   for (const auto& [which, widget] : m_otherPages) {
     if (which == page) return widget;

@@ -102,7 +102,10 @@ void CKYR2ViewLogicAdjustWizardMng::RunInitDialog(CAdjustInitLatch& latch) {
 }
 
 void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
-  m_dlgWizard.SetModel(&wizard, {m_core.get(), &m_shell, m_prompter, &m_launcher, nullptr, m_hooks});
+  m_vgnPages.Attach(&wizard, &m_dlgWizard);
+  m_dlgWizard.SetKindPageSource([this](WizardPage page) { return m_vgnPages.Page(page); });
+  IAdjustKindHooks* hooks = m_hooks ? m_hooks : &m_vgnPages;
+  m_dlgWizard.SetModel(&wizard, {m_core.get(), &m_shell, m_prompter, &m_launcher, nullptr, hooks});
   if (m_driver) {
     QTimer::singleShot(0, &m_dlgWizard, [this] {
       m_driver(m_dlgWizard);

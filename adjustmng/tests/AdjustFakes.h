@@ -41,6 +41,15 @@ struct FakeCore : IAdjustCore {
   std::uint32_t GetG01AdjustInfo(const _stNcSysInfo*, _stG01Setting*) override { return g01Info; }
   std::uint32_t RecoverAdjustedParams() override { return 0; }
   QString GetErrorMessage(std::uint32_t code, std::uint32_t*) override { return QStringLiteral("E%1").arg(code); }
+  // The velocity-loop road; the VGN run's tests script it.
+  std::uint32_t WriteVGNSettings(_stVGNSettings*, int) override { return 0; }
+  std::uint32_t WriteVGNParams(const _stVGNAxisInfo*, int) override { return 0; }
+  std::uint32_t StartVGNAdjust() override { return 0; }
+  std::uint32_t GetVGNAdjustProgress(_stVGNAdjustProgress*) override { return 0; }
+  std::uint32_t ReadVGNAdjustedData(_stVGNSettings*, int) override { return 0; }
+  std::uint32_t GetAdjustedParams(CKYR2ViewOneTimeAdjustData*, int, int) override { return 0; }
+  std::uint32_t SetVGNUpLimit(const _stVGNAxisInfo*) override { return 0; }
+  QString GetNCStatusMessage(std::uint32_t stage) override { return QStringLiteral("S%1").arg(stage); }
 };
 
 struct FakeProject : IAdjustProject {
@@ -57,6 +66,23 @@ struct FakeProject : IAdjustProject {
   bool saves = true;
   void AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) override { nodes.push_back(node); }
   bool SaveProject() override { return saves; }
+  // The synchronisation of each axis from the NC the test gives.
+  _stNcSysInfo* nc = nullptr;
+  bool GetAxisInfo(int system, int axis, _stSynAxisInfo& out) const override {
+    if (!nc || system < 1 || system > nc->SysAxisLists.size()) return false;
+    const auto& list = nc->SysAxisLists[system - 1];
+    if (axis < 1 || axis > list.size()) return false;
+    out.SyncType = list[axis - 1].SyncType;
+    out.CommandAxisName = list[axis - 1].SyncName;
+    return true;
+  }
+  int GetDrivenAxisNo(int system, const QString& axisName) const override {
+    if (!nc || system < 1 || system > nc->SysAxisLists.size() || axisName.isEmpty()) return -1;
+    const auto& list = nc->SysAxisLists[system - 1];
+    for (int i = 0; i < list.size(); ++i)
+      if (list[i].szAxisName == axisName) return i + 1;
+    return -1;
+  }
 };
 
 // An NC: `axes[s]` names the axes of system s+1.

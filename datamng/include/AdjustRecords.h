@@ -180,6 +180,10 @@ struct _stVGNAxisInfo : _stAdjustObjectBase {
   int ShakeDegree = 0;
   int VGNResultIndex = -1;  // not stored
   _stVGNFRSCommonParam CommonParam;
+  // The node name's suffix ("first@@second" for a pair) and the text a
+  // driven partner takes over before its parameters are written.
+  QString NameSuffix;       // not stored
+  QString PartnerTakeOver;  // not stored
 };
 
 // 106 back-and-forth speed.

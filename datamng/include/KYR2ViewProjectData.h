@@ -205,6 +205,9 @@ class CKYR2ViewProjectData {
   // record or element holds becomes the next free time) and saves the last
   // record of the list at once.
   int AddAllPrmInfo(std::unique_ptr<_stAllPRM> record);
+  // The storage name of an ALL.PRM node from its node name: the time in
+  // its parentheses as YYMMDDhhmmss.
+  static QString AllPrmStorageName(const QString& nodeName);
   int GetAllPrmData(int nodeId, _stAllPRM& out);
   int CopyAllPrmData(int nodeId, _stAllPRM& out);
   int DeleteAllPrmNodeInfo(int nodeId);

@@ -41,6 +41,12 @@ void CKYR2ViewProjectData::NewAllPrmConstruct(std::unique_ptr<_stAllPRM>& record
   if (!record) record = std::make_unique<_stAllPRM>();
 }
 
+QString CKYR2ViewProjectData::AllPrmStorageName(const QString& nodeName) {
+  QString name = nodeName.mid(nodeName.indexOf(u'(') + 1);
+  for (const char16_t c : {u')', u'-', u' ', u':'}) name.remove(QChar(c));
+  return name;
+}
+
 int CKYR2ViewProjectData::AddAllPrmInfo(std::unique_ptr<_stAllPRM> record) {
   // Two records of one storage name would share one storage of the file
   // (two reads within a second): a taken name becomes the next free time.

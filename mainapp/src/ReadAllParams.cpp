@@ -22,9 +22,7 @@ constexpr unsigned int kStringNodeLimit = 20584;
 }  // namespace
 
 QString CMeasureCommands::AllPrmStorageName(const QString& nodeName) {
-  QString name = nodeName.mid(nodeName.indexOf(u'(') + 1);
-  for (const char16_t c : {u')', u'-', u' ', u':'}) name.remove(QChar(c));
-  return name;
+  return CKYR2ViewProjectData::AllPrmStorageName(nodeName);
 }
 
 std::optional<CMeasureCommands::Box> CMeasureCommands::NodeCountText(int projectId) const {

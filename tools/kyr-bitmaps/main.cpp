@@ -196,6 +196,30 @@ QImage NewProjectNormal() { return WizardButton(WizardPicture::NewProject, false
 QImage OpenProjectHot() { return WizardButton(WizardPicture::OpenProject, true); }
 QImage OpenProjectNormal() { return WizardButton(WizardPicture::OpenProject, false); }
 
+// The adjustment result icons: 16 pixels on mask 0xFF00FF, a green tick
+// in a circle for an adjusted axis (16492), a grey cross for one that is
+// not (16493).
+QImage AxisStateIcon(bool adjusted) {
+  QImage image = Canvas(16, 16, kMagentaMask);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QColor colour = adjusted ? QColor(0, 150, 60) : QColor(140, 140, 140);
+  painter.setPen(QPen(colour.darker(130), 1));
+  painter.setBrush(colour);
+  painter.drawEllipse(1, 1, 13, 13);
+  painter.setPen(QPen(Qt::white, 2));
+  if (adjusted) {
+    painter.drawLine(4, 8, 7, 11);
+    painter.drawLine(7, 11, 11, 4);
+  } else {
+    painter.drawLine(5, 5, 10, 10);
+    painter.drawLine(10, 5, 5, 10);
+  }
+  return image;
+}
+QImage AxisAdjusted() { return AxisStateIcon(true); }
+QImage AxisNotAdjusted() { return AxisStateIcon(false); }
+
 struct Bitmap {
   const char* number;
   QImage (*draw)();
@@ -212,6 +236,8 @@ const Bitmap kBitmaps[] = {
     {"14005", NewProjectNormal},
     {"14006", OpenProjectHot},
     {"14007", OpenProjectNormal},
+    {"16492", AxisAdjusted},
+    {"16493", AxisNotAdjusted},
 };
 
 }  // namespace
@@ -219,7 +245,7 @@ const Bitmap kBitmaps[] = {
 int main(int argc, char** argv) {
   return cli::RunMain("kyr-bitmaps", [&]() -> int {
     cli::CommandLine line({"kyr-bitmaps", "kyr-bitmaps --output DIR",
-                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001, 14002-14007 and the graph "
+                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001, 14002-14007, 16492-16493 and the graph "
                            "buttons' 17002-17834) into DIR as "
                            "<number>.png."},
                           {{"output", "DIR", "folder to write the pictures into (created when missing)"}});

@@ -74,7 +74,7 @@ std::optional<std::string> ShellAdjust::Configure(const std::optional<std::strin
     static const QStringList words{"next", "back", "start", "stop", "redo", "next-axis",
                                    "next-kind", "finish", "cancel", "wait"};
     for (const QString& word : text.split(u',', Qt::SkipEmptyParts)) {
-      if (!words.contains(word)) return "option '--press' does not know '" + Plain(word) + "'";
+      if (!words.contains(word) && !IsVgnWord(word)) return "option '--press' does not know '" + Plain(word) + "'";
       m_press.append(word);
     }
   }
@@ -119,6 +119,7 @@ void ShellAdjust::PrintFrame(CKYR2ViewLogicAdjustWizardDlg& dialog) {
   const QString row = words.join(u' ');
   if (frame.step != m_printedStep || row != m_printedRow) {
     std::printf("step %d %s\n", frame.step, row.toUtf8().constData());
+    if (frame.step != m_printedStep) PrintVgnResult(dialog, frame.step);
     m_printedStep = frame.step;
     m_printedRow = row;
   }
@@ -148,10 +149,17 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
   g_interrupted = 0;
   const auto previousInt = std::signal(SIGINT, OnInterrupt);
   const auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+  WatchVgn();
   PrintFrame(dialog);
   TickAxes(dialog);
-  for (const QString& word : m_press) {
+  for (qsizetype i = 0; i < m_press.size(); ++i) {
+    const QString& word = m_press[i];
     if (model.Ended() || g_interrupted) break;
+    if (IsVgnWord(word)) {
+      if (!PressVgn(dialog, word, i)) std::printf("disabled %s\n", word.toUtf8().constData());
+      PrintFrame(dialog);
+      continue;
+    }
     if (word == "wait") {
       QElapsedTimer timer;
       timer.start();
@@ -175,6 +183,15 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     const int before = m_printedStep;
     PrintFrame(dialog);
     if (model.Step() != before) TickAxes(dialog);
+  }
+  if (g_interrupted && model.IsRunning() && model.Step() == 30) {
+    // The velocity-loop run cannot be stopped from the wizard: it is asked
+    // to stop and its end (which recovers the parameters) is awaited.
+    std::printf("interrupted: waiting for the run's end\n");
+    std::fflush(stdout);
+    model.m_cancel = 1;
+    while (model.IsRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    PrintFrame(dialog);
   }
   if (g_interrupted && !model.Ended() && model.Frame().startStopText == kTextStop) {
     std::printf("interrupted: stop\n");

@@ -45,6 +45,17 @@ class ShellAdjust : public IAdjustPrompter {
   void TickAxes(CKYR2ViewLogicAdjustWizardDlg& dialog);
   void PrintFrame(CKYR2ViewLogicAdjustWizardDlg& dialog);
 
+  // ---- the velocity-loop kind (shell_adjust_vgn.cpp) ----
+  // Prints the progress page's records and passes while the wizard shows.
+  void WatchVgn();
+  // The rows and margins at step 40, the columns at step 50, the node.
+  void PrintVgnResult(CKYR2ViewLogicAdjustWizardDlg& dialog, int step);
+  // "recover" and "settings" (with its words from `next`); false when the
+  // word is not the kind's. `next` moves past the words the settings took.
+  bool PressVgn(CKYR2ViewLogicAdjustWizardDlg& dialog, const QString& word, qsizetype& next);
+  // The words a velocity-loop press list may hold besides the buttons.
+  static bool IsVgnWord(const QString& word);
+
   std::unique_ptr<CKYR2ViewLogicAdjustWizardMng> m_mng;
   std::optional<QStringList> m_axes;
   QStringList m_press;

@@ -19,6 +19,14 @@ class CoreIFAdjustCore : public IAdjustCore {
   std::uint32_t GetG01AdjustInfo(const _stNcSysInfo* info, _stG01Setting* settings) override;
   std::uint32_t RecoverAdjustedParams() override;
   QString GetErrorMessage(std::uint32_t code, std::uint32_t* style) override;
+  std::uint32_t WriteVGNSettings(_stVGNSettings* settings, int index) override;
+  std::uint32_t WriteVGNParams(const _stVGNAxisInfo* axis, int withBase) override;
+  std::uint32_t StartVGNAdjust() override;
+  std::uint32_t GetVGNAdjustProgress(_stVGNAdjustProgress* progress) override;
+  std::uint32_t ReadVGNAdjustedData(_stVGNSettings* settings, int partner) override;
+  std::uint32_t GetAdjustedParams(CKYR2ViewOneTimeAdjustData* node, int syncAxis1, int syncAxis2) override;
+  std::uint32_t SetVGNUpLimit(const _stVGNAxisInfo* axis) override;
+  QString GetNCStatusMessage(std::uint32_t stage) override;
 
  private:
   CKYR2ViewCoreIF& m_core;
@@ -44,6 +52,8 @@ class ProjectDataAdjustProject : public IAdjustProject {
   QString DrivenAxisCommandAxisName(int system, const QString& syncName) const override;
   void AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) override;
   bool SaveProject() override;
+  bool GetAxisInfo(int system, int axis, _stSynAxisInfo& out) const override;
+  int GetDrivenAxisNo(int system, const QString& axisName) const override;
 
  private:
   CKYR2ViewProjectData& m_project;

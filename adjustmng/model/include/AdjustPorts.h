@@ -19,6 +19,8 @@
 #include "NcSysRecords.h"
 
 struct _stVGNSettings;
+struct _stVGNAxisInfo;
+struct _stVGNAdjustProgress;
 struct _stG01Setting;
 class CKYR2ViewOneTimeAdjustData;
 
@@ -52,6 +54,18 @@ class IAdjustCore {
   // The text of a code and its message-box style; `style` comes in as
   // information.
   virtual QString GetErrorMessage(std::uint32_t code, std::uint32_t* style) = 0;
+  // The velocity-loop gain road: the settings and the partner's parameters,
+  // the start, the progress poll, the result read into the settings' current
+  // record, the node's before and after values, the VGN1 upper limit, and
+  // the NC status text of a progress stage.
+  virtual std::uint32_t WriteVGNSettings(_stVGNSettings* settings, int index) = 0;
+  virtual std::uint32_t WriteVGNParams(const _stVGNAxisInfo* axis, int withBase) = 0;
+  virtual std::uint32_t StartVGNAdjust() = 0;
+  virtual std::uint32_t GetVGNAdjustProgress(_stVGNAdjustProgress* progress) = 0;
+  virtual std::uint32_t ReadVGNAdjustedData(_stVGNSettings* settings, int partner) = 0;
+  virtual std::uint32_t GetAdjustedParams(CKYR2ViewOneTimeAdjustData* node, int syncAxis1, int syncAxis2) = 0;
+  virtual std::uint32_t SetVGNUpLimit(const _stVGNAxisInfo* axis) = 0;
+  virtual QString GetNCStatusMessage(std::uint32_t stage) = 0;
 };
 
 // The core-interface members the program maker uses: the engine's program
@@ -79,6 +93,12 @@ class IAdjustProject {
   virtual void AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) = 0;
   // True when the project was saved.
   virtual bool SaveProject() = 0;
+  // The synchronisation of an axis (system and axis 1-based); false when
+  // the project has no such axis.
+  virtual bool GetAxisInfo(int system, int axis, _stSynAxisInfo& out) const = 0;
+  // The 1-based position within its system of the axis named `axisName`;
+  // -1 for none.
+  virtual int GetDrivenAxisNo(int system, const QString& axisName) const = 0;
 };
 
 // The projects of the data manager, by id; null for an unknown id. The

@@ -24,6 +24,7 @@
 #include "AdjustWizardTables.h"
 #include "AxisSelectModel.h"
 #include "VGNSettings.h"
+#include "VgnRun.h"
 #include "coreif/Lm3Records.h"
 #include "coreif/MeasureTypes.h"
 
@@ -93,6 +94,9 @@ class IAdjustKindHooks {
   // The worker of a run that starts in `runningStep` (30, 230, 330, 430);
   // empty for none.
   virtual std::function<void()> MakeWorker(int /*runningStep*/) { return {}; }
+  // The step's page is about to show (every SetStep); `reshown` when Back
+  // brought a result page again.
+  virtual void ShowKindPage(int /*step*/, bool /*reshown*/) {}
 };
 
 class CAdjustWizardModel {
@@ -197,6 +201,28 @@ class CAdjustWizardModel {
   _stVGNSettings* VgnSettings() const { return m_vgnSettings.get(); }
   _stG01Setting* G01Settings() const { return m_g01Settings.get(); }
 
+  // ---- the velocity-loop kind (VgnKindModel.cpp, VgnRun.h) ----
+  IAdjustCore* Core() const { return m_ports.core; }
+  IAdjustShell* Shell() const { return m_ports.shell; }
+  IAdjustPrompter* Prompter() const { return m_ports.prompter; }
+  IAdjustProject* Project() const { return m_project; }
+  _stNcSysInfo* NcSysInfo() const { return m_ncSysInfo; }
+  int CurrentSystem() const { return m_currentSystem; }
+  int CurrentAxisNo() const { return m_currentAxisNo; }
+  // The progress record and the pass count the VGN worker keeps.
+  _stAdjustProgressInfo& VgnProgress() { return m_vgnProgress; }
+  int VgnPasses() const { return m_vgnPasses; }
+  void SetVgnPasses(int passes) { m_vgnPasses = passes; }
+  // The VGN record of the current position; null when there is none.
+  _stVGNAxisInfo* CurrentVgnRecord() const;
+  // Names the finished run's node through the main window and adds it to
+  // the project (the worker's storing); `syncType` from GetAxisInfo.
+  void StoreVgnNode(CKYR2ViewOneTimeAdjustData* node, int syncType, const QString& partner);
+  const QString& VgnNodeName() const { return m_vgnNodeName; }
+  // The identity of the last node added (data id, kind).
+  int NewNodeId() const { return m_newNodeId; }
+  int NewNodeKind() const { return m_newNodeKind; }
+
   // Shared with the run workers.
   std::atomic<int> m_cancel{0};
   std::atomic<int> m_runSuccess{1};
@@ -263,6 +289,13 @@ class CAdjustWizardModel {
   std::unique_ptr<_stALLTData> m_travelSettings;
   std::unique_ptr<_stCircleAdjustInfo> m_lmcSettings;
   std::array<CAxisSelectModel, 6> m_axisPages{};
+  // The velocity-loop kind.
+  void MarkCurrentVgnRecord();
+  _stAdjustProgressInfo m_vgnProgress;
+  QString m_vgnNodeName;
+  int m_newNodeId = -1;
+  int m_newNodeKind = -1;
+  bool m_reshowing = false;
 };
 
 }  // namespace adjustmng

@@ -26,6 +26,25 @@ QString CoreIFAdjustCore::GetErrorMessage(std::uint32_t code, std::uint32_t* sty
   return CKYR2ViewCoreIF::GetErrorMessage(code, style);
 }
 
+std::uint32_t CoreIFAdjustCore::WriteVGNSettings(_stVGNSettings* settings, int index) {
+  return m_core.WriteVGNSettings(settings, index);
+}
+std::uint32_t CoreIFAdjustCore::WriteVGNParams(const _stVGNAxisInfo* axis, int withBase) {
+  return m_core.WriteVGNParams(axis, withBase);
+}
+std::uint32_t CoreIFAdjustCore::StartVGNAdjust() { return m_core.StartVGNAdjust(); }
+std::uint32_t CoreIFAdjustCore::GetVGNAdjustProgress(_stVGNAdjustProgress* progress) {
+  return m_core.GetVGNAdjustProgress(progress);
+}
+std::uint32_t CoreIFAdjustCore::ReadVGNAdjustedData(_stVGNSettings* settings, int partner) {
+  return m_core.ReadVGNAdjustedData(settings, partner);
+}
+std::uint32_t CoreIFAdjustCore::GetAdjustedParams(CKYR2ViewOneTimeAdjustData* node, int syncAxis1, int syncAxis2) {
+  return m_core.GetAdjustedParams(node, syncAxis1, syncAxis2);
+}
+std::uint32_t CoreIFAdjustCore::SetVGNUpLimit(const _stVGNAxisInfo* axis) { return m_core.SetVGNUpLimit(axis); }
+QString CoreIFAdjustCore::GetNCStatusMessage(std::uint32_t stage) { return CKYR2ViewCoreIF::GetNCStatusMessage(stage); }
+
 std::uint32_t CoreIFProgramMakerCore::CreatNCProgram(const QString& path, const QString& makerInput) {
   return m_core.CreatNCProgram(path, makerInput);
 }
@@ -48,6 +67,12 @@ void ProjectDataAdjustProject::AddAdjustNode(CKYR2ViewOneTimeAdjustData* node) {
   m_project.AddOneTimeObject(node);
 }
 bool ProjectDataAdjustProject::SaveProject() { return m_project.SaveProject() != 0; }
+bool ProjectDataAdjustProject::GetAxisInfo(int system, int axis, _stSynAxisInfo& out) const {
+  return m_project.GetAxisInfo(system, axis, out) != 0;
+}
+int ProjectDataAdjustProject::GetDrivenAxisNo(int system, const QString& axisName) const {
+  return m_project.GetDrivenAxisNo(system, axisName);
+}
 
 IAdjustProject* DataMngAdjustProjects::Project(int projectId) {
   CKYR2ViewProjectData* project = m_dataMng.GetProjectDataPointer(projectId);

@@ -1,6 +1,7 @@
 #include "AdjustWizardMngModel.h"
 
 #include "AdjustUtilities.h"
+#include "KYR2ViewProjectData.h"
 
 void CAdjustInitLatch::Release() {
   std::function<void()> close;
@@ -53,6 +54,9 @@ int ReadAllPrmNode(IAdjustCore& core, IAdjustShell& shell, IAdjustProject& proje
   record->DataLength = static_cast<int>(text.size());
   record->ID = added->DataID;
   record->AllPrmNodeName = ReduceAllPrmName(added->Name, cutAtSecond);
+  // Without a storage name the record is never saved, and every later save
+  // of the project fails on it.
+  record->StorageName = CKYR2ViewProjectData::AllPrmStorageName(added->Name);
   if (dataId) *dataId = added->DataID;
   project.AddAllPrm(std::move(record));
   return 0;

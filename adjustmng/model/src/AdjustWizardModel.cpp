@@ -92,6 +92,7 @@ void CAdjustWizardModel::SetStep(int step) {
   if (texts[0] != 0) m_frame.labelTexts = texts;
   m_frame.currentLabel = CurrentLabelOfStep(step);
   m_hintItem = 0;
+  if (m_ports.hooks) m_ports.hooks->ShowKindPage(step, m_reshowing);
   RefreshButtons();
 }
 
@@ -405,7 +406,7 @@ void CAdjustWizardModel::ChooseKind(int kind) {
         const int level = m_ports.shell ? m_ports.shell->GetAdjustLevel(2) : 0;
         for (auto* node : m_nodes) {
           if (auto* record = static_cast<_stVGNAxisInfo*>(node->GetAdjustDataObject())) {
-            record->PreciousDegree = level;
+            record->ShakeDegree = level;
             m_vgnSettings->AxisList.append(record);
           }
         }
@@ -593,7 +594,12 @@ void CAdjustWizardModel::OnBack() {
       SetStep(210);
       break;
     case 720: HidePage(); SetStep(710); break;
-    case 50: case 250: HidePage(); SetStep(step - 10); break;
+    case 50: case 250:
+      HidePage();
+      m_reshowing = true;
+      SetStep(step - 10);
+      m_reshowing = false;
+      break;
     default: break;
   }
 }
@@ -798,6 +804,7 @@ void CAdjustWizardModel::EndOfRun(int resultStep) {
   m_frame.startStopText = kTextStart;
   // The lost-motion run marks its planes, not an axis.
   if (resultStep != 240) MarkCurrentAxis();
+  if (resultStep == 40) MarkCurrentVgnRecord();
   CountAxes();
   HidePage();
   SetStep(resultStep);
@@ -808,6 +815,15 @@ std::intptr_t CAdjustWizardModel::OnMessage(std::uint32_t number, std::uintptr_t
   switch (number) {
     case WM_ADJUST_RESULT:
       if (m_frame.step != 30) return 0;
+      m_vgnProgress = _stAdjustProgressInfo{};
+      EndOfRun(40);
+      return 1;
+    case WM_ADJUST_CANCELLED:
+      // A stopped run ends as a failed one: the result page recovers.
+      if (m_frame.step != 30) return 0;
+      m_runSuccess = 0;
+      m_paramsInForce = 0;
+      m_vgnProgress = _stAdjustProgressInfo{};
       EndOfRun(40);
       return 1;
     case WM_LMC_RESULT:

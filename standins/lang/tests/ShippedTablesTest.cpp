@@ -138,6 +138,11 @@ const FormatCase kFormatCases[] = {
     {17184, {"%s", "%s"}},
     {17601, {"%s"}},
     {20617, {"%d"}},              // sampling setting: the refused spindle channel's row
+    {16852, {"%s"}},              // velocity-loop progress page: the axis label
+    {16860, {"%d"}},              // the pass number
+    {16863, {"%d"}},              // the axis number among the chosen
+    {16881, {"%s"}},              // single-axis result: the adjusted axis's label
+    {16900, {"%s"}},              // the label of an axis that was not adjusted
 };
 
 class EnglishTable : public ::testing::Test {
