@@ -2,6 +2,7 @@
 // The lost-motion pages' fakes: a main window that answers the sub-system
 // mask, and LMC settings with 48 plane records over an NC's axes.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "KindParamBlocks.h"
 #include "LmcPorts.h"
 #include "MeasureRecords.h"
+#include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/Lm3Records.h"
 
 namespace adjustfake {
@@ -24,21 +26,27 @@ struct MaskShell : FakeShell {
   }
 };
 
-// Records every call as a line "name args".
+// Records every call as a line "name args"; `codes` answers by name, the
+// progress polls take `percents` in turn (100 when it is empty).
 struct FakeLmcCore : ILmcCore {
   QStringList calls;
-  std::uint32_t writeResult = 0;
+  std::map<QString, std::uint32_t> codes;
+  QList<int> percents;
+  int multi = 0;
   std::uint32_t GetLM3AdjustInfo(const _stNcSysInfo*, _stCircleAdjustInfo*) override { return Log("info"); }
   std::uint32_t WriteLM3Setting(_stCircleAdjustInfo*, int plane) override { return Log(QStringLiteral("setting %1").arg(plane)); }
   std::uint32_t WriteLM3TestProgram(_stLMCProgram* p, _stCircleAdjustInfo*, int plane) override {
-    Log(QStringLiteral("program %1 %2 %3").arg(plane).arg(p->LowPrgText2, p->HighPrgText2));
-    return writeResult;
+    return Log(QStringLiteral("program %1 %2 %3").arg(plane).arg(p->LowPrgText2, p->HighPrgText2));
   }
   std::uint32_t WriteProgramEnd(_stMeasurementCommonData* data) override {
     return Log(QStringLiteral("end %1 %2 %3").arg(data->TestPrgName).arg(data->AxisSystemNo).arg(data->TestProgramData));
   }
   std::uint32_t StartLM3Asjust() override { return Log("start"); }
-  std::uint32_t GetLM3AdjustProgress(_stVGNAdjustProgress*) override { return Log("progress"); }
+  std::uint32_t GetLM3AdjustProgress(_stVGNAdjustProgress* progress) override {
+    progress->iPercent = percents.isEmpty() ? 100 : percents.takeFirst();
+    progress->iStage = 2;
+    return Log("progress");
+  }
   std::uint32_t ReadLM3AdjustedData(_stCircleAdjustInfo*) override { return Log("read"); }
   std::uint32_t GetAdjustedParams(CKYR2ViewOneTimeAdjustData*, int a, int b) override {
     return Log(QStringLiteral("params %1 %2").arg(a).arg(b));
@@ -47,11 +55,12 @@ struct FakeLmcCore : ILmcCore {
     return Log(QStringLiteral("delete %1 %2 %3").arg(system).arg(count).arg(perSystem));
   }
   std::uint32_t RecoverLM3AdjustedParams() override { return Log("recover"); }
-  int IsMulSys() override { return 0; }
+  int IsMulSys() override { return multi; }
   QString GetErrorMessage(std::uint32_t code, std::uint32_t*) override { return QStringLiteral("E%1").arg(code); }
   std::uint32_t Log(const QString& call) {
     calls.append(call);
-    return 0;
+    const auto it = codes.find(call.section(' ', 0, 0));
+    return it == codes.end() ? 0 : it->second;
   }
 };
 

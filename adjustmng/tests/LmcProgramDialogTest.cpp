@@ -139,7 +139,7 @@ TEST(LmcProgramDialog, WriteOrderAndRefusals) {
   EXPECT_EQ(d.prompter.Numbers(), QStringList({"20632"}));
 
   d.model.program2Text = "L2 edited";
-  d.core.writeResult = 4083;
+  d.core.codes["program"] = 4083;
   d.model.OnBnClickedWritePrg();
   EXPECT_EQ(d.core.calls, QStringList({"program 0 L2 edited H2 3000/5000/100", "end KYROLITHH2 1 M30",
                                        "end KYROLITHH1 1 M30", "end KYROLITHL2 1 M30", "end KYROLITHL1 1 M30"}));

@@ -14,18 +14,11 @@ using adjustmng::CLmcWholeResultModel;
 
 namespace {
 
-struct FailingRecoverCore : adjustfake::FakeLmcCore {
-  std::uint32_t recoverResult = 0;
-  std::uint32_t RecoverLM3AdjustedParams() override {
-    Log("recover");
-    return recoverResult;
-  }
-};
 
 struct Page {
   adjustfake::MaskShell shell;
   adjustfake::FakePrompter prompter;
-  FailingRecoverCore core;
+  adjustfake::FakeLmcCore core;
   adjustfake::LmcSettings settings;
   CGridModel grid;
   CLmcSingleResultModel model{&shell, &prompter};
@@ -134,12 +127,12 @@ TEST(LmcResultPages, RecoverReportsOnlySuccess) {
   page.Show(1);
   EXPECT_TRUE(page.model.recoverEnabled);
   EXPECT_TRUE(page.core.calls.isEmpty());
-  page.core.recoverResult = 7;
+  page.core.codes["recover"] = 7;
   page.model.OnBnClickedRecover();
   EXPECT_EQ(page.restored, 0);
   EXPECT_TRUE(page.model.recoverEnabled);  // to try again
   EXPECT_EQ(page.prompter.asked, QStringList({"E7|64"}));
-  page.core.recoverResult = 0;
+  page.core.codes["recover"] = 0;
   page.model.OnBnClickedRecover();
   EXPECT_EQ(page.restored, 1);
   EXPECT_FALSE(page.model.recoverEnabled);

@@ -23,6 +23,8 @@
 #include "AdjustPorts.h"
 #include "AdjustWizardTables.h"
 #include "AxisSelectModel.h"
+#include "LmcPorts.h"
+#include "LmcRunWorker.h"
 #include "VGNSettings.h"
 #include "coreif/Lm3Records.h"
 #include "coreif/MeasureTypes.h"
@@ -263,6 +265,39 @@ class CAdjustWizardModel {
   std::unique_ptr<_stALLTData> m_travelSettings;
   std::unique_ptr<_stCircleAdjustInfo> m_lmcSettings;
   std::array<CAxisSelectModel, 6> m_axisPages{};
+
+  // ---- the lost-motion road (AdjustWizardLmc.cpp) ----
+ public:
+  void SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners) {
+    m_lmcCore = core;
+    m_lmcPartners = partners;
+  }
+  _stCircleAdjustInfo* LmcSettings() const { return m_lmcSettings.get(); }
+  // Level 1, the engine's file, the NC's axes; a failure frees the
+  // settings and is shown.
+  void PrepareLmcRun();
+  // The first chosen plane becomes the current one; the counters follow.
+  // False when no plane is chosen.
+  bool SelectNextLMCAxis();
+  void SetLMCAxisStatus(int status);
+  CKYR2ViewOneTimeAdjustData* CurrentLmcNode() const;
+  // Programs 2 and 4 of the current node must have a text (else 20632).
+  bool CheckLmcProgram();
+  // The current plane's before-values from its axes' NC texts, joined with
+  // a driven partner's by "@@".
+  void PrepareLmcAxisParams();
+  // The worker of the current plane (empty without the ports it needs).
+  std::function<void()> MakeLmcWorker(ILmcRunEvents* events, platform::Clock* clock);
+  // WM_LMC_RESULT: deletes the run's test programs from every main system
+  // (once on a single-system NC), then marks the plane.
+  void OnLmcResult(_stLMCProgram* program);
+  // Next axis on the single result: false on the last plane (no chosen
+  // plane is left to run).
+  bool HasNextLmcPlane() const;
+
+ private:
+  ILmcCore* m_lmcCore = nullptr;
+  ILmcAxisPartners* m_lmcPartners = nullptr;
 };
 
 }  // namespace adjustmng

@@ -131,6 +131,7 @@ void CAdjustWizardModel::LayoutButtonBar() {
   if ((step == 40 || step == 340) && m_selectedAxes != 0 && m_selectedAxes == m_finishedAxes)
     m_frame.Button(WizardButton::NextAxis).enabled = false;
   if (step == 50 && IsDravik()) m_frame.Button(WizardButton::NextKind).enabled = false;
+  if (step == 240 && m_lmcCore && !HasNextLmcPlane()) m_frame.Button(WizardButton::NextAxis).enabled = false;
   if (m_running) {
     m_frame.Button(WizardButton::Back).enabled = false;
     m_frame.Button(WizardButton::Cancel).enabled = false;
@@ -500,6 +501,7 @@ void CAdjustWizardModel::ChooseKind(int kind) {
         }
       }
       if (m_ports.hooks) m_ports.hooks->PrepareLmcSettings();
+      PrepareLmcRun();
       BuildAxisList(210, true);
       SetStep(210);
       m_chain = 0;
@@ -606,6 +608,10 @@ void CAdjustWizardModel::OnStartStop() {
       default: return;
     }
     if (step == 20) m_vgnPasses = 0;
+    if (step == 220 && m_lmcCore) {
+      if (!CheckLmcProgram()) return;
+      PrepareLmcAxisParams();
+    }
     std::function<void()> worker;
     if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
       worker = m_ports.hooks->MakeWorker(step + 10);
@@ -694,7 +700,11 @@ void CAdjustWizardModel::OnNextAxis() {
       SetStep(20);
       OnStartStop();
       break;
-    case 240: HidePage(); SetStep(220); break;
+    case 240:
+      if (m_lmcCore) SelectNextLMCAxis();
+      HidePage();
+      SetStep(220);
+      break;
     case 340: SelectNextAxis(); HidePage(); SetStep(320); break;
     case 440: HidePage(); SelectNextAxis(); SetStep(420); break;
     default: break;
@@ -812,6 +822,7 @@ std::intptr_t CAdjustWizardModel::OnMessage(std::uint32_t number, std::uintptr_t
       return 1;
     case WM_LMC_RESULT:
       if (m_frame.step != 230) return 0;
+      OnLmcResult(reinterpret_cast<_stLMCProgram*>(wParam));
       EndOfRun(240);
       return 1;
     case WM_CUTTING_RESULT:
