@@ -69,20 +69,18 @@ class LmcRun : public ::testing::Test, public ILmcRunEvents, public IAdjustKindH
         settings->AxisList.push_back(std::move(entry));
       }
     }
+    ASSERT_NE(wizard->LmcPlanePage(), nullptr);
+    ASSERT_EQ(wizard->LmcPlanePage()->RowAt(0).checkText, "X-Y");
+    wizard->LmcPlanePage()->RowAt(0).checked = true;
+    wizard->OnNext();
     _stCircleFlatInfo& plane = *settings->FlatList[0];
-    plane.SystemNo = 1;
-    plane.AxisNo1 = 1;
-    plane.AxisNo2 = 2;
-    plane.HorizonAxisName = "X";
-    plane.VerticalAxisName = "Y";
-    plane.FlatName = "X-Y";
-    plane.FlatAdjustStatus = 2;
+    EXPECT_EQ(plane.FlatAdjustStatus, 2);
+    EXPECT_EQ(plane.AxisNo2, 2);
+    EXPECT_EQ(settings->AxisList[1]->Status, 2);
     plane.ArcRadius = "10";
     plane.LowerSpeed = "1500";
     plane.UpperSpeed = "3000";
     plane.CircleSystemNo = 1;
-    ASSERT_TRUE(wizard->SelectNextLMCAxis());
-    wizard->OnNext();
     ASSERT_EQ(wizard->Step(), 220);
     _stLMCProgram program;
     program.LowPrgNo1 = "KYROLITHL1";
@@ -220,6 +218,19 @@ TEST_F(LmcRun, EveryWayOutEndsTheRun) {
     EXPECT_TRUE(project.nodes.empty()) << c.what;
     wizard->LmcSettings()->FlatList[0] = plane;
   }
+}
+
+TEST_F(LmcRun, PlanePageRefusesAnEmptyChoice) {
+  nc = MakeNc({{"X", "Y"}});
+  wizard->SetPorts({&core, &shell, &prompter, &launcher, &view, this});
+  wizard->SetLmcPorts(&lmc, &partners);
+  wizard->SetNcSysInfo(&nc);
+  wizard->SetProject(&project);
+  wizard->SetShowDialog(210);
+  wizard->OnInitDialog();
+  wizard->OnNext();
+  EXPECT_EQ(wizard->Step(), 210);
+  EXPECT_EQ(prompter.Numbers(), QStringList({"20510"}));
 }
 
 TEST_F(LmcRun, StartRefusedWithoutProgramTwo) {

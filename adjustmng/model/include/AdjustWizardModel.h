@@ -23,6 +23,7 @@
 #include "AdjustPorts.h"
 #include "AdjustWizardTables.h"
 #include "AxisSelectModel.h"
+#include "LmcPlaneSelectModel.h"
 #include "LmcPorts.h"
 #include "LmcRunWorker.h"
 #include "VGNSettings.h"
@@ -268,10 +269,15 @@ class CAdjustWizardModel {
 
   // ---- the lost-motion road (AdjustWizardLmc.cpp) ----
  public:
-  void SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners) {
-    m_lmcCore = core;
-    m_lmcPartners = partners;
-  }
+  // Wires the road (after SetPorts): the plane page and the core's LMC
+  // members.
+  void SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners);
+  CLmcPlaneSelectModel* LmcPlanePage() { return m_lmcPlanePage.get(); }
+  // The plane page refilled from the axis lists.
+  void FillLmcPlanePage(int revisit, int firstVisit);
+  // Next on the plane page: the choice checked, applied and the first
+  // chosen plane selected; false when the page stays.
+  bool NextOnPlanes();
   _stCircleAdjustInfo* LmcSettings() const { return m_lmcSettings.get(); }
   // Level 1, the engine's file, the NC's axes; a failure frees the
   // settings and is shown.
@@ -298,6 +304,7 @@ class CAdjustWizardModel {
  private:
   ILmcCore* m_lmcCore = nullptr;
   ILmcAxisPartners* m_lmcPartners = nullptr;
+  std::unique_ptr<CLmcPlaneSelectModel> m_lmcPlanePage;
 };
 
 }  // namespace adjustmng

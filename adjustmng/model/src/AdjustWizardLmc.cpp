@@ -37,6 +37,62 @@ void FillAxisBlock(_stCircleParams& block, const _stCircleAxisInfo& entry, const
 
 }  // namespace
 
+void CAdjustWizardModel::SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners) {
+  m_lmcCore = core;
+  m_lmcPartners = partners;
+  m_lmcPlanePage = std::make_unique<CLmcPlaneSelectModel>(m_ports.shell, m_ports.prompter);
+}
+
+void CAdjustWizardModel::FillLmcPlanePage(int revisit, int firstVisit) {
+  if (!m_lmcPlanePage) return;
+  m_lmcPlanePage->FillPlaneList(static_cast<int>(m_axisNames.size()), m_axisNames, m_axisCounts, revisit, firstVisit);
+}
+
+bool CAdjustWizardModel::NextOnPlanes() {
+  if (!CheckNodeCount() || !m_lmcPlanePage) return false;
+  ReplaceAllStored(102);
+  QList<int> checks;
+  m_lmcPlanePage->GetPlaneChecks(checks);
+  if (!checks.contains(2)) {
+    if (m_ports.prompter) m_ports.prompter->Ask(20510, kMbIconInformation);
+    return false;
+  }
+  _stCircleAdjustInfo* settings = m_lmcSettings.get();
+  const int choice = m_lmcPlanePage->CheckPlaneChoice(checks, settings);
+  if (choice == 1) return false;
+  if (m_back && choice == 2) {
+    if (m_ports.prompter && m_ports.prompter->Ask(20508, kMbOkCancel | kMbIconInformation) != kIdOk) {
+      FillLmcPlanePage(0, 0);
+      return false;
+    }
+    m_back = 0;
+  } else if (settings) {
+    bool again = false;
+    for (int i = 0; i < settings->FlatList.size() && i < checks.size(); ++i) {
+      _stCircleFlatInfo* plane = settings->FlatList[i];
+      if (!plane || checks[i] != 2) continue;
+      if (plane->FlatAdjustStatus == 4) plane->FlatAdjustStatus = 2;
+      again = again || plane->FlatAdjustStatus == 2;
+    }
+    if (again && m_ports.prompter && m_ports.prompter->Ask(20669, kMbOkCancel | kMbIconInformation) != kIdOk)
+      return false;
+  }
+  if (!m_lmcPlanePage->ApplyPlaneSelection(settings, checks, m_back)) return false;
+  for (const _stCircleFlatInfo* plane : settings->FlatList) {
+    if (!plane || plane->FlatAdjustStatus != 2) continue;
+    for (auto& entry : settings->AxisList) {
+      if (entry && entry->SystemNo == plane->SystemNo &&
+          (entry->AxisName == plane->HorizonAxisName || entry->AxisName == plane->VerticalAxisName))
+        entry->Status = 2;
+    }
+  }
+  SelectNextLMCAxis();
+  HidePage();
+  SetStep(220);
+  m_back = 0;
+  return true;
+}
+
 void CAdjustWizardModel::PrepareLmcRun() {
   if (!m_lmcSettings || !m_lmcCore) return;
   if (!m_initialising && m_ports.core) {

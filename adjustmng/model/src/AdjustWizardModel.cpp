@@ -503,6 +503,7 @@ void CAdjustWizardModel::ChooseKind(int kind) {
       if (m_ports.hooks) m_ports.hooks->PrepareLmcSettings();
       PrepareLmcRun();
       BuildAxisList(210, true);
+      FillLmcPlanePage(m_lmcRevisit, m_lmcFirstVisit);
       SetStep(210);
       m_chain = 0;
       break;
@@ -559,8 +560,10 @@ void CAdjustWizardModel::OnNext() {
   switch (m_frame.step) {
     case 10: case 310: case 410: NextOnSelection(); break;
     case 210:
-      // The plane page comes with the lost-motion kind's issue; until then
-      // every plane is taken.
+      if (m_lmcPlanePage) {
+        NextOnPlanes();
+        return;
+      }
       if (!CheckNodeCount()) return;
       HidePage();
       SetStep(220);
@@ -592,6 +595,7 @@ void CAdjustWizardModel::OnBack() {
       m_lmcFirstVisit = 0;
       m_back = 1;
       HidePage();
+      FillLmcPlanePage(0, 0);
       SetStep(210);
       break;
     case 720: HidePage(); SetStep(710); break;
