@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <array>
+#include <memory>
 
 #include "AdjustWizardModel.h"
 #include "lang/BaseDialog.h"
@@ -16,6 +17,9 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class CKYR2ViewLogicNCAxisSelectDlg;
+class CLmcWizardPages;
+class CKYR2ViewCoreIF;
+class CKYR2ViewProjectData;
 
 class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdjustWizardView {
   Q_OBJECT
@@ -61,4 +65,14 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   QList<std::pair<adjustmng::WizardPage, QWidget*>> m_otherPages;
   QWidget* m_shownPage = nullptr;
   bool m_routed = false;
+
+  // ---- the lost-motion pages (LmcWizardPages) ----
+ public:
+  // Wires the lost-motion road to the core interface and the project
+  // (after SetModel); without it the road's pages are frames.
+  void SetLmcRoad(CKYR2ViewCoreIF* core, CKYR2ViewProjectData* project);
+  CLmcWizardPages* LmcPages() const { return m_lmc.get(); }
+
+ private:
+  std::unique_ptr<CLmcWizardPages> m_lmc;
 };

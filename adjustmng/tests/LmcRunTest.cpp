@@ -22,7 +22,7 @@ struct Partners : ILmcAxisPartners {
   QString PartnerName(int, int axis) override { return numbers.count(axis) ? QStringLiteral("V") : QString(); }
 };
 
-class LmcRun : public ::testing::Test, public ILmcRunEvents, public IAdjustKindHooks {
+class LmcRun : public ::testing::Test, public ILmcRunEvents {
  public:
   // ILmcRunEvents: the messages as the wizard gets them.
   bool PageAlive() override { return pageAlive; }
@@ -43,15 +43,12 @@ class LmcRun : public ::testing::Test, public ILmcRunEvents, public IAdjustKindH
     events.append(program ? "result program" : "result 0");
     wizard->OnMessage(WM_LMC_RESULT, reinterpret_cast<std::uintptr_t>(program), 0);
   }
-  // IAdjustKindHooks: the LMC worker.
-  std::function<void()> MakeWorker(int step) override {
-    return step == 230 ? wizard->MakeLmcWorker(this, &clock) : std::function<void()>();
-  }
 
   void Open(const QList<QStringList>& axes, int subMask = 0) {
     nc = MakeNc(axes, subMask);
-    wizard->SetPorts({&core, &shell, &prompter, &launcher, &view, this});
+    wizard->SetPorts({&core, &shell, &prompter, &launcher, &view, nullptr});
     wizard->SetLmcPorts(&lmc, &partners);
+    wizard->SetLmcRunPorts(this, &clock);
     wizard->SetNcSysInfo(&nc);
     wizard->SetProject(&project);
     wizard->SetProjectId(3);
@@ -222,7 +219,7 @@ TEST_F(LmcRun, EveryWayOutEndsTheRun) {
 
 TEST_F(LmcRun, PlanePageRefusesAnEmptyChoice) {
   nc = MakeNc({{"X", "Y"}});
-  wizard->SetPorts({&core, &shell, &prompter, &launcher, &view, this});
+  wizard->SetPorts({&core, &shell, &prompter, &launcher, &view, nullptr});
   wizard->SetLmcPorts(&lmc, &partners);
   wizard->SetNcSysInfo(&nc);
   wizard->SetProject(&project);

@@ -272,7 +272,16 @@ class CAdjustWizardModel {
   // Wires the road (after SetPorts): the plane page and the core's LMC
   // members.
   void SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners);
+  // Where the run's worker reports, and its clock; without them Start
+  // takes the kind hooks' worker.
+  void SetLmcRunPorts(ILmcRunEvents* events, platform::Clock* clock) {
+    m_lmcEvents = events;
+    m_lmcClock = clock;
+  }
   CLmcPlaneSelectModel* LmcPlanePage() { return m_lmcPlanePage.get(); }
+  _stNcSysInfo* NcSysInfo() const { return m_ncSysInfo; }
+  IAdjustShell* Shell() const { return m_ports.shell; }
+  IAdjustPrompter* Prompter() const { return m_ports.prompter; }
   // The plane page refilled from the axis lists.
   void FillLmcPlanePage(int revisit, int firstVisit);
   // Next on the plane page: the choice checked, applied and the first
@@ -305,6 +314,8 @@ class CAdjustWizardModel {
   ILmcCore* m_lmcCore = nullptr;
   ILmcAxisPartners* m_lmcPartners = nullptr;
   std::unique_ptr<CLmcPlaneSelectModel> m_lmcPlanePage;
+  ILmcRunEvents* m_lmcEvents = nullptr;
+  platform::Clock* m_lmcClock = nullptr;
 };
 
 }  // namespace adjustmng

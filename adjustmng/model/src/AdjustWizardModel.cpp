@@ -617,7 +617,9 @@ void CAdjustWizardModel::OnStartStop() {
       PrepareLmcAxisParams();
     }
     std::function<void()> worker;
-    if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
+    if (step == 220 && m_lmcEvents)
+      worker = MakeLmcWorker(m_lmcEvents, m_lmcClock);
+    else if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
       worker = m_ports.hooks->MakeWorker(step + 10);
     m_workerActive = worker && m_ports.launcher;
     SetStep(step + 10);
