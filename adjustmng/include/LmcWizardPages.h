@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "AdjustProgramMaker.h"
@@ -41,6 +42,10 @@ class CLmcWizardPages : public QObject, public adjustmng::ILmcRunEvents {
   // Before Start on the settings page: the dialog's values into the plane
   // record and the node.
   void BeforeStart();
+  // Told of every progress report after the page showed it (GUI thread).
+  void SetProgressWatcher(std::function<void(const adjustmng::_stAdjustProgressInfo&)> watcher) {
+    m_progressWatcher = std::move(watcher);
+  }
 
   CKYR2LMCAdjustingFlatSelectDlg* PlanePage() const { return m_planePage; }
   CKYR2LMCAdjustingDlg* AdjustingPage() const { return m_adjustingPage; }
@@ -80,4 +85,5 @@ class CLmcWizardPages : public QObject, public adjustmng::ILmcRunEvents {
   CKYR2LMCAdjustingWholeResultConfirmDlg* m_wholePage = nullptr;
   platform::WindowId m_adjustingId = 0;
   int m_lastStep = 0;
+  std::function<void(const adjustmng::_stAdjustProgressInfo&)> m_progressWatcher;
 };

@@ -67,7 +67,9 @@ QWidget* CLmcWizardPages::Page(WizardPage page) {
         m_adjustingId = m_adjustingPage->GetWindowId();
         platform::RegisterReceiver(m_adjustingId, m_adjustingPage, [this](platform::Message& m) -> std::intptr_t {
           if (m.number == WM_LMC_PROGRESS && m.lParam) {
-            m_adjustingPage->OnAdjustProgress(*reinterpret_cast<const _stAdjustProgressInfo*>(m.lParam));
+            const auto& progress = *reinterpret_cast<const _stAdjustProgressInfo*>(m.lParam);
+            m_adjustingPage->OnAdjustProgress(progress);
+            if (m_progressWatcher) m_progressWatcher(progress);
             return 1;
           }
           if (m.number == kMsgStoreNode && m.wParam) {
