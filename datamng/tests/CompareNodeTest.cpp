@@ -572,3 +572,40 @@ TEST(CurveSetOperations, EditedPathCurvesGetTheirErrorCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compared node's imported sets are the record's own copies: the
+// compared node and the compare node each free theirs.
+TEST(CompareMap, ImportedSetsAreCopiedWithTheirSourceText) {
+  _stNcSysInfo nc;
+  auto compare = MakeCompareNode(&nc);
+  auto node = MakeTimeNode(&nc, 1, 2, 100);
+  const std::string raw = "1,2\n3,4\n";
+  const std::string text = "pcmd,vfb\n1,2\n3,4\n";
+  _stCompareNodeData set;
+  set.SampledData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(static_cast<std::int64_t>(raw.size()));
+  std::memcpy(set.SampledData, raw.data(), raw.size());
+  set.SampledDataLength = static_cast<int>(raw.size());
+  set.SourceData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(static_cast<std::int64_t>(text.size()));
+  std::memcpy(set.SourceData, text.data(), text.size());
+  node->GetImportKeyList().append(5);
+  node->GetImportMap().insert(5, set);
+
+  ASSERT_EQ(compare->AddCurveOneTimeDataToMap(node.get(), QStringLiteral("P"), Msg(1)), 1);
+  const int first = 0;
+  const _stCompareNodeData* held = compare->GetImportData(0, &first);
+  ASSERT_NE(held, nullptr);
+  const _stCompareNodeData& copy = *held;
+  EXPECT_NE(copy.SampledData, set.SampledData);
+  EXPECT_NE(copy.SourceData, set.SourceData);
+  ASSERT_NE(copy.SourceData, nullptr);
+  EXPECT_EQ(std::string(copy.SourceData), text);
+  EXPECT_EQ(std::string(copy.SampledData, static_cast<std::size_t>(copy.SampledDataLength)), raw);
+  // The compared node goes first, then the compare node: each block is freed once.
+  node.reset();
+  EXPECT_EQ(std::string(compare->GetImportData(0, &first)->SourceData), text);
+  compare.reset();
+}
+
+}  // namespace

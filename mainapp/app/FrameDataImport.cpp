@@ -3,8 +3,7 @@
 #include "KYR2ViewDataMng.h"
 #include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicDataImportDlg.h"
-
-#include <QFileDialog>
+#include "OpenFileDialog.h"
 
 CFrameDataImport::CFrameDataImport(QWidget* owner, CKYR2ViewLogicControlMng* controller,
                                    const CDataImportCommands::Parts& parts)
@@ -18,18 +17,7 @@ CFrameDataImport::~CFrameDataImport() = default;
 
 std::optional<QString> CFrameDataImport::OpenFileName(const QString& title, const QStringList& filters,
                                                       const QString& folder, const QString& defaultExtension) {
-  QFileDialog dialog(m_owner);
-  dialog.setWindowTitle(title);
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  QStringList names;
-  for (const QString& f : filters) names << f.section(u'|', 0, 0) + QStringLiteral(" (") + f.section(u'|', 1) + u')';
-  dialog.setNameFilters(names);
-  if (!defaultExtension.isEmpty()) dialog.setDefaultSuffix(defaultExtension.mid(1));
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front();
+  return RunOpenFileDialog(m_owner, title, filters, folder, defaultExtension);
 }
 
 int CFrameDataImport::RunDataImportWizard(CKYR2ViewOneTimeAdjustData* node, const QString& path) {

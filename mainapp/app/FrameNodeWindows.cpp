@@ -14,9 +14,7 @@ namespace {
 bool IsDataKind(int kind) { return kind >= 3 && kind <= 11; }
 
 // The graph container of a data node, as the content of a child window.
-NodeWindow MakeGraphContainer(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng) {
-  CKYR2ViewProjectData* project = dataMng->GetProjectDataPointer(node.ProjectID);
-  CKYR2ViewOneTimeAdjustData* data = project ? project->GetOneTimeAdjustData(node.DataID) : nullptr;
+NodeWindow MakeGraphContainer(const _stNodeMsg& node, CKYR2ViewOneTimeAdjustData* data, CKYR2ViewDataMng* dataMng) {
   if (!data) return {};
   const CKYR2ViewProjectData* selected = dataMng->GetProjectDataPointer(mainframe::GetSelectedProject());
   const int dravik = selected ? selected->IsDravikProject() : 0;
@@ -37,7 +35,10 @@ NodeWindow MakeGraphContainer(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng)
 
 NodeWindow CFrameNodeWindows::Create(const _stNodeMsg& node, CKYR2ViewDataMng* dataMng) {
   if (!dataMng) return {};
-  if (IsDataKind(node.FunctionKind)) return MakeGraphContainer(node, dataMng);
+  if (IsDataKind(node.FunctionKind)) {
+    CKYR2ViewProjectData* project = dataMng->GetProjectDataPointer(node.ProjectID);
+    return MakeGraphContainer(node, project ? project->GetOneTimeAdjustData(node.DataID) : nullptr, dataMng);
+  }
   if (node.FunctionKind != 1) return {};
   CKYR2ViewProjectData* project = dataMng->GetProjectDataPointer(node.ProjectID);
   if (!project) return {};
@@ -49,4 +50,9 @@ NodeWindow CFrameNodeWindows::Create(const _stNodeMsg& node, CKYR2ViewDataMng* d
   window.widget = dialog.release();
   window.ncBasicInfo = true;
   return window;
+}
+
+NodeWindow CFrameNodeWindows::CreateCompare(const _stNodeMsg& identity, CKYR2ViewOneTimeAdjustData* compareNode,
+                                            CKYR2ViewDataMng* dataMng) {
+  return dataMng ? MakeGraphContainer(identity, compareNode, dataMng) : NodeWindow{};
 }

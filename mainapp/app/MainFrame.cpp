@@ -9,6 +9,7 @@
 #include "ChildFrame.h"
 #include "FrameMeasure.h"
 #include "FrameMessageBoxes.h"
+#include "FrameAtsImport.h"
 #include "FrameDataImport.h"
 #include "FrameProjectHost.h"
 #include "FrameTexts.h"
@@ -60,6 +61,7 @@ constexpr MenuItem kFileMenu[] = {{14057, "&New project..."}, {14058, "&Open pro
                                   {14062, "Save &as"},       {0, nullptr},
                                   {14052, "Save the &graph as a picture..."},
                                   {14157, "&Import data..."}, {33008, "Import NC &sampling file..."},
+                                  {14089, "Import &ROZ file..."},
                                   {0, nullptr},              {CMainFrame::kCmdAppExit, "E&xit"}};
 constexpr MenuItem kViewMenu[] = {{33017, "&Light theme"}, {33018, "&Dark theme"}, {0, nullptr},
                                   {14045, "&English"},     {14046, "&Japanese"},   {14044, "Chinese (&simplified)"},
@@ -118,6 +120,9 @@ CMainFrame::CMainFrame(const Context& context)
   parts.prompts = m_prompts.get();
   parts.pane = &m_paneLink;
   m_protocol = std::make_unique<CMainFrameProtocol>(parts);
+  m_compare = std::make_unique<CFrameCompare>(
+      CFrameCompare::Parts{m_dataMng, this, this, m_prompts.get(), &m_protocol->CompareMode});
+  m_protocol->SetCompare(m_compare.get());
   m_closeRoad = std::make_unique<mainframe::CFrameCloseRoad>(*this, m_protocol->CloseMode);
 
   m_host = std::make_unique<CFrameProjectHost>(context.controller, m_core, m_app);
@@ -134,6 +139,7 @@ CMainFrame::CMainFrame(const Context& context)
   commands.windows = this;
   commands.host = m_host.get();
   commands.prompts = m_prompts.get();
+  commands.compare = m_compare.get();
   m_projectCommands = std::make_unique<CProjectCommands>(commands);
   m_projectCommands->SetSaveBeforeClose([this](bool errorBox, int projectId) { return SaveBeforeClose(errorBox, projectId); });
   CMeasureCommands::Parts measure;
@@ -153,6 +159,11 @@ CMainFrame::CMainFrame(const Context& context)
       this, context.controller,
       CDataImportCommands::Parts{m_dataMng, m_protocol.get(), &m_paneLink, &m_paneLink, m_prompts.get(), nullptr, m_host.get()});
   m_commands->SetDataImport(&m_dataImport->Commands());
+  m_atsImport = std::make_unique<CFrameAtsImport>(
+      this, context.controller,
+      CAtsImportCommands::Parts{m_dataMng, m_protocol.get(), &m_paneLink, &m_paneLink, m_prompts.get(), nullptr,
+                                m_host.get(), nullptr});
+  m_protocol->SetAtsAnnex(&m_atsImport->Commands());
   if (m_config) {
     const unsigned int theme = m_config->GetThemeColor();
     m_protocol->ThemeColor = theme <= 1 ? static_cast<int>(theme) : 0;
@@ -313,6 +324,7 @@ void CMainFrame::OnCommand(int command) {
       case 14062: m_projectCommands->SaveProjectAs(); break;
       case 14157: m_dataImport->Commands().OnDataImport(); break;
       case 33008: m_dataImport->Commands().OnNcSamplingFileImport(); break;
+      case 14089: m_atsImport->Commands().OnAtsImport(); break;
       case kCmdCascade:
         SetMdiTabs(false);
         m_mdi->cascadeSubWindows();
@@ -324,6 +336,10 @@ void CMainFrame::OnCommand(int command) {
       case 14077: TileOwn(mainframe::TileMode::SideBySide); break;
       case 14078: TileOwn(mainframe::TileMode::Stacked); break;
       case 14075: m_protocol->Call(WM_CLOSE_GRAPH_WINDOW, 0); break;
+      case 14151:
+        m_compare->OnCompareMode();
+        UpdateFrameTitle();
+        break;
       case kCmdWindowList: OnWindowList(); break;
       case kCmdCustomize: OnCustomizeToolbars(); break;
       case 14168: m_protocol->Call(WM_COPY_GRAPH_IMAGE); break;

@@ -16,6 +16,7 @@
 
 #include "FrameCloseRoad.h"
 #include "FrameCommandStates.h"
+#include "FrameCompare.h"
 #include "FrameMenus.h"
 #include "FrameNodeWindows.h"
 #include "FrameProjectPane.h"
@@ -48,6 +49,7 @@ class CKYR2ViewLogicProjectDockablePane;
 class CFrameMeasure;
 class CKYR2ViewLogicParaSetDockablePane;
 class CParamPaneNodeList;
+class CFrameAtsImport;
 class CFrameDataImport;
 class CFrameProjectHost;
 class CMeasureCommands;
@@ -80,7 +82,9 @@ class IMainApp {
 class CMainFrame : public QMainWindow,
                    public IFrameWindows,
                    public IProjectWindows,
-                   public mainframe::IFrameCloseSteps {
+                   public mainframe::IFrameCloseSteps,
+                   public ICompareWindowHost,
+                   public IComparePane {
  public:
   // Command numbers of the framework that the frame handles itself.
   static constexpr int kCmdCascade = 57650;
@@ -180,7 +184,7 @@ class CMainFrame : public QMainWindow,
   // IProjectWindows (Records and SetDocumentTitle as above)
   void RetargetRecord(std::uintptr_t childFrame, int projectId, int dataId) override;
   void RemoveWindowsOfProject(int projectId) override;
-  void RemoveProjectFromCompare(int) override {}  // the compare data come with compare mode
+  void RemoveProjectFromCompare(int projectId) override { m_compare->RemoveProjectFromCompare(projectId); }
   void SaveCurveTemplates() override;
   int ShowParamPane(const _stNodeMsg& node) override;
   void ShowParamPaneForActive() override;
@@ -189,6 +193,18 @@ class CMainFrame : public QMainWindow,
   void StopTopMostTimer() override;
   void HideWaitingDialog() override;
   void CloseFrame() override;
+
+  // Compare mode and its windows (MainFrameCompare.cpp).
+  CFrameCompare& Compare() { return *m_compare; }
+  std::optional<GraphWindowRecord> CreateCompareWindow(const GraphWindowRecord& identity,
+                                                       CKYR2ViewOneTimeAdjustData* compareNode,
+                                                       const QString& title) override;
+  void ActivateFrame(std::uintptr_t childFrame) override;
+  void ResetGraphData(platform::WindowId container) override;
+  void CloseChildFrame(std::uintptr_t childFrame) override;
+  std::intptr_t GetCompareProjectMsgs(platform::WindowId container, QList<_stNodeMsg>& nodes) override;
+  void SetDataCheckStatus(std::int64_t kinds, int state) override;
+  void GetCheckedNodeMsgs(int projectId, QList<_stNodeMsg>& nodes) const override;
 
   // IFrameCloseSteps
   int OpenProjectCount() const override;
@@ -261,6 +277,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<CProjectCommands> m_projectCommands;
   std::unique_ptr<CFrameMeasure> m_measure;
   std::unique_ptr<CFrameDataImport> m_dataImport;
+  std::unique_ptr<CFrameAtsImport> m_atsImport;
 
   QMdiArea* m_mdi = nullptr;
   QToolBar* m_toolBar1 = nullptr;
@@ -279,7 +296,7 @@ class CMainFrame : public QMainWindow,
   bool m_customizing = false;
   mainframe::CKeyboardIndicators m_keyboard;
   std::vector<GraphWindowRecord> m_records;
-  std::uintptr_t m_compareSlots[3] = {0, 0, 0};  // kinds 7, 4 (and 6), 5
+  std::unique_ptr<CFrameCompare> m_compare;
   mainframe::PaneSizing m_paneSizing;
   bool m_mdiTabsOn = true;
   bool m_openGuard = false;

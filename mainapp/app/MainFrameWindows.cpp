@@ -53,13 +53,7 @@ std::optional<std::size_t> CMainFrame::RecordIndexOfFrame(std::uintptr_t frame) 
   return std::nullopt;
 }
 
-std::vector<std::uintptr_t> CMainFrame::CompareFrames() const {
-  std::vector<std::uintptr_t> frames;
-  for (std::uintptr_t frame : m_compareSlots) {
-    if (frame != 0) frames.push_back(frame);
-  }
-  return frames;
-}
+std::vector<std::uintptr_t> CMainFrame::CompareFrames() const { return m_compare->CompareFrames(); }
 
 bool CMainFrame::IsCompareWindowOpen() const { return !CompareFrames().empty(); }
 
@@ -135,11 +129,10 @@ QString CMainFrame::NodeWindowTitle(const _stNodeMsg& node) const {
 void CMainFrame::RemoveRecordAt(std::size_t index) {
   const GraphWindowRecord record = m_records[index];
   m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
-  for (std::uintptr_t& slot : m_compareSlots) {
-    if (slot == record.ChildFrame) slot = 0;
-  }
   if (m_protocol->ActiveChildRecord.ChildFrame == record.ChildFrame) m_protocol->ActiveChildRecord = GraphWindowRecord{};
   reinterpret_cast<CChildFrame*>(record.ChildFrame)->CloseFromFrame();
+  // After the window: its container still shows the compare node while it closes.
+  m_compare->OnCompareWindowClosed(record.ChildFrame);
 }
 
 int CMainFrame::OnCloseGraphWindow(std::uintptr_t childFrame) {
@@ -166,6 +159,7 @@ int CMainFrame::OnCloseGraphWindow(std::uintptr_t childFrame) {
     return 0;
   }
   while (!m_records.empty()) RemoveRecordAt(0);
+  m_compare->ResetCompareOfProject(-1);
   ShowParamPaneForActive();
   return 1;
 }
@@ -240,6 +234,7 @@ void CMainFrame::RemoveWindowsOfProject(int projectId) {
   for (std::size_t i = m_records.size(); i-- > 0;) {
     if (m_records[i].ProjectID == projectId) RemoveRecordAt(i);
   }
+  m_compare->ResetCompareOfProject(projectId);
 }
 
 void CMainFrame::SaveCurveTemplates() {

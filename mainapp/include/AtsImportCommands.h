@@ -64,7 +64,7 @@ struct AtsKindRow {
   std::u16string_view text;
 };
 
-class CAtsImportCommands {
+class CAtsImportCommands : public IFrameAtsAnnex {
  public:
   static constexpr int kMaxOpenProjects = 10;
   // A time file whose curves hold this deal type is a tapping result.
@@ -123,7 +123,7 @@ class CAtsImportCommands {
   void ShowAtsProject(CKYR2ViewOneTimeAdjustData* node, int projectId);
 
   // WM_GRAPH_ANNEX: the result of CreateAnnexNode, 0 when refused.
-  std::intptr_t AnnexAtsGraphs(const _stNodeMsg& first, const _stNodeMsg& second);
+  std::intptr_t AnnexAtsGraphs(const _stNodeMsg& first, const _stNodeMsg& second) override;
   int CreateAnnexNode(CKYR2ViewOneTimeAdjustData* first, CKYR2ViewOneTimeAdjustData* second, const QString& name,
                       int nodeType);
 

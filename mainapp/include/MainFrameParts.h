@@ -110,8 +110,16 @@ class IFrameCompare {
   virtual ~IFrameCompare() = default;
   // Kind 4, 5 or 7.
   virtual bool IsCompareWindowOpen(int kind) const = 0;
-  // The compare messages 0x49D-0x4A6 (but 0x4A1, 0x4A5) and WM_GRAPH_ANNEX.
+  // The compare messages 0x49D-0x4A6 (but 0x4A1, 0x4A5).
   virtual std::intptr_t Answer(std::uint32_t number, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+};
+
+// The graph annex of two nodes a ROZ import made (WM_GRAPH_ANNEX).
+class IFrameAtsAnnex {
+ public:
+  virtual ~IFrameAtsAnnex() = default;
+  // The new node's result, 0 when refused.
+  virtual std::intptr_t AnnexAtsGraphs(const _stNodeMsg& first, const _stNodeMsg& second) = 0;
 };
 
 // Message boxes on the GUI thread, always plain text; `style` is a

@@ -40,6 +40,7 @@ class CMainFrameProtocol {
     IFrameCompare* compare = nullptr;
     IFramePrompts* prompts = nullptr;
     IFrameCore* core = nullptr;
+    IFrameAtsAnnex* annex = nullptr;
   };
 
   static constexpr platform::WindowId kWindowId = 0x4D46;
@@ -50,6 +51,10 @@ class CMainFrameProtocol {
 
   explicit CMainFrameProtocol(const Parts& parts);
   ~CMainFrameProtocol();
+  // The compare part, made after the protocol since it keeps CompareMode here.
+  void SetCompare(IFrameCompare* compare) { m_parts.compare = compare; }
+  // The ROZ import's annex comes after the protocol.
+  void SetAtsAnnex(IFrameAtsAnnex* annex) { m_parts.annex = annex; }
   CMainFrameProtocol(const CMainFrameProtocol&) = delete;
   CMainFrameProtocol& operator=(const CMainFrameProtocol&) = delete;
 

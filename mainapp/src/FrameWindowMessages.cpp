@@ -32,8 +32,13 @@ std::intptr_t CMainFrameProtocol::WindowMessage(const platform::Message& m) {
     case WM_IS_NODE_COMPARING:
     case WM_ADD_TO_COMPARE_BY_KIND:
     case WM_REMOVE_FROM_COMPARE_BY_KIND:
-    case WM_GRAPH_ANNEX:
       return m_parts.compare ? m_parts.compare->Answer(m.number, m.wParam, m.lParam) : 0;
+    case WM_GRAPH_ANNEX: {
+      // Both nodes are the sender's, read only during its Send.
+      const auto* first = reinterpret_cast<const _stNodeMsg*>(m.wParam);
+      const auto* second = reinterpret_cast<const _stNodeMsg*>(m.lParam);
+      return m_parts.annex && first && second ? m_parts.annex->AnnexAtsGraphs(*first, *second) : 0;
+    }
     case WM_IS_COMPARE_FULL:
     case WM_IS_SINGLE_COMPARE_NODE:
       // Without compare data the node is not found.

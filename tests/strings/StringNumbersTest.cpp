@@ -66,6 +66,8 @@ ScanRules SuiteRules() {
       {datamng + "OneTimeAdjustData.cpp", "kCurveTypes", {}},
       {datamng + "ImportedDataSets.cpp", "UnitCurveTypeTable", {1}},
       {datamng + "node_info/TorqueSettings.cpp", "TorqueCurveTypePairTable", {0, 1}},
+      {"projectmng/curvesetting/widgets/src/KYR2ViewLogicCurveSettingDlg.cpp", "kColumns", {0}},
+      {"projectmng/curvesetting/widgets/src/KYR2ViewLogicCurveRandomCurveSettingDlg.cpp", "kColumns", {0}},
   };
   return rules;
 }

@@ -6,6 +6,7 @@
 //   exit 0 done, 1 a command could not be done, 2 wrong command line
 
 #include "shell_comm.h"
+#include "shell_compare.h"
 #include "shell_container.h"
 #include "shell_frame.h"
 #include "shell_graph.h"
@@ -18,6 +19,8 @@
 #include "shell_ats.h"
 #include "shell_import.h"
 #include "shell_scales.h"
+#include "shell_curvesetting.h"
+#include "shell_scaledlg.h"
 
 #include "../projtool/nc_layout.h"
 
@@ -66,7 +69,12 @@ cli::CommandLine& Line() {
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
        "  ncsamp FILE [--check]\n"
        "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
-       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID",
+       "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
+       "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
+       "  reverse ID [--states 0|1,...] | curve-type T\n"
+       "  curvesetting ID | offer ID ROW | curvecell ID ROW COLUMN TEXT | formula ID ROW TEXT | formulas\n"
+       "  xy ID | xycell ID ROW X Y\n"
+       "  scale ID [FIELD=TEXT]... | graph-setting ID | stdcurve ID FILE | progoffset ID DX DY",
        "Runs the main frame's project commands and the connection dialog without a window, one command\n"
        "after the other in one process. open opens a project as the open dialog does, close closes the\n"
        "selected project (saving it first), close-all every project, save the selected project, save-all\n"
@@ -127,7 +135,36 @@ cli::CommandLine& Line() {
        "makeprg makes a node of TYPE (101, 102, 106, 108-110, 117, 118) on the selected project with the axes of\n"
        "--axes ($1-X,$1-Y; a spindle by its name) and the stored keys of --set, makes its NC test program from its\n"
        "template on the project's NC and prints it as \"line TEXT\" lines, for 102 the lost-motion set as \"text N\n"
-       "TEXT\" of its nine texts, with --query only \"query TEXT\", the engine's parameter string; then \"code N\".",
+       "TEXT\" of its nine texts, with --query only \"query TEXT\", the engine's parameter string; then \"code N\".\n"
+       "compare-mode on|off switches compare mode (command 14151) when it differs and prints \"compare-mode M\";\n"
+       "compare ID clicks unchecked node ID of the selected project in the project pane in compare mode: it\n"
+       "joins its kind's compare window (made on the first); uncompare ID clicks a checked one, which leaves\n"
+       "it (--quiet: without a question); then \"checked ID,...\" and \"window KIND nodes PROJECT:ID,... curves\n"
+       "N title TITLE\" per compare window. compare-curves prints \"curve I ROW POINTS PERIOD SHIFT\" per curve\n"
+       "of the last compare window (the time offset dialog's row of its data set, the set's period and the\n"
+       "applied shift in seconds, \"%.17g\"), offsets the time compare window's time offset dialog (its header\n"
+       "and rows, tab-separated), offset ROW SECONDS types SECONDS into the offset cell of row ROW (from 1)\n"
+       "and presses Apply, then prints the rows and the compare curves. reverse ID opens the channel reversal dialog\n"
+       "on node ID's reverse flags (\"row I LABEL STATE\" per row, \"flags ...\"); --states sets the rows'\n"
+       "boxes and presses OK. curve-type T shows the curve type dialog preset with T (\"type T\"). After\n"
+       "each, --screenshot saves the window or dialog it showed.\n"
+       "curvesetting opens the curve setting dialog of node ID of the selected project and prints its rows\n"
+       "(header line, tab-separated) and \"mended N\" (rows the linkage check mended and saved); offer prints\n"
+       "the processing combo of row ROW as NUMBER<TAB>TEXT; curvecell chooses the entry TEXT (its text or\n"
+       "number) in cell ROW,COLUMN (1 name, 2 data 1, 3 processing, 4 data 2, 5 data 3, 6 rate; 1 and 6\n"
+       "take TEXT as typed), then OK; formula chooses the arbitrary calculation in row ROW, types TEXT\n"
+       "into the formula dialog and OKs both; formulas prints the formula history; xy prints the arbitrary\n"
+       "(X-Y) curve rows and the X choices (x<TAB>CHANNEL<TAB>TEXT), xycell chooses the entries X and Y (text\n"
+       "or number) in row ROW and OKs. With node ID open by graph, the dialogs' saved changes redraw it (\"graph\n"
+       "updated\" and its curve lines); --screenshot saves the last dialog (the formula dialog after formula).\n"
+       "scale opens node ID in its graph container and runs the scale dialog of its graph type: each\n"
+       "FIELD, a control number or ROW,COL of the time list (from 0), gets TEXT (a check box 0 or 1), then\n"
+       "Apply; every field is printed as \"control<TAB>text\" (\"<TAB>(off)\" when disabled). stdcurve lays the NC program FILE over node\n"
+       "ID's graph as its standard curve (\"points N\", then \"x<TAB>y\" per point); progoffset types DX and\n"
+       "DY into the program command offset dialog and clicks OK (\"offsets X Y Z\" as stored, \"applied DX\n"
+       "DY\" per standard curve). graph-setting prints the graph setting dialog's rows (number, curve colour,\n"
+       "point check, point colour; colours as 0x and six hex digits; then the grid). --screenshot then saves\n"
+       "that dialog, after stdcurve the container.",
        {{"KYR_PROGRAM_DIR", "the program folder: the shipped KYR2Config.ini, the string tables, the engine libraries"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
         {"KYR_REGISTRY_DIR", "the registry stores (the recent-file list, KVOSEC)"},
@@ -172,7 +209,9 @@ cli::CommandLine& Line() {
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
-       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"}});
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel)"},
+       {"states", "0|1,...", "reverse: the check state of each row, then OK"},
+       {"quiet", "", "uncompare: take the node out without a question"}});
   return line;
 }
 
@@ -183,6 +222,7 @@ QString Absolute(const std::string& path) { return QFileInfo(QString::fromStdStr
 struct Step {
   std::string command;
   std::string argument;
+  std::vector<std::string> more = {};  // the further arguments of a command that takes several
 };
 
 // The command words and their arguments; a usage error names the wrong one.
@@ -196,16 +236,42 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
         word == "key" || word == "makeprg" || word == "ats" || word == "annex") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
+      const std::size_t needed = word == "scale" || word == "graph-setting" ? 1 : word == "stdcurve" ? 2 : 3;
+      if (i + needed >= words.size()) return Line().UsageError(word + " needs " + std::to_string(needed) + " arguments"), std::nullopt;
+      Step step{word, words[++i], {}};
+      for (std::size_t k = 1; k < needed; ++k) step.more.push_back(words[++i]);
+      while (word == "scale" && i + 1 < words.size() && words[i + 1].find('=') != std::string::npos) step.more.push_back(words[++i]);
+      steps.push_back(std::move(step));
+    } else if (const int count = kyrshell::ShellCurveSetting::ArgumentCount(word); count >= 0) {
+      if (i + static_cast<std::size_t>(count) >= words.size()) {
+        return Line().UsageError(word + " needs " + std::to_string(count) + " arguments"), std::nullopt;
+      }
+      Step step{word, count > 0 ? words[i + 1] : std::string()};
+      for (int k = 2; k <= count; ++k) step.more.push_back(words[i + static_cast<std::size_t>(k)]);
+      steps.push_back(step);
+      i += static_cast<std::size_t>(count);
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info") {
       steps.push_back({word, {}});
-    } else if (word == "theme" || word == "comment" || word == "offset") {
+    } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
+               word == "curve-type") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (word == "offset" && i + 1 < words.size() && cli::ParseInteger(words[i + 1], 1, 65535)) {
+      // offset ROW SECONDS of the time offset dialog.
+      if (i + 2 >= words.size()) return Line().UsageError("offset needs a row and seconds"), std::nullopt;
+      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      i += 2;
+    } else if (word == "offsets" || word == "compare-curves") {
+      steps.push_back({word, {}});
+    } else if (word == "theme" || word == "comment" || word == "offset") {
+      if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
+      steps.push_back({word, words[++i], {}});
     } else if (word == "check") {
       if (i + 2 >= words.size()) return Line().UsageError("check needs ROW and IMAGE"), std::nullopt;
-      steps.push_back({word, words[i + 1] + " " + words[i + 2]});
+      steps.push_back({word, words[i + 1] + " " + words[i + 2], {}});
       i += 2;
     } else {
       return Line().UsageError("unknown command \"" + cli::EscapedText(word, 32) + "\""), std::nullopt;
@@ -233,12 +299,20 @@ class Shell {
         m_comm(controller, controller.GetDataMng()->GetIniDataFile()),
         m_import(m_frame, controller),
         m_ats(m_frame, controller),
-        m_adjust(controller) {}
+        m_adjust(controller),
+        m_compare(m_frame) {}
 
-  bool Start() { return m_frame.Start(); }
+  bool Start() {
+    if (!m_frame.Start()) return false;
+    m_compare.Start();
+    m_frame.SetCompare(&m_compare);
+    return true;
+  }
 
   // 1 done, 0 not done (the reason printed), 2 a usage error.
   int Run(const Step& step) {
+    if (step.command != "scale" && step.command != "progoffset" && step.command != "graph-setting")
+      m_scaleDialogs.ForgetPicture();
     const int result = Dispatch(step);
     Settle();
     return result;
@@ -247,8 +321,14 @@ class Shell {
   int Screenshot(const QString& file) {
     const kyrshell::ShownWindow shown = m_frame.shown();
     bool saved = false;
-    if (m_adjustShown) {
+    if (m_scaleDialogs.HasPicture()) {
+      saved = m_scaleDialogs.SavePicture(file);
+    } else if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
+    } else if (m_compare.HasPicture()) {
+      saved = m_compare.SavePicture(file);
+    } else if (m_curveSettingShown) {
+      saved = m_curveSetting.SavePicture(file);
     } else if (shown.kind == kyrshell::ShownWindow::kConnectionDialog) {
       saved = m_comm.SaveScreenshot(file);
     } else if (shown.kind == kyrshell::ShownWindow::kGraphContainer) {
@@ -301,6 +381,17 @@ class Shell {
     const std::string& c = step.command;
     int result = 0;
     m_adjustShown = false;
+    m_compare.ClearPicture();
+    if (const int compare = Compare(step); compare >= 0) return compare;
+    m_curveSettingShown = false;
+    if (kyrshell::ShellCurveSetting::ArgumentCount(c) >= 0) {
+      std::vector<std::string> args;
+      if (!step.argument.empty() || !step.more.empty()) args.push_back(step.argument);
+      args.insert(args.end(), step.more.begin(), step.more.end());
+      const int done = m_curveSetting.Run(c, args, m_frame.DataMng(), m_frame.GetSelProjectID(), m_graph);
+      m_curveSettingShown = m_curveSetting.HasPicture();
+      return done;
+    }
     if (c == "open" || c == "ncinfo") {
       answers.file = Absolute(step.argument);
       result = commands.OnOpenProject();
@@ -398,6 +489,8 @@ class Shell {
     } else if (c == "offset") {
       if (step.argument != "left" && step.argument != "right") return line.UsageError("offset needs left or right"), 2;
       return m_graph.Offset(step.argument == "left");
+    } else if (c == "scale" || c == "graph-setting" || c == "stdcurve" || c == "progoffset") {
+      return ScaleDialogs(step);
     } else if (c == "menu") {
       return m_graph.Menu();
     } else if (c == "tips") {
@@ -440,6 +533,71 @@ class Shell {
     m_frame.Settle();
     m_frame.PrintTree();
     return result != 0 ? 1 : 0;
+  }
+
+  // The compare steps; -1 for any other step.
+  int Compare(const Step& step) {
+    cli::CommandLine& line = Line();
+    const std::string& c = step.command;
+    if (c == "compare-mode") {
+      const int done = m_compare.Mode(step.argument);
+      if (done == 2) return line.UsageError("compare-mode needs on or off, not '" + cli::EscapedText(step.argument, 32) + "'"), 2;
+      return done;
+    }
+    if (c == "compare" || c == "uncompare" || c == "reverse") {
+      const auto id = cli::ParseInteger(step.argument, 1, 65535);
+      if (!id) return line.UsageError(c + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+      if (c != "reverse") return m_compare.Click(static_cast<int>(*id), c == "compare", c == "uncompare" && line.Has("quiet"));
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      CKYR2ViewOneTimeAdjustData* node = project ? project->GetOneTimeAdjustData(static_cast<int>(*id)) : nullptr;
+      if (!node) return line.Failure("the selected project has no node " + step.argument), 0;
+      std::optional<QList<int>> states;
+      if (const auto text = line.Value("states")) {
+        states.emplace();
+        for (const QString& part : QString::fromStdString(*text).split(u',')) {
+          if (part != u"0" && part != u"1") return line.UsageError("option '--states' needs 0 or 1 per row, as 1,0,1"), 2;
+          states->append(part.toInt());
+        }
+      }
+      return m_compare.Reverse(*node, states);
+    }
+    if (c == "curve-type") {
+      const auto type = cli::ParseInteger(step.argument, -0x7FFFFFFF, 0x7FFFFFFF);
+      if (!type) return line.UsageError("curve-type needs a number, not '" + step.argument + "'"), 2;
+      return m_compare.CurveType(static_cast<int>(*type));
+    }
+    if (c == "offsets") return m_compare.Offsets(std::nullopt);
+    if (c == "offset" && step.argument.find(' ') != std::string::npos) {
+      const std::size_t space = step.argument.find(' ');
+      const auto row = cli::ParseInteger(step.argument.substr(0, space), 1, 65535);
+      if (!row) return line.UsageError("offset needs a row 1 to 65535"), 2;
+      return m_compare.Offsets(std::make_pair(static_cast<int>(*row), QString::fromStdString(step.argument.substr(space + 1))));
+    }
+    if (c == "compare-curves") return m_compare.Curves();
+    return -1;
+  }
+
+  // scale, stdcurve and progoffset on node ID of the selected project.
+  int ScaleDialogs(const Step& step) {
+    const auto id = cli::ParseInteger(step.argument, 1, 65535);
+    if (!id) return Line().UsageError(step.command + " needs a data ID 1 to 65535, not '" + step.argument + "'"), 2;
+    const int selected = m_frame.GetSelProjectID();
+    const int dataId = static_cast<int>(*id);
+    int done = 0;
+    if (step.command == "scale") {
+      QStringList fields;
+      for (const std::string& field : step.more) fields << QString::fromStdString(field);
+      done = m_scaleDialogs.Scale(m_frame.DataMng(), selected, dataId, fields);
+    } else if (step.command == "graph-setting") {
+      done = m_scaleDialogs.GraphSetting(m_frame.DataMng(), selected, dataId);
+    } else if (step.command == "stdcurve") {
+      done = m_scaleDialogs.StandardCurve(m_frame.DataMng(), selected, dataId, Absolute(step.more[0]));
+    } else {
+      done = m_scaleDialogs.ProgramOffset(m_frame.DataMng(), selected, dataId, QString::fromStdString(step.more[0]),
+                                          QString::fromStdString(step.more[1]));
+    }
+    if (m_graph.HasContainer()) m_frame.shown() = {kyrshell::ShownWindow::kGraphContainer, selected};
+    return done;
   }
 
   // The NC record of new: the option that names where it comes from.
@@ -637,6 +795,10 @@ class Shell {
   kyrshell::ShellAts m_ats;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellCompare m_compare;
+  kyrshell::ShellCurveSetting m_curveSetting;
+  bool m_curveSettingShown = false;
+  kyrshell::ShellScaleDialogs m_scaleDialogs{m_graph};
 };
 
 }  // namespace

@@ -30,6 +30,10 @@ ShellContainer::ShellContainer() {
     PrintMessage(number != 0 ? NumberedText(number, text) : text);
     return 1;
   });
+  RestoreDialogRunner();
+}
+
+void ShellContainer::RestoreDialogRunner() {
   // A setting dialog is named and cancelled: the shell waits in no modal loop.
   graphdialogs::SetRunner([](CBaseDialog& dialog, settingdialogs::Dialog which) {
     std::printf("dialog %d %u\n", static_cast<int>(which), dialog.GetTemplateID());

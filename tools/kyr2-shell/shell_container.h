@@ -23,6 +23,10 @@ class ShellContainer {
   // shown button. 1 drawn, 0 not (the reason printed).
   int Open(CKYR2ViewDataMng& mng, int projectId, int dataId, int selectedProjectId);
   bool HasContainer() const { return m_container != nullptr; }
+  CKYR2ViewLogicGraphContainerDlg* GetContainer() const { return m_container.get(); }
+  // The shell's own setting-dialog runner again, after a command answered a
+  // dialog itself.
+  static void RestoreDialogRunner();
   // The container's picture as a PNG file.
   bool Screenshot(const QString& file) const;
   // The save-as-picture command with the dialog answered with `file` and the
@@ -58,6 +62,9 @@ class ShellContainer {
   int Theme(int theme);
   int Comment(const QString& text);
   int Offset(bool left);
+  // The container for the dialogs it opens, and its "type", "windows" and "curve" lines.
+  CKYR2ViewLogicGraphContainerDlg* Container() const { return m_container.get(); }
+  void PrintGraph() const { PrintState(false); }
 
  private:
   void PrintState(bool full) const;

@@ -1,5 +1,6 @@
 #include "shell_frame.h"
 
+#include "shell_compare.h"
 #include "shell_measure.h"
 
 #include "FrameTexts.h"
@@ -231,6 +232,11 @@ void ShellFrame::RetargetRecord(std::uintptr_t childFrame, int projectId, int da
 void ShellFrame::RemoveWindowsOfProject(int projectId) {
   std::erase_if(m_records, [&](const GraphWindowRecord& r) { return r.ProjectID == projectId; });
   if (m_shown.kind == ShownWindow::kNcBasicInfo && m_shown.projectId == projectId) m_shown = {};
+  if (m_compare) m_compare->ResetCompareOfProject(projectId);
+}
+
+void ShellFrame::RemoveProjectFromCompare(int projectId) {
+  if (m_compare) m_compare->RemoveProjectFromCompare(projectId);
 }
 
 int ShellFrame::ShowCommDlg(std::unique_ptr<_stNcSysInfo>& info) {

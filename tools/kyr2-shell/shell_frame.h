@@ -28,6 +28,7 @@ class CKYR2ViewLogicControlMng;
 namespace kyrshell {
 
 class ShellMeasure;
+class ShellCompare;
 
 // What the dialogs answer: the file of a save or open dialog, the nodes and
 // file of the save-as dialog, and the NC record of the connection step.
@@ -76,6 +77,8 @@ class ShellFrame : public IFramePrompts,
   // Runs the posted messages (the recent-file entry and the like).
   void Settle();
   void PrintTree() const;
+  // The compare part told when a project's windows go and when it leaves compare.
+  void SetCompare(ShellCompare* compare) { m_compare = compare; }
 
   // IFramePrompts
   int ShowText(const QString& text, unsigned int style) override;
@@ -143,7 +146,7 @@ class ShellFrame : public IFramePrompts,
   // IProjectWindows
   void RetargetRecord(std::uintptr_t childFrame, int projectId, int dataId) override;
   void RemoveWindowsOfProject(int projectId) override;
-  void RemoveProjectFromCompare(int) override {}
+  void RemoveProjectFromCompare(int projectId) override;
   void SaveCurveTemplates() override {}
   // IProjectHost
   int ShowCommDlg(std::unique_ptr<_stNcSysInfo>& info) override;
@@ -165,6 +168,7 @@ class ShellFrame : public IFramePrompts,
   Answers m_answers;
   ShownWindow m_shown;
   std::optional<GraphWindowRecord> m_activeGraph;
+  ShellCompare* m_compare = nullptr;
 };
 
 }  // namespace kyrshell

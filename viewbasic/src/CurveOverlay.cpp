@@ -121,7 +121,12 @@ KYRRECT CCurveCtrlModel::FitInfoBox(KYRRECT box, const QString& text) const {
 int CCurveCtrlModel::ResetStandardCurveData(const QList<_stCurveDrawData*>& data) {
   for (int i = GetCurveCount() - 1; i >= 0; --i)
     if (m_CurveArray[i] && m_CurveArray[i]->m_nDataType == 1) m_CurveArray.erase(m_CurveArray.begin() + i);
+  // The standard curve takes the scale of the current curve; without one
+  // (a path graph nobody clicked yet) that of the first curve with points,
+  // else it would have no range and never show.
   const CCurve* cur = GetCurCurve();
+  for (int i = 0; !cur && i < GetCurveCount(); ++i)
+    if (m_CurveArray[i] && m_CurveArray[i]->GetPointCount() > 0) cur = m_CurveArray[i].get();
   for (const _stCurveDrawData* d : data) {
     if (!d || !d->pXData || !d->pYData) {
       m_CurveArray.push_back(nullptr);

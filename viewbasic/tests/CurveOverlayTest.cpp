@@ -100,6 +100,23 @@ TEST(CurveOverlay, StandardCurvesAreCrossesAfterTheCurves) {
   EXPECT_EQ(s.model.GetCurveCount(), 1);
 }
 
+TEST(CurveOverlay, AStandardCurveWithoutACurrentCurveTakesTheFirstCurvesScale) {
+  curvetest::CurveValues path;
+  path.name = "path";
+  for (int i = 0; i <= 100; ++i) path.x.push_back(i * 0.3), path.y.push_back(i * 0.1);
+  InteractionScene s(GRAPH_RANDOM, 900, 600, {path});
+  s.model.m_nCurCurve = -1;  // a path graph nobody has clicked yet
+  std::vector<double> x{0, 10, 20, 30}, y{0, 5, 10, 5};
+  _stCurveDrawData d;
+  d.pXData = x.data();
+  d.pYData = y.data();
+  d.nCount = 4;
+  s.model.ResetStandardCurveData({&d});
+  ASSERT_EQ(s.model.GetDataType(1), 1);
+  EXPECT_EQ(s.model.GetCurveAt(1)->m_dAllXMax, s.model.GetCurveAt(0)->m_dAllXMax);
+  EXPECT_EQ(s.model.PointMarkers(1).size(), 4) << "every point inside the first curve's range shows";
+}
+
 TEST(CurveOverlay, PretriggerFlagsAndColours) {
   auto s = Time();
   _stPretriggerDelayInfo* info = s.model.GetCurCurvePretriggerDelayInfo();

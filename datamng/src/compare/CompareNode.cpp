@@ -23,6 +23,7 @@ _stCompareNodeData CopyImportedSet(const _stCompareNodeData& source, const QStri
   copy.ProjectName = text;
   copy.SampledData = nullptr;
   copy.SampledDataLength = 0;
+  copy.SourceData = nullptr;
   copy.ImportedNodes.clear();
   copy.ImportValues.clear();
   if (source.SampledData && source.SampledDataLength > 0) {
@@ -34,10 +35,23 @@ _stCompareNodeData CopyImportedSet(const _stCompareNodeData& source, const QStri
     std::memcpy(copy.SampledData, source.SampledData, static_cast<std::size_t>(source.SampledDataLength));
     copy.SampledDataLength = source.SampledDataLength;
   }
+  // The source text too: the record frees it with the set.
+  if (source.SourceData) {
+    const std::int64_t length = static_cast<std::int64_t>(std::strlen(source.SourceData));
+    copy.SourceData = CKYR2ViewOneTimeAdjustData::AllocateNodeBlock(length);
+    if (!copy.SourceData) {
+      ok = false;
+      return copy;
+    }
+    std::memcpy(copy.SourceData, source.SourceData, static_cast<std::size_t>(length));
+  }
   return copy;
 }
 
 using datamng::SameNode;
+
+// The sampling type of an imported channel.
+constexpr int kSampleImported = 2;
 
 }  // namespace
 
@@ -297,12 +311,11 @@ void CKYR2ViewOneTimeAdjustData::GetNodeCurveIndex(int importSet, QList<unsigned
   if (!set) return;
   for (int i = 0; i < set->Curves.size(); ++i) {
     const _stSingleCurveSetting& curve = set->Curves[i];
-    const _stChannelSetting* channel = GetCompareChannelSetting(curve.SrcNodeMsg, curve.ChannelNo1);
-    // Curves of imported channels (sampling type 2) belong to an import set;
-    // the import sets are looked up with the imported data, so only the
-    // node's own curves are listed here.
-    const bool imported = channel && channel->SampleType == 2;
-    if (importSet == -1 && !imported) out.append(static_cast<unsigned>(i));
+    // Set -1: the curves whose first channel is not imported (also one not
+    // found); set m: those whose first channel belongs to import set m.
+    const bool taken = importSet == -1 ? GetSamplingType(curve.ChannelNo1, &curve.SrcNodeMsg) != kSampleImported
+                                       : GetImportIndex(curve.ChannelNo1, &curve.SrcNodeMsg) == importSet;
+    if (taken) out.append(static_cast<unsigned>(i));
   }
 }
 

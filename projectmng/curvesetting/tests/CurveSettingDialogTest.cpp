@@ -1,5 +1,6 @@
 // The curve setting dialog offscreen over table channels: its grid, the
 // mending at opening, the saving checks, a failing project save and Cancel.
+#include "ControlMessages.h"
 #include "KYR2ViewLogicCurveSettingDlg.h"
 #include "TableChannels.h"
 #include "langtest/GuiTestApp.h"
@@ -32,6 +33,19 @@ class TestDialog : public CKYR2ViewLogicCurveSettingDlg {
     formula = "@A*2";
     return true;
   }
+  bool RunCurveReverseDialog(QList<int>& flags) override {
+    flags = reverse;
+    return true;
+  }
+  int AskPathCurves(unsigned int id, const QString& text) override {
+    asks.emplace_back(id, text);
+    return pathAnswer;
+  }
+
+ public:
+  QList<int> reverse;
+  std::vector<std::pair<unsigned int, QString>> asks;
+  int pathAnswer = IDCANCEL;
 };
 
 _stSingleCurveSetting Curve(int id, int d1, int deal, int d2, const char* rate) {
@@ -55,7 +69,10 @@ struct Fixture {
     CKYR2ViewLogicCurveSettingDlg::CurveData data;
     data.channels = &channels;
     data.timeSet = &set;
-    data.automaticName = [this](const _stCurveSelection& r) { return channels.DisplayText(r.ChannelNo1); };
+    data.automaticName = [this](const _stCurveSelection& r, const QList<int>& reverse) {
+      const bool reversed = r.ChannelNo1 >= 0 && r.ChannelNo1 < reverse.size() && reverse[r.ChannelNo1] == 1;
+      return (reversed ? QStringLiteral("(*)") : QString()) + channels.DisplayText(r.ChannelNo1);
+    };
     data.saveProject = [this] {
       ++saves;
       return !saveFails;
@@ -189,4 +206,78 @@ TEST(CurveSettingSave, RestoreDefaultsThenOkSavesTheDefaults) {
   ASSERT_EQ(f.set.Curves.size(), 1);
   EXPECT_EQ(f.set.Curves[0].ChannelNo1, 5);
   EXPECT_EQ(f.saves, 1);
+}
+
+TEST(CurveSettingSave, ChannelReversalMarksTheChannelsRenamesAndSavesTheFlags) {
+  Fixture f;
+  f.set.Curves = {Curve(0, 0, 18998, 1, "1:1"), Curve(1, 1, 18952, -1, "")};
+  f.set.Curves[1].CurveName.clear();
+  TestDialog dialog;
+  dialog.SetCurveData(f.Data());
+  ASSERT_TRUE(dialog.OnInitDialog());
+  dialog.reverse = {0, 1, 0, 0, 0, 0, 0};
+  dialog.OnBnClickedCurveReserveButton();
+  CKYR2ListCtrl* grid = dialog.GetGrid();
+  EXPECT_EQ(grid->GetItemText(0, 4), u"(*)$1-Y Position");
+  EXPECT_EQ(grid->GetItemText(1, 2), u"(*)$1-Y Position");
+  EXPECT_EQ(grid->GetItemText(1, 1), u"(*)$1-Y Position") << "the automatic name follows the mark";
+  EXPECT_EQ(grid->GetItemText(0, 2), u"$1-X Position");
+  EXPECT_TRUE(dialog.OnBnClickedOkButton());
+  ASSERT_GE(f.set.CurveReverseSettings.size(), 2);
+  EXPECT_EQ(f.set.CurveReverseSettings[1], 1);
+  EXPECT_EQ(f.saves, 1);
+}
+
+TEST(CurveSettingSave, PathCurvesOfARemovedCalculationAskFirstAndCancelSavesNothing) {
+  Fixture f;
+  _stSingleCurveSetting formula = Curve(1, 1, 0x7FFFFFFF, -1, "");
+  formula.Formula = QStringLiteral("@A*2");
+  formula.CurveName = QStringLiteral("Arbitrary Data1");
+  f.set.Curves = {Curve(0, 0, 18952, -1, ""), formula};
+  _stAllChCurveSettings path;
+  _stSingleCurveSetting xy;
+  xy.No = 0;
+  xy.ChannelNo1 = 0x8000 | 1;  // time curve position 1: the formula
+  xy.ChannelNo2 = 0;
+  path.Curves = {xy};
+  QList<int> marks;
+  auto data = f.Data();
+  data.pathSet = &path;
+  data.updatePathCurves = [&](const QList<_stSingleCurveSetting>& curves, const QList<int>& m) {
+    path.Curves = curves;
+    marks = m;
+  };
+  TestDialog dialog;
+  dialog.SetCurveData(data);
+  ASSERT_TRUE(dialog.OnInitDialog());
+  dialog.SetCellContent(1, 2, -1, {});  // the formula row deleted
+  EXPECT_FALSE(dialog.OnBnClickedOkButton());
+  ASSERT_EQ(dialog.asks.size(), 1u);
+  EXPECT_EQ(dialog.asks[0], (std::pair<unsigned int, QString>{20768, "Arbitrary Data1"}));
+  EXPECT_EQ(f.saves, 0);
+  EXPECT_EQ(f.set.Curves.size(), 2) << "Cancel saves nothing";
+  EXPECT_EQ(path.Curves.size(), 1);
+  dialog.pathAnswer = IDOK;
+  EXPECT_TRUE(dialog.OnBnClickedOkButton());
+  EXPECT_EQ(f.saves, 1);
+  EXPECT_EQ(f.set.Curves.size(), 1);
+  EXPECT_TRUE(path.Curves.isEmpty());
+  EXPECT_EQ(marks, QList<int>{1});
+}
+
+TEST(CurveSettingSave, AFormulaRowOffersTheChannelsOfItsSamplingPeriod) {
+  Fixture f;
+  _stSingleCurveSetting formula = Curve(0, 0, 0x7FFFFFFF, -1, "");
+  formula.Formula = QStringLiteral("@A+@B");
+  f.set.Curves = {formula};
+  TestDialog dialog;
+  dialog.SetCurveData(f.Data());
+  ASSERT_TRUE(dialog.OnInitDialog());
+  EXPECT_TRUE(dialog.GetEditor()->IsEnableClick(0, 4));
+  EXPECT_FALSE(dialog.GetEditor()->IsEnableClick(0, 5));
+  const auto* list = reinterpret_cast<const ComboBoxContentList*>(platform::Send(dialog.GetWindowId(), WM_GET_COMBOBOX_CONTENT, 0, 4));
+  ASSERT_NE(list, nullptr);
+  QList<int> channels;
+  for (const auto& entry : *list) channels.append(entry.nItemData);
+  EXPECT_EQ(channels, (QList<int>{-1, 0, 1, 2, 3, 5})) << "the imported channel has another period";
 }

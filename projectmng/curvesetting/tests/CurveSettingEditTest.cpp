@@ -37,7 +37,7 @@ TEST(CurveSettingEdit, ArbitraryDataCurveNumbers) {
 namespace {
 
 // Names a row as the node would: its channel texts joined with the deal type.
-QString AutoName(const _stCurveSelection& r) {
+QString AutoName(const _stCurveSelection& r, const QList<int>& = {}) {
   const curvetest::TableChannels channels;
   QString name = channels.DisplayText(r.ChannelNo1);
   if (r.ChannelNo2 != -1) name += "-" + channels.DisplayText(r.ChannelNo2);

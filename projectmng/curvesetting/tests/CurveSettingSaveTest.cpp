@@ -8,7 +8,7 @@ using namespace curvesetting;
 
 namespace {
 
-QString AutoName(const _stCurveSelection& r) { return QStringLiteral("auto %1 %2").arg(r.ChannelNo1).arg(r.DealType); }
+QString AutoName(const _stCurveSelection& r, const QList<int>& = {}) { return QStringLiteral("auto %1 %2").arg(r.ChannelNo1).arg(r.DealType); }
 
 _stSingleCurveSetting StoredCurve(int id, int d1, int deal = 18952, int d2 = -1) {
   _stSingleCurveSetting c;

@@ -32,6 +32,9 @@ class TableChannels : public curvesetting::ICurveChannels {
   bool IsChecked(int c) const override { return IsKnown(c) && kChannels[c].text[0] != 0; }
   bool IsImported(int c) const override { return IsKnown(c) && kChannels[c].imported; }
   int ImportIndex(int c) const override { return IsKnown(c) ? kChannels[c].importIndex : -1; }
+  // The NC samples every 2/9 ms; the imported set has a period of its own.
+  double SamplingPeriod(int c) const override { return !IsKnown(c) ? 0.0 : ImportIndex(c) == -1 ? 2.0 / 9000 : 0.001; }
+  bool IsPosition(int c) const override { return CurveType(c) == 13486; }
 };
 
 }  // namespace curvetest

@@ -3,6 +3,7 @@
 // row, the name cell's colouring, the mode buttons and the time shift.
 
 #include "graph/CurveSelection.h"
+#include "graph/CurveViews.h"
 
 #include "MeasureRecords.h"
 
@@ -46,8 +47,8 @@ TEST(CurveSelection, GraphAndNodeTypes) {
     EXPECT_EQ(IsEnableSelectCurveInfo(c.graphType, c.nodeType), c.enable) << c.graphType << " " << c.nodeType;
     EXPECT_EQ(CurveInfoSelectTable(c.graphType, c.nodeType), c.table) << c.graphType << " " << c.nodeType;
   }
-  for (int type : {106, 108, 109, 110, 111, 112, 117}) EXPECT_EQ(IsTimeCurveNode(type), 1) << type;
-  for (int type : {101, 103, 107, 113, 118, 120}) EXPECT_EQ(IsTimeCurveNode(type), 0) << type;
+  for (int type : {106, 108, 109, 110, 111, 112, 117}) EXPECT_TRUE(curveviews::IsTimeCurveNode(type)) << type;
+  for (int type : {101, 103, 107, 113, 118, 120}) EXPECT_FALSE(curveviews::IsTimeCurveNode(type)) << type;
 }
 
 TEST(CurveSelection, CurveOfRowAndCheckBoxes) {

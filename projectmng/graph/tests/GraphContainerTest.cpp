@@ -20,6 +20,8 @@
 #include <platform/message_router.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -782,7 +784,16 @@ TEST_F(GraphContainer, ContextMenuOfATimeGraph) {
   EXPECT_TRUE(showAll);
   EXPECT_EQ(c.OnCurveAllShow(), 1);
   EXPECT_EQ(node_->GetCurveSetting(1, 0)->CurveIsShow, 1);
-  EXPECT_EQ(c.OnMenuCommand(17119), 0) << "no curve setting dialog yet";
+  // 17119 runs the curve setting dialog modally with the container as parent.
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* dialog = qobject_cast<CBaseDialog*>(QApplication::activeModalWidget())) {
+      shown = QString::number(dialog->GetTemplateID());
+      dialog->OnCancel();
+    }
+  });
+  EXPECT_EQ(c.OnMenuCommand(17119), 1);
+  EXPECT_EQ(shown, u"17105");
 }
 
 TEST_F(GraphContainer, InformationGettersAndWindowMessages) {
@@ -942,11 +953,15 @@ TEST_F(GraphContainer, SettingCommandsShowNothingUntilTheirDialogsExist) {
     run.push_back(which);
     return IDOK;
   });
-  for (unsigned int command : {17119u, 17485u, 17484u, 17115u, 17616u, 17619u, 17655u, 17679u})
-    EXPECT_EQ(c.OnMenuCommand(command), 0) << command;
+  // The curve setting dialogs are not here yet; the scale and graph setting dialogs are.
+  for (unsigned int command : {17119u, 17485u, 17655u, 17679u}) EXPECT_EQ(c.OnMenuCommand(command), 0) << command;
   c.FuncButton(17485)->click();
-  c.FuncButton(17484)->click();
   EXPECT_TRUE(run.empty());
+  for (unsigned int command : {17484u, 17115u, 17616u, 17619u}) EXPECT_EQ(c.OnMenuCommand(command), 1) << command;
+  c.FuncButton(17484)->click();
+  using settingdialogs::Dialog;
+  EXPECT_EQ(run, (std::vector<Dialog>{Dialog::TimeScale, Dialog::TimeScale, Dialog::GraphSetting, Dialog::GraphSetting,
+                                      Dialog::TimeScale}));
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(graphdialogs::FactoryOf(settingdialogs::Dialog::None), nullptr);
   EXPECT_NE(graphdialogs::FactoryOf(settingdialogs::Dialog::TorqueScale), nullptr);

@@ -98,12 +98,33 @@ const FormatCase kFormatCases[] = {
     {20726, {"%d"}},              // NC sampling import: the channel of a bad data kind
     {17155, {"%d"}},              // graph context menu: the curve to hide
     {17157, {"%d"}},              // the curve's number
+    {17183, {"%d"}},              // a path curve's program curve number
+    {13515, {"%s"}},              // ROZ import: the file that could not be read
     {17166, {"%f"}},              // FFT area: its end
     {17187, {"%f"}},              // its start
     {17186, {"%s"}},              // the sampling period
     {20600, {"%s"}},              // the curves the FFT failed for
     {17848, {"%s"}},              // the reference path's curve tag: the curve's text
     {17849, {"%s"}},              // an error curve's tag
+    {19012, {"%d"}},              // curve setting: the arbitrary calculation's number
+    {20627, {"%d"}},              // the row
+    {20674, {"%d"}},
+    {20629, {"%d"}},
+    {20626, {"%d"}},
+    {20769, {"%s"}},              // the arbitrary curve's name
+    {20768, {"%s"}},              // the names joined by ","
+    {17677, {"%s"}},              // arbitrary curve setting: the row
+    {20654, {"%d", "%f", "%f"}},  // time scale: the row, the smallest and largest division
+    {20655, {"%f", "%f"}},        // the smallest and largest horizontal division
+    {20656, {"%d", "%f", "%f"}},  // the row, the lower and upper base point
+    {20657, {"%s"}},              // program command offset: the axis letter
+    {20715, {"%f"}},              // torque scale: the largest vertical division
+    {20716, {"%f"}},              // the largest horizontal division
+    {17205, {"%d", "%d"}},        // two-circle scale: the two automatic-centre flags
+    {17911, {"%d"}},              // radius and feed-speed list: the row of a bad radius
+    {17912, {"%d"}},              // the row of a bad feed speed
+    {20631, {"%s"}},              // path track scale: which limit
+    {17505, {"%s"}},              // which division
 };
 
 class EnglishTable : public ::testing::Test {

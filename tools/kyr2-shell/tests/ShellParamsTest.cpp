@@ -4,30 +4,22 @@
 // pictures.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QImage>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "testsupport/test_support.h"
+#include "ShellTestProject.h"
 
 namespace {
 
-class Kyr2ShellParams : public testing::Test {
+class Kyr2ShellParams : public kyrshelltest::ShellTestProject {
  protected:
+  Kyr2ShellParams() : ShellTestProject("kyr2params") {}
+
   void SetUp() override {
-    chmod(dir_.path().c_str(), 0700);
-    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
-    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    std::filesystem::create_directories(dir_ / "registry");
-    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("kyr2params").c_str(), 1);
+    ShellTestProject::SetUp();
     ASSERT_EQ(Run(KYR_PROJTOOL_PROGRAM, {"new", File("p.kyr"), "--nc-axes", "3"}).exit_code, 0);
     const char* times[] = {"100", "200", "200"};
     for (int i = 0; i < 3; ++i) {
@@ -39,21 +31,12 @@ class Kyr2ShellParams : public testing::Test {
     }
   }
 
-  static kyrtest::ProcessResult Run(const char* program, std::vector<std::string> args) {
-    args.insert(args.begin(), program);
-    return kyrtest::RunProcess(args);
-  }
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
-
-  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
-      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"};
-  kyrtest::TempDir dir_;
 };
 
 TEST_F(Kyr2ShellParams, ThePaneOfThreeNodesWithTheirAccelerationAndBlueCells) {

@@ -1,6 +1,7 @@
 #include "curvesetting/CurveLinkage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace curvesetting {
 namespace {
@@ -61,6 +62,20 @@ std::vector<int> GetData2Channels(int function, int data1, const ICurveChannels&
 std::vector<int> GetData3Channels(int function, int data1, const ICurveChannels& channels) {
   if (function != 4 && function != 16) return {};
   return GetData2Channels(3, data1, channels);
+}
+
+std::vector<int> GetArbitraryDataChannels(int data1, const ICurveChannels& channels) {
+  std::vector<int> list;
+  if (!channels.IsKnown(data1)) return list;
+  const double period = channels.SamplingPeriod(data1);
+  for (int i = 0; i < channels.Count(); ++i) {
+    if (channels.DisplayText(i).isEmpty()) continue;
+    // Periods of one data set are the same stored number; a relative margin
+    // keeps two sets written from the same rate together.
+    const double other = channels.SamplingPeriod(i);
+    if (std::fabs(other - period) <= 1e-12 * std::max(std::fabs(period), std::fabs(other))) list.push_back(i);
+  }
+  return list;
 }
 
 void SetNoProcessLinkage(_stCurveSelection& row) {

@@ -42,4 +42,10 @@ int GetArbitraryDataCurveNum(std::span<const CurveRowName> rows, int row) {
   return largest + 1;
 }
 
+QString ReverseMarkedText(const QString& text, bool reversed) {
+  static const QString kMark = QStringLiteral("(*)");
+  const QString plain = text.startsWith(kMark) ? text.mid(kMark.size()) : text;
+  return reversed && !plain.isEmpty() ? kMark + plain : plain;
+}
+
 }  // namespace curvesetting

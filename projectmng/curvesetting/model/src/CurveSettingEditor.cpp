@@ -28,7 +28,7 @@ void WriteSelection(const _stCurveSelection& r, bool shown, _stSingleCurveSettin
 }  // namespace
 
 CurveSettingEditor::CurveSettingEditor(const ICurveChannels& channels, LinkageOptions options,
-                                       std::function<QString(const _stCurveSelection&)> automaticName)
+                                       AutomaticName automaticName)
     : m_channels(channels), m_options(std::move(options)), m_automaticName(std::move(automaticName)) {}
 
 void CurveSettingEditor::Open(const _stAllChCurveSettings& set) {
@@ -36,6 +36,7 @@ void CurveSettingEditor::Open(const _stAllChCurveSettings& set) {
   m_shown.clear();
   m_hidden.clear();
   m_openedIds.clear();
+  m_reverse = set.CurveReverseSettings;
   for (const auto& curve : set.Curves) {
     m_openedIds.append(curve.No);
     if (m_rows.size() < kRows) {
@@ -48,6 +49,11 @@ void CurveSettingEditor::Open(const _stAllChCurveSettings& set) {
 }
 
 int CurveSettingEditor::MendRows() { return MendCurveSelections(m_rows, m_channels, m_options); }
+
+void CurveSettingEditor::SetReverseFlags(const QList<int>& flags) {
+  m_reverse = flags;
+  for (int row = 0; row < RowCount(); ++row) UpdateCurveName(row);
+}
 
 void CurveSettingEditor::SetShown(int row, bool shown) {
   if (IsRow(row)) m_shown[row] = shown;
@@ -164,7 +170,7 @@ void CurveSettingEditor::SetName(int row, const QString& name) {
   if (!IsRow(row)) return;
   _stCurveSelection& r = m_rows[row];
   if (name == r.CurveName) return;
-  const bool automatic = IsLegalCurveSet(row) && m_automaticName && name == m_automaticName(r);
+  const bool automatic = IsLegalCurveSet(row) && m_automaticName && name == m_automaticName(r, m_reverse);
   r.IsCurveNameEdit = automatic ? 0 : 1;
   r.CurveName = name;
   UpdateCurveName(row);
@@ -186,7 +192,7 @@ void CurveSettingEditor::UpdateCurveName(int row) {
   _stCurveSelection& r = m_rows[row];
   if (r.IsCurveNameEdit == 1 && !r.CurveName.isEmpty()) return;
   // An arbitrary calculation is named by the dialog, not by its channels.
-  if (r.DealType != kDealTypeFormula && m_automaticName) r.CurveName = m_automaticName(r);
+  if (r.DealType != kDealTypeFormula && m_automaticName) r.CurveName = m_automaticName(r, m_reverse);
   r.IsCurveNameEdit = 0;
 }
 
@@ -216,10 +222,11 @@ void CurveSettingEditor::Save(_stAllChCurveSettings& set,
   }
   curves.append(m_hidden);
   set.Curves = curves;
+  set.CurveReverseSettings = m_reverse;
 }
 
 bool CurveSettingEditor::IsModified(const _stAllChCurveSettings& set) const {
-  if (set.Curves.size() != RowCount() + HiddenCount()) return true;
+  if (set.Curves.size() != RowCount() + HiddenCount() || set.CurveReverseSettings != m_reverse) return true;
   for (int row = 0; row < RowCount(); ++row) {
     const _stSingleCurveSetting& c = set.Curves[row];
     const _stCurveSelection& r = m_rows[row];

@@ -32,6 +32,11 @@ int NodeCurveChannels::ImportIndex(int channel) const {
   return IsKnown(channel) ? node_.GetImportIndex(channel, static_cast<const _stNodeMsg*>(nullptr)) : -1;
 }
 
+double NodeCurveChannels::SamplingPeriod(int channel) const {
+  return IsKnown(channel) ? node_.GetSamplingPriodS(nullptr, -1, ImportIndex(channel)) : 0.0;
+}
+bool NodeCurveChannels::IsPosition(int channel) const { return IsKnown(channel) && node_.IsPositionCurve(channel) == 1; }
+
 bool ReadDeveloperModeSetting() {
   return mainframe::ReadConfig(QStringLiteral("ADVANCE"), QStringLiteral("DEVELOPER_MODE")).trimmed().toInt() == 1;
 }

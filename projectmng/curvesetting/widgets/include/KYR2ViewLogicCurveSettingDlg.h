@@ -26,6 +26,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   static constexpr unsigned int kOkButtonId = 17050;
   static constexpr unsigned int kCancelButtonId = 17046;
   static constexpr unsigned int kRestoreButtonId = 17052;
+  static constexpr unsigned int kReverseButtonId = 17047;
   // Answers of AskSaveChanges besides IDCANCEL.
   static constexpr int kAnswerYes = 6;
   static constexpr int kAnswerNo = 7;
@@ -35,7 +36,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
     const curvesetting::ICurveChannels* channels = nullptr;
     _stAllChCurveSettings* timeSet = nullptr;
     curvesetting::LinkageOptions options;
-    std::function<QString(const _stCurveSelection&)> automaticName;
+    curvesetting::CurveSettingEditor::AutomaticName automaticName;
     std::function<QString(int row)> arbitraryName;
     std::function<_stSingleCurveSetting(int index)> newCurve;
     // Marks the node changed and saves the project; false when the save failed.
@@ -44,6 +45,10 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
     std::function<void()> restoreDefaults;
     // Takes every curve set and channel list of the node; the function returned puts them back.
     std::function<std::function<void()>()> takeSnapshot;
+    // The arbitrary-path curves that may plot time curves (null when the
+    // node's main set is its time set), and how the node takes them back.
+    const _stAllChCurveSettings* pathSet = nullptr;
+    std::function<void(const QList<_stSingleCurveSetting>& curves, const QList<int>& marks)> updatePathCurves;
   };
 
   explicit CKYR2ViewLogicCurveSettingDlg(QWidget* parent = nullptr);
@@ -64,11 +69,35 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   void OnBnClickedCancelButton();
   // Restore defaults (17052): message 16547; OK shows the node's defaults.
   void OnBnClickedRestorDefSettingButton();
+  // Channel reversal (17047): the reversal dialog on the reverse flags; after
+  // OK the channels' "(*)" marks and the rows' names follow them.
+  void OnBnClickedCurveReserveButton();
+  void DoCurveReverse();
+  // The "(*)" mark of one cell of data 1, 2 or 3 (columns 2, 4, 5).
+  void DoCurveReverse(int row, int column);
+  // The arbitrary-path curves that use removed or changed time curves: asks
+  // 20769 for each changed one and 20768 for the removed ones; false when
+  // the user cancelled. `saved` is the time set as it will be saved.
+  bool DealChangedAribitraryDataCalculationCurve(const _stAllChCurveSettings& saved);
+
+  // Members of the dialog that nothing calls (CurveSettingDlgMembers.cpp).
+  void InitTitleEditBox();
+  static int GetDealTypeIndex(int dealType);
+  void SetCurveShow();
+  void BackupCurveSetData();
+  int IsCurveRefresh();
+  ComboBoxContentList GetData2ComboxConten(int row, int function) const;
+  ComboBoxContentList GetData3ComboxContent(int row, int function) const;
+  ComboBoxContentList GetData2CombinAxis(int row) const;
+  // 1 for the deal types the developer table keeps for developer mode.
+  static int GetDevelopModeAction(int dealType);
+  void GetChangedArbitraryDataCalculationCurve(QStringList& typeChanged, QStringList& removed) const;
 
   CKYR2ListCtrl* GetGrid() const { return m_grid; }
   curvesetting::CurveSettingEditor* GetEditor() const { return m_editor.get(); }
-  // 1 when opening mended and saved illegal settings.
+  // 1 when opening mended and saved illegal settings; how many rows it mended.
   int GetChangedAtOpen() const { return m_nChangedAtOpen; }
+  int GetMendedAtOpen() const { return m_nMendedAtOpen; }
   // The deal combo of a row as the grid shows it.
   ComboBoxContentList GetDealTypeCombo(int row) const;
   // A combo choice or an edit committed in a cell, as the grid reports it.
@@ -83,6 +112,10 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   virtual int AskRestoreDefaults();
   // The arbitrary calculation dialog on `formula`; true with IDOK.
   virtual bool RunFormulaDialog(QString& formula);
+  // The channel reversal dialog (17114) on `flags`; true with IDOK.
+  virtual bool RunCurveReverseDialog(QList<int>& flags);
+  // A warning with OK and Cancel (20769, 20768), `text` for its "%s": IDOK or IDCANCEL.
+  virtual int AskPathCurves(unsigned int id, const QString& text);
 
  private:
   std::intptr_t OnMessage(platform::Message& m);
@@ -91,6 +124,7 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   QString DealTypeText(const _stCurveSelection& row) const;
   QString ChannelText(int channel) const;
   ComboBoxContentList ComboFor(int row, int column) const;
+  ComboBoxContentList ChannelCombo(const std::vector<int>& channels) const;
   bool IsModified() const;
 
   CurveData m_data;
@@ -101,7 +135,9 @@ class CKYR2ViewLogicCurveSettingDlg : public CBaseDialog {
   CKYR2ListCtrl* m_grid = nullptr;
   QLineEdit* m_titleEdit = nullptr;
   int m_nChangedAtOpen = 0;
+  int m_nMendedAtOpen = 0;
   int m_nDefaults = 0;
   std::function<void()> m_putBackAll;  // every set and channel list as at opening
   _stNodeMsg m_nodeMsg;
+  CKYR2ViewOneTimeAdjustData* m_pNode = nullptr;
 };

@@ -23,11 +23,6 @@ constexpr int kEmptyFormulaText = 19006;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
 
-// A language text, or `fallback` where the resource library has none.
-QString TextOr(unsigned int id, const char* fallback) {
-  const QString text = LangText(id);
-  return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
 
 }  // namespace
 
@@ -92,7 +87,7 @@ void CKYR2ViewLogicCurveArbitraryDataCalculateDlg::SaveHistory(const QString& ac
 void CKYR2ViewLogicCurveArbitraryDataCalculateDlg::OnOK() {
   const QString formula = m_pFormulaBox->currentText();
   if (!curvesetting::IsArbitraryFormulaValid(formula)) {
-    ShowMessage(curvesetting::kMsgFormulaRefused);
+    ShowMessage(curvesetting::kFormulaRefusedString);
     return;
   }
   if (m_pFormula) *m_pFormula = formula;
@@ -113,7 +108,7 @@ void CKYR2ViewLogicCurveArbitraryDataCalculateDlg::OnBnClickedHelp() {
 }
 
 void CKYR2ViewLogicCurveArbitraryDataCalculateDlg::ShowMessage(unsigned int id) {
-  QMessageBox box(QMessageBox::Information, windowTitle(), TextOr(id, "The formula is not valid."),
+  QMessageBox box(QMessageBox::Information, windowTitle(), LangText(id),
                   QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();

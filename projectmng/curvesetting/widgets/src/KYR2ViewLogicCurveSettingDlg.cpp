@@ -24,28 +24,24 @@ namespace {
 
 constexpr std::uint32_t WM_UPDATE_GRAPH_DATA = 0x505;
 constexpr int kStatusChanged = 0x10000001;
-constexpr int kMsgNoData2 = 20627;
-constexpr int kMsgIllegalFormula = 20674;
-constexpr int kMsgSaveFailed = 20595;
-constexpr int kMsgSaveChanges = 20581;
-constexpr int kMsgRestoreDefaults = 16547;
-constexpr int kArbitraryNameText = 19012;
+constexpr unsigned int kNoData2String = 20627;
+constexpr unsigned int kIllegalFormulaString = 20674;
+constexpr unsigned int kSaveFailedString = 20595;
+constexpr unsigned int kSaveChangesString = 20581;
+constexpr unsigned int kRestoreDefaultsString = 16547;
+constexpr unsigned int kArbitraryNameString = 19012;
 
 QString LangText(unsigned int id) { return QString::fromStdString(lang::LoadString(id)); }
-QString TextOr(unsigned int id, const char* fallback) {
-  const QString text = LangText(id);
-  return text.isEmpty() ? QString::fromUtf8(fallback) : text;
-}
 
+// The grid's columns: header string, width, format (1 right-aligned). The
+// first column holds the check box and "No.32", which need 84 pixels.
 struct Column {
   unsigned int title;
-  const char* fallback;
   int width;
   int format;
 };
-constexpr Column kColumns[] = {{16546, "No.", 50, 0},       {16906, "Name", 156, 0},    {16541, "Data 1", 156, 0},
-                               {16544, "Processing", 140, 0}, {16542, "Data 2", 156, 0}, {16543, "Data 3", 156, 0},
-                               {16545, "Rate", 71, 1}};
+constexpr Column kColumns[] = {{16546, 84, 0}, {16906, 156, 0}, {16541, 156, 0}, {16544, 140, 0},
+                               {16542, 156, 0}, {16543, 156, 0}, {16545, 71, 1}};
 
 }  // namespace
 
@@ -57,13 +53,16 @@ CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg(QWidget* parent) : 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   auto* restore = new QPushButton(QStringLiteral("Restore defaults"), this);
+  auto* reverse = new QPushButton(QStringLiteral("Channel reversal..."), this);
   SetDlgItem(kRestoreButtonId, restore);
+  SetDlgItem(kReverseButtonId, reverse);
   SetDlgItem(kTitleEditId, m_titleEdit);
   SetDlgItem(kGridId, m_grid);
   SetDlgItem(kOkButtonId, ok);
   SetDlgItem(kCancelButtonId, cancel);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(restore);
+  buttons->addWidget(reverse);
   buttons->addStretch(1);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -74,6 +73,7 @@ CKYR2ViewLogicCurveSettingDlg::CKYR2ViewLogicCurveSettingDlg(QWidget* parent) : 
   connect(ok, &QPushButton::clicked, this, [this] { OnBnClickedOkButton(); });
   connect(cancel, &QPushButton::clicked, this, [this] { OnBnClickedCancelButton(); });  // never asks
   connect(restore, &QPushButton::clicked, this, [this] { OnBnClickedRestorDefSettingButton(); });
+  connect(reverse, &QPushButton::clicked, this, [this] { OnBnClickedCurveReserveButton(); });
   platform::RegisterReceiver(GetWindowId(), this, [this](platform::Message& m) { return OnMessage(m); });
 }
 
@@ -82,16 +82,21 @@ CKYR2ViewLogicCurveSettingDlg::~CKYR2ViewLogicCurveSettingDlg() { platform::Unre
 void CKYR2ViewLogicCurveSettingDlg::SetOneTimeAdjustData(_stNodeMsg msg, CKYR2ViewOneTimeAdjustData* node,
                                                          CKYR2ViewProjectData* project) {
   m_nodeMsg = msg;
+  m_pNode = node;
   if (!node) return;
   m_nodeChannels = std::make_unique<NodeCurveChannels>(*node);
   CurveData data;
   data.channels = m_nodeChannels.get();
   data.timeSet = node->GetAllCurveSettingData(0);
   data.options = GetNodeLinkageOptions(*node, ReadDeveloperModeSetting());
-  data.automaticName = [node](const _stCurveSelection& r) {
-    return CKYR2ViewOneTimeAdjustData::GetDealTypeDataName(node->GetChannelName(r.ChannelNo1),
-                                                           node->GetChannelName(r.ChannelNo2),
-                                                           node->GetChannelName(r.ChannelNo3), r.DealType);
+  data.automaticName = [node](const _stCurveSelection& r, const QList<int>& reverse) {
+    // The node marks by its stored flags; the dialog's flags decide until saved.
+    const auto name = [&](int channel) {
+      const bool reversed = channel >= 0 && channel < reverse.size() && reverse[channel] == 1;
+      return ReverseMarkedText(node->GetChannelName(channel), reversed);
+    };
+    return CKYR2ViewOneTimeAdjustData::GetDealTypeDataName(name(r.ChannelNo1), name(r.ChannelNo2),
+                                                           name(r.ChannelNo3), r.DealType);
   };
   data.newCurve = [node](int index) {
     _stSingleCurveSetting curve;
@@ -117,6 +122,15 @@ void CKYR2ViewLogicCurveSettingDlg::SetOneTimeAdjustData(_stNodeMsg msg, CKYR2Vi
       for (const auto& [set, copy] : sets) *set = copy;
     });
   };
+  _stAllChCurveSettings* main = node->GetAllCurveSettingData();
+  if (main && main != data.timeSet) {
+    data.pathSet = main;
+    data.updatePathCurves = [node, main](const QList<_stSingleCurveSetting>& curves, const QList<int>& marks) {
+      _stAllChCurveSettings edited = *main;
+      edited.Curves = curves;
+      node->UpdateComposeCurveSetting(edited, marks);
+    };
+  }
   data.saveProject = [node, project] {
     if (!project) return false;
     node->SetDataStatus(kStatusChanged, 1, 0);
@@ -132,8 +146,7 @@ void CKYR2ViewLogicCurveSettingDlg::SetCurveData(CurveData data) {
       std::vector<CurveRowName> names;
       for (int r = 0; r < m_editor->RowCount(); ++r)
         names.push_back({m_editor->Row(r).CurveName, m_editor->Row(r).DealType == kDealTypeFormula});
-      return TextOr(kArbitraryNameText, "Arbitrary Data%d")
-          .replace(QStringLiteral("%d"), QString::number(GetArbitraryDataCurveNum(names, row)));
+      return LangText(kArbitraryNameString).replace(QStringLiteral("%d"), QString::number(GetArbitraryDataCurveNum(names, row)));
     };
   }
 }
@@ -142,7 +155,7 @@ bool CKYR2ViewLogicCurveSettingDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();
   if (!m_data.channels || !m_data.timeSet) return false;
   QList<stHeaderInfo> headers;
-  for (const auto& c : kColumns) headers.append({0, TextOr(c.title, c.fallback), c.width, c.format});
+  for (const auto& c : kColumns) headers.append({0, LangText(c.title), c.width, c.format});
   m_grid->SetRowHeight(17);
   m_grid->SetPopupEditLimitText(40);
   m_grid->Init(headers, 0, CurveSettingEditor::kRows, 0, 0, 1);
@@ -153,16 +166,17 @@ bool CKYR2ViewLogicCurveSettingDlg::OnInitDialog() {
   m_editor = std::make_unique<CurveSettingEditor>(*m_data.channels, m_data.options, m_data.automaticName);
   m_editor->Open(m_backup);
   m_titleEdit->setText(m_backup.CurveTitle);
-  if (m_editor->MendRows() > 0) {
+  m_nMendedAtOpen = m_editor->MendRows();
+  if (m_nMendedAtOpen > 0) {
     m_editor->Save(*m_data.timeSet, m_data.newCurve);
     m_nChangedAtOpen = 1;
-    if (!m_data.saveProject || !m_data.saveProject()) ShowMessage(kMsgSaveFailed, 0);
+    if (!m_data.saveProject || !m_data.saveProject()) ShowMessage(kSaveFailedString, 0);
     m_backup = *m_data.timeSet;
   }
   m_nDefaults = 0;
   m_putBackAll = m_data.takeSnapshot ? m_data.takeSnapshot() : nullptr;
   ShowCurveSettings();
-  resize(940, 640);
+  resize(960, 640);
   return true;
 }
 
@@ -172,7 +186,8 @@ bool CKYR2ViewLogicCurveSettingDlg::PreTranslateMessage(QObject* target, QEvent*
 }
 
 QString CKYR2ViewLogicCurveSettingDlg::ChannelText(int channel) const {
-  return m_data.channels && m_data.channels->IsKnown(channel) ? m_data.channels->DisplayText(channel) : QString();
+  if (!m_data.channels || !m_data.channels->IsKnown(channel)) return {};
+  return ReverseMarkedText(m_data.channels->DisplayText(channel), m_editor && m_editor->IsReversed(channel));
 }
 
 QString CKYR2ViewLogicCurveSettingDlg::DealTypeText(const _stCurveSelection& row) const {
@@ -208,20 +223,22 @@ void CKYR2ViewLogicCurveSettingDlg::ShowCurveSettings() {
 
 ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::GetDealTypeCombo(int row) const { return ComboFor(row, 3); }
 
+ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ChannelCombo(const std::vector<int>& channels) const {
+  // A blank entry first; a list of nothing else is no list (no editor opens).
+  ComboBoxContentList list{{QString(), -1}};
+  for (int c : channels) list.append({ChannelText(c), c});
+  if (list.size() == 1) list.clear();
+  return list;
+}
+
 ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ComboFor(int row, int column) const {
   ComboBoxContentList list;
   if (!m_editor || !m_data.channels) return list;
-  const auto channelList = [&](const std::vector<int>& channels) {
-    list.append({QString(), -1});
-    for (int c : channels) list.append({ChannelText(c), c});
-    if (list.size() == 1) list.clear();
-  };
   if (column == 2) {
     std::vector<int> all;
     for (int c = 0; c < m_data.channels->Count(); ++c)
       if (!ChannelText(c).isEmpty()) all.push_back(c);
-    channelList(all);
-    return list;
+    return ChannelCombo(all);
   }
   if (row >= m_editor->RowCount()) return list;
   const _stCurveSelection& r = m_editor->Row(row);
@@ -230,10 +247,14 @@ ComboBoxContentList CKYR2ViewLogicCurveSettingDlg::ComboFor(int row, int column)
       list.append({deal == kDealTypeFormula ? r.Formula : LangText(static_cast<unsigned int>(deal)), deal});
     return list;
   }
+  if (r.DealType == kDealTypeFormula) {
+    if (column == 4 || column == 5) return ChannelCombo(GetArbitraryDataChannels(r.ChannelNo1, *m_data.channels));
+    return list;
+  }
   const DataFunctions functions =
       GetDataFunctions(m_data.channels->CurveType(r.ChannelNo1), r.DealType, m_data.options.ncsampImport);
-  if (column == 4) channelList(GetData2Channels(functions.data2, r.ChannelNo1, *m_data.channels));
-  if (column == 5) channelList(GetData3Channels(functions.data3, r.ChannelNo1, *m_data.channels));
+  if (column == 4) return GetData2ComboxConten(row, functions.data2);
+  if (column == 5) return GetData3ComboxContent(row, functions.data3);
   return list;
 }
 
@@ -260,7 +281,10 @@ void CKYR2ViewLogicCurveSettingDlg::SetCellContent(int row, int column, int item
     case 4: m_editor->SetData2(row, itemData); break;
     case 5: m_editor->SetData3(row, itemData); break;
     case 6:
-      if (const int message = m_editor->SetRate(row, text.trimmed())) ShowMessage(message, row + 1);
+      if (const int message = m_editor->SetRate(row, text.trimmed())) {
+        if (message == kMsgRateNotRatio) m_grid->SetCurSel(row, 6);
+        ShowMessage(static_cast<unsigned int>(message), row + 1);
+      }
       break;
     default: break;
   }
@@ -294,17 +318,21 @@ bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
   if (m_editor) TakeCheckBoxes();
   if (m_editor && m_data.timeSet && IsModified()) {
     if (const int row = m_editor->FindRowMissingData2(); row != -1) {
-      ShowMessage(kMsgNoData2, row + 1);
+      m_grid->SetCurSel(row, 4);
+      ShowMessage(kNoData2String, row + 1);
       return false;
     }
     if (const int row = m_editor->FindRowWithIllegalFormula(); row != -1) {
-      ShowMessage(kMsgIllegalFormula, row + 1);
+      ShowMessage(kIllegalFormulaString, row + 1);
       return false;
     }
-    m_editor->Save(*m_data.timeSet, m_data.newCurve);
+    _stAllChCurveSettings saved = *m_data.timeSet;
+    m_editor->Save(saved, m_data.newCurve);
+    if (!DealChangedAribitraryDataCalculationCurve(saved)) return false;
+    *m_data.timeSet = saved;
     m_data.timeSet->CurveTitle = CKYR2ViewOneTimeAdjustData::StripStoredSeparators(m_titleEdit->text());
     if (!m_data.saveProject || !m_data.saveProject()) {
-      ShowMessage(kMsgSaveFailed, 0);
+      ShowMessage(kSaveFailedString, 0);
       return false;
     }
     m_backup = *m_data.timeSet;
@@ -312,6 +340,7 @@ bool CKYR2ViewLogicCurveSettingDlg::OnBnClickedOkButton() {
     controlmsg::PostToParent(this, WM_UPDATE_GRAPH_DATA, 0);
   }
   CBaseDialog::OnOK();
+  if (parentWidget()) parentWidget()->setFocus();
   return true;
 }
 
@@ -328,7 +357,7 @@ void CKYR2ViewLogicCurveSettingDlg::OnBnClickedRestorDefSettingButton() {
 }
 
 int CKYR2ViewLogicCurveSettingDlg::AskRestoreDefaults() {
-  QMessageBox box(QMessageBox::Information, windowTitle(), TextOr(kMsgRestoreDefaults, "Restore the default settings?"),
+  QMessageBox box(QMessageBox::Information, windowTitle(), LangText(kRestoreDefaultsString),
                   QMessageBox::Ok | QMessageBox::Cancel, this);
   box.setTextFormat(Qt::PlainText);
   return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
@@ -339,6 +368,7 @@ void CKYR2ViewLogicCurveSettingDlg::OnBnClickedCancelButton() {
   if (m_putBackAll) m_putBackAll();
   if (m_data.timeSet) *m_data.timeSet = m_backup;
   CBaseDialog::OnCancel();
+  if (parentWidget()) parentWidget()->setFocus();
 }
 
 void CKYR2ViewLogicCurveSettingDlg::OnClose() {
@@ -357,7 +387,7 @@ void CKYR2ViewLogicCurveSettingDlg::OnClose() {
 }
 
 int CKYR2ViewLogicCurveSettingDlg::AskSaveChanges() {
-  QMessageBox box(QMessageBox::Question, windowTitle(), TextOr(kMsgSaveChanges, "Save the changes?"),
+  QMessageBox box(QMessageBox::Question, windowTitle(), LangText(kSaveChangesString),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
   box.setTextFormat(Qt::PlainText);
   const int answer = box.exec();
@@ -365,7 +395,7 @@ int CKYR2ViewLogicCurveSettingDlg::AskSaveChanges() {
 }
 
 int CKYR2ViewLogicCurveSettingDlg::ShowMessage(unsigned int id, int number) {
-  QString text = TextOr(id, "The settings are not valid.");
+  QString text = LangText(id);
   text.replace(QStringLiteral("%d"), QString::number(number));
   QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);

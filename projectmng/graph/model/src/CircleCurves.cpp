@@ -148,7 +148,8 @@ int CGraphContainerLogic::GetConvertData(int curve, int axis, _stNodeMsg& identi
     if (failed || draw.nCount < 1 || draw.nCount > e) return 0;
     for (int k = draw.nCount; k < e; ++k) vert[static_cast<std::size_t>(k)] = vert[static_cast<std::size_t>(k) - 1];
     draw.nCount = e;
-    DealCurveUnit(*setting, &draw);
+    if (own) DealCurveUnit(*setting, &draw);
+    else DealCompareCurveUnit(*setting, &draw, CompareCurveOf(identity, setting->ChannelNo1));
     QString unit = draw.strUnit;
     unit.remove(u'[').remove(u']');
     if (!unit.isEmpty()) unit = QLatin1Char('[') + unit + QLatin1Char(']');

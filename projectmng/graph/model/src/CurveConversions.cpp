@@ -311,6 +311,10 @@ long CGraphContainerLogic::AccelerationOfResultant(_stSingleCurveSetting& settin
 
 void CGraphContainerLogic::DealCurveUnit(_stSingleCurveSetting& setting, _stCurveDrawData* draw) {
   if (!draw || !m_pNode) return;
+  SetCurveUnitText(setting, draw, m_pNode->GetChannelDispStr(setting.ChannelNo1, 1).startsWith(u'S') ? 1 : 6);
+}
+
+void CGraphContainerLogic::SetCurveUnitText(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int kind) {
   QString units[3];
   int last = 0;
   const bool own = IsUnsetNodeMsg(setting.SrcNodeMsg);
@@ -321,6 +325,5 @@ void CGraphContainerLogic::DealCurveUnit(_stSingleCurveSetting& setting, _stCurv
     units[j] = column->strName;
     last = j + 1;
   }
-  const int mask = m_pNode->GetChannelDispStr(setting.ChannelNo1, 1).startsWith(u'S') ? 1 : 6;
-  draw->strUnit = UnitMatchDeal(setting.DealType, mask, last, units[0], units[1], units[2]);
+  draw->strUnit = UnitMatchDeal(setting.DealType, kind, last, units[0], units[1], units[2]);
 }

@@ -50,3 +50,11 @@ double CCurveCtrlGraphWindow::GetRandomErrZoomData() const { return m_Model.GetR
 void CCurveCtrlGraphWindow::SetBasicCurveRate(const _stCurveDrawData* data) { m_Model.SetBasicCurveRate(data); }
 void CCurveCtrlGraphWindow::SetGraphType(int type) { m_Model.SetGraphType(type); }
 void CCurveCtrlGraphWindow::FFTAreaSelect(int on, int perCurve) { m_Model.FFTAreaSelect(on, perCurve); }
+int CCurveCtrlGraphWindow::SetCurveOffset(int index, double x, double y) { return m_Model.SetCurveOffset(index, x, y); }
+void CCurveCtrlGraphWindow::UpdateCurveCtrl() { m_Model.UpdateCurveCtrl(); }
+void CCurveCtrlGraphWindow::BackupHoriInfo() { m_Model.BackupHoriInfo(); }
+void CCurveCtrlGraphWindow::HoldHoriCoordinate() { m_Model.HoldHoriCoordinate(); }
+double CCurveCtrlGraphWindow::GetCurveMaxHoriValue(int index) const { return m_Model.GetCurveMaxHoriValue(index); }
+void CCurveCtrlGraphWindow::ResetGraphicOperation(const _stGraphicOperation& operation) {
+  m_Model.ResetGraphicOperation(operation);
+}

@@ -53,10 +53,6 @@ int CurveInfoSelectTable(int graphType, int nodeType) {
   return kNoTable;
 }
 
-int IsTimeCurveNode(int nodeType) {
-  return nodeType == 106 || (nodeType >= 108 && nodeType <= 112) || nodeType == 117 ? 1 : 0;
-}
-
 int GetCurveNo(const CGridModel& grid, int row) {
   if (row >= grid.GetRowCount()) row = grid.GetRowCount() - 1;
   for (int r = row; r >= 0; --r) {

@@ -388,29 +388,12 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
         array.append(nullptr);
         continue;
       }
-      int count = std::max({hori->nCount, vert->nCount, 0});
-      // A calculation aligned at its trigger points may be longer.
-      if (setting->DealType == kDealArbitraryCalculation) count = std::max(count, GetArbitraryDataCalcDataLength(*setting));
-      record = new _stCurveDrawData;
-      AllocateDrawArrays(record, static_cast<int>(array.size()), count);
-      record->nCount = count;
-      FillHorizontalValues(*hori, m_dSamplingPeriod, record->pXData, count);
-      record->strName = hori->strName;
-      record->strUnit = vert->strName;
-      const double* made = record->pYData;
-      const long failed = DealCurve(*setting, record, -1);
-      // A conversion that brings arrays of its own (a path) has no place on
-      // the time graph: its arrays need not hold the padded count.
-      const bool replaced = record->pYData != made;
-      if (failed || replaced || record->nCount > count || (m_pNode->GetNodeType() != 102 && count - record->nCount > 8)) {
-        DeleteDrawRecord(record);
-        record = nullptr;
+      record = MakeTimeDrawRecord(*setting, *hori, *vert, static_cast<int>(array.size()), -1,
+                                  m_pNode->GetNodeType() != 102 ? 8 : -1);
+      if (!record) {
         array.append(nullptr);
         continue;
       }
-      // The last converted value repeats up to the source length.
-      for (int k = std::max(record->nCount, 1); k < count; ++k) record->pYData[k] = record->pYData[k - 1];
-      record->nCount = count;
       SetYScaleType(record);
       DealCurveUnit(*setting, record);
       SetCurveZoomScale(record, i);
@@ -431,6 +414,31 @@ int CGraphContainerLogic::ResetStandardCurveDrawData(int mode) {
   KeepDrawArrays(array);
   DeleteCurveDrawData(array);
   return ok ? 1 : 0;
+}
+
+_stCurveDrawData* CGraphContainerLogic::MakeTimeDrawRecord(_stSingleCurveSetting& setting, const _stCurveSrcData& hori,
+                                                           const _stCurveSrcData& vert, int slot, int curve,
+                                                           int shortBy) {
+  int count = std::max({hori.nCount, vert.nCount, 0});
+  // A calculation aligned at its trigger points may be longer.
+  if (setting.DealType == kDealArbitraryCalculation) count = std::max(count, GetArbitraryDataCalcDataLength(setting));
+  std::unique_ptr<_stCurveDrawData, void (*)(_stCurveDrawData*)> record(new _stCurveDrawData, &DeleteDrawRecord);
+  AllocateDrawArrays(record.get(), slot, count);
+  record->nCount = count;
+  // Values beyond the time column continue at its last step.
+  FillHorizontalValues(hori, m_dSamplingPeriod, record->pXData, count);
+  record->strName = hori.strName;
+  record->strUnit = vert.strName;
+  const double* made = record->pYData;
+  const long failed = DealCurve(setting, record.get(), curve);
+  // A conversion that brings arrays of its own (a path) has no place on
+  // the time graph: its arrays need not hold the padded count.
+  const bool replaced = record->pYData != made;
+  if (failed || replaced || record->nCount > count || (shortBy >= 0 && count - record->nCount > shortBy)) return nullptr;
+  // The last converted value repeats up to the source length.
+  for (int k = std::max(record->nCount, 1); k < count; ++k) record->pYData[k] = record->pYData[k - 1];
+  record->nCount = count;
+  return record.release();
 }
 
 void CGraphContainerLogic::AllocateDrawArrays(_stCurveDrawData* record, int slot, int count) {

@@ -11,7 +11,5 @@
 QString CGraphContainerLogic::GetRoundAxisName(int, int) const { return {}; }
 int CGraphContainerLogic::SetRoundDivInfo(const QList<double>&, const QStringList&) { return 0; }
 int CGraphContainerLogic::SaveRoundErrInfo(int, const QList<_stAdjustedACC>&) { return 0; }
-int CGraphContainerLogic::RebuildTimeCompareDrawData() { return 1; }
-int CGraphContainerLogic::ResetRandomCurveCompareDrawData() { return 1; }
 int CGraphContainerLogic::ResetTorqueCurveDrawData() { return 1; }
 void CGraphContainerLogic::OnGraphRefresh(int, int) {}

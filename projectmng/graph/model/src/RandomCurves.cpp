@@ -31,10 +31,8 @@ long CGraphContainerLogic::DealCurveRandomPath(_stSingleCurveSetting& setting, _
   return 0;
 }
 
-int CGraphContainerLogic::ResetRandomCurveDrawData() {
-  IGraphWindow* window = DrawTargetWindow();
-  if (!window) return 0;
-  QList<_stCurveDrawData*> array;
+int CGraphContainerLogic::MakePathDrawRecords(
+    const std::function<long(_stSingleCurveSetting&, _stCurveDrawData*)>& deal, QList<_stCurveDrawData*>& array) {
   _stCurveDrawData* record = nullptr;
   try {
     const int curves = GetInfoCount();
@@ -43,7 +41,7 @@ int CGraphContainerLogic::ResetRandomCurveDrawData() {
       if (!setting) continue;
       setting->No = i;  // the curve number the path data are fetched for
       record = new _stCurveDrawData;
-      if (DealCurve(*setting, record, -1) != 0) {
+      if (deal(*setting, record) != 0) {
         DeleteDrawRecord(record);
         record = nullptr;
         array.append(nullptr);
@@ -56,6 +54,15 @@ int CGraphContainerLogic::ResetRandomCurveDrawData() {
   } catch (const std::bad_alloc& error) {
     return AbandonDrawData(error, record, array);
   }
+  return 1;
+}
+
+int CGraphContainerLogic::ResetRandomCurveDrawData() {
+  IGraphWindow* window = DrawTargetWindow();
+  if (!window) return 0;
+  QList<_stCurveDrawData*> array;
+  const auto deal = [this](_stSingleCurveSetting& setting, _stCurveDrawData* draw) { return DealCurve(setting, draw, -1); };
+  if (!MakePathDrawRecords(deal, array)) return 0;
   m_pNode->InitGraphicOperation();
   SetSameScale();
   window->TakeCurveDrawData(array, -1);

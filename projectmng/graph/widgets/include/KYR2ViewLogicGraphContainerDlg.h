@@ -12,6 +12,7 @@
 #include "graph/CurveViews.h"
 #include "graph/PathMenu.h"
 #include "graph/GraphContainerLogic.h"
+#include "graph/StandardData.h"
 
 #include "KYR2ViewLogicGraphDlg.h"
 #include "lang/BaseDialog.h"
@@ -242,6 +243,16 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int OnCurveHide();
   int OnCurveAllShow();
 
+  // Compared time curves (GraphCompareOffsets.cpp): 17826 opens the time
+  // offset dialog on the compare node (nothing without a node); the stored
+  // offsets shift the curves, area selection ends. The dialog that is open
+  // (null when none), and a hook that replaces its modal run (the shell
+  // drives it so).
+  void OnShowTimeOffsetSettingDlg();
+  void UpdateTimeOffsetData();
+  using TimeOffsetDialogHook = std::function<void(class CKYR2ViewLogicCurveTimeOffsetSettingDlg& dialog)>;
+  static void SetTimeOffsetDialogHook(TimeOffsetDialogHook hook);
+
   // Messages of the graph windows and the information getters
   // (GraphInfoGetters.cpp). 0x51E: 1 when every curve of the first window
   // is hidden; 0x521 ends area selection; 0x528 gives the view and the error
@@ -299,7 +310,7 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // 0x50F: the curve names of the time, frequency-response and FFT graphs
   // renewed (1), other graphs 0.
   int OnUpdateCurveName();
-  // Timer 2 ends at its first tick.
+  // Timer 2 ends at its first tick; timer 4 is the deferred save.
   void OnTimer(int id) override;
   // Channel getters of the curve-information table (in the logic), the
   // compared node's texts, and the forwarders to the first graph window
@@ -355,7 +366,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void MoveCurveHori(int left, int byOffset);
   void SetNodeCurveOffset(int left);
   void ChangeMeasurePoint();
-  int IsTimeCurveNode() const;
   int IsMoveFlag() const { return m_bMoveFlag; }
   int IsSelectionPending() const { return m_bSelectionPending; }
   std::uint32_t GetMarkColor() const { return m_crMarkColor; }
@@ -378,7 +388,8 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // the template node of the node's type.
   int OnSaveChangeData();
   int OnSaveProject();
-  void OnTimer(int id) override;
+  // Timer 4 (OnTimer): the deferred save; 1 when id was that timer.
+  int OnSaveTimer(int id);
   int IsSaveTimerActive() const { return m_bSaveTimer; }
   int OnSaveCurveSettingToTempletOneTime();
   // After the node's settings changed: the curve type and graph type anew.
@@ -392,7 +403,6 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   // Members of other parts this one calls; they do nothing until they land.
   void UpdateGraphInfoStatus(int) {}
   void UpdateErrInfo() {}
-  void UpdateTimeOffsetData() {}
   void SetTorqueSettingInfo() {}
   QWidget* TorquePanel() const { return nullptr; }
   void RemoveMeasureState() {}
@@ -410,6 +420,29 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   CKYR2ViewDataMng* GetDataMng() const { return m_pDataMng; }
   // A message box of the container, through the hook.
   int ShowMessage(unsigned int number, const QString& text, unsigned int flags);
+
+  // ---- The standard curve of an NC program (GraphStandardCurve.cpp; the
+  // scale and graph setting dialogs' factories are in GraphScaleDialogs.cpp).
+  // The program commands from the menus (17638, 19001, 19002, 17639): 1
+  // handled (result in `result`), 0 not one of them.
+  int OnProgramCommand(unsigned int command, int& result);
+  // 17638: a program file read into the node, then the standard curve.
+  int OnShowStandardData();
+  // 19001: the node's own test program, then the standard curve.
+  int OnShowSamplingData();
+  // 0x518: the standard curve over the first graph window; 1 shown.
+  int OnShowStandardCurve();
+  // 19002: the standard curve removed.
+  int OnDeleteProgramCurve();
+  // 17639 and 0x519: the offset dialog, and its offsets applied.
+  int OnShowProgramCommandOffsetDlg();
+  int OnSetProgramCommandOffset();
+  int ReadStandardData();
+  int GetStandarData(const double*& x, const double*& y, int& count);
+  int IsStandarCurveExist() const;
+  int IsCurveStandardType(int kind) const;
+  int GetProgramCurveFlag() const { return m_bProgramCurve; }
+  const _stStandardData& StandardData() const { return m_standardData; }
 
   // ICurveCtrlNotify: the curve controls' messages (posted ones queued).
   void AllBtnShow() override;
@@ -471,6 +504,10 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   int m_bSelectionPending = 0;
   std::uint32_t m_crMarkColor = 0x000000;
   int m_bSaveTimer = 0;  // timer 4 runs
+  // The standard curve's points (the container's own arrays) and whether
+  // it is shown.
+  _stStandardData m_standardData;
+  int m_bProgramCurve = 0;
 
  protected:
   // The comment edit's focus changes (EN_SETFOCUS, EN_KILLFOCUS).

@@ -120,10 +120,13 @@ int CKYR2ViewLogicGraphContainerDlg::OnMenuCommand(unsigned int command) {
     case 17619: return OnShowGraphSettingDlg(command);
     case 17655:
     case 17679: return OnShowRandomCurveSetDlg(command);
-    default:
+    default: {
       // The program command items of the path menu belong to the program
       // overlay; 19003 has no handler.
+      int result = 0;
+      if (OnProgramCommand(command, result)) return result;
       return settingdialogs::IsScaleCommand(command) ? OnShowCurveScaleSetDlg(command) : 0;
+    }
   }
 }
 

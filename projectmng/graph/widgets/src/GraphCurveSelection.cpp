@@ -155,6 +155,3 @@ void CKYR2ViewLogicGraphContainerDlg::ChangeMeasurePoint() {
   }
 }
 
-int CKYR2ViewLogicGraphContainerDlg::IsTimeCurveNode() const {
-  return m_pNodeData ? curveselection::IsTimeCurveNode(m_pNodeData->GetNodeType()) : 0;
-}

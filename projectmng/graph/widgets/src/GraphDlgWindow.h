@@ -54,6 +54,12 @@ class CGraphDlgWindow final : public IGraphWindow {
   int GetCurveArea(_DBRECT& area) const override { return m_dialog.GetCurveArea(area); }
   void SetSameScale(int mode) override { m_dialog.SetSameScale(mode); }
   void SetHoriMoveTimes(double move) override { m_dialog.SetHoriMoveTimes(move); }
+  int SetCurveOffset(int index, double x, double y) override { return m_dialog.SetCurveOffset(index, x, y); }
+  void UpdateCurveCtrl() override { m_dialog.UpdateCurveCtrl(); }
+  void BackupHoriInfo() override { m_dialog.BackupHoriInfo(); }
+  void HoldHoriCoordinate() override { m_dialog.HoldHoriCoordinate(); }
+  double GetCurveMaxHoriValue(int index) const override { return m_dialog.GetCurveMaxHoriValue(index); }
+  void ResetGraphicOperation(const _stGraphicOperation& operation) override { m_dialog.ResetGraphicOperation(operation); }
 
  private:
   CCurveCtrlGraphWindow* Inner() {

@@ -79,6 +79,7 @@ void CKYR2ViewLogicGraphContainerDlg::CreateFuncButtons() {
   on(17783, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedAxisType);
   on(17069, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTArea);
   on(17483, &CKYR2ViewLogicGraphContainerDlg::OnBtnClickedFFTShow);
+  on(17826, &CKYR2ViewLogicGraphContainerDlg::OnShowTimeOffsetSettingDlg);
   if (auto* split = qobject_cast<QToolButton*>(FuncButton(17066)); split && split->menu())
     connect(split->menu(), &QMenu::aboutToShow, this, [this] { OnCurveChangeDropDown(); });
   ConnectSettingButtons();

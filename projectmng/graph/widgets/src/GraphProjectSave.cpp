@@ -45,13 +45,12 @@ int CKYR2ViewLogicGraphContainerDlg::OnSaveProject() {
   return 1;
 }
 
-void CKYR2ViewLogicGraphContainerDlg::OnTimer(int id) {
-  if (id == kSaveTimerId) {
-    KillTimer(kSaveTimerId);
-    m_bSaveTimer = 0;
-    SaveAndReleaseClose(*this, m_pProjectData);
-  }
-  CBaseDialog::OnTimer(id);
+int CKYR2ViewLogicGraphContainerDlg::OnSaveTimer(int id) {
+  if (id != kSaveTimerId) return 0;
+  KillTimer(kSaveTimerId);
+  m_bSaveTimer = 0;
+  SaveAndReleaseClose(*this, m_pProjectData);
+  return 1;
 }
 
 int CKYR2ViewLogicGraphContainerDlg::OnSaveCurveSettingToTempletOneTime() {

@@ -28,6 +28,7 @@
 struct GraphParseOutcome {
   SampledDataParseResult result;
   QString exceptionText;
+  bool compares = false;  // a compare node's parse brings its import sets along
 };
 
 namespace {
@@ -136,6 +137,8 @@ CKYR2ViewLogicGraphContainerDlg::CKYR2ViewLogicGraphContainerDlg(QWidget* parent
       case 0x1800: return OnEnChanged(reinterpret_cast<const QWidget*>(m.lParam));
       case framesent::WM_UPDATE_THEME_COLOR: return OnUpdateThemeColor(static_cast<int>(m.wParam));
       case 0x555: return m.sent ? OnGetProjectName(reinterpret_cast<QString*>(m.wParam)) : 0;
+      case 0x518: return OnShowStandardCurve();
+      case 0x519: return OnSetProgramCommandOffset();
       default: return 0;
     }
   });
@@ -404,14 +407,21 @@ void CKYR2ViewLogicGraphContainerDlg::StartWorker() {
     m_pNodeData->OpenAdjustData(1);
   }
   const int atsProject = mainframe::IsAtsProject();
-  auto snapshot = std::make_shared<const SampledDataSnapshot>(m_logic.MakeParseSnapshot(atsProject));
+  // A compare node's data are its compared nodes' texts and their imports.
+  const int nodeType = m_pNodeData->GetNodeType();
+  const bool compares = nodeType >= 119 && nodeType <= 121;
+  auto snapshot = std::make_shared<const SampledDataSnapshot>(
+      compares ? SampledDataSnapshot() : m_logic.MakeParseSnapshot(atsProject));
+  auto compareSnapshot = std::make_shared<const CompareParseSnapshot>(
+      compares ? m_logic.MakeCompareParseSnapshot(atsProject) : CompareParseSnapshot());
   BlockUser(true);
   SetThreadParseDataStatu(1);
   CenterPaintingDlg();
-  m_watcher->setFuture(QtConcurrent::run([snapshot]() {
+  m_watcher->setFuture(QtConcurrent::run([snapshot, compareSnapshot, compares]() {
     auto outcome = std::make_shared<GraphParseOutcome>();
     try {
-      outcome->result = ParseSampledData(*snapshot);
+      outcome->result = compares ? CGraphContainerLogic::ParseCompareData(*compareSnapshot) : ParseSampledData(*snapshot);
+      outcome->compares = compares;
     } catch (const std::exception& e) {
       outcome->result = SampledDataParseResult();
       outcome->exceptionText = QString::fromUtf8(e.what()).left(255);
@@ -427,7 +437,7 @@ void CKYR2ViewLogicGraphContainerDlg::OnWorkerFinished() {
   if (outcome && outcome->exceptionText.isEmpty()) {
     ok = outcome->result.nResult;
     m_logic.ApplyParseResult(std::move(outcome->result));
-    if (ok) ok = m_logic.ParseImportDataCSV();
+    if (ok && !outcome->compares) ok = m_logic.ParseImportDataCSV();
     if (ok) {
       GetOvershootData();
       OnUpdateGraphData(0);

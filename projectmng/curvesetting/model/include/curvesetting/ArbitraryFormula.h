@@ -18,7 +18,7 @@ inline constexpr int kFormulaMaxLength = 48;
 // The evaluator's formula buffer.
 inline constexpr int kFormulaBufferSize = 260;
 // The message of every refused formula.
-inline constexpr int kMsgFormulaRefused = 20673;
+inline constexpr int kFormulaRefusedString = 20673;
 inline constexpr char kHistorySection[] = "HISTORY_FORMULAS";
 inline constexpr char kHistoryCountKey[] = "NUM";
 

@@ -20,6 +20,10 @@ class ICurveChannels {
   virtual bool IsImported(int channel) const = 0;
   // The import data set the channel belongs to; -1 for sampled channels.
   virtual int ImportIndex(int channel) const = 0;
+  // The sampling period of the channel's data set, in seconds; 0 for none.
+  virtual double SamplingPeriod(int channel) const = 0;
+  // The channel holds a position signal.
+  virtual bool IsPosition(int channel) const = 0;
 
   bool IsKnown(int channel) const { return channel >= 0 && channel < Count(); }
 };

@@ -30,6 +30,9 @@ std::vector<int> GetRowDealTypeEntries(const _stCurveSelection& row, const ICurv
 // The channels a data-2 or data-3 function type offers for data 1.
 std::vector<int> GetData2Channels(int function, int data1, const ICurveChannels& channels);
 std::vector<int> GetData3Channels(int function, int data1, const ICurveChannels& channels);
+// The channels a formula row offers as data 2 and data 3: those whose data
+// set has data 1's sampling period.
+std::vector<int> GetArbitraryDataChannels(int data1, const ICurveChannels& channels);
 
 // Deal type 18952 without data 2, data 3 and rate.
 void SetNoProcessLinkage(_stCurveSelection& row);

@@ -26,4 +26,8 @@ struct CurveRowName {
 // rows (1 when there is none).
 int GetArbitraryDataCurveNum(std::span<const CurveRowName> rows, int row);
 
+// A channel text with its reversal mark brought up to date: "(*)" in front
+// when the channel's values are sign-reversed, no leading "(*)" otherwise.
+QString ReverseMarkedText(const QString& text, bool reversed);
+
 }  // namespace curvesetting

@@ -20,11 +20,13 @@ class CurveSettingEditor {
   static constexpr int kRows = 32;
   static constexpr int kColumns = 7;
 
-  // `automaticName` gives the name a row's channels and deal type make.
-  CurveSettingEditor(const ICurveChannels& channels, LinkageOptions options,
-                     std::function<QString(const _stCurveSelection&)> automaticName);
+  // The name a row's channels and deal type make, each channel's "(*)"
+  // mark following `reverse` (1 = the channel's values are sign-reversed).
+  using AutomaticName = std::function<QString(const _stCurveSelection& row, const QList<int>& reverse)>;
 
-  // Takes the records and check boxes of a time set.
+  CurveSettingEditor(const ICurveChannels& channels, LinkageOptions options, AutomaticName automaticName);
+
+  // Takes the records, check boxes and reverse flags of a time set.
   void Open(const _stAllChCurveSettings& set);
   // The linkage check on every shown row; the number of rows mended.
   int MendRows();
@@ -34,6 +36,12 @@ class CurveSettingEditor {
   const _stCurveSelection& Row(int row) const { return m_rows[row]; }
   bool IsShown(int row) const { return m_shown.value(row, false); }
   void SetShown(int row, bool shown);
+
+  // The reverse flags, one per sampling channel; a channel beyond them is not reversed.
+  const QList<int>& ReverseFlags() const { return m_reverse; }
+  bool IsReversed(int channel) const { return channel >= 0 && channel < m_reverse.size() && m_reverse[channel] == 1; }
+  // Flags the reversal dialog accepted: every row is named anew.
+  void SetReverseFlags(const QList<int>& flags);
 
   // 1 when the grid may open an editor on the cell.
   bool IsEnableClick(int row, int column) const;
@@ -60,8 +68,9 @@ class CurveSettingEditor {
   int FindRowWithIllegalFormula() const;
   bool IsLegalCurveSet(int row) const;
 
-  // The rows and the hidden curves written into `set`: a curve keeps its
-  // own fields (look, axes) by its id; a new curve comes from `newCurve`.
+  // The rows, the hidden curves and the reverse flags written into `set`: a
+  // curve keeps its own fields (look, axes) by its id; a new curve comes
+  // from `newCurve`.
   void Save(_stAllChCurveSettings& set, const std::function<_stSingleCurveSetting(int index)>& newCurve) const;
   // True when saving would change the set.
   bool IsModified(const _stAllChCurveSettings& set) const;
@@ -74,11 +83,12 @@ class CurveSettingEditor {
 
   const ICurveChannels& m_channels;
   LinkageOptions m_options;
-  std::function<QString(const _stCurveSelection&)> m_automaticName;
+  AutomaticName m_automaticName;
   QList<_stCurveSelection> m_rows;
   QList<bool> m_shown;
   QList<_stSingleCurveSetting> m_hidden;  // curves beyond the 32 rows, as stored
   QList<int> m_openedIds;                 // ids of the set at opening
+  QList<int> m_reverse;
 };
 
 }  // namespace curvesetting

@@ -23,6 +23,8 @@ class NodeCurveChannels : public ICurveChannels {
   bool IsChecked(int channel) const override;
   bool IsImported(int channel) const override;
   int ImportIndex(int channel) const override;
+  double SamplingPeriod(int channel) const override;
+  bool IsPosition(int channel) const override;
 
  private:
   CKYR2ViewOneTimeAdjustData& node_;

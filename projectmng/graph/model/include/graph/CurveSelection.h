@@ -39,7 +39,6 @@ QList<int> CheckBoxCurveTypes(int graphType);
 int IsEnableSelectCurveInfo(int graphType, int nodeType);
 // The table whose rows carry the check boxes (kNoTable, kTable1, kTable2).
 int CurveInfoSelectTable(int graphType, int nodeType);
-int IsTimeCurveNode(int nodeType);
 
 // The curve of a grid row: from the row upwards, the first column-0 text
 // "No." followed by digits gives that number - 1 (at most 9 digits read);

@@ -17,6 +17,7 @@
 #include "MeasureRecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -57,6 +58,26 @@ inline constexpr int kGraphTypeRandomCompare = 6;
 inline constexpr int kGraphTypeTorque = 8;
 inline constexpr int kDealNoProcess = 18952;
 inline constexpr int kDealArbitraryCalculation = 0x7FFFFFFF;
+
+// What the parse of a compare node reads: per compared node its sampled
+// text and channel count, and per import set its text and rules; the block
+// settings in `base` are those of compared node b - 1.
+struct CompareParseSnapshot {
+  struct Import {
+    bool bHasText = false;
+    std::string text;
+    ImportSetRules rules;
+  };
+  struct Node {
+    bool bHasText = false;
+    std::string text;
+    int nChannels = 0;        // GetCurveDataCnt
+    int nImportChannels = 0;  // GetCompareImportChannelSettingCount
+    std::vector<Import> imports;
+  };
+  SampledDataSnapshot base;
+  std::vector<Node> nodes;
+};
 
 class CGraphContainerLogic {
  public:
@@ -337,6 +358,40 @@ class CGraphContainerLogic {
   // graph (the container enables area selection again).
   int FFTFellBack() const { return m_bFFTFellBack; }
 
+  // Compare nodes (CompareCurves.cpp). The parse reads a snapshot taken on
+  // the GUI thread (each compared node's text and block settings, its
+  // import sets with their rules), so it runs on the parse worker.
+  CompareParseSnapshot MakeCompareParseSnapshot(int atsProject) const;
+  static SampledDataParseResult ParseCompareData(const CompareParseSnapshot& snapshot);
+  // The three in a row; 1 at once without compared nodes.
+  int ParseCompareDataCSV();
+  // Both axes of a compared path from the setting's source node; -1 when
+  // either cannot be had.
+  long DealCompareCurveRandomPath(_stSingleCurveSetting& setting, _stCurveDrawData* draw);
+  // One axis of a compared path (new[], the caller's; the array `values`
+  // held is freed first): bit 0x8000 names a converted time curve of the
+  // source node, else a sampled channel (negated when reversed).
+  int GetCompareCurveRandomData(const _stNodeMsg& source, int channel, int& count, QString& name, double*& values);
+  int GetCompareCurveRandomSamplineData(const _stNodeMsg& source, int channel, int& count, QString& name,
+                                        double*& values) const;
+  int GetCompareCurveRandomCurveChangeData(const _stNodeMsg& source, int curve, int& count, QString& name,
+                                           double*& values);
+  // DealCurveUnit with the kind taken from compare curve `curve`'s data text.
+  void DealCompareCurveUnit(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int curve);
+  int GetCurveDataIndex(const _stNodeMsg& source, int channel) const;
+  int GetCurveDataCnt(int n) const;
+  int IsChannelReserved(const _stNodeMsg& source, int channel) const;
+  int IsCompareNodeName(const QString& text) const;
+  double GetCurveMaxHoriValue(int curve) const;
+  // The stored offset of each compared data set, rounded to 0.0001 s away
+  // from zero, as whole sampling periods (at most 67108864), on every
+  // curve of that set; a set without a usable period or offset stays put.
+  // 0 without node or curve control.
+  int UpdateTimeOffsetData();
+  static double WholePeriodOffset(double storedSeconds, double periodSeconds);
+  // The shift the last UpdateTimeOffsetData gave curve `curve`.
+  double GetAppliedTimeOffset(int curve) const;
+
   // Virtual members: the circle axes, radius, unit conversions and decimal
   // tidying (CircleCurves.cpp), the common-scale circle rebuild, the error
   // set's rebuild and the path copies (PathErrorCurves.cpp), which tests
@@ -424,12 +479,31 @@ class CGraphContainerLogic {
     int room = 0;
   };
   std::vector<DrawBuffers> m_DrawBuffers;
+  // Compare nodes: the compare curve showing a source node's channel (-1
+  // none), and the shift UpdateTimeOffsetData gave each curve.
+  int CompareCurveOf(const _stNodeMsg& source, int channel) const;
+  QMap<int, double> m_AppliedOffsets;
+  // The unit of a converted curve with the channel kind (1 spindle, 6 other).
+  void SetCurveUnitText(_stSingleCurveSetting& setting, _stCurveDrawData* draw, int kind);
   // The first graph window when a builder can run: a node, the window with
   // its curve control and source columns; else null.
   IGraphWindow* DrawTargetWindow() const;
   // A builder's allocation failure: the text for the warning box, the
   // record under construction and everything built so far freed; 0.
   int AbandonDrawData(const std::bad_alloc& error, _stCurveDrawData* record, QList<_stCurveDrawData*>& array);
+  // One path draw record per curve of the current view, each filled by
+  // `deal` (0 filled; a null entry for a curve it refuses) and zoomed; 1,
+  // or AbandonDrawData's 0 after an allocation failure.
+  int MakePathDrawRecords(const std::function<long(_stSingleCurveSetting&, _stCurveDrawData*)>& deal,
+                          QList<_stCurveDrawData*>& array);
+  // A time curve's draw record over the columns `hori` and `vert` in array
+  // position `slot`: the time column's values (continued at its last step),
+  // the conversion of `setting` (`curve` as DealCurve takes it) and its last
+  // value repeated up to the longer column when at most `shortBy` values
+  // are missing (any number when negative); null when the conversion fails,
+  // brings arrays of its own or falls shorter. May throw std::bad_alloc.
+  _stCurveDrawData* MakeTimeDrawRecord(_stSingleCurveSetting& setting, const _stCurveSrcData& hori,
+                                       const _stCurveSrcData& vert, int slot, int curve, int shortBy);
   // Both arrays of `record` with room for `count`, from the kept ones of
   // position `slot` when they are large enough.
   void AllocateDrawArrays(_stCurveDrawData* record, int slot, int count);

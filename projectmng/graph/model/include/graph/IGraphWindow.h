@@ -61,6 +61,15 @@ class IGraphWindow {
   virtual int GetCurveArea(_DBRECT&) const { return 0; }
   virtual void SetSameScale(int) {}
   virtual void SetHoriMoveTimes(double) {}
+  // Compared curves: a curve's horizontal shift, the redraw after shifts,
+  // the horizontal start kept across a rebuild, a curve's largest
+  // horizontal value (-1 without it) and the node's graph operation.
+  virtual int SetCurveOffset(int, double, double) { return 1; }
+  virtual void UpdateCurveCtrl() {}
+  virtual void BackupHoriInfo() {}
+  virtual void HoldHoriCoordinate() {}
+  virtual double GetCurveMaxHoriValue(int) const { return -1; }
+  virtual void ResetGraphicOperation(const _stGraphicOperation&) {}
 };
 
 class CCurveCtrlGraphWindow final : public IGraphWindow {
@@ -103,6 +112,12 @@ class CCurveCtrlGraphWindow final : public IGraphWindow {
   int GetCurveArea(_DBRECT& area) const override;
   void SetSameScale(int mode) override;
   void SetHoriMoveTimes(double move) override;
+  int SetCurveOffset(int index, double x, double y) override;
+  void UpdateCurveCtrl() override;
+  void BackupHoriInfo() override;
+  void HoldHoriCoordinate() override;
+  double GetCurveMaxHoriValue(int index) const override;
+  void ResetGraphicOperation(const _stGraphicOperation& operation) override;
 
  private:
   CCurveCtrlModel& m_Model;
