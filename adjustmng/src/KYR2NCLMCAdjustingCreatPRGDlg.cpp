@@ -16,7 +16,7 @@ namespace {
 QString Text(int number) { return number ? QString::fromStdString(lang::LoadString(number)) : QString(); }
 
 // The template's labels of the three edits, in the model's order.
-const char* const kEditLabels[3] = {"Upper speed (mm/min)", "Lower speed (mm/min)", "Radius (mm)"};
+const char* const kEditLabels[3] = {"Upper speed", "Lower speed", "Radius"};
 
 }  // namespace
 
@@ -25,22 +25,22 @@ CKYR2NCLMCAdjustingCreatPRGDlg::CKYR2NCLMCAdjustingCreatPRGDlg(QWidget* parent) 
   const int ids[3][2] = {{13544, 13114}, {13545, 13115}, {13546, 13112}};
   for (int i = 0; i < 3; ++i) {
     m_labels[i] = new QLabel(QString::fromLatin1(kEditLabels[i]), this);
-    m_labels[i]->setGeometry(4, 4 + 26 * i, 140, 22);
+    m_labels[i]->setGeometry(4, 4 + 26 * i, 112, 22);
     SetDlgItem(static_cast<unsigned int>(ids[i][0]), m_labels[i]);
     m_edits[i] = new QLineEdit(this);
-    m_edits[i]->setGeometry(146, 4 + 26 * i, 70, 22);
+    m_edits[i]->setGeometry(118, 4 + 26 * i, 56, 22);
     SetDlgItem(static_cast<unsigned int>(ids[i][1]), m_edits[i]);
   }
   m_whirl = new QComboBox(this);
-  m_whirl->setGeometry(226, 4, 120, 22);
+  m_whirl->setGeometry(182, 4, 166, 22);
   SetDlgItem(13120, m_whirl);
   m_workModel = new QComboBox(this);
-  m_workModel->setGeometry(226, 30, 120, 22);
+  m_workModel->setGeometry(182, 30, 166, 22);
   SetDlgItem(13121, m_workModel);
   auto* endLabel = new QLabel(QStringLiteral("End value"), this);
-  endLabel->setGeometry(226, 56, 60, 22);
+  endLabel->setGeometry(182, 56, 110, 22);
   m_end = new QLineEdit(this);
-  m_end->setGeometry(290, 56, 56, 22);
+  m_end->setGeometry(294, 56, 54, 22);
   m_end->setMaxLength(kLmcEndValueMaxLength);
   m_end->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), m_end));
   SetDlgItem(13118, m_end);
