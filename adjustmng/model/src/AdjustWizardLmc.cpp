@@ -35,6 +35,15 @@ void FillAxisBlock(_stCircleParams& block, const _stCircleAxisInfo& entry, const
   }
 }
 
+// The axis entries of a plane's two axes take its state.
+void MarkPlaneAxes(_stCircleAdjustInfo& settings, const _stCircleFlatInfo& plane, int status) {
+  for (auto& entry : settings.AxisList) {
+    if (entry && entry->SystemNo == plane.SystemNo &&
+        (entry->AxisName == plane.HorizonAxisName || entry->AxisName == plane.VerticalAxisName))
+      entry->Status = status;
+  }
+}
+
 }  // namespace
 
 void CAdjustWizardModel::SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners) {
@@ -78,14 +87,8 @@ bool CAdjustWizardModel::NextOnPlanes() {
       return false;
   }
   if (!m_lmcPlanePage->ApplyPlaneSelection(settings, checks, m_back)) return false;
-  for (const _stCircleFlatInfo* plane : settings->FlatList) {
-    if (!plane || plane->FlatAdjustStatus != 2) continue;
-    for (auto& entry : settings->AxisList) {
-      if (entry && entry->SystemNo == plane->SystemNo &&
-          (entry->AxisName == plane->HorizonAxisName || entry->AxisName == plane->VerticalAxisName))
-        entry->Status = 2;
-    }
-  }
+  for (const _stCircleFlatInfo* plane : settings->FlatList)
+    if (plane && plane->FlatAdjustStatus == 2) MarkPlaneAxes(*settings, *plane, 2);
   SelectNextLMCAxis();
   HidePage();
   SetStep(220);
@@ -140,11 +143,7 @@ void CAdjustWizardModel::SetLMCAxisStatus(int status) {
   _stCircleFlatInfo* plane = m_lmcSettings->FlatList[m_currentAxisIndex];
   if (!plane) return;
   plane->FlatAdjustStatus = status;
-  for (auto& entry : m_lmcSettings->AxisList) {
-    if (entry && entry->SystemNo == plane->SystemNo &&
-        (entry->AxisName == plane->HorizonAxisName || entry->AxisName == plane->VerticalAxisName))
-      entry->Status = status;
-  }
+  MarkPlaneAxes(*m_lmcSettings, *plane, status);
 }
 
 bool CAdjustWizardModel::CheckLmcProgram() {
