@@ -125,6 +125,12 @@ const FormatCase kFormatCases[] = {
     {17912, {"%d"}},              // the row of a bad feed speed
     {20631, {"%s"}},              // path track scale: which limit
     {17505, {"%s"}},              // which division
+    {16576, {"%d"}},              // lost-motion progress: the plane being run
+    {16577, {"%s"}},              // the settings page's title: the plane
+    {16585, {"%s"}},              // the single result's title: the plane
+    {16901, {"%s"}},              // the same after a failed run
+    {19003, {"%s"}},              // program 2's name
+    {19004, {"%s"}},              // program 4's name
 };
 
 class EnglishTable : public ::testing::Test {
