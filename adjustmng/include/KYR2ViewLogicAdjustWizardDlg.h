@@ -20,6 +20,9 @@ class QRadioButton;
 class CKYR2ViewLogicNCAxisSelectDlg;
 class CKYR2ViewLogicCurveContainerDlg;
 class CKYR2ViewOneTimeAdjustData;
+class CLmcWizardPages;
+class CKYR2ViewCoreIF;
+class CKYR2ViewProjectData;
 
 class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdjustWizardView {
   Q_OBJECT
@@ -79,4 +82,14 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   bool m_routed = false;
   std::function<QWidget*(adjustmng::WizardPage)> m_kindPages;
   std::unique_ptr<CKYR2ViewLogicCurveContainerDlg> m_curves;
+
+  // ---- the lost-motion pages (LmcWizardPages) ----
+ public:
+  // Wires the lost-motion road to the core interface and the project
+  // (after SetModel); without it the road's pages are frames.
+  void SetLmcRoad(CKYR2ViewCoreIF* core, CKYR2ViewProjectData* project);
+  CLmcWizardPages* LmcPages() const { return m_lmc.get(); }
+
+ private:
+  std::unique_ptr<CLmcWizardPages> m_lmc;
 };

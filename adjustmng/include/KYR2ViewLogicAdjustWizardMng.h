@@ -94,4 +94,7 @@ class CKYR2ViewLogicAdjustWizardMng : public adjustmng::IAdjustManagerView {
   std::function<void(CKYR2ViewLogicAdjustWizardDlg&)> m_driver;
   // Last: its destructor joins the workers before the rest goes.
   adjustmng::CAdjustWizardMngModel m_model;
+  // The lost-motion road's core interface and projects.
+  CKYR2ViewCoreIF* m_coreIF = nullptr;
+  CKYR2ViewDataMng* m_dataMng = nullptr;
 };

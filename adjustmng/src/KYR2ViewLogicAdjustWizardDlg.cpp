@@ -9,6 +9,7 @@
 
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
+#include "LmcWizardPages.h"
 #include "lang/language_resource.h"
 
 using namespace adjustmng;
@@ -71,6 +72,13 @@ CKYR2ViewLogicAdjustWizardDlg::CKYR2ViewLogicAdjustWizardDlg(QWidget* parent) : 
     connect(button, &QPushButton::clicked, this, [this, which] { OnButton(which); });
     m_buttons[i] = button;
   }
+}
+
+void CKYR2ViewLogicAdjustWizardDlg::SetLmcRoad(CKYR2ViewCoreIF* core, CKYR2ViewProjectData* project) {
+  if (!m_model) return;
+  // One set of pages for the dialog's life: the page frame holds them.
+  if (!m_lmc) m_lmc = std::make_unique<CLmcWizardPages>(*m_model, GetWindowId(), m_pageFrame);
+  m_lmc->SetCore(core, project);
 }
 
 CKYR2ViewLogicAdjustWizardDlg::~CKYR2ViewLogicAdjustWizardDlg() {
@@ -143,7 +151,10 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
     case WizardButton::Back: m_model->OnBack(); break;
     case WizardButton::Redo: m_model->OnRedo(); break;
     case WizardButton::Cancel: m_model->OnCancelButton(); break;
-    case WizardButton::StartStop: m_model->OnStartStop(); break;
+    case WizardButton::StartStop:
+      if (m_lmc && m_model->Step() == 220) m_lmc->BeforeStart();
+      m_model->OnStartStop();
+      break;
     case WizardButton::NextAxis: m_model->OnNextAxis(); break;
     case WizardButton::Finish: m_model->OnFinish(); break;
     case WizardButton::NextKind: m_model->OnNextKind(); break;
@@ -171,6 +182,12 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
   }
   for (const auto& [which, widget] : m_otherPages) {
     if (which == page) return widget;
+  }
+  if (m_lmc) {
+    if (QWidget* lmc = m_lmc->Page(page)) {
+      m_otherPages.append({page, lmc});
+      return lmc;
+    }
   }
   // The pages of the kinds still to come: a frame naming the template.
   auto* placeholder = new QLabel(QStringLiteral("Page %1").arg(PageTemplate(page)), m_pageFrame);
@@ -205,6 +222,7 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
   }
   QWidget* page = PageWidget(frame.page);
   if (auto* axes = qobject_cast<CKYR2ViewLogicNCAxisSelectDlg*>(page)) axes->Bind(m_model->CurrentAxisPage());
+  if (m_lmc) m_lmc->OnFrame(frame);
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   if (page) page->show();
   m_shownPage = page;

@@ -1,5 +1,7 @@
 #include "KYR2ViewLogicAdjustWizardMng.h"
 
+#include "KYR2ViewDataMng.h"
+
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -82,6 +84,8 @@ CKYR2ViewLogicAdjustWizardMng::CKYR2ViewLogicAdjustWizardMng(CKYR2ViewCoreIF* co
                                                              IAdjustPrompter* prompter)
     : m_dlgWizard(nullptr), m_dlgInit() {
   if (core) m_core = std::make_unique<CoreIFAdjustCore>(*core);
+  m_coreIF = core;
+  m_dataMng = dataMng;
   if (dataMng) m_projects = std::make_unique<DataMngAdjustProjects>(*dataMng);
   m_prompter = prompter;
   if (!m_prompter) {
@@ -106,6 +110,8 @@ void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
   m_dlgWizard.SetKindPageSource([this](WizardPage page) { return m_vgnPages.Page(page); });
   IAdjustKindHooks* hooks = m_hooks ? m_hooks : &m_vgnPages;
   m_dlgWizard.SetModel(&wizard, {m_core.get(), &m_shell, m_prompter, &m_launcher, nullptr, hooks});
+  if (m_coreIF)
+    m_dlgWizard.SetLmcRoad(m_coreIF, m_dataMng ? m_dataMng->GetProjectDataPointer(wizard.ProjectId()) : nullptr);
   if (m_driver) {
     QTimer::singleShot(0, &m_dlgWizard, [this] {
       m_driver(m_dlgWizard);

@@ -65,7 +65,7 @@ cli::CommandLine& Line() {
        "    [--graph-type 0|4]\n"
        "  scales ID\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
-       "  adjust KIND [--axes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
+       "  adjust KIND [--axes LIST] [--planes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips | info\n"
        "    | check ROW IMAGE | theme 0|1 | comment TEXT | offset left|right\n"
@@ -236,8 +236,9 @@ cli::CommandLine& Line() {
        {"check", "", "ncsamp: check the header only; items: run the checks before a program is made"},
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes"},
-       {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait; vgn also recover, and settings followed by ID and ID=TEXT words up to ok or close)"},
+       {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait; vgn also recover, and settings followed by ID and ID=TEXT words up to ok or close; lmc also recover, a button number as 13113 and an edit as 13112=10)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
+       {"planes", "LIST", "adjust lmc: the planes to tick ($1-X-Y a fixed plane, $1+X-Z a free one)"},
        {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable); items: ROW=TEXT or ROW=#N, an edit of the item list"},
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
@@ -518,6 +519,7 @@ class Shell {
         timeout = static_cast<double>(*seconds);
       }
       if (const auto error = m_adjust.Configure(line.Value("axes"), line.Value("press"), timeout)) return line.UsageError(*error), 2;
+      if (const auto error = m_adjust.Lmc().Configure(line.Value("planes"))) return line.UsageError(*error), 2;
       m_frame.MeasureDialogs().SetAdjustWizard([this](int wizardStep, int projectId) { m_adjust.Show(wizardStep, projectId); });
       result = m_frame.Measure().OnCommand(command);
       m_frame.MeasureDialogs().SetAdjustWizard(nullptr);

@@ -74,7 +74,8 @@ std::optional<std::string> ShellAdjust::Configure(const std::optional<std::strin
     static const QStringList words{"next", "back", "start", "stop", "redo", "next-axis",
                                    "next-kind", "finish", "cancel", "wait"};
     for (const QString& word : text.split(u',', Qt::SkipEmptyParts)) {
-      if (!words.contains(word) && !IsVgnWord(word)) return "option '--press' does not know '" + Plain(word) + "'";
+      if (!words.contains(word) && !IsVgnWord(word) && !ShellAdjustLmc::IsWord(word))
+        return "option '--press' does not know '" + Plain(word) + "'";
       m_press.append(word);
     }
   }
@@ -85,6 +86,7 @@ std::optional<std::string> ShellAdjust::Configure(const std::optional<std::strin
 void ShellAdjust::Show(int step, int projectId) {
   m_printedStep = -1;
   m_printedHint = -1;
+  m_lmc.Reset();
   m_picture = QImage();
   m_mng->SetShowDialog(step);
   m_mng->ShowAdjustWizardDlg(projectId);
@@ -123,6 +125,7 @@ void ShellAdjust::PrintFrame(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     m_printedStep = frame.step;
     m_printedRow = row;
   }
+  m_lmc.OnFrame(dialog);
   if (frame.hint != m_printedHint) {
     if (frame.hint != 0) std::printf("hint %d\n", frame.hint);
     m_printedHint = frame.hint;
@@ -165,6 +168,11 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
       timer.start();
       while (model.IsRunning() && !g_interrupted && timer.elapsed() < static_cast<qint64>(m_timeout * 1000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      PrintFrame(dialog);
+      continue;
+    }
+    if (ShellAdjustLmc::IsWord(word)) {
+      if (!m_lmc.Press(dialog, word)) std::printf("disabled %s\n", word.toUtf8().constData());
       PrintFrame(dialog);
       continue;
     }

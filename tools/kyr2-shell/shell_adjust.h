@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "shell_adjust_lmc.h"
 #include "AdjustPorts.h"
 
 class CKYR2ViewLogicControlMng;
@@ -64,6 +65,13 @@ class ShellAdjust : public IAdjustPrompter {
   QString m_printedRow;
   int m_printedHint = -1;
   QImage m_picture;
+
+  // The lost-motion words (shell_adjust_lmc).
+ public:
+  ShellAdjustLmc& Lmc() { return m_lmc; }
+
+ private:
+  ShellAdjustLmc m_lmc;
 };
 
 }  // namespace kyrshell

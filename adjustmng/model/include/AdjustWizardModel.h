@@ -23,6 +23,9 @@
 #include "AdjustPorts.h"
 #include "AdjustWizardTables.h"
 #include "AxisSelectModel.h"
+#include "LmcPlaneSelectModel.h"
+#include "LmcPorts.h"
+#include "LmcRunWorker.h"
 #include "VGNSettings.h"
 #include "VgnRun.h"
 #include "coreif/Lm3Records.h"
@@ -296,6 +299,56 @@ class CAdjustWizardModel {
   int m_newNodeId = -1;
   int m_newNodeKind = -1;
   bool m_reshowing = false;
+
+  // ---- the lost-motion road (AdjustWizardLmc.cpp) ----
+ public:
+  // Wires the road (after SetPorts): the plane page and the core's LMC
+  // members.
+  void SetLmcPorts(ILmcCore* core, ILmcAxisPartners* partners);
+  // Where the run's worker reports, and its clock; without them Start
+  // takes the kind hooks' worker.
+  void SetLmcRunPorts(ILmcRunEvents* events, platform::Clock* clock) {
+    m_lmcEvents = events;
+    m_lmcClock = clock;
+  }
+  CLmcPlaneSelectModel* LmcPlanePage() { return m_lmcPlanePage.get(); }
+  _stNcSysInfo* NcSysInfo() const { return m_ncSysInfo; }
+  IAdjustShell* Shell() const { return m_ports.shell; }
+  IAdjustPrompter* Prompter() const { return m_ports.prompter; }
+  // The plane page refilled from the axis lists.
+  void FillLmcPlanePage(int revisit, int firstVisit);
+  // Next on the plane page: the choice checked, applied and the first
+  // chosen plane selected; false when the page stays.
+  bool NextOnPlanes();
+  _stCircleAdjustInfo* LmcSettings() const { return m_lmcSettings.get(); }
+  // Level 1, the engine's file, the NC's axes; a failure frees the
+  // settings and is shown.
+  void PrepareLmcRun();
+  // The first chosen plane becomes the current one; the counters follow.
+  // False when no plane is chosen.
+  bool SelectNextLMCAxis();
+  void SetLMCAxisStatus(int status);
+  CKYR2ViewOneTimeAdjustData* CurrentLmcNode() const;
+  // Programs 2 and 4 of the current node must have a text (else 20632).
+  bool CheckLmcProgram();
+  // The current plane's before-values from its axes' NC texts, joined with
+  // a driven partner's by "@@".
+  void PrepareLmcAxisParams();
+  // The worker of the current plane (empty without the ports it needs).
+  std::function<void()> MakeLmcWorker(ILmcRunEvents* events, platform::Clock* clock);
+  // WM_LMC_RESULT: deletes the run's test programs from every main system
+  // (once on a single-system NC), then marks the plane.
+  void OnLmcResult(_stLMCProgram* program);
+  // Next axis on the single result: false on the last plane (no chosen
+  // plane is left to run).
+  bool HasNextLmcPlane() const;
+
+ private:
+  ILmcCore* m_lmcCore = nullptr;
+  ILmcAxisPartners* m_lmcPartners = nullptr;
+  std::unique_ptr<CLmcPlaneSelectModel> m_lmcPlanePage;
+  ILmcRunEvents* m_lmcEvents = nullptr;
+  platform::Clock* m_lmcClock = nullptr;
 };
 
 }  // namespace adjustmng

@@ -132,6 +132,7 @@ void CAdjustWizardModel::LayoutButtonBar() {
   if ((step == 40 || step == 340) && m_selectedAxes != 0 && m_selectedAxes == m_finishedAxes)
     m_frame.Button(WizardButton::NextAxis).enabled = false;
   if (step == 50 && IsDravik()) m_frame.Button(WizardButton::NextKind).enabled = false;
+  if (step == 240 && m_lmcCore && !HasNextLmcPlane()) m_frame.Button(WizardButton::NextAxis).enabled = false;
   if (m_running) {
     m_frame.Button(WizardButton::Back).enabled = false;
     m_frame.Button(WizardButton::Cancel).enabled = false;
@@ -501,7 +502,9 @@ void CAdjustWizardModel::ChooseKind(int kind) {
         }
       }
       if (m_ports.hooks) m_ports.hooks->PrepareLmcSettings();
+      PrepareLmcRun();
       BuildAxisList(210, true);
+      FillLmcPlanePage(m_lmcRevisit, m_lmcFirstVisit);
       SetStep(210);
       m_chain = 0;
       break;
@@ -558,8 +561,10 @@ void CAdjustWizardModel::OnNext() {
   switch (m_frame.step) {
     case 10: case 310: case 410: NextOnSelection(); break;
     case 210:
-      // The plane page comes with the lost-motion kind's issue; until then
-      // every plane is taken.
+      if (m_lmcPlanePage) {
+        NextOnPlanes();
+        return;
+      }
       if (!CheckNodeCount()) return;
       HidePage();
       SetStep(220);
@@ -591,6 +596,7 @@ void CAdjustWizardModel::OnBack() {
       m_lmcFirstVisit = 0;
       m_back = 1;
       HidePage();
+      FillLmcPlanePage(0, 0);
       SetStep(210);
       break;
     case 720: HidePage(); SetStep(710); break;
@@ -612,8 +618,14 @@ void CAdjustWizardModel::OnStartStop() {
       default: return;
     }
     if (step == 20) m_vgnPasses = 0;
+    if (step == 220 && m_lmcCore) {
+      if (!CheckLmcProgram()) return;
+      PrepareLmcAxisParams();
+    }
     std::function<void()> worker;
-    if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
+    if (step == 220 && m_lmcEvents)
+      worker = MakeLmcWorker(m_lmcEvents, m_lmcClock);
+    else if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
       worker = m_ports.hooks->MakeWorker(step + 10);
     m_workerActive = worker && m_ports.launcher;
     SetStep(step + 10);
@@ -700,7 +712,11 @@ void CAdjustWizardModel::OnNextAxis() {
       SetStep(20);
       OnStartStop();
       break;
-    case 240: HidePage(); SetStep(220); break;
+    case 240:
+      if (m_lmcCore) SelectNextLMCAxis();
+      HidePage();
+      SetStep(220);
+      break;
     case 340: SelectNextAxis(); HidePage(); SetStep(320); break;
     case 440: HidePage(); SelectNextAxis(); SetStep(420); break;
     default: break;
@@ -828,6 +844,7 @@ std::intptr_t CAdjustWizardModel::OnMessage(std::uint32_t number, std::uintptr_t
       return 1;
     case WM_LMC_RESULT:
       if (m_frame.step != 230) return 0;
+      OnLmcResult(reinterpret_cast<_stLMCProgram*>(wParam));
       EndOfRun(240);
       return 1;
     case WM_CUTTING_RESULT:

@@ -18,6 +18,7 @@ struct _stCircleAxisInfo {
   int AxisNo = -1;    // 1-based axis within the part system
   QString AxisName;
   int Counter = 0;
+  int Status = 0;  // the wizard's: 2 chosen, 3 adjusted, 4 run without result
   QString Params[kParamCount];  // by slot, numbers in kCircleAxisParamNumbers
   _stCircleParams CircleParams;
 };

@@ -75,6 +75,10 @@ class CGridModel {
 
   // The system's additions.
   void MergeCells(int nRow, int nRowSpan, int nColSpan);
+  // Merges rows 0..|extra rows| of columns nCol..nCol + |extra columns| of a
+  // header; nothing when the block leaves the grid, reaches past both the
+  // fixed rows and the fixed columns, or meets a merged cell.
+  void MergeHeaderCells(int nCol, int nExtraRows, int nExtraCols);
   // Stores a check-box image; the widget also makes the image list.
   virtual bool SetCellCheckBox(int nRow, int nCol, int image);
   int GetCellCheckBox(int nRow, int nCol) const;
@@ -170,6 +174,9 @@ class CGridModel {
     return (static_cast<std::uint32_t>(col) << 16) | (static_cast<std::uint32_t>(row) & 0xFFFFu);
   }
   void DropCellsOutside();
+  // Merges the block from (nRow, nCol) over the spans unless a cell of it is
+  // already merged; the caller has checked the block lies in the grid.
+  void MergeBlock(int nRow, int nCol, int nRowSpan, int nColSpan);
   void ClearFocusIfInvalid();
 
   int m_nRows = 0;

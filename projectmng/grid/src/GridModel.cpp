@@ -331,32 +331,7 @@ void CGridModel::MergeCells(int nRow, int nRowSpan, int nColSpan) {
   nColSpan = std::abs(nColSpan);
   if (nRow < 0 || nRow >= m_nRows || m_nCols < 1) return;
   if (nRow + nRowSpan >= m_nRows || nColSpan >= m_nCols) return;
-  for (int row = nRow; row <= nRow + nRowSpan; ++row) {
-    for (int col = 0; col <= nColSpan; ++col) {
-      const CGridCell& cell = *m_RowData[row][col];
-      if (cell.m_bCovered || cell.m_nRowSpan > 0 || cell.m_nColSpan > 0) return;
-    }
-  }
-  CGridCell& first = *m_RowData[nRow][0];
-  if (nRowSpan > 0) {
-    first.m_bMergeDown = 1;
-    first.m_nRowSpan = nRowSpan;
-  }
-  if (nColSpan > 0) {
-    first.m_bMergeRight = 1;
-    first.m_nColSpan = nColSpan;
-  }
-  for (int row = nRow; row <= nRow + nRowSpan; ++row) {
-    for (int col = 0; col <= nColSpan; ++col) {
-      if (row == nRow && col == 0) continue;
-      CGridCell& cell = *m_RowData[row][col];
-      cell.m_bCovered = 1;
-      cell.m_nMasterRow = nRow;
-      cell.m_nMasterCol = 0;
-      if (col < nColSpan) cell.m_bMergeRight = 1;
-      if (row < nRow + nRowSpan) cell.m_bMergeDown = 1;
-    }
-  }
+  MergeBlock(nRow, 0, nRowSpan, nColSpan);
 }
 
 bool CGridModel::SetCellCheckBox(int nRow, int nCol, int image) {

@@ -143,6 +143,12 @@ const FormatCase kFormatCases[] = {
     {16863, {"%d"}},              // the axis number among the chosen
     {16881, {"%s"}},              // single-axis result: the adjusted axis's label
     {16900, {"%s"}},              // the label of an axis that was not adjusted
+    {16576, {"%d"}},              // lost-motion progress: the plane being run
+    {16577, {"%s"}},              // the settings page's title: the plane
+    {16585, {"%s"}},              // the single result's title: the plane
+    {16901, {"%s"}},              // the same after a failed run
+    {19003, {"%s"}},              // program 2's name
+    {19004, {"%s"}},              // program 4's name
 };
 
 class EnglishTable : public ::testing::Test {
