@@ -30,10 +30,19 @@ def programs(build):
     return found
 
 
+# A program that hangs (a modal box nobody answers) fails here instead of
+# holding the whole run.
+PROGRAM_TIMEOUT_S = 1800
+
+
 def run(program, cwd):
     start = time.monotonic()
-    done = subprocess.run([program], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          stdin=subprocess.DEVNULL)
+    try:
+        done = subprocess.run([program], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              stdin=subprocess.DEVNULL, timeout=PROGRAM_TIMEOUT_S)
+    except subprocess.TimeoutExpired as hung:
+        output = (hung.stdout or b"").decode("utf-8", "replace")
+        return program, -1, output + f"\nstopped after {PROGRAM_TIMEOUT_S} s", time.monotonic() - start
     return program, done.returncode, done.stdout.decode("utf-8", "replace"), time.monotonic() - start
 
 

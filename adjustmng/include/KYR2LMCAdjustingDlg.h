@@ -26,7 +26,7 @@ class CKYR2LMCAdjustingDlg : public CBaseDialog {
                          adjustmng::CLmcProgramModel* program);
   void ShowRunView();
   // WM_LMC_PROGRESS.
-  void OnAdjustProgress(const adjustmng::_stAdjustProgressInfo& progress);
+  void OnAdjustProgress(const _stAdjustProgressInfo& progress);
   void SetCore(ILmcCore* core) { m_pCoreIF = core; }
 
   CKYR2NCLMCAdjustingCreatPRGDlg m_dlgCreatPrg;

@@ -43,7 +43,7 @@ class CLmcWizardPages : public QObject, public adjustmng::ILmcRunEvents {
   // record and the node.
   void BeforeStart();
   // Told of every progress report after the page showed it (GUI thread).
-  void SetProgressWatcher(std::function<void(const adjustmng::_stAdjustProgressInfo&)> watcher) {
+  void SetProgressWatcher(std::function<void(const _stAdjustProgressInfo&)> watcher) {
     m_progressWatcher = std::move(watcher);
   }
 
@@ -56,7 +56,7 @@ class CLmcWizardPages : public QObject, public adjustmng::ILmcRunEvents {
 
   // ILmcRunEvents, called on the worker's thread.
   bool PageAlive() override;
-  void Progress(const adjustmng::_stAdjustProgressInfo& progress) override;
+  void Progress(const _stAdjustProgressInfo& progress) override;
   void Error(std::uint32_t code) override;
   void Cancelled() override;
   void AxisData(CKYR2ViewOneTimeAdjustData* node) override;
@@ -85,5 +85,5 @@ class CLmcWizardPages : public QObject, public adjustmng::ILmcRunEvents {
   CKYR2LMCAdjustingWholeResultConfirmDlg* m_wholePage = nullptr;
   platform::WindowId m_adjustingId = 0;
   int m_lastStep = 0;
-  std::function<void(const adjustmng::_stAdjustProgressInfo&)> m_progressWatcher;
+  std::function<void(const _stAdjustProgressInfo&)> m_progressWatcher;
 };

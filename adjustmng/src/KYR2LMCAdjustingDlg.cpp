@@ -83,30 +83,30 @@ void CKYR2LMCAdjustingDlg::ShowRunView() {
 
 void CKYR2LMCAdjustingDlg::OnAdjustProgress(const _stAdjustProgressInfo& progress) {
   HideTexts();
-  if (progress.stage == 1) {
+  if (progress.Stage == 1) {
     m_texts[0]->setText(Text(16578));
     m_texts[1]->setText(Text(16579));
     m_texts[0]->show();
     m_texts[1]->show();
-  } else if (progress.stage == 2) {
+  } else if (progress.Stage == 2) {
     m_texts[0]->setText(Text(16580));
     m_texts[1]->setText(Text(16581));
     m_texts[2]->setText(Text(16582));
     for (QLabel* text : m_texts) text->show();
   }
-  m_percent->setValue(std::clamp(progress.percent, 0, 100));
+  m_percent->setValue(std::clamp(progress.Percent, 0, 100));
   m_percent->show();
   if (m_pCoreIF) {
-    m_status->setText(progress.stage != 0 ? CKYR2ViewCoreIF::GetNCStatusMessage(progress.stage) : Text(16583));
+    m_status->setText(progress.Stage != 0 ? CKYR2ViewCoreIF::GetNCStatusMessage(progress.Stage) : Text(16583));
     m_status->show();
   }
-  m_planes->setRange(0, std::max(1, progress.planes * 10));
-  if (progress.stage == 1) {
-    m_planes->setValue(std::max(0, progress.current * 10 - 5));
+  m_planes->setRange(0, std::max(1, progress.AxisCount * 10));
+  if (progress.Stage == 1) {
+    m_planes->setValue(std::max(0, progress.CurrentAxis * 10 - 5));
     m_planeText->setText(Text(16521));
   } else {
-    m_planes->setValue(progress.current * 10);
-    m_planeText->setText(FillFields(Text(16576), {QString::number(progress.current)}));
+    m_planes->setValue(progress.CurrentAxis * 10);
+    m_planeText->setText(FillFields(Text(16576), {QString::number(progress.CurrentAxis)}));
   }
   m_planes->show();
   m_planeText->show();

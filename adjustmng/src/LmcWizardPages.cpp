@@ -8,13 +8,13 @@
 #include "KYR2LMCAdjustingResultDlgs.h"
 #include "KYR2ViewProjectData.h"
 #include "coreif/KYR2ViewCoreIF.h"
+#include "VgnRun.h"  // WM_ADJUST_CANCELLED
 
 using namespace adjustmng;
 
 namespace {
 
 inline constexpr std::uint32_t WM_LMC_PROGRESS = 0x4DE;
-inline constexpr std::uint32_t WM_ADJUST_CANCELLED = 0x53A;
 // The settings page's private message: store the run's node on this thread.
 inline constexpr std::uint32_t kMsgStoreNode = 0x7A10;
 

@@ -27,7 +27,7 @@ class LmcRun : public ::testing::Test, public ILmcRunEvents {
   // ILmcRunEvents: the messages as the wizard gets them.
   bool PageAlive() override { return pageAlive; }
   void Progress(const _stAdjustProgressInfo& p) override {
-    events.append(QStringLiteral("progress %1 %2/%3").arg(p.percent).arg(p.current).arg(p.planes));
+    events.append(QStringLiteral("progress %1 %2/%3").arg(p.Percent).arg(p.CurrentAxis).arg(p.AxisCount));
   }
   void Error(std::uint32_t code) override {
     events.append(QStringLiteral("error %1").arg(code));

@@ -33,6 +33,8 @@ struct FakeProject : IAdjustProject {
   }
   void AddAdjustNode(CKYR2ViewOneTimeAdjustData*) override {}
   bool SaveProject() override { return true; }
+  bool GetAxisInfo(int, int, _stSynAxisInfo&) const override { return false; }
+  int GetDrivenAxisNo(int, const QString&) const override { return -1; }
 };
 
 struct FakeCore : IMeasureWizardCore {

@@ -274,7 +274,7 @@ cli::CommandLine& Line() {
        {"device", "NAME", "sampling: the PLC device of condition 3"},
        {"time", "N", "sampling: the sampling time (checks its box)"},
        {"system", "N", "sampling: the part system"},
-       {"page", "0|1", "watchdata: the help page"}}});
+       {"page", "0|1", "watchdata: the help page"}});
   return line;
 }
 

@@ -158,8 +158,12 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
   for (qsizetype i = 0; i < m_press.size(); ++i) {
     const QString& word = m_press[i];
     if (model.Ended() || g_interrupted) break;
-    if (IsVgnWord(word)) {
-      if (!PressVgn(dialog, word, i)) std::printf("disabled %s\n", word.toUtf8().constData());
+    // Page words: "recover" and control numbers belong to whichever kind's
+    // page is showing, so each kind is asked in turn.
+    if (IsVgnWord(word) || ShellAdjustLmc::IsWord(word)) {
+      const bool pressed = (IsVgnWord(word) && PressVgn(dialog, word, i)) ||
+                           (ShellAdjustLmc::IsWord(word) && m_lmc.Press(dialog, word));
+      if (!pressed) std::printf("disabled %s\n", word.toUtf8().constData());
       PrintFrame(dialog);
       continue;
     }
@@ -168,11 +172,6 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
       timer.start();
       while (model.IsRunning() && !g_interrupted && timer.elapsed() < static_cast<qint64>(m_timeout * 1000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-      PrintFrame(dialog);
-      continue;
-    }
-    if (ShellAdjustLmc::IsWord(word)) {
-      if (!m_lmc.Press(dialog, word)) std::printf("disabled %s\n", word.toUtf8().constData());
       PrintFrame(dialog);
       continue;
     }

@@ -97,7 +97,7 @@ void ShellAdjustLmc::OnFrame(CKYR2ViewLogicAdjustWizardDlg& dialog) {
   if (!pages) return;
   if (!m_watching) {
     pages->SetProgressWatcher([](const _stAdjustProgressInfo& p) {
-      std::printf("progress %d %d %d %d\n", p.percent, p.stage, p.planes, p.current);
+      std::printf("progress %d %d %d %d\n", p.Percent, p.Stage, p.AxisCount, p.CurrentAxis);
       std::fflush(stdout);
     });
     m_watching = true;

@@ -312,9 +312,6 @@ class CAdjustWizardModel {
     m_lmcClock = clock;
   }
   CLmcPlaneSelectModel* LmcPlanePage() { return m_lmcPlanePage.get(); }
-  _stNcSysInfo* NcSysInfo() const { return m_ncSysInfo; }
-  IAdjustShell* Shell() const { return m_ports.shell; }
-  IAdjustPrompter* Prompter() const { return m_ports.prompter; }
   // The plane page refilled from the axis lists.
   void FillLmcPlanePage(int revisit, int firstVisit);
   // Next on the plane page: the choice checked, applied and the first

@@ -5,6 +5,8 @@
 // stores the plane's data node and always ends with the run's result (the
 // test program once it was parsed, so the wizard deletes what was written).
 
+#include "AdjustProgressInfo.h"
+
 #include <QString>
 
 #include <atomic>
@@ -21,14 +23,9 @@ class Clock;
 
 namespace adjustmng {
 
-// What the worker reports, as WM_LMC_PROGRESS carries it.
-struct _stAdjustProgressInfo {
-  int percent = -1;
-  int stage = -1;
-  int planes = 0;   // planes to do
-  int current = 0;  // 1-based plane being run
-  int spare = 0;
-};
+// The worker reports its progress as WM_LMC_PROGRESS carries it
+// (_stAdjustProgressInfo: AxisCount the planes to do, CurrentAxis the
+// 1-based plane being run).
 
 // The worker's messages; each returns once the GUI has handled it.
 class ILmcRunEvents {

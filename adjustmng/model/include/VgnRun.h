@@ -12,22 +12,12 @@
 
 #include <cstdint>
 
+#include "AdjustProgressInfo.h"
 #include "platform/message_router.h"
 
 namespace platform {
 class Clock;
 }
-
-// The progress of a run as the pages get it: percent and stage (from the
-// engine's poll), the axes to run and the 1-based one running; all -1
-// before a run.
-struct _stAdjustProgressInfo {
-  int Percent = -1;
-  int Stage = -1;
-  int AxisCount = -1;
-  int CurrentAxis = -1;
-  int Spare = -1;
-};
 
 namespace adjustmng {
 

@@ -48,12 +48,12 @@ void CLmcRunWorker::Body(_stLMCProgram& program, bool& parsed) {
   }
   const _stCircleFlatInfo& plane = *settings->FlatList[m_run.plane];
   _stAdjustProgressInfo progress;
-  progress.planes = m_run.toDo;
-  progress.current = m_run.finished + 1;
+  progress.AxisCount = m_run.toDo;
+  progress.CurrentAxis = m_run.finished + 1;
   _stVGNAdjustProgress polled;
   const auto take = [&progress, &polled] {
-    progress.percent = polled.iPercent;
-    progress.stage = polled.iStage;
+    progress.Percent = polled.iPercent;
+    progress.Stage = polled.iStage;
   };
   if (const auto code = core->WriteLM3Setting(settings, m_run.plane)) return Fail(code, nullptr);
   if (const auto code = core->GetLM3AdjustProgress(&polled)) return Fail(code, nullptr);
@@ -79,7 +79,7 @@ void CLmcRunWorker::Body(_stLMCProgram& program, bool& parsed) {
     take();
     if (!events->PageAlive()) return Fail(kSilentEnd, &program);
     if (!m_flags.cancel || *m_flags.cancel == 0) events->Progress(progress);
-    if (progress.percent == 100) return Finish(program);
+    if (progress.Percent == 100) return Finish(program);
   }
   events->Cancelled();
   Fail(kSilentEnd, &program);

@@ -149,6 +149,8 @@ const FormatCase kFormatCases[] = {
     {16901, {"%s"}},              // the same after a failed run
     {19003, {"%s"}},              // program 2's name
     {19004, {"%s"}},              // program 4's name
+    {17508, {"%s"}},              // measurement items: the item that must be a whole number
+    {20687, {"%s"}},              // the largest corner radius allowed
 };
 
 class EnglishTable : public ::testing::Test {
