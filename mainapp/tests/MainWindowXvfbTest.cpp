@@ -1,8 +1,10 @@
 // KYR2Main on a real X server (Xvfb, the xcb platform): the window shows its
 // panes, toolbars and status bar (CAP and NUM empty while the locks are
 // off), and a second start brings it to the front. Each run has its own X
-// server (xvfb-run -a), runtime folder and IPC namespace; the script stops
-// what it starts by its PID.
+// server, runtime folder and IPC namespace; the script stops what it starts
+// by its PID. The server picks its own free display (-displayfd): two
+// parallel `xvfb-run -a` can choose the same number, and the loser's
+// programs then find no display.
 
 #include "MainAppFixtures.h"
 
@@ -38,8 +40,16 @@ class MainWindowXvfb : public testing::Test {
   }
   kyrtest::ProcessResult UnderXvfb(const std::string& script) {
     const auto file = folders_.work() / "run.sh";
-    kyrtest::WriteText(file, "export QT_QPA_PLATFORM=xcb\n" + script);
-    return kyrtest::RunProcess({"/usr/bin/xvfb-run", "-a", "-s", kServerArgs, "/bin/bash", file.string()});
+    const std::string display = (folders_.work() / "display").string();
+    kyrtest::WriteText(file,
+                       "Xvfb -displayfd 3 -nolisten tcp " + kServerArgs + " 3>'" + display +
+                           "' >/dev/null 2>&1 & xvfb=$!\n"
+                           "trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT\n"
+                           "for i in $(seq 400); do [ -s '" + display + "' ] && break; sleep 0.05; done\n"
+                           "[ -s '" + display + "' ] || { echo 'Xvfb did not start'; exit 1; }\n"
+                           "export DISPLAY=:$(cat '" + display + "')\n"
+                           "export QT_QPA_PLATFORM=xcb\n" + script);
+    return kyrtest::RunProcess({"/bin/bash", file.string()});
   }
   mainapptest::AppFolders folders_{std::nullopt};
 };
@@ -82,10 +92,13 @@ TEST_F(MainWindowXvfb, AHandOverBringsTheWindowToTheFront) {
       "for i in $(seq 200); do shown '\"Please wait\"' && break; sleep 0.05; done\n"
       "sleep 0.5\n"
       "echo \"before $(top)\"\n" +
-      main + "; echo \"second $?\"\n"
+      "timeout 60 " + main + "; echo \"second $?\"\n"
       "for i in $(seq 100); do [ \"$(top)\" = '\"Kyrolith\"' ] && break; sleep 0.05; done\n"
       "echo \"after $(top)\"\n"
-      "kill -TERM $first $dialog; wait $first; echo \"first $?\"\n";
+      "kill -TERM $first $dialog\n"
+      "for i in $(seq 300); do kill -0 $first 2>/dev/null || break; sleep 0.1; done\n"
+      "kill -KILL $first 2>/dev/null; wait $first; echo \"first $?\"\n"
+      "kill -KILL $dialog 2>/dev/null || true\n";
   const auto result = UnderXvfb(script);
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("before \"Please wait\""), std::string::npos) << result.output;
