@@ -25,8 +25,6 @@ namespace {
 constexpr int kScreenshotPollMs = 50;
 constexpr int kScreenshotTries = 200;
 constexpr int kPaintSettleMs = 300;
-constexpr int kStopRetryMs = 250;
-constexpr int kStopRetries = 40;  // 10 s for a window not yet shown
 
 // On a display the picture is what the X server shows of the window;
 // offscreen it is the window's own rendering.
@@ -75,18 +73,6 @@ void OnStopSignal(int) {
   errno = saved;
 }
 
-// Closes the main window for a stop signal, and again while it is (or
-// comes to be) shown: a signal that arrives before the window's first
-// showing would otherwise close a hidden window, which ends nothing.
-void CloseForStopSignal(CMainFrame* frame, int triesLeft) {
-  CloseMainWindow(frame);
-  if (triesLeft <= 0) return;
-  QTimer::singleShot(kStopRetryMs, frame, [frame, triesLeft] {
-    if (frame->isVisible() || !frame->windowHandle() || !frame->windowHandle()->isExposed())
-      CloseForStopSignal(frame, triesLeft - 1);
-  });
-}
-
 // SIGTERM, SIGINT and SIGHUP close the main window as the user would, so
 // that the way out runs (projects, theme, instance socket).
 void CloseOnStopSignals(CMainFrame* frame, QObject* owner) {
@@ -96,7 +82,7 @@ void CloseOnStopSignals(CMainFrame* frame, QObject* owner) {
     char bytes[16];
     while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    CloseForStopSignal(frame, kStopRetries);
+    CloseMainWindow(frame);
   });
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
