@@ -67,8 +67,10 @@ TEST_F(MainFrameMeasureMenu, ItemsWithoutTheirDialogAreGreyedTheOthersWork) {
   for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038}) {
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
+  // The background NC sampling is there.
+  EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(33007));
   // No wizard or dialog of these is built yet: greyed with a project open.
-  for (int command : {14041, 14048, 14042, 14063, 33007}) {
+  for (int command : {14041, 14048, 14042, 14063}) {
     EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
     EXPECT_FALSE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
