@@ -343,10 +343,22 @@ TEST_F(AdjustWizardCommands, RedoOfAStoredNodeRunsOnACopy) {
   ASSERT_NE(stored, nullptr);
   wizard->SetNodeStored(index, true);
   projectNodes.push_back(stored);
+  auto* storedRecord = static_cast<_stVGNAxisInfo*>(stored->GetAdjustDataObject());
+  storedRecord->ShakeDegree = 5;
+  storedRecord->NameSuffix = QStringLiteral("(1)");
+  ASSERT_EQ(stored->SetSampledData("1,2\n", 4), 1);
   Run("redo");
   EXPECT_EQ(wizard->Step(), 20);
   EXPECT_NE(wizard->Node(index), stored);
   EXPECT_FALSE(wizard->IsNodeStored(index));
+  // The copy carries the stored node's record (the level the run needs)
+  // but no sampled data; the stored node keeps its own.
+  const auto* copy = static_cast<_stVGNAxisInfo*>(wizard->Node(index)->GetAdjustDataObject());
+  EXPECT_EQ(copy->ShakeDegree, 5);
+  EXPECT_EQ(copy->NameSuffix, QStringLiteral("(1)"));
+  EXPECT_EQ(wizard->Node(index)->GetAdjMeasureCommonInfoPtr()->SampledDataLength, 0);
+  EXPECT_EQ(stored->GetAdjMeasureCommonInfoPtr()->SampledDataLength, 4);
+  EXPECT_EQ(storedRecord->ShakeDegree, 5);
   // The VGN settings list the copy's record in the stored one's place.
   ASSERT_EQ(wizard->VgnSettings()->AxisList.size(), 2);
   EXPECT_EQ(wizard->VgnSettings()->AxisList[index], wizard->Node(index)->GetAdjustDataObject());
@@ -440,6 +452,13 @@ TEST(AdjustNodes, KindNodesAndIndexChecks) {
   sink = nullptr;
   EXPECT_TRUE(logged.contains("70")) << logged.toStdString();
   EXPECT_EQ(wizard->NodeCount(), 5);
+  // A stored node of a type the wizard cannot copy stays where it is.
+  CKYR2ViewOneTimeAdjustData* stored = wizard->Node(1);
+  wizard->SetNodeStored(1, true);
+  EXPECT_FALSE(wizard->ReplaceStoredNode(1, 999));
+  EXPECT_EQ(wizard->Node(1), stored);
+  EXPECT_TRUE(wizard->IsNodeStored(1));
+  wizard->SetNodeStored(1, false);
 }
 
 }  // namespace

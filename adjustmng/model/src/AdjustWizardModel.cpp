@@ -316,9 +316,15 @@ bool CAdjustWizardModel::ReplaceStoredNode(int index, int nodeType) {
     return false;
   }
   if (m_stored[index] != 1) return true;
-  // The stored node is the project's now; the run goes on with a copy.
+  if (nodeType != 102 && nodeType != 104 && nodeType != 107 && nodeType != 113) {
+    qWarning("adjustment wizard: no copy of a node of type %d", nodeType);
+    return false;
+  }
+  // The stored node is the project's now; the run goes on with a copy of
+  // it (its record and settings), whose sampled data is its own: none.
   auto* node = new CKYR2ViewOneTimeAdjustData(m_ncSysInfo);
   node->CreateAdjustDataObject(nodeType);
+  node->Copy(m_nodes[index]);
   // The copy's record takes the old one's place in the kind's list.
   void* fresh = node->GetAdjustDataObject();
   const auto replace = [&](auto& list) {
