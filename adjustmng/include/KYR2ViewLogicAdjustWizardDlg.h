@@ -72,6 +72,7 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
 
   adjustmng::CAdjustWizardModel* m_model = nullptr;
   std::array<QRadioButton*, adjustmng::kKindCount> m_radios{};
+  std::array<QWidget*, adjustmng::kKindLinks.size()> m_links{};  // 13017-13022
   std::array<QLabel*, 3> m_labels{};
   QLabel* m_hint = nullptr;
   QWidget* m_pageFrame = nullptr;

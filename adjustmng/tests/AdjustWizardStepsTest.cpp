@@ -187,6 +187,24 @@ TEST_F(AdjustWizardSteps, DravikOffersOnlyVgnAndNoNextKind) {
   EXPECT_EQ(wizard->Step(), 50);
 }
 
+TEST_F(AdjustWizardSteps, FrameLayoutShowsTheRadiosAndMarksByProject) {
+  // VGN, G01, cut 1, cut 2, travel, torque, LMC; marks 13017-13022.
+  struct Row { bool dravik; std::array<bool, kKindCount> radios; std::array<bool, 6> marks; };
+  const Row rows[] = {
+      {false, {true, false, false, false, false, false, true}, {true, false, false, false, false, false}},
+      {true, {true, false, false, false, false, false, false}, {false, false, false, false, false, false}},
+  };
+  for (const Row& row : rows) {
+    for (const int code : {10, 310}) {
+      wizard = std::make_unique<CAdjustWizardModel>();
+      project.dravik = row.dravik;
+      Open(code);
+      EXPECT_EQ(wizard->Frame().kindVisible, row.radios) << row.dravik << " " << code;
+      EXPECT_EQ(wizard->Frame().linkVisible, row.marks) << row.dravik << " " << code;
+    }
+  }
+}
+
 TEST_F(AdjustWizardSteps, CodesOpenHiddenKinds) {
   for (const int code : {310, 410, 510, 610, 710}) {
     wizard = std::make_unique<CAdjustWizardModel>();

@@ -66,6 +66,11 @@ TEST_F(AdjustWizardWidget, Step10) {
   EXPECT_FALSE(dialog.Button(WizardButton::Back)->isVisible());
   ASSERT_NE(dialog.CurrentAxisPage(), nullptr);
   EXPECT_EQ(dialog.CurrentAxisPage()->AxisCheck(1, 0)->text(), QStringLiteral("B"));
+  // The mark from VGN down to LMC shows; the other kinds' marks do not.
+  ASSERT_NE(dialog.GetDlgItem(13017), nullptr);
+  EXPECT_TRUE(dialog.GetDlgItem(13017)->isVisible());
+  EXPECT_LT(dialog.GetDlgItem(13017)->geometry().bottom(), dialog.GetDlgItem(13010)->geometry().top());
+  for (unsigned int id = 13018; id <= 13022; ++id) EXPECT_FALSE(dialog.GetDlgItem(id)->isVisible()) << id;
 }
 
 TEST_F(AdjustWizardWidget, Step310TicksAndPresses) {

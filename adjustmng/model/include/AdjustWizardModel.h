@@ -68,6 +68,7 @@ struct WizardFrame {
   int kindIndex = -1;  // the checked radio
   std::array<bool, kKindCount> kindVisible{};
   std::array<bool, kKindCount> kindEnabled{};
+  std::array<bool, kKindLinks.size()> linkVisible{};  // the marks 13017-13022
   bool closeEnabled = true;
   int startStopText = kTextStart;
 

@@ -68,6 +68,24 @@ inline constexpr std::array<KindRow, kKindCount> kKinds = {{
 }};
 inline constexpr int kLmcNodeCount = 48;
 
+// The marks between the kind radios (13017-13022) that show where Next kind
+// leads: 13017 from VGN to the second place (LMC), 13018-13022 from G01,
+// the two cutting-page kinds, travel-all and torque to the kind after it.
+// Each is shown or hidden with the radios, by the frame layout's columns.
+struct KindLinkRow {
+  int control;
+  bool hiddenNormally;
+  bool hiddenDravik;
+};
+inline constexpr std::array<KindLinkRow, 6> kKindLinks = {{
+    {13017, false, true},
+    {13018, true, true},
+    {13019, true, true},
+    {13020, true, true},
+    {13021, true, true},
+    {13022, true, true},
+}};
+
 // The kind of a step (its hundreds), -1 for none.
 int KindOfStep(int step);
 // The kind a first-page code opens, -1 for any other code.

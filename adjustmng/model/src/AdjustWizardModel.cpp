@@ -71,6 +71,8 @@ void CAdjustWizardModel::OnInitDialog() {
   m_frame.kindVisible.fill(false);
   m_frame.kindVisible[kKindVGN] = true;
   m_frame.kindVisible[kKindLMC] = !dravik;
+  for (std::size_t i = 0; i < kKindLinks.size(); ++i)
+    m_frame.linkVisible[i] = !(dravik ? kKindLinks[i].hiddenDravik : kKindLinks[i].hiddenNormally);
   EnableKindButtons(true);
   m_initialising = true;
   const int kind = KindOfFirstPage(m_firstPage);
