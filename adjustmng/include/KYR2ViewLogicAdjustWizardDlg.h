@@ -61,6 +61,8 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   // WM_PLACE_CURVE_CONTAINER: the container to the wizard's right.
   std::intptr_t OnPlaceCurveContainer();
   void CloseCurveContainer() override;
+  // Finish's long read behind the waiting dialog (KYR2ViewLogicAdjustWizardWaiting.cpp).
+  void RunBehindWaiting(int textNumber, const std::function<void()>& work) override;
   CKYR2ViewLogicCurveContainerDlg* CurveContainer() const { return m_curves.get(); }
 
  protected:

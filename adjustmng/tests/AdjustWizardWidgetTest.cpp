@@ -5,7 +5,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,57 @@ TEST_F(AdjustWizardWidget, Step710) {
   EXPECT_TRUE(dialog.Press(WizardButton::Next));
   EXPECT_EQ(model.Step(), 720);
   langtest::SaveScreenshot(dialog, "adjust_wizard_720");
+}
+
+// Finish's read of the NC's parameters: on a thread of its own behind the
+// waiting dialog, the node made on the GUI thread once it is done.
+TEST_F(AdjustWizardWidget, FinishReadsTheParametersOffTheGuiThread) {
+  struct ThreadCore : FakeCore {
+    std::thread::id reader;
+    std::uint32_t ReadAllPrm(QByteArray& text) override {
+      reader = std::this_thread::get_id();
+      // The GUI thread paints the waiting dialog meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      return FakeCore::ReadAllPrm(text);
+    }
+  };
+  struct ThreadProject : FakeProject {
+    std::thread::id adder;
+    void AddAllPrm(std::unique_ptr<_stAllPRM> record) override {
+      adder = std::this_thread::get_id();
+      FakeProject::AddAllPrm(std::move(record));
+    }
+  };
+  ThreadCore slowCore;
+  ThreadProject threadProject;
+  threadProject.showAllPrm = true;
+  nc = MakeNc({{"X"}});
+  model.SetNcSysInfo(&nc);
+  model.SetProject(&threadProject);
+  model.SetProjectId(3);
+  model.SetShowDialog(10);
+  dialog.SetModel(&model, {&slowCore, &shell, &prompter, &launcher, nullptr, &hooks});
+  dialog.OnInitDialog();
+  dialog.show();
+  ASSERT_TRUE(dialog.Press(WizardButton::Next));
+  ASSERT_TRUE(dialog.Press(WizardButton::StartStop));
+  model.OnMessage(WM_ADJUST_RESULT, 0, 0);
+  ASSERT_TRUE(dialog.Press(WizardButton::Next));
+  ASSERT_EQ(model.Step(), 50);
+  QWidget* waiting = nullptr;
+  QTimer::singleShot(50, [&] {
+    waiting = QApplication::activeModalWidget();
+    if (waiting) langtest::SaveScreenshot(*waiting, "adjust_wizard_finish_waiting");
+  });
+  prompter.answers = {kIdYes};
+  ASSERT_TRUE(dialog.Press(WizardButton::Finish));
+  EXPECT_EQ(prompter.Numbers(), QStringList{"16499"});
+  EXPECT_NE(waiting, nullptr) << "no waiting dialog while the NC was read";
+  EXPECT_NE(slowCore.reader, std::thread::id{});
+  EXPECT_NE(slowCore.reader, std::this_thread::get_id());
+  ASSERT_EQ(threadProject.allPrm.size(), 1u);
+  EXPECT_EQ(threadProject.adder, std::this_thread::get_id());
+  EXPECT_TRUE(model.Ended());
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ class IAdjustWizardView {
   virtual void EndDialog() = 0;
   // Closes the curve container before nodes it may show are deleted.
   virtual void CloseCurveContainer() {}
+  // Runs `work` off the GUI thread behind a waiting dialog with the text
+  // `textNumber` and returns when it has ended; here at once.
+  virtual void RunBehindWaiting(int /*textNumber*/, const std::function<void()>& work) { work(); }
 };
 
 // Hooks the kinds' issues fill (the VGN pair merge, the LMC preparation,

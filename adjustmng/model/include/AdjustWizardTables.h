@@ -47,6 +47,8 @@ inline constexpr std::array<int, 3> kIdStepLabels = {13458, 13456, 13457};
 inline constexpr unsigned int kCurrentLabelColor = 0x00286FFFu;
 inline constexpr int kTextStart = 16498;
 inline constexpr int kTextStop = 16592;
+// The waiting dialog's text while Finish reads the NC's parameters.
+inline constexpr int kReadingAllPrmString = 14149;
 
 // The kinds by radio index.
 enum AdjustKind : int { kKindVGN = 0, kKindG01, kKindCut1, kKindCut2, kKindTravel, kKindTorque, kKindLMC, kKindCount };

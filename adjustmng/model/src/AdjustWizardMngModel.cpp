@@ -39,7 +39,13 @@ namespace adjustmng {
 int ReadAllPrmNode(IAdjustCore& core, IAdjustShell& shell, IAdjustProject& project, IAdjustPrompter& prompter,
                    bool cutAtSecond, int* dataId) {
   QByteArray text;
-  if (core.ReadAllPrm(text) != 0) {
+  const std::uint32_t code = core.ReadAllPrm(text);
+  return AddAllPrmNode(code, text, shell, project, prompter, cutAtSecond, dataId);
+}
+
+int AddAllPrmNode(std::uint32_t readCode, const QByteArray& text, IAdjustShell& shell, IAdjustProject& project,
+                  IAdjustPrompter& prompter, bool cutAtSecond, int* dataId) {
+  if (readCode != 0) {
     prompter.Ask(20522, kMbIconError);
     return -1;
   }

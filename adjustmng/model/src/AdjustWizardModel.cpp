@@ -759,7 +759,17 @@ void CAdjustWizardModel::OnFinish() {
     if (answer == kIdCancel) return;
     if (answer == kIdYes) {
       if (!m_ports.core || !m_ports.shell) return;
-      if (ReadAllPrmNode(*m_ports.core, *m_ports.shell, *m_project, *m_ports.prompter, true, nullptr) != 0) return;
+      // The NC's read can take long: off the GUI thread; the node is made
+      // on it again.
+      QByteArray text;
+      std::uint32_t code = 0;
+      IAdjustCore* core = m_ports.core;
+      const auto read = [core, &text, &code] { code = core->ReadAllPrm(text); };
+      if (m_ports.view)
+        m_ports.view->RunBehindWaiting(kReadingAllPrmString, read);
+      else
+        read();
+      if (AddAllPrmNode(code, text, *m_ports.shell, *m_project, *m_ports.prompter, true, nullptr) != 0) return;
     }
   } else if (m_ports.prompter->Ask(20633, kMbYesNo | kMbIconInformation) != kIdYes) {
     return;
