@@ -26,6 +26,9 @@
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewProjectData.h"
 #include "ProjectCommands.h"
+#include "langtest/GuiTestApp.h"
+
+LANGTEST_QT_APPLICATION();
 
 namespace {
 
@@ -155,7 +158,7 @@ TEST_F(AdjustMenuOnNcsim, TheSpeedLoopItemOpensTheWizardOnTheProjectsAxes) {
   EXPECT_EQ(step, 10);
   EXPECT_EQ(row, (QStringList{"next", "cancel"}));
   EXPECT_EQ(axes, (QStringList{"X", "Y", "Z"}));
-  EXPECT_EQ(boxes, QStringList{QStringLiteral("Close the adjustment wizard?")});
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("Close the adjustment wizard?")}) << boxes.join(u'\n').toStdString();
   EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
   // The initialising worker read the NC's parameters into a new node.
   EXPECT_EQ(project->GetAllPrmCount(), allPrmBefore + 1);
