@@ -450,6 +450,48 @@ TEST_F(AdjustWizardCommands, AFailedSaveShows20595AndKeepsTheNodeStored) {
   Run("result");
 }
 
+// A finished run's node: named by the main window's answer, stored, the
+// parameter pane told; a G01 or travel-all node the project did not take
+// comes off the pane again, one whose save failed stays (it is in the
+// project and goes with its next save).
+TEST_F(AdjustWizardCommands, AFinishedRunsNodeIsNamedStoredAndShown) {
+  struct Row { int code; int kind; bool project; bool saves; const char* calls; bool stored; };
+  const Row rows[] = {
+      {310, 4, true, true, "pane 4 7", true},
+      {310, 4, true, false, "pane 4 7", true},
+      {310, 4, false, true, "delete 7 4 3", false},
+      {410, 4, false, true, "delete 7 4 3", false},
+      {10, 3, false, true, "pane 3 7", false},
+  };
+  for (const Row& row : rows) {
+    wizard = std::make_unique<CAdjustWizardModel>();
+    shell = FakeShell{};
+    shell.addedName = QStringLiteral("X_F1000(1)");
+    project.saves = row.saves;
+    project.nodes.clear();
+    Open(row.code);
+    Run("next start");
+    const int index = wizard->CurrentAxisIndex();
+    CKYR2ViewOneTimeAdjustData* node = wizard->Node(index);
+    if (!row.project) wizard->SetProject(nullptr);
+    QString name = QStringLiteral("X_F1000");
+    wizard->AddRunNode(node, row.kind, name);
+    const std::string at = std::to_string(row.code) + (row.project ? "" : " without project") +
+                           (row.saves ? "" : " not saved");
+    EXPECT_EQ(shell.addedKinds, QList<int>{row.kind}) << at;
+    EXPECT_EQ(name, QStringLiteral("X_F1000(1)")) << at;
+    EXPECT_EQ(node->GetNodeID(), 7) << at;
+    EXPECT_EQ(wizard->NewNodeId(), 7) << at;
+    EXPECT_EQ(wizard->NewNodeKind(), row.kind) << at;
+    EXPECT_EQ(shell.paneCalls.join(','), QString::fromLatin1(row.calls)) << at;
+    EXPECT_EQ(wizard->IsNodeStored(index), row.stored) << at;
+    EXPECT_EQ(project.nodes.size(), row.stored ? 1u : 0u) << at;
+    if (row.stored) projectNodes.push_back(node);
+    wizard->SetProject(&project);
+    Run("result");
+  }
+}
+
 TEST(AdjustNodes, KindNodesAndIndexChecks) {
   _stNcSysInfo nc = MakeNc({{"X", "Y", "Z"}, {"A", "B"}});
   auto wizard = std::make_unique<CAdjustWizardModel>();

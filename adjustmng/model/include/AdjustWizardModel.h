@@ -304,6 +304,17 @@ class CAdjustWizardModel {
   int m_newNodeKind = -1;
   bool m_reshowing = false;
 
+  // ---- a finished run's node (AdjustRunNode.cpp) ----
+ public:
+  // Adds the node of the run that ended at the current position: `name`
+  // (made by the kind) goes to the main window with `kind` (3 VGN, 4 G01
+  // and travel-all, 5 LMC), whose answer gives the data id and the final
+  // name, which `name` takes; the node takes both (kind 4 also its default
+  // curve settings) and is stored (StoreAdjustNode, whose result this is).
+  // The parameter pane follows; a kind-4 node that did not get into the
+  // project is taken off the pane again.
+  int AddRunNode(CKYR2ViewOneTimeAdjustData* node, int kind, QString& name);
+
   // ---- the lost-motion road (AdjustWizardLmc.cpp) ----
  public:
   // Wires the road (after SetPorts): the plane page and the core's LMC
