@@ -48,6 +48,8 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   QPushButton* Button(adjustmng::WizardButton button) const;
   QLabel* StepLabel(int index) const { return m_labels[index]; }
   CKYR2ViewLogicNCAxisSelectDlg* CurrentAxisPage() const;
+  // The page the current step shows; null for none.
+  QWidget* ShownPage() const { return m_shownPage; }
   // Presses a command button as a click does; false when hidden or disabled.
   bool Press(adjustmng::WizardButton button);
 

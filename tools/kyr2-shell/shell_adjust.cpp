@@ -14,6 +14,7 @@
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "cli/escape.h"
 #include "lang/language_resource.h"
+#include "shell_adjust_page.h"
 
 using namespace adjustmng;
 
@@ -162,7 +163,8 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     // page is showing, so each kind is asked in turn.
     if (IsVgnWord(word) || ShellAdjustLmc::IsWord(word)) {
       const bool pressed = (IsVgnWord(word) && PressVgn(dialog, word, i)) ||
-                           (ShellAdjustLmc::IsWord(word) && m_lmc.Press(dialog, word));
+                           (ShellAdjustLmc::IsWord(word) && m_lmc.Press(dialog, word)) ||
+                           PressPageControl(dialog, word);
       if (!pressed) std::printf("disabled %s\n", word.toUtf8().constData());
       PrintFrame(dialog);
       continue;

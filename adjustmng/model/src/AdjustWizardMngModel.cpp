@@ -1,7 +1,6 @@
 #include "AdjustWizardMngModel.h"
 
 #include "AdjustUtilities.h"
-#include "KYR2ViewProjectData.h"
 
 void CAdjustInitLatch::Release() {
   std::function<void()> close;
@@ -59,10 +58,12 @@ int AddAllPrmNode(std::uint32_t readCode, const QByteArray& text, IAdjustShell& 
   record->Data = text;
   record->DataLength = static_cast<int>(text.size());
   record->ID = added->DataID;
-  record->AllPrmNodeName = ReduceAllPrmName(added->Name, cutAtSecond);
-  // Without a storage name the record is never saved, and every later save
-  // of the project fails on it.
-  record->StorageName = CKYR2ViewProjectData::AllPrmStorageName(added->Name);
+  // The name's time stamp as digits is the node's storage name (its read
+  // time, YYMMDDhhmmss); without one the record is never saved and every
+  // later save of the project fails on it. The node's own name stays empty,
+  // so that it reads "ALL.PRM" like every other ALL.PRM node, also after
+  // the project is opened again.
+  record->StorageName = ReduceAllPrmName(added->Name, cutAtSecond);
   if (dataId) *dataId = added->DataID;
   project.AddAllPrm(std::move(record));
   return 0;
