@@ -129,12 +129,64 @@ TEST_F(AdjustWizardSteps, ButtonRows) {
       {310, "next start result next", "finish next-kind"},
       {410, "next start result", "redo finish next-axis"},
       {410, "x-only next start result", "redo finish next-kind"},
+      {210, "next start result", "redo next-axis next"},
+      {310, "next start result", "redo next-axis next"},
+      {510, "next start stop", "redo next-axis next"},
+      {510, "next start stop next", "finish next-kind"},
+      {610, "next start stop", "redo next-axis next"},
+      {710, "next start stop", "redo finish next-kind"},
   };
   for (const Row& row : rows) {
     wizard = std::make_unique<CAdjustWizardModel>();
     Open(row.code);
     Run(QString::fromLatin1(row.events));
     EXPECT_EQ(RowText(wizard->Frame()), QString::fromLatin1(row.buttons)) << row.code << ": " << row.events;
+  }
+}
+
+// The texts the result rows put on Redo and Next axis, and the current
+// stage's label, along each kind's road.
+TEST_F(AdjustWizardSteps, ResultTextsAndCurrentLabels) {
+  struct Row { int code; const char* events; int redo; int nextAxis; int label; };
+  const Row rows[] = {
+      {10, "next start result", 16497, 16882, 1},   {10, "next start result next", 0, 0, 2},
+      {210, "next start result", 16497, 16590, 1},  {210, "next start result next", 0, 0, 2},
+      {310, "next start result", 16515, 16882, 1},  {310, "next", 0, 0, 0},
+      {410, "next start", 0, 0, 1},                 {410, "next start result", 16515, 16882, 2},
+      {510, "next start stop", 16515, 16882, 1},    {610, "next start stop", 16515, 16882, 1},
+      {710, "next", 0, 0, 0},                       {710, "next start", 0, 0, 1},
+      {710, "next start stop", 16515, 0, 2},
+  };
+  for (const Row& row : rows) {
+    wizard = std::make_unique<CAdjustWizardModel>();
+    Open(row.code);
+    Run(QString::fromLatin1(row.events));
+    const WizardFrame& f = wizard->Frame();
+    const std::string at = std::to_string(row.code) + ": " + row.events;
+    if (row.redo) {
+      EXPECT_EQ(f.Button(WizardButton::Redo).text, row.redo) << at;
+    }
+    if (row.nextAxis) {
+      EXPECT_EQ(f.Button(WizardButton::NextAxis).text, row.nextAxis) << at;
+    }
+    EXPECT_EQ(f.currentLabel, row.label) << at;
+  }
+}
+
+// Next axis on the cutting-page and torque results only checks the node
+// count and ends the core's adjustment; the step stays.
+TEST_F(AdjustWizardSteps, NextAxisOnTheFixedResultsOnlyChecks) {
+  for (const int code : {510, 610}) {
+    wizard = std::make_unique<CAdjustWizardModel>();
+    Open(code);
+    Run("next start stop");
+    const int checks = shell.nodeCountChecks;
+    const int finishes = core.finishCalls;
+    ASSERT_TRUE(wizard->Frame().Button(WizardButton::NextAxis).enabled) << code;
+    Run("axis");
+    EXPECT_EQ(wizard->Step(), code + 30) << code;
+    EXPECT_EQ(shell.nodeCountChecks, checks + 1) << code;
+    EXPECT_EQ(core.finishCalls, finishes + 1) << code;
   }
 }
 
