@@ -16,6 +16,8 @@
 
 #include "AdjustFakes.h"
 #include "KYR2ViewLogicAdjustWizardDlg.h"
+#include "KYR2ViewLogicCurveContainerDlg.h"
+#include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "langtest/GuiTestApp.h"
 
@@ -46,8 +48,9 @@ class AdjustWizardWidget : public ::testing::Test {
   FakeHooks hooks;
   FakeProject project;
   _stNcSysInfo nc;
-  CAdjustWizardModel model;
+  // The model goes first: its release closes the dialog's curve window.
   CKYR2ViewLogicAdjustWizardDlg dialog;
+  CAdjustWizardModel model;
 };
 
 // A pixel of the current label's text has its colour.
@@ -101,6 +104,24 @@ TEST_F(AdjustWizardWidget, Step710) {
   EXPECT_TRUE(dialog.Press(WizardButton::Next));
   EXPECT_EQ(model.Step(), 720);
   langtest::SaveScreenshot(dialog, "adjust_wizard_720");
+}
+
+// A reported node opens its curves beside the wizard; one with sampled data
+// first moves the wizard to the screen's left edge, to leave them room.
+TEST_F(AdjustWizardWidget, ANodeWithSampledDataMovesTheWizardLeft) {
+  Open(10);
+  dialog.move(300, 40);
+  QCoreApplication::processEvents();
+  CKYR2ViewOneTimeAdjustData* node = model.Node(0);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(dialog.OnAdjustAxisData(node), 1);
+  EXPECT_EQ(dialog.pos(), QPoint(300, 40));
+  ASSERT_EQ(node->SetSampledData("1,2\n", 4), 1);
+  ASSERT_EQ(dialog.OnAdjustAxisData(node), 1);
+  EXPECT_EQ(dialog.pos(), QPoint(5, 40));
+  ASSERT_NE(dialog.CurveContainer(), nullptr);
+  EXPECT_TRUE(dialog.CurveContainer()->HasWindow());
+  dialog.CloseCurveContainer();
 }
 
 // Finish's read of the NC's parameters: on a thread of its own behind the
