@@ -453,6 +453,23 @@ TEST_F(AdjustWizardCommands, FinishAsksAndResetsEveryFlag) {
   }
 }
 
+TEST_F(AdjustWizardCommands, FinishClearsThePlaneAndAxisStates) {
+  Open(210);
+  Run("next start result next");
+  ASSERT_EQ(wizard->Step(), 250);
+  _stCircleAdjustInfo* lmc = wizard->LmcSettings();
+  ASSERT_NE(lmc, nullptr);
+  ASSERT_FALSE(lmc->FlatList.isEmpty());
+  lmc->FlatList[0]->FlatAdjustStatus = 3;
+  lmc->AxisList.push_back(std::make_unique<_stCircleAxisInfo>());
+  lmc->AxisList.back()->Status = 2;
+  prompter.answers = {kIdYes};
+  wizard->OnFinish();
+  ASSERT_TRUE(wizard->Ended());
+  EXPECT_EQ(lmc->FlatList[0]->FlatAdjustStatus, 0);
+  EXPECT_EQ(lmc->AxisList.back()->Status, 0);
+}
+
 TEST_F(AdjustWizardCommands, FinishWithoutAllPrmShowAsks20633) {
   Open(10);
   Run("next start result next");

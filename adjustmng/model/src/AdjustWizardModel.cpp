@@ -779,6 +779,14 @@ void CAdjustWizardModel::OnFinish() {
       for (auto& record : list) record.iAdjust = 2;
     }
   }
+  if (m_lmcSettings) {
+    for (auto* plane : m_lmcSettings->FlatList) {
+      if (plane) plane->FlatAdjustStatus = 0;
+    }
+    for (auto& axis : m_lmcSettings->AxisList) {
+      if (axis) axis->Status = 0;
+    }
+  }
   if (m_ports.view) m_ports.view->CloseCurveContainer();
   if (m_ports.shell) m_ports.shell->WizardFinished();
   OnCancel();
