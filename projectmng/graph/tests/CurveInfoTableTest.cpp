@@ -319,6 +319,28 @@ TEST_F(MeasureTexts, MeasuredPointsAndSearchPoint) {
   EXPECT_EQ(logic_.GetSearchPointY(0), QStringLiteral("2.000000"));
 }
 
+TEST_F(MeasureTexts, APointOnAPathReadsThePathValuesNotTheMovedDrawing) {
+  std::string text = Header(50, 2) + "mm,mm\n";
+  for (int k = 0; k < 50; ++k) text += platform::FormatC("%.17g,%.17g\n", std::cos(0.1 * k), std::sin(0.1 * k));
+  MakeNode(2, text, 118);
+  graphtest::SetOnePath(*node_, 0, 1);
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  logic_.SetGraphType(kGraphTypeRandom);
+  logic_.SetCurveType(CURVE_RANDOM_TRACK);
+  ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
+  CCurve* drawn = model_.GetCurveAt(0);
+  ASSERT_NE(drawn, nullptr);
+  drawn->m_dXOffset = 2.0;
+  drawn->m_dYOffset = 2.0;
+  model_.m_nMeasureState = 3;
+  model_.m_MeasureFirst = _MEASUREPOINT{1, 0, 0, 0, 0.0, 0.0};
+  model_.m_MeasureSecond = _MEASUREPOINT{1, 0, 0, 16, 0.0, 0.0};
+  EXPECT_EQ(logic_.GetMeasurePt1(0), QStringLiteral("1.000000,0.000000"));
+  EXPECT_EQ(logic_.GetMeasurePt2(0), QString::fromStdString(platform::FormatC("%.6f,%.6f", std::cos(1.6), std::sin(1.6))));
+  // The chord between two points of the unit circle 1.6 rad apart.
+  EXPECT_EQ(logic_.GetMeasurePt2_Pt1(0), QString::fromStdString(platform::FormatC("%5.6f", 2.0 * std::sin(0.8))));
+}
+
 // The circle-error table.
 
 class CircleErrorTable : public ::testing::Test {
