@@ -317,6 +317,20 @@ TEST_F(MeasureTexts, MeasuredPointsAndSearchPoint) {
   curve->m_nAreaStart = curve->m_nAreaEnd = 1;
   EXPECT_EQ(logic_.GetSearchPointX(0), QStringLiteral("0.000000"));
   EXPECT_EQ(logic_.GetSearchPointY(0), QStringLiteral("2.000000"));
+  // A curve whose range spans the marker's x reads the value between its
+  // two points: the marker at x = 1.5 on the ramp y = x gives *1.500000.
+  CCurve* marker = model_.GetCurveAt(2);
+  const int n = marker->m_XArray.GetSize();
+  std::vector<double> x(n), y(n, 2.0);
+  for (int k = 0; k < n; ++k) x[k] = k + 0.5;
+  marker->SetValues(x.data(), y.data(), n);
+  marker->m_nAreaStart = marker->m_nAreaEnd = 1;
+  for (int k = 0; k < n; ++k) x[k] = y[k] = k;
+  CCurve* ramp = model_.GetCurveAt(0);
+  ramp->SetValues(x.data(), y.data(), n);
+  ramp->m_nAreaStart = 1, ramp->m_nAreaEnd = 2;
+  EXPECT_EQ(logic_.GetSearchPointX(0), QStringLiteral("*1.500000"));
+  EXPECT_EQ(logic_.GetSearchPointY(0), QStringLiteral("*1.500000"));
 }
 
 TEST_F(MeasureTexts, APointOnAPathReadsThePathValuesNotTheMovedDrawing) {
