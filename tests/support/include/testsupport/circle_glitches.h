@@ -13,6 +13,28 @@
 
 namespace kyrtest {
 
+// The centre of the circle through the points (x, y) in the least-squares
+// sense of x^2 + y^2 = 2ax + 2by + c; {0, 0} for fewer than three points or
+// points on a line.
+inline std::array<double, 2> CircleCentre(const std::vector<double>& x, const std::vector<double>& y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  if (n < 3) return {0, 0};
+  double mx = 0, my = 0;
+  for (std::size_t i = 0; i < n; ++i) mx += x[i], my += y[i];
+  mx /= n, my /= n;
+  // About the mean point the equations for a and b lose c.
+  double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double u = x[i] - mx, v = y[i] - my;
+    suu += u * u, svv += v * v, suv += u * v;
+    suuu += u * u * u, svvv += v * v * v, suvv += u * v * v, svuu += v * u * u;
+  }
+  const double det = 2 * (suu * svv - suv * suv);
+  if (std::abs(det) < 1e-300) return {0, 0};
+  const double bu = suuu + suvv, bv = svvv + svuu;
+  return {mx + (bu * svv - bv * suv) / det, my + (bv * suu - bu * suv) / det};
+}
+
 // x and y are machine positions (mm) about the circle's centre, in time
 // order, of a clockwise motion; the caller leaves out the start from rest and
 // the stop. The steady radius is the median over the middle of the quadrants
