@@ -187,6 +187,42 @@ TEST_F(CurveInfoTable, TimeDifferenceBelowResolutionAndItsInverse) {
   EXPECT_EQ(logic_.GetTime1_B_A(0), QStringLiteral("+\u221E[Hz]"));
 }
 
+// The synchronisation error of two spindles: the span of the droop
+// difference a x S1 - b x S2 over the shown range, millidegrees shown in
+// degrees; S2's column is five values short and S1 jumps there.
+TEST_F(CurveInfoTable, SynchronisationErrorSpansTheDroopDifference) {
+  const int points = 100;
+  std::string text = Header(points, 2) + "mdeg,mdeg\n";
+  std::vector<double> s1(points), s2(points);
+  for (int k = 0; k < points; ++k) {
+    s1[k] = k < points - 5 ? 800 * std::sin(0.1 * k) : 1e6;
+    s2[k] = 300 * std::cos(0.07 * k);
+    text += k < points - 5 ? platform::FormatC("%.17g,%.17g\n", s1[k], s2[k]) : platform::FormatC("%.17g\n", s1[k]);
+  }
+  MakeNode(2, text, 111);
+  auto& channels = node_->Common().ChannelSettings;
+  channels[0] = nodetest::Channel(1, "S1", 13488);
+  channels[1] = nodetest::Channel(1, "S2", 13488);
+  for (int i = 0; i < 2; ++i) channels[i].NCChannelNo = i;
+  auto* sync = static_cast<_stSPAxisSynInfo*>(node_->GetAdjustDataObject());
+  ASSERT_NE(sync, nullptr);
+  sync->Header.AxisName1 = QStringLiteral("S1");
+  sync->Header.AxisName2 = QStringLiteral("S2");
+  Curve(0).DealType = 18953;
+  Curve(0).ChannelNo1 = 0, Curve(0).ChannelNo2 = 1;
+  Curve(0).Scale = QStringLiteral("2:3");
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  logic_.SetGraphType(kGraphTypeTime);
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  double a = 0, b = 0;
+  CGraphContainerLogic::ParseScale(QStringLiteral("2:3"), a, b);
+  double high = -1e300, low = 1e300;
+  for (int k = 0; k < points - 5; ++k) high = std::max(high, a * s1[k] - b * s2[k]), low = std::min(low, a * s1[k] - b * s2[k]);
+  EXPECT_EQ(logic_.GetSynError(0), QString::fromStdString(platform::FormatC("%.6f[deg]", (high - low) / 1000)));
+  sync->Header.AxisName2.clear();
+  EXPECT_EQ(logic_.GetSynError(0), QString()) << "one spindle unnamed";
+}
+
 TEST_F(CurveInfoTable, CellTextKeepsOneCell) {
   EXPECT_EQ(CGraphContainerLogic::CellText(QStringLiteral("a@b\x01" "c\x06")),
             QStringLiteral("a\x06" "b c "));
