@@ -10,3 +10,17 @@ struct _stAdjustProgressInfo {
   int CurrentAxis = -1;
   int Spare = -1;
 };
+
+namespace adjustmng {
+
+// The axis bar of a progress page: 0 to 10 x the axes to run; half a step
+// below the current axis while the run prepares it, at it afterwards.
+struct AxisBarPosition {
+  int maximum = 0;
+  int position = 0;
+};
+inline AxisBarPosition AxisBarOf(const _stAdjustProgressInfo& progress, bool preparing) {
+  return {10 * progress.AxisCount, preparing ? 10 * progress.CurrentAxis - 5 : 10 * progress.CurrentAxis};
+}
+
+}  // namespace adjustmng
