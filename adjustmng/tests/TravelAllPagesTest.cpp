@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AdjustFakes.h"
+#include "TravelFakes.h"
 #include "AdjustRecords.h"
 #include "TravelAllPagesModel.h"
 #include "coreif/MeasureTypes.h"
@@ -13,24 +14,9 @@
 namespace {
 
 using namespace adjustmng;
+using adjustfake::RecordingTravelCore;
 
 QString Text(int number) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(number))); }
-
-struct RecordingTravelCore : ITravelPagesCore {
-  QStringList calls;
-  std::uint32_t writeAnswer = 0;
-  QString madeProgram = QStringLiteral("G91G00X10.\nM30\n");
-  std::uint32_t GetTravelAllPrg(_stALLTData* settings) override {
-    calls.append(QStringLiteral("GetTravelAllPrg"));
-    if (settings && !settings->AxisList.isEmpty()) settings->AxisList[0]->MeasureData->TestProgramData = madeProgram;
-    return 0;
-  }
-  std::uint32_t WriteProgram(_stMeasurementCommonData* data) override {
-    calls.append(QStringLiteral("WriteProgram %1 %2").arg(data->TestPrgName, data->TestProgramData));
-    return writeAnswer;
-  }
-  QString GetNCStatusMessage(std::uint32_t stage) override { return QStringLiteral("S%1").arg(stage); }
-};
 
 class TravelAllPages : public ::testing::Test {
  protected:
