@@ -28,6 +28,9 @@ class CKYR2TravelAllAdjustingDlg : public CBaseDialog {
   static const char* GetThisClass() { return "CKYR2TravelAllAdjustingDlg"; }
   static const char* _GetBaseClass() { return "CBaseDialog"; }
   bool OnInitDialog() override;
+  // Enter and Esc never hide the page (the wizard would be left without it).
+  void OnOK() override {}
+  void OnCancel() override {}
 
   void SetCore(ITravelPagesCore* core);
   void SetPrompter(IAdjustPrompter* prompter) { m_dlgCreatePrg.SetPrompter(prompter); }

@@ -97,6 +97,12 @@ TEST_F(TravelTorqueWizard, TravelAllPages) {
   EXPECT_EQ(static_cast<QPlainTextEdit*>(program.GetDlgItem(13043))->toPlainText(), travelCore.madeProgram);
   EXPECT_EQ(program.GetDlgItem(13041)->toolTip(), Text(16526));
   langtest::SaveScreenshot(dialog, "adjust_travel_420");
+  // Enter and Esc leave the page where it is.
+  QTest::keyClick(static_cast<QLineEdit*>(program.GetDlgItem(13040)), Qt::Key_Return);
+  QTest::keyClick(page, Qt::Key_Escape);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_TRUE(program.isVisible());
+  prompter.asked.clear();
 
   // Write with an empty program: 20632 and nothing goes to the NC.
   static_cast<QPlainTextEdit*>(program.GetDlgItem(13043))->clear();
@@ -154,6 +160,16 @@ TEST_F(TravelTorqueWizard, TravelAllPages) {
   ASSERT_EQ(model.Step(), 420);
   EXPECT_TRUE(program.isVisible());
   EXPECT_EQ(TextOf(program.GetDlgItem(13040)), "1000000");
+
+  // Esc on the result page finishes the wizard, asking once.
+  Press(WizardButton::StartStop);
+  Press(WizardButton::StartStop);
+  ASSERT_EQ(model.Step(), 440);
+  prompter.asked.clear();
+  prompter.answers = {kIdYes, kIdYes};
+  QTest::keyClick(result->List(), Qt::Key_Escape);
+  EXPECT_EQ(prompter.Numbers(), QStringList{"20633"});
+  EXPECT_TRUE(model.Ended());
 }
 
 TEST_F(TravelTorqueWizard, TorquePages) {
