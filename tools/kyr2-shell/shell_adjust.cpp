@@ -14,6 +14,7 @@
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "cli/escape.h"
 #include "lang/language_resource.h"
+#include "shell_adjust_page.h"
 
 using namespace adjustmng;
 
@@ -165,7 +166,8 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     if (IsVgnWord(word) || ShellAdjustLmc::IsWord(word) || ShellAdjustResult::IsWord(word)) {
       const bool pressed = (IsVgnWord(word) && PressVgn(dialog, word, i)) ||
                            (ShellAdjustLmc::IsWord(word) && m_lmc.Press(dialog, word)) ||
-                           (ShellAdjustResult::IsWord(word) && m_result.Press(dialog, word));
+                           (ShellAdjustResult::IsWord(word) && m_result.Press(dialog, word)) ||
+                           PressPageControl(dialog, word);
       if (!pressed) std::printf("disabled %s\n", word.toUtf8().constData());
       PrintFrame(dialog);
       continue;
