@@ -32,12 +32,12 @@ void WriteDefaults(CBaseDialog& page, const std::array<TorqueDefaultText, N>& de
   }
 }
 
-}  // namespace
+// The template's labels of the pages' edits, in table order.
+const char* const kProgramLabels[4] = {"Feed", "Travel distance", "Program title", "Program"};
+const char* const kConfirmLabels[4] = {"Largest torque [%]", "Smallest torque [%]", "Mean torque [%]",
+                                       "Torque offset [%]"};
 
-// The template's labels of the program page's edits, in table order.
-static const char* const kProgramLabels[4] = {"Feed", "Travel distance", "Program title", "Program"};
-static const char* const kConfirmLabels[4] = {"Largest torque [%]", "Smallest torque [%]", "Mean torque [%]",
-                                              "Torque offset [%]"};
+}  // namespace
 
 
 CKYR2TorqueAdjustCreatPRGDlg::CKYR2TorqueAdjustCreatPRGDlg(QWidget* parent) : CBaseDialog(16480, parent) {
