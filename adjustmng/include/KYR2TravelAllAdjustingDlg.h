@@ -18,8 +18,6 @@ struct _stNcSysInfo;
 class QLabel;
 class QProgressBar;
 
-inline constexpr std::uint32_t WM_TRAVEL_PROGRESS = 0x4E3;
-
 class CKYR2TravelAllAdjustingDlg : public CBaseDialog {
   Q_OBJECT
  public:

@@ -3,6 +3,8 @@
 // (from the engine's poll), the axes or planes to run and the 1-based one
 // running; all -1 before a run.
 
+#include <cstdint>
+
 struct _stAdjustProgressInfo {
   int Percent = -1;
   int Stage = -1;
@@ -12,6 +14,10 @@ struct _stAdjustProgressInfo {
 };
 
 namespace adjustmng {
+
+// To the travel-all progress page (also the torque run's): lParam the
+// progress record.
+inline constexpr std::uint32_t WM_TRAVEL_PROGRESS = 0x4E3;
 
 // The axis bar of a progress page: 0 to 10 x the axes to run; half a step
 // below the current axis while the run prepares it, at it afterwards.
