@@ -21,6 +21,7 @@ class CKYR2ViewLogicNCAxisSelectDlg;
 class CKYR2ViewLogicCurveContainerDlg;
 class CKYR2ViewOneTimeAdjustData;
 class CLmcWizardPages;
+class CTravelTorqueWizardPages;
 class CKYR2ViewCoreIF;
 class CKYR2ViewProjectData;
 
@@ -97,4 +98,11 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
 
  private:
   std::unique_ptr<CLmcWizardPages> m_lmc;
+
+  // ---- the travel-all, torque and common result pages (TravelTorqueWizardPages) ----
+ public:
+  CTravelTorqueWizardPages* TravelPages() const { return m_travel.get(); }
+
+ private:
+  std::unique_ptr<CTravelTorqueWizardPages> m_travel;
 };

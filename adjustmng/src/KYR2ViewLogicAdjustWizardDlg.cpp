@@ -11,6 +11,7 @@
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "LmcWizardPages.h"
+#include "TravelTorqueWizardPages.h"
 #include "lang/language_resource.h"
 
 using namespace adjustmng;
@@ -101,6 +102,10 @@ CKYR2ViewLogicAdjustWizardDlg::~CKYR2ViewLogicAdjustWizardDlg() {
 
 void CKYR2ViewLogicAdjustWizardDlg::SetModel(CAdjustWizardModel* model, CAdjustWizardModel::Ports ports) {
   m_model = model;
+  if (!m_travel)
+    m_travel = std::make_unique<CTravelTorqueWizardPages>(*model, GetWindowId(), m_pageFrame);
+  else
+    m_travel->SetWizard(*model);
   ports.view = this;
   model->SetPorts(ports);
   model->SetButtonSlot({kButtonSlot.left(), kButtonSlot.top(), kButtonSlot.left() + kButtonSlot.width(),
@@ -167,9 +172,14 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
     case WizardButton::Cancel: m_model->OnCancelButton(); break;
     case WizardButton::StartStop:
       if (m_lmc && m_model->Step() == 220) m_lmc->BeforeStart();
+      if (m_travel && m_model->Step() == 420 && m_model->Frame().startStopText == kTextStart)
+        m_travel->StoreProgramSettings();
       m_model->OnStartStop();
       break;
-    case WizardButton::NextAxis: m_model->OnNextAxis(); break;
+    case WizardButton::NextAxis:
+      if (m_travel && m_model->Step() == 440) m_travel->StoreProgramSettings();
+      m_model->OnNextAxis();
+      break;
     case WizardButton::Finish: m_model->OnFinish(); break;
     case WizardButton::NextKind: m_model->OnNextKind(); break;
   }
@@ -201,6 +211,12 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
     if (QWidget* lmc = m_lmc->Page(page)) {
       m_otherPages.append({page, lmc});
       return lmc;
+    }
+  }
+  if (m_travel) {
+    if (QWidget* travel = m_travel->Page(page)) {
+      m_otherPages.append({page, travel});
+      return travel;
     }
   }
   // The pages of the kinds still to come: a frame naming the template.
@@ -238,6 +254,7 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
   QWidget* page = PageWidget(frame.page);
   if (auto* axes = qobject_cast<CKYR2ViewLogicNCAxisSelectDlg*>(page)) axes->Bind(m_model->CurrentAxisPage());
   if (m_lmc) m_lmc->OnFrame(frame);
+  if (m_travel) m_travel->OnFrame(frame);
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   if (page) page->show();
   m_shownPage = page;

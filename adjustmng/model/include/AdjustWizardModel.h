@@ -207,6 +207,7 @@ class CAdjustWizardModel {
   int ChainFlag() const { return m_chain; }
   _stVGNSettings* VgnSettings() const { return m_vgnSettings.get(); }
   _stG01Setting* G01Settings() const { return m_g01Settings.get(); }
+  _stALLTData* TravelSettings() const { return m_travelSettings.get(); }
 
   // ---- the velocity-loop kind (VgnKindModel.cpp, VgnRun.h) ----
   IAdjustCore* Core() const { return m_ports.core; }
