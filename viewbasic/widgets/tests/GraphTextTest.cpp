@@ -82,6 +82,50 @@ TEST(GraphText, OutsideInputLimits) {
   EXPECT_EQ(many.dialog.GetCurveCount(), CKYR2ViewGraphBasicDlg::kMaxGraphTextCurves);
 }
 
+// The file is read in blocks: lines across a block's end are read whole, a
+// long line after megabytes of data still leaves the control as it was,
+// and a capped read keeps the curve's outline and extents.
+TEST(GraphText, BigTextsInBlocksAndCapped) {
+  std::string data = "[GraphInfo]\nType,3,(0:Time)\n[PlotStart]\n";
+  const int lines = 400000;  // about 6 MB: two blocks
+  for (int i = 0; i < lines; ++i)
+    data += std::to_string(i) + "," + (i == 1234 ? "900" : std::to_string(i % 100)) + "," + std::to_string(i) + ",-1\r\n";
+  const std::string text = data + "[PlotEnd]\n";
+
+  Reader whole;
+  ASSERT_EQ(whole.Load(text), 1);
+  ASSERT_EQ(whole.dialog.GetCurveCount(), 2);
+  const CCurve* c = whole.dialog.GetCurve(0);
+  ASSERT_EQ(c->m_XArray.GetSize(), lines);
+  for (int i : {0, 262143, 262144, lines - 1}) {
+    EXPECT_EQ(c->m_XArray[i], i);
+    EXPECT_EQ(c->m_YArray[i], i == 1234 ? 900 : i % 100);
+  }
+  EXPECT_EQ(whole.dialog.GetGraphTextPointsLeft(0), 0);
+
+  Reader capped;
+  capped.dialog.SetGraphTextPointCap(1000);
+  ASSERT_EQ(capped.Load(text), 1);
+  const CCurve* k = capped.dialog.GetCurve(0);
+  EXPECT_LE(k->m_XArray.GetSize(), 1000);
+  EXPECT_EQ(k->m_XArray.GetSize() + capped.dialog.GetGraphTextPointsLeft(0), lines);
+  EXPECT_EQ(k->m_XArray[k->m_XArray.GetSize() - 1], lines - 1);
+  for (Reader* r : {&whole, &capped}) {
+    EXPECT_EQ(r->Model().m_dAllXMax, lines - 1);
+    EXPECT_EQ(r->Model().m_dAllXMin, 0);
+  }
+  EXPECT_EQ(k->m_dYMax, 900);
+  EXPECT_EQ(k->m_dYMax, c->m_dYMax);
+  EXPECT_EQ(k->m_dYMin, c->m_dYMin);
+
+  Reader late;
+  const std::string line(CKYR2ViewGraphBasicDlg::kMaxGraphTextLine + 1, '1');
+  EXPECT_EQ(late.Load(data + line + "\n[PlotEnd]\n"), 0);
+  EXPECT_EQ(late.dialog.GetCurveCount(), 0);
+  EXPECT_TRUE(late.Model().m_strTitle.isEmpty());
+  EXPECT_EQ(late.dialog.GetGraphType(), GRAPH_NONE);
+}
+
 TEST(GraphText, LabelLinesAndEncodings) {
   Reader r;
   r.Load("[GraphInfo]\nGraph,1,(0)\n[PlotStart]\n1,2\n[PlotEnd]\n[deg],(LabelName)\n");
