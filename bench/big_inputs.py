@@ -3,7 +3,8 @@
 250 MB and `nctool columns` on a sampling file of 1 GiB, each run by two
 builds (OLD_BIN and NEW_BIN, folders holding both programs). Prints, per
 program and build, the wall time and the child's peak memory (ru_maxrss from
-wait4), and whether both builds wrote the same bytes. The inputs go to a
+wait4) of a run that writes to /dev/null, and whether both builds wrote the
+same bytes (a second run of each, its output hashed through a pipe). The inputs go to a
 temporary folder that is removed afterwards.
 
     bench/big_inputs.py OLD_BIN NEW_BIN [--graph-mb 250] [--columns-mib 1024]
@@ -55,8 +56,15 @@ def sampling_file(path, mebibytes):
             left -= n
 
 
-def run(argv, env=None):
+def timed(argv, env=None):
     start = time.monotonic()
+    with open(os.devnull, "wb") as sink:
+        proc = subprocess.Popen(argv, stdout=sink, stderr=subprocess.DEVNULL, env=env)
+        _, status, usage = os.wait4(proc.pid, 0)
+    return time.monotonic() - start, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+
+
+def digest_of(argv, env=None):
     digest = hashlib.sha256()
     proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
     while True:
@@ -64,8 +72,8 @@ def run(argv, env=None):
         if not chunk:
             break
         digest.update(chunk)
-    _, status, usage = os.wait4(proc.pid, 0)
-    return time.monotonic() - start, usage.ru_maxrss / 1024.0, digest.hexdigest(), os.waitstatus_to_exitcode(status)
+    proc.wait()
+    return digest.hexdigest()
 
 
 def main():
@@ -85,13 +93,15 @@ def main():
         cases = [("curverender --ats", "curverender", ["--ats", graph], os.path.getsize(graph)),
                  ("nctool columns", "nctool", ["columns", samples], os.path.getsize(samples))]
         for name, program, extra, size in cases:
-            results = {}
+            results, digests = {}, {}
             for build in ("old", "new"):
-                results[build] = run([os.path.join(getattr(args, build), program)] + extra, env)
-                seconds, mib, _, code = results[build]
+                argv = [os.path.join(getattr(args, build), program)] + extra
+                results[build] = timed(argv, env)
+                digests[build] = digest_of(argv, env)
+                seconds, mib, code = results[build]
                 print("%-18s %s  %6.0f MB input  %7.2f s  %7.1f MiB peak  exit %d" % (
                     name, build, size / 1e6, seconds, mib, code))
-            same = results["old"][2] == results["new"][2]
+            same = digests["old"] == digests["new"]
             print("%-18s old/new time %.1f, memory %.1f, output %s" % (
                 name, results["old"][0] / results["new"][0], results["old"][1] / results["new"][1],
                 "identical" if same else "DIFFERS"))

@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -47,10 +48,26 @@ QString DecodeLine(const QByteArray& bytes) {
 }
 
 // atof of a field, rounded to single precision; nothing when the value is
-// not finite in single precision.
+// not finite in single precision. A field that is a whole plain decimal
+// number is read with from_chars (the same correctly rounded value as
+// atof, without the locale and the copy); anything else goes through atof.
 std::optional<double> FieldValue(QStringView field) {
-  const QByteArray t = field.toLatin1();
-  const double v = platform::AtofC(t.constData());
+  char text[64];
+  bool ascii = field.size() < static_cast<qsizetype>(sizeof text);
+  for (qsizetype i = 0; ascii && i < field.size(); ++i) {
+    const char16_t c = field[i].unicode();
+    ascii = c < 0x80;
+    text[i] = static_cast<char>(c);
+  }
+  double v = 0.0;
+  if (ascii) {
+    text[field.size()] = '\0';
+    const char* const end = text + field.size();
+    const auto [at, ec] = std::from_chars(text, end, v);
+    if (ec != std::errc() || at != end) v = platform::AtofC(text);
+  } else {
+    v = platform::AtofC(field.toLatin1().constData());
+  }
   if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<double>(static_cast<float>(v));
 }

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/numbers.h>
+
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 
 namespace {
@@ -62,6 +66,25 @@ TEST(GraphText, DataLinesMakeCurvesOfPairs) {
   two.Load("[PlotStart]\n0,1.5,0,2.5\n[PlotEnd]\n");
   EXPECT_EQ(two.dialog.GetCurve(1)->m_YArray[0], 2.5);
   EXPECT_EQ(two.dialog.GetCurve(1)->m_strName, "KYR2Curve1");
+}
+
+// A field is read as atof reads it, whatever its form (plain decimals take
+// a quicker road that must give the same value).
+TEST(GraphText, FieldsReadAsAtofReadsThem) {
+  const char* const fields[] = {"0.1",    "-0",   "+2.5", "1.",        ".5",      "5abc",     "1e-400", "3.4028235e38",
+                                "1e39",   "0x10", "inf",  "nan",       "1e5x",    "00012",    "-.25e+2", "123456789012345678901234",
+                                "4.9e-324", "2.2250738585072014e-308", "0.30000000000000004"};
+  for (const char* field : fields) {
+    Reader r;
+    ASSERT_EQ(r.Load(std::string("[PlotStart]\n") + field + ",7\n[PlotEnd]\n"), 1) << field;
+    const double v = platform::AtofC(field);
+    const bool kept = std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+    const CCurve* c = r.dialog.GetCurve(0);
+    ASSERT_EQ(c != nullptr && c->m_XArray.GetSize() == 1, kept) << field;
+    if (kept) {
+      EXPECT_EQ(c->m_XArray[0], static_cast<double>(static_cast<float>(v))) << field;
+    }
+  }
 }
 
 TEST(GraphText, OutsideInputLimits) {
