@@ -15,6 +15,10 @@ struct CodeRow {
 // The codes the NC libraries make themselves or that the NC answers on
 // both roads (data items and programs).
 constexpr CodeRow kCommonCodes[] = {
+    {0x80000096, "the value does not fit the form asked for"},
+    {0x80000097, "the value's type is not handled, or its buffer is damaged"},
+    {0x80000099, "the NC's value cannot be converted to the type asked for"},
+    {0x8000009A, "the text holds a character that no number takes"},
     {0x80010002, "the NC does not know the request"},
     {0x80020132, "the control request was refused or failed"},
     {0x80020133, "the control request's data was not accepted"},
