@@ -128,7 +128,9 @@ std::string NcCodeText(std::int32_t rc, Road road) {
   if (meaning.empty()) {
     if (const char* common = Find(kCommonCodes, code)) meaning = common;
   }
-  if (meaning.empty() && road == Road::kNclink) meaning = FileMeaning(code);
+  // The NC's file answers share one form on both roads; xnctcp's own codes
+  // of that range were looked up first.
+  if (meaning.empty()) meaning = FileMeaning(code);
   if (meaning.empty()) return "the NC library answered " + hex;
   return "the NC library answered " + hex + " (" + meaning + ")";
 }
