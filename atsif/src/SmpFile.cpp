@@ -163,31 +163,34 @@ std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, do
   if (capacity < n || capacity < signals) return kAtsifNull;
   if (signals <= 0) return kAtsifFailed;
   SmpSetCache& cache = d->stSetCache;
-  double set[kSmpChannels] = {};
   if (cache.nNext < cache.nCount) {
-    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
+    std::memcpy(values, cache.adSet[cache.nNext++], sizeof(double) * static_cast<std::size_t>(signals));
     if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
     KeepConvertedRecords();
-  } else {
-    cache.nNext = cache.nCount = 0;
-    const std::int32_t type = PluginType(handle, *d);
-    // A record converted ahead was converted by this same set-up, which
-    // gave it sets.
-    if (!TakeConvertedRecord(handle, *d, type, n, set)) {
-      const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
-      if (sets == 0) return kAtsifFailed;
-      std::int64_t items[kSmpChannels] = {};
-      bool end = false;
-      if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
-      if (end) return kAtsifOk;
-      if (const std::int32_t rc =
-              DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
-          rc != 0)
-        return rc;
-      // The rest of the block at once, for the reads that follow.
-      if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
-    }
+    *count = signals;
+    return kAtsifOk;
   }
+  cache.nNext = cache.nCount = 0;
+  const std::int32_t type = PluginType(handle, *d);
+  // A record converted ahead was converted by this same set-up, which
+  // gave it sets.
+  if (TakeConvertedRecord(handle, *d, type, n, signals, values)) {
+    *count = signals;
+    return kAtsifOk;
+  }
+  const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
+  if (sets == 0) return kAtsifFailed;
+  std::int64_t items[kSmpChannels] = {};
+  bool end = false;
+  if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
+  if (end) return kAtsifOk;
+  double set[kSmpChannels] = {};
+  if (const std::int32_t rc =
+          DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
+      rc != 0)
+    return rc;
+  // The rest of the block at once, for the reads that follow.
+  if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
   std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
   *count = signals;
   return kAtsifOk;

@@ -36,30 +36,43 @@ struct Block {
   // The records: where the first lies, their bytes and their sets.
   std::int32_t first_pos = 0, count = 0, next = 0;
   std::uint8_t raw[kBufferSize] = {};
-  std::vector<RecordSets> sets;
+  std::vector<double> values;
+  ConvertedSets sets;
 };
 
-Block& TheBlock() {
-  static Block block;
-  return block;
+Block g_block;
+
+// Whether the bytes at the read position are those record `next` was
+// converted from (whole 8-byte values).
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + 8 * i, 8);
+    std::memcpy(&y, b + 8 * i, 8);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets) {
-  Block& b = TheBlock();
+  Block& b = g_block;
   b.window = b.next >= b.count ? std::min(2 * b.window, kMostAhead) : std::max(b.window / 2, 1);
   b.count = b.next = 0;
+  const std::int32_t signals = std::min<std::int32_t>(d.stSmp.nEntryCount, kSmpChannels);
   if (n < 1 || n > kSmpChannels || n != d.nSmpChannels || d.nSmpChannel != 0 || d.nSmpPos < 0 ||
-      d.nSmpFill > kBufferSize)
+      d.nSmpFill > kBufferSize || signals <= 0)
     return;
   const std::int32_t bytes = 8 * n;
   const std::int32_t records = std::min((d.nSmpFill - d.nSmpPos) / bytes, b.window);
   if (records <= 0) return;
-  if (b.sets.size() < static_cast<std::size_t>(records)) b.sets.resize(static_cast<std::size_t>(kMostAhead));
+  const std::size_t room = static_cast<std::size_t>(records) * kMostSetsPerRecord * static_cast<std::size_t>(signals);
+  if (b.values.size() < room) b.values.resize(room);
   const std::uint8_t* from = d.abSmpBuffer + d.nSmpPos;
+  b.sets = ConvertedSets{signals, 0, b.values.data()};
   const std::int32_t done =
-      ConvertRecords(h, d, type, n, std::min<std::uint32_t>(sets, kSmpChannels), from, records, b.sets.data());
+      ConvertRecords(h, d, type, n, std::min<std::uint32_t>(sets, kSmpChannels), from, records, b.sets);
   if (done == 0) return;
   b.handle = h;
   b.area = &d;
@@ -71,23 +84,31 @@ void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int3
   b.calls = ExportCalls();
 }
 
-bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, double* first) {
-  Block& b = TheBlock();
+bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::int32_t signals,
+                         double* values) {
+  Block& b = g_block;
   if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.handle != h || b.area != &d || b.type != type ||
-      b.n != n)
+      b.n != n || b.sets.signals != signals)
     return false;
   const std::int32_t bytes = 8 * n;
   const std::int32_t at = b.first_pos + b.next * bytes;
   if (d.nSmpChannel != 0 || d.nSmpPos != at || d.nSmpFill > kBufferSize || d.nSmpFill - at < bytes ||
-      std::memcmp(d.abSmpBuffer + at, b.raw + b.next * bytes, static_cast<std::size_t>(bytes)) != 0)
+      !SameBytes(d.abSmpBuffer + at, b.raw + b.next * bytes, n))
     return false;
-  const RecordSets& record = b.sets[static_cast<std::size_t>(b.next)];
-  std::memcpy(first, record.first, sizeof record.first);
-  SmpSetCache& cache = d.stSetCache;
-  cache.nNext = 0;
-  cache.nCount = record.further.nCount;
-  std::memcpy(cache.adSet, record.further.adSet,
-              sizeof(double) * kSmpChannels * static_cast<std::size_t>(cache.nCount));
+  const std::int32_t per_record = b.sets.per_record;
+  const double* record = b.sets.values + static_cast<std::ptrdiff_t>(b.next) * per_record * signals;
+  std::memcpy(values, record, sizeof(double) * static_cast<std::size_t>(signals));
+  if (per_record > 1) {
+    // The record's further sets wait in the set cache for the next reads.
+    SmpSetCache& cache = d.stSetCache;
+    cache.nNext = 0;
+    cache.nCount = static_cast<std::int16_t>(per_record - 1);
+    for (std::int32_t t = 1; t < per_record; ++t) {
+      double* set = cache.adSet[t - 1];
+      std::memcpy(set, record + t * signals, sizeof(double) * static_cast<std::size_t>(signals));
+      std::fill(set + signals, set + kSmpChannels, 0.0);
+    }
+  }
   d.nSmpPos += bytes;
   ++b.next;
   b.calls = ExportCalls();
@@ -95,7 +116,7 @@ bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::in
 }
 
 void KeepConvertedRecords() {
-  Block& b = TheBlock();
+  Block& b = g_block;
   if (ExportCalls() == b.calls + 1) b.calls = ExportCalls();
 }
 

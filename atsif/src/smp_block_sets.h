@@ -20,9 +20,11 @@ namespace atsif {
 // decoding fails, which its own read then reports.
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets);
 // The next record when it was converted ahead and still holds: its first
-// set into `first` (8 values), the others into the handle's set cache, the
-// read position past it; false when it must be read.
-bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, double* first);
+// set into `values` (the set-up's `signals` values), the others into the
+// handle's set cache, the read position past it; false when it must be
+// read.
+bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::int32_t signals,
+                         double* values);
 // A read that handed out a further set of its record's: the records
 // converted ahead stay for the next read.
 void KeepConvertedRecords();
