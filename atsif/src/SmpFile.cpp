@@ -172,12 +172,6 @@ std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, do
   }
   cache.nNext = cache.nCount = 0;
   const std::int32_t type = PluginType(handle, *d);
-  // A record converted ahead was converted by this same set-up, which
-  // gave it sets.
-  if (TakeConvertedRecord(handle, *d, type, n, signals, values)) {
-    *count = signals;
-    return kAtsifOk;
-  }
   const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
   if (sets == 0) return kAtsifFailed;
   std::int64_t items[kSmpChannels] = {};
@@ -243,6 +237,14 @@ std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double
                                     std::int32_t* count) {
   HandleData* d = nullptr;
   if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
+  // A record converted ahead was converted by this same set-up, which gave
+  // it sets.
+  if (d != nullptr && values != nullptr && count != nullptr) {
+    if (const std::int32_t signals = TakeConvertedRecord(handle, *d, capacity, values); signals > 0) {
+      *count = signals;
+      return kAtsifOk;
+    }
+  }
   return ReadDoubles(handle, d, file, values, capacity, count);
 }
 

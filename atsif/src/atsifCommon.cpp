@@ -19,9 +19,10 @@
 #include "platform/numbers.h"
 
 namespace atsif {
-namespace {
 
 std::uint64_t g_export_calls = 0;
+
+namespace {
 
 // Control request 4095 takes a record of 36 bytes: the kind (4 Ethernet,
 // 11 PLC route) and, by kind, the IP address text at 4 and the port at 20,
@@ -243,8 +244,6 @@ std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::in
   *count = static_cast<std::int16_t>(value);
   return kAtsifOk;
 }
-
-std::uint64_t ExportCalls() { return g_export_calls; }
 
 std::int32_t CheckNcConnection(ATS_HANDLE handle) {
   ++g_export_calls;

@@ -41,7 +41,8 @@ std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area);
 // How many exports have begun (each runs the connection check, and the
 // reset counts as one): only an export changes the engine's state, so
 // what one export found holds for the next while this moved by one.
-std::uint64_t ExportCalls();
+extern std::uint64_t g_export_calls;
+inline std::uint64_t ExportCalls() { return g_export_calls; }
 // Hands a value text out in the caller's output form (0 first character,
 // 1 16-bit, 2 32-bit, 3 double, 4 trimmed text of 32 bytes); 11 for
 // another form.

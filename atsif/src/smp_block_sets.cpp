@@ -54,6 +54,17 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
   return true;
 }
 
+// A record's further sets wait in the set cache for the next reads.
+[[gnu::noinline]] void KeepFurtherSets(SmpSetCache& cache, const double* record, std::int32_t per_record,
+                                       std::int32_t signals) {
+  cache.nCount = static_cast<std::int16_t>(per_record - 1);
+  for (std::int32_t t = 1; t < per_record; ++t) {
+    double* set = cache.adSet[t - 1];
+    std::memcpy(set, record + t * signals, sizeof(double) * static_cast<std::size_t>(signals));
+    std::fill(set + signals, set + kSmpChannels, 0.0);
+  }
+}
+
 }  // namespace
 
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets) {
@@ -84,35 +95,30 @@ void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int3
   b.calls = ExportCalls();
 }
 
-bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::int32_t signals,
-                         double* values) {
+std::int32_t TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t capacity, double* values) {
   Block& b = g_block;
-  if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.handle != h || b.area != &d || b.type != type ||
-      b.n != n || b.sets.signals != signals)
-    return false;
+  const std::int32_t n = b.n, signals = b.sets.signals;
+  // The set-up, file and plug-in type the records were converted for, and
+  // room for the record's items and every signal.
+  if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.handle != h || b.area != &d ||
+      d.bSmpFileMode != 1 || d.nSmpFilePluginType != b.type || d.nSmpChannels != n ||
+      std::min<std::int32_t>(d.stSmp.nEntryCount, kSmpChannels) != signals || capacity < n || capacity < signals ||
+      d.stSetCache.nNext < d.stSetCache.nCount)
+    return 0;
   const std::int32_t bytes = 8 * n;
   const std::int32_t at = b.first_pos + b.next * bytes;
   if (d.nSmpChannel != 0 || d.nSmpPos != at || d.nSmpFill > kBufferSize || d.nSmpFill - at < bytes ||
       !SameBytes(d.abSmpBuffer + at, b.raw + b.next * bytes, n))
-    return false;
+    return 0;
   const std::int32_t per_record = b.sets.per_record;
   const double* record = b.sets.values + static_cast<std::ptrdiff_t>(b.next) * per_record * signals;
-  std::memcpy(values, record, sizeof(double) * static_cast<std::size_t>(signals));
-  if (per_record > 1) {
-    // The record's further sets wait in the set cache for the next reads.
-    SmpSetCache& cache = d.stSetCache;
-    cache.nNext = 0;
-    cache.nCount = static_cast<std::int16_t>(per_record - 1);
-    for (std::int32_t t = 1; t < per_record; ++t) {
-      double* set = cache.adSet[t - 1];
-      std::memcpy(set, record + t * signals, sizeof(double) * static_cast<std::size_t>(signals));
-      std::fill(set + signals, set + kSmpChannels, 0.0);
-    }
-  }
+  for (std::int32_t e = 0; e < signals; ++e) values[e] = record[e];
+  d.stSetCache.nNext = d.stSetCache.nCount = 0;
+  if (per_record > 1) KeepFurtherSets(d.stSetCache, record, per_record, signals);
   d.nSmpPos += bytes;
   ++b.next;
   b.calls = ExportCalls();
-  return true;
+  return signals;
 }
 
 void KeepConvertedRecords() {

@@ -19,12 +19,12 @@ namespace atsif {
 // record, for the handle's plug-in type. Stops before a record whose
 // decoding fails, which its own read then reports.
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets);
-// The next record when it was converted ahead and still holds: its first
-// set into `values` (the set-up's `signals` values), the others into the
-// handle's set cache, the read position past it; false when it must be
-// read.
-bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::int32_t signals,
-                         double* values);
+// The next record when it was converted ahead and still holds (the read
+// that follows the one that converted or handed out the last, with an empty
+// set cache and room for the record's items and every signal): its first
+// set into `values`, the others into the handle's set cache, the read
+// position past it; the values handed out, or 0 when it must be read.
+std::int32_t TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t capacity, double* values);
 // A read that handed out a further set of its record's: the records
 // converted ahead stay for the next read.
 void KeepConvertedRecords();

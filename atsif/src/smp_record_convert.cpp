@@ -245,18 +245,27 @@ void RowRawValues(const HandleData& d, const ItemField& f, std::int32_t size, st
     std::fill(x, x + records, 0.0);
     return;
   }
+  // BinaryValue's channel kinds as a mask of the item's bits.
   const std::int32_t code = d.anSmpChannelCode[f.item];
+  const std::uint64_t kept = code == 74 ? 0xFFFF : code == 75 ? 0xFFFFFFFF : ~std::uint64_t{0};
   const std::uint8_t* at = bytes + 8 * f.item;
   const std::ptrdiff_t stride = 8 * n;
+  const std::int32_t arith = f.arith, logical = f.logical;
+  const std::uint64_t mask = f.mask;
   auto each = [&](auto narrow) {
-    for (std::int32_t j = 0; j < records; ++j, at += stride)
-      x[j] = static_cast<double>(narrow(FieldValue(f, BinaryValue(at, code))));
+    for (std::int32_t j = 0; j < records; ++j, at += stride) {
+      std::uint64_t item;
+      std::memcpy(&item, at, 8);
+      if constexpr (std::endian::native != std::endian::little) item = BinaryValue(at, 0);
+      const auto field = (static_cast<std::uint64_t>(static_cast<std::int64_t>(item & kept) >> arith) >> logical) & mask;
+      x[j] = static_cast<double>(narrow(field));
+    }
   };
   switch (width) {
-    case 1: each([](std::int64_t v) -> std::int64_t { return static_cast<std::int8_t>(v); }); break;
-    case 2: each([](std::int64_t v) -> std::int64_t { return static_cast<std::int16_t>(v); }); break;
-    case 4: each([](std::int64_t v) -> std::int64_t { return static_cast<std::int32_t>(v); }); break;
-    default: each([](std::int64_t v) { return v; }); break;
+    case 1: each([](std::uint64_t v) -> std::int64_t { return static_cast<std::int8_t>(v); }); break;
+    case 2: each([](std::uint64_t v) -> std::int64_t { return static_cast<std::int16_t>(v); }); break;
+    case 4: each([](std::uint64_t v) -> std::int64_t { return static_cast<std::int32_t>(v); }); break;
+    default: each([](std::uint64_t v) { return static_cast<std::int64_t>(v); }); break;
   }
 }
 
