@@ -151,8 +151,8 @@ namespace {
 
 // The next record as one double per signal, once the connection check
 // passed (`d` the handle's area, null when it has none).
-std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
-                         std::int32_t* count) {
+[[gnu::noinline]] std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values,
+                                           std::int32_t capacity, std::int32_t* count) {
   if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
   *count = 0;
   const SmpSetup& s = d->stSmp;
@@ -188,6 +188,19 @@ std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, do
   std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
   *count = signals;
   return kAtsifOk;
+}
+
+// The next record: one converted ahead with its block when it holds (a
+// record converted by this same set-up, which gave it sets), else read.
+std::int32_t NextDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
+                         std::int32_t* count) {
+  if (d != nullptr && values != nullptr && count != nullptr) {
+    if (const std::int32_t signals = TakeConvertedRecord(handle, *d, capacity, values); signals > 0) {
+      *count = signals;
+      return kAtsifOk;
+    }
+  }
+  return ReadDoubles(handle, d, file, values, capacity, count);
 }
 
 }  // namespace
@@ -237,15 +250,7 @@ std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double
                                     std::int32_t* count) {
   HandleData* d = nullptr;
   if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
-  // A record converted ahead was converted by this same set-up, which gave
-  // it sets.
-  if (d != nullptr && values != nullptr && count != nullptr) {
-    if (const std::int32_t signals = TakeConvertedRecord(handle, *d, capacity, values); signals > 0) {
-      *count = signals;
-      return kAtsifOk;
-    }
-  }
-  return ReadDoubles(handle, d, file, values, capacity, count);
+  return NextDoubles(handle, d, file, values, capacity, count);
 }
 
 std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* text, std::int32_t capacity,
@@ -256,7 +261,7 @@ std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* te
   double values[kSmpChannels] = {};
   *length = 0;
   text[0] = '\0';
-  if (const std::int32_t rc = ReadDoubles(handle, d, file, values, kSmpChannels, count); rc != 0) return rc;
+  if (const std::int32_t rc = NextDoubles(handle, d, file, values, kSmpChannels, count); rc != 0) return rc;
   std::int32_t at = 0;
   for (std::int32_t i = 0; i < *count; ++i) {
     char one[352];

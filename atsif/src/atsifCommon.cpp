@@ -184,20 +184,6 @@ std::int32_t ExportConnect(ATS_HANDLE handle) {
   return rc;
 }
 
-std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
-  *area = nullptr;
-  if (AttachResult() == 0) {
-    if (HandleData* checked = CheckedArea(handle)) {
-      ++g_export_calls;
-      *area = checked;
-      return kAtsifOk;
-    }
-  }
-  const std::int32_t rc = ExportConnect(handle);
-  if (rc == 0) *area = DataOf(handle);
-  return rc;
-}
-
 void ResetNcState(ATS_HANDLE handle) {
   ++g_export_calls;
   SharedState* s = State();

@@ -36,9 +36,9 @@ HandleData* AreaIfCurrent(const Checked& c, std::uint64_t generation, const Head
   return c.generation == generation && std::memcmp(c.name, h.szConnected, sizeof c.name) == 0 ? c.area : nullptr;
 }
 
-}  // namespace
-
-HandleData* CheckedArea(ATS_HANDLE handle) {
+// CheckedArea's answer; inlined into the first step of the exports called
+// once a record.
+[[gnu::always_inline]] inline HandleData* KeptArea(ATS_HANDLE handle) {
   if (handle == 0) return nullptr;
   const std::uint64_t generation = dvGetConnectionGeneration();
   const Header& h = Head();
@@ -49,6 +49,24 @@ HandleData* CheckedArea(ATS_HANDLE handle) {
     return AreaIfCurrent(g_checked[i], generation, h);
   }
   return nullptr;
+}
+
+}  // namespace
+
+HandleData* CheckedArea(ATS_HANDLE handle) { return KeptArea(handle); }
+
+std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
+  *area = nullptr;
+  if (AttachResult() == 0) {
+    if (HandleData* checked = KeptArea(handle)) {
+      ++g_export_calls;
+      *area = checked;
+      return kAtsifOk;
+    }
+  }
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc == 0) *area = DataOf(handle);
+  return rc;
 }
 
 void RememberChecked(ATS_HANDLE handle, std::uint64_t generation) {

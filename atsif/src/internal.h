@@ -18,11 +18,14 @@ namespace atsif {
 
 struct NcFileStatus;
 
-// The shared state block (attached when the library loads) and its parts.
-SharedState* State();
-Header& Head();
+// The shared state block (attached when the library loads; a zeroed
+// stand-in while it is refused) and its parts, read inline by every export.
+extern SharedState* g_state;
+extern std::int32_t g_attach_result;
+inline SharedState* State() { return g_state; }
+inline Header& Head() { return g_state->stHeader; }
 // 0 when the block is attached, else the load's failure (49, 50 or 2).
-std::int32_t AttachResult();
+inline std::int32_t AttachResult() { return g_attach_result; }
 // The handle's own area, null for a handle DEVHUB32 does not know.
 HandleData* DataOf(ATS_HANDLE handle);
 

@@ -30,11 +30,14 @@ constexpr std::int32_t kMostAhead = kBufferSize / 8;
 struct Block {
   ATS_HANDLE handle = 0;
   const HandleData* area = nullptr;
-  std::int32_t type = 0, n = 0;
+  std::int32_t n = 0, bytes = 0;
+  std::int32_t room = 0;    // the values a read must have room for: the record's items and every signal
   std::uint64_t calls = 0;  // the export count when the last of them was made or handed out
   std::int32_t window = 8;  // how many to convert ahead next
-  // The records: where the first lies, their bytes and their sets.
-  std::int32_t first_pos = 0, count = 0, next = 0;
+  // The records: their bytes and sets, the next one's place in the block
+  // buffer and its sets.
+  std::int32_t count = 0, next = 0, pos = 0;
+  const double* next_sets = nullptr;
   std::uint8_t raw[kBufferSize] = {};
   std::vector<double> values;
   ConvertedSets sets;
@@ -87,35 +90,33 @@ void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int3
   if (done == 0) return;
   b.handle = h;
   b.area = &d;
-  b.type = type;
   b.n = n;
-  b.first_pos = d.nSmpPos;
+  b.bytes = bytes;
+  b.room = std::max(n, signals);
+  b.pos = d.nSmpPos;
   b.count = done;
+  b.next_sets = b.sets.values;
   std::memcpy(b.raw, from, static_cast<std::size_t>(done * bytes));
   b.calls = ExportCalls();
 }
 
 std::int32_t TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t capacity, double* values) {
   Block& b = g_block;
-  const std::int32_t n = b.n, signals = b.sets.signals;
-  // The set-up, file and plug-in type the records were converted for, and
-  // room for the record's items and every signal.
-  if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.handle != h || b.area != &d ||
-      d.bSmpFileMode != 1 || d.nSmpFilePluginType != b.type || d.nSmpChannels != n ||
-      std::min<std::int32_t>(d.stSmp.nEntryCount, kSmpChannels) != signals || capacity < n || capacity < signals ||
-      d.stSetCache.nNext < d.stSetCache.nCount)
+  // Only an export changes the file's channels, the set-up, the plug-in
+  // type and the block buffer: with none since, the record holds while its
+  // bytes lie at the read position.
+  if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.area != &d || b.handle != h || d.nSmpPos != b.pos ||
+      capacity < b.room || d.stSetCache.nNext < d.stSetCache.nCount ||
+      !SameBytes(d.abSmpBuffer + b.pos, b.raw + b.next * b.bytes, b.n))
     return 0;
-  const std::int32_t bytes = 8 * n;
-  const std::int32_t at = b.first_pos + b.next * bytes;
-  if (d.nSmpChannel != 0 || d.nSmpPos != at || d.nSmpFill > kBufferSize || d.nSmpFill - at < bytes ||
-      !SameBytes(d.abSmpBuffer + at, b.raw + b.next * bytes, n))
-    return 0;
-  const std::int32_t per_record = b.sets.per_record;
-  const double* record = b.sets.values + static_cast<std::ptrdiff_t>(b.next) * per_record * signals;
+  const std::int32_t signals = b.sets.signals, per_record = b.sets.per_record;
+  const double* record = b.next_sets;
   for (std::int32_t e = 0; e < signals; ++e) values[e] = record[e];
   d.stSetCache.nNext = d.stSetCache.nCount = 0;
   if (per_record > 1) KeepFurtherSets(d.stSetCache, record, per_record, signals);
-  d.nSmpPos += bytes;
+  d.nSmpPos += b.bytes;
+  b.pos += b.bytes;
+  b.next_sets += per_record * signals;
   ++b.next;
   b.calls = ExportCalls();
   return signals;
