@@ -80,9 +80,13 @@ namespace {
   }
 }
 
+// One type's values; the loop runs on vectors of doubles where the type's
+// arithmetic allows (IEEE operations lane by lane: the same values).
 template <std::int32_t Type>
-void ConvertEach(const ConversionParams& p, const double* x, std::int32_t count, double factor, double* out) {
-  for (std::int32_t i = 0; i < count; ++i) out[i] = ConvertOf(Type, x[i], p) * factor;
+void ConvertEach(const ConversionParams& p, const double* __restrict x, std::int32_t count, double factor,
+                 double* __restrict out) {
+  const ConversionParams k = p;
+  for (std::int32_t i = 0; i < count; ++i) out[i] = ConvertOf(Type, x[i], k) * factor;
 }
 
 }  // namespace
