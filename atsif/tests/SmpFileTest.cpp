@@ -458,11 +458,15 @@ TEST_F(SmpFile, RecordsConvertedByTheBlockAreThoseReadOneByOne) {
   struct Run {
     const char* axis;
     std::vector<std::int32_t> roz;
+    bool at = false;  // by the drives' AT addresses
   };
   // The spindle's run first: it ramps up in it.
-  const std::vector<Run> runs = {{"S1", {7, 9}}, {"X", {12, 11, 9, 7, 2, 3}}, {"X", {1, 2}}, {"X", {3}}};
+  const std::vector<Run> runs = {
+      {"S1", {7, 9}}, {"X", {12, 11, 9, 7, 2, 3}}, {"X", {1, 2}}, {"X", {3}}, {"X", {7, 2}, true}};
+  // The NC is not ready for the drives' own sampling, so AT addresses may be used.
+  model_->SetItem(ncsim::ItemKey{126, 1164, 0, 0}, ncsim::ItemValue::Integer(1, 0));
   for (const Run& run : runs) {
-    SCOPED_TRACE(testing::Message() << run.axis << " " << testing::PrintToString(run.roz));
+    SCOPED_TRACE(testing::Message() << run.axis << " " << testing::PrintToString(run.roz) << (run.at ? " AT" : ""));
     const ATS_HANDLE h = OpenPlugin("NCDataSampling");
     std::int32_t system = 1, axis = 1;
     if (std::strcmp(run.axis, "X") != 0) {
@@ -474,6 +478,7 @@ TEST_F(SmpFile, RecordsConvertedByTheBlockAreThoseReadOneByOne) {
       ++c.nCount;
     }
     c.nTime = 1, c.nInterval = 1;
+    c.nAtFlag = run.at ? 1 : 0;
     ASSERT_NO_FATAL_FAILURE(SetUpChannels(h, c));
     ASSERT_EQ(atsifSelectExecPrg(h, 1, "NCPRG/O1100"), 0) << kyrtest::ReadText(log_);
     ASSERT_EQ(atsifSmpManualStart(h), 0);
