@@ -7,7 +7,7 @@
 // conversion cache) changes only in an export of this library, and every
 // export counts itself. A record converted ahead is handed out only by the
 // read that follows the last one with no other export between them, from
-// the place and bytes it was converted from.
+// the place and block it was converted from.
 
 #include "smp_block_sets.h"
 
@@ -30,32 +30,19 @@ constexpr std::int32_t kMostAhead = kBufferSize / 8;
 struct Block {
   ATS_HANDLE handle = 0;
   const HandleData* area = nullptr;
-  std::int32_t n = 0, bytes = 0;
+  std::int32_t bytes = 0;
   std::int32_t room = 0;    // the values a read must have room for: the record's items and every signal
   std::uint64_t calls = 0;  // the export count when the last of them was made or handed out
   std::int32_t window = 8;  // how many to convert ahead next
-  // The records: their bytes and sets, the next one's place in the block
-  // buffer and its sets.
-  std::int32_t count = 0, next = 0, pos = 0;
+  // The records: the block they lie in (by the count of blocks read), the
+  // next one's place in the block buffer and its sets.
+  std::int32_t blocks = 0, count = 0, next = 0, pos = 0;
   const double* next_sets = nullptr;
-  std::uint8_t raw[kBufferSize] = {};
   std::vector<double> values;
   ConvertedSets sets;
 };
 
 Block g_block;
-
-// Whether the bytes at the read position are those record `next` was
-// converted from (whole 8-byte values).
-bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + 8 * i, 8);
-    std::memcpy(&y, b + 8 * i, 8);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // A record's further sets wait in the set cache for the next reads.
 [[gnu::noinline]] void KeepFurtherSets(SmpSetCache& cache, const double* record, std::int32_t per_record,
@@ -90,24 +77,23 @@ void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int3
   if (done == 0) return;
   b.handle = h;
   b.area = &d;
-  b.n = n;
   b.bytes = bytes;
   b.room = std::max(n, signals);
   b.pos = d.nSmpPos;
   b.count = done;
   b.next_sets = b.sets.values;
-  std::memcpy(b.raw, from, static_cast<std::size_t>(done * bytes));
+  b.blocks = d.nSmpBlocks;
   b.calls = ExportCalls();
 }
 
 std::int32_t TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t capacity, double* values) {
   Block& b = g_block;
   // Only an export changes the file's channels, the set-up, the plug-in
-  // type and the block buffer: with none since, the record holds while its
-  // bytes lie at the read position.
+  // type and the block buffer: with none since, the record holds while the
+  // reader stands at it in the same block (every block read is counted; a
+  // cleared file area counts none).
   if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.area != &d || b.handle != h || d.nSmpPos != b.pos ||
-      capacity < b.room || d.stSetCache.nNext < d.stSetCache.nCount ||
-      !SameBytes(d.abSmpBuffer + b.pos, b.raw + b.next * b.bytes, b.n))
+      d.nSmpBlocks != b.blocks || capacity < b.room || d.stSetCache.nNext < d.stSetCache.nCount)
     return 0;
   const std::int32_t signals = b.sets.signals, per_record = b.sets.per_record;
   const double* record = b.next_sets;

@@ -2,8 +2,9 @@
 // The sampling file's records converted block by block: once a record has
 // been read and converted, the whole records that follow it in the block
 // buffer are decoded and converted at once, and the next reads of the
-// handle hand their sets out. A record is handed out only while its bytes
-// lie at the read position and no other export ran since the last read
+// handle hand their sets out. A record is handed out only while the reader
+// stands at it in the block it was converted from and no other export ran
+// since the last read
 // (only an export changes what a conversion is made from); otherwise it is
 // read and converted again as any other.
 
