@@ -14,6 +14,7 @@
 #include "atsif/atsif_sampling.h"
 #include "atsif_data.h"
 #include "channel_list.h"
+#include "checked_handles.h"
 #include "drive_tables.h"
 #include "entries.h"
 #include "internal.h"
@@ -192,8 +193,8 @@ namespace {
 
 // The next record: one converted ahead with its block when it holds (a
 // record converted by this same set-up, which gave it sets), else read.
-std::int32_t NextDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
-                         std::int32_t* count) {
+[[gnu::always_inline]] inline std::int32_t NextDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file,
+                                                     double* values, std::int32_t capacity, std::int32_t* count) {
   if (d != nullptr && values != nullptr && count != nullptr) {
     if (const std::int32_t signals = TakeConvertedRecord(handle, *d, capacity, values); signals > 0) {
       *count = signals;

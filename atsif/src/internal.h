@@ -38,9 +38,8 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle);
 // The first step of an export: the connection check, its failure with an
 // error-check line.
 std::int32_t ExportConnect(ATS_HANDLE handle);
-// The same, with the handle's area (null when DEVHUB32 has none) once the
-// check passed: for the exports called once a record.
-std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area);
+// The same with the handle's area, for the exports called once a record:
+// checked_handles.h.
 // How many exports have begun (each runs the connection check, and the
 // reset counts as one): only an export changes the engine's state, so
 // what one export found holds for the next while this moved by one.

@@ -27,26 +27,13 @@ constexpr std::int32_t kBufferSize = static_cast<std::int32_t>(sizeof(HandleData
 // has the next conversion ahead halved, one who takes them all doubled.
 constexpr std::int32_t kMostAhead = kBufferSize / 8;
 
-struct Block {
-  ATS_HANDLE handle = 0;
-  const HandleData* area = nullptr;
-  std::int32_t bytes = 0;
-  std::int32_t room = 0;    // the values a read must have room for: the record's items and every signal
-  std::uint64_t calls = 0;  // the export count when the last of them was made or handed out
-  std::int32_t window = 8;  // how many to convert ahead next
-  // The records: the block they lie in (by the count of blocks read), the
-  // next one's place in the block buffer and its sets.
-  std::int32_t blocks = 0, count = 0, next = 0, pos = 0;
-  const double* next_sets = nullptr;
-  std::vector<double> values;
-  ConvertedSets sets;
-};
+}  // namespace
 
-Block g_block;
+namespace detail {
 
-// A record's further sets wait in the set cache for the next reads.
-[[gnu::noinline]] void KeepFurtherSets(SmpSetCache& cache, const double* record, std::int32_t per_record,
-                                       std::int32_t signals) {
+BlockAhead g_block;
+
+void KeepFurtherSets(SmpSetCache& cache, const double* record, std::int32_t per_record, std::int32_t signals) {
   cache.nCount = static_cast<std::int16_t>(per_record - 1);
   for (std::int32_t t = 1; t < per_record; ++t) {
     double* set = cache.adSet[t - 1];
@@ -55,10 +42,10 @@ Block g_block;
   }
 }
 
-}  // namespace
+}  // namespace detail
 
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets) {
-  Block& b = g_block;
+  detail::BlockAhead& b = detail::g_block;
   b.window = b.next >= b.count ? std::min(2 * b.window, kMostAhead) : std::max(b.window / 2, 1);
   b.count = b.next = 0;
   const std::int32_t signals = std::min<std::int32_t>(d.stSmp.nEntryCount, kSmpChannels);
@@ -86,30 +73,8 @@ void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int3
   b.calls = ExportCalls();
 }
 
-std::int32_t TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t capacity, double* values) {
-  Block& b = g_block;
-  // Only an export changes the file's channels, the set-up, the plug-in
-  // type and the block buffer: with none since, the record holds while the
-  // reader stands at it in the same block (every block read is counted; a
-  // cleared file area counts none).
-  if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.area != &d || b.handle != h || d.nSmpPos != b.pos ||
-      d.nSmpBlocks != b.blocks || capacity < b.room || d.stSetCache.nNext < d.stSetCache.nCount)
-    return 0;
-  const std::int32_t signals = b.sets.signals, per_record = b.sets.per_record;
-  const double* record = b.next_sets;
-  for (std::int32_t e = 0; e < signals; ++e) values[e] = record[e];
-  d.stSetCache.nNext = d.stSetCache.nCount = 0;
-  if (per_record > 1) KeepFurtherSets(d.stSetCache, record, per_record, signals);
-  d.nSmpPos += b.bytes;
-  b.pos += b.bytes;
-  b.next_sets += per_record * signals;
-  ++b.next;
-  b.calls = ExportCalls();
-  return signals;
-}
-
 void KeepConvertedRecords() {
-  Block& b = g_block;
+  detail::BlockAhead& b = detail::g_block;
   if (ExportCalls() == b.calls + 1) b.calls = ExportCalls();
 }
 

@@ -254,10 +254,8 @@ void RowRawValues(const HandleData& d, const ItemField& f, std::int32_t size, st
   const std::uint64_t mask = f.mask;
   auto each = [&](auto narrow) {
     for (std::int32_t j = 0; j < records; ++j, at += stride) {
-      std::uint64_t item;
-      std::memcpy(&item, at, 8);
-      if constexpr (std::endian::native != std::endian::little) item = BinaryValue(at, 0);
-      const auto field = (static_cast<std::uint64_t>(static_cast<std::int64_t>(item & kept) >> arith) >> logical) & mask;
+      const auto item = static_cast<std::uint64_t>(BinaryValue(at, 0)) & kept;
+      const auto field = (static_cast<std::uint64_t>(static_cast<std::int64_t>(item) >> arith) >> logical) & mask;
       x[j] = static_cast<double>(narrow(field));
     }
   };
