@@ -201,20 +201,21 @@ void CKYR2ViewLogicMeasureWizardDlg::BuildControls() {
 
 bool CKYR2ViewLogicMeasureWizardDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();
-  CKYR2ViewLogicControlMng& controller = CKYR2ViewLogicControlMng::GetInstance();
-  CKYR2ViewDataMng* dataMng = controller.GetDataMng();
-  CKYR2ViewProjectData* project = dataMng ? dataMng->GetProjectDataPointer(m_nProjectId) : nullptr;
+  // A caller's project and core need nothing of the controller.
   const bool own = m_ports.project && m_ports.nc;
+  CKYR2ViewLogicControlMng* controller = own && m_ports.core ? nullptr : &CKYR2ViewLogicControlMng::GetInstance();
+  CKYR2ViewDataMng* dataMng = controller ? controller->GetDataMng() : nullptr;
+  CKYR2ViewProjectData* project = dataMng && !own ? dataMng->GetProjectDataPointer(m_nProjectId) : nullptr;
   if (!own && (!project || !project->GetNcSysInfo())) return false;
   Defaults& d = *m_defaults;
   d.prompter.parent = this;
   d.current = m_ports.prompter ? m_ports.prompter : &d.prompter;
   d.bridge.prompter = &d.current;
   d.run.parent = this;
-  d.core = std::make_unique<CoreIFMeasureFlowCore>(controller);
-  d.templates = std::make_unique<DataMngMeasureTemplates>(*dataMng);
-  if (!own) {
-    d.maker = std::make_unique<MakerMeasureProgramSource>(dataMng, *project, controller);
+  if (controller) d.core = std::make_unique<CoreIFMeasureFlowCore>(*controller);
+  if (dataMng) d.templates = std::make_unique<DataMngMeasureTemplates>(*dataMng);
+  if (project) {
+    d.maker = std::make_unique<MakerMeasureProgramSource>(dataMng, *project, *controller);
     d.project = std::make_unique<ProjectDataAdjustProject>(*project);
   }
   CMeasureWizardFlow::Binding b;
@@ -228,10 +229,14 @@ bool CKYR2ViewLogicMeasureWizardDlg::OnInitDialog() {
   b.shell = m_ports.shell ? m_ports.shell : &d.shell;
   b.templates = m_ports.templates ? m_ports.templates : d.templates.get();
   b.view = this;
-  b.units = dataMng->GetUnitInfo();
-  b.connectionType = dataMng->GetIniDataFile() ? dataMng->GetIniDataFile()->GetTypeValue() : QString();
-  b.driveMotor = dataMng->GetDirverMotorData();
-  b.systemType = own ? 0 : project->GetNCModel();
+  if (dataMng) {
+    b.units = dataMng->GetUnitInfo();
+    b.connectionType = dataMng->GetIniDataFile() ? dataMng->GetIniDataFile()->GetTypeValue() : QString();
+    b.driveMotor = dataMng->GetDirverMotorData();
+  } else {
+    b.units.InputUnit = b.units.DisplayUnit = 0;
+  }
+  b.systemType = project ? project->GetNCModel() : 0;
   m_flow->SetBinding(b);
   // The model moves controls from where the template puts them.
   for (const Place& p : kPlaces) {

@@ -19,11 +19,11 @@ class CFrameMeasureDialogs : public IMeasureDialogs {
  public:
   CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core, CKYR2ViewDataMng* dataMng);
   ~CFrameMeasureDialogs() override;
-  bool HasDialog(Kind kind) const override { return kind == kAdjustWizard; }
+  bool HasDialog(Kind kind) const override { return kind == kAdjustWizard || kind == kMeasureWizard; }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
   void ShowAdjustWizard(int step, int projectId) override;
   CKYR2ViewLogicAdjustWizardMng& AdjustWizard() { return *m_adjust; }
-  void RunMeasureWizard(int, int, int, CKYR2ViewOneTimeAdjustData*) override {}
+  void RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) override;
   void RunFrequencyResponse(int) override {}
   void StartNcSampling(int) override {}
 
