@@ -69,16 +69,17 @@ TEST_F(MainFrameMeasureMenu, ItemsWithoutTheirDialogAreGreyedTheOthersWork) {
   for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038}) {
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
-  // The measurement wizard is there: its kinds and the re-measurements are offered
-  // (re-measuring also needs a node's graph window).
-  for (int command : {14041, 14048, 14063}) {
+  // The measurement wizard and the NC sampling are there: the wizard's kinds,
+  // the re-measurements and the NC sampling are offered (re-measuring also
+  // needs a node's graph window).
+  for (int command : {14041, 14048, 14063, 33007}) {
     if (command != 14063) {
       EXPECT_TRUE(frame_->Action(command)->isEnabled()) << command;
     }
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
   // No dialog of these is built yet: greyed with a project open.
-  for (int command : {14042, 33007}) {
+  for (int command : {14042}) {
     EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
     EXPECT_FALSE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
