@@ -31,6 +31,8 @@ class QPlainTextEdit;
 struct MeasureWizardPorts {
   IMeasureFlowCore* core = nullptr;
   IAdjustPrompter* prompter = nullptr;
+  // Boxes with their string numbers, in place of `prompter` for the wizard's own.
+  IMeasurePrompter* measurePrompter = nullptr;
   IMeasureRun* run = nullptr;
   IMeasureFlowShell* shell = nullptr;
   IMeasureTemplates* templates = nullptr;

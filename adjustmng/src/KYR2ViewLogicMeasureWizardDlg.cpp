@@ -223,7 +223,7 @@ bool CKYR2ViewLogicMeasureWizardDlg::OnInitDialog() {
   b.nc = own ? m_ports.nc : project->GetNcSysInfo();
   b.project = own ? m_ports.project : d.project.get();
   b.core = m_ports.core ? m_ports.core : d.core.get();
-  b.prompter = &d.bridge;
+  b.prompter = m_ports.measurePrompter ? m_ports.measurePrompter : &d.bridge;
   b.maker = m_ports.maker ? m_ports.maker : d.maker.get();
   b.run = m_ports.run ? m_ports.run : &d.run;
   b.shell = m_ports.shell ? m_ports.shell : &d.shell;
