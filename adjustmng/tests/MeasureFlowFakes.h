@@ -145,7 +145,8 @@ struct FlowProject : FakeProject {
 
 struct FakeTemplates : IMeasureTemplates {
   std::unique_ptr<CKYR2ViewOneTimeAdjustData> node;
-  CKYR2ViewOneTimeAdjustData* Template(int) override { return node.get(); }
+  IMeasureTemplates* real = nullptr;  // the data manager's, when set
+  CKYR2ViewOneTimeAdjustData* Template(int type) override { return real ? real->Template(type) : node.get(); }
 };
 
 struct FakeView : IMeasureWizardView {

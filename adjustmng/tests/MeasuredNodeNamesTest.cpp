@@ -2,7 +2,12 @@
 // and the main window, the curve settings of a node measured again and the
 // kind's template node.
 
+#include <platform/clock.h>
+
 #include "AdjustRecords.h"
+#include "KYR2VIEWStgDataFile.h"
+#include "KYR2ViewDataMng.h"
+#include "MeasureFlowBindings.h"
 #include "MeasureFlowFakes.h"
 
 namespace measuretest {
@@ -203,6 +208,43 @@ TEST_F(MeasuredNodeNames, FailedTemplateSaveKeepsTheOldTemplate) {
   EXPECT_EQ(now->Speed, QStringLiteral("1000"));
   EXPECT_EQ(templates_.node->GetNodeID(), 4);
   EXPECT_EQ(templates_.node->GetCreatType(), static_cast<CREAT_TYPE>(1));
+}
+
+TEST_F(MeasuredNodeNames, TemplateSaveReplacesTheOldSettingsOnceTheNewAreStored) {
+  kyrtest::TempDir data, config, root;
+  kyrtest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path().string()};
+  kyrtest::ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().string()};
+  kyrtest::ScopedEnv rootEnv{"KYR_ROOT", root.path().string()};
+  platform::ManualClock clock(kyrtest::LocalTime(2021, 3, 4, 10, 20, 30));
+  platform::ScopedClockOverride useClock(clock);
+  {
+    CKYR2ViewDataMng mng;
+    DataMngMeasureTemplates templates(mng);
+    templates_.real = &templates;
+    Started(*this, Make(101), true);
+    auto* circle = Object<_stMeasureCircleData>();
+    circle->ArcRadius = QStringLiteral("7");
+    ASSERT_EQ(flow_->SaveTempletFile(), 1);
+    clock.Advance(std::chrono::seconds(5));
+    circle->ArcRadius = QStringLiteral("8");
+    ASSERT_EQ(flow_->SaveTempletFile(), 1);
+    EXPECT_NE(templates.Template(101)->GetCreatType(), CREAT_NEW);
+    flow_.reset();
+    templates_.real = nullptr;
+  }
+  {
+    CKYR2ViewDataMng mng;
+    DataMngMeasureTemplates templates(mng);
+    CKYR2ViewOneTimeAdjustData* templet = templates.Template(101);
+    ASSERT_NE(templet, nullptr);
+    templet->OpenAdjustData(1);
+    EXPECT_EQ(static_cast<_stMeasureCircleData*>(templet->GetAdjustDataObject())->ArcRadius, QStringLiteral("8"));
+  }
+  CKYR2VIEWStgDataFile file;
+  ASSERT_EQ(file.OpenReadOnly(CKYR2ViewDataMng::GetTempletFilePath()), 0u);
+  QStringList stored;
+  file.GetChildList(file.GetChild(CKYR2ViewOneTimeAdjustData::GetKindStorageName(101), nullptr), stored);
+  EXPECT_EQ(stored, QStringList{"210304102035"}) << "the earlier settings' storage is gone";
 }
 
 }  // namespace
