@@ -140,26 +140,40 @@ class MeasurementOnSimulatedNc : public testing::Test {
   std::unique_ptr<kyrtest::LineProcess> ncsim_;
 };
 
-TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered) {
-  kyrtest::LineProcess shell({KYR_SHELL_PROGRAM, "new", "--connect", "127.0.0.1", "--to", Project(), "measure",
-                              "--kind", "101", "--set", "1=10", "--set", "2=3000"});
-  std::string output, line;
+// Runs kyr2-shell with `args`; once the sampling waits for the wizard's
+// program, nctool starts it (the core interface writes the name without its
+// "O"s). Gives the output and the graph line.
+struct Measured {
+  int exit_code = -1;
+  std::string output, graph;
+};
+Measured MeasureWithProgramStart(const std::vector<std::string>& args, const std::string& socket) {
+  kyrtest::LineProcess shell(args);
+  Measured m;
+  std::string line;
   bool started = false;
-  std::string graph;
   while (!(line = shell.Line()).empty() || shell.Running()) {
     if (line.empty()) continue;
-    output += line + "\n";
-    // The sampling waits for the program: its start, as the operator's.
+    m.output += line + "\n";
     if (!started && line == "percent 30 stage 1") {
       started = true;
-      // The core interface writes the name without its "O"s.
       const auto run = kyrtest::RunProcess(
-          {KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "--system", "1", "--timeout", "60", "run", "KYRLITH"});
-      ASSERT_EQ(run.exit_code, 0) << run.output << output;
+          {KYR_NCTOOL_PROGRAM, "--ncwire=" + socket, "--system", "1", "--timeout", "60", "run", "KYRLITH"});
+      EXPECT_EQ(run.exit_code, 0) << run.output << m.output;
     }
-    if (line.rfind("graph ", 0) == 0) graph = line;
+    if (line.rfind("graph ", 0) == 0) m.graph = line;
   }
-  ASSERT_EQ(shell.Wait(), 0) << output;
+  m.exit_code = shell.Wait();
+  return m;
+}
+
+TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered) {
+  const Measured first = MeasureWithProgramStart({KYR_SHELL_PROGRAM, "new", "--connect", "127.0.0.1", "--to", Project(),
+                                                  "measure", "--kind", "101", "--set", "1=10", "--set", "2=3000"},
+                                                 socket_);
+  const std::string& output = first.output;
+  const std::string& graph = first.graph;
+  ASSERT_EQ(first.exit_code, 0) << output;
   EXPECT_NE(output.find("program KYROLITH\n"), std::string::npos) << output;
   EXPECT_NE(output.find("F3000."), std::string::npos) << output;
   EXPECT_NE(output.find("percent 100 stage"), std::string::npos) << output;
@@ -189,6 +203,14 @@ TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered)
   EXPECT_NE(again.output.find("item\t2\tFeed rate (mm/min)\t3000\t"), std::string::npos) << again.output;
   EXPECT_NE(again.output.find("$1X_$1Y_R10F3000"), std::string::npos) << again.output;
   EXPECT_EQ(again.output.find("percent "), std::string::npos) << again.output;
+
+  // Measured again at once with its settings: a second node of the same name.
+  const Measured resampled =
+      MeasureWithProgramStart({KYR_SHELL_PROGRAM, "open", Project(), "measure", "--again", id}, socket_);
+  ASSERT_EQ(resampled.exit_code, 0) << resampled.output;
+  EXPECT_NE(resampled.output.find("wizard kind 101 mode 2\n"), std::string::npos) << resampled.output;
+  EXPECT_NE(resampled.graph.find(" 5 $1X_$1Y_R10F3000"), std::string::npos) << resampled.output;
+  EXPECT_NE(resampled.graph.substr(6, resampled.graph.find(' ', 6) - 6), id) << resampled.output;
 }
 
 }  // namespace

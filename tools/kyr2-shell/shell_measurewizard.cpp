@@ -186,6 +186,8 @@ int RunMeasure(CMeasureCommands& commands, ShellMeasure& dialogs, CKYR2ViewProje
       dialogs.SetMeasureWizard(nullptr);
       return Fail("the selected project has no node " + std::to_string(options.againId)), 0;
     }
+    // Its settings are read as the graph window that offers re-measuring has them.
+    old->OpenAdjustData(1);
     const int type = old->GetResamplingType();
     if (commands.PrepareCommand(mainframe::NodeTypeToCommand(type))) {
       auto copy = std::make_unique<CKYR2ViewOneTimeAdjustData>(project.GetNcSysInfo());
