@@ -4,6 +4,7 @@
 // when the worker is done before it shows.
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ struct Shell : adjustmng::INcSamplingShell {
     calls.append(QStringLiteral("add %1 %2").arg(kind).arg(base));
     return reply;
   }
-  void MessageBox(const QString& text, unsigned int style) override {
-    calls.append(QStringLiteral("box %1 %2").arg(style).arg(text));
+  void MessageBox(const QString& text, unsigned int style, int number) override {
+    calls.append(QStringLiteral("box %1 %2").arg(style).arg(number != 0 ? QString::number(number) : text));
   }
   void ShowNodeGraph(const _stNodeMsg& node, const QString& name) override {
     calls.append(QStringLiteral("graph %1 %2 %3 %4").arg(node.DataID).arg(node.FunctionKind).arg(node.ProjectID).arg(name));
@@ -182,8 +183,7 @@ TEST_F(NcSamplingImport, FailedSaveKeepsTheNodeAndOpensItsGraph) {
   shell_.reply = mainframe::AddedNode{7, QStringLiteral("NCSAMP_002")};
   EXPECT_EQ(Run(projectId_), 1);
   EXPECT_EQ(Project().GetOneTimeCount(), 1);
-  const QString failed = QString::fromStdString(lang::LoadString(20595));
-  EXPECT_EQ(shell_.calls, QStringList({"add 4 NCSAMP", QStringLiteral("box 16 %1").arg(failed),
+  EXPECT_EQ(shell_.calls, QStringList({"add 4 NCSAMP", "box 16 20595",
                                        QStringLiteral("graph 7 4 %1 NCSAMP_002").arg(projectId_)}));
 }
 
@@ -202,6 +202,25 @@ TEST_F(NcSamplingImport, WorkerDoneBeforeTheDialogShowsStillClosesIt) {
   platform::Send(early.m_dlgWaiting.GetWindowId(), WM_ADJUST_THREAD_END);
   early.StartNCSamping();
   EXPECT_EQ(early.m_nResult, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The waiting dialog as the NC sampling shows it; nc_sampling_waiting.png.
+TEST(NcSamplingWaiting, ShowsItsText) {
+  ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
+  CKYR2ViewLogicNCSampling sampling;
+  sampling.m_dlgWaiting.m_nTextID = 16918;
+  CBaseDialog& waiting = sampling.m_dlgWaiting;  // its own members are the library's
+  ASSERT_TRUE(waiting.OnInitDialog());
+  waiting.show();
+  const auto* text = qobject_cast<QLabel*>(waiting.GetDlgItem(17727));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text().toStdString(), lang::LoadString(16918));
+  langtest::SaveScreenshot(waiting, "nc_sampling_waiting");
+  waiting.hide();
 }
 
 }  // namespace
