@@ -154,6 +154,11 @@ const FormatCase kFormatCases[] = {
     {16609, {"%s"}},              // measurement run: the start condition
     {16610, {"%s"}},              // the sampling mode
     {20686, {"%d"}},              // the code of a failed test program deletion
+    {13532, {"%s"}},              // measurement wizard: the program name
+    {13538, {"%s", "%s", "%s"}},  // start condition, period, longest sampling time
+    {16784, {"%d", "%s", "%s", "%d", "%s", "%s"}},  // the circle's two axes
+    {16786, {"%s"}},              // the axis of a one-axis kind
+    {16835, {"%s", "%s"}},        // the two axes of a two-axis kind
 };
 
 class EnglishTable : public ::testing::Test {
