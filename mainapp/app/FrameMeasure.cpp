@@ -1,6 +1,7 @@
 #include "FrameMeasure.h"
 
 #include "KYR2ViewLogicAdjustWizardMng.h"
+#include "KYR2ViewLogicMeasureWizardDlg.h"
 #include "KYR2ViewLogicNCSampling.h"
 
 CFrameMeasureDialogs::CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core,
@@ -12,6 +13,12 @@ CFrameMeasureDialogs::~CFrameMeasureDialogs() = default;
 void CFrameMeasureDialogs::ShowAdjustWizard(int step, int projectId) {
   m_adjust->SetShowDialog(step);
   m_adjust->ShowAdjustWizardDlg(projectId);
+}
+
+void CFrameMeasureDialogs::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) {
+  CKYR2ViewLogicMeasureWizardDlg wizard(projectId, nodeType);
+  if (mode != 0) wizard.SetResamplingInfo(mode, node);
+  wizard.DoModal();
 }
 
 void CFrameMeasureDialogs::RunPreparation(const std::function<void(platform::WindowId)>& work) {
