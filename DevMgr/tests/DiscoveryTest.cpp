@@ -271,10 +271,16 @@ TEST_F(Discovery, SmallBufferKeepsTheList) {
 }
 
 TEST_F(Discovery, NothingAnswers) {
-  setenv("KYR_DISCOVERY_QUERY_PORT", std::to_string(FreePort(SOCK_DGRAM)).c_str(), 1);
+  // The query port stays bound by a socket that never answers, so no other
+  // program started beside the test (a simulated NC's discovery) can take it.
+  std::uint16_t port = 0;
+  const int silent = BoundToLoopback(SOCK_DGRAM, &port);
+  ASSERT_GE(silent, 0);
+  setenv("KYR_DISCOVERY_QUERY_PORT", std::to_string(port).c_str(), 1);
   std::int32_t error = -1;
   EXPECT_TRUE(DiscoverLoopback(&error).empty());
   EXPECT_EQ(error, 0);
+  close(silent);
 }
 
 TEST_F(Discovery, OpenDevicesAnswerForBusNamesAndRoutes) {
