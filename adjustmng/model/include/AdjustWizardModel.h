@@ -43,7 +43,6 @@ inline constexpr std::uint32_t WM_LMC_RESULT = 0x4DD;
 inline constexpr std::uint32_t WM_CUTTING_RESULT = 0x4E1;
 inline constexpr std::uint32_t WM_TRAVEL_RESULT = 0x4E4;
 inline constexpr std::uint32_t WM_PARAMS_RESTORED = 0x4E6;
-inline constexpr std::uint32_t WM_ADJUST_ERROR = 0x4FC;
 inline constexpr std::uint32_t WM_RESULT_ITEM_SELECTED = 0x4FF;
 inline constexpr std::uint32_t WM_WIZARD_ESCAPE = 0x507;
 inline constexpr std::uint32_t WM_PLACE_CURVE_CONTAINER = 0x513;

@@ -30,6 +30,8 @@ inline constexpr std::uint32_t WM_ADJUST_PASS_COUNT = 0x4D7;
 inline constexpr std::uint32_t WM_ADJUST_CANCELLED = 0x53A;
 // To a waiting dialog: the worker ended.
 inline constexpr std::uint32_t WM_ADJUST_THREAD_END = 0x514;
+// To the wizard or a run dialog: lParam an error code to show (sent).
+inline constexpr std::uint32_t WM_ADJUST_ERROR = 0x4FC;
 
 // Where the worker's messages go (0: nowhere) and the clock of its polls.
 struct VgnRunTargets {
