@@ -20,6 +20,9 @@ class ShellMeasure : public IMeasureDialogs {
   // The adjustment wizard's showing (adjust KIND); unset, the wizard's
   // opening is printed.
   void SetAdjustWizard(std::function<void(int step, int projectId)> show) { m_adjustWizard = std::move(show); }
+  // The frequency-response dialog's showing (frs); unset, its opening is
+  // printed.
+  void SetFrequencyResponse(std::function<void(int projectId)> show) { m_frequencyResponse = std::move(show); }
 
   bool HasDialog(Kind) const override { return true; }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
@@ -37,6 +40,7 @@ class ShellMeasure : public IMeasureDialogs {
   CMeasureCoreLink m_core;
   std::unique_ptr<CMeasureCommands> m_commands;
   std::function<void(int, int)> m_adjustWizard;
+  std::function<void(int)> m_frequencyResponse;
 };
 
 }  // namespace kyrshell
