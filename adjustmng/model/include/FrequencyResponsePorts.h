@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "AdjustPorts.h"
+#include "MainFrameMessages.h"
 #include "NcSysRecords.h"
 
 struct _stFreRespondData;
@@ -59,10 +60,7 @@ class IFrequencyResponseProject {
 // The main window's node messages.
 class IFrequencyResponseShell {
  public:
-  struct AddedNode {
-    int DataID = -1;
-    QString Name;
-  };
+  using AddedNode = mainframe::AddedNode;
   virtual ~IFrequencyResponseShell() = default;
   // WM_ADD_DATA_NODE: nothing when the frame refused or there is none.
   virtual std::optional<AddedNode> AddDataNode(int kind, const QString& baseName) = 0;

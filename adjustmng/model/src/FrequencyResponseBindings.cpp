@@ -40,9 +40,7 @@ bool ProjectDataFrequencyResponseProject::SaveProject() { return m_project.SaveP
 
 std::optional<IFrequencyResponseShell::AddedNode> MainFrameFrequencyResponseShell::AddDataNode(int kind,
                                                                                              const QString& baseName) {
-  const auto added = mainframe::AddDataNode(kind, baseName);
-  if (!added) return std::nullopt;
-  return AddedNode{added->DataID, added->Name};
+  return mainframe::AddDataNode(kind, baseName);
 }
 
 void MainFrameFrequencyResponseShell::ShowNodeGraph(const _stNodeMsg& node, const QString& name) {

@@ -3,6 +3,7 @@
 // radios, the value edit, OK and Cancel): plain controls under their numbers.
 
 #include "FrequencyResponseTemplates.h"
+#include "TemplateControls.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,27 +16,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "lang/language_resource.h"
-
 namespace lang {
 namespace {
 
-QString Text(unsigned int number) { return QString::fromStdString(LoadString(number)); }
-
-// A control under its number.
-template <typename Widget>
-Widget* Control(QWidget& parent, DialogItems& items, unsigned int id) {
-  auto* widget = new Widget(&parent);  // owned by its parent
-  items[id] = widget;
-  return widget;
-}
-
-template <typename Button>
-Button* Labelled(QWidget& parent, DialogItems& items, unsigned int id, const QString& text) {
-  Button* button = Control<Button>(parent, items, id);
-  button->setText(text);
-  return button;
-}
+QString Text(unsigned int number) { return TemplateText(number); }
 
 }  // namespace
 
@@ -45,15 +29,15 @@ void BuildFrequencyResponse(QDialog& dialog, DialogItems& items) {
   auto* label = new QLabel(Text(62865), &dialog);
   label->setTextFormat(Qt::PlainText);
   axisRow->addWidget(label);
-  auto* axes = Control<QComboBox>(dialog, items, 13062);
+  auto* axes = AddControl<QComboBox>(dialog, items, 13062);
   axes->setMinimumWidth(220);
   axisRow->addWidget(axes, 1);
   outer->addLayout(axisRow);
   auto* buttons = new QHBoxLayout;
   // No button is the default: Enter presses none of them.
-  auto* setting = Labelled<QPushButton>(dialog, items, 13063, Text(13063));
-  auto* measure = Labelled<QPushButton>(dialog, items, 13064, Text(13064));
-  auto* cancel = Labelled<QPushButton>(dialog, items, 2, Text(15530));
+  auto* setting = AddButton<QPushButton>(dialog, items, 13063, Text(13063));
+  auto* measure = AddButton<QPushButton>(dialog, items, 13064, Text(13064));
+  auto* cancel = AddButton<QPushButton>(dialog, items, 2, Text(15530));
   for (QPushButton* button : {setting, measure, cancel}) button->setAutoDefault(false);
   buttons->addWidget(setting);
   buttons->addStretch(1);
@@ -66,23 +50,23 @@ void BuildFrequencyResponseShake(QDialog& dialog, DialogItems& items) {
   auto* outer = new QVBoxLayout(&dialog);
   auto* levels = new QGroupBox(Text(16465), &dialog);
   auto* levelRow = new QHBoxLayout(levels);
-  levelRow->addWidget(Labelled<QRadioButton>(*levels, items, 13056, Text(13056)));
-  levelRow->addWidget(Labelled<QRadioButton>(*levels, items, 13057, Text(13057)));
-  levelRow->addWidget(Labelled<QRadioButton>(*levels, items, 13058, Text(13058)));
-  levelRow->addWidget(Labelled<QRadioButton>(*levels, items, 13059, Text(13059)));
+  levelRow->addWidget(AddButton<QRadioButton>(*levels, items, 13056, Text(13056)));
+  levelRow->addWidget(AddButton<QRadioButton>(*levels, items, 13057, Text(13057)));
+  levelRow->addWidget(AddButton<QRadioButton>(*levels, items, 13058, Text(13058)));
+  levelRow->addWidget(AddButton<QRadioButton>(*levels, items, 13059, Text(13059)));
   outer->addWidget(levels);
   auto* valueRow = new QHBoxLayout;
   auto* label = new QLabel(Text(62931), &dialog);
   label->setTextFormat(Qt::PlainText);
   valueRow->addWidget(label);
-  valueRow->addWidget(Control<QLineEdit>(dialog, items, 13061), 1);
+  valueRow->addWidget(AddControl<QLineEdit>(dialog, items, 13061), 1);
   outer->addLayout(valueRow);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* ok = Labelled<QPushButton>(dialog, items, 13060, Text(13060));
+  auto* ok = AddButton<QPushButton>(dialog, items, 13060, Text(13060));
   ok->setDefault(true);
   buttons->addWidget(ok);
-  buttons->addWidget(Labelled<QPushButton>(dialog, items, 2, Text(15530)));
+  buttons->addWidget(AddButton<QPushButton>(dialog, items, 2, Text(15530)));
   outer->addLayout(buttons);
 }
 
