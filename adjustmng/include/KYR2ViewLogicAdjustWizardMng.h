@@ -36,6 +36,10 @@ class CThreadRunLauncher : public IAdjustRunLauncher {
 
 // Message boxes with plain text on the GUI thread: a call from a worker is
 // sent through the router to `receiver`'s thread and waits for the answer.
+// A modal message box of the prompter's styles over `parent`, plain text;
+// the answer as a kId value.
+int ShowAdjustBox(QWidget* parent, const QString& text, unsigned int style);
+
 class CRoutedAdjustPrompter : public IAdjustPrompter {
  public:
   // Registers the receiver that shows the boxes; `context` lives on the GUI

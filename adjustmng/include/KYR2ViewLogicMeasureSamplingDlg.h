@@ -24,6 +24,7 @@ class IAdjustPrompter;
 class IMeasureRunCore;
 class IMeasureRunShell;
 class CKYR2ViewLogicMeasureSamplingDlg;
+class QCloseEvent;
 namespace adjustmng {
 class CMeasureSamplingRun;
 }
@@ -91,6 +92,9 @@ class CKYR2ViewLogicMeasureSamplingDlg : public CBaseDialog {
   int m_bResampling = 0;     // picks the cancel notice
   int m_bShakeLevelChanged = 0;
   int m_bUseNCProgram = 0;  // a test program is written for the run and deleted after it
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct Impl;

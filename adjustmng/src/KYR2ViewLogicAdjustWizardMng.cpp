@@ -20,7 +20,9 @@ struct BoxRequest {
   unsigned int style = 0;
 };
 
-int ShowBox(QWidget* parent, const QString& text, unsigned int style) {
+}  // namespace
+
+int ShowAdjustBox(QWidget* parent, const QString& text, unsigned int style) {
   QMessageBox box(parent);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
@@ -38,8 +40,6 @@ int ShowBox(QWidget* parent, const QString& text, unsigned int style) {
     default: return kIdCancel;
   }
 }
-
-}  // namespace
 
 void CThreadRunLauncher::Start(std::function<void()> work) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -62,7 +62,7 @@ CRoutedAdjustPrompter::CRoutedAdjustPrompter(platform::WindowId receiver, QObjec
   platform::RegisterReceiver(receiver, context, [this](platform::Message& m) -> std::intptr_t {
     if (m.number != kMsgShowBox) return 0;
     const auto* request = reinterpret_cast<const BoxRequest*>(m.wParam);
-    return request ? ShowBox(m_parent, request->text, request->style) : 0;
+    return request ? ShowAdjustBox(m_parent, request->text, request->style) : 0;
   });
 }
 

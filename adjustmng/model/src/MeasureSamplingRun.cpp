@@ -7,18 +7,23 @@
 #include "lang/language_resource.h"
 #include "platform/clock.h"
 
+#include <QRegularExpression>
+
 namespace adjustmng {
 
 namespace {
 
 QString Text(int number) { return QString::fromStdString(lang::LoadString(static_cast<std::uint32_t>(number))); }
 
-// Fills the %s of a string-table text in turn.
+// Fills the placeholders (%s, %d) of a string-table text in turn.
 QString Fill(QString format, const QStringList& values) {
+  static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
+  qsizetype from = 0;
   for (const QString& value : values) {
-    const qsizetype at = format.indexOf(QStringLiteral("%s"));
-    if (at < 0) break;
-    format.replace(at, 2, value);
+    const QRegularExpressionMatch match = placeholder.match(format, from);
+    if (!match.hasMatch()) break;
+    format.replace(match.capturedStart(), 2, value);
+    from = match.capturedStart() + value.size();
   }
   return format;
 }
