@@ -2,6 +2,7 @@
 
 #include "KYR2ViewLogicAdjustWizardMng.h"
 #include "KYR2ViewLogicMeasureRateMensurateDlg.h"
+#include "KYR2ViewLogicNCSampling.h"
 
 CFrameMeasureDialogs::CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core,
                                            CKYR2ViewDataMng* dataMng)
@@ -22,6 +23,12 @@ void CFrameMeasureDialogs::RunFrequencyResponse(int projectId) {
 void CFrameMeasureDialogs::RunPreparation(const std::function<void(platform::WindowId)>& work) {
   // The waiting dialog without a text stands in for the preparation dialog.
   if (m_waiting) m_waiting->RunBehindWaitingDialog(0, work);
+}
+
+void CFrameMeasureDialogs::StartNcSampling(int projectId) {
+  CKYR2ViewLogicNCSampling sampling;
+  sampling.SetProjectID(projectId);
+  sampling.StartNCSamping();
 }
 
 CFrameMeasure::CFrameMeasure(CMeasureCommands::Parts parts, CKYR2ViewCoreIF* core)

@@ -19,13 +19,16 @@ class CFrameMeasureDialogs : public IMeasureDialogs {
  public:
   CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core, CKYR2ViewDataMng* dataMng);
   ~CFrameMeasureDialogs() override;
-  bool HasDialog(Kind kind) const override { return kind == kAdjustWizard || kind == kFrequencyResponse; }
+  bool HasDialog(Kind kind) const override {
+    if (kind == kNcSampling) return true;
+    return kind == kAdjustWizard || kind == kFrequencyResponse;
+  }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
   void ShowAdjustWizard(int step, int projectId) override;
   CKYR2ViewLogicAdjustWizardMng& AdjustWizard() { return *m_adjust; }
   void RunMeasureWizard(int, int, int, CKYR2ViewOneTimeAdjustData*) override {}
   void RunFrequencyResponse(int projectId) override;
-  void StartNcSampling(int) override {}
+  void StartNcSampling(int projectId) override;
 
  private:
   IProjectDialogs* m_waiting;

@@ -6,6 +6,8 @@
 //   exit 0 done, 1 a command could not be done, 2 wrong command line
 
 #include "shell_comm.h"
+#include "MeasureCommandTables.h"
+#include "shell_ncsampling.h"
 #include "shell_compare.h"
 #include "shell_container.h"
 #include "shell_curveinfo.h"
@@ -73,7 +75,7 @@ cli::CommandLine& Line() {
        "    | check ROW IMAGE | theme 0|1 | comment TEXT | offset left|right\n"
        "  import FILE --node ID [--name-row N] [--unit-row N] [--data-row N] [--columns N,...]\n"
        "              [--frequency HZ | --period MS] [--radius R] [--preview [--top LINE]]\n"
-       "  ncsamp FILE [--check]\n"
+       "  ncsamp FILE [--check] | ncsamp\n"
        "  makeprg TYPE [--axes LIST] [--set KEY=VALUE]... [--query] [--mode 0|1] [--subkind N]\n"
        "  ats FILE [--kind 0|5|6|cancel] | annex ID,ID\n"
        "  compare-mode on|off | compare ID | uncompare ID [--quiet] | compare-curves | offsets | offset ROW SECONDS\n"
@@ -146,7 +148,9 @@ cli::CommandLine& Line() {
        "wizard's preview rows (line number and fields, tab-separated) from --top LINE instead. ncsamp\n"
        "imports an NC sampling file as an NCSAMP node into the selected project, or into a new project\n"
        "beside the file when none is open; --check prints \"code C detail D\" of the file's header check\n"
-       "only. ats imports a ROZ result file as a new project beside it on the engine's virtual NC (--kind\n"
+       "only. ncsamp without FILE (last, or before a word with no '.' or '/' that names no file) reads the\n"
+       "sampling the selected project's NC recorded itself into a new NCSAMP node (the NC made current\n"
+       "first), saves the project and prints the opened graph as \"graph ID KIND NAME\". ats imports a ROZ result file as a new project beside it on the engine's virtual NC (--kind\n"
        "answers the curve type question of a time file, default cancel; the question is printed as\n"
        "\"curvetype T\", the project as \"project FILE\"); annex joins the graphs of two nodes of the\n"
        "selected ROZ-import project into a new node. A file dialog opened again gets Cancel. The options\n"
@@ -304,10 +308,16 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     const std::string& word = words[i];
     if (word == "open" || word == "nctest" || word == "ncinfo" || word == "columns" || word == "curves" ||
         word == "prepare" || word == "params" || word == "attrs" || word == "graph" || word == "import" ||
-        word == "ncsamp" || word == "scales" || word == "adjust" || word == "press" || word == "command" ||
+        word == "scales" || word == "adjust" || word == "press" || word == "command" ||
         word == "key" || word == "makeprg" || word == "ats" || word == "annex" || word == "curveinfo") {
       if (i + 1 >= words.size()) return Line().UsageError(word + " needs an argument"), std::nullopt;
       steps.push_back({word, words[++i]});
+    } else if (word == "ncsamp") {
+      // ncsamp FILE imports a file; ncsamp alone (last, or before a word
+      // that names no file) reads the NC's own sampling.
+      const bool file = i + 1 < words.size() &&
+                        (words[i + 1].find_first_of("./") != std::string::npos || QFileInfo::exists(QString::fromStdString(words[i + 1])));
+      steps.push_back({word, file ? words[++i] : std::string()});
     } else if (word == "scale" || word == "graph-setting" || word == "stdcurve" || word == "progoffset") {
       const std::size_t needed = word == "scale" || word == "graph-setting" ? 1 : word == "stdcurve" ? 2 : 3;
       if (i + needed >= words.size()) return Line().UsageError(word + " needs " + std::to_string(needed) + " arguments"), std::nullopt;
@@ -608,6 +618,13 @@ class Shell {
       const int done = Import(step);
       if (done == 2) return 2;
       result = done;
+    } else if (c == "ncsamp" && step.argument.empty()) {
+      int stored = 0;
+      m_frame.MeasureDialogs().SetNcSampling([&stored](int projectId) { stored = kyrshell::RunNcSampling(projectId); });
+      const int done = m_frame.Measure().OnCommand(mainframe::kCmdNcSampling);
+      m_frame.MeasureDialogs().SetNcSampling(nullptr);
+      if (done != 1) return line.Failure("ncsamp needs an open project whose NC answers"), 0;
+      result = stored;
     } else if (c == "ncsamp") {
       if (line.Has("check")) return kyrshell::ShellImport::CheckNcSamp(Absolute(step.argument));
       result = m_import.NcSamp(Absolute(step.argument));

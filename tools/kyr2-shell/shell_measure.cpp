@@ -54,6 +54,7 @@ void ShellMeasure::RunFrequencyResponse(int projectId) {
 }
 
 void ShellMeasure::StartNcSampling(int projectId) {
+  if (m_ncSampling) return m_ncSampling(projectId);
   std::printf("opens NCSampling project %d\n", projectId);
   std::fflush(stdout);
 }

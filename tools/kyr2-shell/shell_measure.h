@@ -23,6 +23,9 @@ class ShellMeasure : public IMeasureDialogs {
   // The frequency-response dialog's showing (frs); unset, its opening is
   // printed.
   void SetFrequencyResponse(std::function<void(int projectId)> show) { m_frequencyResponse = std::move(show); }
+  // The NC sampling's run (ncsamp on the open project); unset, its opening
+  // is printed.
+  void SetNcSampling(std::function<void(int projectId)> run) { m_ncSampling = std::move(run); }
 
   bool HasDialog(Kind) const override { return true; }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
@@ -41,6 +44,7 @@ class ShellMeasure : public IMeasureDialogs {
   std::unique_ptr<CMeasureCommands> m_commands;
   std::function<void(int, int)> m_adjustWizard;
   std::function<void(int)> m_frequencyResponse;
+  std::function<void(int)> m_ncSampling;
 };
 
 }  // namespace kyrshell

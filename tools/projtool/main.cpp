@@ -10,10 +10,14 @@
 #include "tree_listing.h"
 
 #include "KYR2ViewDataMng.h"
+#include "KYR2ViewOneTimeAdjustData.h"
+#include "KYR2ViewProjectData.h"
+#include "MeasureRecords.h"
 #include "cli/command_line.h"
 #include "cli/escape.h"
 #include "platform/folders.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +46,8 @@ cli::CommandLine& Line() {
        "projtool addnode FILE --type TYPE [--axis NAME] [--system N] [--serial TEXT]\n"
        "         [--time YYMMDDhhmmss] [--points N] [--data FILE] [--import FILE] [--comment TEXT]\n"
        "         [--param KEY=VALUE]... [--channels SYS:AXIS:TYPE,...]\n"
-       "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]",
+       "projtool tree FILE... [--time 0|1] [--sort 17099|17100|17101|17102] [--multi]\n"
+       "projtool data FILE ID [--out FILE]",
        "new makes a project (the versions and, without --zip, the zip flag come from the\n"
        "configuration KYR2Config.ini, the user's over the one beside the programs); it\n"
        "refuses an existing file unless --force. ls lists the elements, dump prints the\n"
@@ -55,7 +60,9 @@ cli::CommandLine& Line() {
        "a period of 1 ms), as the data import of the File menu does; --channels gives each data column's\n"
        "channel (part system, axis, signal number), from which the node's default curves are made. tree prints the projects as the\n"
        "project tree shows them after opening (stored nodes added, then sorted by time), one\n"
-       "line an item: depth, image, item data as 0x%08X, text. Project file names end in\n"
+       "line an item: depth, image, item data as 0x%08X, text. data writes the data text of node ID\n"
+       "(its data ID as the project tree numbers the nodes after opening: the sampled data, or the\n"
+       "frequency-response result) to standard output or FILE. Project file names end in\n"
        ".kyr.",
        {{"KYR_PROGRAM_DIR", "the program folder, with the shipped KYR2Config.ini"},
         {"XDG_CONFIG_HOME", "the user's configuration's base (kyrolith/KYR2Config.ini, made from the shipped one)"},
@@ -78,7 +85,8 @@ cli::CommandLine& Line() {
        {"param", "KEY=VALUE", "addnode: a parameter of the node's kind (repeatable)"},
        {"channels", "SYS:AXIS:TYPE,...", "addnode: the channel of each data column (system, axis, signal number)"},
        {"sort", "COMMAND", "tree: then sort by 17099/17100 (text) or 17101/17102 (time)"},
-       {"multi", "", "tree: in multi-select mode"}});
+       {"multi", "", "tree: in multi-select mode"},
+       {"out", "FILE", "data: write the text into FILE"}});
   return line;
 }
 
@@ -346,6 +354,38 @@ int Dump(const QString& file) {
   return cli::kExitOk;
 }
 
+// The data text of node ID (the sampled data, or the frequency-response
+// result) to standard output or, with --out, into a file.
+int Data(const QString& file, const std::string& idText) {
+  const auto id = cli::ParseInteger(idText, 1, 65535);
+  if (!id) return Line().UsageError("data needs a data ID 1 to 65535, not '" + EscapedBytes(idText, 32) + "'");
+  CKYR2ViewDataMng mng;
+  int exit = cli::kExitFailure;
+  CKYR2ViewProjectData* project = OpenForLooking(mng, file, &exit);
+  if (!project) return exit;
+  CKYR2ViewOneTimeAdjustData* node = project->GetOneTimeAdjustData(static_cast<int>(*id));
+  if (!node) return Fail("read node " + idText + " of", file, "the project has no such node");
+  if (!node->OpenAdjustData(1)) return Fail("read node " + idText + " of", file, "its data are unreadable");
+  const _stMeasurementCommonData* common = node->GetAdjMeasureCommonInfoPtr();
+  const QByteArray text = common && common->SampledData
+                              ? QByteArray(common->SampledData, common->SampledDataLength)
+                              : QByteArray();
+  if (const auto out = Line().Value("out")) {
+    QFile target(QString::fromLocal8Bit(out->c_str()));
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(text) != text.size() ||
+        !target.flush()) {
+      return Line().Failure("cannot write " + EscapedBytes(*out) + ": " + Utf8(target.errorString()));
+    }
+    return cli::kExitOk;
+  }
+  if (std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout) !=
+          static_cast<std::size_t>(text.size()) ||
+      std::fflush(stdout) != 0) {
+    return Line().Failure("cannot write standard output: " + cli::SystemErrorText(errno));
+  }
+  return cli::kExitOk;
+}
+
 int SaveAs(const QString& file, const QString& newFile) {
   if (std::string why = NotAProjectName(newFile); !why.empty()) return Fail("save as", newFile, why);
   if (std::string why = WhyNotWritable(newFile, false); !why.empty()) return Fail("save as", newFile, why);
@@ -394,7 +434,8 @@ struct Command {
 };
 constexpr std::size_t kAnyFiles = 0;
 constexpr Command kCommands[] = {{"new", 1, "new"},         {"ls", 1, ""},        {"dump", 1, ""},
-                                 {"save-as", 2, ""},        {"addnode", 1, "addnode"}, {"tree", kAnyFiles, "tree"}};
+                                 {"save-as", 2, ""},        {"addnode", 1, "addnode"}, {"tree", kAnyFiles, "tree"},
+                                 {"data", 2, "data"}};
 
 // Options of new and of addnode, each for its own command only.
 constexpr std::pair<const char*, const char*> kCommandOptions[] = {
@@ -403,7 +444,8 @@ constexpr std::pair<const char*, const char*> kCommandOptions[] = {
     {"time", "addnode"},  {"points", "addnode"}, {"data", "addnode"}, {"comment", "addnode"},
     {"param", "addnode"},
     {"channels", "addnode"},
-    {"time", "tree"},     {"sort", "tree"},      {"multi", "tree"}};
+    {"time", "tree"},     {"sort", "tree"},      {"multi", "tree"},
+    {"out", "data"}};
 
 int Run(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
@@ -433,6 +475,7 @@ int Run(int argc, char** argv) {
   if (args[0] == "dump") return Dump(file);
   if (args[0] == "addnode") return AddNode(file);
   if (args[0] == "tree") return Tree(args);
+  if (args[0] == "data") return Data(file, args[2]);
   return SaveAs(file, QString::fromLocal8Bit(args[2].c_str()));
 }
 
