@@ -23,7 +23,7 @@ namespace {
 using adjustfake::FakePrompter;
 using adjustfake::MakeNc;
 
-class FrequencyResponseWidgets : public ::testing::Test {
+class FrequencyResponseDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     nc = MakeNc({{"X", "Y", "Y2"}, {"Z"}}, 0b10);
@@ -51,7 +51,7 @@ class FrequencyResponseWidgets : public ::testing::Test {
   FakePrompter prompter;
 };
 
-TEST_F(FrequencyResponseWidgets, MeasuresWithAnotherShakeLevelAndClosesOnceTheNodeIsStored) {
+TEST_F(FrequencyResponseDialog, MeasuresWithAnotherShakeLevelAndClosesOnceTheNodeIsStored) {
   project.last = QStringLiteral("$1-Y(Y2)");
   CKYR2ViewLogicMeasureRateMensurateDlg dialog(4);
   FrequencyResponseDialogPorts ports = Ports();
@@ -104,7 +104,7 @@ TEST_F(FrequencyResponseWidgets, MeasuresWithAnotherShakeLevelAndClosesOnceTheNo
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(FrequencyResponseWidgets, CancelAsksAndAFailedRunShowsTheDialogAgain) {
+TEST_F(FrequencyResponseDialog, CancelAsksAndAFailedRunShowsTheDialogAgain) {
   run.read = false;
   CKYR2ViewLogicMeasureRateMensurateDlg dialog(4);
   FrequencyResponseDialogPorts ports = Ports();
