@@ -98,12 +98,15 @@ void ShellFrs::Show(int projectId) {
   bool cancelled = false;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!g_interrupted || cancelled) return;
+    // The shake dialog works on the dialog's record: its driver ends it
+    // first, and the dialog is cancelled on a later tick.
+    if (!running && (!dialog.isVisible() || dialog.m_dlgShake.isVisible())) return;
     cancelled = true;
     std::printf("interrupted: cancel\n");
     std::fflush(stdout);
     if (running) {
       running->OnCancel();
-    } else if (dialog.isVisible()) {
+    } else {
       dialog.OnCancel();
     }
   });
