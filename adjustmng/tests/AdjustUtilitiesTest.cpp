@@ -50,12 +50,15 @@ TEST(AdjustUtilities, AllPrmNameReduction) {
 
 namespace {
 
-TEST(AdjustUtilities, ModelLinksNoWidgets) {
+TEST(AdjustUtilities, ModelLinksNoWidgetsAndNoEngine) {
   KYR_REQUIRE_TOOL("ldd");
   const auto result = kyrtest::RunProcess({"ldd", "/proc/" + std::to_string(::getpid()) + "/exe"});
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("libKYR2ViewLogicAdjustMngModel"), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.find("Qt6Widgets"), std::string::npos) << result.output;
+  // No widgets, and no engine or NC link library: the model reaches them
+  // through the core interface alone.
+  for (const char* library : {"Qt6Widgets", "libTUNE", "libKVO", "libNCLINK", "libNCWIRE"})
+    EXPECT_EQ(result.output.find(library), std::string::npos) << library << "\n" << result.output;
 }
 
 }  // namespace
