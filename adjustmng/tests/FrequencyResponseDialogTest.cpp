@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FrequencyResponseBindings.h"
 #include "FrequencyResponseFakes.h"
+#include "KYR2IniDataFile.h"
+#include "KYR2ViewProjectData.h"
+#include "lang/language_resource.h"
+#include "testsupport/test_support.h"
 
 using namespace adjustmng;
 using adjustfake::FakePrompter;
@@ -16,15 +21,16 @@ using frsfake::AxisOf;
 namespace {
 
 // System 1: X, Y driven by its command axis Y2, Y2, a further member W;
-// system 2 (a sub system): Z.
+// system 2 (a sub system): Z. Every axis's express name is its name.
 _stNcSysInfo TwoSystemNc() {
   _stNcSysInfo info = MakeNc({{"X", "Y", "Y2", "W"}, {"Z"}}, 0b10);
+  for (AxisBasicInfoList& list : info.SysAxisLists)
+    for (_stAxisBasicInfo& axis : list) axis.ExpressAxis = axis.szAxisName;
   AxisOf(info, 1, 2).SyncType = 1;
-  AxisOf(info, 1, 2).SyncName = QStringLiteral("S1");
+  AxisOf(info, 1, 2).SyncName = QStringLiteral("Y2");
   AxisOf(info, 1, 3).SyncType = 2;
-  AxisOf(info, 1, 3).SyncName = QStringLiteral("S1");
   AxisOf(info, 1, 4).SyncType = 3;
-  AxisOf(info, 1, 4).SyncName = QStringLiteral("S1");
+  AxisOf(info, 1, 4).SyncName = QStringLiteral("Y2");
   return info;
 }
 
@@ -294,6 +300,40 @@ TEST(FrequencyResponseDialog, AnotherShakeLevelIsWrittenAsAChange) {
   EXPECT_EQ(d.run.requests[0].ShakeLevelChanged, 1);
   EXPECT_EQ(d.run.requests[0].FRSInfo->ShakeLevel, 3);
   EXPECT_EQ(d.run.requests[0].FRSInfo->ShakeIntensive, 0);
+}
+
+// The dialog on a real project through its binding: the project's rule for
+// a driven axis's command axis, the last axis text it keeps, the node it
+// takes over.
+TEST(FrequencyResponseDialog, OnARealProjectTheDrivenAxisFindsItsCommandAxis) {
+  kyrtest::TempDir dir;
+  kyrtest::ScopedEnv data("XDG_DATA_HOME", (dir / "data").string()), config("XDG_CONFIG_HOME", (dir / "config").string()),
+      programs("KYR_PROGRAM_DIR", kyrtest::ProgramDir().string());
+  ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
+  CKYR2IniDataFile ini;
+  CKYR2ViewProjectData project;
+  project.SetIniFleDataFile(&ini);
+  auto nc = std::make_unique<_stNcSysInfo>(TwoSystemNc());
+  nc->NCType = QStringLiteral("ZK50V");
+  ASSERT_EQ(project.NewProject(QString::fromStdString((dir / "p.kyr").string()), std::move(nc), 1), 1);
+  ProjectDataFrequencyResponseProject bound(project);
+  frsfake::FakeCore core;
+  frsfake::FakeShell shell;
+  frsfake::FakeRun run;
+  FakePrompter prompter;
+  frsfake::FakeView view;
+  run.fill = [](const FrequencyResponseRunRequest& r) { r.FRSInfo->CommonParam.SV005Adjusted = QStringLiteral("150@@140"); };
+  CFrequencyResponseModel model(4, {&core, &bound, &shell, &run, &prompter, &view});
+  ASSERT_TRUE(model.OnInitDialog());
+  ASSERT_EQ(model.AxisItems().size(), 3);
+  EXPECT_EQ(model.AxisItems()[1].Text, "$1-Y(Y2)");
+  model.OnSelectAxisChanged(1);
+  EXPECT_EQ(model.DrivenAxisNo(), 3);
+  model.OnBnClickedBtnMeasure();
+  EXPECT_EQ(project.GetLastFrequencyRespondAxisName(), "$1-Y(Y2)");
+  EXPECT_EQ(shell.added, (QStringList{"3 $1Y(Y2)_VGN150"}));
+  ASSERT_NE(project.GetOneTimeAdjustData(12), nullptr) << "the project owns the stored node";
+  EXPECT_EQ(project.GetOneTimeAdjustData(12)->GetNodeType(), 103);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ class FrequencyResponseDialog : public ::testing::Test {
   void SetUp() override {
     nc = MakeNc({{"X", "Y", "Y2"}, {"Z"}}, 0b10);
     nc.SysAxisLists[0][1].SyncType = 1;
-    nc.SysAxisLists[0][1].SyncName = QStringLiteral("S1");
+    nc.SysAxisLists[0][1].SyncName = QStringLiteral("Y2");
     nc.SysAxisLists[0][2].SyncType = 2;
-    nc.SysAxisLists[0][2].SyncName = QStringLiteral("S1");
+    nc.SysAxisLists[0][2].ExpressAxis = QStringLiteral("Y2");
   }
   FrequencyResponseDialogPorts Ports() {
     FrequencyResponseDialogPorts ports;

@@ -45,7 +45,8 @@ struct FakeCore : adjustmng::IFrequencyResponseCore {
 };
 
 // An axis of sync type 1 finds its command axis as the project does: the
-// axis of its system with type 2 and the same synchronisation name.
+// axis of its system with type 2 whose express name is the driven axis's
+// synchronisation name.
 struct FakeProject : adjustmng::IFrequencyResponseProject {
   explicit FakeProject(_stNcSysInfo* info) : nc(info) {}
   _stNcSysInfo* nc;
@@ -56,7 +57,7 @@ struct FakeProject : adjustmng::IFrequencyResponseProject {
   QString DrivenAxisCommandAxisName(int system, const QString& syncName) const override {
     if (!nc || system < 1 || system > nc->SysAxisLists.size() || syncName.isEmpty()) return {};
     for (const _stAxisBasicInfo& a : nc->SysAxisLists[system - 1])
-      if (a.SyncType == 2 && a.SyncName == syncName) return a.szAxisName;
+      if (a.SyncType == 2 && a.ExpressAxis == syncName) return a.szAxisName;
     return {};
   }
   bool GetAxisInfo(int system, int axis, _stSynAxisInfo& out) const override {
