@@ -56,9 +56,9 @@ class CFrequencyResponseModel {
   // synchronisation type and the driven-axis number; false without a
   // selection, a well-formed item or the axis's synchronisation.
   bool SaveCurSelSysAxis();
-  // SaveCurSelSysAxis, then the NC's shake setting of the axis (its result
-  // is not looked at) into m_nShakeLevel and m_nShakeValue. True when a
-  // core interface exists and the axis was saved.
+  // SaveCurSelSysAxis, then, for an axis it saved, the NC's shake setting
+  // of the axis (its result is not looked at) into m_nShakeLevel and
+  // m_nShakeValue. True when a core interface exists and the axis was saved.
   bool GetFrsShakeInfo();
   // A new selection (-1 for none), then as GetFrsShakeInfo.
   void OnSelectAxisChanged(int index);
