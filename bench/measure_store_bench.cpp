@@ -58,7 +58,7 @@ struct QuietShell : adjustmng::INcSamplingShell {
     ++next;
     return mainframe::AddedNode{next, QStringLiteral("%1_%2(26-12-19 12:59:00)").arg(base).arg(next, 3, 10, QChar(u'0'))};
   }
-  void MessageBox(const QString&, unsigned int) override {}
+  void MessageBox(const QString&, unsigned int, int) override {}
   void ShowNodeGraph(const _stNodeMsg&, const QString&) override {}
 };
 

@@ -60,8 +60,8 @@ struct Shell : adjustmng::INcSamplingShell {
     calls.append(QStringLiteral("add %1 %2").arg(kind).arg(base));
     return reply;
   }
-  void MessageBox(const QString& text, unsigned int style) override {
-    calls.append(QStringLiteral("box %1 %2").arg(style).arg(text));
+  void MessageBox(const QString& text, unsigned int style, int number) override {
+    calls.append(QStringLiteral("box %1 %2").arg(style).arg(number != 0 ? QString::number(number) : text));
   }
   void ShowNodeGraph(const _stNodeMsg& node, const QString& name) override {
     calls.append(QStringLiteral("graph %1 %2 %3 %4").arg(node.DataID).arg(node.FunctionKind).arg(node.ProjectID).arg(name));
@@ -182,8 +182,7 @@ TEST_F(NcSamplingImport, FailedSaveKeepsTheNodeAndOpensItsGraph) {
   shell_.reply = mainframe::AddedNode{7, QStringLiteral("NCSAMP_002")};
   EXPECT_EQ(Run(projectId_), 1);
   EXPECT_EQ(Project().GetOneTimeCount(), 1);
-  const QString failed = QString::fromStdString(lang::LoadString(20595));
-  EXPECT_EQ(shell_.calls, QStringList({"add 4 NCSAMP", QStringLiteral("box 16 %1").arg(failed),
+  EXPECT_EQ(shell_.calls, QStringList({"add 4 NCSAMP", "box 16 20595",
                                        QStringLiteral("graph 7 4 %1 NCSAMP_002").arg(projectId_)}));
 }
 

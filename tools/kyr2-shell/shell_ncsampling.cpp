@@ -5,6 +5,7 @@
 #include "KYR2ViewLogicNCSampling.h"
 #include "NcSamplingImport.h"
 #include "cli/escape.h"
+#include "shell_frame.h"
 
 namespace kyrshell {
 
@@ -13,6 +14,11 @@ namespace {
 // The main window's messages as the frame answers them, the graph printed.
 class PrintingShell : public adjustmng::MainFrameNcSamplingShell {
  public:
+  // A text of the string table is printed with its number.
+  void MessageBox(const QString& text, unsigned int style, int stringNumber) override {
+    MainFrameNcSamplingShell::MessageBox(
+        stringNumber != 0 ? NumberedText(static_cast<unsigned int>(stringNumber), text) : text, style, stringNumber);
+  }
   void ShowNodeGraph(const _stNodeMsg& node, const QString& name) override {
     MainFrameNcSamplingShell::ShowNodeGraph(node, name);
     std::printf("graph %d %d %s\n", node.DataID, node.FunctionKind,

@@ -30,7 +30,9 @@ class INcSamplingShell {
   virtual ~INcSamplingShell() = default;
   virtual bool HasMainWindow() = 0;
   virtual std::optional<mainframe::AddedNode> AddDataNode(int kind, const QString& baseName) = 0;  // WM_ADD_DATA_NODE
-  virtual void MessageBox(const QString& text, unsigned int style) = 0;                          // WM_MESSAGE_BOX
+  // WM_MESSAGE_BOX; `stringNumber` names a text of the string table (0 for
+  // a text of the core interface).
+  virtual void MessageBox(const QString& text, unsigned int style, int stringNumber) = 0;
   virtual void ShowNodeGraph(const _stNodeMsg& node, const QString& name) = 0;                   // WM_SHOW_NODE_GRAPH
 };
 
@@ -38,7 +40,7 @@ class MainFrameNcSamplingShell : public INcSamplingShell {
  public:
   bool HasMainWindow() override;
   std::optional<mainframe::AddedNode> AddDataNode(int kind, const QString& baseName) override;
-  void MessageBox(const QString& text, unsigned int style) override;
+  void MessageBox(const QString& text, unsigned int style, int stringNumber) override;
   void ShowNodeGraph(const _stNodeMsg& node, const QString& name) override;
 };
 

@@ -17,7 +17,7 @@ bool MainFrameNcSamplingShell::HasMainWindow() { return platform::MainWindow() !
 std::optional<mainframe::AddedNode> MainFrameNcSamplingShell::AddDataNode(int kind, const QString& baseName) {
   return mainframe::AddDataNode(kind, baseName);
 }
-void MainFrameNcSamplingShell::MessageBox(const QString& text, unsigned int style) {
+void MainFrameNcSamplingShell::MessageBox(const QString& text, unsigned int style, int) {
   mainframe::MessageBox(text, style);
 }
 void MainFrameNcSamplingShell::ShowNodeGraph(const _stNodeMsg& node, const QString& name) {
@@ -45,7 +45,7 @@ int CNcSamplingImport::NCSampling(int projectId) {
   if (code != 0) {
     std::uint32_t style = kMbIconInformation;
     const QString text = m_core->GetErrorMessage(code, &style);
-    m_shell->MessageBox(text, style);
+    m_shell->MessageBox(text, style, 0);
     return 0;
   }
   node->InitNodeUnitInfo();
@@ -66,7 +66,7 @@ int CNcSamplingImport::StoreNode(CKYR2ViewProjectData& project, CKYR2ViewOneTime
   const int saved = project.SaveProject();
   const _stNodeMsg identity{added->DataID, kNcSamplingNodeKind, project.GetProjectID()};
   if (saved == 0)
-    m_shell->MessageBox(QString::fromStdString(lang::LoadString(20595)), kMbIconError);
+    m_shell->MessageBox(QString::fromStdString(lang::LoadString(20595)), kMbIconError, 20595);
   m_shell->ShowNodeGraph(identity, NcSamplingGraphName(added->Name));
   return 1;
 }

@@ -151,10 +151,10 @@ const FormatCase kFormatCases[] = {
     {19004, {"%s"}},              // program 4's name
     {17508, {"%s"}},              // measurement items: the item that must be a whole number
     {20687, {"%s"}},              // the largest corner radius allowed
-    {16786, {"%s"}},              // frequency response: the run's text, the axis
     {16609, {"%s"}},              // measurement run: the start condition
     {16610, {"%s"}},              // the sampling mode
-    {20686, {"%d"}},              // the code of a failed program deletion
+    {20686, {"%d"}},              // the code of a failed test program deletion
+    {16786, {"%s"}},              // frequency response: the run's text, the axis
 };
 
 class EnglishTable : public ::testing::Test {
