@@ -82,4 +82,24 @@ TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
   EXPECT_EQ(reopened.output.find("_VGN"), std::string::npos) << reopened.output;
 }
 
+// Wrong options are usage errors before anything runs; an axis the list
+// does not hold measures nothing and the dialog closes through its question.
+TEST_F(MeasurementOnSimulatedNc, WrongOptionsAndAnUnknownAxisMeasureNothing) {
+  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--axis", "$1-X", "--level", "4"}, {"--axis", "$1-X", "--value", "151"},
+        {"--axis", "$1-X", "--value", "7x"}}) {
+    std::vector<std::string> args{"open", Project(), "frs"};
+    args.insert(args.end(), options.begin(), options.end());
+    const auto run = Shell(args);
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_EQ(run.output.find("prepared 14042"), std::string::npos) << run.output;
+  }
+  const auto unknown = Shell({"open", Project(), "frs", "--axis", "$1-Q"});
+  EXPECT_EQ(unknown.exit_code, 1) << unknown.output;
+  EXPECT_NE(unknown.output.find("frs: the list has no axis $1-Q\n"), std::string::npos) << unknown.output;
+  EXPECT_NE(unknown.output.find("message 20634:"), std::string::npos) << unknown.output;
+  EXPECT_EQ(unknown.output.find("percent "), std::string::npos) << unknown.output;
+}
+
 }  // namespace
