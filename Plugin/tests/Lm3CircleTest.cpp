@@ -14,23 +14,21 @@
 #include "lm3_run_fixture.h"
 #include "ncsim/axis_dynamics.h"
 #include "ncsim/motion.h"
+#include "testsupport/circle_glitches.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The largest deviation (µm) of the machine-end radius from the steady
-// radius in the 30° after each quadrant crossing of one clockwise turn of
-// radius 10 mm at F2000 in X-Y, from the circle's right-hand point; the
-// steady radius is the median over the middle of the quadrants, away from
-// the crossings. Index k is the crossing k × 90° after the start (1 and 3:
-// Y turns, 0 and 2: X turns).
+// The quadrant glitches (µm) of the machine-end radius of one and a half
+// clockwise turns of radius 10 mm at F2000 in X-Y, from the circle's
+// right-hand point, the start from rest left out.
 std::array<double, 4> QuadrantGlitches(ncsim::AxisDynamics x, ncsim::AxisDynamics y) {
   constexpr double kRadius = 10, kFeed = 2000;
   const double omega = kFeed / 60 / kRadius, turn = 2 * kPi / omega;
   x.Home(kRadius);
   y.Home(0);
-  std::vector<double> error, travelled;
+  std::vector<double> mx, my;
   const auto ticks = static_cast<std::uint64_t>(1.5 * turn / ncsim::kTickSeconds);
   for (std::uint64_t t = 0; t < ticks; ++t) {
     const bool loop = t % ncsim::kPositionLoopTicks == 0;
@@ -41,26 +39,11 @@ std::array<double, 4> QuadrantGlitches(ncsim::AxisDynamics x, ncsim::AxisDynamic
     }
     x.Tick(loop);
     y.Tick(loop);
-    if (time < 0.2 * turn) continue;  // the start from rest
-    const double mx = x.signals().machine_position, my = y.signals().machine_position;
-    const double angle = -std::atan2(my, mx) * 180 / kPi;
-    error.push_back((std::hypot(mx, my) - kRadius) * 1000);
-    travelled.push_back(angle < 0 ? angle + 360 : angle);
+    if (time < 0.2 * turn) continue;
+    mx.push_back(x.signals().machine_position);
+    my.push_back(y.signals().machine_position);
   }
-  std::vector<double> steady;
-  for (std::size_t i = 0; i < error.size(); ++i)
-    if (const double in = std::fmod(travelled[i], 90); in > 45 && in < 85) steady.push_back(error[i]);
-  std::nth_element(steady.begin(), steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2), steady.end());
-  const double radius = steady[steady.size() / 2];
-  std::array<double, 4> glitch{};
-  for (std::size_t i = 0; i < error.size(); ++i) {
-    const double from = travelled[i] + 2;  // a crossing's first samples lie just before it
-    if (std::fmod(from, 90) < 32) {
-      double& g = glitch[static_cast<std::size_t>(from / 90) % 4];
-      g = std::max(g, std::abs(error[i] - radius));
-    }
-  }
-  return glitch;
+  return kyrtest::QuadrantGlitches(mx, my);
 }
 
 ncsim::AxisDynamics DemoX(const ncsim::ServoParameters& p) {

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "AdjustWizardKindMark.h"
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "LmcWizardPages.h"
+#include "TravelTorqueWizardPages.h"
 #include "lang/language_resource.h"
 
 using namespace adjustmng;
@@ -23,6 +25,10 @@ constexpr int kWidth = 660;
 constexpr int kHeight = 460;
 constexpr QRect kPageRect(170, 40, 480, 320);
 constexpr QRect kButtonSlot(575, 420, 75, 26);
+// The kind radios' places, with room for the marks between them.
+constexpr int kRadioTop = 44;
+constexpr int kRadioPitch = 40;
+constexpr int kRadioHeight = 24;
 
 const char* const kKindTexts[kKindCount] = {"Speed loop", "Cutting (G01)", "Cutting 1", "Cutting 2",
                                             "All travel",       "Torque check",  "Lost motion"};
@@ -36,12 +42,21 @@ CKYR2ViewLogicAdjustWizardDlg::CKYR2ViewLogicAdjustWizardDlg(QWidget* parent) : 
   for (int k = 0; k < kKindCount; ++k) {
     auto* radio = new QRadioButton(QString::fromLatin1(kKindTexts[k]), this);
     const int place = k == kKindLMC ? 1 : (k == kKindG01 ? 6 : k);
-    radio->setGeometry(10, 44 + 32 * place, 152, 24);
+    radio->setGeometry(10, kRadioTop + kRadioPitch * place, 152, kRadioHeight);
     SetDlgItem(static_cast<unsigned int>(kKinds[k].control), radio);
     connect(radio, &QRadioButton::clicked, this, [this, k] {
       if (m_model) m_model->OnKindClicked(k);
     });
     m_radios[k] = radio;
+  }
+  // The marks 13017-13022 below the places 0-5, down to the next place.
+  for (std::size_t i = 0; i < m_links.size(); ++i) {
+    auto* mark = new CAdjustWizardKindMark(this);
+    mark->setGeometry(12, kRadioTop + kRadioPitch * static_cast<int>(i) + kRadioHeight + 1, 10,
+                      kRadioPitch - kRadioHeight - 2);
+    mark->hide();
+    SetDlgItem(static_cast<unsigned int>(kKindLinks[i].control), mark);
+    m_links[i] = mark;
   }
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(this);
@@ -87,6 +102,10 @@ CKYR2ViewLogicAdjustWizardDlg::~CKYR2ViewLogicAdjustWizardDlg() {
 
 void CKYR2ViewLogicAdjustWizardDlg::SetModel(CAdjustWizardModel* model, CAdjustWizardModel::Ports ports) {
   m_model = model;
+  if (!m_travel)
+    m_travel = std::make_unique<CTravelTorqueWizardPages>(*model, GetWindowId(), m_pageFrame);
+  else
+    m_travel->SetWizard(*model);
   ports.view = this;
   model->SetPorts(ports);
   model->SetButtonSlot({kButtonSlot.left(), kButtonSlot.top(), kButtonSlot.left() + kButtonSlot.width(),
@@ -153,9 +172,14 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
     case WizardButton::Cancel: m_model->OnCancelButton(); break;
     case WizardButton::StartStop:
       if (m_lmc && m_model->Step() == 220) m_lmc->BeforeStart();
+      if (m_travel && m_model->Step() == 420 && m_model->Frame().startStopText == kTextStart)
+        m_travel->StoreProgramSettings();
       m_model->OnStartStop();
       break;
-    case WizardButton::NextAxis: m_model->OnNextAxis(); break;
+    case WizardButton::NextAxis:
+      if (m_travel && m_model->Step() == 440) m_travel->StoreProgramSettings();
+      m_model->OnNextAxis();
+      break;
     case WizardButton::Finish: m_model->OnFinish(); break;
     case WizardButton::NextKind: m_model->OnNextKind(); break;
   }
@@ -189,6 +213,12 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
       return lmc;
     }
   }
+  if (m_travel) {
+    if (QWidget* travel = m_travel->Page(page)) {
+      m_otherPages.append({page, travel});
+      return travel;
+    }
+  }
   // The pages of the kinds still to come: a frame naming the template.
   auto* placeholder = new QLabel(QStringLiteral("Page %1").arg(PageTemplate(page)), m_pageFrame);
   placeholder->setAlignment(Qt::AlignCenter);
@@ -203,6 +233,7 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
     m_radios[k]->setEnabled(frame.kindEnabled[k] || k == frame.kindIndex);
     m_radios[k]->setChecked(k == frame.kindIndex);
   }
+  for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->setVisible(frame.linkVisible[i]);
   for (int i = 0; i < 3; ++i) {
     m_labels[i]->setText(Text(frame.labelTexts[i]));
     m_labels[i]->setFont(CBaseDialog::m_pFontMain[0]);
@@ -223,6 +254,7 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
   QWidget* page = PageWidget(frame.page);
   if (auto* axes = qobject_cast<CKYR2ViewLogicNCAxisSelectDlg*>(page)) axes->Bind(m_model->CurrentAxisPage());
   if (m_lmc) m_lmc->OnFrame(frame);
+  if (m_travel) m_travel->OnFrame(frame);
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   if (page) page->show();
   m_shownPage = page;

@@ -4,6 +4,7 @@
 // when the worker is done before it shows.
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,25 @@ TEST_F(NcSamplingImport, WorkerDoneBeforeTheDialogShowsStillClosesIt) {
   platform::Send(early.m_dlgWaiting.GetWindowId(), WM_ADJUST_THREAD_END);
   early.StartNCSamping();
   EXPECT_EQ(early.m_nResult, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The waiting dialog as the NC sampling shows it; nc_sampling_waiting.png.
+TEST(NcSamplingWaiting, ShowsItsText) {
+  ASSERT_TRUE(lang::LoadLanguageResource("437", nullptr));
+  CKYR2ViewLogicNCSampling sampling;
+  sampling.m_dlgWaiting.m_nTextID = 16918;
+  CBaseDialog& waiting = sampling.m_dlgWaiting;  // its own members are the library's
+  ASSERT_TRUE(waiting.OnInitDialog());
+  waiting.show();
+  const auto* text = qobject_cast<QLabel*>(waiting.GetDlgItem(17727));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text().toStdString(), lang::LoadString(16918));
+  langtest::SaveScreenshot(waiting, "nc_sampling_waiting");
+  waiting.hide();
 }
 
 }  // namespace

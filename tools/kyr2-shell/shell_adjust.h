@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shell_adjust_lmc.h"
+#include "shell_adjust_result.h"
 #include "AdjustPorts.h"
 
 class CKYR2ViewLogicControlMng;
@@ -72,6 +73,8 @@ class ShellAdjust : public IAdjustPrompter {
 
  private:
   ShellAdjustLmc m_lmc;
+  // The common result page's words (shell_adjust_result).
+  ShellAdjustResult m_result;
 };
 
 }  // namespace kyrshell

@@ -158,6 +158,75 @@ TEST_F(CompareCurves, PathAxesComeFromTheSourceNodeAndAConvertedAxisIsPadded) {
   EXPECT_EQ(logic_.DealCompareCurveRandomPath(path, &failed), -1);
 }
 
+// A measured point on a compared path reads the path's own values, built
+// again from the compared node, not the drawn curve's moved ones.
+TEST_F(CompareCurves, AMeasuredPointOnAComparedPathReadsThePathValues) {
+  // Channel 0 a parabola, channel 1 a sine (reversed in the compared node).
+  const int points = 200;
+  std::string text = Header(points, 2) + "mm,mm\n";
+  std::vector<double> p0(points), p1(points);
+  for (int k = 0; k < points; ++k) {
+    p0[k] = 0.001 * k * k;
+    p1[k] = std::sin(0.05 * k);
+    text += platform::FormatC("%.17g,%.17g\n", p0[k], p1[k]);
+  }
+  compare_ = comparetest::MakeCompareNode(&nc_, kNodeCompareRandomPath);
+  AddNode(1, 2, text, 1.0, 1);
+  _stSingleCurveSetting path;
+  path.DealType = 18996;
+  path.SrcNodeMsg = Msg(1);
+  path.ChannelNo1 = 1;       // the reversed sine
+  path.ChannelNo2 = 0x8000;  // the speed of the source's time curve 0
+  compare_->DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+  compare_->AddCurveSetting(path, CURVE_RANDOM_TRACK);
+  compare_->GetCompareTimeCurveSetting(Msg(1), 0)->DealType = 18955;
+  logic_.SetCurveType(CURVE_RANDOM_TRACK);
+  Show(kGraphTypeRandomCompare);
+  ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
+  CCurve* drawn = model_.GetCurveAt(0);
+  ASSERT_NE(drawn, nullptr);
+  drawn->m_dXOffset = 7.0;  // the drawing moved: the control's values are no path values
+  drawn->m_dYOffset = -3.0;
+
+  // Computed here from the sampled values: x = -sine, y = speed in mm/min
+  // over the node's sampling cycle of 16 ticks (16/9 ms), the last speed
+  // repeated.
+  const double minutes = 16.0 / 9.0 / 60000.0;
+  const auto pathX = [&](int k) { return -p1[k]; };
+  const auto pathY = [&](int k) {
+    const int i = std::min(k, points - 2);
+    return (p0[i + 1] - p0[i]) / minutes;
+  };
+  model_.m_nMeasureState = 3;
+  model_.m_MeasureFirst = _MEASUREPOINT{1, 0, 0, 40, 0.0, 0.0};
+  model_.m_MeasureSecond = _MEASUREPOINT{1, 0, 0, points - 1, 0.0, 0.0};
+  _MEASUREPOINT first, second;
+  ASSERT_EQ(logic_.GetMeasurePoint(first, 0), 1);
+  ASSERT_EQ(logic_.GetMeasurePoint(second, 1), 1);
+  EXPECT_EQ(first.nCurveIndex, 0);
+  EXPECT_EQ(first.nPointIndex, 40);
+  EXPECT_NEAR(first.x, pathX(40), 1e-12);
+  EXPECT_NEAR(first.y, pathY(40), 1e-6);
+  EXPECT_NEAR(second.x, pathX(points - 1), 1e-12);
+  EXPECT_NEAR(second.y, pathY(points - 1), 1e-6) << "the padded last point";
+  const double distance = std::hypot(pathX(points - 1) - pathX(40), pathY(points - 1) - pathY(40));
+  EXPECT_EQ(logic_.GetMeasurePt2_Pt1(0), QString::fromStdString(platform::FormatC("%5.6f", distance)));
+
+  // A standard curve, and any other graph type, keep the control's values.
+  drawn->m_nDataType = 1;
+  ASSERT_EQ(logic_.GetMeasurePoint(first, 0), 1);
+  EXPECT_DOUBLE_EQ(first.x, drawn->GetXValue(40));
+  drawn->m_nDataType = 0;
+  logic_.SetGraphType(kGraphTypeTime);
+  ASSERT_EQ(logic_.GetMeasurePoint(first, 0), 1);
+  EXPECT_DOUBLE_EQ(first.y, drawn->GetYValue(40));
+  // Without the curve's setting the control's values come with 0.
+  logic_.SetGraphType(kGraphTypeRandomCompare);
+  compare_->DeleteAllCurveSettings(CURVE_RANDOM_TRACK);
+  EXPECT_EQ(logic_.GetMeasurePoint(first, 0), 0);
+  EXPECT_DOUBLE_EQ(first.x, drawn->GetXValue(40));
+}
+
 TEST_F(CompareCurves, NamesOfComparedNodesAndTheirImports) {
   AddNode(1, 1, Text(10, 1, 1.0));
   Show();

@@ -187,6 +187,42 @@ TEST_F(CurveInfoTable, TimeDifferenceBelowResolutionAndItsInverse) {
   EXPECT_EQ(logic_.GetTime1_B_A(0), QStringLiteral("+\u221E[Hz]"));
 }
 
+// The synchronisation error of two spindles: the span of the droop
+// difference a x S1 - b x S2 over the shown range, millidegrees shown in
+// degrees; S2's column is five values short and S1 jumps there.
+TEST_F(CurveInfoTable, SynchronisationErrorSpansTheDroopDifference) {
+  const int points = 100;
+  std::string text = Header(points, 2) + "mdeg,mdeg\n";
+  std::vector<double> s1(points), s2(points);
+  for (int k = 0; k < points; ++k) {
+    s1[k] = k < points - 5 ? 800 * std::sin(0.1 * k) : 1e6;
+    s2[k] = 300 * std::cos(0.07 * k);
+    text += k < points - 5 ? platform::FormatC("%.17g,%.17g\n", s1[k], s2[k]) : platform::FormatC("%.17g\n", s1[k]);
+  }
+  MakeNode(2, text, 111);
+  auto& channels = node_->Common().ChannelSettings;
+  channels[0] = nodetest::Channel(1, "S1", 13488);
+  channels[1] = nodetest::Channel(1, "S2", 13488);
+  for (int i = 0; i < 2; ++i) channels[i].NCChannelNo = i;
+  auto* sync = static_cast<_stSPAxisSynInfo*>(node_->GetAdjustDataObject());
+  ASSERT_NE(sync, nullptr);
+  sync->Header.AxisName1 = QStringLiteral("S1");
+  sync->Header.AxisName2 = QStringLiteral("S2");
+  Curve(0).DealType = 18953;
+  Curve(0).ChannelNo1 = 0, Curve(0).ChannelNo2 = 1;
+  Curve(0).Scale = QStringLiteral("2:3");
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  logic_.SetGraphType(kGraphTypeTime);
+  ASSERT_EQ(logic_.ResetStandardCurveDrawData(0), 1);
+  double a = 0, b = 0;
+  CGraphContainerLogic::ParseScale(QStringLiteral("2:3"), a, b);
+  double high = -1e300, low = 1e300;
+  for (int k = 0; k < points - 5; ++k) high = std::max(high, a * s1[k] - b * s2[k]), low = std::min(low, a * s1[k] - b * s2[k]);
+  EXPECT_EQ(logic_.GetSynError(0), QString::fromStdString(platform::FormatC("%.6f[deg]", (high - low) / 1000)));
+  sync->Header.AxisName2.clear();
+  EXPECT_EQ(logic_.GetSynError(0), QString()) << "one spindle unnamed";
+}
+
 TEST_F(CurveInfoTable, CellTextKeepsOneCell) {
   EXPECT_EQ(CGraphContainerLogic::CellText(QStringLiteral("a@b\x01" "c\x06")),
             QStringLiteral("a\x06" "b c "));
@@ -317,6 +353,42 @@ TEST_F(MeasureTexts, MeasuredPointsAndSearchPoint) {
   curve->m_nAreaStart = curve->m_nAreaEnd = 1;
   EXPECT_EQ(logic_.GetSearchPointX(0), QStringLiteral("0.000000"));
   EXPECT_EQ(logic_.GetSearchPointY(0), QStringLiteral("2.000000"));
+  // A curve whose range spans the marker's x reads the value between its
+  // two points: the marker at x = 1.5 on the ramp y = x gives *1.500000.
+  CCurve* marker = model_.GetCurveAt(2);
+  const int n = marker->m_XArray.GetSize();
+  std::vector<double> x(n), y(n, 2.0);
+  for (int k = 0; k < n; ++k) x[k] = k + 0.5;
+  marker->SetValues(x.data(), y.data(), n);
+  marker->m_nAreaStart = marker->m_nAreaEnd = 1;
+  for (int k = 0; k < n; ++k) x[k] = y[k] = k;
+  CCurve* ramp = model_.GetCurveAt(0);
+  ramp->SetValues(x.data(), y.data(), n);
+  ramp->m_nAreaStart = 1, ramp->m_nAreaEnd = 2;
+  EXPECT_EQ(logic_.GetSearchPointX(0), QStringLiteral("*1.500000"));
+  EXPECT_EQ(logic_.GetSearchPointY(0), QStringLiteral("*1.500000"));
+}
+
+TEST_F(MeasureTexts, APointOnAPathReadsThePathValuesNotTheMovedDrawing) {
+  std::string text = Header(50, 2) + "mm,mm\n";
+  for (int k = 0; k < 50; ++k) text += platform::FormatC("%.17g,%.17g\n", std::cos(0.1 * k), std::sin(0.1 * k));
+  MakeNode(2, text, 118);
+  graphtest::SetOnePath(*node_, 0, 1);
+  ASSERT_EQ(logic_.ParseDataCSV(), 1);
+  logic_.SetGraphType(kGraphTypeRandom);
+  logic_.SetCurveType(CURVE_RANDOM_TRACK);
+  ASSERT_EQ(logic_.ResetCurveDrawData(0), 1);
+  CCurve* drawn = model_.GetCurveAt(0);
+  ASSERT_NE(drawn, nullptr);
+  drawn->m_dXOffset = 2.0;
+  drawn->m_dYOffset = 2.0;
+  model_.m_nMeasureState = 3;
+  model_.m_MeasureFirst = _MEASUREPOINT{1, 0, 0, 0, 0.0, 0.0};
+  model_.m_MeasureSecond = _MEASUREPOINT{1, 0, 0, 16, 0.0, 0.0};
+  EXPECT_EQ(logic_.GetMeasurePt1(0), QStringLiteral("1.000000,0.000000"));
+  EXPECT_EQ(logic_.GetMeasurePt2(0), QString::fromStdString(platform::FormatC("%.6f,%.6f", std::cos(1.6), std::sin(1.6))));
+  // The chord between two points of the unit circle 1.6 rad apart.
+  EXPECT_EQ(logic_.GetMeasurePt2_Pt1(0), QString::fromStdString(platform::FormatC("%5.6f", 2.0 * std::sin(0.8))));
 }
 
 // The circle-error table.

@@ -1211,3 +1211,35 @@ TEST_F(GraphContainer, CurveInformationBesideATimeGraphHasABlockPerCurve) {
   EXPECT_TRUE(text.contains(QStringLiteral("71"))) << text.toStdString();
   Save(*host_, "curve_info_time.png");
 }
+
+// A circle measurement of radius 10 mm at F1000 whose radius is 3 µm short:
+// the circle-error table sits inside the round graph.
+TEST_F(GraphContainer, CircleErrorTableInsideTheRoundGraph) {
+  std::string text = Header(720, 2) + "mm,mm\n";
+  for (int k = 0; k < 720; ++k) {
+    const double a = 2 * M_PI * k / 720;
+    text += platform::FormatC("%.17g,%.17g\n", 9.997 * std::cos(a), 9.997 * std::sin(a));
+  }
+  CKYR2ViewLogicGraphContainerDlg& c = Open(101, text, 1000, 700);
+  // One circle of channels 0 and 1, its radius and feed also with the path set.
+  for (int type : {CURVE_TIME, CURVE_RANDOM_TRACK, CURVE_CIRCLE}) {
+    while (node_->GetCurveCount(type) > 1) node_->DeleteCurveSetting(node_->GetCurveCount(type) - 1, type);
+    if (_stSingleCurveSetting* s = node_->GetCurveSetting(0, type)) {
+      s->ChannelNo1 = 0, s->ChannelNo2 = 1;
+      s->CurveArcRadius = QStringLiteral("10"), s->CurveSpeed = QStringLiteral("1000");
+    }
+  }
+  ASSERT_EQ(node_->CreateAdjustDataObject(101), 1);
+  auto* circle = static_cast<_stMeasureCircleData*>(node_->GetAdjustDataObject());
+  circle->CurveArcRadius = QStringLiteral("10");
+  circle->CurveSpeed = QStringLiteral("1000");
+  ASSERT_EQ(c.OnUpdateGraphData(0), 1);
+  c.OnUpdateCurveInfo();
+  QTest::qWait(0);
+  ASSERT_NE(c.InfoGridWidget(2), nullptr);
+  EXPECT_TRUE(c.InfoGridWidget(2)->isVisible());
+  const QString table = GridText(c.InfoGridModel(2));
+  EXPECT_TRUE(table.contains(QStringLiteral("F1000.000"))) << table.toStdString();
+  EXPECT_TRUE(table.contains(QStringLiteral("3.000"))) << table.toStdString();
+  Save(*host_, "curve_info_circle.png");
+}

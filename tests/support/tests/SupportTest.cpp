@@ -4,13 +4,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "testsupport/circle_glitches.h"
 #include "testsupport/test_support.h"
 
 namespace {
+
+// A clockwise turn from 45 to 330 degrees of radius 9.95 about (cx, cy),
+// with a bump of 2 µm from 180 to 190 degrees.
+void Turn(double cx, double cy, bool bump, std::vector<double>& x, std::vector<double>& y) {
+  x.clear(), y.clear();
+  for (double a = 45; a < 330; a += 0.25) {
+    const double r = 9.95 + (bump && a >= 180 && a <= 190 ? 0.002 : 0.0);
+    x.push_back(cx + r * std::cos(-a * std::numbers::pi / 180));
+    y.push_back(cy + r * std::sin(-a * std::numbers::pi / 180));
+  }
+}
+
+TEST(Support, CircleCentreAndQuadrantGlitches) {
+  std::vector<double> x, y;
+  Turn(-10, 3, false, x, y);
+  const auto centre = kyrtest::CircleCentre(x, y);
+  EXPECT_NEAR(centre[0], -10, 1e-9);
+  EXPECT_NEAR(centre[1], 3, 1e-9);
+  Turn(0, 0, true, x, y);
+  const auto glitch = kyrtest::QuadrantGlitches(x, y);
+  EXPECT_NEAR(glitch[2], 2.0, 1e-9) << "after the X turn at 180 degrees";
+  for (std::size_t k : {0u, 1u, 3u}) EXPECT_NEAR(glitch[k], 0.0, 1e-9) << k;
+  EXPECT_EQ(kyrtest::CircleCentre({1, 2}, {1, 2}), (std::array<double, 2>{0, 0})) << "two points";
+}
 
 TEST(Support, MissingToolsAndModulesAreNamed) {
   auto tool = kyrtest::MissingTool("kyr-no-such-tool");

@@ -43,18 +43,21 @@ int CGraphContainerLogic::GetMeasurePoint(_MEASUREPOINT& point, int second) cons
   if (!found.bOnCurve || model->GetDataType(found.nCurveIndex) == 1) return 1;
   const _stSingleCurveSetting* stored = m_pNode ? m_pNode->GetCurveSetting(found.nCurveIndex, m_nCurveChangeType) : nullptr;
   if (!stored) return 0;
-  // The path values, not the drawing's scaled ones.
-  if (m_nGraphType == kGraphTypeRandom) {
-    _stSingleCurveSetting setting = *stored;
-    _stCurveDrawData draw;
-    auto* self = const_cast<CGraphContainerLogic*>(this);
-    if (self->DealCurveRandomPath(setting, &draw) == 0 && found.nPointIndex >= 0 && found.nPointIndex < draw.nCount) {
-      point.x = draw.pXData[found.nPointIndex];
-      point.y = draw.pYData[found.nPointIndex];
-    }
-    delete[] draw.pXData;
-    delete[] draw.pYData;
+  // The path values, not the drawing's scaled and moved ones: the path graph
+  // builds them from the node's channels, the compared path graph from the
+  // compared node the curve comes from.
+  if (m_nGraphType != kGraphTypeRandom && m_nGraphType != kGraphTypeRandomCompare) return 1;
+  _stSingleCurveSetting setting = *stored;
+  _stCurveDrawData draw;
+  auto* self = const_cast<CGraphContainerLogic*>(this);
+  const long built = m_nGraphType == kGraphTypeRandom ? self->DealCurveRandomPath(setting, &draw)
+                                                      : self->DealCompareCurveRandomPath(setting, &draw);
+  if (built == 0 && found.nPointIndex >= 0 && found.nPointIndex < draw.nCount) {
+    point.x = draw.pXData[found.nPointIndex];
+    point.y = draw.pYData[found.nPointIndex];
   }
+  delete[] draw.pXData;
+  delete[] draw.pYData;
   return 1;
 }
 

@@ -563,6 +563,10 @@ class CKYR2ViewLogicGraphContainerDlg : public CBaseDialog, public ICurveCtrlNot
   void OnErrTableMouseMove(const QPoint& pos);
   void OnBtnClickedSetRadiusMeasureStatus();
   void RemoveMeasureState();
+  // The first (second = 0) or second measured point, with a path's own
+  // values on the path graphs.
+  int GetMeasurePoint(_MEASUREPOINT& point, int second) const { return m_logic.GetMeasurePoint(point, second); }
+  int GetMeasureState() const { return m_logic.GetMeasureState(); }
   // Table 1, 2 or 3 as 0, 1, 2; null before it is made.
   CGridCtrl* InfoGrid(int table) const { return table >= 0 && table < 3 ? m_pInfoGrids[table] : nullptr; }
   CGridModel* InfoGridModel(int table) const;
