@@ -1,6 +1,7 @@
 #include "FrameMeasure.h"
 
 #include "KYR2ViewLogicAdjustWizardMng.h"
+#include "KYR2ViewLogicMeasureRateMensurateDlg.h"
 #include "KYR2ViewLogicNCSampling.h"
 
 CFrameMeasureDialogs::CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core,
@@ -12,6 +13,11 @@ CFrameMeasureDialogs::~CFrameMeasureDialogs() = default;
 void CFrameMeasureDialogs::ShowAdjustWizard(int step, int projectId) {
   m_adjust->SetShowDialog(step);
   m_adjust->ShowAdjustWizardDlg(projectId);
+}
+
+void CFrameMeasureDialogs::RunFrequencyResponse(int projectId) {
+  CKYR2ViewLogicMeasureRateMensurateDlg dialog(projectId);
+  dialog.DoModal();
 }
 
 void CFrameMeasureDialogs::RunPreparation(const std::function<void(platform::WindowId)>& work) {

@@ -63,14 +63,15 @@ TEST_F(MainFrameMeasureMenu, ItemsWithoutTheirDialogAreGreyedTheOthersWork) {
   }
   OpenAndSave(measure, "measure_menu");
   OpenAndSave(adjust, "adjust_menu");
-  // The adjustment wizard is there: its commands are offered.
-  for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038}) {
+  // The adjustment wizard and the frequency-response dialog are there: their
+  // commands are offered.
+  for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038, 14042}) {
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
   // The background NC sampling is there.
   EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(33007));
   // No wizard or dialog of these is built yet: greyed with a project open.
-  for (int command : {14041, 14048, 14042, 14063}) {
+  for (int command : {14041, 14048, 14063}) {
     EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
     EXPECT_FALSE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }

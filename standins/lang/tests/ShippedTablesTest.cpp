@@ -156,6 +156,7 @@ const FormatCase kFormatCases[] = {
     {20686, {"%d"}},              // the code of a failed test program deletion
     {16520, {"%s"}},              // travel-all pages: the axis label
     {16538, {"%s", "%s"}},        // cutting result: the choice and the time constant
+    {16786, {"%s"}},              // frequency response: the run's text, the axis
 };
 
 class EnglishTable : public ::testing::Test {
