@@ -30,6 +30,11 @@ const std::set<int> kRecip = {5, 7, 8, 10, 11, 12, 16, 103, 104};
 const std::set<int> kCircle = {5, 6, 8, 12, 13, 14, 21, 103, 104};
 const std::set<int> kLostMotion = {5, 6, 8, 12, 13, 21, 103, 104};
 const std::set<int> kEnd = {103};
+const std::set<int> kCAxis = {5, 7, 8, 9, 10, 11, 12, 103, 104};
+const std::set<int> kSpindleSpeed = {5, 10, 17, 100, 101, 103};
+const std::set<int> kOrientRotating = {5, 14, 17, 21, 100, 102, 103};
+const std::set<int> kOrientStop = {5, 17, 100, 101, 102, 103};
+const std::set<int> kPath = {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 21, 103, 104};
 
 const Made kMade[] = {
     {"NCAxisRecip", "O5001", "PI5=\"$1-X\"&PI7=1&PI8=1&PI10=0.5&PI11=20&PI12=3000&PI16=0&PI103=30&PI104=21", kRecip},
@@ -51,6 +56,17 @@ const Made kMade[] = {
     {"LostmotionH2L", "O5014", "PI5=\"$1-X\"&PI6=\"$1-Y\"&PI8=0&PI12=3000&PI13=10&PI21=0&PI103=30&PI104=21",
      kLostMotion},
     {"PEND", "O5020", "PI103=30", kEnd},
+    {"SPC", "O5021", "PI5=\"$1-Z\"&PI7=1&PI8=1&PI11=30&PI12=2000&PI9=1&PI10=0.5&PI103=30&PI104=21", kCAxis},
+    {"SpRecip1", "O5022", "PI5=\"S1\"&PI17=1000&PI10=2&PI100=3&PI101=5&PI103=30", kSpindleSpeed},
+    {"SpRecip2", "O5023", "PI5=\"S1\"&PI17=500&PI10=1&PI100=4&PI101=5&PI103=30", kSpindleSpeed},
+    {"Ori1", "O5024", "PI5=\"S1\"&PI17=500&PI21=0&PI14=2&PI100=3&PI102=19&PI103=30", kOrientRotating},
+    {"Ori11", "O5025", "PI5=\"S1\"&PI17=300&PI14=1&PI100=3&PI102=19&PI103=30", kOrientRotating},
+    {"Ori12", "O5026", "PI5=\"S1\"&PI17=300&PI14=3&PI100=4&PI102=19&PI103=30", kOrientRotating},
+    {"Ori21", "O5027", "PI5=\"S1\"&PI17=30&PI100=3&PI101=5&PI102=19&PI103=30", kOrientStop},
+    {"ArbitraryPathWithoutRad", "O5029",
+     "PI5=\"$1-X\"&PI6=\"$1-Y\"&PI7=1&PI8=1&PI12=2000&PI11=20.000000&PI9=1&PI10=0.2&PI21=0&PI16=0&PI14=1&PI103=30&PI104=21",
+     kPath},
+    {"Ori22", "O5028", "PI5=\"S1\"&PI17=30&PI100=3&PI101=5&PI102=19&PI103=30", kOrientStop},
 };
 
 class TemplatesRun : public testing::Test {

@@ -2,6 +2,7 @@
 
 #include "KYR2ViewLogicAdjustWizardMng.h"
 #include "KYR2ViewLogicMeasureRateMensurateDlg.h"
+#include "KYR2ViewLogicMeasureWizardDlg.h"
 #include "KYR2ViewLogicNCSampling.h"
 
 CFrameMeasureDialogs::CFrameMeasureDialogs(IProjectDialogs* waiting, CKYR2ViewCoreIF* core,
@@ -18,6 +19,12 @@ void CFrameMeasureDialogs::ShowAdjustWizard(int step, int projectId) {
 void CFrameMeasureDialogs::RunFrequencyResponse(int projectId) {
   CKYR2ViewLogicMeasureRateMensurateDlg dialog(projectId);
   dialog.DoModal();
+}
+
+void CFrameMeasureDialogs::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) {
+  CKYR2ViewLogicMeasureWizardDlg wizard(projectId, nodeType);
+  if (mode != 0) wizard.SetResamplingInfo(mode, node);
+  wizard.DoModal();
 }
 
 void CFrameMeasureDialogs::RunPreparation(const std::function<void(platform::WindowId)>& work) {

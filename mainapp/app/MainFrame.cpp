@@ -361,6 +361,7 @@ void CMainFrame::OnCommand(int command) {
 }
 
 CMeasureCommands& CMainFrame::MeasureCommands() { return m_measure->Commands(); }
+IMeasureDialogs& CMainFrame::MeasureDialogs() { return m_measure->Dialogs(); }
 
 void CMainFrame::OnThemeCommand(int command) {
   const int theme = *mainframe::ThemeAfterCommand(command, m_protocol->ThemeColor);

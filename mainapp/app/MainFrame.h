@@ -47,6 +47,7 @@ class CKYR2ViewDataMng;
 class CKYR2ViewLogicControlMng;
 class CKYR2ViewLogicProjectDockablePane;
 class CFrameMeasure;
+class IMeasureDialogs;
 class CKYR2ViewLogicParaSetDockablePane;
 class CParamPaneNodeList;
 class CFrameAtsImport;
@@ -120,6 +121,7 @@ class CMainFrame : public QMainWindow,
   CMainFrameProtocol& Protocol() { return *m_protocol; }
   CProjectCommands& ProjectCommands() { return *m_projectCommands; }
   CMeasureCommands& MeasureCommands();
+  IMeasureDialogs& MeasureDialogs();
   // The frame's commands: its menus and toolbars, and WM_COMMAND.
   void OnCommand(int command) override;
   // Applies the command states of the current snapshot to every action.

@@ -3,6 +3,7 @@
 // output available; each menu opened and saved as a picture.
 
 #include "FrameWidgetFixture.h"
+#include "KYR2ViewLogicMeasureWizardDlg.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewProjectData.h"
 #include "MeasureCommands.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -68,16 +70,75 @@ TEST_F(MainFrameMeasureMenu, ItemsWithoutTheirDialogAreGreyedTheOthersWork) {
   for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038, 14042}) {
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
-  // The background NC sampling is there.
-  EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(33007));
-  // No wizard or dialog of these is built yet: greyed with a project open.
-  for (int command : {14041, 14048, 14063}) {
-    EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
-    EXPECT_FALSE(frame_->MeasureCommands().IsAvailable(command)) << command;
+  // The measurement wizard and the NC sampling are there: the wizard's kinds,
+  // the re-measurements and the NC sampling are offered (re-measuring also
+  // needs a node's graph window).
+  for (int command : {14041, 14048, 14063, 33007}) {
+    if (command != 14063) {
+      EXPECT_TRUE(frame_->Action(command)->isEnabled()) << command;
+    }
+    EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
+  EXPECT_TRUE(frame_->Action(14042)->isEnabled());
   EXPECT_TRUE(frame_->Action(14147)->isEnabled()) << "PARAM_DISP 1 shows the ALL.PRM nodes";
   EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(33010));
   dataMng_->DeleteProData(1, -1);
+}
+
+// The wizard's project and core as the frame's tests give them: nothing of
+// the controller is made.
+struct WizardProject : IAdjustProject {
+  bool IsReadAllPrm() const override { return false; }
+  bool IsShowAllPrm() const override { return false; }
+  void AddAllPrm(std::unique_ptr<_stAllPRM>) override {}
+  bool IsDravikProject() const override { return false; }
+  QString DrivenAxisCommandAxisName(int, const QString&) const override { return {}; }
+  void AddAdjustNode(CKYR2ViewOneTimeAdjustData*) override {}
+  bool SaveProject() override { return true; }
+  bool GetAxisInfo(int, int, _stSynAxisInfo&) const override { return false; }
+  int GetDrivenAxisNo(int, const QString&) const override { return -1; }
+};
+struct WizardCore : IMeasureFlowCore {
+  std::uint32_t GetNCTabType(_stMeasureTapData*) override { return 0; }
+  std::uint32_t GetSPPLCAxisParams(int, int, int, QStringList&) override { return 1; }
+  QString GetErrorMessage(std::uint32_t, std::uint32_t*) override { return {}; }
+  std::uint32_t GetWatchOutData(const _stNcSysInfo*, _stMeasurementCommonData*) override { return 0; }
+  std::uint32_t GetMeasureHighSamplingStatus(_stMeasurementCommonData*) override { return 0; }
+  std::uint32_t ReadMCPPeriod(_stMeasurementCommonData*) override { return 0; }
+  std::uint32_t GetAdjustSamplingInfo(_stMeasurementCommonData*) override { return 0; }
+  std::uint32_t GetAdjustedParams(CKYR2ViewOneTimeAdjustData*) override { return 0; }
+  QString GetMeasureMaxSmpTime(const _stMeasurementCommonData*) override { return {}; }
+  std::uint32_t WriteProgram(_stMeasurementCommonData*) override { return 0; }
+  std::uint32_t WriteProgramEnd(_stMeasurementCommonData*) override { return 0; }
+  std::uint32_t FinishAdjust() override { return 0; }
+  bool IsProgramName(const QString&) override { return true; }
+};
+
+TEST_F(MainFrameMeasureMenu, MeasureWizardOpensForTheProject) {
+  Show(1000, 640);
+  auto nc = projecttest::MakeNc({3});
+  WizardProject project;
+  WizardCore core;
+  MeasureWizardPorts ports;
+  ports.project = &project;
+  ports.nc = nc.get();
+  ports.core = &core;
+  CKYR2ViewLogicMeasureWizardDlg::SetDefaultPorts(&ports);
+  QString title;
+  int rows = 0;
+  QTimer::singleShot(0, [&title, &rows] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(w);
+      if (!wizard) continue;
+      title = wizard->windowTitle();
+      rows = wizard->Model().ItemList().RowCount();
+      wizard->EndDialog(IDCANCEL);
+    }
+  });
+  frame_->MeasureDialogs().RunMeasureWizard(1, 106, 0, nullptr);
+  CKYR2ViewLogicMeasureWizardDlg::SetDefaultPorts(nullptr);
+  EXPECT_EQ(title, QStringLiteral("Measurement wizard"));
+  EXPECT_GT(rows, 3);
 }
 
 }  // namespace

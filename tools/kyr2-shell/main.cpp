@@ -7,6 +7,7 @@
 
 #include "shell_comm.h"
 #include "MeasureCommandTables.h"
+#include "shell_measurewizard.h"
 #include "shell_ncsampling.h"
 #include "shell_compare.h"
 #include "shell_container.h"
@@ -87,6 +88,8 @@ cli::CommandLine& Line() {
        "  curveinfo ID [--size W,H] [--area I,J] [--measure I,J] [--search I] [--select ROW]\n"
        "  options [--start-wizard 0|1] [--detail K,ON] [--input-unit mm|inch] [--display-unit mm|inch]\n"
        "          [--engine-log 0|1] [--log-folder DIR] [--cancel]\n"
+       "  measure --kind K [--axes A[,B]] [--set ROW=TEXT]... [--curve-set ROW=TEXT]... [--system N]\n"
+       "          [--again ID | --again-changes ID] [--no-run]\n"
        "  items --kind K [--inch] [--axis1 TEXT] [--axis2 TEXT] [--stop] [--set ROW=TEXT|ROW=#N]...\n"
        "        [--curve-set ROW=TEXT]... [--check] [--store]\n"
        "  sampling [--kind K] [--channel ROW:AXIS:SIGNAL | --channel ROW:off]... [--high] [--interval N]\n"
@@ -202,6 +205,13 @@ cli::CommandLine& Line() {
        "(curve list) as the cell's editor does (#N the N-th choice), --check runs the empty-item and corner\n"
        "radius checks, --store stores with both checks; prints \"item\" and \"curve\" lines ROW NAME VALUE\n"
        "EDITOR VALUETYPE(hex) LIMIT, tab-separated, and after --store \"stored KEY VALUE\" per row.\n"
+       "measure opens the measurement wizard of kind K on the selected project as the Measure menu does\n"
+       "(the NC made current; mode 1 from the kind's template when it holds a measurement), or node ID\n"
+       "again (--again: at once with its settings, --again-changes: its settings open), chooses --axes,\n"
+       "commits the edits as items does and remakes the program, chooses --system, prints \"wizard KIND\n"
+       "MODE\", the item and curve lines, \"program NAME\" and \"line TEXT\" per program line, presses\n"
+       "Measure (not with --no-run) and prints \"percent P stage S\" per progress update, boxes as\n"
+       "\"message N: TEXT\" (answered OK) and the stored node's \"graph ID KIND NAME\".\n"
        "sampling fills the sampling settings of a measurement of node type K (default 106) on the selected\n"
        "project's NC as the measurement wizard does, sets the rows (SIGNAL the signal's number, or a device's\n"
        "name), mode, interval item, start condition, sampling time and part system, prints \"cycle C\", every\n"
@@ -245,18 +255,18 @@ cli::CommandLine& Line() {
        {"top", "LINE", "import: the first preview line (default 1)"},
        {"check", "", "ncsamp: check the header only; items: run the checks before a program is made"},
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
-       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes"},
+       {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes; measure: the entries of the two axis boxes (A or A,B: the entry, or its name after the \"-\")"},
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait; vgn also recover, and settings followed by ID and ID=TEXT words up to ok or close; lmc also recover, a button number as 13113 and an edit as 13112=10; on a common result page item:N selects row N)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
        {"planes", "LIST", "adjust lmc: the planes to tick ($1-X-Y a fixed plane, $1+X-Z a free one)"},
        {"axis", "TEXT", "frs: the axis as the list shows it, as $1-X"},
        {"level", "N", "frs: the shake level 0-3 chosen in the shake dialog"},
        {"value", "N", "frs: the shake value 0-150 typed in the shake dialog"},
-       {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable); items: ROW=TEXT or ROW=#N, an edit of the item list"},
+       {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable); items, measure: ROW=TEXT or ROW=#N, an edit of the item list"},
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
        {"subkind", "N", "makeprg: the template's sub-kind (default -1)"},
-       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel); items: the measurement kind; sampling: the node type"},
+       {"kind", "0|5|6|cancel", "ats: the answer to the curve type question of a time file (default cancel); items, measure: the measurement kind; sampling: the node type"},
        {"states", "0|1,...", "reverse: the check state of each row, then OK"},
        {"quiet", "", "uncompare: take the node out without a question"},
        {"view", "NAME", "curves: draw in the view time, track, error, circle or torque"},
@@ -277,7 +287,7 @@ cli::CommandLine& Line() {
        {"axis1", "TEXT", "items: the entry of the first axis box"},
        {"axis2", "TEXT", "items: the entry of the second axis box"},
        {"stop", "", "items: spindle orientation from stop"},
-       {"curve-set", "ROW=TEXT", "items: an edit of the curve list (repeatable)"},
+       {"curve-set", "ROW=TEXT", "items, measure: an edit of the curve list (repeatable)"},
        {"store", "", "items: store the items with both checks and print the stored fields"},
        {"channel", "ROW:AXIS:SIGNAL", "sampling: a channel row (1-8) with its axis and signal, or ROW:off (repeatable)"},
        {"high", "", "sampling: high-cycle mode"},
@@ -286,7 +296,10 @@ cli::CommandLine& Line() {
        {"common", "N", "sampling: the common variable of condition 2"},
        {"device", "NAME", "sampling: the PLC device of condition 3"},
        {"time", "N", "sampling: the sampling time (checks its box)"},
-       {"system", "N", "sampling: the part system"},
+       {"system", "N", "sampling: the part system; measure: the part system that runs the program"},
+       {"again", "ID", "measure: measure node ID of the selected project again at once with its settings"},
+       {"again-changes", "ID", "measure: measure node ID again with its settings open for changes"},
+       {"no-run", "", "measure: close the wizard before the measure button"},
        {"page", "0|1", "watchdata: the help page"}});
   return line;
 }
@@ -336,7 +349,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info" || word == "options" ||
-               word == "items" || word == "frs") {
+               word == "items" || word == "frs" || word == "measure") {
       steps.push_back({word, {}});
     } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
                word == "curve-type") {
@@ -668,6 +681,17 @@ class Shell {
       const std::optional<QList<int>> ids = NodeIds(step.argument);
       if (!ids || ids->size() != 2) return line.UsageError("annex needs two data IDs, as 3,4, not '" + step.argument + "'"), 2;
       result = m_ats.Annex(ids->at(0), ids->at(1));
+    } else if (c == "measure") {
+      kyrshell::MeasureOptions options;
+      if (const auto error = kyrshell::ParseMeasureOptions(line.Value("kind"), line.Value("axes"), line.Values("set"),
+                                                           line.Values("curve-set"), line.Value("system"),
+                                                           line.Value("again"), line.Value("again-changes"),
+                                                           line.Has("no-run"), options)) {
+        return line.UsageError(*error), 2;
+      }
+      CKYR2ViewProjectData* project = m_frame.DataMng().GetProjectDataPointer(m_frame.GetSelProjectID());
+      if (!project) return line.Failure("measure needs an open project"), 0;
+      result = kyrshell::RunMeasure(m_frame.Measure(), m_frame.MeasureDialogs(), *project, options);
     } else if (c == "items") {
       kyrshell::ItemsOptions options;
       if (const auto error = kyrshell::ParseItemsOptions(line.Value("kind"), line.Has("inch"), line.Value("axis1"),

@@ -34,7 +34,25 @@ struct PrintingPrompter : IMeasurePrompter {
   }
 };
 
-std::optional<std::string> Edits(const std::vector<std::string>& values, const char* option,
+
+void PrintStored(CKYR2ViewOneTimeAdjustData& node, const stInitWizardType* table, const QList<int>& rows, int kind,
+                 bool stop) {
+  for (int position : rows) {
+    int k = 0;
+    for (const stInitWizardType* r = table; r->nNodeType != -1; ++r) {
+      if (r->nNodeType != kind || k++ != position) continue;
+      QString key = QLatin1String(r->szKey);
+      for (const measurewizard::StopModeKey* s = measurewizard::StopModeKeyTable; stop && s->szKey; ++s) {
+        if (key == QLatin1String(s->szKey)) key = QLatin1String(s->szStopKey);
+      }
+      std::printf("stored %s %s\n", Plain(key).c_str(), Plain(node.GetAdjustObjectValue(key)).c_str());
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ParseEdits(const std::vector<std::string>& values, const char* option,
                                  QList<QPair<int, QString>>& out) {
   for (const std::string& value : values) {
     const QString text = QString::fromStdString(value);
@@ -81,23 +99,6 @@ void PrintList(const char* word, CListCtrlModel& list) {
   }
 }
 
-void PrintStored(CKYR2ViewOneTimeAdjustData& node, const stInitWizardType* table, const QList<int>& rows, int kind,
-                 bool stop) {
-  for (int position : rows) {
-    int k = 0;
-    for (const stInitWizardType* r = table; r->nNodeType != -1; ++r) {
-      if (r->nNodeType != kind || k++ != position) continue;
-      QString key = QLatin1String(r->szKey);
-      for (const measurewizard::StopModeKey* s = measurewizard::StopModeKeyTable; stop && s->szKey; ++s) {
-        if (key == QLatin1String(s->szKey)) key = QLatin1String(s->szStopKey);
-      }
-      std::printf("stored %s %s\n", Plain(key).c_str(), Plain(node.GetAdjustObjectValue(key)).c_str());
-    }
-  }
-}
-
-}  // namespace
-
 std::optional<std::string> ParseItemsOptions(const std::optional<std::string>& kind, bool inch,
                                              const std::optional<std::string>& axis1,
                                              const std::optional<std::string>& axis2, bool stop,
@@ -113,8 +114,8 @@ std::optional<std::string> ParseItemsOptions(const std::optional<std::string>& k
   if (axis1) out.axis1 = QString::fromStdString(*axis1);
   if (axis2) out.axis2 = QString::fromStdString(*axis2);
   out.stop = stop;
-  if (auto error = Edits(sets, "set", out.itemEdits)) return error;
-  if (auto error = Edits(curveSets, "curve-set", out.curveEdits)) return error;
+  if (auto error = ParseEdits(sets, "set", out.itemEdits)) return error;
+  if (auto error = ParseEdits(curveSets, "curve-set", out.curveEdits)) return error;
   out.check = check;
   out.store = store;
   return std::nullopt;

@@ -22,6 +22,8 @@
 class CKYR2ViewLogicControlMng;
 class CKYR2ViewProjectData;
 class CMeasureCommands;
+class CMeasureWizardModel;
+class CListCtrlModel;
 
 namespace kyrshell {
 
@@ -43,6 +45,15 @@ std::optional<std::string> ParseItemsOptions(const std::optional<std::string>& k
                                              const std::vector<std::string>& sets,
                                              const std::vector<std::string>& curveSets, bool check, bool store,
                                              ItemsOptions& out);
+
+// The ROW=TEXT edits of an option (rows 0-63); an error text for a bad one.
+std::optional<std::string> ParseEdits(const std::vector<std::string>& values, const char* option,
+                                      QList<QPair<int, QString>>& out);
+// Commits one edit as the cell's editor would ("#N" the N-th choice); a
+// refusal is printed on stderr.
+void Commit(CMeasureWizardModel& model, CListCtrlModel& list, int listId, int row, const QString& text);
+// The list's rows as "WORD ROW NAME VALUE EDITOR VALUETYPE LIMIT" lines.
+void PrintList(const char* word, CListCtrlModel& list);
 
 // 1 when the lists were built, 0 when not (the reason printed).
 int ShowItems(CKYR2ViewLogicControlMng& controller, CMeasureCommands& commands, CKYR2ViewProjectData& project,

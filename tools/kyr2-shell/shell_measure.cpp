@@ -40,6 +40,7 @@ void ShellMeasure::ShowAdjustWizard(int step, int projectId) {
 
 void ShellMeasure::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) {
   PrintPrepared();
+  if (m_measureWizard) return m_measureWizard(projectId, nodeType, mode, node);
   std::printf("opens MeasureWizard node type %d project %d mode %d%s\n", nodeType, projectId, mode,
               node ? " with a node" : "");
   Closed();

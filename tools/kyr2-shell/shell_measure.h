@@ -26,6 +26,9 @@ class ShellMeasure : public IMeasureDialogs {
   // The NC sampling's run (ncsamp on the open project); unset, its opening
   // is printed.
   void SetNcSampling(std::function<void(int projectId)> run) { m_ncSampling = std::move(run); }
+  // The measurement wizard's showing (measure); unset, its opening is printed.
+  using MeasureWizardRun = std::function<void(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node)>;
+  void SetMeasureWizard(MeasureWizardRun run) { m_measureWizard = std::move(run); }
 
   bool HasDialog(Kind) const override { return true; }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
@@ -45,6 +48,7 @@ class ShellMeasure : public IMeasureDialogs {
   std::function<void(int, int)> m_adjustWizard;
   std::function<void(int)> m_frequencyResponse;
   std::function<void(int)> m_ncSampling;
+  MeasureWizardRun m_measureWizard;
 };
 
 }  // namespace kyrshell

@@ -222,6 +222,13 @@ class CMeasureWizardModel {
   QString ProgramText() const { return m_strProgramText; }
   void SetProgramText(const QString& text) { m_strProgramText = text; }
   QString EndProgramText() const { return m_strEndProgramText; }
+  void SetEndProgramText(const QString& text) { m_strEndProgramText = text; }
+  // The main and end texts kept for orientation mode `mode` (0 or 1).
+  void SetModePrograms(int mode, const QString& main, const QString& end) {
+    if (mode != 0 && mode != 1) return;
+    m_strModeProgram[mode] = main;
+    m_strModeEndProgram[mode] = end;
+  }
   int WatchChanged() const { return m_nWatchChanged; }
   int FillingDefaults() const { return m_nFillingDefaults; }
   void SetFillingDefaults(int flag) { m_nFillingDefaults = flag; }

@@ -107,9 +107,32 @@ inline constexpr PlaneCodeRow PlaneCodeTable[] = {
     {u'Y', u'X', u'0', u'1'}, {u'X', u'Z', u'0', u'1'}, {u'Z', u'Y', u'0', u'1'},
 };
 
-// Names of lost-motion programs 1-4: classes 0-3 number them, class 4 names
-// them (the default program table's rows of node type 102).
-inline constexpr const char* kLmcProgramNumbers[4] = {"99999996", "99999997", "99999998", "99999999"};
-inline constexpr const char* kLmcProgramNames[4] = {"KYROLITHL1", "KYROLITHL2", "KYROLITHH1", "KYROLITHH2"};
+// The default program table: the number a numerically named controller
+// gives a test program, and the name any other gives it, per node type and
+// sub-kind. The lost-motion rows (102, sub-kinds 1-4) name programs 1-4;
+// the measurement wizard's rows (sub-kind -1) carry the same texts as its
+// default name rule. Searched in order; the end row has node type -1.
+struct DefaultProgramRow {
+  int nodeType;
+  int subKind;
+  const char* number;
+  const char* name;
+};
+inline constexpr int kDefaultProgramRows = 14;
+inline constexpr DefaultProgramRow DefaultProgramTable[kDefaultProgramRows + 1] = {
+    {106, -1, "99999999", "KYROLITH"},   {113, -1, "99999999", "KYROLITH"},   {114, -1, "99999999", "KYROLITH"},
+    {115, -1, "99999999", "KYROLITH"},   {101, -1, "99999999", "KYROLITH"},   {117, -1, "99999999", "KYROLITH"},
+    {107, -1, "99999999", "KYROLITH"},   {116, -1, "99999999", "KYROLITH"},   {108, -1, "99999999", "KYROLITH"},
+    {109, -1, "99999999", "KYROLITH"},   {102, 1, "99999996", "KYROLITHL1"},  {102, 2, "99999997", "KYROLITHL2"},
+    {102, 3, "99999998", "KYROLITHH1"},  {102, 4, "99999999", "KYROLITHH2"},  {-1, -1, "", ""},
+};
+
+// The first row of the node type and sub-kind; null when none.
+constexpr const DefaultProgramRow* FindDefaultProgram(int nodeType, int subKind) {
+  for (const DefaultProgramRow* row = DefaultProgramTable; row->nodeType != -1; ++row) {
+    if (row->nodeType == nodeType && row->subKind == subKind) return row;
+  }
+  return nullptr;
+}
 
 }  // namespace adjustmng

@@ -117,7 +117,8 @@ QString AdjustProgramMaker::GetLMCProgramName(int index) const {
   if (index < 1 || index > 4) return QString();
   const int controller = GetControllerClass();
   if (controller < 0) return QString();
-  return QString::fromLatin1(controller == 4 ? kLmcProgramNames[index - 1] : kLmcProgramNumbers[index - 1]);
+  const DefaultProgramRow* row = FindDefaultProgram(kNodeLMC, index);
+  return row ? QString::fromLatin1(controller == 4 ? row->name : row->number) : QString();
 }
 
 TemplateFacts AdjustProgramMaker::Facts(int subKind) const {

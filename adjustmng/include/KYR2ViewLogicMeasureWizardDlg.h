@@ -1,0 +1,117 @@
+#pragma once
+// The measurement wizard (template 16478): axis choices, the item and
+// curve lists, the NC test program and the sampling condition of one
+// measurement kind, the run through the measurement run dialog and the
+// measured node of the project. The controls are built here; the road is
+// CMeasureWizardFlow's (model library), which this dialog mirrors.
+//
+// The shell constructs it on the stack (project id, node type), may call
+// SetResamplingInfo, and runs DoModal. Mode 2 measures at once and DoModal
+// returns when the run has ended.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "MeasureFlowPorts.h"
+#include "MeasureWizardFlow.h"
+#include "lang/BaseDialog.h"
+
+class CKYR2ListCtrl;
+class CKYR2ViewOneTimeAdjustData;
+class IAdjustPrompter;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+// What a wizard talks to; a null member takes the default: the
+// controller's core interface and data manager, the main window's
+// messages, the run dialog and message boxes of its own.
+struct MeasureWizardPorts {
+  IMeasureFlowCore* core = nullptr;
+  IAdjustPrompter* prompter = nullptr;
+  // Boxes with their string numbers, in place of `prompter` for the wizard's own.
+  IMeasurePrompter* measurePrompter = nullptr;
+  IMeasureRun* run = nullptr;
+  IMeasureFlowShell* shell = nullptr;
+  IMeasureTemplates* templates = nullptr;
+  IMeasureProgramSource* maker = nullptr;
+  // A project of the caller's in place of the data manager's of the
+  // project id (both or neither).
+  IAdjustProject* project = nullptr;
+  _stNcSysInfo* nc = nullptr;
+  // The dialog is up and filled (GUI thread); a driver may press its buttons.
+  std::function<void(class CKYR2ViewLogicMeasureWizardDlg&)> shown;
+};
+
+class CKYR2ViewLogicMeasureWizardDlg : public CBaseDialog, private IMeasureWizardView {
+  Q_OBJECT
+
+ public:
+  CKYR2ViewLogicMeasureWizardDlg(int projectId, int measureKind, QWidget* parent = nullptr);
+  ~CKYR2ViewLogicMeasureWizardDlg() override;
+
+  // Ports every wizard constructed afterwards starts with (kyr2-shell's);
+  // null gives back the defaults. The object must outlive those wizards.
+  static void SetDefaultPorts(const MeasureWizardPorts* ports);
+
+  void SetResamplingInfo(int mode, CKYR2ViewOneTimeAdjustData* node);
+  int DoModal() override;
+
+  bool OnInitDialog() override;
+  void OnOK() override {}  // Enter does not close the wizard
+  void OnCancel() override;
+  bool PreTranslateMessage(QObject* target, QEvent* event) override;
+  void SetUseNCPrgDefaultValue() {}
+  // A thread entry that stores the template of the wizard given; nothing
+  // starts it (the template is stored on the GUI thread before each run).
+  static unsigned int SaveTempletFileThread(void* wizard);
+
+  // Buttons, boxes and lists (the message map's handlers).
+  void OnBnClickedCheckNotUse();
+  void OnBnClickedBtnSetting();
+  void OnBnClickedBtnMeasure();
+  void OnBnClickedCreatePrg();
+  void OnBnClickedWriteNCPrg();
+  void OnBtnClickedSPWhirl();
+  void OnBtnClickedSPStop();
+  void OnSetDefault();
+  void OnCbnSelchangeComboxOne(int index);
+  void OnCbnSelchangeComboxTwo(int index);
+  void OnCbnSelchangeSysNo(int index);
+  void OnEnPrgDataChange();
+  void OnSettingParam(int watchChanged);
+
+  CMeasureWizardFlow& Flow() { return *m_flow; }
+  CMeasureWizardModel& Model() { return m_flow->Model(); }
+
+ private:
+  // IMeasureWizardView.
+  void Refresh() override;
+  void ShowWizard(bool show) override;
+  void FocusControl(int id) override;
+  void EndWizard(int result) override;
+  int RunSettingDialog(const MeasureSettingHandover& handover) override;
+
+  void BuildControls();
+  void PlaceControls();
+  void ShowList(CKYR2ListCtrl* list, CListCtrlModel& model);
+  void OnListEdited(int listId, int cell, const QString& text);
+  template <typename Widget>
+  Widget* Item(unsigned int id) const {
+    return static_cast<Widget*>(GetDlgItem(id));
+  }
+
+  struct Defaults;
+  int m_nProjectId;
+  int m_nKind;
+  std::unique_ptr<CMeasureWizardFlow> m_flow;
+  std::unique_ptr<Defaults> m_defaults;
+  MeasureWizardPorts m_ports;
+  int m_nResamplingMode = 0;
+  CKYR2ViewOneTimeAdjustData* m_pResampled = nullptr;
+  int m_nEnded = 0;  // the result when the wizard ended before its loop
+  bool m_showing = false;
+  bool m_routed = false;
+};

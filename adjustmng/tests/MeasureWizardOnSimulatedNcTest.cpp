@@ -1,0 +1,216 @@
+// The measurement wizard's circle road through kyr2-shell on a kyr-ncsim of
+// the demo machine with its operator: the wizard's program run once the
+// sampling waits for it (nctool starts it, the operator gives the cycle
+// start), the node stored and named, its two position channels a circle of
+// the programmed radius (a Kasa least-squares fit), the test programs gone
+// from the NC, and the next measurement of the kind starting from the
+// template's settings.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/test_support.h"
+
+namespace {
+
+struct CircleFit {
+  double x = 0, y = 0, radius = 0, sweepDegrees = 0;
+  std::size_t points = 0;
+};
+
+// Kasa's fit: x² + y² = 2ax + 2by + c in least squares, radius² = c + a² + b².
+CircleFit FitCircle(const std::vector<std::pair<double, double>>& points) {
+  double m[3][4] = {};
+  for (const auto& [x, y] : points) {
+    const double row[3] = {2 * x, 2 * y, 1};
+    const double rhs = x * x + y * y;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
+      m[i][3] += row[i] * rhs;
+    }
+  }
+  for (int i = 0; i < 3; ++i) {  // Gauss-Jordan on the 3x3 normal equations
+    int pivot = i;
+    for (int k = i + 1; k < 3; ++k)
+      if (std::fabs(m[k][i]) > std::fabs(m[pivot][i])) pivot = k;
+    std::swap(m[i], m[pivot]);
+    for (int k = 0; k < 3; ++k) {
+      if (k == i || m[i][i] == 0) continue;
+      const double f = m[k][i] / m[i][i];
+      for (int j = i; j < 4; ++j) m[k][j] -= f * m[i][j];
+    }
+  }
+  CircleFit fit;
+  fit.points = points.size();
+  if (m[0][0] == 0 || m[1][1] == 0 || m[2][2] == 0) return fit;
+  fit.x = m[0][3] / m[0][0];
+  fit.y = m[1][3] / m[1][1];
+  fit.radius = std::sqrt(m[2][3] / m[2][2] + fit.x * fit.x + fit.y * fit.y);
+  // The angle swept, unwrapped along the path.
+  double last = 0, turned = 0, low = 0, high = 0;
+  bool first = true;
+  for (const auto& [x, y] : points) {
+    const double angle = std::atan2(y - fit.y, x - fit.x);
+    if (!first) {
+      double step = angle - last;
+      while (step > std::numbers::pi) step -= 2 * std::numbers::pi;
+      while (step < -std::numbers::pi) step += 2 * std::numbers::pi;
+      turned += step;
+      low = std::min(low, turned);
+      high = std::max(high, turned);
+    }
+    first = false;
+    last = angle;
+  }
+  fit.sweepDegrees = (high - low) * 180 / std::numbers::pi;
+  return fit;
+}
+
+// The "x,y" rows of projtool data's text after its header lines.
+std::vector<std::pair<double, double>> Points(const std::string& text) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream lines(text);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 4) continue;
+    const std::size_t comma = line.find(',');
+    if (comma == std::string::npos || line.find(',', comma + 1) != std::string::npos) continue;
+    char* end = nullptr;
+    const double x = std::strtod(line.c_str(), &end);
+    if (end != line.c_str() + comma) continue;
+    const double y = std::strtod(line.c_str() + comma + 1, &end);
+    if (*end != 0 && *end != '\r') continue;
+    points.emplace_back(x, y);
+  }
+  return points;
+}
+
+class MeasurementOnSimulatedNc : public testing::Test {
+ protected:
+  void SetUp() override {
+    chmod(dir_.path().c_str(), 0700);
+    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
+    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    std::filesystem::create_directories(dir_ / "registry");
+    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    setenv("KYR_IPC_NAMESPACE", name_space_.c_str(), 1);
+    socket_ = (dir_ / "nc.sock").string();
+    setenv("KYR_NCWIRE", socket_.c_str(), 1);
+    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
+    setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.1", 1);
+    const std::string reply_port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
+    setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
+    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
+        KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path()), "--socket", socket_, "--fs",
+        (dir_ / "fs").string(), "--discovery-port", "0", "--discovery-reply-port", reply_port, "--speed", "max",
+        "--operator", "--print-endpoints"});
+    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
+    const std::string discovery = ncsim_->Line();
+    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
+    setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
+  }
+  void TearDown() override {
+    ncsim_.reset();
+    kyrtest::RemoveSharedMemoryOf(name_space_);
+  }
+
+  std::string Project() const { return (dir_ / "demo.kyr").string(); }
+  std::filesystem::path UserPrograms() const { return dir_ / "fs" / "M01" / "PRG" / "USER"; }
+
+  kyrtest::TempDir dir_;
+  std::string name_space_ = kyrtest::UniqueName("measurewizard");
+  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
+      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"},
+      ncwire_{"KYR_NCWIRE"}, root_{"KYR_ROOT"}, address_{"KYR_DISCOVERY_ADDRESS"},
+      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"};
+  std::string socket_;
+  std::unique_ptr<kyrtest::LineProcess> ncsim_;
+};
+
+// Runs kyr2-shell with `args`; once the sampling waits for the wizard's
+// program, nctool starts it (the core interface writes the name without its
+// "O"s). Gives the output and the graph line.
+struct Measured {
+  int exit_code = -1;
+  std::string output, graph;
+};
+Measured MeasureWithProgramStart(const std::vector<std::string>& args, const std::string& socket) {
+  kyrtest::LineProcess shell(args);
+  Measured m;
+  std::string line;
+  bool started = false;
+  while (!(line = shell.Line()).empty() || shell.Running()) {
+    if (line.empty()) continue;
+    m.output += line + "\n";
+    if (!started && line == "percent 30 stage 1") {
+      started = true;
+      const auto run = kyrtest::RunProcess(
+          {KYR_NCTOOL_PROGRAM, "--ncwire=" + socket, "--system", "1", "--timeout", "60", "run", "KYRLITH"});
+      EXPECT_EQ(run.exit_code, 0) << run.output << m.output;
+    }
+    if (line.rfind("graph ", 0) == 0) m.graph = line;
+  }
+  m.exit_code = shell.Wait();
+  return m;
+}
+
+TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered) {
+  const Measured first = MeasureWithProgramStart({KYR_SHELL_PROGRAM, "new", "--connect", "127.0.0.1", "--to", Project(),
+                                                  "measure", "--kind", "101", "--set", "1=10", "--set", "2=3000"},
+                                                 socket_);
+  const std::string& output = first.output;
+  const std::string& graph = first.graph;
+  ASSERT_EQ(first.exit_code, 0) << output;
+  EXPECT_NE(output.find("program KYROLITH\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("F3000."), std::string::npos) << output;
+  EXPECT_NE(output.find("percent 100 stage"), std::string::npos) << output;
+  ASSERT_NE(graph.find(" 5 $1X_$1Y_R10F3000"), std::string::npos) << output;
+  const std::string id = graph.substr(6, graph.find(' ', 6) - 6);
+
+  // Neither the test program nor the end program stays on the NC.
+  for (const char* name : {"KYRLITH", "KYROLITH", "KYR2-END"}) {
+    EXPECT_FALSE(std::filesystem::exists(UserPrograms() / name)) << name;
+  }
+
+  // The two position channels are a circle of 10 mm, most of it swept.
+  const auto data = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "data", Project(), id});
+  ASSERT_EQ(data.exit_code, 0) << data.output;
+  EXPECT_NE(data.output.find("$1-X Position FeedBack, $1-Y Position FeedBack"), std::string::npos)
+      << data.output.substr(0, 200);
+  const CircleFit fit = FitCircle(Points(data.output));
+  ASSERT_GT(fit.points, 100u) << data.output.substr(0, 200);
+  EXPECT_NEAR(fit.radius, 10.0, 0.2);
+  EXPECT_GE(fit.sweepDegrees, 270.0);
+
+  // The next measurement of the kind starts from the stored settings.
+  const auto again = kyrtest::RunProcess({KYR_SHELL_PROGRAM, "open", Project(), "measure", "--kind", "101", "--no-run"});
+  ASSERT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_NE(again.output.find("wizard kind 101 mode 1\n"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("item\t1\tRadius (mm)\t10\t"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("item\t2\tFeed rate (mm/min)\t3000\t"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("$1X_$1Y_R10F3000"), std::string::npos) << again.output;
+  EXPECT_EQ(again.output.find("percent "), std::string::npos) << again.output;
+
+  // Measured again at once with its settings: a second node of the same name.
+  const Measured resampled =
+      MeasureWithProgramStart({KYR_SHELL_PROGRAM, "open", Project(), "measure", "--again", id}, socket_);
+  ASSERT_EQ(resampled.exit_code, 0) << resampled.output;
+  EXPECT_NE(resampled.output.find("wizard kind 101 mode 2\n"), std::string::npos) << resampled.output;
+  EXPECT_NE(resampled.graph.find(" 5 $1X_$1Y_R10F3000"), std::string::npos) << resampled.output;
+  EXPECT_NE(resampled.graph.substr(6, resampled.graph.find(' ', 6) - 6), id) << resampled.output;
+}
+
+}  // namespace
