@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -27,6 +29,7 @@
 #include "KYR2ViewLogicControlMng.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicGraphDlg.h"
+#include "KYR2ViewLogicMeasureRateMensurateDlg.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
@@ -232,6 +235,45 @@ TEST_F(MeasureRoadsOnNcsim, NcSamplingAfterATimedRunShowsItsNodeAndCurves) {
   ASSERT_NE(graph, nullptr);
   Save("measure_road_ncsampling");
   EXPECT_EQ(CurvesWithPoints(graph), 2) << "X's position and speed";
+}
+
+TEST_F(MeasureRoadsOnNcsim, FrequencyResponseOfXShowsItsNodeAndGainAndPhaseCurves) {
+  // The user picks $1-X in the dialog's list and presses Measure; the run
+  // dialog waits for the operator's cycle start and closes by itself.
+  bool driven = false;
+  QStringList axes;
+  QTimer dialogTimer;
+  QObject::connect(&dialogTimer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<CKYR2ViewLogicMeasureRateMensurateDlg*>(QApplication::activeModalWidget());
+    if (driven || !dialog || !dialog->isVisible() || !QTest::qWaitForWindowExposed(dialog)) return;
+    driven = true;
+    dialog->grab().save(QString::fromStdString(nc_->folders.Screenshot("measure_road_frs_dialog").string()));
+    for (int i = 0; i < dialog->AxisCombo()->count(); ++i) axes.append(dialog->AxisCombo()->itemText(i));
+    auto* measure = qobject_cast<QPushButton*>(dialog->GetDlgItem(13064));
+    if (!dialog->SelectAxis(QStringLiteral("$1-X")) || !measure) return dialog->OnCancel();
+    measure->click();
+  });
+  dialogTimer.start(100);
+  AnswerBoxes();
+  QAction* item = frame_->Action(14042);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  dialogTimer.stop();
+  boxTimer_.stop();
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(axes, (QStringList{"$1-X", "$1-Y", "$1-Z", "$2-B"})) << "the axes of both part systems";
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
+
+  const std::vector<int> nodes = NodesOf(NODEKIND_FREQUENCY_RESPONSE);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_NE(frame_->ProjectTreePane()->GetNodePtr(projectId_, NODEKIND_FREQUENCY_RESPONSE, nodes[0]), nullptr);
+  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_FREQUENCY_RESPONSE, nodes[0]);
+  ASSERT_NE(graph, nullptr);
+  Save("measure_road_frs");
+  EXPECT_EQ(graph->GetGraphType(), 1);
+  EXPECT_EQ(CurvesWithPoints(graph), 2) << "gain and phase of X";
 }
 
 }  // namespace
