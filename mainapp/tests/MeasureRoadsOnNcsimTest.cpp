@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Curve.h"
@@ -30,6 +31,9 @@
 #include "KYR2ViewLogicGraphContainerDlg.h"
 #include "KYR2ViewLogicGraphDlg.h"
 #include "KYR2ViewLogicMeasureRateMensurateDlg.h"
+#include "KYR2ViewLogicMeasureSamplingDlg.h"
+#include "KYR2ViewLogicMeasureWizardDlg.h"
+#include "MeasureWizardModel.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewOneTimeAdjustData.h"
 #include "KYR2ViewProjectData.h"
@@ -274,6 +278,67 @@ TEST_F(MeasureRoadsOnNcsim, FrequencyResponseOfXShowsItsNodeAndGainAndPhaseCurve
   Save("measure_road_frs");
   EXPECT_EQ(graph->GetGraphType(), 1);
   EXPECT_EQ(CurvesWithPoints(graph), 2) << "gain and phase of X";
+}
+
+TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCurves) {
+  // The wizard's program waits for its start at the machine: nctool gives
+  // it once the sampling is armed (the run dialog's progress says so).
+  std::thread start;
+  MeasureSamplingPorts runPorts;
+  runPorts.progress = [&](int percent, int stage) {
+    if (percent != 30 || stage != 1 || start.joinable()) return;
+    start = std::thread([] {
+      kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->socket, "--system", "1", "--timeout", "60", "run",
+                           "KYRLITH"});
+    });
+  };
+  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(&runPorts);
+  // The user types radius 10 and feed 3000 into the item list, makes the
+  // program and presses Measure; the wizard closes once the node is stored.
+  bool driven = false;
+  QString program;
+  QTimer wizardTimer;
+  QObject::connect(&wizardTimer, &QTimer::timeout, [&] {
+    auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(QApplication::activeModalWidget());
+    if (driven || !wizard || !wizard->isVisible() || !QTest::qWaitForWindowExposed(wizard)) return;
+    driven = true;
+    CMeasureWizardModel& model = wizard->Model();
+    model.SetCurrentList(measurewizard::kItemList);
+    model.OnListSetValue((1 << 16) + 1, QStringLiteral("10"));
+    model.OnListSetValue((2 << 16) + 1, QStringLiteral("3000"));
+    wizard->OnBnClickedCreatePrg();
+    program = model.ProgramText();
+    wizard->grab().save(QString::fromStdString(nc_->folders.Screenshot("measure_road_circle_wizard").string()));
+    auto* measure = qobject_cast<QPushButton*>(wizard->GetDlgItem(measurewizard::kMeasureButton));
+    if (!measure) return wizard->EndDialog(IDCANCEL);
+    measure->click();
+    if (wizard->isVisible()) wizard->EndDialog(IDCANCEL);  // nothing stored
+  });
+  wizardTimer.start(100);
+  AnswerBoxes();
+  QAction* item = frame_->Action(14041);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  wizardTimer.stop();
+  boxTimer_.stop();
+  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(nullptr);
+  if (start.joinable()) start.join();
+  EXPECT_TRUE(driven);
+  EXPECT_TRUE(program.contains(QStringLiteral("F3000."))) << program.toStdString();
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
+
+  const std::vector<int> nodes = NodesOf(NODEKIND_CIRCLE);
+  ASSERT_EQ(nodes.size(), 1u);
+  CKYR2ViewOneTimeAdjustData* node = mng_->GetOneTimeAdjustDataPtr(projectId_, NODEKIND_CIRCLE, nodes[0]);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->GetNodeName(0).startsWith(QStringLiteral("$1X_$1Y_R10F3000"))) << node->GetNodeName(0).toStdString();
+  EXPECT_NE(frame_->ProjectTreePane()->GetNodePtr(projectId_, NODEKIND_CIRCLE, nodes[0]), nullptr);
+  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_CIRCLE, nodes[0]);
+  ASSERT_NE(graph, nullptr);
+  Save("measure_road_circle");
+  EXPECT_GE(CurvesWithPoints(graph), 1) << "the measured circle";
 }
 
 }  // namespace
