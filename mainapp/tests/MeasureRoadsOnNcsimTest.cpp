@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <filesystem>
@@ -296,7 +297,7 @@ TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCur
   // The user types radius 10 and feed 3000 into the item list, makes the
   // program and presses Measure; the wizard closes once the node is stored.
   bool driven = false;
-  QString program;
+  QString program, condition;
   QTimer wizardTimer;
   QObject::connect(&wizardTimer, &QTimer::timeout, [&] {
     auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(QApplication::activeModalWidget());
@@ -308,6 +309,7 @@ TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCur
     model.OnListSetValue((2 << 16) + 1, QStringLiteral("3000"));
     wizard->OnBnClickedCreatePrg();
     program = model.ProgramText();
+    condition = wizard->Flow().SamplingConditionText();
     wizard->grab().save(QString::fromStdString(nc_->folders.Screenshot("measure_road_circle_wizard").string()));
     auto* measure = qobject_cast<QPushButton*>(wizard->GetDlgItem(measurewizard::kMeasureButton));
     if (!measure) return wizard->EndDialog(IDCANCEL);
@@ -326,6 +328,9 @@ TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCur
   if (start.joinable()) start.join();
   EXPECT_TRUE(driven);
   EXPECT_TRUE(program.contains(QStringLiteral("F3000."))) << program.toStdString();
+  // The longest sampling time comes as seconds ("2330s"): no second unit.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nLongest sampling time: \\d+s\\n")).match(condition).hasMatch())
+      << condition.toStdString();
   EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
   EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
 
