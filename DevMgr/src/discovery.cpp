@@ -161,10 +161,10 @@ std::optional<std::vector<std::uint8_t>> ReadReply(int fd, Clock::time_point pas
   return std::nullopt;  // 256 bytes: too long for a reply
 }
 
-bool Listed(const ControllerReply& reply) {
+bool Listed(const std::string& ip, const ControllerReply& reply) {
   for (std::uint16_t i = 0; i < g_cursor.count; ++i) {
     const ControllerRecord& r = g_controllers[i];
-    if (FieldText(r.szIP, sizeof(r.szIP)) == reply.ip && FieldText(r.szSerial, sizeof(r.szSerial)) == reply.serial)
+    if (FieldText(r.szIP, sizeof(r.szIP)) == ip && FieldText(r.szSerial, sizeof(r.szSerial)) == reply.serial)
       return true;
   }
   return false;
@@ -177,12 +177,15 @@ void TakeReply(const std::vector<std::uint8_t>& bytes, std::uint32_t peer) {
   const int rc = atscGetNCName != nullptr ? atscGetNCName(reply->type_code, type_name, 32) : -1;
   DV_LOG("Receive Packet  IP:(%s)\tSerial:(%s)\tTypeName:(%s)\tVersion:(%s)\n", reply->ip.c_str(),
          reply->serial.c_str(), type_name, reply->version.c_str());
+  // The controller is listed at the address its reply came from: the
+  // address a reply states is only its own word, and a connection to it
+  // could reach another machine than the one that answered.
   const std::string peer_text = Dotted(peer);
   if (peer_text != reply->ip)
     DV_LOG("dvLcGetTCPControllerInfo:reply from %s states IP %s\n", peer_text.c_str(), reply->ip.c_str());
-  if (rc != 0 || type_name[0] == '\0' || Listed(*reply)) return;
+  if (rc != 0 || type_name[0] == '\0' || Listed(peer_text, *reply)) return;
   ControllerRecord& r = g_controllers[g_cursor.count++];
-  SetField(r.szIP, sizeof(r.szIP), reply->ip.c_str());
+  SetField(r.szIP, sizeof(r.szIP), peer_text.c_str());
   SetField(r.szTypeName, sizeof(r.szTypeName), type_name);
   SetField(r.szVersion, sizeof(r.szVersion), reply->version.c_str());
   SetField(r.szSerial, sizeof(r.szSerial), reply->serial.c_str());

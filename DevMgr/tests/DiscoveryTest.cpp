@@ -58,7 +58,9 @@ std::string Reply(std::size_t size, const std::string& ip, const std::string& ve
 }
 
 // A controller on 127.0.0.1 that answers each "GET_NC_IPADDRESS" with the
-// given replies, one connection each, and counts the queries.
+// given replies, one connection each, and counts the queries. A reply that
+// states a loopback address comes from that address; any other from
+// 127.0.0.1.
 class FakeController {
  public:
   explicit FakeController(std::vector<std::string> replies) : replies_(std::move(replies)) {
@@ -95,6 +97,11 @@ class FakeController {
     to.sin_family = AF_INET;
     to.sin_port = htons(reply_port);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string stated = reply.size() >= 32 ? std::string(reply.c_str() + 16) : std::string();
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    if (stated.rfind("127.", 0) == 0 && inet_pton(AF_INET, stated.c_str(), &from.sin_addr) == 1)
+      bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from));
     if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0)
       [[maybe_unused]] auto n = send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     close(fd);
@@ -162,7 +169,7 @@ TEST_F(Discovery, WhatIsListed) {
   FakeController controller({
       Reply(128, "127.0.0.1", "ZK5-9999K000-D0", "UNKNOWN-TYPE"),  // not in the NC model table
       Reply(128, "", kVersion, "NO-IP"),
-      Reply(128, "10.1.2.3", kVersion, "STATED"),                  // listed with the IP it states
+      Reply(128, "10.1.2.3", kVersion, "STATED"),                  // listed where it came from
       Reply(128, "127.0.0.1", kVersion, "A"),
       Reply(128, "127.0.0.1", kVersion, "B"),                      // same IP, another serial
       Reply(128, "127.0.0.2", kVersion, "A"),                      // same serial, another IP
@@ -172,7 +179,7 @@ TEST_F(Discovery, WhatIsListed) {
   kyrtest::TempDir logs;
   ASSERT_EQ(atscSetLogInfo(1, (logs / "zovora.log").c_str()), 0);
   EXPECT_EQ(DiscoverLoopback(), (std::vector<std::string>{
-                                    "10.1.2.3\tZK500VW\tZK5-2051K000-D0\tSTATED\t",
+                                    "127.0.0.1\tZK500VW\tZK5-2051K000-D0\tSTATED\t",
                                     "127.0.0.1\tZK500VW\tZK5-2051K000-D0\tA\t",
                                     "127.0.0.1\tZK500VW\tZK5-2051K000-D0\tB\t",
                                     "127.0.0.2\tZK500VW\tZK5-2051K000-D0\tA\t",

@@ -78,8 +78,8 @@ constexpr Place kPlaces[] = {
     {kAxisCombo2, 498, 10, 230, 26},     {kHelpText, 12, 44, 736, 34},         {kItemList, 12, 86, 380, 200},
     {kProgramFrame, 404, 80, 344, 256},  {kUseProgram, 416, 100, 320, 22},     {kProgramName, 416, 126, 320, 24},
     {kProgramText, 416, 156, 320, 100},  {kCreateProgram, 416, 264, 150, 28},  {kWriteProgram, 586, 264, 150, 28},
-    {kSysNoLabel, 416, 300, 220, 22},    {kSysNoCombo, 640, 298, 96, 26},      {kSPStop, 12, 292, 180, 22},
-    {kSPWhirl, 200, 292, 190, 22},       {kSecondText, 12, 316, 380, 20},      {kCurveLabel, 12, 340, 380, 20},
+    {kSysNoLabel, 416, 300, 220, 22},    {kSysNoCombo, 640, 298, 96, 26},      {kSPStop, 12, 86, 160, 20},  
+    {kSPWhirl, 176, 86, 216, 20},         {kSecondText, 12, 316, 380, 20},      {kCurveLabel, 12, 340, 380, 20},
     {kCurveList, 12, 362, 380, 84},      {kConditionFrame, 12, 452, 736, 136}, {kConditionText, 24, 472, 530, 110},
     {kSettingButton, 566, 552, 170, 28}, {kDefaultButton, 12, 600, 150, 30},   {kMeasureButton, 598, 600, 150, 30},
 };

@@ -213,4 +213,34 @@ TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered)
   EXPECT_NE(resampled.graph.substr(6, resampled.graph.find(' ', 6) - 6), id) << resampled.output;
 }
 
+// Options that name no measurement are refused before anything runs.
+TEST(MeasureShellOptions, WrongOptionsAreUsageErrors) {
+  kyrtest::TempDir dir;
+  const auto programs = kyrtest::LinkedProgramFolder(dir / "bin", {});
+  kyrtest::ScopedEnv program{"KYR_PROGRAM_DIR", programs.string()}, config{"XDG_CONFIG_HOME", (dir / "config").string()},
+      data{"XDG_DATA_HOME", (dir / "data").string()}, root{"KYR_ROOT", (dir / "root").string()},
+      registry{"KYR_REGISTRY_DIR", (dir / "registry").string()}, runtime{"XDG_RUNTIME_DIR", dir.path().string()};
+  std::filesystem::create_directories(dir / "registry");
+  struct Case {
+    std::vector<std::string> words;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"measure"}, "--kind 101"},
+      {{"measure", "--kind", "102"}, "--kind 101"},
+      {{"measure", "--kind", "101", "--axes", "X,Y,Z"}, "--axes"},
+      {{"measure", "--kind", "101", "--set", "X=1"}, "--set"},
+      {{"measure", "--kind", "101", "--system", "9"}, "--system"},
+      {{"measure", "--again", "3", "--again-changes", "3"}, "not both"},
+      {{"measure", "--again", "0"}, "--again"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{KYR_SHELL_PROGRAM};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const auto run = kyrtest::RunProcess(args);
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+}
+
 }  // namespace

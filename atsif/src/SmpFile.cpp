@@ -14,6 +14,7 @@
 #include "atsif/atsif_sampling.h"
 #include "atsif_data.h"
 #include "channel_list.h"
+#include "checked_handles.h"
 #include "drive_tables.h"
 #include "entries.h"
 #include "internal.h"
@@ -151,8 +152,8 @@ namespace {
 
 // The next record as one double per signal, once the connection check
 // passed (`d` the handle's area, null when it has none).
-std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values, std::int32_t capacity,
-                         std::int32_t* count) {
+[[gnu::noinline]] std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, double* values,
+                                           std::int32_t capacity, std::int32_t* count) {
   if (values == nullptr || count == nullptr || d == nullptr) return kAtsifNull;
   *count = 0;
   const SmpSetup& s = d->stSmp;
@@ -163,34 +164,44 @@ std::int32_t ReadDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file, do
   if (capacity < n || capacity < signals) return kAtsifNull;
   if (signals <= 0) return kAtsifFailed;
   SmpSetCache& cache = d->stSetCache;
-  double set[kSmpChannels] = {};
   if (cache.nNext < cache.nCount) {
-    std::memcpy(set, cache.adSet[cache.nNext++], sizeof set);
+    std::memcpy(values, cache.adSet[cache.nNext++], sizeof(double) * static_cast<std::size_t>(signals));
     if (cache.nNext >= cache.nCount) cache.nNext = cache.nCount = 0;
     KeepConvertedRecords();
-  } else {
-    cache.nNext = cache.nCount = 0;
-    const std::int32_t type = PluginType(handle, *d);
-    // A record converted ahead was converted by this same set-up, which
-    // gave it sets.
-    if (!TakeConvertedRecord(handle, *d, type, n, set)) {
-      const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
-      if (sets == 0) return kAtsifFailed;
-      std::int64_t items[kSmpChannels] = {};
-      bool end = false;
-      if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
-      if (end) return kAtsifOk;
-      if (const std::int32_t rc =
-              DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
-          rc != 0)
-        return rc;
-      // The rest of the block at once, for the reads that follow.
-      if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
-    }
+    *count = signals;
+    return kAtsifOk;
   }
+  cache.nNext = cache.nCount = 0;
+  const std::int32_t type = PluginType(handle, *d);
+  const std::uint32_t sets = SetsPerRecord(s, MsigType(type), n, type);
+  if (sets == 0) return kAtsifFailed;
+  std::int64_t items[kSmpChannels] = {};
+  bool end = false;
+  if (const std::int32_t rc = ReadSmpRecord(handle, *d, file, items, n, &end); rc != 0) return rc;
+  if (end) return kAtsifOk;
+  double set[kSmpChannels] = {};
+  if (const std::int32_t rc =
+          DecodeAndConvert(handle, *d, type, items, n, std::min<std::uint32_t>(sets, kSmpChannels), set, cache);
+      rc != 0)
+    return rc;
+  // The rest of the block at once, for the reads that follow.
+  if (d->bSmpFileMode == 1) ConvertBlockAhead(handle, *d, type, n, sets);
   std::memcpy(values, set, sizeof(double) * static_cast<std::size_t>(signals));
   *count = signals;
   return kAtsifOk;
+}
+
+// The next record: one converted ahead with its block when it holds (a
+// record converted by this same set-up, which gave it sets), else read.
+[[gnu::always_inline]] inline std::int32_t NextDoubles(ATS_HANDLE handle, HandleData* d, std::int32_t file,
+                                                     double* values, std::int32_t capacity, std::int32_t* count) {
+  if (d != nullptr && values != nullptr && count != nullptr) {
+    if (const std::int32_t signals = TakeConvertedRecord(handle, *d, capacity, values); signals > 0) {
+      *count = signals;
+      return kAtsifOk;
+    }
+  }
+  return ReadDoubles(handle, d, file, values, capacity, count);
 }
 
 }  // namespace
@@ -240,7 +251,7 @@ std::int32_t atsifReadSmpFileDouble(ATS_HANDLE handle, std::int32_t file, double
                                     std::int32_t* count) {
   HandleData* d = nullptr;
   if (const std::int32_t rc = ExportConnect(handle, &d); rc != 0) return rc;
-  return ReadDoubles(handle, d, file, values, capacity, count);
+  return NextDoubles(handle, d, file, values, capacity, count);
 }
 
 std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* text, std::int32_t capacity,
@@ -251,7 +262,7 @@ std::int32_t atsifReadSmpFileChar(ATS_HANDLE handle, std::int32_t file, char* te
   double values[kSmpChannels] = {};
   *length = 0;
   text[0] = '\0';
-  if (const std::int32_t rc = ReadDoubles(handle, d, file, values, kSmpChannels, count); rc != 0) return rc;
+  if (const std::int32_t rc = NextDoubles(handle, d, file, values, kSmpChannels, count); rc != 0) return rc;
   std::int32_t at = 0;
   for (std::int32_t i = 0; i < *count; ++i) {
     char one[352];

@@ -44,6 +44,11 @@ const DriveTable* DriveTableOf(std::int32_t system, std::int32_t axis) {
   return nullptr;
 }
 
+const DriveTable* MeasurementTableOf(std::int32_t system, std::int32_t axis) {
+  const DriveTable* table = DriveTableOf(system, axis);
+  return table == &kDriveTableGenB && system == Head().nSystemCount ? &kDriveTableGenD : table;
+}
+
 namespace {
 
 // Calls a slot of the axis's table; 2 with an error-check line for an axis
@@ -63,13 +68,6 @@ template <typename Slot, typename... Args>
 std::int32_t CallDriveSlot(Slot DriveTable::*slot, std::int32_t system, std::int32_t axis, ATS_HANDLE h,
                            Args... args) {
   return CallSlotOf(DriveTableOf(system, axis), slot, system, axis, h, args...);
-}
-
-// The table of a measurement slot (registration, the NC sampling kind's
-// decoder): table D for a spindle of the spindle system.
-const DriveTable* MeasurementTableOf(std::int32_t system, std::int32_t axis) {
-  const DriveTable* table = DriveTableOf(system, axis);
-  return table == &kDriveTableGenB && system == Head().nSystemCount ? &kDriveTableGenD : table;
 }
 
 template <typename Slot, typename... Args>

@@ -229,12 +229,10 @@ constexpr std::int32_t (*kGetTrgDeviceName[])(ATS_HANDLE, std::int32_t, std::int
 constexpr std::int32_t (*kGetPrgProtect[])(ATS_HANDLE, std::int16_t*) = {ZkGetPrgProtectEntry,
                                                                         Zk5yGetPrgProtectEntry, Yq30GetPrgProtectEntry};
 
-// The block, attached when the library loads; a zeroed stand-in while the
-// memory manager refuses it, so that nothing reads through a null pointer
-// (the connection check then refuses every call with the attach result).
+// A zeroed stand-in for the block while the memory manager refuses it, so
+// that nothing reads through a null pointer (the connection check then
+// refuses every call with the attach result).
 SharedState g_standin;
-SharedState* g_state = nullptr;
-std::int32_t g_attach_result = kAtsifFailed;
 platform::HMODULE g_module = nullptr;
 
 void Attach() {
@@ -349,9 +347,8 @@ std::int32_t CallWithRetry(ATS_HANDLE handle, int slot, const DataFn (&own)[4], 
 
 }  // namespace
 
-SharedState* State() { return g_state != nullptr ? g_state : &g_standin; }
-Header& Head() { return State()->stHeader; }
-std::int32_t AttachResult() { return g_attach_result; }
+SharedState* g_state = &g_standin;
+std::int32_t g_attach_result = kAtsifFailed;
 
 HandleData* DataOf(ATS_HANDLE handle) {
   if (handle == 0) return nullptr;

@@ -19,9 +19,10 @@
 #include "platform/numbers.h"
 
 namespace atsif {
-namespace {
 
 std::uint64_t g_export_calls = 0;
+
+namespace {
 
 // Control request 4095 takes a record of 36 bytes: the kind (4 Ethernet,
 // 11 PLC route) and, by kind, the IP address text at 4 and the port at 20,
@@ -183,20 +184,6 @@ std::int32_t ExportConnect(ATS_HANDLE handle) {
   return rc;
 }
 
-std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area) {
-  *area = nullptr;
-  if (AttachResult() == 0) {
-    if (HandleData* checked = CheckedArea(handle)) {
-      ++g_export_calls;
-      *area = checked;
-      return kAtsifOk;
-    }
-  }
-  const std::int32_t rc = ExportConnect(handle);
-  if (rc == 0) *area = DataOf(handle);
-  return rc;
-}
-
 void ResetNcState(ATS_HANDLE handle) {
   ++g_export_calls;
   SharedState* s = State();
@@ -243,8 +230,6 @@ std::int32_t ReadSystemAxisCount(ATS_HANDLE handle, std::int16_t* count, std::in
   *count = static_cast<std::int16_t>(value);
   return kAtsifOk;
 }
-
-std::uint64_t ExportCalls() { return g_export_calls; }
 
 std::int32_t CheckNcConnection(ATS_HANDLE handle) {
   ++g_export_calls;

@@ -17,50 +17,47 @@
 #include "internal.h"
 
 namespace atsif {
-namespace {
 
-constexpr int kEntries = 8;
+namespace detail {
 
-struct Checked {
-  ATS_HANDLE handle = 0;
-  std::uint64_t generation = 0;
-  char name[sizeof(Header::szConnected)] = {};
-  HandleData* area = nullptr;
-};
+CheckedHandle g_checked[kCheckedEntries];
+int g_last = 0;
 
-Checked g_checked[kEntries];
-int g_oldest = 0;
-int g_last = 0;  // the entry found last: one handle reads a file record after record
-
-HandleData* AreaIfCurrent(const Checked& c, std::uint64_t generation, const Header& h) {
-  return c.generation == generation && std::memcmp(c.name, h.szConnected, sizeof c.name) == 0 ? c.area : nullptr;
-}
-
-}  // namespace
-
-HandleData* CheckedArea(ATS_HANDLE handle) {
-  if (handle == 0) return nullptr;
-  const std::uint64_t generation = dvGetConnectionGeneration();
-  const Header& h = Head();
-  if (g_checked[g_last].handle == handle) return AreaIfCurrent(g_checked[g_last], generation, h);
-  for (int i = 0; i < kEntries; ++i) {
+HandleData* CheckedAreaOfOthers(ATS_HANDLE handle, std::uint64_t generation) {
+  for (int i = 0; i < kCheckedEntries; ++i) {
     if (g_checked[i].handle != handle) continue;
     g_last = i;
-    return AreaIfCurrent(g_checked[i], generation, h);
+    return AreaIfCurrent(g_checked[i], generation);
   }
   return nullptr;
 }
 
+std::int32_t ExportConnectChecking(ATS_HANDLE handle, HandleData** area) {
+  *area = nullptr;
+  const std::int32_t rc = ExportConnect(handle);
+  if (rc == 0) *area = DataOf(handle);
+  return rc;
+}
+
+}  // namespace detail
+
+namespace {
+
+int g_oldest = 0;
+
+}  // namespace
+
 void RememberChecked(ATS_HANDLE handle, std::uint64_t generation) {
+  using detail::g_checked;
   const Header& h = Head();
   auto* area = static_cast<HandleData*>(dvGetAtsifData(handle));
   if (handle == 0 || area == nullptr || h.szConnected[0] == '\0') return;
-  Checked* slot = nullptr;
-  for (Checked& c : g_checked)
+  detail::CheckedHandle* slot = nullptr;
+  for (detail::CheckedHandle& c : g_checked)
     if (c.handle == handle) slot = &c;
   if (slot == nullptr) {
     slot = &g_checked[g_oldest];
-    g_oldest = (g_oldest + 1) % kEntries;
+    g_oldest = (g_oldest + 1) % detail::kCheckedEntries;
   }
   slot->handle = handle;
   slot->generation = generation;

@@ -67,6 +67,9 @@ extern const DriveTable kDriveTableGenB;
 
 // The drive table of an axis; null (with an error-check line) for none.
 const DriveTable* DriveTableOf(std::int32_t system, std::int32_t axis);
+// The table of a measurement slot (registration, the NC sampling kind's
+// decoder): table D for a spindle of the spindle system.
+const DriveTable* MeasurementTableOf(std::int32_t system, std::int32_t axis);
 
 // Generation D registers: a write waits for the drive's echo (101 reads
 // 10 ms apart on the process clock, else 4); a read is the register

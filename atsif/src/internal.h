@@ -18,11 +18,14 @@ namespace atsif {
 
 struct NcFileStatus;
 
-// The shared state block (attached when the library loads) and its parts.
-SharedState* State();
-Header& Head();
+// The shared state block (attached when the library loads; a zeroed
+// stand-in while it is refused) and its parts, read inline by every export.
+extern SharedState* g_state;
+extern std::int32_t g_attach_result;
+inline SharedState* State() { return g_state; }
+inline Header& Head() { return g_state->stHeader; }
 // 0 when the block is attached, else the load's failure (49, 50 or 2).
-std::int32_t AttachResult();
+inline std::int32_t AttachResult() { return g_attach_result; }
 // The handle's own area, null for a handle DEVHUB32 does not know.
 HandleData* DataOf(ATS_HANDLE handle);
 
@@ -35,13 +38,13 @@ std::int32_t CheckNcConnection(ATS_HANDLE handle);
 // The first step of an export: the connection check, its failure with an
 // error-check line.
 std::int32_t ExportConnect(ATS_HANDLE handle);
-// The same, with the handle's area (null when DEVHUB32 has none) once the
-// check passed: for the exports called once a record.
-std::int32_t ExportConnect(ATS_HANDLE handle, HandleData** area);
+// The same with the handle's area, for the exports called once a record:
+// checked_handles.h.
 // How many exports have begun (each runs the connection check, and the
 // reset counts as one): only an export changes the engine's state, so
 // what one export found holds for the next while this moved by one.
-std::uint64_t ExportCalls();
+extern std::uint64_t g_export_calls;
+inline std::uint64_t ExportCalls() { return g_export_calls; }
 // Hands a value text out in the caller's output form (0 first character,
 // 1 16-bit, 2 32-bit, 3 double, 4 trimmed text of 32 bytes); 11 for
 // another form.

@@ -20,8 +20,6 @@ void Put(DecodedRecord& out, std::int32_t block, std::int64_t value) {
   }
 }
 
-std::int64_t HighWord(std::int64_t item) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(item) >> 32); }
-std::int64_t Top16(std::int64_t item) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(item) >> 48); }
 std::int64_t Top16Signed(std::int64_t item) { return static_cast<std::int16_t>(static_cast<std::uint64_t>(item) >> 48); }
 std::int64_t High32Signed(std::int64_t item) { return item >> 32; }
 
@@ -81,40 +79,60 @@ std::int32_t DecodeRecordD(const SmpSetup& s, bool msig, const std::int64_t* ite
   return kAtsifOk;
 }
 
-std::int32_t DecodeRecordEx(const SmpSetup& s, const std::int64_t* items, std::int32_t n, std::int32_t flag,
-                            DecodedRecord& out) {
-  std::memset(out, 0, sizeof out);
+std::int32_t RecordFieldsEx(const SmpSetup& s, std::int32_t n, std::int32_t flag, RecordFields& out) {
+  out = RecordFields{};
   // The shared channels' items lie among the others': n + S channels.
   const std::int32_t channels = n + s.bSharedCount;
   if (channels > kSmpChannels) return kAtsifFailed;
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
   for (std::int32_t i = 0; i < channels; ++i) {
     const std::int32_t rc = i < s.nRowCount ? s.astRow[i].nCode : -1;
     const std::int32_t sh = s.anShareIndex[i];
     const bool shared = sh >= 0, last = s.anChannelVariant[i] == 2;
-    const std::int64_t item = Item(items, n, shared ? sh : i - SharedBefore(s, i));
-    std::int64_t v = 0;
+    const std::int32_t from = shared ? sh : i - SharedBefore(s, i);
+    ItemField f{from >= 0 && from < n ? from : -1, 0, 0, kAll};
+    auto high_word = [&f] { f.logical = 32; };
+    auto none = [&f] { f.mask = 0; };
     switch (rc) {
-      case 1: v = HighWord(item); break;
-      case 38: v = shared && last ? 0 : !shared && last ? item : HighWord(item); break;
-      case 0: v = last ? Top16(item) : shared ? 0 : item; break;
-      case 17: v = item; break;
-      case 96:
-      case 97: {
-        const std::int32_t f = GetCodeChannelOffset(flag, rc);
-        v = shared ? 0 : f == 0 ? item : static_cast<std::int64_t>(static_cast<std::uint64_t>(item) >> f);
+      case 1: high_word(); break;
+      case 38:
+        if (shared && last) none();
+        else if (shared || !last) high_word();
         break;
-      }
+      case 0:
+        if (last) f.logical = 48;
+        else if (shared) none();
+        break;
+      case 17: break;
+      case 96:
+      case 97:
+        if (shared) none();
+        else f.logical = GetCodeChannelOffset(flag, rc);
+        break;
       case 101: {
         const std::int32_t b = s.astRow[i].abCode[2];
-        const std::int64_t moved = b > 0 && b < 8 ? item >> (8 * b) : item;
+        if (b > 0 && b < 8) f.arith = 8 * b;
         const std::int32_t keep = b == 2 ? 48 : b == 4 ? 32 : b == 6 ? 16 : 64;
-        v = keep == 64 ? moved : static_cast<std::int64_t>(static_cast<std::uint64_t>(moved) & ((1ull << keep) - 1));
+        if (keep < 64) f.mask = (std::uint64_t{1} << keep) - 1;
         break;
       }
-      default: v = shared ? 0 : item; break;
+      default:
+        if (shared) none();
+        break;
     }
-    Put(out, i, v);
+    if (f.mask == 0) f.item = -1;
+    out.field[i] = f;
   }
+  out.count = channels;
+  return kAtsifOk;
+}
+
+std::int32_t DecodeRecordEx(const SmpSetup& s, const std::int64_t* items, std::int32_t n, std::int32_t flag,
+                            DecodedRecord& out) {
+  std::memset(out, 0, sizeof out);
+  RecordFields fields;
+  if (const std::int32_t rc = RecordFieldsEx(s, n, flag, fields); rc != 0) return rc;
+  for (std::int32_t i = 0; i < fields.count; ++i) Put(out, i, FieldOf(fields.field[i], items));
   return kAtsifOk;
 }
 

@@ -22,6 +22,32 @@ std::int32_t DecodeRecordD(const SmpSetup& s, bool msig, const std::int64_t* ite
 // share); `flag` selects the second half of the code-96/97 channels.
 std::int32_t DecodeRecordEx(const SmpSetup& s, const std::int64_t* items, std::int32_t n, std::int32_t flag,
                             DecodedRecord& out);
+
+// How DecodeRecordEx makes one output block: the item it takes (-1 none:
+// the block is 0), shifted right by `arith` bits with its sign, then by
+// `logical` bits without it, then masked.
+struct ItemField {
+  std::int32_t item = -1;
+  std::int32_t arith = 0, logical = 0;
+  std::uint64_t mask = 0;
+};
+// The fields of a record's blocks, the same for every record of a set-up:
+// `count` blocks, the others 0.
+struct RecordFields {
+  std::int32_t count = 0;
+  ItemField field[kSmpChannels];
+};
+// The fields DecodeRecordEx takes for the set-up, n items a record and
+// `flag`; 2 for more channels than a record holds.
+std::int32_t RecordFieldsEx(const SmpSetup& s, std::int32_t n, std::int32_t flag, RecordFields& out);
+// The field of an item (f.item names which).
+inline std::int64_t FieldValue(const ItemField& f, std::int64_t item) {
+  const auto moved = static_cast<std::uint64_t>(item >> f.arith) >> f.logical;
+  return static_cast<std::int64_t>(moved & f.mask);
+}
+inline std::int64_t FieldOf(const ItemField& f, const std::int64_t* items) {
+  return f.item < 0 ? 0 : FieldValue(f, items[f.item]);
+}
 // Table B: the low word's bytes in the drive's order.
 void DecodeRecordB(const std::int64_t* items, std::int32_t n, DecodedRecord& out);
 // The spindle table: the spindle channels' fields; always 2 (the reader

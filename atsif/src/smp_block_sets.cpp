@@ -7,7 +7,7 @@
 // conversion cache) changes only in an export of this library, and every
 // export counts itself. A record converted ahead is handed out only by the
 // read that follows the last one with no other export between them, from
-// the place and bytes it was converted from.
+// the place and block it was converted from.
 
 #include "smp_block_sets.h"
 
@@ -27,75 +27,54 @@ constexpr std::int32_t kBufferSize = static_cast<std::int32_t>(sizeof(HandleData
 // has the next conversion ahead halved, one who takes them all doubled.
 constexpr std::int32_t kMostAhead = kBufferSize / 8;
 
-struct Block {
-  ATS_HANDLE handle = 0;
-  const HandleData* area = nullptr;
-  std::int32_t type = 0, n = 0;
-  std::uint64_t calls = 0;  // the export count when the last of them was made or handed out
-  std::int32_t window = 8;  // how many to convert ahead next
-  // The records: where the first lies, their bytes and their sets.
-  std::int32_t first_pos = 0, count = 0, next = 0;
-  std::uint8_t raw[kBufferSize] = {};
-  std::vector<RecordSets> sets;
-};
-
-Block& TheBlock() {
-  static Block block;
-  return block;
-}
-
 }  // namespace
 
+namespace detail {
+
+BlockAhead g_block;
+
+void KeepFurtherSets(SmpSetCache& cache, const double* record, std::int32_t per_record, std::int32_t signals) {
+  cache.nCount = static_cast<std::int16_t>(per_record - 1);
+  for (std::int32_t t = 1; t < per_record; ++t) {
+    double* set = cache.adSet[t - 1];
+    std::memcpy(set, record + t * signals, sizeof(double) * static_cast<std::size_t>(signals));
+    std::fill(set + signals, set + kSmpChannels, 0.0);
+  }
+}
+
+}  // namespace detail
+
 void ConvertBlockAhead(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets) {
-  Block& b = TheBlock();
+  detail::BlockAhead& b = detail::g_block;
   b.window = b.next >= b.count ? std::min(2 * b.window, kMostAhead) : std::max(b.window / 2, 1);
   b.count = b.next = 0;
+  const std::int32_t signals = std::min<std::int32_t>(d.stSmp.nEntryCount, kSmpChannels);
   if (n < 1 || n > kSmpChannels || n != d.nSmpChannels || d.nSmpChannel != 0 || d.nSmpPos < 0 ||
-      d.nSmpFill > kBufferSize)
+      d.nSmpFill > kBufferSize || signals <= 0)
     return;
   const std::int32_t bytes = 8 * n;
   const std::int32_t records = std::min((d.nSmpFill - d.nSmpPos) / bytes, b.window);
   if (records <= 0) return;
-  if (b.sets.size() < static_cast<std::size_t>(records)) b.sets.resize(static_cast<std::size_t>(kMostAhead));
+  const std::size_t room = static_cast<std::size_t>(records) * kMostSetsPerRecord * static_cast<std::size_t>(signals);
+  if (b.values.size() < room) b.values.resize(room);
   const std::uint8_t* from = d.abSmpBuffer + d.nSmpPos;
+  b.sets = ConvertedSets{signals, 0, b.values.data()};
   const std::int32_t done =
-      ConvertRecords(h, d, type, n, std::min<std::uint32_t>(sets, kSmpChannels), from, records, b.sets.data());
+      ConvertRecords(h, d, type, n, std::min<std::uint32_t>(sets, kSmpChannels), from, records, b.sets);
   if (done == 0) return;
   b.handle = h;
   b.area = &d;
-  b.type = type;
-  b.n = n;
-  b.first_pos = d.nSmpPos;
+  b.bytes = bytes;
+  b.room = std::max(n, signals);
+  b.pos = d.nSmpPos;
   b.count = done;
-  std::memcpy(b.raw, from, static_cast<std::size_t>(done * bytes));
+  b.next_sets = b.sets.values;
+  b.blocks = d.nSmpBlocks;
   b.calls = ExportCalls();
-}
-
-bool TakeConvertedRecord(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, double* first) {
-  Block& b = TheBlock();
-  if (b.next >= b.count || ExportCalls() != b.calls + 1 || b.handle != h || b.area != &d || b.type != type ||
-      b.n != n)
-    return false;
-  const std::int32_t bytes = 8 * n;
-  const std::int32_t at = b.first_pos + b.next * bytes;
-  if (d.nSmpChannel != 0 || d.nSmpPos != at || d.nSmpFill > kBufferSize || d.nSmpFill - at < bytes ||
-      std::memcmp(d.abSmpBuffer + at, b.raw + b.next * bytes, static_cast<std::size_t>(bytes)) != 0)
-    return false;
-  const RecordSets& record = b.sets[static_cast<std::size_t>(b.next)];
-  std::memcpy(first, record.first, sizeof record.first);
-  SmpSetCache& cache = d.stSetCache;
-  cache.nNext = 0;
-  cache.nCount = record.further.nCount;
-  std::memcpy(cache.adSet, record.further.adSet,
-              sizeof(double) * kSmpChannels * static_cast<std::size_t>(cache.nCount));
-  d.nSmpPos += bytes;
-  ++b.next;
-  b.calls = ExportCalls();
-  return true;
 }
 
 void KeepConvertedRecords() {
-  Block& b = TheBlock();
+  detail::BlockAhead& b = detail::g_block;
   if (ExportCalls() == b.calls + 1) b.calls = ExportCalls();
 }
 

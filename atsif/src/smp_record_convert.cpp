@@ -208,6 +208,102 @@ std::int32_t DecodeAndConvertWith(ATS_HANDLE h, HandleData& d, const RecordPlan&
   return kAtsifOk;
 }
 
+// The NC sampling kind's records a row at a time: every record's set is
+// what DecodeAndConvertWith gives it (the same fields, the same raw values,
+// the same conversion of each), made for all records of a block with the
+// decoder, the conversion type and the row's parameters chosen once.
+constexpr std::int32_t kColumnRecords = static_cast<std::int32_t>(sizeof(HandleData::abSmpBuffer)) / 8;
+
+struct ColumnPlan {
+  std::int32_t decodes = 0;  // sets a record: the decoder's flag 1, or its flags 0 and 1 (halves)
+  RecordFields fields[2];
+};
+
+// Whether the records are decoded by the set-up's fields (the NC sampling
+// kind through table D's decoder, one set a decoding), with their fields.
+bool PlanColumns(const HandleData& d, const RecordPlan& plan, std::int32_t type, std::int32_t n,
+                 std::uint32_t sets, ColumnPlan& out) {
+  const SmpSetup& s = d.stSmp;
+  const SmpChannelRow& lead = s.astRow[0];
+  if (type != kSmpPluginType || sets != 1 || ((lead.nCode == 48 || lead.nCode == 49) && s.bAddressMode != 2))
+    return false;
+  if (MeasurementTableOf(plan.lead_system, plan.lead_axis) != &kDriveTableGenD) return false;
+  const bool halves = s.bAddressMode == 1 && s.dPeriodMs > s.dDataPeriodMs;
+  out.decodes = halves ? 2 : 1;
+  for (std::int32_t t = 0; t < out.decodes; ++t)
+    if (RecordFieldsEx(s, n, halves && t == 0 ? 0 : 1, out.fields[t]) != 0) return false;
+  return true;
+}
+
+// The raw values of one row for `records` records: the field of its item
+// as a signed integer of the row's size (ConvertRecord's reading of a
+// decoded block, which holds the field little-endian).
+void RowRawValues(const HandleData& d, const ItemField& f, std::int32_t size, std::int32_t n,
+                  const std::uint8_t* bytes, std::int32_t records, double* x) {
+  const std::int32_t width = size == 2 || size == 4 || size == 8 || size == 16 ? size / 2 : 0;
+  if (f.item < 0 || width == 0) {
+    std::fill(x, x + records, 0.0);
+    return;
+  }
+  // BinaryValue's channel kinds as a mask of the item's bits.
+  const std::int32_t code = d.anSmpChannelCode[f.item];
+  const std::uint64_t kept = code == 74 ? 0xFFFF : code == 75 ? 0xFFFFFFFF : ~std::uint64_t{0};
+  const std::uint8_t* at = bytes + 8 * f.item;
+  const std::ptrdiff_t stride = 8 * n;
+  const std::int32_t arith = f.arith, logical = f.logical;
+  const std::uint64_t mask = f.mask;
+  auto each = [&](auto narrow) {
+    for (std::int32_t j = 0; j < records; ++j, at += stride) {
+      const auto item = static_cast<std::uint64_t>(BinaryValue(at, 0)) & kept;
+      const auto field = (static_cast<std::uint64_t>(static_cast<std::int64_t>(item) >> arith) >> logical) & mask;
+      x[j] = static_cast<double>(narrow(field));
+    }
+  };
+  switch (width) {
+    case 1: each([](std::uint64_t v) -> std::int64_t { return static_cast<std::int8_t>(v); }); break;
+    case 2: each([](std::uint64_t v) -> std::int64_t { return static_cast<std::int16_t>(v); }); break;
+    case 4: each([](std::uint64_t v) -> std::int64_t { return static_cast<std::int32_t>(v); }); break;
+    default: each([](std::uint64_t v) { return static_cast<std::int64_t>(v); }); break;
+  }
+}
+
+void ConvertColumns(HandleData& d, const RecordPlan& plan, const RecordParams& params, const ColumnPlan& columns,
+                    std::int32_t n, const std::uint8_t* bytes, std::int32_t records, std::int32_t signals,
+                    double* out) {
+  static double row_values[kSmpChannels][kColumnRecords];
+  static double raw[kColumnRecords];
+  static const double zero[kColumnRecords] = {};
+  SmpSetup& s = d.stSmp;
+  const std::int32_t rows = PlannedRows(s);
+  const std::int32_t entries = std::min<std::int32_t>(s.nEntryCount, kSmpChannels);
+  for (std::int32_t t = 0; t < columns.decodes; ++t) {
+    const RecordFields& fields = columns.fields[t];
+    for (std::int32_t r = 0; r < rows; ++r) {
+      SmpChannelRow& row = s.astRow[r];
+      if (params.failure[r] != 0) {
+        row.bFailed = 1;
+        std::fill(row_values[r], row_values[r] + records, 0.0);
+        continue;
+      }
+      RowRawValues(d, r < fields.count ? fields.field[r] : ItemField{}, row.nSize, n, bytes, records, raw);
+      ConvertColumn(plan.conversion[r], params.params[r], raw, records, row.dFactor, row_values[r]);
+    }
+    auto column = [&](std::int32_t r) -> const double* { return r >= 0 && r < rows ? row_values[r] : zero; };
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(columns.decodes) * signals;
+    for (std::int32_t e = 0; e < entries; ++e) {
+      const SmpSignalEntry& entry = s.astEntry[e];
+      const double* first = column(entry.nFirst);
+      const double* second = column(entry.nSecond);
+      double* to = out + static_cast<std::ptrdiff_t>(t) * signals + e;
+      switch (entry.nCombination) {
+        case 1: for (std::int32_t j = 0; j < records; ++j) to[j * step] = first[j] + second[j]; break;
+        case 2: for (std::int32_t j = 0; j < records; ++j) to[j * step] = first[j] - second[j]; break;
+        default: for (std::int32_t j = 0; j < records; ++j) to[j * step] = first[j]; break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int64_t (&items)[kSmpChannels],
@@ -217,17 +313,34 @@ std::int32_t DecodeAndConvert(ATS_HANDLE h, HandleData& d, std::int32_t type, st
 }
 
 std::int32_t ConvertRecords(ATS_HANDLE h, HandleData& d, std::int32_t type, std::int32_t n, std::uint32_t sets,
-                            const std::uint8_t* bytes, std::int32_t records, RecordSets* out) {
+                            const std::uint8_t* bytes, std::int32_t records, ConvertedSets& out) {
   // Nothing between two records of one call changes what they look up.
   const RecordPlan& plan = PlanOf(d.stSmp);
   const RecordParams& params = GatherRecordParams(h, d.stSmp, plan);
+  ColumnPlan columns;
+  if (PlanColumns(d, plan, type, n, sets, columns)) {
+    out.per_record = columns.decodes;
+    for (std::int32_t done = 0; done < records; done += kColumnRecords) {
+      const std::int32_t part = std::min(records - done, kColumnRecords);
+      ConvertColumns(d, plan, params, columns, n, bytes + static_cast<std::ptrdiff_t>(done) * 8 * n, part,
+                     out.signals, out.values + static_cast<std::ptrdiff_t>(done) * columns.decodes * out.signals);
+    }
+    return records;
+  }
   std::int32_t done = 0;
   for (; done < records; ++done) {
     std::int64_t items[kSmpChannels] = {};
     SmpRecordItems(d, bytes + static_cast<std::ptrdiff_t>(done) * 8 * n, items, n);
-    RecordSets& sets_of = out[done];
-    sets_of.further.nNext = sets_of.further.nCount = 0;
-    if (DecodeAndConvertWith(h, d, plan, params, type, items, n, sets, sets_of.first, sets_of.further) != 0) break;
+    double first[kSmpChannels] = {};
+    SmpSetCache further{};
+    if (DecodeAndConvertWith(h, d, plan, params, type, items, n, sets, first, further) != 0) break;
+    // Every record of the set-up gives as many sets as the first.
+    if (done == 0) out.per_record = 1 + further.nCount;
+    if (1 + further.nCount != out.per_record) break;
+    double* to = out.values + static_cast<std::ptrdiff_t>(done) * out.per_record * out.signals;
+    std::memcpy(to, first, sizeof(double) * static_cast<std::size_t>(out.signals));
+    for (std::int32_t t = 0; t < further.nCount; ++t)
+      std::memcpy(to + (t + 1) * out.signals, further.adSet[t], sizeof(double) * static_cast<std::size_t>(out.signals));
   }
   return done;
 }

@@ -27,22 +27,6 @@ int Available(HandleData& d, const SmpRefill& refill) {
   return 1;
 }
 
-// The value of one channel's 8 bytes: two little-endian 32-bit words, low
-// first; channel kind 74 keeps the low 16 bits of the low word, 75 the low
-// word, both without the high word.
-std::int64_t BinaryValue(const std::uint8_t* bytes, std::int32_t code) {
-  std::uint32_t low = 0, high = 0;
-  std::memcpy(&low, bytes, 4);
-  std::memcpy(&high, bytes + 4, 4);
-  if (code == 74) {
-    low &= 0xFFFF;
-    high = 0;
-  } else if (code == 75) {
-    high = 0;
-  }
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
-}
-
 std::int32_t ReadBinary(HandleData& d, const SmpRefill& refill, std::int32_t* eof, std::int32_t* eol,
                         std::int64_t* value) {
   if (d.nSmpChannels < 1 || d.nSmpChannels > 8) return kMalformed;

@@ -35,7 +35,10 @@ std::span<const std::int32_t> ParamsOfType(std::int32_t type) {
   }
 }
 
-double Convert(std::int32_t type, double x, const ConversionParams& p) {
+namespace {
+
+// Convert's arithmetic, inlined where the type is known for a whole column.
+[[gnu::always_inline]] inline double ConvertOf(std::int32_t type, double x, const ConversionParams& p) {
   const double* k = p.value;
   switch (type) {
     case 1:
@@ -74,6 +77,40 @@ double Convert(std::int32_t type, double x, const ConversionParams& p) {
     case 14: return k[3] > 0 ? x / k[3] : x;
     case 16: return x / 10;
     default: return x;
+  }
+}
+
+// One type's values; the loop runs on vectors of doubles where the type's
+// arithmetic allows (IEEE operations lane by lane: the same values).
+template <std::int32_t Type>
+void ConvertEach(const ConversionParams& p, const double* __restrict x, std::int32_t count, double factor,
+                 double* __restrict out) {
+  const ConversionParams k = p;
+  for (std::int32_t i = 0; i < count; ++i) out[i] = ConvertOf(Type, x[i], k) * factor;
+}
+
+}  // namespace
+
+double Convert(std::int32_t type, double x, const ConversionParams& p) { return ConvertOf(type, x, p); }
+
+void ConvertColumn(const RowConversion& row, const ConversionParams& p, const double* x, std::int32_t count,
+                   double factor, double* out) {
+  switch (row.in_nc_unit ? 0 : row.type) {
+    case 1: ConvertEach<1>(p, x, count, factor, out); break;
+    case 2: ConvertEach<2>(p, x, count, factor, out); break;
+    case 3: ConvertEach<3>(p, x, count, factor, out); break;
+    case 4: ConvertEach<4>(p, x, count, factor, out); break;
+    case 5: ConvertEach<5>(p, x, count, factor, out); break;
+    case 6: ConvertEach<6>(p, x, count, factor, out); break;
+    case 7: ConvertEach<7>(p, x, count, factor, out); break;
+    case 8: ConvertEach<8>(p, x, count, factor, out); break;
+    case 9: ConvertEach<9>(p, x, count, factor, out); break;
+    case 12: ConvertEach<12>(p, x, count, factor, out); break;
+    case 13: ConvertEach<13>(p, x, count, factor, out); break;
+    case 14: ConvertEach<14>(p, x, count, factor, out); break;
+    case 15: ConvertEach<15>(p, x, count, factor, out); break;
+    case 16: ConvertEach<16>(p, x, count, factor, out); break;
+    default: ConvertEach<0>(p, x, count, factor, out); break;
   }
 }
 

@@ -68,6 +68,10 @@ RowConversion PrepareConversion(std::int32_t serial, std::int32_t type);
 std::int32_t GatherParams(ATS_HANDLE h, const RowConversion& row, ConversionParams* p);
 // A value of the row by the parameters gathered for it.
 double ConvertGathered(const RowConversion& row, const ConversionParams& p, double x);
+// The values of `count` raw values x of the row, each times `factor`, into
+// out: ConvertGathered's value times the factor, one type's loop for all.
+void ConvertColumn(const RowConversion& row, const ConversionParams& p, const double* x, std::int32_t count,
+                   double factor, double* out);
 // Whether ConvertValue hands the row's value on in the NC's own unit: a
 // spindle's row whose conversion needs a parameter a spindle does not have.
 bool ConvertsInNcUnit(std::int32_t serial, std::int32_t type);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,82 @@ TEST_F(SmpFile, OtherExportsBetweenTheReadsLeaveTheRecords) {
   }
   EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
   EXPECT_EQ(between, all);
+}
+
+// Records converted with the rest of their block (a row at a time for all
+// of them) are bit for bit those each read converts on its own (another
+// export between every two reads), for set-ups of every conversion the
+// demo's drives give: X's torque, current, speeds, positions and droop,
+// X's position feedback with its command, and the spindle's speeds.
+TEST_F(SmpFile, RecordsConvertedByTheBlockAreThoseReadOneByOne) {
+  kyrtest::WriteText(dir_.path() / "fs" / "M01" / "PRG" / "USER" / "O1100", "(SPINDLE)\nS1000M03\nG04X5.\nM30\n");
+  struct Run {
+    const char* axis;
+    std::vector<std::int32_t> roz;
+    bool at = false;  // by the drives' AT addresses
+  };
+  // The spindle's run first: it ramps up in it.
+  const std::vector<Run> runs = {
+      {"S1", {7, 9}}, {"X", {12, 11, 9, 7, 2, 3}}, {"X", {1, 2}}, {"X", {3}}, {"X", {7, 2}, true}};
+  // The NC is not ready for the drives' own sampling, so AT addresses may be used.
+  model_->SetItem(ncsim::ItemKey{126, 1164, 0, 0}, ncsim::ItemValue::Integer(1, 0));
+  for (const Run& run : runs) {
+    SCOPED_TRACE(testing::Message() << run.axis << " " << testing::PrintToString(run.roz) << (run.at ? " AT" : ""));
+    const ATS_HANDLE h = OpenPlugin("NCDataSampling");
+    std::int32_t system = 1, axis = 1;
+    if (std::strcmp(run.axis, "X") != 0) {
+      ASSERT_EQ(atsifGetSysAxFromDispAxName(h, run.axis, &system, &axis), 0);
+    }
+    AtsifSmpConfigMes c{};
+    for (const std::int32_t roz : run.roz) {
+      c.anSystem[c.nCount] = system, c.anAxis[c.nCount] = axis, c.anRozCode[c.nCount] = roz;
+      ++c.nCount;
+    }
+    c.nTime = 1, c.nInterval = 1;
+    c.nAtFlag = run.at ? 1 : 0;
+    ASSERT_NO_FATAL_FAILURE(SetUpChannels(h, c));
+    ASSERT_EQ(atsifSelectExecPrg(h, 1, "NCPRG/O1100"), 0) << kyrtest::ReadText(log_);
+    ASSERT_EQ(atsifSmpManualStart(h), 0);
+    ASSERT_EQ(atsifCycleStart(h), 0);
+    // X feeds one way and back while the spindle turns up (the program
+    // dwells for longer than all runs), so that every signal changes.
+    for (int t = 0; t < 18000; ++t) {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        auto& x = m.axis(0);
+        x.SetPositionCommand(x.target() + (t % 4000 < 2000 ? 1000.0 : -600.0) / 60 * ncsim::kTickSeconds);
+      });
+      model_->Advance(1);
+    }
+    const auto straight = EndAndReadAll(h);
+    ASSERT_GT(straight.size(), 625u);  // more than a block's records
+    std::int32_t file = -1;
+    ASSERT_EQ(atsifOpenSmpFile(h, &file), 0);
+    std::vector<std::vector<double>> one_by_one;
+    for (;;) {
+      AtsifSmpFileStat stat{};
+      ASSERT_EQ(atsifStatSmpFile(h, 0, &stat), 0);
+      double v[8] = {};
+      std::int32_t count = -1;
+      ASSERT_EQ(atsifReadSmpFileDouble(h, file, v, 8, &count), 0);
+      if (count <= 0) break;
+      one_by_one.emplace_back(v, v + count);
+    }
+    EXPECT_EQ(atsifCloseSmpFile(h, file), 0);
+    ASSERT_EQ(one_by_one.size(), straight.size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < straight.size(); ++k) {
+      ASSERT_EQ(straight[k].size(), run.roz.size());
+      if (std::memcmp(straight[k].data(), one_by_one[k].data(), sizeof(double) * straight[k].size()) != 0 &&
+          ++differ <= 3)
+        ADD_FAILURE() << "record " << k << ": " << testing::PrintToString(straight[k]) << " against "
+                      << testing::PrintToString(one_by_one[k]);
+    }
+    EXPECT_EQ(differ, 0u);
+    // The first signal changes over the run.
+    std::set<double> values;
+    for (const auto& record : straight) values.insert(record[0]);
+    EXPECT_GT(values.size(), 20u);
+  }
 }
 
 TEST_F(SmpFile, TheChannelsOfTheFile) {

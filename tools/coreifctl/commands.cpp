@@ -14,6 +14,9 @@
 namespace coreifctl {
 namespace {
 
+// The engine's plain failure, which a lost NC connection gives too.
+constexpr std::uint32_t kEngineFailed = 1;
+
 std::string Shown(const QString& text) { return cli::EscapedText(text.toStdString()); }
 
 std::optional<std::uint32_t> CodeOf(const std::string& text) {
@@ -89,8 +92,21 @@ int Session::Failed(const std::string& what, std::uint32_t code, bool connection
   const QString text = connection ? CKYR2ViewCoreIF::GetCommErrorMessage(code, QString::fromStdString(device_),
                                                                          QString::fromStdString(serial_), style)
                                   : CKYR2ViewCoreIF::GetErrorMessage(code, &style);
+  if (!connection && code == kEngineFailed && !NcAnswers()) {
+    std::fprintf(stderr, "coreifctl: %s failed: the connection to the NC %s was lost (code %u (0x%X): %s)\n",
+                 what.c_str(), device_.c_str(), code, code, Shown(text).c_str());
+    return cli::kExitFailure;
+  }
   std::fprintf(stderr, "coreifctl: %s failed with code %u (0x%X): %s\n", what.c_str(), code, code, Shown(text).c_str());
   return cli::kExitFailure;
+}
+
+bool Session::NcAnswers() {
+  if (device_.empty()) return true;
+  ATS_HANDLE handle = 0;
+  if (core_->TestDevice(QString::fromStdString(device_), handle) != 0) return false;
+  coreif::Engine().atcmCloseDevice(handle);
+  return true;
 }
 
 int Session::Run(const std::vector<std::string>& args) {

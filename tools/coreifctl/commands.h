@@ -59,8 +59,11 @@ class Session {
   int Rows(const std::vector<std::string>& args);
   int AllPrm(const std::vector<std::string>& args);
   int Lm3(const std::vector<std::string>& args);
-  // Exit 1 with the code and its message.
+  // Exit 1 with the code and its message. After the engine's plain failure
+  // (code 1) of a step on an open NC, the NC is tried with a device test:
+  // when it does not pass, the message says that the connection was lost.
   int Failed(const std::string& what, std::uint32_t code, bool connection);
+  bool NcAnswers();
 
   std::string device_, serial_;
   MainWindow* window_;

@@ -79,6 +79,11 @@ int RenderScene(const cli::CommandLine& line, const std::string& path, const std
   return cli::kExitOk;
 }
 
+// Points kept per curve of a graph text: far more than the 800-pixel
+// dialog draws (four per pixel column), few enough that a text of any
+// allowed size reads in bounded memory. The counts printed are those read.
+constexpr int kGraphTextPointCap = 65536;
+
 int ReadGraphText(const cli::CommandLine& line, const std::string& path, bool dark) {
   Container outer;
   outer.resize(1200, 900);
@@ -86,6 +91,7 @@ int ReadGraphText(const cli::CommandLine& line, const std::string& path, bool da
   dialog.resize(800, 500);
   dialog.OnInitDialog();
   dialog.SetBkColorInfo(PlainCurveTheme(dark));
+  dialog.SetGraphTextPointCap(kGraphTextPointCap);
   dialog.SetDataFile(QString::fromStdString(path));
   CCurveCtrl* ctrl = dialog.GetCurveCtrl();
   if (!ctrl) return line.Failure("the graph dialog has no curve control");
@@ -98,7 +104,8 @@ int ReadGraphText(const cli::CommandLine& line, const std::string& path, bool da
   std::printf("title %s\n", ctrl->Model().m_strTitle.toUtf8().constData());
   for (int i = 0; i < dialog.GetCurveCount(); ++i)
     if (const CCurve* c = dialog.GetCurve(i))
-      std::printf("curve %s %d\n", c->m_strName.toUtf8().constData(), c->m_XArray.GetSize());
+      std::printf("curve %s %lld\n", c->m_strName.toUtf8().constData(),
+                  static_cast<long long>(c->m_XArray.GetSize() + dialog.GetGraphTextPointsLeft(c->m_nIndex)));
   return cli::kExitOk;
 }
 

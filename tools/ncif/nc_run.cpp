@@ -37,8 +37,9 @@ using enginecli::InterruptWatch;
 // Sleeps one poll; false once interrupted.
 bool Poll() { return enginecli::Poll(kPollMs); }
 
+// An interrupted run is a failure: said on stderr, as every other failure.
 int Interrupted() {
-  std::printf("interrupted\n");
+  std::fprintf(stderr, "ncif: interrupted\n");
   return cli::kExitFailure;
 }
 

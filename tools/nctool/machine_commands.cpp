@@ -1,6 +1,7 @@
 #include "machine_commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "nc_code_text.h"
 #include "nclink/nclink32.h"
@@ -250,29 +252,53 @@ int Columns(const cli::CommandLine& line, const std::string& file) {
   if (std::filesystem::is_directory(file, ec)) return line.Failure("cannot read " + file + ": " + cli::SystemErrorText(EISDIR));
   std::ifstream in(file, std::ios::binary);
   if (!in) return line.Failure("cannot read " + file + ": " + cli::SystemErrorText(errno));
-  const std::string raw((std::istreambuf_iterator<char>(in)), {});
-  if (in.bad()) return line.Failure("cannot read " + file + ": the file could not be read to its end");
+  // The file is read in blocks of whole records and each block printed
+  // before the next is read: memory stays the same for any length. The
+  // size is checked first, so that a cut file prints nothing.
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (end < 0 || !in) return line.Failure("cannot read " + file + ": the file could not be read to its end");
+  const auto size = static_cast<std::uint64_t>(end);
   constexpr std::size_t kHeader = 1250;
-  if (raw.size() < kHeader) return line.Failure(file + ": shorter than a sampling file's header");
+  if (size < kHeader) return line.Failure(file + ": shorter than a sampling file's header");
+  char header[kHeader];
+  if (!in.read(header, kHeader)) return line.Failure("cannot read " + file + ": the file could not be read to its end");
   auto u32 = [&](std::size_t at) {
     std::uint32_t v;
-    std::memcpy(&v, raw.data() + at, 4);
+    std::memcpy(&v, header + at, 4);
     return v;
   };
   std::uint16_t channels;
-  std::memcpy(&channels, raw.data() + 82, 2);
+  std::memcpy(&channels, header + 82, 2);
   if (channels == 0 || channels > 8) return line.Failure(file + ": the header gives no channel count of 1 to 8");
-  if ((raw.size() - kHeader) % (8u * channels) != 0) return line.Failure(file + ": the records are cut short");
+  const std::size_t record = 8u * channels;
+  if ((size - kHeader) % record != 0) return line.Failure(file + ": the records are cut short");
   std::printf("# period %u ticks, %u channels:", u32(68), channels);
   for (int c = 0; c < channels; ++c) std::printf(" 0x%07X", u32(100 + 4 * c));
   std::printf("\n");
-  for (std::size_t at = kHeader; at < raw.size(); at += 8u * channels) {
-    for (int c = 0; c < channels; ++c) {
-      std::int64_t v;
-      std::memcpy(&v, raw.data() + at + 8 * c, 8);
-      std::printf(c ? "\t%lld" : "%lld", static_cast<long long>(v));
+
+  constexpr std::size_t kRecordsPerBlock = 16384;
+  std::vector<char> block(record * kRecordsPerBlock);
+  // A printed record is at most 8 x (20 digits and a sign, a separator).
+  std::vector<char> text(kRecordsPerBlock * 8 * 22);
+  for (std::uint64_t left = (size - kHeader) / record; left > 0;) {
+    const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(left, kRecordsPerBlock));
+    if (!in.read(block.data(), static_cast<std::streamsize>(records * record)))
+      return line.Failure("cannot read " + file + ": the file could not be read to its end");
+    char* out = text.data();
+    for (std::size_t r = 0; r < records; ++r) {
+      const char* at = block.data() + r * record;
+      for (int c = 0; c < channels; ++c) {
+        std::int64_t v;
+        std::memcpy(&v, at + 8 * c, 8);
+        if (c) *out++ = '\t';
+        out = std::to_chars(out, text.data() + text.size(), static_cast<long long>(v)).ptr;
+      }
+      *out++ = '\n';
     }
-    std::printf("\n");
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(out - text.data()), stdout);
+    left -= records;
   }
   return cli::kExitOk;
 }

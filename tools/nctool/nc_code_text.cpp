@@ -15,6 +15,10 @@ struct CodeRow {
 // The codes the NC libraries make themselves or that the NC answers on
 // both roads (data items and programs).
 constexpr CodeRow kCommonCodes[] = {
+    {0x80000096, "the value does not fit the form asked for"},
+    {0x80000097, "the value's type is not handled, or its buffer is damaged"},
+    {0x80000099, "the NC's value cannot be converted to the type asked for"},
+    {0x8000009A, "the text holds a character that no number takes"},
     {0x80010002, "the NC does not know the request"},
     {0x80020132, "the control request was refused or failed"},
     {0x80020133, "the control request's data was not accepted"},
@@ -124,7 +128,9 @@ std::string NcCodeText(std::int32_t rc, Road road) {
   if (meaning.empty()) {
     if (const char* common = Find(kCommonCodes, code)) meaning = common;
   }
-  if (meaning.empty() && road == Road::kNclink) meaning = FileMeaning(code);
+  // The NC's file answers share one form on both roads; xnctcp's own codes
+  // of that range were looked up first.
+  if (meaning.empty()) meaning = FileMeaning(code);
   if (meaning.empty()) return "the NC library answered " + hex;
   return "the NC library answered " + hex + " (" + meaning + ")";
 }

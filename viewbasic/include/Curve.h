@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,6 +85,32 @@ class CKYR2Array {
   int m_nCapacity = 0;
   std::unique_ptr<T[]> m_pData;
 };
+
+// The decimation of the curve control: of each run of neighbouring points
+// in one column (same(i, j): points i and j share it) the first, the
+// lowest, the highest and the last (lowest and highest in index order, each
+// point once; the first of equal values wins), handed to pick(i) in index
+// order. The drawing uses pixel columns; a capped read uses index buckets.
+template <typename Same, typename Y, typename Pick>
+void PickColumnPoints(int n, Same same, Y y, Pick pick) {
+  int i = 0;
+  while (i < n) {
+    int j = i, lowest = i, highest = i;
+    while (j + 1 < n && same(i, j + 1)) {
+      ++j;
+      if (y(j) < y(lowest)) lowest = j;
+      if (y(j) > y(highest)) highest = j;
+    }
+    const int picks[4] = {i, std::min(lowest, highest), std::max(lowest, highest), j};
+    int previous = -1;
+    for (int k : picks) {
+      if (k == previous) continue;
+      pick(k);
+      previous = k;
+    }
+    i = j + 1;
+  }
+}
 
 class CKYR2DoubleArray : public CKYR2Array<double> {};
 class CKYR2PointArray : public CKYR2Array<KYRPOINT> {};

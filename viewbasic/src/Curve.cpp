@@ -666,25 +666,10 @@ KYRPOINT CCurve::GetScreenPoint(int index) const {
 
 void CCurve::BuildDrawPolyline() {
   m_DrawPolyline.clear();
-  const int n = m_PointArray.GetSize();
   const KYRPOINT* p = m_PointArray.GetData();
-  int i = 0;
-  while (i < n) {
-    int j = i, lowest = i, highest = i;
-    while (j + 1 < n && p[j + 1].x == p[i].x) {
-      ++j;
-      if (p[j].y < p[lowest].y) lowest = j;
-      if (p[j].y > p[highest].y) highest = j;
-    }
-    int picks[4] = {i, std::min(lowest, highest), std::max(lowest, highest), j};
-    int previous = -1;
-    for (int k : picks) {
-      if (k == previous) continue;
-      m_DrawPolyline.push_back(p[k]);
-      previous = k;
-    }
-    i = j + 1;
-  }
+  PickColumnPoints(
+      m_PointArray.GetSize(), [p](int i, int j) { return p[i].x == p[j].x; }, [p](int i) { return p[i].y; },
+      [this, p](int k) { m_DrawPolyline.push_back(p[k]); });
 }
 
 double CCurve::GetYDivValue() const {

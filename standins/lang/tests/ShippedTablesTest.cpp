@@ -156,7 +156,11 @@ const FormatCase kFormatCases[] = {
     {20686, {"%d"}},              // the code of a failed test program deletion
     {16520, {"%s"}},              // travel-all pages: the axis label
     {16538, {"%s", "%s"}},        // cutting result: the choice and the time constant
-    {16786, {"%s"}},              // frequency response: the run's text, the axis
+    {13532, {"%s"}},              // measurement wizard: the program name
+    {13538, {"%s", "%s", "%s"}},  // start condition, period, longest sampling time
+    {16784, {"%d", "%s", "%s", "%d", "%s", "%s"}},  // the circle's two axes
+    {16786, {"%s"}},              // the axis of a one-axis kind and of the frequency response
+    {16835, {"%s", "%s"}},        // the two axes of a two-axis kind
 };
 
 class EnglishTable : public ::testing::Test {

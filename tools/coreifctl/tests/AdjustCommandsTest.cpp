@@ -165,6 +165,23 @@ TEST_F(AdjustCommands, FrsWritesTheResultText) {
   EXPECT_EQ(Seven(), before);
 }
 
+// The NC dies in the middle of a run: the failure says that the
+// connection to it was lost, and at which step.
+TEST_F(AdjustCommands, ALostNcIsNamedAsSuch) {
+  auto args = std::vector<std::string>{KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_, "vgn", "--axis", "$1-X"};
+  args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+  kyrtest::LineProcess tool(args);
+  std::string failure;
+  for (std::string line; !(line = tool.Line()).empty();) {
+    if (line.rfind("percent 20", 0) == 0 && ncsim_->Running()) ncsim_->Signal(SIGKILL);
+    if (line.rfind("coreifctl: ", 0) == 0) failure = line;
+  }
+  EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_EQ(failure.rfind("coreifctl: polling the adjustment failed: the connection to the NC ", 0), 0u) << failure;
+  EXPECT_NE(failure.find(" was lost (code 1 (0x1): The engine failed.)"), std::string::npos) << failure;
+  RemoveWhatKilledRunsLeft();
+}
+
 TEST_F(AdjustCommands, WrongArgumentsNeedNoNc) {
   int exit = -1;
   Run({"vgn"}, exit);

@@ -135,9 +135,12 @@ TEST_F(NcifRun, TheCompensationsComeBackAsTheyWere) {
 }
 
 // A run waiting for a trigger that never comes, interrupted: the NC's
-// sampling is ended and the NC lock is free again.
+// sampling is ended, the NC lock is free again, and the failure is said on
+// stderr (the process's stdout is thrown away here).
 TEST_F(NcifRun, AnInterruptedRunStopsTheSamplingAndGivesTheNcBack) {
-  kyrtest::LineProcess sample(Ncif({"sample", "--trigger", "input", "--seconds", "30", "1:1:7"}));
+  auto args = Ncif({"sample", "--trigger", "input", "--seconds", "30", "1:1:7"});
+  args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null"});
+  kyrtest::LineProcess sample(args);
   bool armed = false;
   for (int i = 0; i < 400 && !armed; ++i) {
     armed = Read({"74", "110"}) == "1\n";
@@ -145,7 +148,7 @@ TEST_F(NcifRun, AnInterruptedRunStopsTheSamplingAndGivesTheNcBack) {
   }
   ASSERT_TRUE(armed);
   sample.Signal(SIGINT);
-  EXPECT_EQ(sample.Line(), "interrupted");
+  EXPECT_EQ(sample.Line(), "ncif: interrupted");
   EXPECT_EQ(sample.Wait(), 1);
   EXPECT_NE(Read({"74", "110"}), "1\n");
   EXPECT_EQ(Run({"--plugin", "NCDataSampling", "lock"}).output.substr(0, 7), "lock 0\n");

@@ -229,6 +229,34 @@ TEST_F(NcTool, LocalFilesAndEndpoints) {
   EXPECT_NE(Run({"--xnctcp=127.0.0.1:x", "info"}).output.find("\"x\" is no port"), std::string::npos);
 }
 
+// A sampling file longer than one block of records prints every record as
+// it stands; a file cut inside a record prints nothing but the error.
+TEST_F(NcTool, ColumnsOfALongFile) {
+  const int records = 40000, channels = 3;
+  std::string file(1250, '\0');
+  file[82] = channels;
+  std::string expected;
+  for (int r = 0; r < records; ++r)
+    for (int c = 0; c < channels; ++c) {
+      const std::int64_t v = r == 7 && c == 1 ? INT64_MIN : (r * 1000003LL - 5000000) * (c + 1);
+      file.append(reinterpret_cast<const char*>(&v), 8);
+      expected += (c ? "\t" : "") + std::to_string(v) + (c == channels - 1 ? "\n" : "");
+    }
+  kyrtest::WriteText(dir_ / "long.bin", file);
+  const auto columns = Run({"columns", (dir_ / "long.bin").string()});
+  ASSERT_EQ(columns.exit_code, 0) << columns.output.substr(0, 200);
+  const auto body = columns.output.find('\n') + 1;
+  EXPECT_EQ(columns.output.substr(0, body), "# period 0 ticks, 3 channels: 0x0000000 0x0000000 0x0000000\n");
+  EXPECT_TRUE(columns.output.substr(body) == expected) << columns.output.size() << " " << body + expected.size();
+
+  file.pop_back();
+  kyrtest::WriteText(dir_ / "cut.bin", file);
+  const auto cut = Run({"columns", (dir_ / "cut.bin").string()});
+  EXPECT_EQ(cut.exit_code, 1);
+  EXPECT_EQ(cut.output.find("# period"), std::string::npos);
+  EXPECT_NE(cut.output.find("the records are cut short"), std::string::npos) << cut.output;
+}
+
 // A put that fails part-way (the NC disk fills up) removes the incomplete
 // file from the NC, and says so.
 class NcToolSmallDisk : public NcTool {

@@ -51,6 +51,15 @@ TEST(NcToolXnctcp, ReachesTheTcpFrontOfAProcess) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.output.find("0x8004019D"), std::string::npos) << missing.output;
   EXPECT_EQ(run({"read", "127", "1", "--axes=1,2"}).exit_code, 2);
+  // A text item asked for as a number: the value conversion's code, in words.
+  const auto typed = run({"read", "127", "1", "--system=1", "--axis=1", "--type=int16"});
+  EXPECT_EQ(typed.exit_code, 1);
+  EXPECT_NE(typed.output.find("0x80000099 (the NC's value cannot be converted to the type asked for)"), std::string::npos)
+      << typed.output;
+  // The NC's file answers (operation and cause) read as on the other road.
+  const auto gone = run({"rm", "M01:\\NONE"});
+  EXPECT_EQ(gone.exit_code, 1);
+  EXPECT_NE(gone.output.find("0x80030801 (remove: no such file or folder)"), std::string::npos) << gone.output;
   EXPECT_EQ(run({"ls", "M01:\\NOWHERE\\"}).exit_code, 1);
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--xnctcp=nowhere", "info"}).exit_code, 2);
   EXPECT_EQ(kyrtest::RunProcess({KYR_NCSIM_PROGRAM, "--machine", Machine(), "--xnctcp-port", "x"}).exit_code, 2);

@@ -15,6 +15,7 @@
 #include <QPen>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class CKYR2ViewGraphBasicDlg : public CBaseDialog, public ICurveCtrlNotify {
@@ -69,6 +70,14 @@ class CKYR2ViewGraphBasicDlg : public CBaseDialog, public ICurveCtrlNotify {
   int ParseDataATS();
   int ParseLineDataATS(QString& line);
   int ParseGraphInfo(const QString& line);
+  // At most this many points per curve kept by a graph text read (thinned
+  // by the curve control's decimation, see CCurvePointCap); 0, the
+  // default, keeps every point.
+  void SetGraphTextPointCap(int points) { m_nGraphTextPointCap = points; }
+  // The values of curve KYR2Curve<k> that the last read left out for the cap.
+  qint64 GetGraphTextPointsLeft(int k) const {
+    return k >= 0 && k < kMaxGraphTextCurves ? m_GraphTextPointsLeft[static_cast<std::size_t>(k)] : 0;
+  }
   QString GetGraphInfoData(const QString& line) const;
   static QByteArray GetStringBySplit(const QByteArray& text, int n, const QByteArray& separator);
 
@@ -277,10 +286,13 @@ class CKYR2ViewGraphBasicDlg : public CBaseDialog, public ICurveCtrlNotify {
  private:
   CCurveCtrlModel* Mdl() const { return m_pCurveCtrl ? &m_pCurveCtrl->Model() : nullptr; }
   void ParseDataLine(const QString& line);
+  void AddGraphTextCurve(int k);
   void FinishGraphText();
 
   QString m_strDataFile;
   int m_bFirstPlotLine = 0;
+  int m_nGraphTextPointCap = 0;
+  std::array<qint64, kMaxGraphTextCurves> m_GraphTextPointsLeft{};
   int m_nPenCount = 0;
   int m_nWidePenMask = 0;
   float m_fOriginX = 0.0f, m_fOriginY = 10.0f, m_fHeightScale = 10.0f, m_fWidthScale = 10.0f;

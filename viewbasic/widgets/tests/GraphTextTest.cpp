@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/numbers.h>
+
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 
 namespace {
@@ -64,6 +68,25 @@ TEST(GraphText, DataLinesMakeCurvesOfPairs) {
   EXPECT_EQ(two.dialog.GetCurve(1)->m_strName, "KYR2Curve1");
 }
 
+// A field is read as atof reads it, whatever its form (plain decimals take
+// a quicker road that must give the same value).
+TEST(GraphText, FieldsReadAsAtofReadsThem) {
+  const char* const fields[] = {"0.1",    "-0",   "+2.5", "1.",        ".5",      "5abc",     "1e-400", "3.4028235e38",
+                                "1e39",   "0x10", "inf",  "nan",       "1e5x",    "00012",    "-.25e+2", "123456789012345678901234",
+                                "4.9e-324", "2.2250738585072014e-308", "0.30000000000000004"};
+  for (const char* field : fields) {
+    Reader r;
+    ASSERT_EQ(r.Load(std::string("[PlotStart]\n") + field + ",7\n[PlotEnd]\n"), 1) << field;
+    const double v = platform::AtofC(field);
+    const bool kept = std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+    const CCurve* c = r.dialog.GetCurve(0);
+    ASSERT_EQ(c != nullptr && c->m_XArray.GetSize() == 1, kept) << field;
+    if (kept) {
+      EXPECT_EQ(c->m_XArray[0], static_cast<double>(static_cast<float>(v))) << field;
+    }
+  }
+}
+
 TEST(GraphText, OutsideInputLimits) {
   Reader missing;
   missing.dialog.SetDataFile("/nonexistent/kyr/graph.ats");
@@ -80,6 +103,50 @@ TEST(GraphText, OutsideInputLimits) {
   for (int k = 0; k < 40; ++k) pairs += std::to_string(k) + ",1,";
   ASSERT_EQ(many.Load("[PlotStart]\n" + pairs + "\n[PlotEnd]\n"), 1);
   EXPECT_EQ(many.dialog.GetCurveCount(), CKYR2ViewGraphBasicDlg::kMaxGraphTextCurves);
+}
+
+// The file is read in blocks: lines across a block's end are read whole, a
+// long line after megabytes of data still leaves the control as it was,
+// and a capped read keeps the curve's outline and extents.
+TEST(GraphText, BigTextsInBlocksAndCapped) {
+  std::string data = "[GraphInfo]\nType,3,(0:Time)\n[PlotStart]\n";
+  const int lines = 400000;  // about 6 MB: two blocks
+  for (int i = 0; i < lines; ++i)
+    data += std::to_string(i) + "," + (i == 1234 ? "900" : std::to_string(i % 100)) + "," + std::to_string(i) + ",-1\r\n";
+  const std::string text = data + "[PlotEnd]\n";
+
+  Reader whole;
+  ASSERT_EQ(whole.Load(text), 1);
+  ASSERT_EQ(whole.dialog.GetCurveCount(), 2);
+  const CCurve* c = whole.dialog.GetCurve(0);
+  ASSERT_EQ(c->m_XArray.GetSize(), lines);
+  for (int i : {0, 262143, 262144, lines - 1}) {
+    EXPECT_EQ(c->m_XArray[i], i);
+    EXPECT_EQ(c->m_YArray[i], i == 1234 ? 900 : i % 100);
+  }
+  EXPECT_EQ(whole.dialog.GetGraphTextPointsLeft(0), 0);
+
+  Reader capped;
+  capped.dialog.SetGraphTextPointCap(1000);
+  ASSERT_EQ(capped.Load(text), 1);
+  const CCurve* k = capped.dialog.GetCurve(0);
+  EXPECT_LE(k->m_XArray.GetSize(), 1000);
+  EXPECT_EQ(k->m_XArray.GetSize() + capped.dialog.GetGraphTextPointsLeft(0), lines);
+  EXPECT_EQ(k->m_XArray[k->m_XArray.GetSize() - 1], lines - 1);
+  for (Reader* r : {&whole, &capped}) {
+    EXPECT_EQ(r->Model().m_dAllXMax, lines - 1);
+    EXPECT_EQ(r->Model().m_dAllXMin, 0);
+  }
+  EXPECT_EQ(k->m_dYMax, 900);
+  EXPECT_EQ(k->m_dYMax, c->m_dYMax);
+  EXPECT_EQ(k->m_dYMin, c->m_dYMin);
+
+  Reader late;
+  const std::string line(CKYR2ViewGraphBasicDlg::kMaxGraphTextLine + 1, '1');
+  EXPECT_EQ(late.Load(data + line + "\n[PlotEnd]\n"), 0);
+  EXPECT_EQ(late.dialog.GetCurveCount(), 0);
+  EXPECT_TRUE(late.Model().m_strTitle.isEmpty());
+  EXPECT_EQ(late.dialog.GetGraphType(), GRAPH_NONE);
 }
 
 TEST(GraphText, LabelLinesAndEncodings) {

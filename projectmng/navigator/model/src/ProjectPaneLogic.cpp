@@ -64,13 +64,9 @@ bool IsDataNode(HTREEITEM item) { return item && item->Parent && item->DataID > 
 
 }  // namespace
 
-CProjectPaneLogic::CProjectPaneLogic() : m_tree(m_model) {
-  m_tree.SetCompareImageSwitch(1);
-  QObject::connect(&m_model, &CNavigatorTreeModel::itemAboutToBeDeleted,
-                   [this](TreeItem* item) { m_nodeTails.remove(item); });
-}
+CProjectPaneLogic::CProjectPaneLogic() : m_tree(m_model) { m_tree.SetCompareImageSwitch(1); }
 
-CProjectPaneLogic::~CProjectPaneLogic() { m_nodeTails.clear(); }
+CProjectPaneLogic::~CProjectPaneLogic() = default;
 
 int CProjectPaneLogic::Message(unsigned int stringId, unsigned int style, const QString& arg) const {
   if (!m_ui) return 0;
@@ -187,7 +183,7 @@ int CProjectPaneLogic::AddDataNode(const QString& name, int kind, int showAllPrm
   if (!function) return -1;
   shown = RemoveSeconds(shown);
   HTREEITEM item = m_model.InsertItem(function, -1, shown, kImageData, root->ProjectID, kind, dataId);
-  m_nodeTails.insert(item, tail);
+  item->Tail = tail;
   SetItemImage(kind, item);
   m_model.Expand(function, true);
   if (!root->Expanded) m_model.Expand(root, true);
@@ -339,11 +335,7 @@ void CProjectPaneLogic::TraverseViewTree(std::vector<HTREEITEM>& checked, HTREEI
 
 // ---- sorting ----
 
-std::optional<QString> CProjectPaneLogic::StoredTail(HTREEITEM item) const {
-  const auto found = m_nodeTails.constFind(item);
-  if (found == m_nodeTails.constEnd()) return std::nullopt;
-  return *found;
-}
+std::optional<QString> CProjectPaneLogic::StoredTail(HTREEITEM item) const { return item->Tail; }
 
 std::optional<QString> CProjectPaneLogic::SortKey(unsigned int command, HTREEITEM item) const {
   // Each node is looked up by its IDs, shown or not, so that a collapsed

@@ -40,11 +40,13 @@ void CNavigatorTreeModel::Unindex(HTREEITEM item) {
   }
 }
 
-std::vector<HTREEITEM> CNavigatorTreeModel::ItemsWithIds(int projectId, int kind, int dataId) const {
-  std::vector<HTREEITEM> items;
+HTREEITEM CNavigatorTreeModel::ItemWithIds(int projectId, int kind, int dataId, bool* shared) const {
   auto [at, end] = m_byIds.equal_range({projectId, kind, dataId});
-  for (; at != end; ++at) items.push_back(at->second);
-  return items;
+  *shared = false;
+  if (at == end) return nullptr;
+  HTREEITEM first = at->second;
+  *shared = ++at != end;
+  return *shared ? nullptr : first;
 }
 
 void CNavigatorTreeModel::SetItemIds(HTREEITEM item, int projectId, int kind, int dataId) {

@@ -23,8 +23,9 @@ HTREEITEM CViewTreeLogic::FindItemByData(int projectId, int kind, int dataId, bo
   if (!visibleOnly) {
     // The index holds every item below a root; only IDs that several items
     // share need the walk, which finds the first of them in tree order.
-    const std::vector<HTREEITEM> items = m_model.ItemsWithIds(projectId, kind, dataId);
-    if (items.size() < 2) return items.empty() ? nullptr : items.front();
+    bool shared = false;
+    HTREEITEM only = m_model.ItemWithIds(projectId, kind, dataId, &shared);
+    if (!shared) return only;
   }
   for (const auto& root : m_model.Roots()) {
     if (!CNavigatorTreeModel::ItemHasChildren(root.get())) continue;

@@ -204,7 +204,6 @@ class CProjectPaneLogic : public ILinkagePane {
   QHash<int, int> m_projectIndex;  // project ID -> last data ID handed out
   int m_sortFilter = -1;
   CKYR2LinkageDeal* m_linkage = nullptr;
-  QHash<HTREEITEM, QString> m_nodeTails;
   IPaneUi* m_ui = nullptr;
   std::function<CKYR2ViewDataMng*()> m_dataMng;
   std::filesystem::path m_tempFolder;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TreeItem {
   TreeItem* Parent = nullptr;
   std::vector<std::unique_ptr<TreeItem>> Children;
   int Row = 0;  // the position among its siblings, kept by the model
+  // A data node's time text as the project pane took it from the node's
+  // name (its time sort compares it); none for other items.
+  std::optional<QString> Tail;
 };
 
 // An item's identity: project ID, function kind and data ID.
@@ -84,7 +88,9 @@ class CNavigatorTreeModel : public QAbstractItemModel {
   // The items below a root (never a root itself) that carry these IDs, in
   // no particular order; kept with the tree, so that a lookup by identity
   // does not walk it.
-  std::vector<HTREEITEM> ItemsWithIds(int projectId, int kind, int dataId) const;
+  // The item with the IDs when no other has them too (null for none);
+  // *shared when several have them.
+  HTREEITEM ItemWithIds(int projectId, int kind, int dataId, bool* shared) const;
   // Gives an item other IDs (the index follows).
   void SetItemIds(HTREEITEM item, int projectId, int kind, int dataId);
 
