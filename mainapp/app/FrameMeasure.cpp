@@ -1,6 +1,7 @@
 #include "FrameMeasure.h"
 
 #include "KYR2ViewLogicAdjustWizardMng.h"
+#include "KYR2ViewLogicMeasureRateMensurateDlg.h"
 #include "KYR2ViewLogicMeasureWizardDlg.h"
 #include "KYR2ViewLogicNCSampling.h"
 
@@ -13,6 +14,11 @@ CFrameMeasureDialogs::~CFrameMeasureDialogs() = default;
 void CFrameMeasureDialogs::ShowAdjustWizard(int step, int projectId) {
   m_adjust->SetShowDialog(step);
   m_adjust->ShowAdjustWizardDlg(projectId);
+}
+
+void CFrameMeasureDialogs::RunFrequencyResponse(int projectId) {
+  CKYR2ViewLogicMeasureRateMensurateDlg dialog(projectId);
+  dialog.DoModal();
 }
 
 void CFrameMeasureDialogs::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) {

@@ -21,13 +21,13 @@ class CFrameMeasureDialogs : public IMeasureDialogs {
   ~CFrameMeasureDialogs() override;
   bool HasDialog(Kind kind) const override {
     if (kind == kNcSampling) return true;
-    return kind == kAdjustWizard || kind == kMeasureWizard;
+    return kind == kAdjustWizard || kind == kFrequencyResponse || kind == kMeasureWizard;
   }
   void RunPreparation(const std::function<void(platform::WindowId)>& work) override;
   void ShowAdjustWizard(int step, int projectId) override;
   CKYR2ViewLogicAdjustWizardMng& AdjustWizard() { return *m_adjust; }
   void RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2ViewOneTimeAdjustData* node) override;
-  void RunFrequencyResponse(int) override {}
+  void RunFrequencyResponse(int projectId) override;
   void StartNcSampling(int projectId) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "CurveCtrl.h"
 #include "FrameWidgetFixture.h"
 #include "KYR2ViewLogicGraphContainerDlg.h"
+#include "MainFrameMessages.h"
 #include "KYR2ViewLogicPaintingDlg.h"
 #include "KYR2ViewLogicProjectMng.h"
 #include "KYR2ViewLogicProjectDockablePane.h"
@@ -81,6 +82,11 @@ class GraphRoad : public testing::Test {
     QTest::mousePress(pane->Tree()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseRelease(pane->Tree()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(pane->Tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    return Drawn(kind, dataId);
+  }
+
+  // The container of the node's window once it drew.
+  CKYR2ViewLogicGraphContainerDlg* Drawn(int kind, int dataId) {
     CKYR2ViewLogicGraphContainerDlg* container = nullptr;
     for (const GraphWindowRecord& record : frame_->Records()) {
       if (record.FunctionKind != kind || record.DataID != dataId) continue;
@@ -143,6 +149,19 @@ TEST_F(GraphRoad, AFrequencyResponseNodeGetsTwoWindows) {
   EXPECT_EQ(container->GraphDlgs()[1]->GetCurveCount(), 0) << "the second window shows a second group";
   frame_->grab().toImage().save(QString::fromStdString(folders_.Screenshot("graph_road_frequency").string()));
   EXPECT_GT(CountPixels(container->grab().toImage(), 0xFF0000), 40);
+}
+
+// The end of a frequency-response measurement: the main window's message
+// that shows the stored node (kind 3) selects it and opens its curves.
+TEST_F(GraphRoad, TheShowNodeGraphMessageOpensAFrequencyResponseNode) {
+  const _stNodeMsg node{2, NODEKIND_FREQUENCY_RESPONSE, 1};
+  const QString name = QStringLiteral("$1Y_VGN150 ");
+  ASSERT_NE(platform::SendToMainWindow(WM_SHOW_NODE_GRAPH, mainframe::Arg(&node), mainframe::LArg(&name)), 0);
+  CKYR2ViewLogicGraphContainerDlg* container = Drawn(NODEKIND_FREQUENCY_RESPONSE, 2);
+  ASSERT_NE(container, nullptr);
+  EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
+  EXPECT_EQ(container->GetGraphType(), 1);
+  EXPECT_EQ(container->GraphDlgs().size(), 2u);
 }
 
 TEST_F(GraphRoad, AThemeChangeRecoloursEveryOpenGraph) {

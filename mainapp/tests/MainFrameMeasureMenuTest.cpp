@@ -65,8 +65,9 @@ TEST_F(MainFrameMeasureMenu, ItemsWithoutTheirDialogAreGreyedTheOthersWork) {
   }
   OpenAndSave(measure, "measure_menu");
   OpenAndSave(adjust, "adjust_menu");
-  // The adjustment wizard is there: its commands are offered.
-  for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038}) {
+  // The adjustment wizard and the frequency-response dialog are there: their
+  // commands are offered.
+  for (int command : {14039, 14037, 14035, 14036, 14034, 14033, 14038, 14042}) {
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
   // The measurement wizard and the NC sampling are there: the wizard's kinds,
@@ -78,11 +79,7 @@ TEST_F(MainFrameMeasureMenu, ItemsWithoutTheirDialogAreGreyedTheOthersWork) {
     }
     EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(command)) << command;
   }
-  // No dialog of these is built yet: greyed with a project open.
-  for (int command : {14042}) {
-    EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
-    EXPECT_FALSE(frame_->MeasureCommands().IsAvailable(command)) << command;
-  }
+  EXPECT_TRUE(frame_->Action(14042)->isEnabled());
   EXPECT_TRUE(frame_->Action(14147)->isEnabled()) << "PARAM_DISP 1 shows the ALL.PRM nodes";
   EXPECT_TRUE(frame_->MeasureCommands().IsAvailable(33010));
   dataMng_->DeleteProData(1, -1);

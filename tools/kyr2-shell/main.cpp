@@ -16,6 +16,7 @@
 #include "shell_frame.h"
 #include "shell_graph.h"
 #include "shell_adjust.h"
+#include "shell_frs.h"
 #include "shell_measure.h"
 #include "shell_params.h"
 #include "shell_makeprg.h"
@@ -69,6 +70,7 @@ cli::CommandLine& Line() {
        "  scales ID\n"
        "  prepare COMMAND | readprm | logout [--folder DIR]\n"
        "  adjust KIND [--axes LIST] [--planes LIST] [--press LIST] [--timeout S]   (KIND vgn lmc g01 cut1 cut2 travel torque)\n"
+       "  frs --axis TEXT [--level N] [--value N]\n"
        "  params ID [--out FILE] | attrs ID [--out FILE]\n"
        "  graph ID | capture --to FILE | press ID | command ID | key NAME | menu | tips | info\n"
        "    | check ROW IMAGE | theme 0|1 | comment TEXT | offset left|right\n"
@@ -133,6 +135,10 @@ cli::CommandLine& Line() {
        "then \"prepared COMMAND FUNCTIONFILE\" and \"opens DIALOG\" with the wizard's step or node type;\n"
        "readprm reads all NC parameters into a new ALL.PRM node (new does so for a new project); logout\n"
        "copies the engine log into --folder, else into [LOG] LogOutput of the UTF-8 configuration copy.\n"
+       "frs measures the frequency response of the selected project's axis --axis (as the list shows it,\n"
+       "$1-X) after the preparation of command 14042: --level and --value are set in the shake dialog; it\n"
+       "prints \"percent P stage S\" for every progress update, \"message N: TEXT\" for every box (answered\n"
+       "with its first button) and \"graph ID 3 NAME\" for the stored node; SIGINT or SIGTERM presses Cancel.\n"
        "params prints the\n"
        "parameter pane as the main frame fills it for node ID of the selected project (one line per grid\n"
        "row, tab-separated cells, row 0 the header; then a line \"changed\" and each blue cell as ROW:COLUMN),\n"
@@ -253,6 +259,9 @@ cli::CommandLine& Line() {
        {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait; vgn also recover, and settings followed by ID and ID=TEXT words up to ok or close; lmc also recover, a button number as 13113 and an edit as 13112=10; on a common result page item:N selects row N)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
        {"planes", "LIST", "adjust lmc: the planes to tick ($1-X-Y a fixed plane, $1+X-Z a free one)"},
+       {"axis", "TEXT", "frs: the axis as the list shows it, as $1-X"},
+       {"level", "N", "frs: the shake level 0-3 chosen in the shake dialog"},
+       {"value", "N", "frs: the shake value 0-150 typed in the shake dialog"},
        {"set", "KEY=VALUE", "makeprg: a stored key of the node's adjustment object (repeatable); items, measure: ROW=TEXT or ROW=#N, an edit of the item list"},
        {"query", "", "makeprg: print the engine's parameter string instead of making the program"},
        {"mode", "0|1", "makeprg: 0 the node's program (default), 1 its end program"},
@@ -340,7 +349,7 @@ std::optional<std::vector<Step>> Steps(const std::vector<std::string>& words) {
     } else if (word == "close" || word == "close-all" || word == "save" || word == "save-all" || word == "recent" ||
                word == "saveas" || word == "new" || word == "nclist" || word == "readprm" || word == "logout" ||
                word == "capture" || word == "menu" || word == "tips" || word == "info" || word == "options" ||
-               word == "items" || word == "measure") {
+               word == "items" || word == "frs" || word == "measure") {
       steps.push_back({word, {}});
     } else if (word == "compare-mode" || word == "compare" || word == "uncompare" || word == "reverse" ||
                word == "curve-type") {
@@ -417,6 +426,8 @@ class Shell {
       saved = m_scaleDialogs.SavePicture(file);
     } else if (m_adjustShown) {
       saved = m_adjust.SavePicture(file);
+    } else if (m_frsShown) {
+      saved = m_frs.SavePicture(file);
     } else if (m_compare.HasPicture()) {
       saved = m_compare.SavePicture(file);
     } else if (m_curveSettingShown) {
@@ -475,6 +486,7 @@ class Shell {
     const std::string& c = step.command;
     int result = 0;
     m_adjustShown = false;
+    m_frsShown = false;
     m_compare.ClearPicture();
     if (const int compare = Compare(step); compare >= 0) return compare;
     m_curveSettingShown = false;
@@ -547,6 +559,13 @@ class Shell {
       result = m_frame.Measure().OnCommand(command);
       m_frame.MeasureDialogs().SetAdjustWizard(nullptr);
       m_adjustShown = m_adjust.HasPicture();
+    } else if (c == "frs") {
+      if (const auto error = m_frs.Configure(line.Value("axis"), line.Value("level"), line.Value("value")))
+        return line.UsageError(*error), 2;
+      m_frame.MeasureDialogs().SetFrequencyResponse([this](int projectId) { m_frs.Show(projectId); });
+      result = m_frame.Measure().OnCommand(14042) != 0 && m_frs.Stored() ? 1 : 0;
+      m_frame.MeasureDialogs().SetFrequencyResponse(nullptr);
+      m_frsShown = m_frs.HasPicture();
     } else if (c == "readprm") {
       result = m_frame.Measure().StartReadAllPrm(14149, true, true);
     } else if (c == "logout") {
@@ -978,6 +997,8 @@ class Shell {
   kyrshell::ShellAts m_ats;
   kyrshell::ShellAdjust m_adjust;
   bool m_adjustShown = false;
+  kyrshell::ShellFrs m_frs{m_adjust};
+  bool m_frsShown = false;
   kyrshell::ShellCompare m_compare;
   kyrshell::ShellCurveSetting m_curveSetting;
   bool m_curveSettingShown = false;

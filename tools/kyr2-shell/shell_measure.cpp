@@ -48,6 +48,8 @@ void ShellMeasure::RunMeasureWizard(int projectId, int nodeType, int mode, CKYR2
 
 void ShellMeasure::RunFrequencyResponse(int projectId) {
   PrintPrepared();
+  // The dialog closes the function file when it goes.
+  if (m_frequencyResponse) return m_frequencyResponse(projectId);
   std::printf("opens FrequencyResponse project %d\n", projectId);
   Closed();
 }

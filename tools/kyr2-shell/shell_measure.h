@@ -20,6 +20,9 @@ class ShellMeasure : public IMeasureDialogs {
   // The adjustment wizard's showing (adjust KIND); unset, the wizard's
   // opening is printed.
   void SetAdjustWizard(std::function<void(int step, int projectId)> show) { m_adjustWizard = std::move(show); }
+  // The frequency-response dialog's showing (frs); unset, its opening is
+  // printed.
+  void SetFrequencyResponse(std::function<void(int projectId)> show) { m_frequencyResponse = std::move(show); }
   // The NC sampling's run (ncsamp on the open project); unset, its opening
   // is printed.
   void SetNcSampling(std::function<void(int projectId)> run) { m_ncSampling = std::move(run); }
@@ -43,6 +46,7 @@ class ShellMeasure : public IMeasureDialogs {
   CMeasureCoreLink m_core;
   std::unique_ptr<CMeasureCommands> m_commands;
   std::function<void(int, int)> m_adjustWizard;
+  std::function<void(int)> m_frequencyResponse;
   std::function<void(int)> m_ncSampling;
   MeasureWizardRun m_measureWizard;
 };

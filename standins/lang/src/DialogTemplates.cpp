@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "FrequencyResponseTemplates.h"
 #include "MeasureRunTemplates.h"
 #include "SamplingTemplates.h"
 #include "lang/language_resource.h"
@@ -58,6 +59,8 @@ constexpr DialogTemplate kTemplates[] = {
     {16476, 16476, 0, 0, true, BuildSamplingSettings},
     {16477, 16477, 0, 0, true, BuildWatchData},
     {16475, 0, 380, 0, false, BuildMeasureSampling},
+    {16466, 16466, 0, 0, true, BuildFrequencyResponse},
+    {16465, 16465, 0, 0, true, BuildFrequencyResponseShake},
 };
 
 }  // namespace

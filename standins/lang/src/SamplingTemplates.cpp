@@ -3,6 +3,7 @@
 // in place of the edits and the list's frame.
 
 #include "SamplingTemplates.h"
+#include "TemplateControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,20 +23,11 @@
 namespace lang {
 namespace {
 
-QString Text(unsigned int number) { return QString::fromStdString(LoadString(number)); }
+QString Text(unsigned int number) { return TemplateText(number); }
 
 template <typename Widget>
 Widget* Add(QWidget& parent, DialogItems& items, unsigned int id) {
-  auto* widget = new Widget(&parent);  // owned by its parent
-  items[id] = widget;
-  return widget;
-}
-
-template <typename Button>
-Button* AddButton(QWidget& parent, DialogItems& items, unsigned int id, const QString& text) {
-  Button* button = Add<Button>(parent, items, id);
-  button->setText(text);
-  return button;
+  return AddControl<Widget>(parent, items, id);
 }
 
 QLabel* AddLabel(QWidget& parent, const QString& text) {

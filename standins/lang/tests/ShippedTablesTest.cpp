@@ -159,7 +159,7 @@ const FormatCase kFormatCases[] = {
     {13532, {"%s"}},              // measurement wizard: the program name
     {13538, {"%s", "%s", "%s"}},  // start condition, period, longest sampling time
     {16784, {"%d", "%s", "%s", "%d", "%s", "%s"}},  // the circle's two axes
-    {16786, {"%s"}},              // the axis of a one-axis kind
+    {16786, {"%s"}},              // the axis of a one-axis kind and of the frequency response
     {16835, {"%s", "%s"}},        // the two axes of a two-axis kind
 };
 
