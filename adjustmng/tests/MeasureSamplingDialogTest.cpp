@@ -81,7 +81,8 @@ class MeasureSamplingDialog : public ::testing::Test {
     data.TestPrgName = QStringLiteral("KYROLITH");
     data.TestPrgText3 = QStringLiteral("M30;");
   }
-  // Runs the dialog; `step` is called every 10 ms while it shows.
+  // Runs the dialog; `step` is called every 10 ms while it shows (a tick
+  // that comes after the end message hid it is not handed on).
   int Run(CKYR2ViewLogicMeasureSamplingDlg& dialog, std::function<void(CKYR2ViewLogicMeasureSamplingDlg&)> step) {
     MeasureSamplingPorts ports;
     ports.core = &core;
@@ -91,7 +92,9 @@ class MeasureSamplingDialog : public ::testing::Test {
     ports.progress = [this](int percent, int stage) { progress.append(QStringLiteral("%1/%2").arg(percent).arg(stage)); };
     QTimer driver;
     ports.shown = [&](CKYR2ViewLogicMeasureSamplingDlg& shown) {
-      QObject::connect(&driver, &QTimer::timeout, &shown, [&] { step(shown); });
+      QObject::connect(&driver, &QTimer::timeout, &shown, [&] {
+        if (shown.isVisible()) step(shown);
+      });
       driver.start(10);
     };
     dialog.SetPorts(ports);
