@@ -198,6 +198,7 @@ class CAdjustWizardModel {
   int SelectedAxes() const { return m_selectedAxes; }
   int FinishedAxes() const { return m_finishedAxes; }
   int NodeCount() const { return static_cast<int>(m_nodes.size()); }
+  const std::vector<CKYR2ViewOneTimeAdjustData*>& Nodes() const { return m_nodes; }
   CKYR2ViewOneTimeAdjustData* Node(int index) const;
   bool IsNodeStored(int index) const;
   void SetNodeStored(int index, bool stored);
