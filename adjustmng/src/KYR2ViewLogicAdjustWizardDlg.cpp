@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "CuttingWizardPages.h"
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "LmcWizardPages.h"
@@ -81,6 +82,12 @@ void CKYR2ViewLogicAdjustWizardDlg::SetLmcRoad(CKYR2ViewCoreIF* core, CKYR2ViewP
   m_lmc->SetCore(core, project);
 }
 
+void CKYR2ViewLogicAdjustWizardDlg::SetCuttingRoad(CKYR2ViewCoreIF* core) {
+  if (!m_model) return;
+  if (!m_cutting) m_cutting = std::make_unique<CCuttingWizardPages>(*m_model, GetWindowId(), m_pageFrame);
+  m_cutting->SetCore(core);
+}
+
 CKYR2ViewLogicAdjustWizardDlg::~CKYR2ViewLogicAdjustWizardDlg() {
   if (m_routed) platform::UnregisterReceiver(GetWindowId());
 }
@@ -153,6 +160,7 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
     case WizardButton::Cancel: m_model->OnCancelButton(); break;
     case WizardButton::StartStop:
       if (m_lmc && m_model->Step() == 220) m_lmc->BeforeStart();
+      if (m_cutting && m_model->Step() == 320) m_cutting->BeforeStart();
       m_model->OnStartStop();
       break;
     case WizardButton::NextAxis: m_model->OnNextAxis(); break;
@@ -182,6 +190,12 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
   }
   for (const auto& [which, widget] : m_otherPages) {
     if (which == page) return widget;
+  }
+  if (m_cutting) {
+    if (QWidget* cutting = m_cutting->Page(page)) {
+      m_otherPages.append({page, cutting});
+      return cutting;
+    }
   }
   if (m_lmc) {
     if (QWidget* lmc = m_lmc->Page(page)) {
@@ -223,6 +237,7 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
   QWidget* page = PageWidget(frame.page);
   if (auto* axes = qobject_cast<CKYR2ViewLogicNCAxisSelectDlg*>(page)) axes->Bind(m_model->CurrentAxisPage());
   if (m_lmc) m_lmc->OnFrame(frame);
+  if (m_cutting) m_cutting->OnFrame(frame);
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   if (page) page->show();
   m_shownPage = page;

@@ -112,6 +112,7 @@ void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
   m_dlgWizard.SetModel(&wizard, {m_core.get(), &m_shell, m_prompter, &m_launcher, nullptr, hooks});
   if (m_coreIF)
     m_dlgWizard.SetLmcRoad(m_coreIF, m_dataMng ? m_dataMng->GetProjectDataPointer(wizard.ProjectId()) : nullptr);
+  m_dlgWizard.SetCuttingRoad(m_coreIF);
   if (m_driver) {
     QTimer::singleShot(0, &m_dlgWizard, [this] {
       m_driver(m_dlgWizard);
