@@ -159,6 +159,7 @@ TEST(CuttingPages, ResultColumnsByState) {
   _stCuttingG01Info& chosen = e.Add("X", 2);
   _stCuttingG01Info& adjusted = e.Add("Y", 3);
   e.Add("Z", 1);
+  e.Add("W", 4);  // run without success: before values only
   for (int i = 0; i < 12; ++i) {
     chosen.ExtraTexts[i] = QStringLiteral("c%1").arg(i);
     adjusted.ExtraTexts[i] = QStringLiteral("a%1").arg(i);
@@ -168,9 +169,11 @@ TEST(CuttingPages, ResultColumnsByState) {
   model.m_pG01Setting = &e.settings;
   model.m_pNodeArray = &e.nodes;
   model.ShowG01Results(grid);
-  EXPECT_EQ(model.axisCount, 2);
+  EXPECT_EQ(model.axisCount, 3);
   ASSERT_EQ(grid.GetRowCount(), 8);
-  ASSERT_EQ(grid.GetColumnCount(), 5);
+  ASSERT_EQ(grid.GetColumnCount(), 7);
+  EXPECT_EQ(grid.GetItemText(0, 5), "$1-W");
+  EXPECT_EQ(grid.GetItemText(2, 6), "");
   EXPECT_EQ(grid.GetItemText(0, 1), "$1-X");
   EXPECT_EQ(grid.GetItemText(0, 3), "$1-Y");
   EXPECT_EQ(grid.GetItemText(1, 2), Text(16589));
@@ -181,7 +184,7 @@ TEST(CuttingPages, ResultColumnsByState) {
   EXPECT_EQ(grid.GetItemText(2, 4), "a6");
   EXPECT_EQ(grid.GetCell(0, 1)->m_nColSpan, 1);
   EXPECT_EQ(grid.GetCell(1, 0)->m_bCovered, 1);
-  EXPECT_EQ(model.checkList.ColumnCount(), 3);
+  EXPECT_EQ(model.checkList.ColumnCount(), 4);
   EXPECT_EQ(model.checkList.HeaderImage(2), 1);
 
   model.ShowFixedResults(grid);

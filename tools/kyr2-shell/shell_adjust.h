@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "shell_adjust_cutting.h"
 #include "shell_adjust_lmc.h"
 #include "AdjustPorts.h"
 
@@ -72,6 +73,8 @@ class ShellAdjust : public IAdjustPrompter {
 
  private:
   ShellAdjustLmc m_lmc;
+  // The cutting words (shell_adjust_cutting).
+  ShellAdjustCutting m_cutting;
 };
 
 }  // namespace kyrshell

@@ -108,7 +108,8 @@ class CCuttingWholeResultModel {
   CCheckListModel checkList;
   int axisCount = 0;
 
-  // The G01 entries of state 2 or 3, two columns each; nothing without
+  // The G01 entries of state 2, 3 or 4 (a run without success), two
+  // columns each, the after column filled for state 3; nothing without
   // settings.
   void ShowG01Results(CGridModel& grid);
   // Four placeholder axes "S1-X" .. "S4-X" for the two further kinds.

@@ -26,6 +26,10 @@ constexpr unsigned kRowHeaderFormat = 0x8020;  // DT_SINGLELINE | DT_END_ELLIPSI
 constexpr int kCentre = 2;
 constexpr int kDataStatusParamsChanged = 0x10000005;
 
+// Chosen, adjusted, and run without success (shown as the chosen: its
+// values before the run only).
+bool IsShown(int state) { return state == 2 || state == 3 || state == 4; }
+
 }  // namespace
 
 CuttingProgressView CuttingProgressViewOf(const _stAdjustProgressInfo& progress, ICuttingCore* core) {
@@ -256,13 +260,13 @@ void CCuttingWholeResultModel::ShowG01Results(CGridModel& grid) {
   ClearGrid(grid);
   axisCount = 0;
   for (const _stCuttingG01Info* entry : m_pG01Setting->AxisList)
-    if (entry && (entry->G01AxisKind == 2 || entry->G01AxisKind == 3)) ++axisCount;
+    if (entry && IsShown(entry->G01AxisKind)) ++axisCount;
   SetupGrid(grid, kCuttingResultRows, axisCount * 2 + 1);
   RowHeaders(grid, 0);
   int k = 0;
   for (int i = 0; i < m_pG01Setting->AxisList.size(); ++i) {
     const _stCuttingG01Info* entry = m_pG01Setting->AxisList[i];
-    if (!entry || (entry->G01AxisKind != 2 && entry->G01AxisKind != 3)) continue;
+    if (!entry || !IsShown(entry->G01AxisKind)) continue;
     ++k;
     AxisHeader(grid, k, AxisTitle(*entry));
     FillAxisColumns(grid, entry->G01AxisKind, i, k);
