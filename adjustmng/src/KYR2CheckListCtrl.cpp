@@ -65,13 +65,15 @@ void CKYR2CheckListCtrl::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = column.format == 2 ? Qt::AlignCenter
                                 : column.format == 1 ? (Qt::AlignRight | Qt::AlignVCenter)
                                                      : (Qt::AlignLeft | Qt::AlignVCenter);
-    painter.drawText(textRect, align, column.title);
+    painter.drawText(textRect, align, painter.fontMetrics().elidedText(column.title, Qt::ElideRight, textRect.width()));
     for (int r = 0; r < m_model->RowCount(); ++r) {
       const QRect cell(left, kHeaderHeight + r * kRowHeight, column.width, kRowHeight);
       painter.setPen(line);
       painter.drawRect(cell.adjusted(0, 0, -1, -1));
       painter.setPen(palette().color(QPalette::Text));
-      painter.drawText(cell.adjusted(3, 0, -3, 0), align, m_model->GetItemText(r, c));
+      const QRect inner = cell.adjusted(3, 0, -3, 0);
+      painter.drawText(inner, align,
+                       painter.fontMetrics().elidedText(m_model->GetItemText(r, c), Qt::ElideRight, inner.width()));
     }
     left += column.width;
   }

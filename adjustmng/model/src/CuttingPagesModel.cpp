@@ -118,7 +118,7 @@ void CCuttingCreateModel::LoadG01Settings() {
   if (!entry->CuttingSpeed.isEmpty()) feed = entry->CuttingSpeed;
   if (!entry->CuttingTime.isEmpty()) timeConstant = entry->CuttingTime;
   UpdateAcceleration();
-  if (!choiceItems.isEmpty()) {
+  if (!choiceItems.isEmpty() && !entry->CuttingPrg.isEmpty()) {
     for (const QString& item : choiceItems) {
       if (item.startsWith(entry->CuttingPrg)) {
         choiceText = item;
