@@ -208,6 +208,25 @@ TEST_F(CuttingRuns, RefusedNodeIsTakenBackFromThePane) {
   EXPECT_EQ(project.nodes.size(), 1u);
 }
 
+TEST_F(CuttingRuns, RedoRunsOnACopyOfTheStoredNode) {
+  Open(310, {{"X"}});
+  wizard->OnStartStop();
+  ASSERT_EQ(project.nodes.size(), 1u);
+  CKYR2ViewOneTimeAdjustData* stored = project.nodes[0];
+  wizard->OnRedo();
+  ASSERT_EQ(wizard->Step(), 320);
+  EXPECT_NE(wizard->Node(0), stored);
+  _stCuttingG01Info* record = wizard->CurrentG01Record();
+  ASSERT_NE(record, nullptr);
+  EXPECT_NE(record, static_cast<_stCuttingG01Info*>(stored->GetAdjustDataObject()));
+  EXPECT_EQ(record->AxisName1, QStringLiteral("X")) << "the copy keeps the axis";
+  EXPECT_EQ(record->G01AxisKind, 2);
+  wizard->OnStartStop();
+  EXPECT_EQ(shell.names, QStringList({"X_F5000", "X_F5000"}));
+  EXPECT_EQ(project.nodes.size(), 2u);
+  EXPECT_EQ(wizard->Step(), 340);
+}
+
 TEST_F(CuttingRuns, EveryWayOutEndsTheRun) {
   struct Case {
     const char* what;

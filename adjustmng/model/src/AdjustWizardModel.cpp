@@ -324,6 +324,8 @@ bool CAdjustWizardModel::ReplaceStoredNode(int index, int nodeType) {
   // The stored node is the project's now; the run goes on with a copy.
   auto* node = new CKYR2ViewOneTimeAdjustData(m_ncSysInfo);
   node->CreateAdjustDataObject(nodeType);
+  // A copy of the stored one: its record keeps the axis and the settings.
+  node->Copy(m_nodes[index]);
   // The copy's record takes the old one's place in the kind's list.
   void* fresh = node->GetAdjustDataObject();
   const auto replace = [&](auto& list) {
