@@ -49,6 +49,8 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   QPushButton* Button(adjustmng::WizardButton button) const;
   QLabel* StepLabel(int index) const { return m_labels[index]; }
   CKYR2ViewLogicNCAxisSelectDlg* CurrentAxisPage() const;
+  // The page the current step shows; null for none.
+  QWidget* ShownPage() const { return m_shownPage; }
   // Presses a command button as a click does; false when hidden or disabled.
   bool Press(adjustmng::WizardButton button);
 
@@ -62,6 +64,8 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
   // WM_PLACE_CURVE_CONTAINER: the container to the wizard's right.
   std::intptr_t OnPlaceCurveContainer();
   void CloseCurveContainer() override;
+  // Finish's long read behind the waiting dialog (KYR2ViewLogicAdjustWizardWaiting.cpp).
+  void RunBehindWaiting(int textNumber, const std::function<void()>& work) override;
   CKYR2ViewLogicCurveContainerDlg* CurveContainer() const { return m_curves.get(); }
 
  protected:
@@ -73,6 +77,7 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
 
   adjustmng::CAdjustWizardModel* m_model = nullptr;
   std::array<QRadioButton*, adjustmng::kKindCount> m_radios{};
+  std::array<QWidget*, adjustmng::kKindLinks.size()> m_links{};  // 13017-13022
   std::array<QLabel*, 3> m_labels{};
   QLabel* m_hint = nullptr;
   QWidget* m_pageFrame = nullptr;

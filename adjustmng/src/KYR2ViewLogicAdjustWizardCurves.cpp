@@ -14,6 +14,9 @@ using namespace adjustmng;
 
 std::intptr_t CKYR2ViewLogicAdjustWizardDlg::OnAdjustAxisData(CKYR2ViewOneTimeAdjustData* node) {
   if (!node || !node->GetAdjMeasureCommonInfoPtr() || !m_model || !m_model->Project()) return 0;
+  // A node that carries sampled data gets its curves beside the wizard: the
+  // wizard moves to the screen's left edge first to leave them the room.
+  if (node->GetAdjMeasureCommonInfoPtr()->SampledDataLength != 0) move(5, y());
   if (m_curves) m_curves->DestroyWindow();
   m_curves = std::make_unique<CKYR2ViewLogicCurveContainerDlg>(this);
   const _stNodeMsg identity{m_model->NewNodeId(), m_model->NewNodeKind(), m_model->ProjectId()};

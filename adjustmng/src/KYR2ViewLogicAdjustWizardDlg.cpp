@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "AdjustWizardKindMark.h"
 #include "CuttingWizardPages.h"
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
@@ -24,6 +25,10 @@ constexpr int kWidth = 660;
 constexpr int kHeight = 460;
 constexpr QRect kPageRect(170, 40, 480, 320);
 constexpr QRect kButtonSlot(575, 420, 75, 26);
+// The kind radios' places, with room for the marks between them.
+constexpr int kRadioTop = 44;
+constexpr int kRadioPitch = 40;
+constexpr int kRadioHeight = 24;
 
 const char* const kKindTexts[kKindCount] = {"Speed loop", "Cutting (G01)", "Cutting 1", "Cutting 2",
                                             "All travel",       "Torque check",  "Lost motion"};
@@ -37,12 +42,21 @@ CKYR2ViewLogicAdjustWizardDlg::CKYR2ViewLogicAdjustWizardDlg(QWidget* parent) : 
   for (int k = 0; k < kKindCount; ++k) {
     auto* radio = new QRadioButton(QString::fromLatin1(kKindTexts[k]), this);
     const int place = k == kKindLMC ? 1 : (k == kKindG01 ? 6 : k);
-    radio->setGeometry(10, 44 + 32 * place, 152, 24);
+    radio->setGeometry(10, kRadioTop + kRadioPitch * place, 152, kRadioHeight);
     SetDlgItem(static_cast<unsigned int>(kKinds[k].control), radio);
     connect(radio, &QRadioButton::clicked, this, [this, k] {
       if (m_model) m_model->OnKindClicked(k);
     });
     m_radios[k] = radio;
+  }
+  // The marks 13017-13022 below the places 0-5, down to the next place.
+  for (std::size_t i = 0; i < m_links.size(); ++i) {
+    auto* mark = new CAdjustWizardKindMark(this);
+    mark->setGeometry(12, kRadioTop + kRadioPitch * static_cast<int>(i) + kRadioHeight + 1, 10,
+                      kRadioPitch - kRadioHeight - 2);
+    mark->hide();
+    SetDlgItem(static_cast<unsigned int>(kKindLinks[i].control), mark);
+    m_links[i] = mark;
   }
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(this);
@@ -217,6 +231,7 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
     m_radios[k]->setEnabled(frame.kindEnabled[k] || k == frame.kindIndex);
     m_radios[k]->setChecked(k == frame.kindIndex);
   }
+  for (std::size_t i = 0; i < m_links.size(); ++i) m_links[i]->setVisible(frame.linkVisible[i]);
   for (int i = 0; i < 3; ++i) {
     m_labels[i]->setText(Text(frame.labelTexts[i]));
     m_labels[i]->setFont(CBaseDialog::m_pFontMain[0]);

@@ -133,8 +133,12 @@ struct FakeShell : IAdjustShell {
     return AddedNode{nextId++, addedName};
   }
   int GetAdjustLevel(int) override { return 0; }
-  void UpdateParamPane(int, int) override {}
-  void DeleteNode(const _stNodeMsg&, CKYR2ViewOneTimeAdjustData*) override {}
+  // "pane KIND ID" and "delete ID KIND PROJECT" in the order sent.
+  QStringList paneCalls;
+  void UpdateParamPane(int kind, int id) override { paneCalls.append(QStringLiteral("pane %1 %2").arg(kind).arg(id)); }
+  void DeleteNode(const _stNodeMsg& node, CKYR2ViewOneTimeAdjustData*) override {
+    paneCalls.append(QStringLiteral("delete %1 %2 %3").arg(node.DataID).arg(node.FunctionKind).arg(node.ProjectID));
+  }
   bool GetUnitInfo(int&, int&) override { return false; }
   void MarkComparedNode(const _stNodeMsg&) override {}
   void WizardFinished() override { ++finished; }

@@ -60,7 +60,8 @@ TEST_F(AdjustWizardManager, ProjectZeroShowsAndCallsNothing) {
 TEST_F(AdjustWizardManager, AllPrmReadGivesANodeWithTheDigitsOfItsName) {
   manager.ShowAdjustWizardDlg(3);
   ASSERT_EQ(project.allPrm.size(), 1u);
-  EXPECT_EQ(project.allPrm[0]->AllPrmNodeName, QStringLiteral("210304102530"));
+  EXPECT_EQ(project.allPrm[0]->StorageName, QStringLiteral("210304102530"));
+  EXPECT_TRUE(project.allPrm[0]->AllPrmNodeName.isEmpty()) << "shown as ALL.PRM";
   EXPECT_EQ(project.allPrm[0]->ID, 7);
   EXPECT_EQ(project.allPrm[0]->Data, core.allPrm);
   EXPECT_EQ(manager.AllPrmNodeId(), 7);

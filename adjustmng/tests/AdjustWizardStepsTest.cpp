@@ -129,12 +129,64 @@ TEST_F(AdjustWizardSteps, ButtonRows) {
       {310, "next start result next", "finish next-kind"},
       {410, "next start result", "redo finish next-axis"},
       {410, "x-only next start result", "redo finish next-kind"},
+      {210, "next start result", "redo next-axis next"},
+      {310, "next start result", "redo next-axis next"},
+      {510, "next start stop", "redo next-axis next"},
+      {510, "next start stop next", "finish next-kind"},
+      {610, "next start stop", "redo next-axis next"},
+      {710, "next start stop", "redo finish next-kind"},
   };
   for (const Row& row : rows) {
     wizard = std::make_unique<CAdjustWizardModel>();
     Open(row.code);
     Run(QString::fromLatin1(row.events));
     EXPECT_EQ(RowText(wizard->Frame()), QString::fromLatin1(row.buttons)) << row.code << ": " << row.events;
+  }
+}
+
+// The texts the result rows put on Redo and Next axis, and the current
+// stage's label, along each kind's road.
+TEST_F(AdjustWizardSteps, ResultTextsAndCurrentLabels) {
+  struct Row { int code; const char* events; int redo; int nextAxis; int label; };
+  const Row rows[] = {
+      {10, "next start result", 16497, 16882, 1},   {10, "next start result next", 0, 0, 2},
+      {210, "next start result", 16497, 16590, 1},  {210, "next start result next", 0, 0, 2},
+      {310, "next start result", 16515, 16882, 1},  {310, "next", 0, 0, 0},
+      {410, "next start", 0, 0, 1},                 {410, "next start result", 16515, 16882, 2},
+      {510, "next start stop", 16515, 16882, 1},    {610, "next start stop", 16515, 16882, 1},
+      {710, "next", 0, 0, 0},                       {710, "next start", 0, 0, 1},
+      {710, "next start stop", 16515, 0, 2},
+  };
+  for (const Row& row : rows) {
+    wizard = std::make_unique<CAdjustWizardModel>();
+    Open(row.code);
+    Run(QString::fromLatin1(row.events));
+    const WizardFrame& f = wizard->Frame();
+    const std::string at = std::to_string(row.code) + ": " + row.events;
+    if (row.redo) {
+      EXPECT_EQ(f.Button(WizardButton::Redo).text, row.redo) << at;
+    }
+    if (row.nextAxis) {
+      EXPECT_EQ(f.Button(WizardButton::NextAxis).text, row.nextAxis) << at;
+    }
+    EXPECT_EQ(f.currentLabel, row.label) << at;
+  }
+}
+
+// Next axis on the cutting-page and torque results only checks the node
+// count and ends the core's adjustment; the step stays.
+TEST_F(AdjustWizardSteps, NextAxisOnTheFixedResultsOnlyChecks) {
+  for (const int code : {510, 610}) {
+    wizard = std::make_unique<CAdjustWizardModel>();
+    Open(code);
+    Run("next start stop");
+    const int checks = shell.nodeCountChecks;
+    const int finishes = core.finishCalls;
+    ASSERT_TRUE(wizard->Frame().Button(WizardButton::NextAxis).enabled) << code;
+    Run("axis");
+    EXPECT_EQ(wizard->Step(), code + 30) << code;
+    EXPECT_EQ(shell.nodeCountChecks, checks + 1) << code;
+    EXPECT_EQ(core.finishCalls, finishes + 1) << code;
   }
 }
 
@@ -185,6 +237,24 @@ TEST_F(AdjustWizardSteps, DravikOffersOnlyVgnAndNoNextKind) {
   EXPECT_EQ(wizard->Step(), 50);
   wizard->OnKindClicked(kKindLMC);
   EXPECT_EQ(wizard->Step(), 50);
+}
+
+TEST_F(AdjustWizardSteps, FrameLayoutShowsTheRadiosAndMarksByProject) {
+  // VGN, G01, cut 1, cut 2, travel, torque, LMC; marks 13017-13022.
+  struct Row { bool dravik; std::array<bool, kKindCount> radios; std::array<bool, 6> marks; };
+  const Row rows[] = {
+      {false, {true, false, false, false, false, false, true}, {true, false, false, false, false, false}},
+      {true, {true, false, false, false, false, false, false}, {false, false, false, false, false, false}},
+  };
+  for (const Row& row : rows) {
+    for (const int code : {10, 310}) {
+      wizard = std::make_unique<CAdjustWizardModel>();
+      project.dravik = row.dravik;
+      Open(code);
+      EXPECT_EQ(wizard->Frame().kindVisible, row.radios) << row.dravik << " " << code;
+      EXPECT_EQ(wizard->Frame().linkVisible, row.marks) << row.dravik << " " << code;
+    }
+  }
 }
 
 TEST_F(AdjustWizardSteps, CodesOpenHiddenKinds) {
@@ -343,10 +413,22 @@ TEST_F(AdjustWizardCommands, RedoOfAStoredNodeRunsOnACopy) {
   ASSERT_NE(stored, nullptr);
   wizard->SetNodeStored(index, true);
   projectNodes.push_back(stored);
+  auto* storedRecord = static_cast<_stVGNAxisInfo*>(stored->GetAdjustDataObject());
+  storedRecord->ShakeDegree = 5;
+  storedRecord->NameSuffix = QStringLiteral("(1)");
+  ASSERT_EQ(stored->SetSampledData("1,2\n", 4), 1);
   Run("redo");
   EXPECT_EQ(wizard->Step(), 20);
   EXPECT_NE(wizard->Node(index), stored);
   EXPECT_FALSE(wizard->IsNodeStored(index));
+  // The copy carries the stored node's record (the level the run needs)
+  // but no sampled data; the stored node keeps its own.
+  const auto* copy = static_cast<_stVGNAxisInfo*>(wizard->Node(index)->GetAdjustDataObject());
+  EXPECT_EQ(copy->ShakeDegree, 5);
+  EXPECT_EQ(copy->NameSuffix, QStringLiteral("(1)"));
+  EXPECT_EQ(wizard->Node(index)->GetAdjMeasureCommonInfoPtr()->SampledDataLength, 0);
+  EXPECT_EQ(stored->GetAdjMeasureCommonInfoPtr()->SampledDataLength, 4);
+  EXPECT_EQ(storedRecord->ShakeDegree, 5);
   // The VGN settings list the copy's record in the stored one's place.
   ASSERT_EQ(wizard->VgnSettings()->AxisList.size(), 2);
   EXPECT_EQ(wizard->VgnSettings()->AxisList[index], wizard->Node(index)->GetAdjustDataObject());
@@ -369,6 +451,23 @@ TEST_F(AdjustWizardCommands, FinishAsksAndResetsEveryFlag) {
   for (const auto& list : nc.SysAxisLists) {
     for (const auto& axis : list) EXPECT_EQ(axis.iAdjust, 2);
   }
+}
+
+TEST_F(AdjustWizardCommands, FinishClearsThePlaneAndAxisStates) {
+  Open(210);
+  Run("next start result next");
+  ASSERT_EQ(wizard->Step(), 250);
+  _stCircleAdjustInfo* lmc = wizard->LmcSettings();
+  ASSERT_NE(lmc, nullptr);
+  ASSERT_FALSE(lmc->FlatList.isEmpty());
+  lmc->FlatList[0]->FlatAdjustStatus = 3;
+  lmc->AxisList.push_back(std::make_unique<_stCircleAxisInfo>());
+  lmc->AxisList.back()->Status = 2;
+  prompter.answers = {kIdYes};
+  wizard->OnFinish();
+  ASSERT_TRUE(wizard->Ended());
+  EXPECT_EQ(lmc->FlatList[0]->FlatAdjustStatus, 0);
+  EXPECT_EQ(lmc->AxisList.back()->Status, 0);
 }
 
 TEST_F(AdjustWizardCommands, FinishWithoutAllPrmShowAsks20633) {
@@ -420,6 +519,48 @@ TEST_F(AdjustWizardCommands, AFailedSaveShows20595AndKeepsTheNodeStored) {
   Run("result");
 }
 
+// A finished run's node: named by the main window's answer, stored, the
+// parameter pane told; a G01 or travel-all node the project did not take
+// comes off the pane again, one whose save failed stays (it is in the
+// project and goes with its next save).
+TEST_F(AdjustWizardCommands, AFinishedRunsNodeIsNamedStoredAndShown) {
+  struct Row { int code; int kind; bool project; bool saves; const char* calls; bool stored; };
+  const Row rows[] = {
+      {310, 4, true, true, "pane 4 7", true},
+      {310, 4, true, false, "pane 4 7", true},
+      {310, 4, false, true, "delete 7 4 3", false},
+      {410, 4, false, true, "delete 7 4 3", false},
+      {10, 3, false, true, "pane 3 7", false},
+  };
+  for (const Row& row : rows) {
+    wizard = std::make_unique<CAdjustWizardModel>();
+    shell = FakeShell{};
+    shell.addedName = QStringLiteral("X_F1000(1)");
+    project.saves = row.saves;
+    project.nodes.clear();
+    Open(row.code);
+    Run("next start");
+    const int index = wizard->CurrentAxisIndex();
+    CKYR2ViewOneTimeAdjustData* node = wizard->Node(index);
+    if (!row.project) wizard->SetProject(nullptr);
+    QString name = QStringLiteral("X_F1000");
+    wizard->AddRunNode(node, row.kind, name);
+    const std::string at = std::to_string(row.code) + (row.project ? "" : " without project") +
+                           (row.saves ? "" : " not saved");
+    EXPECT_EQ(shell.addedKinds, QList<int>{row.kind}) << at;
+    EXPECT_EQ(name, QStringLiteral("X_F1000(1)")) << at;
+    EXPECT_EQ(node->GetNodeID(), 7) << at;
+    EXPECT_EQ(wizard->NewNodeId(), 7) << at;
+    EXPECT_EQ(wizard->NewNodeKind(), row.kind) << at;
+    EXPECT_EQ(shell.paneCalls.join(','), QString::fromLatin1(row.calls)) << at;
+    EXPECT_EQ(wizard->IsNodeStored(index), row.stored) << at;
+    EXPECT_EQ(project.nodes.size(), row.stored ? 1u : 0u) << at;
+    if (row.stored) projectNodes.push_back(node);
+    wizard->SetProject(&project);
+    Run("result");
+  }
+}
+
 TEST(AdjustNodes, KindNodesAndIndexChecks) {
   _stNcSysInfo nc = MakeNc({{"X", "Y", "Z"}, {"A", "B"}});
   auto wizard = std::make_unique<CAdjustWizardModel>();
@@ -440,6 +581,13 @@ TEST(AdjustNodes, KindNodesAndIndexChecks) {
   sink = nullptr;
   EXPECT_TRUE(logged.contains("70")) << logged.toStdString();
   EXPECT_EQ(wizard->NodeCount(), 5);
+  // A stored node of a type the wizard cannot copy stays where it is.
+  CKYR2ViewOneTimeAdjustData* stored = wizard->Node(1);
+  wizard->SetNodeStored(1, true);
+  EXPECT_FALSE(wizard->ReplaceStoredNode(1, 999));
+  EXPECT_EQ(wizard->Node(1), stored);
+  EXPECT_TRUE(wizard->IsNodeStored(1));
+  wizard->SetNodeStored(1, false);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "cli/escape.h"
 #include "lang/language_resource.h"
+#include "shell_adjust_page.h"
 
 using namespace adjustmng;
 
@@ -166,7 +167,8 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     if (IsVgnWord(word) || ShellAdjustLmc::IsWord(word) || ShellAdjustCutting::IsWord(word)) {
       const bool pressed = (IsVgnWord(word) && PressVgn(dialog, word, i)) ||
                            (ShellAdjustLmc::IsWord(word) && m_lmc.Press(dialog, word)) ||
-                           (ShellAdjustCutting::IsWord(word) && m_cutting.Press(dialog, word));
+                           (ShellAdjustCutting::IsWord(word) && m_cutting.Press(dialog, word)) ||
+                           PressPageControl(dialog, word);
       if (!pressed) std::printf("disabled %s\n", word.toUtf8().constData());
       PrintFrame(dialog);
       continue;

@@ -30,6 +30,10 @@ class IAdjustManagerView {
 // ReduceAllPrmName.
 int ReadAllPrmNode(IAdjustCore& core, IAdjustShell& shell, IAdjustProject& project, IAdjustPrompter& prompter,
                    bool cutAtSecond, int* dataId);
+// The second half of ReadAllPrmNode, on the GUI thread: the read's code
+// and text become the node (or 20522).
+int AddAllPrmNode(std::uint32_t readCode, const QByteArray& text, IAdjustShell& shell, IAdjustProject& project,
+                  IAdjustPrompter& prompter, bool cutAtSecond, int* dataId);
 
 class CAdjustWizardMngModel {
  public:

@@ -70,6 +70,7 @@ struct WizardFrame {
   int kindIndex = -1;  // the checked radio
   std::array<bool, kKindCount> kindVisible{};
   std::array<bool, kKindCount> kindEnabled{};
+  std::array<bool, kKindLinks.size()> linkVisible{};  // the marks 13017-13022
   bool closeEnabled = true;
   int startStopText = kTextStart;
 
@@ -87,6 +88,9 @@ class IAdjustWizardView {
   virtual void EndDialog() = 0;
   // Closes the curve container before nodes it may show are deleted.
   virtual void CloseCurveContainer() {}
+  // Runs `work` off the GUI thread behind a waiting dialog with the text
+  // `textNumber` and returns when it has ended; here at once.
+  virtual void RunBehindWaiting(int /*textNumber*/, const std::function<void()>& work) { work(); }
 };
 
 // Hooks the kinds' issues fill (the VGN pair merge, the LMC preparation,
@@ -302,6 +306,17 @@ class CAdjustWizardModel {
   int m_newNodeId = -1;
   int m_newNodeKind = -1;
   bool m_reshowing = false;
+
+  // ---- a finished run's node (AdjustRunNode.cpp) ----
+ public:
+  // Adds the node of the run that ended at the current position: `name`
+  // (made by the kind) goes to the main window with `kind` (3 VGN, 4 G01
+  // and travel-all, 5 LMC), whose answer gives the data id and the final
+  // name, which `name` takes; the node takes both (kind 4 also its default
+  // curve settings) and is stored (StoreAdjustNode, whose result this is).
+  // The parameter pane follows; a kind-4 node that did not get into the
+  // project is taken off the pane again.
+  int AddRunNode(CKYR2ViewOneTimeAdjustData* node, int kind, QString& name);
 
   // ---- the lost-motion road (AdjustWizardLmc.cpp) ----
  public:

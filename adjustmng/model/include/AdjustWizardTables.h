@@ -47,6 +47,8 @@ inline constexpr std::array<int, 3> kIdStepLabels = {13458, 13456, 13457};
 inline constexpr unsigned int kCurrentLabelColor = 0x00286FFFu;
 inline constexpr int kTextStart = 16498;
 inline constexpr int kTextStop = 16592;
+// The waiting dialog's text while Finish reads the NC's parameters.
+inline constexpr int kReadingAllPrmString = 14149;
 
 // The kinds by radio index.
 enum AdjustKind : int { kKindVGN = 0, kKindG01, kKindCut1, kKindCut2, kKindTravel, kKindTorque, kKindLMC, kKindCount };
@@ -67,6 +69,24 @@ inline constexpr std::array<KindRow, kKindCount> kKinds = {{
     {kKindLMC, 13010, 210, 102, "lmc"},
 }};
 inline constexpr int kLmcNodeCount = 48;
+
+// The marks between the kind radios (13017-13022) that show where Next kind
+// leads: 13017 from VGN to the second place (LMC), 13018-13022 from G01,
+// the two cutting-page kinds, travel-all and torque to the kind after it.
+// Each is shown or hidden with the radios, by the frame layout's columns.
+struct KindLinkRow {
+  int control;
+  bool hiddenNormally;
+  bool hiddenDravik;
+};
+inline constexpr std::array<KindLinkRow, 6> kKindLinks = {{
+    {13017, false, true},
+    {13018, true, true},
+    {13019, true, true},
+    {13020, true, true},
+    {13021, true, true},
+    {13022, true, true},
+}};
 
 // The kind of a step (its hundreds), -1 for none.
 int KindOfStep(int step);

@@ -1,7 +1,6 @@
 #include "AdjustWizardMngModel.h"
 
 #include "AdjustUtilities.h"
-#include "KYR2ViewProjectData.h"
 
 void CAdjustInitLatch::Release() {
   std::function<void()> close;
@@ -39,7 +38,13 @@ namespace adjustmng {
 int ReadAllPrmNode(IAdjustCore& core, IAdjustShell& shell, IAdjustProject& project, IAdjustPrompter& prompter,
                    bool cutAtSecond, int* dataId) {
   QByteArray text;
-  if (core.ReadAllPrm(text) != 0) {
+  const std::uint32_t code = core.ReadAllPrm(text);
+  return AddAllPrmNode(code, text, shell, project, prompter, cutAtSecond, dataId);
+}
+
+int AddAllPrmNode(std::uint32_t readCode, const QByteArray& text, IAdjustShell& shell, IAdjustProject& project,
+                  IAdjustPrompter& prompter, bool cutAtSecond, int* dataId) {
+  if (readCode != 0) {
     prompter.Ask(20522, kMbIconError);
     return -1;
   }
@@ -53,10 +58,12 @@ int ReadAllPrmNode(IAdjustCore& core, IAdjustShell& shell, IAdjustProject& proje
   record->Data = text;
   record->DataLength = static_cast<int>(text.size());
   record->ID = added->DataID;
-  record->AllPrmNodeName = ReduceAllPrmName(added->Name, cutAtSecond);
-  // Without a storage name the record is never saved, and every later save
-  // of the project fails on it.
-  record->StorageName = CKYR2ViewProjectData::AllPrmStorageName(added->Name);
+  // The name's time stamp as digits is the node's storage name (its read
+  // time, YYMMDDhhmmss); without one the record is never saved and every
+  // later save of the project fails on it. The node's own name stays empty,
+  // so that it reads "ALL.PRM" like every other ALL.PRM node, also after
+  // the project is opened again.
+  record->StorageName = ReduceAllPrmName(added->Name, cutAtSecond);
   if (dataId) *dataId = added->DataID;
   project.AddAllPrm(std::move(record));
   return 0;

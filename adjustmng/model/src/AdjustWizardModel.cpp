@@ -71,6 +71,8 @@ void CAdjustWizardModel::OnInitDialog() {
   m_frame.kindVisible.fill(false);
   m_frame.kindVisible[kKindVGN] = true;
   m_frame.kindVisible[kKindLMC] = !dravik;
+  for (std::size_t i = 0; i < kKindLinks.size(); ++i)
+    m_frame.linkVisible[i] = !(dravik ? kKindLinks[i].hiddenDravik : kKindLinks[i].hiddenNormally);
   EnableKindButtons(true);
   m_initialising = true;
   const int kind = KindOfFirstPage(m_firstPage);
@@ -321,10 +323,14 @@ bool CAdjustWizardModel::ReplaceStoredNode(int index, int nodeType) {
     return false;
   }
   if (m_stored[index] != 1) return true;
-  // The stored node is the project's now; the run goes on with a copy.
+  if (nodeType != 102 && nodeType != 104 && nodeType != 107 && nodeType != 113) {
+    qWarning("adjustment wizard: no copy of a node of type %d", nodeType);
+    return false;
+  }
+  // The stored node is the project's now; the run goes on with a copy of
+  // it (its record and settings), whose sampled data is its own: none.
   auto* node = new CKYR2ViewOneTimeAdjustData(m_ncSysInfo);
   node->CreateAdjustDataObject(nodeType);
-  // A copy of the stored one: its record keeps the axis and the settings.
   node->Copy(m_nodes[index]);
   // The copy's record takes the old one's place in the kind's list.
   void* fresh = node->GetAdjustDataObject();
@@ -763,7 +769,17 @@ void CAdjustWizardModel::OnFinish() {
     if (answer == kIdCancel) return;
     if (answer == kIdYes) {
       if (!m_ports.core || !m_ports.shell) return;
-      if (ReadAllPrmNode(*m_ports.core, *m_ports.shell, *m_project, *m_ports.prompter, true, nullptr) != 0) return;
+      // The NC's read can take long: off the GUI thread; the node is made
+      // on it again.
+      QByteArray text;
+      std::uint32_t code = 0;
+      IAdjustCore* core = m_ports.core;
+      const auto read = [core, &text, &code] { code = core->ReadAllPrm(text); };
+      if (m_ports.view)
+        m_ports.view->RunBehindWaiting(kReadingAllPrmString, read);
+      else
+        read();
+      if (AddAllPrmNode(code, text, *m_ports.shell, *m_project, *m_ports.prompter, true, nullptr) != 0) return;
     }
   } else if (m_ports.prompter->Ask(20633, kMbYesNo | kMbIconInformation) != kIdYes) {
     return;
@@ -771,6 +787,14 @@ void CAdjustWizardModel::OnFinish() {
   if (m_ncSysInfo) {
     for (auto& list : m_ncSysInfo->SysAxisLists) {
       for (auto& record : list) record.iAdjust = 2;
+    }
+  }
+  if (m_lmcSettings) {
+    for (auto* plane : m_lmcSettings->FlatList) {
+      if (plane) plane->FlatAdjustStatus = 0;
+    }
+    for (auto& axis : m_lmcSettings->AxisList) {
+      if (axis) axis->Status = 0;
     }
   }
   if (m_ports.view) m_ports.view->CloseCurveContainer();

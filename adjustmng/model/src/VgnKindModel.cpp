@@ -27,14 +27,7 @@ void CAdjustWizardModel::StoreVgnNode(CKYR2ViewOneTimeAdjustData* node, int sync
     const QString name = MakeVgnNodeName(at, record->AxisName1, syncType, partner, record->NameSuffix);
     if (!name.isEmpty()) m_vgnNodeName = name;
   }
-  m_newNodeKind = kVgnNodeKind;
-  if (const auto added = m_ports.shell->AddDataNode(kVgnNodeKind, m_vgnNodeName)) {
-    m_newNodeId = added->DataID;
-    if (!added->Name.isEmpty()) m_vgnNodeName = added->Name;
-    node->SetAdjustBasicInfo(m_newNodeId, m_vgnNodeName);
-  }
-  StoreAdjustNode(node);
-  m_ports.shell->UpdateParamPane(kVgnNodeKind, m_newNodeId);
+  AddRunNode(node, kVgnNodeKind, m_vgnNodeName);
 }
 
 }  // namespace adjustmng

@@ -320,6 +320,18 @@ TEST_F(Kyr2ShellOnNcsim, AdjustOpensTheWizardTicksAndPresses) {
   EXPECT_NE(g01.output.find("step 310 next cancel\n"), std::string::npos) << g01.output;
   EXPECT_EQ(g01.output.find("step 320"), std::string::npos) << g01.output;
   EXPECT_NE(g01.output.find("disabled start"), std::string::npos) << g01.output;
+  // The wizard's ALL.PRM nodes read "ALL.PRM" after the project is opened
+  // again too: the first tree lists the two of before, named so.
+  const std::string opened = g01.output.substr(g01.output.find("tree:"));
+  EXPECT_EQ(Count(opened.substr(0, opened.find("prepared")), "ALL.PRM ("), 2u) << g01.output;
+  // A page's control by its number: All ticks every axis, so Next goes on;
+  // the torque page has no All.
+  const auto all = Shell({"open", File("demo.kyr"), "adjust", "vgn", "--axes", "", "--press", "16284,next"});
+  ASSERT_EQ(all.exit_code, 0) << all.output;
+  EXPECT_NE(all.output.find("step 20 back start cancel\n"), std::string::npos) << all.output;
+  EXPECT_EQ(all.output.find("message 16870"), std::string::npos) << all.output;
+  const auto torque = Shell({"open", File("demo.kyr"), "adjust", "torque", "--axes", "", "--press", "16284"});
+  EXPECT_NE(torque.output.find("disabled 16284\n"), std::string::npos) << torque.output;
   EXPECT_EQ(Shell({"open", File("demo.kyr"), "adjust", "spin"}).exit_code, 2);
   // A run the shell leaves is stopped before the wizard closes.
   const auto run = Shell({"open", File("demo.kyr"), "adjust", "travel", "--axes", "$1X", "--press", "next,start"});
