@@ -42,7 +42,8 @@ class CCuttingWizardPages : public QObject, public adjustmng::ICuttingRunEvents 
   // The page that shows the travel-all run's progress (WM_TRAVEL_PROGRESS,
   // lParam the record); 0 for none.
   void SetTravelProgressPage(platform::WindowId page) { m_travelPage = page; }
-  // Told of every progress report after the page showed it (GUI thread).
+  // Told of every progress report after the page showed it (GUI thread);
+  // the travel-all page given tells its own watchers.
   void SetProgressWatcher(std::function<void(const _stAdjustProgressInfo&)> watcher) {
     m_progressWatcher = std::move(watcher);
   }

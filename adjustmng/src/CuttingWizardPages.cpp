@@ -72,11 +72,8 @@ CKYR2CuttingAdjustingDlg* CCuttingWizardPages::Adjusting(int mode) {
                      ? 2
                      : 1;
         if (m.number == WM_TRAVEL_PROGRESS && m.lParam) {
-          // The travel-all page shows it; the watcher hears it here.
-          const auto& progress = *reinterpret_cast<const _stAdjustProgressInfo*>(m.lParam);
-          if (m_travelPage && platform::IsReceiverRegistered(m_travelPage))
-            platform::Send(m_travelPage, WM_TRAVEL_PROGRESS, 0, m.lParam);
-          if (m_progressWatcher) m_progressWatcher(progress);
+          // No travel-all page to show it: only the watcher hears it.
+          if (m_progressWatcher) m_progressWatcher(*reinterpret_cast<const _stAdjustProgressInfo*>(m.lParam));
           return 1;
         }
         return 0;
@@ -151,7 +148,11 @@ bool CCuttingWizardPages::PageAlive(CuttingRunKind kind) {
 }
 
 void CCuttingWizardPages::Progress(CuttingRunKind kind, const _stAdjustProgressInfo& progress) {
-  platform::Send(m_cuttingId, CuttingRunKindOf(kind).progressMessage, 0, reinterpret_cast<std::intptr_t>(&progress));
+  // The travel-all run's progress goes to its page when one is given.
+  const bool travelPage =
+      kind == CuttingRunKind::TravelAll && m_travelPage && platform::IsReceiverRegistered(m_travelPage);
+  platform::Send(travelPage ? m_travelPage : m_cuttingId, CuttingRunKindOf(kind).progressMessage, 0,
+                 reinterpret_cast<std::intptr_t>(&progress));
 }
 
 void CCuttingWizardPages::Error(std::uint32_t code) {

@@ -128,6 +128,8 @@ TEST(CuttingPages, LoadSaveAndWriteTheEntry) {
   EXPECT_EQ(model.programText, "G01X1.F8000");
   EXPECT_TRUE(core.calls.contains("creat prg"));
 
+  entry.SystemNo1 = 2;
+  entry.MeasureData->AxisSystemNo = 0;  // names no part system: the entry's
   model.feed = "9000";
   model.selectionText = Text(16811);
   model.programName = "O7100";
@@ -136,6 +138,7 @@ TEST(CuttingPages, LoadSaveAndWriteTheEntry) {
   EXPECT_EQ(entry.CuttingSpeed, "9000");
   EXPECT_EQ(entry.CuttingRunDir, "0");
   EXPECT_EQ(core.written, QStringList{"O7100|(T)\r\nM30"});
+  EXPECT_EQ(entry.MeasureData->AxisSystemNo, 2);
   EXPECT_TRUE(prompter.asked.isEmpty());
 
   // An empty program: 20632 and nothing written.
