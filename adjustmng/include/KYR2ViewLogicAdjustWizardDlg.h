@@ -22,6 +22,7 @@ class CKYR2ViewLogicCurveContainerDlg;
 class CKYR2ViewOneTimeAdjustData;
 class CLmcWizardPages;
 class CCuttingWizardPages;
+class CTravelTorqueWizardPages;
 class CKYR2ViewCoreIF;
 class CKYR2ViewProjectData;
 
@@ -108,4 +109,11 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
 
  private:
   std::unique_ptr<CCuttingWizardPages> m_cutting;
+
+  // ---- the travel-all, torque and common result pages (TravelTorqueWizardPages) ----
+ public:
+  CTravelTorqueWizardPages* TravelPages() const { return m_travel.get(); }
+
+ private:
+  std::unique_ptr<CTravelTorqueWizardPages> m_travel;
 };

@@ -17,6 +17,7 @@
 #include "AdjustWizardMngModel.h"
 #include "KYR2ViewLogicAdjustWizardDlg.h"
 #include "KYR2ViewLogicAdjustWizardInitDlg.h"
+#include "TravelPagesBindings.h"
 #include "VgnKindPages.h"
 
 class CKYR2ViewCoreIF;
@@ -97,4 +98,6 @@ class CKYR2ViewLogicAdjustWizardMng : public adjustmng::IAdjustManagerView {
   // The lost-motion road's core interface and projects.
   CKYR2ViewCoreIF* m_coreIF = nullptr;
   CKYR2ViewDataMng* m_dataMng = nullptr;
+  // The travel-all pages' core interface.
+  std::unique_ptr<CoreIFTravelPagesCore> m_travelCore;
 };

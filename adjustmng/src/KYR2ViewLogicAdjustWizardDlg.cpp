@@ -9,9 +9,11 @@
 
 #include "AdjustWizardKindMark.h"
 #include "CuttingWizardPages.h"
+#include "KYR2TravelAllAdjustingDlg.h"
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "LmcWizardPages.h"
+#include "TravelTorqueWizardPages.h"
 #include "lang/language_resource.h"
 
 using namespace adjustmng;
@@ -108,6 +110,10 @@ CKYR2ViewLogicAdjustWizardDlg::~CKYR2ViewLogicAdjustWizardDlg() {
 
 void CKYR2ViewLogicAdjustWizardDlg::SetModel(CAdjustWizardModel* model, CAdjustWizardModel::Ports ports) {
   m_model = model;
+  if (!m_travel)
+    m_travel = std::make_unique<CTravelTorqueWizardPages>(*model, GetWindowId(), m_pageFrame);
+  else
+    m_travel->SetWizard(*model);
   ports.view = this;
   model->SetPorts(ports);
   model->SetButtonSlot({kButtonSlot.left(), kButtonSlot.top(), kButtonSlot.left() + kButtonSlot.width(),
@@ -175,9 +181,14 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
     case WizardButton::StartStop:
       if (m_lmc && m_model->Step() == 220) m_lmc->BeforeStart();
       if (m_cutting && m_model->Step() == 320) m_cutting->BeforeStart();
+      if (m_travel && m_model->Step() == 420 && m_model->Frame().startStopText == kTextStart)
+        m_travel->StoreProgramSettings();
       m_model->OnStartStop();
       break;
-    case WizardButton::NextAxis: m_model->OnNextAxis(); break;
+    case WizardButton::NextAxis:
+      if (m_travel && m_model->Step() == 440) m_travel->StoreProgramSettings();
+      m_model->OnNextAxis();
+      break;
     case WizardButton::Finish: m_model->OnFinish(); break;
     case WizardButton::NextKind: m_model->OnNextKind(); break;
   }
@@ -217,6 +228,12 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
       return lmc;
     }
   }
+  if (m_travel) {
+    if (QWidget* travel = m_travel->Page(page)) {
+      m_otherPages.append({page, travel});
+      return travel;
+    }
+  }
   // The pages of the kinds still to come: a frame naming the template.
   auto* placeholder = new QLabel(QStringLiteral("Page %1").arg(PageTemplate(page)), m_pageFrame);
   placeholder->setAlignment(Qt::AlignCenter);
@@ -253,6 +270,10 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
   if (auto* axes = qobject_cast<CKYR2ViewLogicNCAxisSelectDlg*>(page)) axes->Bind(m_model->CurrentAxisPage());
   if (m_lmc) m_lmc->OnFrame(frame);
   if (m_cutting) m_cutting->OnFrame(frame);
+  if (m_travel) m_travel->OnFrame(frame);
+  // The travel-all run reports to the travel-all progress page once it is made.
+  if (m_cutting && m_travel && m_travel->TravelPage())
+    m_cutting->SetTravelProgressPage(m_travel->TravelPage()->GetWindowId());
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   if (page) page->show();
   m_shownPage = page;

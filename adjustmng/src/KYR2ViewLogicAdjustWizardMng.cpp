@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "TravelTorqueWizardPages.h"
 #include "lang/language_resource.h"
 
 using namespace adjustmng;
@@ -87,6 +88,7 @@ CKYR2ViewLogicAdjustWizardMng::CKYR2ViewLogicAdjustWizardMng(CKYR2ViewCoreIF* co
     : m_dlgWizard(nullptr), m_dlgInit() {
   if (core) m_core = std::make_unique<CoreIFAdjustCore>(*core);
   m_coreIF = core;
+  if (core) m_travelCore = std::make_unique<CoreIFTravelPagesCore>(*core);
   m_dataMng = dataMng;
   if (dataMng) m_projects = std::make_unique<DataMngAdjustProjects>(*dataMng);
   m_prompter = prompter;
@@ -112,6 +114,7 @@ void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
   m_dlgWizard.SetKindPageSource([this](WizardPage page) { return m_vgnPages.Page(page); });
   IAdjustKindHooks* hooks = m_hooks ? m_hooks : &m_vgnPages;
   m_dlgWizard.SetModel(&wizard, {m_core.get(), &m_shell, m_prompter, &m_launcher, nullptr, hooks});
+  m_dlgWizard.TravelPages()->SetCore(m_travelCore.get());
   if (m_coreIF)
     m_dlgWizard.SetLmcRoad(m_coreIF, m_dataMng ? m_dataMng->GetProjectDataPointer(wizard.ProjectId()) : nullptr);
   m_dlgWizard.SetCuttingRoad(m_coreIF);

@@ -4,7 +4,9 @@
 // control's 16-pixel check images on mask 0xFF00FF) and 17001 (the project
 // tree's 16-pixel images on mask 0xFF00FF), 14002-14007 (the start wizard's
 // 64 x 64 button pictures on mask 0xFF00FF), the graph container's 20 x 20
-// function-button pictures (graph_buttons.cpp). The build runs it into
+// function-button pictures (graph_buttons.cpp), the adjustment result
+// page's 160 x 120 explanation pictures 13001-13004 (result_pictures.cpp).
+// The build runs it into
 // the program folder's bitmaps/437/.
 
 #include <QColor>
@@ -22,6 +24,7 @@
 
 #include "cli/command_line.h"
 #include "graph_buttons.h"
+#include "result_pictures.h"
 
 namespace {
 
@@ -245,7 +248,7 @@ const Bitmap kBitmaps[] = {
 int main(int argc, char** argv) {
   return cli::RunMain("kyr-bitmaps", [&]() -> int {
     cli::CommandLine line({"kyr-bitmaps", "kyr-bitmaps --output DIR",
-                           "Draws the bitmaps of the language resource library (437, 462, 13005, 17001, 14002-14007, 16492-16493 and the graph "
+                           "Draws the bitmaps of the language resource library (437, 462, 13001-13005, 17001, 14002-14007, 16492-16493 and the graph "
                            "buttons' 17002-17834) into DIR as "
                            "<number>.png."},
                           {{"output", "DIR", "folder to write the pictures into (created when missing)"}});
@@ -259,7 +262,9 @@ int main(int argc, char** argv) {
       const QString file = QDir(folder).filePath(QString::fromLatin1(bitmap.number) + ".png");
       if (!bitmap.draw().save(file, "PNG")) return line.Failure(file.toStdString() + ": cannot be written");
     }
-    for (const kyrbitmaps::NumberedPicture& picture : kyrbitmaps::GraphButtonPictures()) {
+    std::vector<kyrbitmaps::NumberedPicture> pictures = kyrbitmaps::GraphButtonPictures();
+    for (kyrbitmaps::NumberedPicture& picture : kyrbitmaps::ResultPictures()) pictures.push_back(std::move(picture));
+    for (const kyrbitmaps::NumberedPicture& picture : pictures) {
       const QString file = QDir(folder).filePath(QString::number(picture.number) + ".png");
       if (!picture.image.save(file, "PNG")) return line.Failure(file.toStdString() + ": cannot be written");
     }

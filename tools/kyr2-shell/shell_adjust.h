@@ -15,6 +15,7 @@
 
 #include "shell_adjust_cutting.h"
 #include "shell_adjust_lmc.h"
+#include "shell_adjust_result.h"
 #include "AdjustPorts.h"
 
 class CKYR2ViewLogicControlMng;
@@ -75,6 +76,8 @@ class ShellAdjust : public IAdjustPrompter {
   ShellAdjustLmc m_lmc;
   // The cutting words (shell_adjust_cutting).
   ShellAdjustCutting m_cutting;
+  // The common result page's words (shell_adjust_result).
+  ShellAdjustResult m_result;
 };
 
 }  // namespace kyrshell

@@ -8,6 +8,7 @@
 #include "GridCtrl.h"
 #include "KYR2CuttingPages.h"
 #include "KYR2ViewLogicAdjustWizardDlg.h"
+#include "TravelTorqueWizardPages.h"
 #include "cli/escape.h"
 
 using namespace adjustmng;
@@ -56,10 +57,13 @@ void ShellAdjustCutting::OnFrame(CKYR2ViewLogicAdjustWizardDlg& dialog) {
   CCuttingWizardPages* pages = dialog.CuttingPages();
   if (!pages) return;
   if (!m_watching) {
-    pages->SetProgressWatcher([](const _stAdjustProgressInfo& p) {
+    const auto print = [](const _stAdjustProgressInfo& p) {
       std::printf("progress %d %d %d %d\n", p.Percent, p.Stage, p.AxisCount, p.CurrentAxis);
       std::fflush(stdout);
-    });
+    };
+    pages->SetProgressWatcher(print);
+    // The travel-all run reports to the travel-all page.
+    if (CTravelTorqueWizardPages* travel = dialog.TravelPages()) travel->SetProgressWatcher(print);
     m_watching = true;
   }
   const int step = dialog.Model()->Step();

@@ -1,7 +1,8 @@
 #pragma once
 // kyr2-shell's words of the cutting kinds (`adjust g01|cut1|cut2`): tick:N
 // ticks column N of the all-axes result's check list; the runs' progress
-// reports (also travel-all's) and the result's cells are printed, again
+// reports (also travel-all's and the torque run's) and the result's cells
+// are printed, again
 // whenever a press changed them. The pages' buttons and edits are the
 // shell's common page words (shell_adjust_page).
 

@@ -210,6 +210,7 @@ class CAdjustWizardModel {
   int ChainFlag() const { return m_chain; }
   _stVGNSettings* VgnSettings() const { return m_vgnSettings.get(); }
   _stG01Setting* G01Settings() const { return m_g01Settings.get(); }
+  _stALLTData* TravelSettings() const { return m_travelSettings.get(); }
 
   // ---- the velocity-loop kind (VgnKindModel.cpp, VgnRun.h) ----
   IAdjustCore* Core() const { return m_ports.core; }
@@ -375,7 +376,6 @@ class CAdjustWizardModel {
     m_cuttingClock = clock;
   }
   ICuttingCore* CuttingCore() const { return m_cuttingCore; }
-  _stALLTData* TravelSettings() const { return m_travelSettings.get(); }
   // The G01 entry and the travel-all record of the current position; null
   // when there is none.
   _stCuttingG01Info* CurrentG01Record() const;

@@ -28,9 +28,9 @@ class Clock;
 
 namespace adjustmng {
 
-// To the run's page, lParam the progress record.
+// To the run's page, lParam the progress record (WM_TRAVEL_PROGRESS with
+// the record in AdjustProgressInfo.h).
 inline constexpr std::uint32_t WM_CUTTING_PROGRESS = 0x4E0;
-inline constexpr std::uint32_t WM_TRAVEL_PROGRESS = 0x4E3;
 
 enum class CuttingRunKind { G01 = 0, TravelAll = 1 };
 

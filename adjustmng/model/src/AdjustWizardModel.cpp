@@ -913,6 +913,9 @@ std::intptr_t CAdjustWizardModel::OnMessage(std::uint32_t number, std::uintptr_t
       if (m_ports.view) m_ports.view->Refresh(m_frame);
       return 1;
     case WM_WIZARD_ESCAPE:
+      // The page took the Escape: the wizard's own Escape (seen first) must
+      // not close it a second time through OnCancel.
+      m_escape = 0;
       OnSysClose();
       return 1;
     case WM_ADJUST_AXIS_DATA:

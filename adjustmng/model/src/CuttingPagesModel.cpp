@@ -40,12 +40,12 @@ CuttingProgressView CuttingProgressViewOf(const _stAdjustProgressInfo& progress,
     view.statusShown = true;
     view.ncStatus = core->GetNCStatusMessage(static_cast<std::uint32_t>(progress.Stage));
   }
-  view.overallMax = std::max(0, progress.AxisCount * 10);
+  const AxisBarPosition bar = AxisBarOf(progress, progress.Stage == 1);
+  view.overallMax = std::max(0, bar.maximum);
+  view.overallPos = bar.position;
   if (progress.Stage == 1) {
-    view.overallPos = progress.CurrentAxis * 10 - 5;
     view.overallText = 16521;
   } else {
-    view.overallPos = progress.CurrentAxis * 10;
     view.overallText = 16863;
     view.axisNumber = progress.CurrentAxis;
   }

@@ -78,12 +78,12 @@ VgnProgressView VgnProgressViewOf(const _stAdjustProgressInfo& p, IAdjustCore* c
   }
   view.percent = p.Percent;
   if (core && p.Stage != 1) view.ncStatus = core->GetNCStatusMessage(static_cast<std::uint32_t>(p.Stage));
-  view.axisBarMax = 10 * p.AxisCount;
+  const AxisBarPosition bar = AxisBarOf(p, p.Stage == 0);
+  view.axisBarMax = bar.maximum;
+  view.axisBarPos = bar.position;
   if (p.Stage == 0) {
-    view.axisBarPos = 10 * p.CurrentAxis - 5;
     view.axisText = 16521;
   } else {
-    view.axisBarPos = 10 * p.CurrentAxis;
     view.axisText = 16863;
     view.axisNumber = p.CurrentAxis;
   }
