@@ -21,6 +21,7 @@ class CKYR2ViewLogicNCAxisSelectDlg;
 class CKYR2ViewLogicCurveContainerDlg;
 class CKYR2ViewOneTimeAdjustData;
 class CLmcWizardPages;
+class CCuttingWizardPages;
 class CTravelTorqueWizardPages;
 class CKYR2ViewCoreIF;
 class CKYR2ViewProjectData;
@@ -98,6 +99,16 @@ class CKYR2ViewLogicAdjustWizardDlg : public CBaseDialog, public adjustmng::IAdj
 
  private:
   std::unique_ptr<CLmcWizardPages> m_lmc;
+
+  // ---- the cutting pages and the cutting and travel-all runs (CuttingWizardPages) ----
+ public:
+  // Makes the cutting pages (after SetModel) and wires the runs to the core
+  // interface when one is given.
+  void SetCuttingRoad(CKYR2ViewCoreIF* core);
+  CCuttingWizardPages* CuttingPages() const { return m_cutting.get(); }
+
+ private:
+  std::unique_ptr<CCuttingWizardPages> m_cutting;
 
   // ---- the travel-all, torque and common result pages (TravelTorqueWizardPages) ----
  public:

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 
 #include "AdjustWizardKindMark.h"
+#include "CuttingWizardPages.h"
+#include "KYR2TravelAllAdjustingDlg.h"
 #include "KYR2ViewLogicCurveContainerDlg.h"
 #include "KYR2ViewLogicNCAxisSelectDlg.h"
 #include "LmcWizardPages.h"
@@ -96,6 +98,12 @@ void CKYR2ViewLogicAdjustWizardDlg::SetLmcRoad(CKYR2ViewCoreIF* core, CKYR2ViewP
   m_lmc->SetCore(core, project);
 }
 
+void CKYR2ViewLogicAdjustWizardDlg::SetCuttingRoad(CKYR2ViewCoreIF* core) {
+  if (!m_model) return;
+  if (!m_cutting) m_cutting = std::make_unique<CCuttingWizardPages>(*m_model, GetWindowId(), m_pageFrame);
+  m_cutting->SetCore(core);
+}
+
 CKYR2ViewLogicAdjustWizardDlg::~CKYR2ViewLogicAdjustWizardDlg() {
   if (m_routed) platform::UnregisterReceiver(GetWindowId());
 }
@@ -172,6 +180,7 @@ void CKYR2ViewLogicAdjustWizardDlg::OnButton(WizardButton button) {
     case WizardButton::Cancel: m_model->OnCancelButton(); break;
     case WizardButton::StartStop:
       if (m_lmc && m_model->Step() == 220) m_lmc->BeforeStart();
+      if (m_cutting && m_model->Step() == 320) m_cutting->BeforeStart();
       if (m_travel && m_model->Step() == 420 && m_model->Frame().startStopText == kTextStart)
         m_travel->StoreProgramSettings();
       m_model->OnStartStop();
@@ -206,6 +215,12 @@ QWidget* CKYR2ViewLogicAdjustWizardDlg::PageWidget(WizardPage page) {
   }
   for (const auto& [which, widget] : m_otherPages) {
     if (which == page) return widget;
+  }
+  if (m_cutting) {
+    if (QWidget* cutting = m_cutting->Page(page)) {
+      m_otherPages.append({page, cutting});
+      return cutting;
+    }
   }
   if (m_lmc) {
     if (QWidget* lmc = m_lmc->Page(page)) {
@@ -254,7 +269,11 @@ void CKYR2ViewLogicAdjustWizardDlg::Refresh(const WizardFrame& frame) {
   QWidget* page = PageWidget(frame.page);
   if (auto* axes = qobject_cast<CKYR2ViewLogicNCAxisSelectDlg*>(page)) axes->Bind(m_model->CurrentAxisPage());
   if (m_lmc) m_lmc->OnFrame(frame);
+  if (m_cutting) m_cutting->OnFrame(frame);
   if (m_travel) m_travel->OnFrame(frame);
+  // The travel-all run reports to the travel-all progress page once it is made.
+  if (m_cutting && m_travel && m_travel->TravelPage())
+    m_cutting->SetTravelProgressPage(m_travel->TravelPage()->GetWindowId());
   if (m_shownPage && m_shownPage != page) m_shownPage->hide();
   if (page) page->show();
   m_shownPage = page;

@@ -2,6 +2,8 @@
 
 #include "KYR2ViewDataMng.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -115,6 +117,7 @@ void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
   m_dlgWizard.TravelPages()->SetCore(m_travelCore.get());
   if (m_coreIF)
     m_dlgWizard.SetLmcRoad(m_coreIF, m_dataMng ? m_dataMng->GetProjectDataPointer(wizard.ProjectId()) : nullptr);
+  m_dlgWizard.SetCuttingRoad(m_coreIF);
   if (m_driver) {
     QTimer::singleShot(0, &m_dlgWizard, [this] {
       m_driver(m_dlgWizard);
@@ -122,6 +125,13 @@ void CKYR2ViewLogicAdjustWizardMng::RunWizard(CAdjustWizardModel& wizard) {
       // worker ends at its next poll and the close follows its end message.
       CAdjustWizardModel& model = *m_dlgWizard.Model();
       if (!model.Ended() && model.Frame().startStopText == kTextStop) model.OnStartStop();
+      // A stopped run's worker ends at its next poll; its end message comes
+      // back through this thread's events (bounded: a worker polls every
+      // 500 ms).
+      QElapsedTimer waited;
+      waited.start();
+      while (!model.Ended() && model.IsRunning() && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
       if (!model.Ended()) model.OnCancelButton();
       if (!model.Ended() && model.IsRunning()) model.OnSysClose();
     });

@@ -1,5 +1,5 @@
 // The cutting (G01) and travel-all adjustments: their entry points check
-// their arguments only, so the wizard's sequence stays that of the other
+// their arguments only (the G01 information also names the entries), so the wizard's sequence stays that of the other
 // adjustments; their runs are NC samplings polled by GetAdjustProgress.
 #include "CoreText.h"
 #include "coreif/EngineCall.h"
@@ -19,13 +19,28 @@ int FirstProgramToMake(const QList<Entry*>& entries, int Entry::*kind) {
 
 }  // namespace
 
+// The entries line up with the NC's axes, system after system: each gets
+// its system, 1-based axis number and name. The wizard sets the flags.
 std::uint32_t CKYR2ViewCoreIF::GetG01AdjustInfo(const _stNcSysInfo* sys, _stG01Setting* settings) {
-  return sys == nullptr || settings == nullptr ? kCoreBadArgument : 0;
+  if (sys == nullptr || settings == nullptr) return kCoreBadArgument;
+  qsizetype running = 0;
+  for (qsizetype s = 0; s < sys->SysAxisLists.size(); ++s) {
+    const auto& axes = sys->SysAxisLists[s];
+    for (qsizetype k = 0; k < axes.size(); ++k, ++running) {
+      if (running >= settings->AxisList.size()) return 0;
+      _stCuttingG01Info* entry = settings->AxisList[running];
+      if (entry == nullptr) continue;
+      entry->SystemNo1 = static_cast<int>(s + 1);
+      entry->AxisNo1 = static_cast<int>(k + 1);
+      entry->AxisName1 = axes[k].szAxisName;
+    }
+  }
+  return 0;
 }
 
 std::uint32_t CKYR2ViewCoreIF::GetG01CreatPrg(_stG01Setting* settings) {
   if (settings == nullptr) return kCoreBadArgument;
-  if (const int index = FirstProgramToMake(settings->AxisList, &_stG01AxisInfo::G01AxisKind); index >= 0)
+  if (const int index = FirstProgramToMake(settings->AxisList, &_stCuttingG01Info::G01AxisKind); index >= 0)
     m_nCurAxis = index;
   return 0;
 }

@@ -282,6 +282,27 @@ TEST(G01Travel, EntryPointsCheckArgumentsOnly) {
   EXPECT_EQ(core.WriteG01Prg(nullptr), 4083u);
   EXPECT_EQ(core.GetG01AdjustInfo(nullptr, &g01), 4083u);
   EXPECT_EQ(core.GetG01AdjustInfo(&sys, nullptr), 4083u);
+  {
+    // The entries take the NC's axes in order; entries beyond them stay.
+    sys.SysAxisLists.resize(2);
+    sys.SysAxisLists[0].resize(2);
+    sys.SysAxisLists[0][0].szAxisName = QStringLiteral("X");
+    sys.SysAxisLists[0][1].szAxisName = QStringLiteral("Z");
+    sys.SysAxisLists[1].resize(1);
+    sys.SysAxisLists[1][0].szAxisName = QStringLiteral("X2");
+    std::vector<_stCuttingG01Info> entries(4);
+    _stG01Setting named;
+    for (auto& entry : entries) named.AxisList.append(&entry);
+    EXPECT_EQ(core.GetG01AdjustInfo(&sys, &named), 0u);
+    EXPECT_EQ(entries[1].SystemNo1, 1);
+    EXPECT_EQ(entries[1].AxisNo1, 2);
+    EXPECT_EQ(entries[1].AxisName1, QStringLiteral("Z"));
+    EXPECT_EQ(entries[2].SystemNo1, 2);
+    EXPECT_EQ(entries[2].AxisNo1, 1);
+    EXPECT_EQ(entries[2].AxisName1, QStringLiteral("X2"));
+    EXPECT_EQ(entries[3].SystemNo1, -1);
+    sys.SysAxisLists.clear();
+  }
 
   const struct {
     std::vector<int> kinds;
@@ -289,7 +310,7 @@ TEST(G01Travel, EntryPointsCheckArgumentsOnly) {
   } cases[] = {{{1, 2, 2}, 1}, {{2}, 0}, {{1, 1}, 7}, {{}, 7}};
   for (const auto& c : cases) {
     std::vector<_stALLTAxisInfo> axes(c.kinds.size());
-    std::vector<_stG01AxisInfo> entries(c.kinds.size());
+    std::vector<_stCuttingG01Info> entries(c.kinds.size());
     travel.AxisList.clear();
     g01.AxisList.clear();
     for (std::size_t i = 0; i < c.kinds.size(); ++i) {

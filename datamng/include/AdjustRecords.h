@@ -278,14 +278,25 @@ struct _stPLCAxisData : _stAdjustObjectBase {
   _stTimeSeriesParam TimeSeriesParam;
 };
 
-// 113 cutting (G01) adjustment.
+// 113 cutting (G01) adjustment. The cutting pages and the G01 settings
+// work on these fields: feed CuttingSpeed, time constant CuttingTime,
+// acceleration CuttingAcceration, fourth value CuttingPosition, the choice
+// of the settings' list CuttingPrg, the stored value of the direction
+// choice CuttingRunDir, the six results before the adjustment in
+// ExtraTexts[0..5] and the six after it in ExtraTexts[6..11].
 struct _stCuttingG01Info : _stAdjustObjectBase {
-  static constexpr int kExtraTextCount = 12;  // a record of ten texts and two more
+  static constexpr int kExtraTextCount = 12;  // six before, six after
+  static constexpr int kResultCount = 6;
   int SystemNo1 = -1;
   int AxisNo1 = -1;
   QString AxisName1;
   int CuttingExtra = 0;                 // not stored
   QString ExtraTexts[kExtraTextCount];  // not stored
+  // The axis flag of the entry (2 chosen, 3 adjusted, 4 run without
+  // success); not stored.
+  int G01AxisKind = 0;
+  // The text after "F" in the node name; the feed when empty. Not stored.
+  QString CuttingFText;
   QString CuttingSpeed;
   QString CuttingTime;
   QString CuttingAcceration;

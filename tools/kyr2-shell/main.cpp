@@ -256,7 +256,7 @@ cli::CommandLine& Line() {
        {"check", "", "ncsamp: check the header only; items: run the checks before a program is made"},
        {"formula", "TEXT", "curves: the Formula text of time curve 0 (with --deal 2147483647)"},
        {"axes", "LIST", "adjust: the axes to tick on each axis page (X, or $2B for one system; empty: none); makeprg: the node's axes; measure: the entries of the two axis boxes (A or A,B: the entry, or its name after the \"-\")"},
-       {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait; vgn also recover, and settings followed by ID and ID=TEXT words up to ok or close; lmc also recover, a button number as 13113 and an edit as 13112=10; on a common result page item:N selects row N)"},
+       {"press", "LIST", "adjust: the buttons to press in order (next, back, start, stop, redo, next-axis, next-kind, finish, cancel, wait; vgn also recover, and settings followed by ID and ID=TEXT words up to ok or close; lmc also recover, a button number as 13113 and an edit as 13112=10; g01, cut1 and cut2 also a button or edit of the cutting page as 13094 or 13079=O7100, \\n a line end, and tick:N a check-list column; on a common result page item:N selects row N)"},
        {"timeout", "S", "adjust: how long wait waits for a run's end (default 30)"},
        {"planes", "LIST", "adjust lmc: the planes to tick ($1-X-Y a fixed plane, $1+X-Z a free one)"},
        {"axis", "TEXT", "frs: the axis as the list shows it, as $1-X"},

@@ -75,7 +75,8 @@ std::optional<std::string> ShellAdjust::Configure(const std::optional<std::strin
     static const QStringList words{"next", "back", "start", "stop", "redo", "next-axis",
                                    "next-kind", "finish", "cancel", "wait"};
     for (const QString& word : text.split(u',', Qt::SkipEmptyParts)) {
-      if (!words.contains(word) && !IsVgnWord(word) && !ShellAdjustLmc::IsWord(word) && !ShellAdjustResult::IsWord(word))
+      if (!words.contains(word) && !IsVgnWord(word) && !ShellAdjustLmc::IsWord(word) &&
+          !ShellAdjustCutting::IsWord(word) && !ShellAdjustResult::IsWord(word))
         return "option '--press' does not know '" + Plain(word) + "'";
       m_press.append(word);
     }
@@ -88,6 +89,7 @@ void ShellAdjust::Show(int step, int projectId) {
   m_printedStep = -1;
   m_printedHint = -1;
   m_lmc.Reset();
+  m_cutting.Reset();
   m_result.Reset();
   m_picture = QImage();
   m_mng->SetShowDialog(step);
@@ -128,6 +130,7 @@ void ShellAdjust::PrintFrame(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     m_printedRow = row;
   }
   m_lmc.OnFrame(dialog);
+  m_cutting.OnFrame(dialog);
   m_result.OnFrame(dialog);
   if (frame.hint != m_printedHint) {
     if (frame.hint != 0) std::printf("hint %d\n", frame.hint);
@@ -163,9 +166,11 @@ void ShellAdjust::Drive(CKYR2ViewLogicAdjustWizardDlg& dialog) {
     if (model.Ended() || g_interrupted) break;
     // Page words: "recover" and control numbers belong to whichever kind's
     // page is showing, so each kind is asked in turn.
-    if (IsVgnWord(word) || ShellAdjustLmc::IsWord(word) || ShellAdjustResult::IsWord(word)) {
+    if (IsVgnWord(word) || ShellAdjustLmc::IsWord(word) || ShellAdjustCutting::IsWord(word) ||
+        ShellAdjustResult::IsWord(word)) {
       const bool pressed = (IsVgnWord(word) && PressVgn(dialog, word, i)) ||
                            (ShellAdjustLmc::IsWord(word) && m_lmc.Press(dialog, word)) ||
+                           (ShellAdjustCutting::IsWord(word) && m_cutting.Press(dialog, word)) ||
                            (ShellAdjustResult::IsWord(word) && m_result.Press(dialog, word)) ||
                            PressPageControl(dialog, word);
       if (!pressed) std::printf("disabled %s\n", word.toUtf8().constData());

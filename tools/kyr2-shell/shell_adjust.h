@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "shell_adjust_cutting.h"
 #include "shell_adjust_lmc.h"
 #include "shell_adjust_result.h"
 #include "AdjustPorts.h"
@@ -73,6 +74,8 @@ class ShellAdjust : public IAdjustPrompter {
 
  private:
   ShellAdjustLmc m_lmc;
+  // The cutting words (shell_adjust_cutting).
+  ShellAdjustCutting m_cutting;
   // The common result page's words (shell_adjust_result).
   ShellAdjustResult m_result;
 };

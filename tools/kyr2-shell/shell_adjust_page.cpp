@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 #include "KYR2ViewLogicAdjustWizardDlg.h"
@@ -38,7 +39,12 @@ bool PressPageControl(CKYR2ViewLogicAdjustWizardDlg& dialog, const QString& word
     button->click();
     return true;
   }
-  const QString text = match.captured(2);
+  // "\n" in the text is a line end (a program text's lines).
+  const QString text = match.captured(2).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+  if (auto* lines = qobject_cast<QPlainTextEdit*>(control); lines && !lines->isReadOnly()) {
+    lines->setPlainText(text);
+    return true;
+  }
   if (auto* edit = qobject_cast<QLineEdit*>(control); edit && !edit->isReadOnly()) {
     edit->setText(text);
     emit edit->editingFinished();

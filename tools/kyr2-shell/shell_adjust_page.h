@@ -2,7 +2,8 @@
 // The shell's page words of the adjustment wizard that no kind claims:
 // "ID" clicks the button or check box of that number on the page the
 // wizard shows (or on a dialog embedded in it), "ID=TEXT" types TEXT into
-// its edit or picks the item TEXT of its list.
+// its edit (or program text, "\n" a line end) or picks the item TEXT of
+// its list.
 
 #include <QString>
 

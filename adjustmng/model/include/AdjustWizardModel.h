@@ -23,6 +23,8 @@
 #include "AdjustPorts.h"
 #include "AdjustWizardTables.h"
 #include "AxisSelectModel.h"
+#include "CuttingPorts.h"
+#include "CuttingRun.h"
 #include "LmcPlaneSelectModel.h"
 #include "LmcPorts.h"
 #include "LmcRunWorker.h"
@@ -199,6 +201,7 @@ class CAdjustWizardModel {
   int SelectedAxes() const { return m_selectedAxes; }
   int FinishedAxes() const { return m_finishedAxes; }
   int NodeCount() const { return static_cast<int>(m_nodes.size()); }
+  const std::vector<CKYR2ViewOneTimeAdjustData*>& Nodes() const { return m_nodes; }
   CKYR2ViewOneTimeAdjustData* Node(int index) const;
   bool IsNodeStored(int index) const;
   void SetNodeStored(int index, bool stored);
@@ -361,6 +364,47 @@ class CAdjustWizardModel {
   std::unique_ptr<CLmcPlaneSelectModel> m_lmcPlanePage;
   ILmcRunEvents* m_lmcEvents = nullptr;
   platform::Clock* m_lmcClock = nullptr;
+
+  // ---- the cutting (G01) and travel-all runs (AdjustWizardCutting.cpp) ----
+ public:
+  // Where the runs' workers report, their core and clock; without them
+  // Start takes the kind hooks' worker.
+  void SetCuttingPorts(ICuttingCore* core, ICuttingRunEvents* events, platform::Clock* clock) {
+    m_cuttingCore = core;
+    m_cuttingEvents = events;
+    m_cuttingClock = clock;
+  }
+  ICuttingCore* CuttingCore() const { return m_cuttingCore; }
+  // The G01 entry and the travel-all record of the current position; null
+  // when there is none.
+  _stCuttingG01Info* CurrentG01Record() const;
+  _stALLTAxisInfo* CurrentTravelRecord() const;
+  // The progress record of the runs (all -1 outside a run).
+  _stAdjustProgressInfo& CuttingProgress() { return m_cuttingProgress; }
+  // The travel-all records from the NC information: system, axis number,
+  // name and status 2 for every axis in list order; false without records
+  // or NC information.
+  bool FillTravelAllRecords();
+  // The worker of the run that starts in `runningStep` (330, 430).
+  std::function<void()> MakeCuttingWorker(int runningStep);
+  // The run's node into the project (the worker's store, GUI thread): true
+  // when the project holds it.
+  bool StoreCuttingNode(CKYR2ViewOneTimeAdjustData* node, int dataId);
+
+ private:
+  // The kind's records of the listed axes take their axis's check.
+  void ApplyRecordChecks(const QList<int>& checks);
+  // The end of a G01 or travel-all run: the engine's sampling ends, the
+  // record is marked 3 after success and 4 otherwise.
+  void EndCuttingRun(CuttingRunKind kind);
+  // Step 420: the run goes to the first travel-all record still chosen.
+  void SelectTravelRecord();
+  int RunningIndex(int system, int axis) const;
+
+  ICuttingCore* m_cuttingCore = nullptr;
+  ICuttingRunEvents* m_cuttingEvents = nullptr;
+  platform::Clock* m_cuttingClock = nullptr;
+  _stAdjustProgressInfo m_cuttingProgress;
 };
 
 }  // namespace adjustmng

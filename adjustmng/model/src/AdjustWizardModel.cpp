@@ -94,6 +94,7 @@ void CAdjustWizardModel::SetStep(int step) {
   if (texts[0] != 0) m_frame.labelTexts = texts;
   m_frame.currentLabel = CurrentLabelOfStep(step);
   m_hintItem = 0;
+  if (step == 420) SelectTravelRecord();
   if (m_ports.hooks) m_ports.hooks->ShowKindPage(step, m_reshowing);
   RefreshButtons();
 }
@@ -285,6 +286,10 @@ void CAdjustWizardModel::ResetCurrentAxis() {
   const auto [s, k] = m_markedAxis;
   if (s < m_ncSysInfo->SysAxisLists.size() && k < m_ncSysInfo->SysAxisLists[s].size())
     m_ncSysInfo->SysAxisLists[s][k].iAdjust = 2;
+  if (m_frame.step == 340 && m_g01Settings) {
+    for (_stCuttingG01Info* record : m_g01Settings->AxisList)
+      if (record && record->SystemNo1 == s + 1 && record->AxisNo1 == k + 1) record->G01AxisKind = 2;
+  }
 }
 
 void CAdjustWizardModel::BeginRun() {
@@ -438,7 +443,7 @@ void CAdjustWizardModel::ChooseKind(int kind) {
       HidePage();
       if (!m_g01Settings) m_g01Settings = std::make_unique<_stG01Setting>();
       for (auto* node : m_nodes) {
-        if (auto* record = static_cast<_stG01AxisInfo*>(node->GetAdjustDataObject()))
+        if (auto* record = static_cast<_stCuttingG01Info*>(node->GetAdjustDataObject()))
           m_g01Settings->AxisList.append(record);
       }
       if (m_ports.core) {
@@ -540,6 +545,7 @@ bool CAdjustWizardModel::NextOnSelection() {
     return false;
   }
   if (!m_ncSysInfo) return false;
+  if (kind == kKindTravel && !FillTravelAllRecords()) return false;
   const bool changed = SelectionChanged(checks);
   if (m_back && changed) {
     if (m_ports.prompter->Ask(16869, kMbOkCancel | kMbIconInformation) != kIdOk) {
@@ -556,6 +562,7 @@ bool CAdjustWizardModel::NextOnSelection() {
     if (pending && m_ports.prompter->Ask(16905, kMbOkCancel | kMbIconInformation) != kIdOk) return false;
   }
   ApplyChecks(checks);
+  ApplyRecordChecks(checks);
   BuildAxisList(step, false);
   SelectNextAxis();
   CountAxes();
@@ -633,6 +640,8 @@ void CAdjustWizardModel::OnStartStop() {
     std::function<void()> worker;
     if (step == 220 && m_lmcEvents)
       worker = MakeLmcWorker(m_lmcEvents, m_lmcClock);
+    else if ((step == 320 || step == 420) && m_cuttingEvents)
+      worker = MakeCuttingWorker(step + 10);
     else if (m_ports.hooks && (step == 20 || step == 220 || step == 320 || step == 420))
       worker = m_ports.hooks->MakeWorker(step + 10);
     m_workerActive = worker && m_ports.launcher;
@@ -695,6 +704,7 @@ void CAdjustWizardModel::OnRedo() {
       ResetCurrentAxis();
       SelectNextAxis();
       if (!ReplaceStoredNode(m_currentAxisIndex, 107)) return;
+      if (_stALLTAxisInfo* record = CurrentTravelRecord()) record->ALLTAxisKind = 2;
       CountAxes();
       HidePage();
       SetStep(420);
@@ -875,10 +885,12 @@ std::intptr_t CAdjustWizardModel::OnMessage(std::uint32_t number, std::uintptr_t
       return 1;
     case WM_CUTTING_RESULT:
       if (m_frame.step != 330) return 0;
+      EndCuttingRun(CuttingRunKind::G01);
       EndOfRun(340);
       return 1;
     case WM_TRAVEL_RESULT:
       if (m_frame.step != 430) return 0;
+      EndCuttingRun(CuttingRunKind::TravelAll);
       EndOfRun(440);
       return 1;
     case WM_ADJUST_ERROR:

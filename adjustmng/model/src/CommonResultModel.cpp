@@ -25,11 +25,9 @@ int ResultTableNumber(const ResultItemRow* table, int mode, int item) {
 
 std::optional<CuttingTitleTexts> CuttingEntryTitle(const _stG01Setting* settings, int index) {
   if (!settings || index < 0 || index >= settings->AxisList.size()) return std::nullopt;
-  const _stG01AxisInfo* entry = settings->AxisList[index];
+  const _stCuttingG01Info* entry = settings->AxisList[index];
   if (!entry) return std::nullopt;
-  // The cutting entries do not carry their choice text and time constant
-  // yet; the cutting settings' records bring them.
-  return std::nullopt;
+  return CuttingTitleTexts{entry->CuttingPrg, entry->CuttingTime};
 }
 
 bool CCommonResultModel::ShowResultItems(int index, int newMode, const std::optional<CuttingTitleTexts>& entry) {

@@ -18,18 +18,10 @@ struct stSampConfigInfo {
   int ModeType = 0;
 };
 
-// One program entry of the cutting adjustment; kind 2 is the program to be
-// made next.
-struct _stG01AxisInfo {
-  int SystemNo1 = -1;
-  int AxisNo1 = -1;
-  QString AxisName1;
-  int G01AxisKind = 0;
-};
-
-// The entries are borrowed from the wizard.
+// The cutting (G01) entries: the data nodes' records, borrowed from the
+// wizard (their G01AxisKind 2 marks the program to make).
 struct _stG01Setting {
-  QList<_stG01AxisInfo*> AxisList;
+  QList<_stCuttingG01Info*> AxisList;
 };
 
 // The travel-all entries (their ALLTAxisKind 2 marks the program to make).

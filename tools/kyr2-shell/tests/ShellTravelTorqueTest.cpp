@@ -45,11 +45,13 @@ class TravelTorquePagesOnSimulatedNc : public kyrshelltest::ShellTestProject {
 };
 
 TEST_F(TravelTorquePagesOnSimulatedNc, TravelAllEndsOnTheResultPageWithItsItems) {
-  const auto run = Adjust("travel", "next,start,stop,item:1,item:0,item:2");
+  // The run's worker ends at its next poll after the stop.
+  const auto run = Adjust("travel", "next,start,stop,wait,item:1,item:0,item:2");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const std::size_t result = run.output.find("step 440 ");
   ASSERT_NE(result, std::string::npos) << run.output;
   EXPECT_NE(run.output.find("title Axis: $1-X(", result), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\nprogress "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("item 0 16527\nitem 1 16528\n", result), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("selected 1 16536 -\n", result), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("selected 0 16532 13001\n", result), std::string::npos) << run.output;
