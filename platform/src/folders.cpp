@@ -50,13 +50,10 @@ class PrivateTemp {
     std::call_once(once_, [this] { Create(); });
     return path_;
   }
-  ~PrivateTemp() {
-    if (path_.empty() || owner_ != getpid()) return;
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
 
  private:
+  static void RemoveAtExit();
+
   void Create() {
     fs::path base = Env("TMPDIR");
     if (!base.is_absolute()) base = "/tmp";
@@ -65,6 +62,7 @@ class PrivateTemp {
     if (mkdtemp(pattern.data())) {
       path_ = pattern;
       owner_ = getpid();
+      std::atexit(RemoveAtExit);
     }
   }
   std::once_flag once_;
@@ -72,9 +70,20 @@ class PrivateTemp {
   pid_t owner_ = 0;
 };
 
+// Never destroyed: static objects of other libraries that were made before
+// the folder's first use (the engine's connection closing its devices) ask for
+// paths in it while they are destroyed at exit, after this object's turn would
+// have come. The folder itself is still removed at that turn.
 PrivateTemp& TheTemp() {
-  static PrivateTemp temp;
-  return temp;
+  static PrivateTemp* const temp = new PrivateTemp;
+  return *temp;
+}
+
+void PrivateTemp::RemoveAtExit() {
+  const PrivateTemp& temp = TheTemp();
+  if (temp.path_.empty() || temp.owner_ != getpid()) return;
+  std::error_code ignored;
+  fs::remove_all(temp.path_, ignored);
 }
 
 }  // namespace

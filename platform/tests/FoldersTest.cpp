@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "testsupport/test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,6 +101,38 @@ TEST(Folders, TempFilesAreNewAndPrivate) {
   close(first->fd);
   close(second->fd);
   EXPECT_FALSE(platform::CreateTempFile("../escape-"));
+}
+
+// A static object made before the folder's first use is destroyed after it
+// at exit and may still ask for the folder then (the engine's connection
+// removes its files as it closes). It gets the same path as before, and the
+// folder is gone once the process has ended.
+void UseTheFolderFromALateDestructor() {
+  struct Late {
+    fs::path seen;
+    ~Late() {
+      try {
+        if (platform::PrivateTempFolder() != seen) _exit(3);
+      } catch (...) {
+        _exit(4);
+      }
+    }
+  };
+  static Late late;
+  late.seen = platform::PrivateTempFolder();
+  if (late.seen.empty()) _exit(2);
+  std::exit(0);
+}
+
+TEST(Folders, PrivateTempFolderOutlivesStaticsAndIsRemovedAtExit) {
+  const kyrtest::TempDir base;
+  {
+    EnvGuard env;
+    env.Set("TMPDIR", base.path().c_str());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(UseTheFolderFromALateDestructor(), testing::ExitedWithCode(0), "");
+  }
+  EXPECT_TRUE(fs::is_empty(base.path())) << "the private folder was left behind";
 }
 
 }  // namespace
