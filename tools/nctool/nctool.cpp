@@ -201,10 +201,6 @@ int List(const Context& c, const std::string& folder) {
   return cli::kExitOk;
 }
 
-// The exit status of a command that SIGTERM or SIGINT stopped, as a shell
-// gives it for a process the signal ended.
-int StoppedExit() { return 128 + platform::StopSignal(); }
-
 // A put that fails once the NC file exists removes it again, so that no
 // partial or empty file is left on the NC; where the NC refuses that too,
 // the message says the file remains.
@@ -239,7 +235,7 @@ int Put(const Context& c, const std::string& local, const std::string& nc_path) 
   const int failed = removed >= 0 ? c.line.Failure(why + "; the incomplete file was removed from the NC")
                                   : c.line.Failure(why + "; an incomplete file remains at " + nc_path +
                                                    " (removing it: " + CodeText(removed) + ")");
-  return stopped ? StoppedExit() : failed;
+  return stopped ? nctool::StoppedExit() : failed;
 }
 
 int Remove(const Context& c, const std::string& nc_path) {
@@ -282,7 +278,7 @@ int Get(const Context& c, const std::string& nc_path, const std::string& local) 
   if (stopped) {
     fs::remove(temp, ec);
     c.line.Failure(nc_path + ": interrupted; the partial copy was removed");
-    return StoppedExit();
+    return nctool::StoppedExit();
   }
   if (rc < 0 || !out) {
     fs::remove(temp, ec);
