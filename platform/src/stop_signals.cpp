@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 
 std::atomic<int> g_signal{0};
+std::mutex g_wake_mutex;
+std::function<void()> g_wake;
 
 sigset_t StopSet() {
   sigset_t set;
@@ -25,7 +27,11 @@ void Wait(sigset_t set) {
     int signal = 0;
     if (sigwait(&set, &signal) != 0) continue;
     int none = 0;
-    if (g_signal.compare_exchange_strong(none, signal)) continue;
+    if (g_signal.compare_exchange_strong(none, signal)) {
+      std::lock_guard lock(g_wake_mutex);
+      if (g_wake) g_wake();
+      continue;
+    }
     // The second signal: its default action, at once.
     std::signal(signal, SIG_DFL);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
@@ -43,6 +49,11 @@ void CatchStopSignals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(Wait, set).detach();
   });
+}
+
+void OnStopRequest(std::function<void()> wake) {
+  std::lock_guard lock(g_wake_mutex);
+  g_wake = std::move(wake);
 }
 
 bool StopRequested() { return g_signal.load() != 0; }

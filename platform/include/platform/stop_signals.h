@@ -8,9 +8,16 @@
 // ends through main() and its exit removes its named objects and private
 // temporary folder. A second signal ends the process at once, as before.
 
+#include <functional>
+
 namespace platform {
 
 void CatchStopSignals();
+
+// Called on the signals' thread when the first signal came, for a program
+// that waits elsewhere than in its own steps (a server's loop): it should
+// only wake that loop. Set before the signal may come.
+void OnStopRequest(std::function<void()> wake);
 
 // True once SIGTERM or SIGINT came; the signal's number (0: none).
 bool StopRequested();
