@@ -240,4 +240,15 @@ TEST_F(Program, ProcessManagerWaitsForTheStart) {
   EXPECT_EQ(none.exit_code, 1) << none.output;
 }
 
+// SIGTERM ends the wait with 128 + the signal, and the event it made goes.
+TEST_F(Program, AStoppedProcessManagerLeavesNoEvent) {
+  ChildProcess waiter({KYR_PROCMGR, "wait-ready"}, dir_ / "waiter.out");
+  for (int i = 0; i < 500 && kyrtest::ReadText(dir_ / "waiter.out").find("waiting") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(waiter.pid(), SIGTERM);
+  EXPECT_EQ(waiter.Wait(10000), 128 + SIGTERM) << kyrtest::ReadText(dir_ / "waiter.out");
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+    EXPECT_EQ(e.path().filename().string().find(std::getenv("KYR_IPC_NAMESPACE")), std::string::npos) << e.path();
+}
+
 }  // namespace
