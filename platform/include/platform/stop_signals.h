@@ -7,6 +7,8 @@
 // transfer ended, a partial file removed) and return, so that the process
 // ends through main() and its exit removes its named objects and private
 // temporary folder. A second signal ends the process at once, as before.
+// The two signals stay blocked in every thread: a program that starts other
+// programs must unblock them in the child (posix_spawnattr_setsigmask).
 
 #include <functional>
 
