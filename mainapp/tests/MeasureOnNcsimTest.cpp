@@ -24,6 +24,7 @@
 #include "MeasureCommands.h"
 #include "MeasureCoreLink.h"
 #include "MeasureFakes.h"
+#include "kvo/kvocfg.h"
 #include "langtest/GuiTestApp.h"
 
 LANGTEST_QT_APPLICATION();
@@ -57,6 +58,9 @@ class FrameMeasureOnNcsim : public testing::Test {
     const std::string discovery = ncsim_->Line();
     ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
     query_.emplace("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1));
+    // The NC library reads its machine table once per process; this case's
+    // socket is another than the last case's.
+    kvocfgReload();
 
     CKYR2ViewLogicControlMng& controller = CKYR2ViewLogicControlMng::GetInstance();
     mng_ = controller.GetDataMng();

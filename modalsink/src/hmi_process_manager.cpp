@@ -89,6 +89,11 @@ void HMIProcessManager::Stop() {
   [[maybe_unused]] auto n = write(stop_fd_, &one, sizeof one);
 }
 
+void HMIProcessManager::EndOnRequest() {
+  end_asked_ = true;
+  Stop();
+}
+
 void HMIProcessManager::Log(const std::string& line) const {
   if (log_) log_(line);
 }
@@ -178,6 +183,7 @@ int HMIProcessManager::Watch() {
         continue;
       }
       if (list[1].revents & POLLIN) {
+        if (end_asked_) break;
         close_all();
         return -1;
       }

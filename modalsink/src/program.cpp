@@ -12,6 +12,7 @@
 #include "modalsink/modal_servant.h"
 #include "modalsink/peer_watch.h"
 #include "modalsink/settings.h"
+#include "platform/stop_signals.h"
 
 namespace modalsink {
 namespace {
@@ -81,12 +82,18 @@ int RunModalSink(int argc, char** argv) {
     link->SetServant(nullptr);
     return Abandon(link, kExitReference);
   }
+  // SIGTERM and SIGINT end the service as the last HMI process's end does,
+  // so that its named objects go with it.
+  HMIProcessManager* watch_link = link.get();
+  platform::OnStopRequest([watch_link] { watch_link->EndOnRequest(); });
+  if (platform::StopRequested()) watch_link->EndOnRequest();
   Report(std::string("serving ncModal on port ") + std::to_string(boa->impl().port()) + " in " +
           (servant->store().device_mode() ? "device" : "peer") + " mode");
   SignalProcessSync();
 
   boa->impl_is_ready(env);
   const int code = env.failed() ? kExitLoop : 0;
+  platform::OnStopRequest(nullptr);
 
   // On a normal end the watch thread has stopped the adapter as its last
   // act. A watch still running keeps what it uses: the process ends anyway.

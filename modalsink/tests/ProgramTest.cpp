@@ -2,9 +2,11 @@
 // and its end when the last watched HMI process ends, with the calls into
 // NCLINK32 (a logging stand-in in the test's program folder).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "SinkFixture.h"
@@ -72,6 +74,31 @@ TEST_F(Program, TwoProcessesTheLastEndsTheServiceAfterReleasingItsNc) {
   // Machine 1 is the NC of the released entry; machine 1's kind 3 keeps it
   // out of the final cancellation.
   EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"), released_first + Released("127.0.0.1"));
+}
+
+// SIGTERM or SIGINT ends the service as the last watched process's end
+// does, with exit code 0 and no named object of the sink's left; the HMI
+// process still running keeps its NC (nothing is released for it).
+TEST_F(Program, AStopSignalEndsTheServiceAndLeavesNoNamedObjects) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    kyrtest::WriteText(dir_ / "nclink.log", "");
+    auto sink = Start();
+    auto hmi = Hmi();
+    Announce(*hmi);
+    auto used = ProcMgr({"use-device", "127.0.0.1", std::to_string(hmi->pid())});
+    ASSERT_EQ(used.exit_code, 0) << used.output;
+    kill(sink->pid(), signal);
+    EXPECT_EQ(sink->Wait(10000), 0) << Errors();
+    EXPECT_EQ(kyrtest::ReadText(dir_ / "nclink.log"), "");
+    EXPECT_TRUE(hmi->Running());
+    hmi->Kill();
+    std::string left;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+      if (e.path().filename().string().find(std::getenv("KYR_IPC_NAMESPACE")) != std::string::npos)
+        left += e.path().filename().string() + " ";
+    EXPECT_EQ(left, "") << "named objects left behind";
+  }
 }
 
 // Two processes announced back to back reach the sink as one event whose
@@ -211,6 +238,17 @@ TEST_F(Program, ProcessManagerWaitsForTheStart) {
   EndWithLastProcess(*sink);
   auto none = ProcMgr({"wait-ready", "--timeout", "0"});
   EXPECT_EQ(none.exit_code, 1) << none.output;
+}
+
+// SIGTERM ends the wait with 128 + the signal, and the event it made goes.
+TEST_F(Program, AStoppedProcessManagerLeavesNoEvent) {
+  ChildProcess waiter({KYR_PROCMGR, "wait-ready"}, dir_ / "waiter.out");
+  for (int i = 0; i < 500 && kyrtest::ReadText(dir_ / "waiter.out").find("waiting") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(waiter.pid(), SIGTERM);
+  EXPECT_EQ(waiter.Wait(10000), 128 + SIGTERM) << kyrtest::ReadText(dir_ / "waiter.out");
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+    EXPECT_EQ(e.path().filename().string().find(std::getenv("KYR_IPC_NAMESPACE")), std::string::npos) << e.path();
 }
 
 }  // namespace

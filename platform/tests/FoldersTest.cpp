@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
+
+#include "testsupport/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +103,81 @@ TEST(Folders, TempFilesAreNewAndPrivate) {
   close(first->fd);
   close(second->fd);
   EXPECT_FALSE(platform::CreateTempFile("../escape-"));
+}
+
+// A static object made before the folder's first use is destroyed after it
+// at exit and may still ask for the folder then (the engine's connection
+// removes its files as it closes). It gets the same path as before, and the
+// folder is gone once the process has ended.
+void UseTheFolderFromALateDestructor() {
+  struct Late {
+    fs::path seen;
+    ~Late() {
+      try {
+        if (platform::PrivateTempFolder() != seen) _exit(3);
+      } catch (...) {
+        _exit(4);
+      }
+    }
+  };
+  static Late late;
+  late.seen = platform::PrivateTempFolder();
+  if (late.seen.empty()) _exit(2);
+  std::exit(0);
+}
+
+TEST(Folders, PrivateTempFolderOutlivesStaticsAndIsRemovedAtExit) {
+  const kyrtest::TempDir base;
+  {
+    EnvGuard env;
+    env.Set("TMPDIR", base.path().c_str());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(UseTheFolderFromALateDestructor(), testing::ExitedWithCode(0), "");
+  }
+  EXPECT_TRUE(fs::is_empty(base.path())) << "the private folder was left behind";
+}
+
+// This process's start time as /proc gives it (field 22 of its stat line).
+std::string OwnStartTime() {
+  const std::string stat = kyrtest::ReadText("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int number = 3; number <= 22 && fields >> field; ++number) {
+  }
+  return field;
+}
+
+// The first private folder a process makes removes those of processes that
+// ended without removing theirs (by the PID and start time in their owner
+// file), and leaves a running owner's folder and one without an owner file.
+void MakeTheFolderAmongOthers(const fs::path& base) {
+  const fs::path own = platform::PrivateTempFolder();
+  const bool right = !fs::exists(base / "kyrolith-dead") && !fs::exists(base / "kyrolith-reused") &&
+                     fs::exists(base / "kyrolith-live") && fs::exists(base / "kyrolith-making") &&
+                     kyrtest::ReadText(own / "owner").rfind(std::to_string(getpid()) + " ", 0) == 0;
+  std::exit(right ? 0 : 3);
+}
+
+TEST(Folders, TheFolderOfAKilledProcessIsRemovedByTheNextOne) {
+  const kyrtest::TempDir base;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const struct {
+    const char* name;
+    std::string owner;
+  } folders[] = {{"kyrolith-dead", std::to_string(gone) + " 12345\n"},
+                 {"kyrolith-reused", std::to_string(getpid()) + " 1\n"},
+                 {"kyrolith-live", std::to_string(getpid()) + " " + OwnStartTime() + "\n"},
+                 {"kyrolith-making", ""}};
+  for (const auto& f : folders) {
+    fs::create_directory(base / f.name);
+    if (!f.owner.empty()) kyrtest::WriteText(base / f.name / "owner", f.owner);
+  }
+  EnvGuard env;
+  env.Set("TMPDIR", base.path().c_str());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(MakeTheFolderAmongOthers(base.path()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

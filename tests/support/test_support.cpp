@@ -193,6 +193,7 @@ LineProcess::LineProcess(const std::vector<std::string>& argv) {
 LineProcess::~LineProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);  // a paused process takes its SIGTERM only when it runs
     waitpid(pid_, nullptr, 0);
   }
   if (out_ >= 0) close(out_);
@@ -262,6 +263,7 @@ BackgroundProcess::~BackgroundProcess() { Stop(); }
 void BackgroundProcess::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
+  kill(pid_, SIGCONT);  // a paused process takes its SIGTERM only when it runs
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -279,6 +281,27 @@ void BackgroundProcess::Kill() {
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }
+
+namespace {
+
+// kill() only queues a stop: the child is stopped once waitpid says so.
+void PauseChild(pid_t pid) {
+  if (pid <= 0 || kill(pid, SIGSTOP) != 0) return;
+  int status = 0;
+  while (waitpid(pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+}
+
+void ResumeChild(pid_t pid) {
+  if (pid > 0) kill(pid, SIGCONT);
+}
+
+}  // namespace
+
+void BackgroundProcess::Pause() { PauseChild(pid_); }
+void BackgroundProcess::Resume() { ResumeChild(pid_); }
+void LineProcess::Pause() { PauseChild(pid_); }
+void LineProcess::Resume() { ResumeChild(pid_); }
 
 std::vector<std::string> InstalledPackages() {
   // The words between "packages=(" and ")" of the install script, comments left out.

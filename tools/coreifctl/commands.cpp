@@ -10,6 +10,7 @@
 #include "coreif/CoreEngine.h"
 #include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/MessageTables.h"
+#include "kvo/ncwire.h"
 
 namespace coreifctl {
 namespace {
@@ -92,6 +93,12 @@ int Session::Failed(const std::string& what, std::uint32_t code, bool connection
   const QString text = connection ? CKYR2ViewCoreIF::GetCommErrorMessage(code, QString::fromStdString(device_),
                                                                          QString::fromStdString(serial_), style)
                                   : CKYR2ViewCoreIF::GetErrorMessage(code, &style);
+  // The engine reports a silent NC as its own failure; the NC library knows why.
+  if (const std::int32_t seconds = ncwireSilentDeadline(); seconds > 0) {
+    std::fprintf(stderr, "coreifctl: %s failed with code %u (0x%X): the NC did not answer for %d s\n", what.c_str(),
+                 code, code, static_cast<int>(seconds));
+    return cli::kExitFailure;
+  }
   if (!connection && code == kEngineFailed && !NcAnswers()) {
     std::fprintf(stderr, "coreifctl: %s failed: the connection to the NC %s was lost (code %u (0x%X): %s)\n",
                  what.c_str(), device_.c_str(), code, code, Shown(text).c_str());

@@ -4,6 +4,7 @@
 // device-use table as NCLINK32 does.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "modalsink/modal_area.h"
 #include "nclink/device_use_table.h"
 #include "platform/ipc.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -32,9 +34,18 @@ int WaitReady(const cli::CommandLine& cl) {
   if (!sync.ok()) return cl.Failure(std::string("cannot create the event ") + modalsink::kProcessSyncEventName);
   std::printf("waiting\n");
   std::fflush(stdout);
-  const std::uint32_t ms = *seconds < 0 ? platform::ipc::kInfinite : static_cast<std::uint32_t>(*seconds * 1000);
-  if (sync.handle.Wait(ms) != platform::ipc::kWaitObject0)
-    return cl.Failure("MODALSINK did not report its start within " + std::to_string(*seconds) + " s");
+  // In slices, so that SIGTERM or SIGINT ends the wait and the event goes
+  // with the process.
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (sync.handle.Wait(100) == platform::ipc::kWaitObject0) break;
+    if (platform::StopRequested()) {
+      cl.Failure("interrupted");
+      return 128 + platform::StopSignal();
+    }
+    if (*seconds >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::seconds(*seconds))
+      return cl.Failure("MODALSINK did not report its start within " + std::to_string(*seconds) + " s");
+  }
   std::printf("ready\n");
   return kExitOk;
 }
@@ -133,6 +144,7 @@ int UseDevice(const cli::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::CatchStopSignals();
   return cli::RunMain("kyr-procmgr", [&] {
     cli::CommandLine cl({"kyr-procmgr",
                          "kyr-procmgr wait-ready [--timeout S]\n"

@@ -74,8 +74,8 @@ int Sent(const cli::CommandLine& line, std::int32_t rc, const std::string& done)
 
 int Fault(const cli::CommandLine& line, std::uint32_t machine, const std::vector<std::string>& args) {
   if (args.size() == 2 && args[1] == "clear") {
-    if (line.Has("nc-code") || line.Has("always"))
-      return line.UsageError("fault clear takes no --nc-code or --always");
+    if (line.Has("nc-code") || line.Has("always") || line.Has("delay"))
+      return line.UsageError("fault clear takes no --nc-code, --always or --delay");
     return Sent(line, Control(machine, ncsim::kControlClearFaults, {}), "faults cleared");
   }
   if (args.size() != 2 && args.size() != 4) return line.UsageError("fault takes REQUEST [SECTION SUBSECTION], or clear");
@@ -93,6 +93,18 @@ int Fault(const cli::CommandLine& line, std::uint32_t machine, const std::vector
     if (!section || !subsection) return line.UsageError("SECTION and SUBSECTION must be whole numbers of 0 or more");
     fault.section = static_cast<std::int32_t>(*section);
     fault.subsection = static_cast<std::int32_t>(*subsection);
+  }
+  if (line.Has("delay")) {
+    // Every answer to the request comes late, until fault clear.
+    if (line.Has("nc-code") || line.Has("always")) return line.UsageError("--delay takes no --nc-code or --always");
+    const auto ms = line.Integer("delay", 0, 1, 600000);
+    if (!ms) return cli::kExitUsage;
+    fault.mode = ncsim::FaultMode::kDelay;
+    fault.delay_ms = static_cast<std::uint32_t>(*ms);
+    std::string what = platform::FormatC("request %u", fault.code);
+    if (fault.section >= 0) what += platform::FormatC(" of item %d.%d", fault.section, fault.subsection);
+    what += platform::FormatC(" answered after %u ms until fault clear", fault.delay_ms);
+    return Sent(line, Control(machine, ncsim::kControlAddFault, ncsim::EncodeFault(fault)), what);
   }
   if (const auto text = line.Value("nc-code")) {
     const auto code = ParseNcCode(*text);

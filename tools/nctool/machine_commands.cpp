@@ -18,6 +18,7 @@
 #include "ncsim/item_layout.h"
 #include "ncsim/motion.h"
 #include "platform/numbers.h"
+#include "platform/stop_signals.h"
 
 namespace nctool {
 namespace {
@@ -230,8 +231,14 @@ int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vecto
   if (state == smp::kIdle) return line.Failure("the NC did not start the sampling");
   const bool ended = WaitFor(static_cast<double>(*timeout), [&] {
     rc = GetInt(address, smp::kSection, smp::Subsection(110), &state);
-    return rc < 0 || state == smp::kFinished || state == smp::kIdle;
+    return rc < 0 || state == smp::kFinished || state == smp::kIdle || platform::StopRequested();
   });
+  if (platform::StopRequested()) {
+    // Reset, so that the NC is not left sampling or waiting for a trigger.
+    set(12, 0);
+    line.Failure("interrupted; the sampling was reset");
+    return StoppedExit();
+  }
   if (rc < 0) return line.Failure("sampling state: " + Code(rc));
   if (state == smp::kIdle) return line.Failure("the sampling was reset before it ended");
   if (!ended) {
@@ -246,6 +253,8 @@ int Sample(const cli::CommandLine& line, std::uint32_t machine, const std::vecto
   std::printf("%d records in M01:\\LOG\\NCSAMP.BIN\n", records);
   return cli::kExitOk;
 }
+
+int StoppedExit() { return 128 + platform::StopSignal(); }
 
 int Columns(const cli::CommandLine& line, const std::string& file) {
   std::error_code ec;

@@ -28,6 +28,7 @@
 #include "ncsim/item_layout.h"
 #include "platform/numbers.h"
 #include "platform/shared_memory.h"
+#include "platform/stop_signals.h"
 #include "xnctcp_road.h"
 
 namespace {
@@ -212,7 +213,8 @@ int Put(const Context& c, const std::string& local, const std::string& nc_path) 
   std::int32_t rc = kvoFSCreateFile(0, c.FileAddress(), nc_path.c_str(), 2, &handle);
   if (rc < 0) return c.line.Failure(nc_path + ": " + CodeText(rc));
   std::vector<char> portion(kPortion);
-  while (rc >= 0) {
+  bool stopped = false;
+  while (rc >= 0 && !(stopped = platform::StopRequested())) {
     in.read(portion.data(), kPortion);
     const auto n = static_cast<std::int32_t>(in.gcount());
     if (n <= 0) break;
@@ -224,14 +226,16 @@ int Put(const Context& c, const std::string& local, const std::string& nc_path) 
   const bool read_failed = in.bad();
   const std::int32_t close_rc = kvoFSCloseFile(0, c.FileAddress(), handle);
   std::string why;
-  if (read_failed) why = local + ": the file could not be read to its end";
+  if (stopped) why = "interrupted";
+  else if (read_failed) why = local + ": the file could not be read to its end";
   else if (rc < 0) why = nc_path + ": writing failed, " + (rc == -1 ? "the NC took fewer bytes than sent" : CodeText(rc));
   else if (close_rc < 0) why = nc_path + ": " + CodeText(close_rc);
   if (why.empty()) return cli::kExitOk;
   const std::int32_t removed = kvoFSRemoveFile(0, c.FileAddress(), nc_path.c_str());
-  if (removed >= 0) return c.line.Failure(why + "; the incomplete file was removed from the NC");
-  return c.line.Failure(why + "; an incomplete file remains at " + nc_path + " (removing it: " + CodeText(removed) +
-                        ")");
+  const int failed = removed >= 0 ? c.line.Failure(why + "; the incomplete file was removed from the NC")
+                                  : c.line.Failure(why + "; an incomplete file remains at " + nc_path +
+                                                   " (removing it: " + CodeText(removed) + ")");
+  return stopped ? nctool::StoppedExit() : failed;
 }
 
 int Remove(const Context& c, const std::string& nc_path) {
@@ -259,16 +263,23 @@ int Get(const Context& c, const std::string& nc_path, const std::string& local) 
     return c.line.Failure(temp.string() + ": " + cli::SystemErrorText(errno));
   }
   std::vector<char> portion(kPortion);
-  for (;;) {
+  bool stopped = false;
+  while (!(stopped = platform::StopRequested())) {
     BytesItem item{kPortion, portion.data()};
     std::uint32_t n = 0;
     rc = kvoFSReadFile(0, c.FileAddress(), handle, &item, 259, &n);
     if (rc < 0 || n < 1) break;
     out.write(portion.data(), n);
   }
+  // Closing the handle ends the NC's side of the transfer, also when stopped.
   kvoFSCloseFile(0, c.FileAddress(), handle);
   out.close();
   std::error_code ec;
+  if (stopped) {
+    fs::remove(temp, ec);
+    c.line.Failure(nc_path + ": interrupted; the partial copy was removed");
+    return nctool::StoppedExit();
+  }
   if (rc < 0 || !out) {
     fs::remove(temp, ec);
     return c.line.Failure(rc < 0 ? nc_path + ": reading failed, " + CodeText(rc) : temp.string() + ": writing failed");
@@ -315,7 +326,7 @@ int Run(int argc, char** argv) {
        "nctool [OPTIONS] run PROGRAM\n"
        "nctool [OPTIONS] sample AXIS:SIGNAL...\n"
        "nctool columns FILE\n"
-       "nctool [OPTIONS] fault REQUEST [SECTION SUBSECTION]\n"
+       "nctool [OPTIONS] fault REQUEST [SECTION SUBSECTION] [--delay MS]\n"
        "nctool [OPTIONS] fault clear\n"
        "nctool discover [ADDRESS | --broadcast]",
        "Talks to an NC through NCLINK32: info (family, software version and the axes of each system), read and\n"
@@ -335,7 +346,9 @@ int Run(int argc, char** argv) {
        "on every local network, as the connection dialog does. fault makes a kyr-ncsim (--ncwire) refuse the\n"
        "NCWIRE request REQUEST (273 file open, 275 create, 276 read, 513 data read, 514 data write, ...) once, or\n"
        "with --always until fault clear, answering --nc-code (default the NC's own failure of a data or file\n"
-       "request); SECTION SUBSECTION limit a data request to one item. fault clear takes every fault back.",
+       "request); SECTION SUBSECTION limit a data request to one item; with --delay the NC answers the request\n"
+       "late instead, until fault clear. fault clear takes every fault back. SIGTERM or SIGINT stops put and get\n"
+       "between two blocks: the NC's transfer is ended and the partial file removed (exit status 128 + signal).",
        {{"KYR_KVOCFG", "the NC configuration file (default $KYR_ROOT/kvocfg.ini)"},
         {"KYR_NCWIRE", "the NCWIRE socket of a kyr-ncsim (--ncwire sets it)"},
         {"KYR_ROOT", "the fixed root folder (default $XDG_DATA_HOME/kyrolith/KVOCNC)"},
@@ -357,7 +370,8 @@ int Run(int argc, char** argv) {
        {"trigger", "KIND", "sample's start: immediate (default), program:N, device:DEVICE, variable:#N[=VALUE], value:VALUE"},
        {"broadcast", "", "discover: ask every local network"},
        {"nc-code", "CODE", "fault: the NC code answered, as 0x8003010A or in decimal (a failure code)"},
-       {"always", "", "fault: refuse every time until fault clear (default once)"}});
+       {"always", "", "fault: refuse every time until fault clear (default once)"},
+       {"delay", "MS", "fault: answer the request after MS milliseconds, until fault clear (instead of refusing)"}});
   if (auto rc = line.Parse(argc, argv)) return *rc;
   if (const auto wire = line.Value("ncwire")) {
     setenv("KYR_NCWIRE", wire->c_str(), 1);
@@ -420,5 +434,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::CatchStopSignals();
   return cli::RunMain("nctool", [&] { return Run(argc, argv); });
 }

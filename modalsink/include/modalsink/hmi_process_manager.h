@@ -55,6 +55,9 @@ class HMIProcessManager : public modalorb::Thread {
   bool WaitEnded(int timeout_ms);
   // Ends the watch without ending the service (a start that failed later).
   void Stop();
+  // Ends the watch and the service as the last watched process's end does
+  // (SIGTERM, SIGINT); callable from any thread.
+  void EndOnRequest();
   // Closes the control area and the HMI event once the watch has ended, so
   // that no named object outlives the program.
   void CloseControlArea();
@@ -79,6 +82,7 @@ class HMIProcessManager : public modalorb::Thread {
   std::mutex adapter_lock_;
   CORBA::BOA* boa_ = nullptr;
   bool stop_asked_ = false;
+  std::atomic<bool> end_asked_{false};  // the stop word ends the service too
   std::atomic<ncModal_i*> servant_{nullptr};
   std::mutex end_lock_;
   std::condition_variable end_cv_;

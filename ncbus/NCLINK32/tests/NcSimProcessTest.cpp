@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "kvo/ncwire.h"
 #include "kvo/ncwire_frame.h"
@@ -87,6 +88,36 @@ TEST_F(NcSimProcess, ReadsAndFaultsOverTheSocket) {
   EXPECT_GE(waited, std::chrono::milliseconds(1000) - std::chrono::milliseconds(20));
   EXPECT_LT(waited, std::chrono::milliseconds(1000) + kLoadMargin);
   EXPECT_EQ(kvoGetData(0, kMachine1, 67, 2, 0, &item, 16), 0) << "the next request gets its own answer";
+}
+
+// An NC that answers nothing for its deadline (1 s here) is given up on: its
+// requests fail at once, the library says why, and one request a second
+// looks whether it answers again; its first answer ends that state.
+TEST_F(NcSimProcess, ASilentNcPastItsDeadlineFailsAtOnceUntilItAnswers) {
+  nclinktest::UseConfig(dir_, "NcWire=" + socket_ + "\nNcDeadline=1\n");
+  // X's VGN1, read through to the NC (the cache is off).
+  std::int16_t value = 0;
+  auto read = [&] { return kvoGetData(0, kMachine1, 40, 4, 1, &value, 2); };
+  ASSERT_EQ(read(), 0);
+  const std::int16_t vgn = value;
+  EXPECT_EQ(ncwireSilentDeadline(), 0);
+  ncsim_->Pause();
+  EXPECT_EQ(read(), ncwire::kNoAnswer) << "after its answer time-out of 1 s";
+  EXPECT_EQ(ncwireSilentDeadline(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(read(), ncwire::kNoAnswer);
+  // Eight answer time-outs would be 8 s; a probe waits 0.1 s once a second.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000) + kLoadMargin);
+
+  ncsim_->Resume();
+  std::int32_t result = ncwire::kNoAnswer;
+  for (int i = 0; i < 40 && result != 0; ++i) {
+    result = read();
+    if (result != 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_EQ(result, 0) << "the NC answers again";
+  EXPECT_EQ(value, vgn);
+  EXPECT_EQ(ncwireSilentDeadline(), 0);
 }
 
 TEST_F(NcSimProcess, CachedReadsTakeTheNcsModalData) {

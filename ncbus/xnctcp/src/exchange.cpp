@@ -56,6 +56,16 @@ void Link::BeginOperation(std::uint64_t known_bytes) {
   limits_ = CurrentTransferLimits();
   known_ = known_bytes;
   counted_ = 0;
+  progress_at_ = *operation_start_;
+  progress_bytes_ = 0;
+}
+
+void Link::Count(std::uint64_t bytes) {
+  counted_ += bytes;
+  if (counted_ - progress_bytes_ >= kProgressBytes) {
+    progress_bytes_ = counted_;
+    progress_at_ = Now();
+  }
 }
 
 void Link::HoldConnection() {
@@ -68,8 +78,12 @@ std::int64_t Link::Left() const {
   if (!operation_start_) return -1;
   const std::uint64_t bytes = std::max(known_, counted_);
   const std::uint64_t allowed = limits_.allowance_ms + bytes * 1000 / std::max<std::uint32_t>(limits_.bytes_per_second, 1);
-  const std::uint64_t passed = Now() - *operation_start_;
-  return passed >= allowed ? 0 : static_cast<std::int64_t>(std::min<std::uint64_t>(allowed - passed, INT_MAX));
+  const std::uint64_t now = Now();
+  const std::uint64_t passed = now - *operation_start_;
+  const std::uint64_t still = now - progress_at_;
+  if (passed >= allowed || still >= limits_.allowance_ms) return 0;
+  const std::uint64_t left = std::min(allowed - passed, limits_.allowance_ms - still);
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(left, INT_MAX));
 }
 
 std::uint8_t* Link::Frame() {

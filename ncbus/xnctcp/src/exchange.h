@@ -19,6 +19,9 @@ struct Reply {
   std::int32_t status;
 };
 
+// The bytes an operation must move within each allowance of its limits.
+inline constexpr std::uint64_t kProgressBytes = 1024;
+
 class Link {
  public:
   // Exactly one of the two is used: the relay when it is given.
@@ -38,9 +41,12 @@ class Link {
 
   // Starts the whole-operation deadline of a listing or transfer: its
   // exchanges together may take the limits' allowance plus the larger of
-  // `known_bytes` and the bytes counted so far at the limits' rate.
+  // `known_bytes` and the bytes counted so far at the limits' rate. Nor may
+  // one allowance pass with fewer than kProgressBytes counted: a transfer
+  // that has stalled ends then, whatever its size leaves it.
   void BeginOperation(std::uint64_t known_bytes = 0);
-  void Count(std::uint64_t bytes) { counted_ += bytes; }
+  // The bytes the operation moved (a block received, or acknowledged).
+  void Count(std::uint64_t bytes);
   // From now on the exchanges stay on the connection that carries the
   // transfer: one that would need a new connection fails.
   void HoldConnection();
@@ -56,6 +62,8 @@ class Link {
   std::optional<std::uint64_t> operation_start_;
   TransferLimits limits_;
   std::uint64_t known_ = 0, counted_ = 0;
+  // When the counted bytes last grew by kProgressBytes, and to how many.
+  std::uint64_t progress_at_ = 0, progress_bytes_ = 0;
   bool held_ = false;
   std::array<std::uint8_t, kRequestBufferBytes> frame_{};
   std::array<std::uint8_t, kRequestBufferBytes> reply_{};

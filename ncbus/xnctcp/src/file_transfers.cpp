@@ -177,6 +177,7 @@ std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination)
     // A "go on" or "finished" counts only for the block just sent.
     if (!AcknowledgesBlock(r, static_cast<std::uint16_t>(last ? -number : number))) return kAckMismatch;
     if (r.status != kTransferMore && r.status != kTransferDone) return kCopyFailed;
+    link.Count(got);
     // Only the last block may be answered "finished": the NC that ends the
     // transfer earlier has not taken every byte.
     if (last) return 0;

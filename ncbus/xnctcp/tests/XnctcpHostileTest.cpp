@@ -267,6 +267,48 @@ TEST_F(XnctcpHostile, CollectionsAndGetsEndAtTheirBoundsAndDeadlines) {
   }
 }
 
+// A transfer that stalls ends once one allowance (0.4 s here) passed with
+// less than 1 KiB moved, even where its size would give it hours.
+TEST_F(XnctcpHostile, AStalledTransferEndsAfterOneAllowance) {
+  kyrtest::WriteText(dir_ / "kvocfg.ini", "[Transfer]\nAllowanceMs=400\nMinimumRate=1\nMaxBytes=20000\n");
+  ReloadMachineTable();
+  kyrtest::WriteText(dir_ / "up.bin", std::string(5120, 'u'));
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* destination;
+    std::function<Bytes(const Bytes&)> answer;
+  };
+  // Both take or give 750 bytes at once, then a block every 0.5 s (of 10
+  // bytes for the get, of 750 for the put): less than 1 KiB an allowance.
+  const auto stalling = [](const Bytes& request, bool put) {
+    const auto block = static_cast<std::int16_t>(GetU16(request.data() + (put ? kPutBlock : kGetBlock) - 2));
+    if (block > 1) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!put) return BlockReply(kTransferMore, Block(request), 0, block == 0 ? 0 : block == 1 ? 750 : 10);
+    Bytes r = Reply(40, kTransferMore);
+    PutU16(r.data() + kPutBlock, static_cast<std::uint16_t>(block));
+    return r;
+  };
+  const Case cases[] = {
+      {"a get", "M%02x:\\PRG\\USER\\BIG.BIN", "got.bin", [&](const Bytes& r) { return stalling(r, false); }},
+      {"a put", "up.bin", "M%02x:\\PRG\\USER\\UP.BIN", [&](const Bytes& r) { return stalling(r, true); }},
+  };
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    AnsweringPeer peer([&c](const Bytes& request, int) {
+      if (Aborts(request)) return BlockReply(0, 0, 0, 0);
+      return c.answer(request);
+    });
+    ASSERT_EQ(RegisterTcp(40 + i, peer.port()), 0);
+    auto side = [&](const char* name) {
+      return name[0] == 'M' ? platform::FormatC(name, 40 + i) : Pc(name);
+    };
+    EXPECT_EQ(xncCopyFile(nullptr, side(c.source).c_str(), side(c.destination).c_str()), kOperationDeadline);
+    EXPECT_FALSE(fs::exists(dir_ / "got.bin"));
+  }
+}
+
 TEST_F(XnctcpHostile, ARequestNeverTakesTheReplyOfAnother) {
   AnsweringPeer peer([](const Bytes& request, int) {
     Bytes r = Reply(kReplyDataImage + 8, 0);

@@ -26,7 +26,8 @@ std::filesystem::path FixedRootFolder();
 std::filesystem::path ConfigFolder();
 
 // A private folder of this process for temporary files, mode 0700, created on
-// first use under $TMPDIR (or /tmp) and removed when the process exits normally.
+// first use under $TMPDIR (or /tmp) and removed when the process exits normally;
+// making it removes the folders there of this user's processes that were killed.
 std::filesystem::path PrivateTempFolder();
 
 // Creates a new empty file in the private temporary folder with a unique name

@@ -34,6 +34,7 @@ struct Config {
   bool loaded = false;
   std::int32_t on_nc_computer = 1;
   std::int32_t wire_timeout = 5000;
+  std::int32_t nc_deadline = 30;
   std::string ncwire;
   std::array<Machine, kMachines> machines;  // index = machine number - 1
   std::int32_t switch_value = 0;
@@ -62,6 +63,7 @@ void Load() {
   const auto doc = platform::LoadProfile(ConfigFile()).value_or(platform::ProfileDocument::Parse(""));
   g_config.on_nc_computer = IntValue(doc, "System", "OnNcComputer", 1);
   g_config.wire_timeout = IntValue(doc, "System", "WireTimeout", 5000);
+  g_config.nc_deadline = IntValue(doc, "System", "NcDeadline", 30);
   g_config.ncwire = doc.Value("System", "NcWire").value_or("");
   if (const char* wire = std::getenv("KYR_NCWIRE"); wire && *wire) g_config.ncwire = wire;
   bool any = false;
@@ -305,6 +307,11 @@ std::int32_t kvocfgWireEndpoint(std::uint32_t address, char* buffer, std::uint32
 std::int32_t kvocfgWireTimeout() {
   std::lock_guard lock(g_mutex);
   return Cfg().wire_timeout > 0 ? Cfg().wire_timeout : 5000;
+}
+
+std::int32_t kvocfgNcDeadline() {
+  std::lock_guard lock(g_mutex);
+  return Cfg().nc_deadline > 0 ? Cfg().nc_deadline : 30;
 }
 
 std::int32_t kvocfgFileName(char* buffer, std::uint32_t size) {

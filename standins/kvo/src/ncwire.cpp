@@ -1,13 +1,17 @@
 #include "kvo/ncwire.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 
@@ -18,9 +22,21 @@
 namespace ncwire {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// While an NC past its deadline stays silent, one request a second looks
+// whether it answers again, with this short wait; the others fail at once.
+constexpr auto kProbeInterval = std::chrono::seconds(1);
+constexpr int kProbeWaitMs = 100;
+
 struct Connection {
   std::mutex mutex;  // one request at a time on a connection
   int fd = -1;
+  // Since when the NC has not answered (the first unanswered request's
+  // start), and the deadline in seconds once that silence passed it.
+  std::optional<Clock::time_point> silent_since;
+  std::atomic<std::int32_t> passed_deadline{0};
+  Clock::time_point last_probe;
   ~Connection() {
     if (fd >= 0) close(fd);
   }
@@ -38,6 +54,11 @@ int Connect(const std::string& path) {
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  // A stopped NC whose backlog is full would hold connect() and a full
+  // socket buffer would hold send() for ever: both wait the answer time-out.
+  const int ms = kvocfgWireTimeout();
+  const timeval limit{ms / 1000, (ms % 1000) * 1000};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(fd);
     return -1;
@@ -56,17 +77,30 @@ std::vector<std::uint8_t> SendOverSocket(std::uint32_t address, std::span<const 
   char endpoint[512];
   if (!kvocfgWireEndpoint(address, endpoint, sizeof endpoint)) return {};
   auto connection = ConnectionFor(endpoint);
-  std::lock_guard lock(connection->mutex);
-  if (connection->fd < 0) connection->fd = Connect(endpoint);
-  if (connection->fd < 0) return {};
+  Connection& c = *connection;
+  std::lock_guard lock(c.mutex);
+  const Clock::time_point start = Clock::now();
+  const bool past = c.passed_deadline.load() != 0;
+  if (past && start - c.last_probe < kProbeInterval) return {};
+  if (past) c.last_probe = start;
+  if (c.fd < 0) c.fd = Connect(endpoint);
+  if (c.fd < 0) return {};
   std::optional<std::vector<std::uint8_t>> answer;
-  if (WriteFrame(connection->fd, frame)) answer = ReadFrame(connection->fd, kvocfgWireTimeout());
+  if (WriteFrame(c.fd, frame)) answer = ReadFrame(c.fd, past ? kProbeWaitMs : kvocfgWireTimeout());
   if (!answer) {
     // A late answer must never be taken for the next request's: start over.
-    close(connection->fd);
-    connection->fd = -1;
+    close(c.fd);
+    c.fd = -1;
+    if (!c.silent_since) c.silent_since = start;
+    const std::int32_t deadline = kvocfgNcDeadline();
+    if (!past && Clock::now() - *c.silent_since >= std::chrono::seconds(deadline)) {
+      c.passed_deadline = deadline;
+      c.last_probe = Clock::now();
+    }
     return {};
   }
+  c.silent_since.reset();
+  c.passed_deadline = 0;
   return std::move(*answer);
 }
 
@@ -169,6 +203,13 @@ std::vector<std::uint8_t> Exchange(std::uint32_t address, std::span<const std::u
   return SendOverSocket(address, frame);
 }
 
+std::int32_t SilentDeadline() {
+  std::lock_guard lock(g_connections_mutex);
+  for (const auto& [endpoint, c] : g_connections)
+    if (const std::int32_t passed = c->passed_deadline.load()) return passed;
+  return 0;
+}
+
 void CloseConnections() {
   std::lock_guard lock(g_connections_mutex);
   g_connections.clear();
@@ -185,5 +226,7 @@ std::int32_t ncwireExecute(std::uint32_t code, std::uint32_t record) {
 std::int32_t ncwireExecuteAt(std::uint32_t code, std::uint32_t record, std::uint32_t address) {
   return ncwire::Execute(code, record, address);
 }
+
+std::int32_t ncwireSilentDeadline() { return ncwire::SilentDeadline(); }
 
 }  // extern "C"

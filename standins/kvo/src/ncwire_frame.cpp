@@ -194,7 +194,8 @@ std::optional<std::vector<std::uint8_t>> ReadFrame(int fd, int timeout_ms) {
   while (done < want) {
     int wait = -1;
     if (timeout_ms >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      // Rounded up, so that a time-out never ends before its time.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return std::nullopt;
       wait = static_cast<int>(left);
     }

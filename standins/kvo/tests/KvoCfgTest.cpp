@@ -27,7 +27,7 @@ class KvoCfg : public testing::Test {
 };
 
 TEST_F(KvoCfg, MachinesFromTheFile) {
-  Use("[System]\nNcWire=/run/x.sock\nWireTimeout=250\nOnNcComputer=0\n"
+  Use("[System]\nNcWire=/run/x.sock\nWireTimeout=250\nNcDeadline=4\nOnNcComputer=0\n"
       "[Machine01]\nModel=ZK5\nIP=127.0.0.1\n[Machine0a]\nName=M10:\nKind=1\nModel=ZK3\nNcWire=/run/y.sock\n");
   char model[40];
   EXPECT_EQ(kvocfgCheckAddress(0x01000000, model), 1);
@@ -62,12 +62,15 @@ TEST_F(KvoCfg, MachinesFromTheFile) {
   EXPECT_EQ(kvocfgWireEndpoint(0x0a000000, endpoint, sizeof endpoint), 1);
   EXPECT_STREQ(endpoint, "/run/y.sock");
   EXPECT_EQ(kvocfgWireTimeout(), 250);
+  EXPECT_EQ(kvocfgNcDeadline(), 4);
   EXPECT_EQ(kvocfgOnNcComputer(), 0);
 }
 
 TEST_F(KvoCfg, DefaultMachineAndRegisteredBlocks) {
   Use("; nothing configured\n");
   EXPECT_EQ(kvocfgCheckAddress(0x01000000, nullptr), 1) << "machine 1 without configuration";
+  EXPECT_EQ(kvocfgWireTimeout(), 5000);
+  EXPECT_EQ(kvocfgNcDeadline(), 30);
   EXPECT_EQ(kvocfgCheckAddress(0x03000000, nullptr), 0);
   std::uint8_t block[36] = {4};
   std::memcpy(block + 4, "127.0.0.7", 10);

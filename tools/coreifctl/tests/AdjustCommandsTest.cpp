@@ -278,6 +278,37 @@ TEST_F(AdjustCommands, AJournalThatCannotBeSettledStopsTheRun) {
   RemoveWhatKilledRunsLeft();
 }
 
+// An NC that freezes (SIGSTOP) while X's gains are lowered ends the run once
+// it has answered nothing for the deadline (3 s here), with the deadline's
+// text instead of the engine's; the journal stays for what could not be put
+// back, and the first run after the NC answers again settles it.
+TEST_F(AdjustCommands, AFrozenNcEndsTheRunAfterItsDeadline) {
+  kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nNcDeadline=3\n");
+  const std::string before = Params({3, 4, 57});
+  {
+    // Through sh only to see the tool's standard error among its lines.
+    kyrtest::LineProcess frozen({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KYR_COREIFCTL_PROGRAM,
+                                 "--ncwire=" + socket_, "vgn", "--axis", "$1-X", "--uplimit", "500"});
+    for (std::string line; (line = frozen.Line()) != "percent 20 stage 2";)
+      ASSERT_FALSE(line.empty()) << "the run ended before it waited";
+    ncsim_->Pause();
+    std::string last;
+    for (std::string line; !(line = frozen.Line()).empty();) last = line;
+    EXPECT_EQ(frozen.Wait(), 1);
+    EXPECT_NE(last.find("the NC did not answer for 3 s"), std::string::npos) << last;
+    ncsim_->Resume();
+  }
+  const auto journals = dir_ / "state" / "kyrolith";
+  ASSERT_TRUE(std::filesystem::exists(journals) && !std::filesystem::is_empty(journals));
+  int exit = -1;
+  const auto lines = Run({"vgn", "--axis", "$1-X", "--uplimit", "500"}, exit);
+  std::ostringstream shown;
+  for (const std::string& line : lines) shown << line << "\n";
+  EXPECT_EQ(exit, 0) << shown.str();
+  EXPECT_EQ(Params({3, 4, 57}), before);
+  EXPECT_TRUE(std::filesystem::is_empty(journals));
+}
+
 // The simulated NC's operator gives the cycle start by itself: the whole
 // adjustment runs to 100 % with nobody writing it.
 class AdjustCommandsWithOperator : public AdjustCommands {

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testsupport/test_support.h"
 
@@ -99,6 +104,48 @@ TEST_F(NcToolFault, WrongCommandLinesSetNothing) {
   }
   EXPECT_EQ(Get(), 0);
   EXPECT_EQ(Run({"read", "40", "4", "--axis=1", "--type=int16"}).exit_code, 0);
+}
+
+// SIGTERM or SIGINT in the middle of a get or a put (the NC answers each
+// block late here) ends the NC's side of the transfer, leaves no partial
+// file on either side and no temporary folder, and exits with 128 + the
+// signal, as a shell reports a process the signal ended.
+TEST_F(NcToolFault, AStoppedTransferLeavesNoPartialFile) {
+  const std::string nc_big = "M01:\\PRG\\USER\\BIG.BIN", nc_up = "M01:\\PRG\\USER\\UP.BIN";
+  kyrtest::WriteText(dir_ / "big.bin", std::string(20 * 65536, 'b'));
+  ASSERT_EQ(Run({"put", (dir_ / "big.bin").string(), nc_big}).exit_code, 0);
+  ASSERT_EQ(Run({"fault", "276", "--delay", "100"}).exit_code, 0);  // file read
+  ASSERT_EQ(Run({"fault", "277", "--delay", "100"}).exit_code, 0);  // file write
+  std::filesystem::create_directory(dir_ / "tmp");
+  kyrtest::ScopedEnv tmpdir{"TMPDIR"};
+  setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  const auto part = dir_ / ".got.bin.nctool-part";
+  auto listed = [&](const std::string& name) {
+    return Run({"ls", "M01:\\PRG\\USER\\"}).output.find(name) != std::string::npos;
+  };
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (const bool get : {true, false}) {
+      SCOPED_TRACE(std::string(get ? "get, " : "put, ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+      std::vector<std::string> args{KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_};
+      if (get) {
+        args.insert(args.end(), {"get", nc_big, (dir_ / "got.bin").string()});
+      } else {
+        args.insert(args.end(), {"put", (dir_ / "big.bin").string(), nc_up});
+      }
+      kyrtest::LineProcess tool(args);
+      // Under way: the partial copy or the NC's file exists.
+      for (int i = 0; i < 1000 && !(get ? std::filesystem::exists(part) : listed("UP.BIN")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(get ? std::filesystem::exists(part) : listed("UP.BIN")) << "the transfer did not begin";
+      tool.Signal(signal);
+      EXPECT_EQ(tool.Wait(), 128 + signal);
+      EXPECT_FALSE(std::filesystem::exists(part));
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "got.bin"));
+      EXPECT_FALSE(listed("UP.BIN")) << "the incomplete file stays on the NC";
+      EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
+    }
+  }
+  EXPECT_TRUE(listed("BIG.BIN"));
 }
 
 TEST_F(NcToolFault, NoSimulatedNc) {

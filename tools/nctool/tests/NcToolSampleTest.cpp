@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -132,6 +134,37 @@ TEST_F(NcToolSample, ATriggerThatNeverComesTimesOut) {
   EXPECT_EQ(waited.exit_code, 1) << waited.output;
   EXPECT_NE(waited.output.find("trigger did not come within 1 s"), std::string::npos) << waited.output;
   EXPECT_EQ(Run("nc", {"read", "74", "110"}).output, "0\n");  // item 110: idle again
+}
+
+// SIGTERM or SIGINT while the run waits for its trigger resets the NC's
+// sampling, and nctool exits with 128 + the signal, its temporary folder and
+// named objects gone with it.
+TEST_F(NcToolSample, AStoppedSamplingIsResetAndLeavesNothing) {
+  auto nc = Serve("nc", "max");
+  std::filesystem::create_directory(dir_ / "tmp");
+  kyrtest::ScopedEnv tmpdir{"TMPDIR"};
+  setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    kyrtest::LineProcess sample({KYR_NCTOOL_PROGRAM, "--ncwire=" + sockets_["nc"], "sample", "1:pfb",
+                                 "--trigger=variable:#150=7", "--timeout=60"});
+    bool armed = false;
+    for (int i = 0; i < 2000 && !armed; ++i) {
+      armed = Run("nc", {"read", "74", "110"}).output == "1\n";
+      if (!armed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(armed);
+    sample.Signal(signal);
+    EXPECT_EQ(sample.Wait(), 128 + signal);
+    EXPECT_EQ(Run("nc", {"read", "74", "110"}).output, "0\n");  // item 110: idle again
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
+  }
+  nc.reset();  // the NC's own modal area goes with it
+  std::string left;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+    if (e.path().filename().string().find(std::getenv("KYR_IPC_NAMESPACE")) != std::string::npos)
+      left += e.path().filename().string() + " ";
+  EXPECT_EQ(left, "") << "named objects left behind";
 }
 
 // A run armed on a PLC device or a common variable starts when it is set,

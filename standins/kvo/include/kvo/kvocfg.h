@@ -8,6 +8,8 @@
 //   OnNcComputer=1        this process runs on the NC's computer (default 1)
 //   NcWire=PATH           NCWIRE endpoint of machines without their own
 //   WireTimeout=5000      milliseconds NCWIRE waits for an answer
+//   NcDeadline=30         seconds an NC may stay silent before NCWIRE gives
+//                         up on it (requests then fail at once, see ncwire.h)
 //   [Machine01]           one section per machine number, hexadecimal
 //   Name=M01:             drive name (default "M<nn>:")
 //   Kind=3                1 local bus, 3 over TCP (default 3)
@@ -52,6 +54,7 @@ std::int32_t kvocfgGetText(char* buffer);                                    // 
 // address 0) into buffer; 0 when it has none. The answer time-out in ms.
 std::int32_t kvocfgWireEndpoint(std::uint32_t address, char* buffer, std::uint32_t size);
 std::int32_t kvocfgWireTimeout();
+std::int32_t kvocfgNcDeadline();
 
 // The configuration file's path (for KVOWIN 42 of its "System" keys) into
 // buffer; 0 when it does not fit.

@@ -6,6 +6,13 @@
 // a test installed one; the blocks the NC wrote into are copied back and the
 // thread's last NC error (KVOWIN 65) is set. An NC that does not answer
 // within KVOCFG's time-out gives ncwire::kNoAnswer.
+//
+// Every wait has a deadline: once an NC has answered nothing for KVOCFG's
+// NcDeadline (30 s by default), its requests fail at once, but for one a
+// second that looks with a short wait whether it answers again; its first
+// answer ends that state. ncwireSilentDeadline tells callers why their run
+// failed: the deadline in seconds an NC of the process passed without
+// answering, 0 when every NC has answered since.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +22,7 @@
 extern "C" {
 std::int32_t ncwireExecute(std::uint32_t code, std::uint32_t record);                          // 1
 std::int32_t ncwireExecuteAt(std::uint32_t code, std::uint32_t record, std::uint32_t address);  // 2
+std::int32_t ncwireSilentDeadline();
 }
 
 namespace ncwire {
@@ -28,6 +36,10 @@ void SetInProcessHandler(FrameHandler handler);
 // Sends one frame to the simulated NC of an address (for the simulator's
 // control requests) and returns the answer frame, or nothing.
 std::vector<std::uint8_t> Exchange(std::uint32_t address, std::span<const std::uint8_t> frame);
+
+// The deadline in seconds an NC of the process passed without answering and
+// has not answered since; 0 when none did.
+std::int32_t SilentDeadline();
 
 // Closes every socket connection of the process.
 void CloseConnections();

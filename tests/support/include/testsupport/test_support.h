@@ -93,6 +93,9 @@ class BackgroundProcess {
   void Stop();
   // SIGKILL at once, for tests of a process that dies without cleaning up.
   void Kill();
+  // SIGSTOP, returning once the process has stopped; SIGCONT.
+  void Pause();
+  void Resume();
 
  private:
   int pid_ = -1;
@@ -120,6 +123,9 @@ class LineProcess {
   int Wait();
   // Sends the signal (SIGINT, SIGTERM) to the running process.
   void Signal(int signal);
+  // SIGSTOP, returning once the process has stopped (a frozen NC); SIGCONT.
+  void Pause();
+  void Resume();
 
  private:
   int pid_ = -1;
