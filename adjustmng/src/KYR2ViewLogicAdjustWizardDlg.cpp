@@ -26,7 +26,9 @@ QString Text(int number) { return number ? QString::fromStdString(lang::LoadStri
 constexpr int kWidth = 660;
 constexpr int kHeight = 460;
 constexpr QRect kPageRect(170, 40, 480, 320);
-constexpr QRect kButtonSlot(575, 420, 75, 26);
+// The right button's place; the others stand left of it, each as wide
+// ("Measure again" is the longest text).
+constexpr QRect kButtonSlot(505, 420, 145, 26);
 // The kind radios' places, with room for the marks between them.
 constexpr int kRadioTop = 44;
 constexpr int kRadioPitch = 40;

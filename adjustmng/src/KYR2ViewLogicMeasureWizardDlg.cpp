@@ -1,10 +1,13 @@
 #include "KYR2ViewLogicMeasureWizardDlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,18 +74,24 @@ struct Place {
   int id;
   int x, y, w, h;
 };
-constexpr int kDialogWidth = 760;
-constexpr int kDialogHeight = 640;
+// The lists are wide enough for the longest item name beside the widest
+// choice ("G00 (rapid traverse)"); the condition text holds its three
+// lines and eight channel lines.
+constexpr int kDialogWidth = 820;
+constexpr int kDialogHeight = 770;
 constexpr Place kPlaces[] = {
-    {kAxisLabel1, 12, 12, 110, 22},      {kAxisCombo1, 126, 10, 230, 26},      {kAxisLabel2, 384, 12, 110, 22},
-    {kAxisCombo2, 498, 10, 230, 26},     {kHelpText, 12, 44, 736, 34},         {kItemList, 12, 86, 380, 200},
-    {kProgramFrame, 404, 80, 344, 256},  {kUseProgram, 416, 100, 320, 22},     {kProgramName, 416, 126, 320, 24},
-    {kProgramText, 416, 156, 320, 100},  {kCreateProgram, 416, 264, 150, 28},  {kWriteProgram, 586, 264, 150, 28},
-    {kSysNoLabel, 416, 300, 220, 22},    {kSysNoCombo, 640, 298, 96, 26},      {kSPStop, 12, 86, 160, 20},  
-    {kSPWhirl, 176, 86, 216, 20},         {kSecondText, 12, 316, 380, 20},      {kCurveLabel, 12, 340, 380, 20},
-    {kCurveList, 12, 362, 380, 84},      {kConditionFrame, 12, 452, 736, 136}, {kConditionText, 24, 472, 530, 110},
-    {kSettingButton, 566, 552, 170, 28}, {kDefaultButton, 12, 600, 150, 30},   {kMeasureButton, 598, 600, 150, 30},
+    {kAxisLabel1, 12, 12, 110, 22},      {kAxisCombo1, 126, 10, 230, 26},      {kAxisLabel2, 444, 12, 110, 22},
+    {kAxisCombo2, 558, 10, 230, 26},     {kHelpText, 12, 44, 796, 34},         {kItemList, 12, 86, 420, 200},
+    {kProgramFrame, 444, 80, 364, 256},  {kUseProgram, 456, 100, 340, 22},     {kProgramName, 456, 126, 340, 24},
+    {kProgramText, 456, 156, 340, 100},  {kCreateProgram, 456, 264, 165, 28},  {kWriteProgram, 631, 264, 165, 28},
+    {kSysNoLabel, 456, 300, 256, 22},    {kSysNoCombo, 716, 298, 80, 26},      {kSPStop, 12, 86, 190, 20},
+    {kSPWhirl, 206, 86, 226, 20},        {kSecondText, 12, 316, 420, 20},      {kCurveLabel, 12, 340, 420, 20},
+    {kCurveList, 12, 362, 420, 84},      {kConditionFrame, 12, 452, 796, 264}, {kConditionText, 24, 472, 560, 236},
+    {kSettingButton, 596, 680, 200, 28}, {kDefaultButton, 12, 728, 150, 30},   {kMeasureButton, 658, 728, 150, 30},
 };
+
+// Room beside a cell's text for its margins.
+constexpr int kCellPadding = 14;
 
 }  // namespace
 
@@ -265,6 +274,17 @@ int CKYR2ViewLogicMeasureWizardDlg::DoModal() {
 void CKYR2ViewLogicMeasureWizardDlg::ShowList(CKYR2ListCtrl* list, CListCtrlModel& model) {
   if (!list) return;
   list->Model() = model;
+  // The name column takes its longest name, the value column the rest.
+  const QFontMetrics metrics(list->font());
+  CListCtrlModel& shown = list->Model();
+  int names = shown.ColumnWidth(0);
+  int values = 0;
+  for (int row = 0; row < shown.RowCount(); ++row) {
+    names = std::max(names, metrics.horizontalAdvance(shown.GetItemText(row, 0)) + kCellPadding);
+    values = std::max(values, metrics.horizontalAdvance(shown.GetItemText(row, 1)) + kCellPadding);
+  }
+  shown.SetColumnWidth(0, names);
+  shown.SetColumnWidth(1, std::max(values, list->viewport()->width() - names));
   list->viewport()->update();
   QResizeEvent resize(list->size(), list->size());
   QCoreApplication::sendEvent(list, &resize);
@@ -302,7 +322,10 @@ void CKYR2ViewLogicMeasureWizardDlg::Refresh() {
     box->setCurrentIndex(combo->selected);
   }
   Item<QLabel>(kHelpText)->setText(m_flow->HelpText());
-  Item<QLabel>(kConditionText)->setText(m_flow->SamplingConditionText());
+  // The text ends in a line break, which would only add an empty line.
+  QString condition = m_flow->SamplingConditionText();
+  if (condition.endsWith(u'\n')) condition.chop(1);
+  Item<QLabel>(kConditionText)->setText(condition);
   Item<QLineEdit>(kProgramName)->setText(m_flow->ProgramName());
   // The edit shows line ends as "\n"; the program keeps the NC's CR LF.
   auto* text = Item<QPlainTextEdit>(kProgramText);

@@ -106,6 +106,31 @@ TEST_F(AdjustWizardWidget, Step710) {
   langtest::SaveScreenshot(dialog, "adjust_wizard_720");
 }
 
+// The result steps' rows ("Measure again", "Next axis", "Next kind") show
+// their whole texts, side by side within the window.
+TEST_F(AdjustWizardWidget, ResultRowsShowTheirWholeTexts) {
+  for (int step : {40, 240, 340, 440, 50, 740}) {
+    SCOPED_TRACE(step);
+    Open(step / 100 * 100 + 10);
+    model.SetStep(step);
+    QCoreApplication::processEvents();
+    QRect taken;
+    int shown = 0;
+    for (WizardButton which : {WizardButton::Redo, WizardButton::NextAxis, WizardButton::Next, WizardButton::Back,
+                               WizardButton::Finish, WizardButton::NextKind}) {
+      QPushButton* button = dialog.Button(which);
+      if (!button->isVisible()) continue;
+      ++shown;
+      EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+      EXPECT_TRUE(dialog.rect().contains(button->geometry()));
+      EXPECT_FALSE(taken.intersects(button->geometry()));
+      taken = taken.united(button->geometry());
+    }
+    EXPECT_GE(shown, 2);
+    if (step == 340) langtest::SaveScreenshot(dialog, "adjust_wizard_340");
+  }
+}
+
 // A reported node opens its curves beside the wizard; one with sampled data
 // first moves the wizard to the screen's left edge, to leave them room.
 TEST_F(AdjustWizardWidget, ANodeWithSampledDataMovesTheWizardLeft) {

@@ -3,6 +3,8 @@
 // and Esc, the measure button through the run and back.
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,6 +118,45 @@ TEST_F(MeasureWizardDialog, CancelledRunShowsTheWizardAgainWithTheFocusOnMeasure
   EXPECT_TRUE(watching.hidden);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->focusWidget(), measure);
+}
+
+// Every kind's texts fit where they stand: the list cells, the labels and
+// buttons, the eight channel lines of the condition; the setting button
+// stays inside the condition frame.
+TEST_F(MeasureWizardDialog, TextsFitTheirControls) {
+  for (int kind : {101, 106, 108, 111, 117, 118}) {
+    SCOPED_TRACE(kind);
+    auto dialog = Open(kind, Nc({{"X", "Y", "Z"}, {"X", "Y"}}, 1));
+    for (int id : {measurewizard::kItemList, measurewizard::kCurveList}) {
+      auto* list = static_cast<CKYR2ListCtrl*>(dialog->GetDlgItem(id));
+      if (!list->isVisible()) continue;
+      const QFontMetrics metrics(list->font());
+      const CListCtrlModel& cells = list->Model();
+      EXPECT_LE(cells.ColumnWidth(0) + cells.ColumnWidth(1), list->viewport()->width());
+      for (int row = 0; row < cells.RowCount(); ++row) {
+        for (int column : {0, 1}) {
+          EXPECT_LT(metrics.horizontalAdvance(cells.GetItemText(row, column)), cells.ColumnWidth(column))
+              << cells.GetItemText(row, column).toStdString();
+        }
+      }
+    }
+    for (int id : {measurewizard::kSysNoLabel, measurewizard::kSettingButton, measurewizard::kSPStop,
+                   measurewizard::kSPWhirl, measurewizard::kUseProgram, measurewizard::kCreateProgram,
+                   measurewizard::kWriteProgram, measurewizard::kAxisLabel1, measurewizard::kAxisLabel2}) {
+      const QWidget* w = dialog->GetDlgItem(id);
+      if (w->isVisible()) {
+        EXPECT_LE(w->sizeHint().width(), w->width()) << id;
+      }
+    }
+    for (int id : {measurewizard::kConditionText, measurewizard::kHelpText}) {
+      const auto* label = static_cast<QLabel*>(dialog->GetDlgItem(id));
+      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << id;
+    }
+    EXPECT_EQ(static_cast<QLabel*>(dialog->GetDlgItem(measurewizard::kConditionText))->text().count(u'\n'), 10);
+    const QRect frame = dialog->GetDlgItem(measurewizard::kConditionFrame)->geometry();
+    EXPECT_TRUE(frame.contains(dialog->GetDlgItem(measurewizard::kSettingButton)->geometry())) << kind;
+    EXPECT_TRUE(dialog->rect().contains(dialog->GetDlgItem(measurewizard::kMeasureButton)->geometry())) << kind;
+  }
 }
 
 }  // namespace

@@ -150,6 +150,30 @@ TEST(WaitingDialog, TextOfTheNumberOrNone) {
   }
 }
 
+// The texts the dialog is shown with fit below the animation; one that
+// wraps to two lines makes the dialog taller, one line keeps the template's
+// height.
+TEST(WaitingDialog, ShownTextsFitTheDialog) {
+  for (unsigned int textId : {17726u, 16918u, 14149u, 14153u, 14163u, 62002u}) {
+    SCOPED_TRACE(textId);
+    CKYR2ViewWaitingDlg dialog;
+    dialog.m_nTextID = textId;
+    const int templateHeight = dialog.height();
+    RunModal(dialog, [&] {
+      auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(17727));
+      ASSERT_NE(label, nullptr);
+      EXPECT_FALSE(label->text().isEmpty());
+      EXPECT_LE(label->heightForWidth(label->width()), label->height());
+      EXPECT_LE(label->geometry().bottom(), dialog.height());
+      EXPECT_GE(label->geometry().top(), dialog.GetAnimationRect().bottom());
+      const bool oneLine = label->heightForWidth(label->width()) <= label->fontMetrics().height();
+      EXPECT_EQ(dialog.height() == templateHeight, oneLine);
+      if (textId == 14149) langtest::SaveScreenshot(dialog, "waiting_dialog_two_lines");
+      platform::Post(dialog.GetWindowId(), WM_ADJUST_THREAD_END);
+    });
+  }
+}
+
 TEST(WaitingDialog, ScreenshotShowsTheFrameOverTheBackground) {
   CKYR2ViewWaitingDlg dialog;
   dialog.m_nTextID = 17726;

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QTest>
 #include <QToolButton>
 #include <QPainter>
@@ -1242,4 +1243,14 @@ TEST_F(GraphContainer, CircleErrorTableInsideTheRoundGraph) {
   EXPECT_TRUE(table.contains(QStringLiteral("F1000.000"))) << table.toStdString();
   EXPECT_TRUE(table.contains(QStringLiteral("3.000"))) << table.toStdString();
   Save(*host_, "curve_info_circle.png");
+  // Table 1's lines ("Horizontal: $1-X Position command") show whole, inside
+  // the window and right of the graph.
+  ASSERT_NE(c.InfoGridWidget(0), nullptr);
+  const QWidget* first = c.InfoGridWidget(0);
+  const CGridModel* lines = c.InfoGridModel(0);
+  const QFontMetrics metrics(first->font());
+  for (int row = 0; row < lines->GetRowCount(); ++row)
+    EXPECT_LT(metrics.horizontalAdvance(lines->GetItemText(row, 0)), lines->GetColumnWidth(0)) << row;
+  EXPECT_LE(first->geometry().right(), c.width());
+  EXPECT_LE(lines->GetColumnWidth(0), first->width());
 }

@@ -18,6 +18,7 @@
 
 #include "lang/BaseDialog.h"
 
+class QLabel;
 class QPaintEvent;
 
 inline constexpr std::uint32_t WM_ADJUST_THREAD_END = 0x514;
@@ -55,6 +56,10 @@ class CKYR2ViewWaitingDlg : public CBaseDialog {
 
  private:
   static constexpr int kAnimationTimer = 1;
+
+  void FitHeightToText(QLabel& label);
+
+  int m_nTemplateHeight;
 
   int m_nCurFrame = 0;  // always 0..11, kept between showings
   QList<QImage> m_imageList;

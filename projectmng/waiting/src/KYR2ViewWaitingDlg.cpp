@@ -1,6 +1,9 @@
 #include "KYR2ViewWaitingDlg.h"
 
+#include <algorithm>
+
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 
 #include "lang/ResourceBitmap.h"
@@ -15,7 +18,7 @@ constexpr int kAnimationTop = 10;
 
 }  // namespace
 
-CKYR2ViewWaitingDlg::CKYR2ViewWaitingDlg() : CBaseDialog(kTemplateID, nullptr) {
+CKYR2ViewWaitingDlg::CKYR2ViewWaitingDlg() : CBaseDialog(kTemplateID, nullptr), m_nTemplateHeight(height()) {
   const QList<QImage> frames = lang::SplitStrip(lang::LoadBitmap(437, kAnimationMask), kFrameSize);
   for (const QImage& frame : frames) {
     if (frame.height() == kFrameSize) m_imageList.append(frame);
@@ -39,13 +42,26 @@ int CKYR2ViewWaitingDlg::DoModal() {
 bool CKYR2ViewWaitingDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();
   const QString text = m_nTextID != 0 ? QString::fromStdString(lang::LoadString(m_nTextID)) : QString();
-  if (auto* label = qobject_cast<QLabel*>(GetDlgItem(kTextControlID))) label->setText(text);
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItem(kTextControlID))) {
+    label->setText(text);
+    FitHeightToText(*label);
+  }
   const int half = frameGeometry().width() / 2;
   m_rcAnimation = QRect(half - kFrameSize / 2, kAnimationTop, kFrameSize, kFrameSize);
   m_nDrawX = half - kFrameSize / 2;
   m_nDrawY = kAnimationTop;
   SetTimer(kAnimationTimer, kAnimationPeriodMs);
   return true;
+}
+
+// The template's height holds one line of text; a text that wraps to more
+// lines makes the dialog taller, never shorter than the template.
+void CKYR2ViewWaitingDlg::FitHeightToText(QLabel& label) {
+  QLayout* box = layout();
+  if (!box) return;
+  const QMargins margins = box->contentsMargins();
+  const int textHeight = label.heightForWidth(width() - margins.left() - margins.right());
+  setFixedHeight(std::max(m_nTemplateHeight, margins.top() + textHeight + margins.bottom()));
 }
 
 void CKYR2ViewWaitingDlg::OnTimer(int nIDEvent) {

@@ -57,7 +57,12 @@ void CGraphContainerLogic::ReCalcCurveInfoContent() {
 void CGraphContainerLogic::ReCalcCurveInfoPos(const CRect& client, const CRect& grid, int windows, int torqueBottom) {
   _stCurveGridBasicInfo& t1 = m_GridInfo[0];
   _stCurveGridBasicInfo& t2 = m_GridInfo[1];
-  const int left = client.right - kColumnWidth, right = client.right;
+  // A table wider than the column moves left, up to the graph's right edge.
+  int width = kColumnWidth;
+  for (const _stCurveGridBasicInfo* t : {&t1, &t2})
+    if (t->widths.size() == 1) width = std::max(width, t->widths[0]);
+  const int right = client.right;
+  const int left = std::min(right - kColumnWidth, std::max(right - width, grid.right + 10));
   const int limit = windows >= 2 ? client.Height() / 2 + grid.bottom - 80 : grid.bottom - 80;
   const int room = limit - grid.top;
   const int h1 = Height(t1, m_TableLines[0]);
@@ -137,7 +142,21 @@ int CGraphContainerLogic::SetCurveInfoRightWH(const ITextExtent& metrics, int fo
   return 1;
 }
 
+void CGraphContainerLogic::FitOneColumnTables(const ITextExtent& metrics) {
+  for (int t = 0; t < 2; ++t) {
+    _stCurveGridBasicInfo& info = m_GridInfo[t];
+    if (info.widths.size() != 1) continue;
+    int width = kColumnWidth;
+    for (const QString& line : m_TableLines[t]) {
+      for (const QString& cell : CellsOf(line))
+        width = std::max(width, metrics.Extent(CellTextOf(cell, nullptr) + QStringLiteral("  "), info.nFont).first + 2);
+    }
+    info.widths[0] = width;
+  }
+}
+
 void CGraphContainerLogic::UpdataCurveInfoSizeAndFont(const ITextExtent& metrics) {
+  FitOneColumnTables(metrics);
   if (m_TableLines[2].isEmpty()) return;
   SetCurveInfoRightWH(metrics, 2);
   if (!IsAbleShowAllErrInfoInDisplayArea()) SetCurveInfoRightWH(metrics, 3);
@@ -156,7 +175,7 @@ int CGraphContainerLogic::SetCurveTextInfo(CGridModel& grid, int table) const {
   QList<int> widths = info.widths;
   if (table < 2) {
     const int first = GetGridColumnWidth(info.nID);
-    if (first > 0) widths[0] = first;
+    if (first > 0) widths[0] = widths.size() == 1 ? std::max(first, widths[0]) : first;
   }
   grid.DeleteAllItems();
   grid.SetColumnCount(static_cast<int>(widths.size()));

@@ -777,8 +777,10 @@ class CGraphContainerLogic {
   void ReCalcCurveInfoPos(const CRect& client, const CRect& grid, int windows, int torqueBottom);
   // Table 3's widths and row height from its texts; the limit is string 17501.
   int SetCurveInfoRightWH(const ITextExtent& metrics, int font);
-  // Table 3 sized with font 2, or 3 when it does not fit the circle.
+  // Table 3 sized with font 2, or 3 when it does not fit the circle;
+  // tables 1 and 2 of one column as wide as their longest line.
   void UpdataCurveInfoSizeAndFont(const ITextExtent& metrics);
+  void FitOneColumnTables(const ITextExtent& metrics);
   int IsAbleShowAllErrInfoInDisplayArea() const;
   // Fills a grid from a table's lines (cells, colours, widths, row height).
   int SetCurveTextInfo(CGridModel& grid, int table) const;
