@@ -447,6 +447,33 @@ TEST_F(GraphContainer, ColoursStylesAndBasePointsComeFromTheSettings) {
   EXPECT_DOUBLE_EQ(node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY, max) << "pulled down and stored";
 }
 
+// A time curve's label carries its unit once: a curve type whose name ends
+// with its unit gets the graph's unit in its place.
+TEST_F(GraphContainer, TimeCurveLabelsCarryTheirUnitOnce) {
+  node_ = comparetest::MakeTimeNode(&nc_, 1, 2, 10, 106);
+  for (int i = 0; i < 2; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  node_->GetCurveSetting(0, kCurveTypeTime)->CurveName = QStringLiteral("$1-X Position droop");
+  node_->GetCurveSetting(1, kCurveTypeTime)->CurveName = QStringLiteral("$1-X Feed speed (mm/min)");
+  const std::string text = TimeText(40);
+  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+  host_ = std::make_unique<QWidget>();
+  host_->resize(1000, 640);
+  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+  container_->SetDataMng(&mng_);
+  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+  ASSERT_TRUE(container_->Create());
+  host_->show();
+  WaitForParse();
+  CKYR2ViewLogicGraphDlg* first = container_->GraphDlgs()[0];
+  ASSERT_EQ(first->GetCurveCount(), 2);
+  // The names are set once the drawing has ended.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first->GetCurve(1)->m_strName.startsWith(u'$'); }, 5000));
+  EXPECT_EQ(first->GetCurve(0)->m_strName.toStdString(), "$1-X Position droop[mm]");
+  EXPECT_EQ(first->GetCurve(1)->m_strName.toStdString(), "$1-X Feed speed[mm/min]");
+  EXPECT_EQ(node_->GetCurveSetting(1, kCurveTypeTime)->CurveName, QStringLiteral("$1-X Feed speed (mm/min)"))
+      << "the stored name stays as it was";
+}
+
 TEST_F(GraphContainer, HelpOpensOnlyAnExistingPdfUnderTheHelpFolder) {
   CKYR2ViewLogicGraphContainerDlg& c = Open(106, TimeText(20));
   const QString key = c.GetHelpKey();
