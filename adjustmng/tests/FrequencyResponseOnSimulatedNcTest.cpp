@@ -3,7 +3,6 @@
 // operator gives the cycle start: the node "$1X_VGN..." stored and saved,
 // and scipy finding the machine's two resonances in the stored result text.
 
-#include <csignal>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -62,18 +61,10 @@ TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
   ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
   const std::string vgn1 = NcVgn1();
   ASSERT_NE(vgn1.find("150"), std::string::npos) << vgn1;
-  kyrtest::LineProcess shell({KYR_SHELL_PROGRAM, "open", Project(), "frs", "--axis", "$1-X"});
-  std::string output;
-  bool interrupted = false;
-  for (std::string line; !(line = shell.Line()).empty();) {
-    output += line + "\n";
-    if (!interrupted && line.rfind("percent ", 0) == 0) {
-      interrupted = true;
-      shell.Signal(SIGINT);
-    }
-  }
-  EXPECT_NE(shell.Wait(), 0) << output;
-  EXPECT_TRUE(interrupted) << output;
+  const auto run = ShellInterruptedAt({"open", Project(), "frs", "--axis", "$1-X"}, "percent ");
+  const std::string& output = run.output;
+  EXPECT_NE(run.exit_code, 0) << output;
+  EXPECT_TRUE(run.signalled) << output;
   EXPECT_NE(output.find("interrupted: cancel"), std::string::npos) << output;
   EXPECT_NE(output.find("message 20511:"), std::string::npos) << output;
   EXPECT_EQ(output.find("\ngraph "), std::string::npos) << output;

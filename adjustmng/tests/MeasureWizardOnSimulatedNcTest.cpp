@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellOnSimulatedNc.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -95,49 +93,10 @@ std::vector<std::pair<double, double>> Points(const std::string& text) {
   return points;
 }
 
-class MeasurementOnSimulatedNc : public testing::Test {
+class MeasurementOnSimulatedNc : public ShellOnSimulatedNc {
  protected:
-  void SetUp() override {
-    chmod(dir_.path().c_str(), 0700);
-    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
-    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    std::filesystem::create_directories(dir_ / "registry");
-    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    setenv("KYR_IPC_NAMESPACE", name_space_.c_str(), 1);
-    socket_ = (dir_ / "nc.sock").string();
-    setenv("KYR_NCWIRE", socket_.c_str(), 1);
-    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
-    setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.1", 1);
-    const std::string reply_port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
-    setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path()), "--socket", socket_, "--fs",
-        (dir_ / "fs").string(), "--discovery-port", "0", "--discovery-reply-port", reply_port, "--speed", "max",
-        "--operator", "--print-endpoints"});
-    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
-    const std::string discovery = ncsim_->Line();
-    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
-    setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
-  }
-  void TearDown() override {
-    ncsim_.reset();
-    kyrtest::RemoveSharedMemoryOf(name_space_);
-  }
-
-  std::string Project() const { return (dir_ / "demo.kyr").string(); }
+  MeasurementOnSimulatedNc() : ShellOnSimulatedNc("measurewizard") {}
   std::filesystem::path UserPrograms() const { return dir_ / "fs" / "M01" / "PRG" / "USER"; }
-
-  kyrtest::TempDir dir_;
-  std::string name_space_ = kyrtest::UniqueName("measurewizard");
-  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
-      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"},
-      ncwire_{"KYR_NCWIRE"}, root_{"KYR_ROOT"}, address_{"KYR_DISCOVERY_ADDRESS"},
-      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"};
-  std::string socket_;
-  std::unique_ptr<kyrtest::LineProcess> ncsim_;
 };
 
 // Runs kyr2-shell with `args`; once the sampling waits for the wizard's
@@ -211,6 +170,24 @@ TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered)
   EXPECT_NE(resampled.output.find("wizard kind 101 mode 2\n"), std::string::npos) << resampled.output;
   EXPECT_NE(resampled.graph.find(" 5 $1X_$1Y_R10F3000"), std::string::npos) << resampled.output;
   EXPECT_NE(resampled.graph.substr(6, resampled.graph.find(' ', 6) - 6), id) << resampled.output;
+}
+
+// SIGINT while the sampling waits for the wizard's program presses Cancel
+// of the run (its notice answered): no node is stored, the test program
+// does not stay on the NC, and the project opens without a measured node.
+TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
+  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+  const auto run =
+      ShellInterruptedAt({"open", Project(), "measure", "--kind", "101", "--set", "1=10"}, "percent 30 stage 1");
+  const std::string& output = run.output;
+  EXPECT_NE(run.exit_code, 0) << output;
+  ASSERT_TRUE(run.signalled) << output;
+  EXPECT_NE(output.find("interrupted: cancel\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("message 20511:"), std::string::npos) << output;
+  EXPECT_EQ(output.find("\ngraph "), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(UserPrograms() / "KYRLITH"));
+  const auto reopened = Shell({"open", Project()});
+  EXPECT_EQ(reopened.output.find("$1X_$1Y_R10"), std::string::npos) << reopened.output;
 }
 
 // Options that name no measurement are refused before anything runs.

@@ -2,11 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 
 #include "FrequencyResponseBindings.h"
@@ -14,35 +10,13 @@
 #include "KYR2ViewLogicMeasureSamplingDlg.h"
 #include "cli/command_line.h"
 #include "cli/escape.h"
+#include "shell_interrupt.h"
 
 namespace kyrshell {
 
 namespace {
 
-std::atomic<int> g_interrupted{0};
-extern "C" void OnFrsInterrupt(int) { g_interrupted = 1; }
-
 std::string Plain(const QString& text) { return cli::EscapedText(text.toUtf8().toStdString()); }
-
-// SIGINT and SIGTERM set the flag while the object lives.
-class InterruptScope {
- public:
-  InterruptScope() {
-    g_interrupted = 0;
-    m_int = std::signal(SIGINT, OnFrsInterrupt);
-    m_term = std::signal(SIGTERM, OnFrsInterrupt);
-  }
-  ~InterruptScope() {
-    std::signal(SIGINT, m_int);
-    std::signal(SIGTERM, m_term);
-  }
-  InterruptScope(const InterruptScope&) = delete;
-  InterruptScope& operator=(const InterruptScope&) = delete;
-
- private:
-  void (*m_int)(int);
-  void (*m_term)(int);
-};
 
 }  // namespace
 
@@ -80,37 +54,22 @@ void ShellFrs::ShowNodeGraph(const _stNodeMsg& node, const QString& name) {
 void ShellFrs::Show(int projectId) {
   m_stored = false;
   m_picture = QImage();
-  InterruptScope interrupts;
-  // The run dialog: its progress and boxes printed; SIGINT presses its
-  // Cancel while it is up.
-  QPointer<CKYR2ViewLogicMeasureSamplingDlg> running;
+  // SIGINT presses Cancel of the run while it is up, else of the dialog.
+  RunInterrupt interrupt;
   MeasureSamplingPorts runPorts;
   runPorts.prompter = &m_prompter;
   runPorts.progress = [](int percent, int stage) {
     std::printf("percent %d stage %d\n", percent, stage);
     std::fflush(stdout);
   };
-  runPorts.shown = [&running](CKYR2ViewLogicMeasureSamplingDlg& dialog) { running = &dialog; };
+  runPorts.shown = [&interrupt](CKYR2ViewLogicMeasureSamplingDlg& dialog) { interrupt.RunShown(dialog); };
   CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(&runPorts);
 
   CKYR2ViewLogicMeasureRateMensurateDlg dialog(projectId);
-  QTimer watch;
-  bool cancelled = false;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!g_interrupted || cancelled) return;
-    // The shake dialog works on the dialog's record: its driver ends it
-    // first, and the dialog is cancelled on a later tick.
-    if (!running && (!dialog.isVisible() || dialog.m_dlgShake.isVisible())) return;
-    cancelled = true;
-    std::printf("interrupted: cancel\n");
-    std::fflush(stdout);
-    if (running) {
-      running->OnCancel();
-    } else {
-      dialog.OnCancel();
-    }
-  });
-  watch.start(50);
+  // The shake dialog works on the dialog's record: its driver ends it
+  // first, and the dialog is cancelled on a later tick.
+  interrupt.SetOtherCancel([&dialog] { return dialog.isVisible() && !dialog.m_dlgShake.isVisible(); },
+                           [&dialog] { dialog.OnCancel(); });
   FrequencyResponseDialogPorts ports;
   ports.prompter = &m_prompter;
   ports.shell = this;
@@ -118,7 +77,6 @@ void ShellFrs::Show(int projectId) {
   ports.shakeShown = [this](CKYR2ViewLogicMeasureRateMensurateShakeDlg& shake) { DriveShake(shake); };
   dialog.SetPorts(ports);
   dialog.DoModal();
-  watch.stop();
   CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(nullptr);
   std::fflush(stdout);
 }
@@ -133,7 +91,7 @@ void ShellFrs::Drive(CKYR2ViewLogicMeasureRateMensurateDlg& dialog) {
     const adjustmng::CFrequencyResponseModel* model = dialog.Model();
     std::printf("axis %s shake level %d value %d\n", Plain(m_axis).c_str(), model->ShakeLevel(), model->ShakeValue());
     if (m_level || m_value) dialog.OnBtnClickedSetting();
-    if (!g_interrupted) dialog.OnBnClickedBtnMeasure();
+    if (!RunInterrupt::Interrupted()) dialog.OnBnClickedBtnMeasure();
   }
   // Nothing stored (or an interrupt): the dialog is up again and Cancel
   // closes it, its question answered with OK.

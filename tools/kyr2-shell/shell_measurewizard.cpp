@@ -13,6 +13,7 @@
 #include "MeasureFlowBindings.h"
 #include "cli/command_line.h"
 #include "cli/escape.h"
+#include "shell_interrupt.h"
 #include "shell_items.h"
 #include "shell_measure.h"
 
@@ -143,12 +144,16 @@ int RunMeasure(CMeasureCommands& commands, ShellMeasure& dialogs, CKYR2ViewProje
                const MeasureOptions& options) {
   PrintingPrompter prompter;
   PrintingShell shell;
+  // SIGINT or SIGTERM presses Cancel of the run while it is up (its notice
+  // answered); before the run, the measure button is not pressed.
+  RunInterrupt interrupt;
   MeasureSamplingPorts runPorts;
   runPorts.prompter = &prompter;
   runPorts.progress = [](int percent, int stage) {
     std::printf("percent %d stage %d\n", percent, stage);
     std::fflush(stdout);
   };
+  runPorts.shown = [&interrupt](CKYR2ViewLogicMeasureSamplingDlg& dialog) { interrupt.RunShown(dialog); };
   bool driven = true;
   bool stored = false;
   bool opened = false;
@@ -158,7 +163,7 @@ int RunMeasure(CMeasureCommands& commands, ShellMeasure& dialogs, CKYR2ViewProje
   ports.shell = &shell;
   ports.shown = [&](CKYR2ViewLogicMeasureWizardDlg& wizard) {
     driven = Drive(wizard, options);
-    if (!driven || options.noRun) return wizard.EndDialog(IDCANCEL);
+    if (!driven || options.noRun || RunInterrupt::Interrupted()) return wizard.EndDialog(IDCANCEL);
     wizard.OnBnClickedBtnMeasure();
     // A run that stored nothing leaves the wizard shown: it closes.
     if (!wizard.Flow().HandedOver()) wizard.EndDialog(IDCANCEL);

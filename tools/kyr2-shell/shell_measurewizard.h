@@ -11,7 +11,9 @@
 //   percent P stage S                 every progress update of the run
 //   message N: TEXT                   each box (answered OK)
 //   graph ID KIND NAME                the measured node's graph
-// and --no-run closes the wizard before the measure button.
+// and --no-run closes the wizard before the measure button. SIGINT or
+// SIGTERM presses Cancel of the run (its notice answered), as frs does; the
+// wizard then closes with nothing stored.
 
 #include <QList>
 #include <QPair>

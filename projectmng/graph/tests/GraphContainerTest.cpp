@@ -143,6 +143,24 @@ class GraphContainer : public testing::Test {
     WaitForParse();
     return *container_;
   }
+  // A time node of `channels` channels for the test to set up, then its
+  // container with `text` (as Open makes it, main frame's flag 0).
+  void NewTimeNode(int channels) {
+    node_ = comparetest::MakeTimeNode(&nc_, 1, channels, 10, 106);
+    for (int i = 0; i < channels; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  }
+  CKYR2ViewLogicGraphContainerDlg& OpenTimeNode(const std::string& text) {
+    node_->SetSampledData(text.data(), static_cast<int>(text.size()));
+    host_ = std::make_unique<QWidget>();
+    host_->resize(1000, 640);
+    container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
+    container_->SetDataMng(&mng_);
+    container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
+    EXPECT_TRUE(container_->Create());
+    host_->show();
+    WaitForParse();
+    return *container_;
+  }
   void WaitForParse() {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return container_->IsParsing() == 0 && (container_->IsDrawFinished() == 1 || !messages_.empty()); }, 20000));
@@ -416,21 +434,11 @@ TEST_F(GraphContainer, ColoursStylesAndBasePointsComeFromTheSettings) {
     for (int j = 0; j < 10; ++j) text += (j ? "," : "") + std::to_string(i * (j + 1));
     text += "\n";
   }
-  node_ = comparetest::MakeTimeNode(&nc_, 1, 10, 10, 106);
-  for (int i = 0; i < 10; ++i) node_->Common().ChannelSettings[i].NCChannelNo = i;
+  NewTimeNode(10);
   node_->GetCurveSetting(0, kCurveTypeTime)->Look.PtStyle = 0;
   node_->GetCurveSetting(1, kCurveTypeTime)->Look.PtStyle = 2;
   node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY = 1e9;
-  node_->SetSampledData(text.data(), static_cast<int>(text.size()));
-  host_ = std::make_unique<QWidget>();
-  host_->resize(1000, 640);
-  container_ = std::make_unique<CKYR2ViewLogicGraphContainerDlg>(host_.get());
-  container_->SetDataMng(&mng_);
-  container_->SetOneTimeAdjustData(_stNodeMsg{1, 4, projectId_}, node_.get(), 0);
-  ASSERT_TRUE(container_->Create());
-  host_->show();
-  WaitForParse();
-  CKYR2ViewLogicGraphDlg* first = container_->GraphDlgs()[0];
+  CKYR2ViewLogicGraphDlg* first = OpenTimeNode(text).GraphDlgs()[0];
   ASSERT_EQ(first->GetCurveCount(), 10);
   _stCurveInfo info;
   ASSERT_TRUE(first->GetCurveInfo(9, info));
@@ -446,6 +454,23 @@ TEST_F(GraphContainer, ColoursStylesAndBasePointsComeFromTheSettings) {
   EXPECT_LT(max, 1e9);
   EXPECT_GT(max, 0.0) << "the curve's own range";
   EXPECT_DOUBLE_EQ(node_->GetCurveSetting(2, kCurveTypeTime)->BasePointY, max) << "pulled down and stored";
+}
+
+// A time curve's label carries its unit once: a curve type whose name ends
+// with its unit gets the graph's unit in its place.
+TEST_F(GraphContainer, TimeCurveLabelsCarryTheirUnitOnce) {
+  NewTimeNode(2);
+  node_->GetCurveSetting(0, kCurveTypeTime)->CurveName = QStringLiteral("$1-X Position droop");
+  node_->GetCurveSetting(1, kCurveTypeTime)->CurveName = QStringLiteral("$1-X Feed speed (mm/min)");
+  CKYR2ViewLogicGraphDlg* first = OpenTimeNode(TimeText(40)).GraphDlgs()[0];
+  ASSERT_EQ(first->GetCurveCount(), 2);
+  // The names are set once the drawing has ended.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first->GetCurve(1)->m_strName.startsWith(u'$'); }, 5000));
+  EXPECT_EQ(first->GetCurve(0)->m_strName.toStdString(), "$1-X Position droop[mm]");
+  EXPECT_EQ(first->GetCurve(1)->m_strName.toStdString(), "$1-X Feed speed[mm/min]");
+  EXPECT_EQ(node_->GetCurveSetting(1, kCurveTypeTime)->CurveName, QStringLiteral("$1-X Feed speed (mm/min)"))
+      << "the stored name stays as it was";
+  Save(*host_, "graph_time_curve_labels.png");
 }
 
 TEST_F(GraphContainer, HelpOpensOnlyAnExistingPdfUnderTheHelpFolder) {

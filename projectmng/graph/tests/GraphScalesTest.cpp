@@ -70,6 +70,21 @@ TEST(GraphScales, NamesAndDisplayUnits) {
     CGraphContainerLogic::GetCurveNameWithoutUnit(name);
     EXPECT_EQ(name, QString::fromLatin1(n.out)) << n.in;
   }
+  // The label of a time curve shows its unit once: the graph's, with the
+  // name's own unit (a speed's even when the graph shows it converted) left out.
+  struct Label {
+    const char *name, *unit, *label;
+  } labels[] = {{"$1-X Feed speed (mm/min)", "[mm/min]", "$1-X Feed speed[mm/min]"},
+                {"$1-X Feed speed (mm/min)", "[inch/min]", "$1-X Feed speed[inch/min]"},
+                {"$1-X Load current (%)", "[%]", "$1-X Load current[%]"},
+                {"$1-X Position droop", "[um]", "$1-X Position droop[um]"},
+                {"$1-X Load current (%)", "[A]", "$1-X Load current (%)[A]"},
+                {"$1-X Feed speed (mm/min)", "", "$1-X Feed speed (mm/min)"}};
+  for (const Label& l : labels) {
+    EXPECT_EQ(CGraphContainerLogic::TimeCurveLabel(QString::fromLatin1(l.name), QString::fromLatin1(l.unit)),
+              QString::fromLatin1(l.label))
+        << l.name << " " << l.unit;
+  }
   struct Unit {
     const char* unit;
     int display;

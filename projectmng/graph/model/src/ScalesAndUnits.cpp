@@ -144,3 +144,20 @@ void CGraphContainerLogic::GetCurveNameWithoutUnit(QString& name) {
     }
   }
 }
+
+QString CGraphContainerLogic::TimeCurveLabel(const QString& name, const QString& unit) {
+  if (unit.isEmpty()) return name;
+  QString bare = name;
+  GetCurveNameWithoutUnit(bare);
+  bool stripped = bare.size() != name.trimmed().size();
+  if (unit.size() > 2 && unit.startsWith(u'[') && unit.endsWith(u']')) {
+    const QString own = u'(' + unit.mid(1, unit.size() - 2) + u')';
+    if (bare.endsWith(own)) {
+      bare.chop(own.size());
+      stripped = true;
+    }
+  }
+  if (!stripped) return name + unit;
+  while (!bare.isEmpty() && bare.back().isSpace()) bare.chop(1);
+  return bare + unit;
+}

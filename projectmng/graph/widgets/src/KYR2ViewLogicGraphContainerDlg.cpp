@@ -522,7 +522,8 @@ void CKYR2ViewLogicGraphContainerDlg::SetTimeCurveName() {
   CKYR2ViewLogicGraphDlg* dialog = m_arrGraphDlg[0];
   for (int i = 0; i < dialog->GetCurveCount(); ++i) {
     const _stSingleCurveSetting* setting = m_pNodeData->GetCurveSetting(i, kCurveTypeTime);
-    if (setting && !setting->CurveName.isEmpty()) dialog->SetCurveName(i, setting->CurveName + dialog->GetCurveYUnit(i));
+    if (setting && !setting->CurveName.isEmpty())
+      dialog->SetCurveName(i, CGraphContainerLogic::TimeCurveLabel(setting->CurveName, dialog->GetCurveYUnit(i)));
   }
 }
 

@@ -187,6 +187,10 @@ class CGraphContainerLogic {
   void AdjustUnitData(QString& text, const _stNodeMsg* identity, int decimals) const;
   void AdjustUnitChangeInfo(_stCurveSrcData* src) const;
   static void GetCurveNameWithoutUnit(QString& name);
+  // A time curve's label: its name and the graph's unit ("[mm/min]"), the
+  // name's own unit in parentheses dropped so that the unit reads once (a
+  // speed's always: the graph may show it converted).
+  static QString TimeCurveLabel(const QString& name, const QString& unit);
 
   // FFT areas, area selection and pre-trigger areas (FftAndPretrigger.cpp).
   void GetDefaultFFTInfos(const QList<_stCurveDrawData*>& draws, QList<_stFFTConvertInfo>& out) const;
