@@ -91,9 +91,14 @@ void ThroughARelay(const std::uint8_t* data, std::size_t size) {
   XncTextRecord alarm{sizeof text, text};
   if (xncGetCurrentAlarmMsg(&relay, 1u << 24, 1, 0, &alarm, 16) == 0 && strnlen(text, sizeof text) >= sizeof text)
     std::abort();
-  XncBlockRecord block{0, sizeof text, text};
-  if (xncGetCurrentPrgBlock(&relay, 1u << 24, size % 4, &block, 258) == 0 && strnlen(text, sizeof text) >= sizeof text)
-    std::abort();
+  // "No block" (status 1) succeeds with the number 0 and leaves the
+  // caller's text as it was; every other success ends the text inside it.
+  std::memset(text, 'x', sizeof text);
+  XncBlockRecord block{-1, sizeof text, text};
+  if (xncGetCurrentPrgBlock(&relay, 1u << 24, size % 4, &block, 258) == 0) {
+    const bool untouched = block.number == 0 && std::all_of(text, text + sizeof text, [](char c) { return c == 'x'; });
+    if (!untouched && strnlen(text, sizeof text) >= sizeof text) std::abort();
+  }
 }
 
 // Tool-life lists and the cyclic area: counts, offsets and lengths from the

@@ -22,6 +22,12 @@ void Skip(const LogLine& log, const char* op, std::size_t index, std::int32_t id
   if (log) log(std::string(op) + ": item " + std::to_string(index) + " (id " + std::to_string(id) + ") skipped: " + why);
 }
 
+// Copies a value's bytes from the data block. An empty value copies
+// nothing: its block may be empty and have no buffer at all.
+void CopyValue(std::uint8_t* to, const OctetSeq& data, std::int64_t pos, std::int64_t length) {
+  if (length > 0) std::memcpy(to, data.data() + pos, static_cast<std::size_t>(length));
+}
+
 // Advances the read position by a length from the peer (never backwards).
 void Advance(std::int64_t& pos, std::int64_t length) { pos += std::max<std::int64_t>(length, 0); }
 
@@ -50,7 +56,7 @@ bool RegistItems(const AreaView& area, const ModalRegistItemSeq& items, const Oc
     e->length = item.length;
     e->attr1 = item.attr1;
     e->attr2 = item.attr2;
-    std::memcpy(area.data + item.offset, data.data() + pos, static_cast<std::size_t>(item.length));
+    CopyValue(area.data + item.offset, data, pos, item.length);
     e->state = kEntryRegistered;
     area.locks->Release(n);
     pos += item.length;
@@ -79,7 +85,7 @@ void BulkSendItems(const AreaView& area, const ModalBulkItemSeq& items, const Oc
       Skip(log, "modalBulkSend1", i, item.id, why);
     } else {
       e->attr2 = item.attr2;
-      std::memcpy(area.data + offset, data.data() + pos, static_cast<std::size_t>(length));
+      CopyValue(area.data + offset, data, pos, length);
     }
     Advance(pos, length);
     area.locks->Release(n);
@@ -114,7 +120,7 @@ void BulkSend2Items(const AreaView& area, const ModalBulkItem2Seq& items, const 
         e->attr1 = item.attr1;
         e->attr2 = item.attr2;
         e->state = kEntryRegistered;
-        std::memcpy(area.data + item.offset, data.data() + pos, static_cast<std::size_t>(item.dataLength));
+        CopyValue(area.data + item.offset, data, pos, item.dataLength);
         std::memset(area.data + item.offset + item.dataLength, 0, static_cast<std::size_t>(item.length - item.dataLength));
       }
     } else if (accepted) {

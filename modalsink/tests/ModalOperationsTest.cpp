@@ -172,6 +172,21 @@ TEST_F(Operations, BulkSend2AcceptsBySequenceNumber) {
   }
 }
 
+// Empty values with an empty data block (a vector without a buffer): each
+// operation stores the entry and copies nothing.
+TEST_F(Operations, EmptyValuesFromAnEmptyBlockStoreTheirEntries) {
+  ASSERT_TRUE(RegistItems(area(), {{1, 4, kValues, 0, 0, 0}}, OctetSeq{}, RegistMode::kFirst, log()));
+  EXPECT_EQ(entry(1).state, kEntryRegistered);
+  EXPECT_EQ(entry(1).kind, 4);
+  BulkSendItems(area(), {{1, 77}}, OctetSeq{}, log());
+  EXPECT_EQ(entry(1).attr2, 77);
+  entry(2) = ModalEntry{};
+  BulkSend2Items(area(), {{2, 1, 3, kValues + 8, 2, 0, 0, 0}}, OctetSeq{}, log());
+  EXPECT_EQ(entry(2).state, kEntryRegistered);
+  EXPECT_EQ(entry(2).length, 2);
+  EXPECT_TRUE(logged_.empty());
+}
+
 TEST_F(Operations, AreaFreeKeepsOffsetsLengthsAndValues) {
   ASSERT_TRUE(RegistItems(area(), {{1, 0, kValues, 2, 0, 0}}, {5, 6}, RegistMode::kFirst, log()));
   FreeEntries(area(), {0x20001, 564}, log());

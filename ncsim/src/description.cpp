@@ -1,6 +1,7 @@
 #include "ncsim/description.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -33,10 +34,12 @@ std::vector<std::string> SplitList(const std::string& text) {
   return parts;
 }
 
+// A whole number from -2^31 to 2^32-1 (values above 2^31-1 kept as their
+// 32-bit pattern). The range is checked before the conversion, which is
+// undefined for a double outside the target type (and for NaN).
 std::optional<std::int32_t> Integer(const std::string& text) {
   const auto d = platform::ParseDouble(text);
-  if (!d || *d != static_cast<double>(static_cast<std::int64_t>(*d)) || *d < -2147483648.0 || *d > 4294967295.0)
-    return std::nullopt;
+  if (!d || !(*d >= -2147483648.0 && *d <= 4294967295.0) || *d != std::trunc(*d)) return std::nullopt;
   return static_cast<std::int32_t>(static_cast<std::int64_t>(*d));
 }
 
@@ -436,7 +439,9 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     const std::uint32_t section = n[0], subsection = n[1], system = n[2], axis = n[3];
     const auto colon = value.find(':');
     const auto type = colon == std::string::npos ? std::nullopt : TypeOfName(value.substr(0, colon));
-    if (fields == 0 || !type || system > 255 || axis > 16) {
+    // An integer item's value is a whole number the NC's 32 bits hold.
+    const bool number_ok = !type || *type == 5 || *type == 16 || Integer(value.substr(colon + 1));
+    if (fields == 0 || !type || !number_ok || system > 255 || axis > 16) {
       *error = "[Items]: \"" + key + " = " + value + "\" is not section.subsection[@system[.axis]] = type:value";
       return std::nullopt;
     }

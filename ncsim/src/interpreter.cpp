@@ -247,7 +247,9 @@ bool Interpreter::Execute(const std::string& raw) {
     const auto eq = line.find('=');
     const auto number = eq == std::string::npos ? std::nullopt : platform::ParseDouble(line.substr(1, eq - 1));
     const auto value = eq == std::string::npos ? std::nullopt : platform::ParseDouble(line.substr(eq + 1));
-    if (!number || !value || *number != std::floor(*number) || !IsCommonVariable(static_cast<int>(*number))) {
+    // The range is checked before the number is taken as an int.
+    if (!number || !value || *number != std::floor(*number) || !(std::fabs(*number) <= 1e6) ||
+        !IsCommonVariable(static_cast<int>(*number))) {
       Fail("cannot interpret \"" + raw + "\"");
       return false;
     }
@@ -313,6 +315,11 @@ bool Interpreter::Execute(const std::string& raw) {
       else if (m == 99) ret = true;
       // Other M codes go to the PLC, which answers them at once.
     } else if (letter == 'N') {
+      // A sequence number past 64 bits is no number the NC could show.
+      if (!(std::fabs(value) < 9.0e18)) {
+        Fail("cannot interpret \"" + raw + "\"");
+        return false;
+      }
       block_ = static_cast<std::int64_t>(value);
     } else if (letter == 'F') {
       feed_ = value;

@@ -141,7 +141,10 @@ TEST_F(Program, ABlockItCannotInterpretRaisesAnAlarm) {
            {"M98 P4711\n", "O4711"},
            {"G01 X5 Q3 F100\n", "address Q"},
            {"$\nM30\n", "\"$\""},
-           {"G90 G01 X1.+#5031 F100\n", "#5031"}}) {
+           {"G90 G01 X1.+#5031 F100\n", "#5031"},
+           // Numbers past what the block number and a variable number hold.
+           {"N1000000000000000000000000000000 G01 X5 F100\n", "N1000000000000000000000000000000"},
+           {"#1e30=1\nM30\n", "#1e30"}}) {
     SCOPED_TRACE(text);
     Write("O2000", text);
     Start("O2000");
