@@ -49,7 +49,8 @@ class CuttingWizardOnSimulatedNc : public testing::Test {
     ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
     setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
     ASSERT_EQ(Shell({"recent"}).exit_code, 0);
-    ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+    const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+    ASSERT_EQ(made.exit_code, 0) << made.output;
   }
   void TearDown() override {
     ncsim_.reset();

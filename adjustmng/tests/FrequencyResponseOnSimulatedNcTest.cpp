@@ -58,7 +58,8 @@ print(' '.join('%.1f' % f for f in sorted(band[top, 0])))
 // answered), then of the dialog: no node, and the NC's velocity-loop gain as
 // it was.
 TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
-  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+    ASSERT_EQ(made.exit_code, 0) << made.output;
   const std::string vgn1 = NcVgn1();
   ASSERT_NE(vgn1.find("150"), std::string::npos) << vgn1;
   const auto run = ShellInterruptedAt({"open", Project(), "frs", "--axis", "$1-X"}, "percent ");
@@ -76,7 +77,8 @@ TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
 // Wrong options are usage errors before anything runs; an axis the list
 // does not hold measures nothing and the dialog closes through its question.
 TEST_F(MeasurementOnSimulatedNc, WrongOptionsAndAnUnknownAxisMeasureNothing) {
-  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+    ASSERT_EQ(made.exit_code, 0) << made.output;
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, {"--axis", "$1-X", "--level", "4"}, {"--axis", "$1-X", "--value", "151"},
         {"--axis", "$1-X", "--value", "7x"}}) {

@@ -176,7 +176,8 @@ TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered)
 // of the run (its notice answered): no node is stored, the test program
 // does not stay on the NC, and the project opens without a measured node.
 TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
-  ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+    ASSERT_EQ(made.exit_code, 0) << made.output;
   const auto run =
       ShellInterruptedAt({"open", Project(), "measure", "--kind", "101", "--set", "1=10"}, "percent 30 stage 1");
   const std::string& output = run.output;

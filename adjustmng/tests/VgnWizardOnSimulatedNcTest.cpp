@@ -41,7 +41,8 @@ class VgnWizardOnSimulatedNc : public ShellOnSimulatedNc {
     ShellOnSimulatedNc::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(Shell({"recent"}).exit_code, 0);
-    ASSERT_EQ(Shell({"new", "--connect", "127.0.0.1", "--to", Project()}).exit_code, 0);
+    const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+    ASSERT_EQ(made.exit_code, 0) << made.output;
   }
   kyrtest::ProcessResult Adjust(const std::string& press) const {
     return Shell({"open", Project(), "adjust", "vgn", "--axes", "X", "--press", press, "--timeout", "300"});

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -49,16 +50,53 @@ fs::path LinkedProgramFolder(const fs::path& folder, const std::vector<std::pair
   return folder;
 }
 
-std::uint16_t FreeLoopbackPort(int type) {
+namespace {
+
+// Binds a socket of `type` to 127.0.0.1:port (0: one the system picks) and
+// answers the port bound, or 0.
+std::uint16_t BindLoopback(int type, std::uint16_t port) {
   const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
   sockaddr_in address = {};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  socklen_t size = sizeof(address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  address.sin_port = htons(port);
+  std::uint16_t bound = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    socklen_t size = sizeof(address);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) bound = ntohs(address.sin_port);
+  }
   close(fd);
-  return ntohs(address.sin_port);
+  return bound;
+}
+
+// The lowest port the system hands out as a connection's own port.
+unsigned EphemeralLow() {
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  unsigned low = 0;
+  unsigned high = 0;
+  if (!(range >> low >> high) || low == 0) return 32768;
+  return low;
+}
+
+}  // namespace
+
+// A port free now, taken below the system's ephemeral range when it can:
+// a port from that range may become the own port of any program's outgoing
+// connection before the test's program binds it (a test running beside
+// others then fails to listen on it now and then).
+std::uint16_t FreeLoopbackPort(int type) {
+  const unsigned low = EphemeralLow();
+  if (low > 20000) {
+    static std::mt19937 pick{std::random_device{}()};
+    static std::mutex guard;
+    std::lock_guard<std::mutex> lock(guard);
+    std::uniform_int_distribution<unsigned> any(20000, low - 1);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (const auto port = BindLoopback(type, static_cast<std::uint16_t>(any(pick)))) return port;
+    }
+  }
+  return BindLoopback(type, 0);
 }
 
 std::string UniqueName(const std::string& stem) {
