@@ -44,6 +44,9 @@ class AdjustCommands : public testing::Test {
     setenv("KYR_IPC_NAMESPACE", ipcNamespace_.c_str(), 1);
     // The journal of a run's parameter changes goes to a state folder of the test.
     setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+    // Private folders (the simulated NC's among them) lie in the test's own
+    // folder, so a process the test kills leaves none behind elsewhere.
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
     std::vector<std::string> command{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
                                      (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
                                      "--print-endpoints"};
@@ -104,7 +107,7 @@ class AdjustCommands : public testing::Test {
   }
 
   kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
-      state_{"XDG_STATE_HOME"};
+      state_{"XDG_STATE_HOME"}, runtime_{"XDG_RUNTIME_DIR"};
   kyrtest::TempDir dir_;
   std::string socket_;
   std::string ipcNamespace_;
