@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,49 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "ShellOnSimulatedNc.h"
 #include "testsupport/test_support.h"
 
 namespace {
 
-class CuttingWizardOnSimulatedNc : public testing::Test {
+class CuttingWizardOnSimulatedNc : public ShellOnSimulatedNc {
  protected:
+  CuttingWizardOnSimulatedNc() : ShellOnSimulatedNc("cutwizard") {}
   void SetUp() override {
-    chmod(dir_.path().c_str(), 0700);
-    const auto programs = kyrtest::LinkedProgramFolder(dir_ / "bin", {});
-    setenv("KYR_PROGRAM_DIR", programs.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    std::filesystem::create_directories(dir_ / "registry");
-    setenv("KYR_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    setenv("KYR_IPC_NAMESPACE", name_space_.c_str(), 1);
-    socket_ = (dir_ / "nc.sock").string();
-    setenv("KYR_NCWIRE", socket_.c_str(), 1);
-    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
-    setenv("KYR_DISCOVERY_ADDRESS", "127.0.0.1", 1);
-    const std::string reply_port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
-    setenv("KYR_DISCOVERY_REPLY_PORT", reply_port.c_str(), 1);
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path()), "--socket", socket_, "--fs",
-        (dir_ / "fs").string(), "--discovery-port", "0", "--discovery-reply-port", reply_port, "--speed", "max",
-        "--operator", "--print-endpoints"});
-    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
-    const std::string discovery = ncsim_->Line();
-    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
-    setenv("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1).c_str(), 1);
+    ShellOnSimulatedNc::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Shell({"recent"}).exit_code, 0);
     const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
     ASSERT_EQ(made.exit_code, 0) << made.output;
-  }
-  void TearDown() override {
-    ncsim_.reset();
-    kyrtest::RemoveSharedMemoryOf(name_space_);
-  }
-
-  std::string Project() const { return (dir_ / "demo.kyr").string(); }
-  kyrtest::ProcessResult Shell(std::vector<std::string> args) const {
-    args.insert(args.begin(), KYR_SHELL_PROGRAM);
-    return kyrtest::RunProcess(args);
   }
   kyrtest::ProcessResult Adjust(const std::string& press) const {
     return Shell({"open", Project(), "adjust", "g01", "--axes", "X", "--press", press, "--timeout", "120"});
@@ -84,14 +52,6 @@ class CuttingWizardOnSimulatedNc : public testing::Test {
     return steps;
   }
 
-  kyrtest::TempDir dir_;
-  std::string name_space_ = kyrtest::UniqueName("cutwizard");
-  kyrtest::ScopedEnv program_{"KYR_PROGRAM_DIR"}, registry_{"KYR_REGISTRY_DIR"}, data_{"XDG_DATA_HOME"},
-      config_{"XDG_CONFIG_HOME"}, runtime_{"XDG_RUNTIME_DIR"}, namespace_{"KYR_IPC_NAMESPACE"},
-      ncwire_{"KYR_NCWIRE"}, root_{"KYR_ROOT"}, address_{"KYR_DISCOVERY_ADDRESS"},
-      query_{"KYR_DISCOVERY_QUERY_PORT"}, reply_{"KYR_DISCOVERY_REPLY_PORT"};
-  std::string socket_;
-  std::unique_ptr<kyrtest::LineProcess> ncsim_;
 };
 
 TEST_F(CuttingWizardOnSimulatedNc, NextKindChainToTheLostMotionKind) {
