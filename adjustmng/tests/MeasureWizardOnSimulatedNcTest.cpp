@@ -4,7 +4,7 @@
 // start), the node stored and named, its two position channels a circle of
 // the programmed radius (a Kasa least-squares fit), the test programs gone
 // from the NC, and the next measurement of the kind starting from the
-// template's settings.
+// template's settings; the rounded square of the arbitrary path likewise.
 
 #include <gtest/gtest.h>
 
