@@ -109,12 +109,12 @@ class CKYR2ViewLogicMeasureWizardDlg : public CBaseDialog, private IMeasureWizar
   // Kinds and item tables (model).
   void SetMeasureConstructPtr();
   static QString GetCurDialogName(int kind);
-  int GetSelectedListResID(const stInitWizardType* table, int n);
-  void GetSettingValueList(int label, ComboBoxContentList& out);
+  int GetSelectedListResID(const stInitWizardType* table, int n) const;
+  void GetSettingValueList(int label, ComboBoxContentList& out) const;
   QString GetDefaultValueInList(const stInitWizardType* table, int kind, const QString& key);
   QString SetCutTypeIndex(int label);
   QString GetDefItemInfo(int label);
-  bool GetLimitCondition(int label, stLimitCondition& out);
+  bool GetLimitCondition(int label, stLimitCondition& out) const;
   // Item lists, editing and defaults (model).
   void SetListInfo(CListCtrlModel& list, const stInitWizardType* table);
   void SetListName(CListCtrlModel& list, const stInitWizardType* table);

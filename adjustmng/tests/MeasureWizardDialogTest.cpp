@@ -176,9 +176,12 @@ TEST_F(MeasureWizardDialog, ExportedMembersReachTheFlowAndItsModel) {
     std::function<bool()> reached;
   };
   const Case cases[] = {
-      {"GetAdjustText", [] {}, [&] { return d.GetAdjustText() == d.Flow().GetAdjustText() && d.GetAdjustText() != u"'"; }},
+      {"GetAdjustText", [] {},
+       [&] { return d.GetAdjustText() == d.Flow().GetAdjustText() && d.GetAdjustText() != u"'"; }},
       {"SetListHeight", [&] { d.SetListHeight(1); },
-       [&] { return model.ControlOf(measurewizard::kProgramText).height == textHeight + measurewizard::kListRowHeight; }},
+       [&] {
+         return model.ControlOf(measurewizard::kProgramText).height == textHeight + measurewizard::kListRowHeight;
+       }},
       {"GetMeasureProgram",
        [&] {
          model.SetProgramText({});
