@@ -332,7 +332,8 @@ void BOAImpl::ReadAvailable(ConnectionRecord& r) {
         return;
       }
       if (h.size > limits_.max_message) {
-        SendFixed(r.fd, kMessageError);
+        // The loop never waits on one peer's socket: the answer goes if there is room.
+        SendFixed(r.fd, kMessageError, 0);
         CloseRecord(r);
         return;
       }
