@@ -74,6 +74,33 @@ TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
   EXPECT_EQ(reopened.output.find("_VGN"), std::string::npos) << reopened.output;
 }
 
+// An NC that freezes (SIGSTOP) while the excitation runs ends the
+// measurement once it has answered nothing for its deadline (3 s here): the
+// user reads the deadline's text, not a bare engine code, and no node is
+// stored.
+TEST_F(MeasurementOnSimulatedNc, AFrozenNcEndsTheMeasurementWithTheDeadlinesText) {
+  kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nNcDeadline=3\n");
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  // Through sh only to see the shell's standard error among its lines.
+  kyrtest::LineProcess shell({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KYR_SHELL_PROGRAM, "open", Project(), "frs",
+                              "--axis", "$1-X"});
+  std::string output;
+  bool paused = false;
+  for (std::string line; !(line = shell.Line()).empty();) {
+    output += line + "\n";
+    if (!paused && line.rfind("percent ", 0) == 0) {
+      ncsim_->Pause();
+      paused = true;
+    }
+  }
+  shell.Wait();
+  ncsim_->Resume();
+  ASSERT_TRUE(paused) << output;
+  EXPECT_NE(output.find("message: The NC did not answer for 3 s.\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("\ngraph "), std::string::npos) << output;
+}
+
 // Wrong options are usage errors before anything runs; an axis the list
 // does not hold measures nothing and the dialog closes through its question.
 TEST_F(MeasurementOnSimulatedNc, WrongOptionsAndAnUnknownAxisMeasureNothing) {
