@@ -245,6 +245,47 @@ TEST(NcToolXnctcp, AStoppedTransferEndsTheNcsSideAndLeavesNoPartialFile) {
   }
 }
 
+// Two NCs registered as machine 1 by two nctools: a get from an NC that
+// answers each block late holds back nothing of a read from the other.
+TEST(NcToolXnctcp, ASlowNcHoldsBackNoToolOfAnotherNc) {
+  using xnctcptest::Bytes;
+  namespace x = xnctcp;
+  const kyrtest::ScopedEnv space("KYR_IPC_NAMESPACE");
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-slow").c_str(), 1);
+  kyrtest::TempDir dir;
+  std::atomic<int> blocks{0};
+  xnctcptest::AnsweringPeer slow([&blocks](const Bytes& request, int) {
+    const std::uint16_t block = x::GetU16(request.data() + x::kGetBlock - 2);
+    const bool abort = x::GetU16(request.data() + x::kGetAbort - 2) == x::kAbortWord;
+    if (block != 0 && !abort) {
+      ++blocks;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::size_t n = block == 0 || abort ? 0 : x::kBlockBytes;
+    Bytes r = xnctcptest::Reply(x::kReplyGetData + n, block >= 400 ? x::kTransferDone : x::kTransferMore);
+    x::PutU16(r.data() + x::kGetBlock, block);
+    x::PutU16(r.data() + x::kReplyGetCount, static_cast<std::uint16_t>(n));
+    return r;
+  });
+  xnctcptest::AnsweringPeer other([](const Bytes&, int) {
+    Bytes r = xnctcptest::Reply(x::kReplyDataImage + 4, 0);
+    x::PutI32(r.data() + x::kReplyDataType, 3);
+    x::PutI32(r.data() + x::kReplyDataImage, 7);
+    return r;
+  });
+  Child get({KYR_NCTOOL_PROGRAM, "--xnctcp=127.0.0.1:" + std::to_string(slow.port()), "get",
+             "M01:\\PRG\\USER\\BIG.BIN", (dir / "big.bin").string()});
+  for (int i = 0; i < 1000 && blocks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(blocks, 3) << "the slow get did not begin";
+  const auto read = kyrtest::RunProcess(
+      {KYR_NCTOOL_PROGRAM, "--xnctcp=127.0.0.1:" + std::to_string(other.port()), "read", "1", "2", "--system=1"});
+  EXPECT_EQ(read.exit_code, 0) << read.output;
+  EXPECT_EQ(read.output, "7\n");
+  EXPECT_TRUE(get.Running()) << "the read waited for the slow get to end";
+  get.Signal(SIGTERM);
+  EXPECT_EQ(get.Wait(), 128 + SIGTERM);
+}
+
 // A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine
 // mutex held by this process keeps its request back until it is released.
 // The mutex is the NC endpoint's: one held for another NC under the same
