@@ -63,7 +63,10 @@ QString CKYR2ViewCoreIF::GetErrorMessage(std::uint32_t code, std::uint32_t* styl
     }
   }
   if (style != nullptr) *style = found->style;
-  return found->withCode ? Filled(found->string, QString::number(code)) : Text(found->string);
+  // "%d" of the code as a signed number, as the texts' conversion reads it:
+  // an NC status -2 that reached the table shows as -2, not 4294967294.
+  return found->withCode ? Filled(found->string, QString::number(static_cast<std::int32_t>(code)))
+                         : Text(found->string);
 }
 
 QString CKYR2ViewCoreIF::GetNcSilenceMessage() {
