@@ -154,8 +154,11 @@ int Put(const cli::CommandLine& line, std::uint32_t machine, const std::string& 
   const std::string nc = NcPath(machine, nc_path);
   const std::int32_t rc = xncCopyFile(nullptr, PcPath(local).c_str(), nc.c_str());
   if (rc == xnctcp::kTransferStopped) {
-    // The NC made the file at the opening: what it holds of it is removed.
-    const std::int32_t removed = xncDeleteFile(nullptr, nc.c_str());
+    // The NC made the file at the opening (a folder's gets the local name):
+    // what it holds of it is removed.
+    const std::string file =
+        !nc.empty() && nc.back() == '\\' ? nc + std::filesystem::path(local).filename().string() : nc;
+    const std::int32_t removed = xncDeleteFile(nullptr, file.c_str());
     return FailedPut(line, "interrupted", nc_path, removed == 0 ? std::nullopt : std::optional(CodeText(removed)), true);
   }
   if (rc != 0) return line.Failure(nc_path + ": " + CodeText(rc));

@@ -214,7 +214,10 @@ TEST(NcToolXnctcp, AStoppedTransferEndsTheNcsSideAndLeavesNoPartialFile) {
         return r;
       });
       const std::string endpoint = "--xnctcp=127.0.0.1:" + std::to_string(nc.port());
-      const std::string nc_path = get ? "M01:\\PRG\\USER\\BIG.BIN" : "M01:\\PRG\\USER\\UP.BIN";
+      // A put into a folder makes the file under the local file's name.
+      const std::string nc_path = get ? "M01:\\PRG\\USER\\BIG.BIN"
+                                  : signal == SIGINT ? "M01:\\PRG\\USER\\" : "M01:\\PRG\\USER\\UP.BIN";
+      const std::string nc_file = nc_path.back() == '\\' ? nc_path + "big.bin" : nc_path;
       Child tool(get ? std::vector<std::string>{KYR_NCTOOL_PROGRAM, endpoint, "get", nc_path, (dir / "got.bin").string()}
                      : std::vector<std::string>{KYR_NCTOOL_PROGRAM, endpoint, "put", (dir / "big.bin").string(), nc_path});
       for (int i = 0; i < 1000 && blocks < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -239,7 +242,7 @@ TEST(NcToolXnctcp, AStoppedTransferEndsTheNcsSideAndLeavesNoPartialFile) {
         const Bytes& sent = frames[0].back();
         EXPECT_GT(static_cast<std::int16_t>(x::GetU16(sent.data() + x::kPutBlock - 2)), 0);
         EXPECT_EQ(x::GetU16(last.data()), x::kCmdDeleteFile);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.data() + x::kFilePath - 2)), nc_path);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.data() + x::kFilePath - 2)), nc_file);
       }
     }
   }
