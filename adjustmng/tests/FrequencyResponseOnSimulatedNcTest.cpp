@@ -82,21 +82,9 @@ TEST_F(MeasurementOnSimulatedNc, AFrozenNcEndsTheMeasurementWithTheDeadlinesText
   kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nNcDeadline=3\n");
   const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
   ASSERT_EQ(made.exit_code, 0) << made.output;
-  // Through sh only to see the shell's standard error among its lines.
-  kyrtest::LineProcess shell({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KYR_SHELL_PROGRAM, "open", Project(), "frs",
-                              "--axis", "$1-X"});
-  std::string output;
-  bool paused = false;
-  for (std::string line; !(line = shell.Line()).empty();) {
-    output += line + "\n";
-    if (!paused && line.rfind("percent ", 0) == 0) {
-      ncsim_->Pause();
-      paused = true;
-    }
-  }
-  shell.Wait();
-  ncsim_->Resume();
-  ASSERT_TRUE(paused) << output;
+  const auto run = ShellWithNcFrozenAt({"open", Project(), "frs", "--axis", "$1-X"}, "percent ");
+  const std::string& output = run.output;
+  ASSERT_TRUE(run.signalled) << output;
   EXPECT_NE(output.find("message: The NC did not answer for 3 s.\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("\ngraph "), std::string::npos) << output;
 }
