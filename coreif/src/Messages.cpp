@@ -1,8 +1,8 @@
 // Codes and states as message texts of the language resource library.
 #include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/MessageTables.h"
-#include "kvo/ncwire.h"
 #include "lang/language_resource.h"
+#include "platform/library.h"
 
 namespace {
 
@@ -70,7 +70,15 @@ QString CKYR2ViewCoreIF::GetErrorMessage(std::uint32_t code, std::uint32_t* styl
 }
 
 QString CKYR2ViewCoreIF::GetNcSilenceMessage() {
-  const std::int32_t seconds = ncwireSilentDeadline();
+  // NCWIRE is asked by name and only when the engine brought it into the
+  // process: the core interface links no engine or NC library.
+  std::int32_t seconds = 0;
+  if (platform::HMODULE ncwire = platform::GetLoadedLibrary("NCWIRE")) {
+    if (auto* deadline = reinterpret_cast<std::int32_t (*)()>(
+            platform::GetProcAddress(ncwire, "ncwireSilentDeadline")))
+      seconds = deadline();
+    platform::FreeLibrary(ncwire);
+  }
   return seconds > 0 ? Filled(coreif::kNcSilentString, QString::number(seconds)) : QString();
 }
 

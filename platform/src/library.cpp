@@ -54,13 +54,15 @@ std::optional<fs::path> ResolveLibrary(std::string_view name) {
   return std::nullopt;
 }
 
-HMODULE LoadLibrary(std::string_view name) {
+namespace {
+
+HMODULE Open(std::string_view name, int flags) {
   std::optional<fs::path> path = ResolveLibrary(name);
   if (!path) {
     t_last_error = "no library '" + std::string(name) + "' in the program folder " + ProgramFolder().string();
     return nullptr;
   }
-  void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL | flags);
   if (!handle) {
     const char* reason = dlerror();
     t_last_error = reason ? reason : "dlopen failed for " + path->string();
@@ -69,6 +71,12 @@ HMODULE LoadLibrary(std::string_view name) {
   t_last_error.clear();
   return new Module{handle, *path};  // handed to the caller; FreeLibrary deletes it
 }
+
+}  // namespace
+
+HMODULE LoadLibrary(std::string_view name) { return Open(name, 0); }
+
+HMODULE GetLoadedLibrary(std::string_view name) { return Open(name, RTLD_NOLOAD); }
 
 void* GetProcAddress(HMODULE module, const char* symbol) {
   if (!module || !symbol) return nullptr;

@@ -50,6 +50,23 @@ TEST_F(LibraryTest, RefusesNamesOutsideTheProgramFolder) {
   }
 }
 
+// Asking for a loaded library never loads it: nothing before the first
+// load, the loaded copy while one handle holds it, nothing after its last.
+TEST_F(LibraryTest, ALoadedLibraryIsFoundOnlyWhileLoaded) {
+  EXPECT_EQ(platform::GetLoadedLibrary("KyrTestModule"), nullptr);
+  EXPECT_EQ(platform::GetLoadedLibrary("KyrTestModule"), nullptr) << "the first ask loaded it";
+  platform::HMODULE loaded = platform::LoadLibrary("KyrTestModule");
+  ASSERT_NE(loaded, nullptr) << platform::LastLibraryError();
+  platform::HMODULE found = platform::GetLoadedLibrary("kyrtestmodule.dll");
+  ASSERT_NE(found, nullptr) << platform::LastLibraryError();
+  auto answer = reinterpret_cast<AnswerFunction>(platform::GetProcAddress(found, "KyrTestModuleAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_TRUE(platform::FreeLibrary(found));
+  EXPECT_TRUE(platform::FreeLibrary(loaded));
+  EXPECT_EQ(platform::GetLoadedLibrary("KyrTestModule"), nullptr);
+}
+
 TEST_F(LibraryTest, NullHandlesAreRefused) {
   EXPECT_EQ(platform::GetProcAddress(nullptr, "KyrTestModuleAnswer"), nullptr);
   EXPECT_FALSE(platform::FreeLibrary(nullptr));

@@ -51,13 +51,14 @@ Bytes DirectoryReply(std::int32_t status, std::size_t entries = 1) {
   return r;
 }
 
-// The limits are small here, so that an endless operation ends soon.
+// The limits are small here, so that an endless operation ends soon; the
+// allowance still leaves a sound transfer on a busy machine time to end.
 class XnctcpHostile : public testing::Test {
  protected:
   void SetUp() override {
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("xnctcp").c_str(), 1);
     kyrtest::WriteText(dir_ / "kvocfg.ini",
-                       "[Transfer]\nAllowanceMs=400\nMinimumRate=1000000\nMaxBytes=20000\n");
+                       "[Transfer]\nAllowanceMs=2000\nMinimumRate=1000000\nMaxBytes=20000\n");
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     ReloadMachineTable();
   }

@@ -25,6 +25,9 @@ std::optional<std::filesystem::path> ResolveLibrary(std::string_view name);
 // reason in LastLibraryError() of this thread. Loading a library twice
 // returns separate handles to the one loaded copy, as Windows counts them.
 HMODULE LoadLibrary(std::string_view name);
+// The library only when this process has loaded it already (a new handle
+// to that copy, freed with FreeLibrary); nullptr otherwise, never loading it.
+HMODULE GetLoadedLibrary(std::string_view name);
 void* GetProcAddress(HMODULE module, const char* symbol);
 bool FreeLibrary(HMODULE module);
 std::string LastLibraryError();

@@ -75,6 +75,7 @@ const FormatCase kFormatCases[] = {
     {20615, {"%s"}},              // viewer program
     {62004, {"%s", "%s"}},        // path, reason
     {62006, {"%s", "%s"}},        // the NC's address, the route
+    {62103, {"%d"}},              // the seconds an NC did not answer
     {20574, {"%d"}},              // result codes: the code
     {20638, {"%d"}},
     {20641, {"%d"}},
