@@ -91,11 +91,11 @@ std::string RuntimeDirPath() {
   return "/tmp/kyrolith-ipc-" + std::to_string(geteuid());
 }
 
-// The per-user folder of guard files: made 0700 and accepted only when it is
-// a real folder of ours that nobody else can enter.
-UniqueFd OpenRuntimeDir(std::uint32_t& code) {
+// The per-user folder of guard files: made 0700 (unless `make` is false) and
+// accepted only when it is a real folder of ours that nobody else can enter.
+UniqueFd OpenRuntimeDir(std::uint32_t& code, bool make = true) {
   const std::string path = RuntimeDirPath();
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (make && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     code = CodeFromErrno(errno);
     return {};
   }
@@ -124,6 +124,8 @@ bool LockFile(int fd, int operation) {
 class Guard {
  public:
   static std::optional<Guard> Take(int dir, const std::string& object, std::uint32_t& code);
+  // The guard of an existing guard file when nobody holds it at the moment.
+  static std::optional<Guard> TryTake(int dir, const std::string& object);
 
   // Deletes the guard file; takers waiting on it notice and start over.
   void Remove() const { unlinkat(dir_, file_.c_str(), 0); }
@@ -155,6 +157,18 @@ std::optional<Guard> Guard::Take(int dir, const std::string& object, std::uint32
   }
   code = ipc::kErrorGenFailure;
   return std::nullopt;
+}
+
+std::optional<Guard> Guard::TryTake(int dir, const std::string& object) {
+  const std::string file = GuardFile(object);
+  UniqueFd fd(openat(dir, file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  struct stat held;
+  struct stat named;
+  if (fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+      fstatat(dir, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(held, named))
+    return std::nullopt;
+  return Guard(dir, file, std::move(fd));
 }
 
 // The live object of that name, or an invalid descriptor (code 2 when there is
@@ -360,6 +374,23 @@ ShareResult OpenShare(Kind kind, std::string_view name) {
     return {nullptr, code};
   }
   return Joined(*where, std::move(fd), ipc::kErrorSuccess);
+}
+
+UniqueFd OpenGuardFolder(std::uint32_t& code) { return OpenRuntimeDir(code, false); }
+
+bool RemoveIfAbandoned(int dir, std::string_view guard_file) {
+  constexpr std::size_t kSuffix = sizeof kGuardSuffix - 1;
+  if (guard_file.size() <= kSuffix || guard_file.substr(guard_file.size() - kSuffix) != kGuardSuffix) return false;
+  const std::string object(guard_file.substr(0, guard_file.size() - kSuffix));
+  if (object.rfind("kyr-" + std::to_string(geteuid()) + "-", 0) != 0) return false;
+  std::optional<Guard> guard = Guard::TryTake(dir, object);
+  if (!guard) return false;
+  std::uint32_t code = ipc::kErrorGenFailure;
+  // Under the guard no handle is being made or closed: an object that no
+  // handle holds is removed by OpenLive, as any open of its name would.
+  if (OpenLive(object, code) || code != ipc::kErrorFileNotFound) return false;
+  guard->Remove();
+  return true;
 }
 
 Mapping MapBlock(const Share& share, std::size_t block_size, std::uint32_t magic) {
