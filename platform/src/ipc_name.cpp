@@ -13,7 +13,10 @@
 // processes and is removed (open then reports "not found", create makes a
 // fresh one). The handle that closes last removes the object and the guard.
 // A guard taker checks after locking that the guard file is still the one at
-// its path, so a guard removed meanwhile is never trusted.
+// its path, so a guard removed meanwhile is never trusted. A killed holder
+// leaves its object and guard file; the sweep at a program's start
+// (RemoveIfAbandoned, for every guard file) takes each free guard without
+// waiting and removes what an open of that name would.
 
 #include "ipc_name.h"
 
