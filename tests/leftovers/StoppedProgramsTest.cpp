@@ -1,7 +1,7 @@
-// Each long-running program, stopped by SIGTERM while it is under way,
-// leaves nothing in /dev/shm, its temporary folder or the runtime folder; one
-// stopped by SIGKILL leaves what it held, and the next start removes it. Every
-// case has its own TMPDIR, XDG_RUNTIME_DIR and IPC namespace.
+// Each long-running program, stopped by SIGTERM or SIGINT while it is under
+// way, leaves nothing in /dev/shm, its temporary folder or the runtime folder;
+// one stopped by SIGKILL leaves what it held, and the next start removes it.
+// Every case has its own TMPDIR, XDG_RUNTIME_DIR and IPC namespace.
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,8 @@ struct Program {
   std::function<std::vector<std::string>(Case&)> argv;
   // True once the start is under way (polled); the process and its output.
   std::function<bool(Case&, kyrtest::LineProcess&)> under_way;
-  int stopped_code;  // the exit code after SIGTERM
+  bool exits_with_signal;  // a stop signal's exit code is 128 + the signal, else 0
+  int StoppedCode(int signal) const { return exits_with_signal ? 128 + signal : 0; }
 };
 
 const std::string kBig = "M01:\\PRG\\USER\\BIG.BIN";
@@ -124,7 +125,7 @@ const Program kPrograms[] = {
        return std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KYR_MODALSINK_PROGRAM,
                                        "-A", "127.0.0.1", "-P", port};
      },
-     [](Case&, kyrtest::LineProcess& p) { return p.Line().find("serving ncModal") != std::string::npos; }, 0},
+     [](Case&, kyrtest::LineProcess& p) { return p.Line().find("serving ncModal") != std::string::npos; }, false},
     {"nctool sample", true, {},
      [](Case& c) {
        // Sampling still armed by a killed run is reset first, so that only
@@ -134,7 +135,7 @@ const Program kPrograms[] = {
        return std::vector<std::string>{KYR_NCTOOL_PROGRAM, "--ncwire=" + c.socket(), "sample", "1:pfb",
                                        "--trigger=variable:#150=7", "--timeout=60"};
      },
-     [](Case& c, kyrtest::LineProcess&) { return c.Nc({"read", "74", "110"}).output == "1\n"; }, 128 + SIGTERM},
+     [](Case& c, kyrtest::LineProcess&) { return c.Nc({"read", "74", "110"}).output == "1\n"; }, true},
     {"nctool get", true,
      [](Case& c) {
        kyrtest::WriteText(c.work() / "big.bin", std::string(20 * 65536, 'b'));
@@ -146,22 +147,22 @@ const Program kPrograms[] = {
        return std::vector<std::string>{KYR_NCTOOL_PROGRAM, "--ncwire=" + c.socket(), "get", kBig,
                                        (c.work() / "got.bin").string()};
      },
-     [](Case& c, kyrtest::LineProcess&) { return fs::exists(c.work() / ".got.bin.nctool-part"); }, 128 + SIGTERM},
+     [](Case& c, kyrtest::LineProcess&) { return fs::exists(c.work() / ".got.bin.nctool-part"); }, true},
     {"kyr-procmgr wait-ready", false, {},
      [](Case&) { return std::vector<std::string>{KYR_PROCMGR_PROGRAM, "wait-ready"}; },
-     [](Case&, kyrtest::LineProcess& p) { return p.Line() == "waiting"; }, 128 + SIGTERM},
+     [](Case&, kyrtest::LineProcess& p) { return p.Line() == "waiting"; }, true},
     {"KYR2Main", false, {},
      [](Case&) { return std::vector<std::string>{KYR_MAIN_PROGRAM}; },
      [](Case& c, kyrtest::LineProcess&) {
        return Connects((c.runtime() / (c.Namespace() + "kyrolith-main.sock")).string());
      },
-     0},
+     false},
     {"kyr-ncsim", false, {},
      [](Case&) {
        return std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", Case::Machine(), "--discovery-port", "0",
                                        "--print-endpoints"};
      },
-     [](Case&, kyrtest::LineProcess& p) { return p.Line().rfind("ncwire ", 0) == 0; }, 0},
+     [](Case&, kyrtest::LineProcess& p) { return p.Line().rfind("ncwire ", 0) == 0; }, false},
 };
 
 // True once no process holds an object of `left`: the kernel lets go of a
@@ -187,7 +188,7 @@ bool StartUnderWay(const Program& program, Case& c, std::unique_ptr<kyrtest::Lin
   return true;
 }
 
-TEST(StoppedPrograms, SigtermLeavesNothingAndWhatSigkillLeftGoesAtTheNextStart) {
+TEST(StoppedPrograms, AStopSignalLeavesNothingAndWhatSigkillLeftGoesAtTheNextStart) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     Case c;
@@ -202,7 +203,7 @@ TEST(StoppedPrograms, SigtermLeavesNothingAndWhatSigkillLeftGoesAtTheNextStart) 
 
     ASSERT_TRUE(StartUnderWay(program, c, run)) << "the first start never got under way";
     run->Signal(SIGTERM);
-    EXPECT_EQ(run->Wait(), program.stopped_code);
+    EXPECT_EQ(run->Wait(), program.StoppedCode(SIGTERM));
     EXPECT_EQ(c.Left(), before) << "left after SIGTERM";
 
     ASSERT_TRUE(StartUnderWay(program, c, run)) << "the start to be killed never got under way";
@@ -216,8 +217,8 @@ TEST(StoppedPrograms, SigtermLeavesNothingAndWhatSigkillLeftGoesAtTheNextStart) 
     ASSERT_TRUE(Released(killed)) << "the killed run's objects are still held";
 
     ASSERT_TRUE(StartUnderWay(program, c, run)) << "the start after a killed one never got under way";
-    run->Signal(SIGTERM);
-    EXPECT_EQ(run->Wait(), program.stopped_code);
+    run->Signal(SIGINT);
+    EXPECT_EQ(run->Wait(), program.StoppedCode(SIGINT));
     EXPECT_EQ(c.Left(), before) << "the killed run's leftovers are not swept";
 
     c.StopNc();
