@@ -65,6 +65,7 @@ void ScreenshotWhenShown(CMainFrame* frame, const QString& file, int triesLeft, 
 }
 
 int g_signalPipe[2] = {-1, -1};
+bool g_stopRequested = false;
 
 void OnStopSignal(int) {
   const int saved = errno;
@@ -74,16 +75,12 @@ void OnStopSignal(int) {
 }
 
 // SIGTERM, SIGINT and SIGHUP close the main window as the user would, so
-// that the way out runs (projects, theme, instance socket).
-void CloseOnStopSignals(CMainFrame* frame, QObject* owner) {
+// that the way out runs (projects, theme, instance socket and lock). Caught
+// from the start of main(): a signal that comes while the start is under way
+// (the instance socket already listens) waits in the pipe instead of ending
+// the program where it stands.
+void CatchStopSignals() {
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, frame, [frame] {
-    char bytes[16];
-    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
-    CloseMainWindow(frame);
-  });
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -91,9 +88,28 @@ void CloseOnStopSignals(CMainFrame* frame, QObject* owner) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+// Acts on the signals from the event loop: closes the main window once there
+// is one, before that a message box the start shows (its start then ends).
+void WatchStopSignals(CKYR2MainApp& app, QObject* owner) {
+  if (g_signalPipe[0] < 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
+    char bytes[16];
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    g_stopRequested = true;
+    if (CMainFrame* frame = app.MainFrame()) {
+      CloseMainWindow(frame);
+    } else if (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();
+    }
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchStopSignals();
   return cli::RunMain("KYR2Main", [&]() -> int {
     cli::CommandLine line(
         {"KYR2Main", "KYR2Main [--screenshot FILE] [FILE.kyr]",
@@ -120,9 +136,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KYR2Main"));
 
     CKYR2MainApp app;
+    WatchStopSignals(app, &application);
     app.SetCommandLine(file, QDir::currentPath());
     if (!app.InitInstance()) return app.ExitInstance();
-    CloseOnStopSignals(app.MainFrame(), &application);
+    // A signal taken by a message box of the start closes the window too.
+    if (g_stopRequested) QTimer::singleShot(0, app.MainFrame(), [&app] { CloseMainWindow(app.MainFrame()); });
     bool saved = true;
     if (const auto screenshot = line.Value("screenshot")) {
       saved = false;

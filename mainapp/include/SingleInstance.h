@@ -7,7 +7,8 @@
 // KYR_IPC_NAMESPACE, so that separate runs never meet. The socket admits
 // only processes of the same user. The lock goes with its process, also
 // when it is killed, so a start that takes the lock knows that a socket
-// left there is stale and removes it.
+// left there is stale and removes it; the lock file of a killed instance
+// stays but keeps nobody out, and an instance that ends removes both.
 
 #include <QObject>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLocalServer;
 class QLocalSocket;
@@ -41,10 +43,12 @@ class CInstanceLock {
   // it or the file cannot be made (error tells which).
   bool Acquire(const QString& path, QString* error);
   bool Held() const { return m_fd >= 0; }
+  // Removes the lock file and gives the lock back.
   void Release();
 
  private:
   int m_fd = -1;
+  std::string m_path;
 };
 
 // The running instance's end of the hand-over: every path received is

@@ -25,6 +25,7 @@ namespace mainapp {
 namespace {
 
 constexpr int kRetryMs = 50;
+constexpr int kLockAttempts = 100;
 
 bool IsOwnFolder(const std::string& path) {
   struct stat st;
@@ -83,24 +84,41 @@ bool CInstanceLock::Acquire(const QString& path, QString* error) {
     return false;
   }
   const QByteArray name = path.toLocal8Bit();
-  const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-  }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (error) *error = QStringLiteral("another instance holds %1").arg(path);
+  // The holder removes the file when it ends: a lock taken on a file that was
+  // removed meanwhile guards nothing, so the file is opened again until the
+  // lock is on the file at the path.
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+      return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (error) *error = QStringLiteral("another instance holds %1").arg(path);
+      close(fd);
+      return false;
+    }
+    struct stat held;
+    struct stat named;
+    if (fstat(fd, &held) == 0 && lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      m_fd = fd;
+      m_path = name.toStdString();
+      return true;
+    }
     close(fd);
-    return false;
   }
-  m_fd = fd;
-  return true;
+  if (error) *error = QStringLiteral("%1 keeps being replaced while it is locked").arg(path);
+  return false;
 }
 
 void CInstanceLock::Release() {
   if (m_fd < 0) return;
-  close(m_fd);  // closing the only descriptor gives the lock back
+  // Removed while still locked, so that no later start locks this file.
+  unlink(m_path.c_str());
+  close(m_fd);
   m_fd = -1;
+  m_path.clear();
 }
 
 CInstanceServer::CInstanceServer(PathHandler handler, LogHandler log)

@@ -129,6 +129,7 @@ TEST_F(SingleInstance, AStartAfterACrashRemovesTheStaleSocket) {
   crashed->Signal(SIGKILL);
   ASSERT_TRUE(crashed->Wait(10s).has_value());
   ASSERT_TRUE(fs::exists(mainapp::InstanceSocketPath().toStdString())) << "the killed instance left its socket";
+  ASSERT_TRUE(fs::exists(mainapp::InstanceLockPath().toStdString())) << "and its lock file";
   auto next = StartFirst("next");
   const std::string a = Project("after.kyr");
   EXPECT_EQ(SecondStart({a}), 0) << "the new instance answers on a new socket";
@@ -145,6 +146,25 @@ TEST_F(SingleInstance, ASecondStartThatNoInstanceAnswersSaysSoAndFails) {
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 1);
   EXPECT_NE(second->Output().find("no running instance answered"), std::string::npos) << second->Output();
+}
+
+// The lock file is there while its holder runs and goes with its release; a
+// second holder is kept out until then and takes a new one after.
+TEST_F(SingleInstance, TheLockFileGoesWithItsHolder) {
+  const fs::path file = mainapp::InstanceLockPath().toStdString();
+  mainapp::CInstanceLock first;
+  mainapp::CInstanceLock second;
+  QString error;
+  ASSERT_TRUE(first.Acquire(mainapp::InstanceLockPath(), &error)) << error.toStdString();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(second.Acquire(mainapp::InstanceLockPath(), &error));
+  EXPECT_NE(error.indexOf(QStringLiteral("another instance")), -1) << error.toStdString();
+  first.Release();
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_TRUE(second.Acquire(mainapp::InstanceLockPath(), &error)) << error.toStdString();
+  EXPECT_FALSE(first.Acquire(mainapp::InstanceLockPath(), &error)) << "the new file is locked as the old was";
+  second.Release();
+  EXPECT_FALSE(fs::exists(file));
 }
 
 // In one process: the handler of the first path waits in a nested event loop

@@ -23,18 +23,22 @@
 #include "ncsim/model.h"
 #include "ncsim/tcp_front.h"
 #include "ncsim/wire_server.h"
+#include "platform/leftovers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A new private folder (0700) for the socket and the NC file system.
+// A new private folder (0700) for the socket and the NC file system, marked
+// with its owner; the folders there of simulators that were killed go first.
 std::optional<fs::path> MakePrivateFolder() {
   const char* base = std::getenv("XDG_RUNTIME_DIR");
   if (!base || !*base) base = std::getenv("TMPDIR");
   if (!base || !*base) base = "/tmp";
+  platform::SweepAbandonedFolders(base, "kyr-ncsim-");
   std::string pattern = (fs::path(base) / "kyr-ncsim-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return std::nullopt;
+  platform::MarkFolderOwner(pattern);
   return fs::path(pattern);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/leftovers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,50 +45,6 @@ fs::path ExecutableFolder() {
   return self.parent_path();
 }
 
-// The start time of a process (clock ticks since boot, field 22 of its
-// /proc stat line), 0 when there is no such process: with the PID it names
-// a process that a later one reusing the PID is not.
-unsigned long long StartTime(pid_t pid) {
-  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char text[1024];
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (n <= 0) return 0;
-  text[n] = '\0';
-  // The command name in parentheses may hold spaces: count from its end.
-  const char* at = std::strrchr(text, ')');
-  if (!at) return 0;
-  for (int field = 2; field < 22 && at; ++field) at = std::strchr(at + 1, ' ');
-  return at ? std::strtoull(at + 1, nullptr, 10) : 0;
-}
-
-constexpr char kOwnerFile[] = "owner";
-
-// Removes the private folders under `base` of this user's processes that
-// have ended without removing theirs (killed): each names its owner's PID
-// and start time in its owner file. A folder without a readable owner file
-// (one being made this moment) is left alone.
-void SweepAbandoned(const fs::path& base) {
-  std::error_code error;
-  for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().filename().string().rfind("kyrolith-", 0) != 0) continue;
-    struct stat info {};
-    if (lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) continue;
-    const int fd = open((it->path() / kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    char text[64] = {};
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    long long pid = 0;
-    unsigned long long started = 0;
-    if (n <= 0 || std::sscanf(text, "%lld %llu", &pid, &started) != 2 || pid <= 0) continue;
-    if (StartTime(static_cast<pid_t>(pid)) == started) continue;  // its owner still runs
-    std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
-  }
-}
-
 // The private temporary folder lives as long as the process; it is removed
 // at normal exit so that nothing of a run is left behind in /tmp, and the
 // next process to make one removes those of killed processes. A folder that
@@ -114,22 +71,16 @@ class PrivateTemp {
 
   void Create() {
     path_.clear();
-    fs::path base = Env("TMPDIR");
-    if (!base.is_absolute()) base = "/tmp";
+    const fs::path base = TempBaseFolder();
     std::string pattern = (base / "kyrolith-XXXXXX").string();
     // mkdtemp creates the folder with mode 0700 and a name nobody else has.
-    SweepAbandoned(base);
+    SweepAbandonedFolders(base, "kyrolith-");
     if (mkdtemp(pattern.data())) {
       path_ = pattern;
       owner_ = getpid();
       if (!exit_registered_) std::atexit(RemoveAtExit);
       exit_registered_ = true;
-      const std::string owner = std::to_string(owner_) + " " + std::to_string(StartTime(owner_)) + "\n";
-      const int fd = open((path_ / kOwnerFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        [[maybe_unused]] const ssize_t written = write(fd, owner.data(), owner.size());
-        close(fd);
-      }
+      MarkFolderOwner(path_);
     }
   }
   std::mutex mutex_;
@@ -139,6 +90,10 @@ class PrivateTemp {
   bool removed_ = false;  // removed at exit: later askers get the old path, no new folder
 };
 
+// Never destroyed: static objects of other libraries that were made before
+// the folder's first use (the engine's connection closing its devices) ask for
+// paths in it while they are destroyed at exit, after this object's turn would
+// have come. The folder itself is still removed at that turn.
 PrivateTemp& TheTemp() {
   static PrivateTemp* const temp = new PrivateTemp;
   return *temp;
@@ -171,6 +126,11 @@ fs::path FixedRootFolder() {
   fs::path value = Env("KYR_ROOT");
   if (!value.empty()) return value;
   return DataFolder() / "KVOCNC";
+}
+
+fs::path TempBaseFolder() {
+  fs::path base = Env("TMPDIR");
+  return base.is_absolute() ? base : fs::path("/tmp");
 }
 
 fs::path PrivateTempFolder() { return TheTemp().Get(); }

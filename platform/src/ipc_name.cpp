@@ -13,7 +13,10 @@
 // processes and is removed (open then reports "not found", create makes a
 // fresh one). The handle that closes last removes the object and the guard.
 // A guard taker checks after locking that the guard file is still the one at
-// its path, so a guard removed meanwhile is never trusted.
+// its path, so a guard removed meanwhile is never trusted. A killed holder
+// leaves its object and guard file; the sweep at a program's start
+// (RemoveIfAbandoned, for every guard file) takes each free guard without
+// waiting and removes what an open of that name would.
 
 #include "ipc_name.h"
 
@@ -136,6 +139,8 @@ bool LockFile(int fd, int operation) {
 class Guard {
  public:
   static std::optional<Guard> Take(int dir, const std::string& object, std::uint32_t& code);
+  // The guard of an existing guard file when nobody holds it at the moment.
+  static std::optional<Guard> TryTake(int dir, const std::string& object);
 
   // Deletes the guard file; takers waiting on it notice and start over.
   void Remove() const { unlinkat(dir_, file_.c_str(), 0); }
@@ -167,6 +172,18 @@ std::optional<Guard> Guard::Take(int dir, const std::string& object, std::uint32
   }
   code = ipc::kErrorGenFailure;
   return std::nullopt;
+}
+
+std::optional<Guard> Guard::TryTake(int dir, const std::string& object) {
+  const std::string file = GuardFile(object);
+  UniqueFd fd(openat(dir, file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  struct stat held;
+  struct stat named;
+  if (fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+      fstatat(dir, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(held, named))
+    return std::nullopt;
+  return Guard(dir, file, std::move(fd));
 }
 
 // The live object of that name, or an invalid descriptor (code 2 when there is
@@ -401,6 +418,23 @@ ShareResult OpenShare(Kind kind, std::string_view name) {
     return Failed(code);
   }
   return Joined(*where, std::move(fd), ipc::kErrorSuccess);
+}
+
+UniqueFd OpenGuardFolder(std::uint32_t& code) { return OpenGuardDir(RuntimeDirPath(), code); }
+
+bool RemoveIfAbandoned(int dir, std::string_view guard_file) {
+  constexpr std::size_t kSuffix = sizeof kGuardSuffix - 1;
+  if (guard_file.size() <= kSuffix || guard_file.substr(guard_file.size() - kSuffix) != kGuardSuffix) return false;
+  const std::string object(guard_file.substr(0, guard_file.size() - kSuffix));
+  if (object.rfind("kyr-" + std::to_string(geteuid()) + "-", 0) != 0) return false;
+  std::optional<Guard> guard = Guard::TryTake(dir, object);
+  if (!guard) return false;
+  std::uint32_t code = ipc::kErrorGenFailure;
+  // Under the guard no handle is being made or closed: an object that no
+  // handle holds is removed by OpenLive, as any open of its name would.
+  if (OpenLive(object, code) || code != ipc::kErrorFileNotFound) return false;
+  guard->Remove();
+  return true;
 }
 
 Mapping MapBlock(const Share& share, std::size_t block_size, std::uint32_t magic) {

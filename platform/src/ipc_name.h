@@ -127,6 +127,16 @@ ShareResult CreateShare(Kind kind, std::string_view name, std::size_t size, cons
 // Joins the live object of that name; kErrorFileNotFound when there is none.
 ShareResult OpenShare(Kind kind, std::string_view name);
 
+// The per-user folder of guard files as it is; invalid (code set) when there
+// is none or it is not this user's private folder.
+UniqueFd OpenGuardFolder(std::uint32_t& code);
+
+// Removes the object of the guard file `guard_file` in `dir`, and the guard
+// file, when no live handle holds the object (killed holders) or the object
+// is gone. Objects of other users and guards taken at this moment are left;
+// true when the guard file was removed.
+bool RemoveIfAbandoned(int dir, std::string_view guard_file);
+
 // Maps an existing object whose memory starts with a block of `block_size`
 // bytes tagged `magic` in its first 32 bits; invalid when it is not one.
 Mapping MapBlock(const Share& share, std::size_t block_size, std::uint32_t magic);

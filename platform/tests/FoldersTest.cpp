@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/leftovers.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -206,6 +207,39 @@ TEST(Folders, TheFolderOfAKilledProcessIsRemovedByTheNextOne) {
   env.Set("TMPDIR", base.path().c_str());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(MakeTheFolderAmongOthers(base.path()), testing::ExitedWithCode(0), "");
+}
+
+// The sweep of one kind of private folder (a simulator's) takes only folders
+// of its prefix whose owner has ended, and follows no link.
+TEST(Folders, TheSweepTakesOnlyItsPrefixesFoldersOfEndedOwners) {
+  const kyrtest::TempDir base;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone) + " 12345\n";
+  const struct {
+    const char* name;
+    std::string owner;
+    bool removed;
+  } folders[] = {{"kyr-sim-dead", dead, true},
+                 {"kyr-sim-reused", std::to_string(getpid()) + " 1\n", true},
+                 {"kyr-sim-live", std::to_string(getpid()) + " " + OwnStartTime() + "\n", false},
+                 {"kyr-sim-making", "", false},
+                 {"kyr-sim-garbled", "twelve\n", false},
+                 {"other-dead", dead, false}};
+  for (const auto& f : folders) {
+    fs::create_directory(base / f.name);
+    if (!f.owner.empty()) kyrtest::WriteText(base / f.name / "owner", f.owner);
+  }
+  fs::create_directory_symlink(base / "other-dead", base / "kyr-sim-link");
+  EXPECT_EQ(platform::SweepAbandonedFolders(base.path(), "kyr-sim-"), 2);
+  for (const auto& f : folders) EXPECT_EQ(fs::exists(base / f.name), !f.removed) << f.name;
+  EXPECT_TRUE(fs::exists(base / "kyr-sim-link"));
+
+  fs::create_directory(base / "kyr-sim-mine");
+  ASSERT_TRUE(platform::MarkFolderOwner(base / "kyr-sim-mine"));
+  EXPECT_FALSE(platform::MarkFolderOwner(base / "kyr-sim-mine")) << "an owner file is never overwritten";
+  EXPECT_EQ(platform::SweepAbandonedFolders(base.path(), "kyr-sim-"), 0) << "this process still runs";
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // lifetime, Win32 result codes and wait semantics.
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "platform/ipc.h"
+#include "platform/leftovers.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -188,6 +193,68 @@ TEST_F(IpcTest, ObjectOfAKilledHolderIsGone) {
     EXPECT_EQ(k.open(name).code, ipc::kErrorFileNotFound) << k.kind;
     EXPECT_EQ(k.create(name).code, ipc::kErrorSuccess) << k.kind;
   }
+}
+
+// Names in /dev/shm and in the guard folder that hold `part`.
+std::vector<std::string> NamesWith(const std::filesystem::path& folder, const std::string& part) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().filename().string().find(part) != std::string::npos)
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The sweep at a program's start removes the objects and guard files of a
+// killed holder and a guard file whose object is gone; it leaves an object a
+// live process holds, an object whose guard is taken at that moment, and
+// files that are no guard.
+TEST_F(IpcTest, TheSweepRemovesWhatKilledHoldersLeftAndNothingInUse) {
+  const kyrtest::TempDir runtime;
+  kyrtest::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", runtime.path().string()};
+  const std::string ns = std::getenv("KYR_IPC_NAMESPACE");
+  Child killed([&](int report) {
+    auto mutex = CreateNamedMutex("Killed", false);
+    auto event = CreateNamedEvent("Killed", true, false);
+    auto area = CreateSharedMemory("Killed", 64);
+    Tell(report, mutex.ok() && event.ok() && area.ok() ? 'n' : 'x');
+    Linger();
+  });
+  Child live([&](int report) {
+    auto area = CreateSharedMemory("Live", 64);
+    Tell(report, CodeChar(area.code));
+    Linger();
+  });
+  ASSERT_EQ(killed.Report(), 'n');
+  ASSERT_EQ(live.Report(), 'n');
+  killed.Kill();
+  const std::filesystem::path guards = runtime / "kyrolith-ipc";
+  ASSERT_EQ(NamesWith("/dev/shm", ns + ".Killed").size(), 3u) << "the killed holder left its objects";
+  ASSERT_EQ(NamesWith(guards, ns + ".Killed").size(), 3u);
+
+  const std::string head = "kyr-" + std::to_string(geteuid()) + "-f." + ns + ".";
+  kyrtest::WriteText(guards / (head + "Gone.lock"), "");
+  kyrtest::WriteText(guards / "notes.txt", "");
+  // An object nobody holds whose guard another process has taken: it may be being made.
+  const int busy_object = shm_open(("/" + head + "Busy").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(busy_object, 0);
+  const int busy_guard = open((guards / (head + "Busy.lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(busy_guard, 0);
+  Child guard_holder([&](int report) { Tell(report, flock(busy_guard, LOCK_EX | LOCK_NB) == 0 ? 'n' : 'x'); });
+  close(busy_guard);
+  ASSERT_EQ(guard_holder.Report(), 'n');
+
+  EXPECT_EQ(platform::SweepAbandonedObjects(), 4);
+  EXPECT_EQ(NamesWith("/dev/shm", ns), (std::vector<std::string>{head + "Busy", head + "Live"}));
+  EXPECT_EQ(NamesWith(guards, ""), (std::vector<std::string>{head + "Busy.lock", head + "Live.lock", "notes.txt"}));
+  EXPECT_EQ(OpenSharedMemory("Live").code, ipc::kErrorSuccess) << "the live holder's object is whole";
+  EXPECT_EQ(CreateNamedMutex("Killed", false).code, ipc::kErrorSuccess);
+
+  guard_holder.Kill();
+  EXPECT_EQ(platform::SweepAbandonedObjects(), 1) << "its guard free again, the unheld object goes";
+  close(busy_object);
+  EXPECT_EQ(NamesWith("/dev/shm", head + "Busy"), std::vector<std::string>{});
 }
 
 // Processes racing to create, open and close the same names must never see a

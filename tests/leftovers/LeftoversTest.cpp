@@ -7,18 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "abandoned.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -44,32 +41,6 @@ std::vector<std::string> Tree(const fs::path& folder) {
   return names;
 }
 
-// A shared object no live process holds: every handle of the platform layer
-// keeps a shared lock on it while it is open.
-bool Abandoned(const std::string& name) {
-  const int fd = open(("/dev/shm/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-  close(fd);
-  return free;
-}
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // The labels whose tests start helper processes and make named objects.
 const char* const kLabels[] = {"nclink", "devhub", "xnctcp", "kvosmem", "ncif-frame-atsif", "tools-ncif-frame-atsif",
                                    "ncif-yq30-atsif", "tools-ncif-yq30", "ncif-info-atsif",
@@ -90,10 +61,10 @@ TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
 
     kyrtest::ProcessResult run;
     {
-      ScopedEnv tmpdir("TMPDIR", tmp.string());
-      ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime.string());
-      ScopedEnv ipc("KYR_IPC_NAMESPACE", tag);
-      ScopedEnv run_tag("KYR_TEST_RUN_TAG", tag);
+      kyrtest::ScopedEnv tmpdir("TMPDIR", tmp.string());
+      kyrtest::ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime.string());
+      kyrtest::ScopedEnv ipc("KYR_IPC_NAMESPACE", tag);
+      kyrtest::ScopedEnv run_tag("KYR_TEST_RUN_TAG", tag);
       run = kyrtest::RunProcess({KYR_CTEST_PROGRAM, "--test-dir", KYR_BUILD_DIR, "-L", std::string("^") + label + "$",
                                  "-j3", "--output-on-failure"});
     }
@@ -107,7 +78,7 @@ TEST(Leftovers, ALabelsRunLeavesSharedMemoryAndTemporaryFoldersAsFound) {
     std::vector<std::string> shm_left;
     for (const std::string& name : Entries("/dev/shm")) {
       if (shm_before.count(name) || name.rfind(shm_head, 0) != 0 || name.find(tag) == std::string::npos) continue;
-      if (Abandoned(name)) shm_left.push_back(name);
+      if (leftovers::Abandoned(name)) shm_left.push_back(name);
     }
     EXPECT_EQ(shm_left, std::vector<std::string>{}) << "left in /dev/shm";
   }

@@ -25,6 +25,9 @@ std::filesystem::path FixedRootFolder();
 // The user's configuration folder for the suite: $XDG_CONFIG_HOME/kyrolith.
 std::filesystem::path ConfigFolder();
 
+// Where temporary files go: $TMPDIR when it is an absolute path, else /tmp.
+std::filesystem::path TempBaseFolder();
+
 // A private folder of this process for temporary files, mode 0700, created on
 // first use under $TMPDIR (or /tmp) and removed when the process exits normally;
 // making it removes the folders there of this user's processes that were killed.

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "platform/leftovers.h"
 #include "platform/numbers.h"
 
 #include <cerrno>
@@ -178,6 +179,8 @@ int RunMain(std::string_view tool, const std::function<int()>& body) {
     return kExitFailure;
   };
   try {
+    // What killed runs of this user left behind goes before this one adds its own.
+    platform::SweepLeftovers();
     return body();
   } catch (const std::bad_alloc&) {
     return fail("not enough memory for this command");

@@ -83,6 +83,8 @@ class CommandLine {
 // Runs the body of a tool's main(). An exception that would escape it ends
 // the tool with "NAME: REASON" on standard error and exit 1, never with an
 // abort: a user sees why the command failed, and scripts see a failure.
+// Before the body it removes what killed processes of this user left
+// (platform/leftovers.h).
 int RunMain(std::string_view tool, const std::function<int()>& body);
 
 // Whole-text numbers in the C locale; nothing for trailing characters,
