@@ -35,6 +35,7 @@ const std::set<int> kSpindleSpeed = {5, 10, 17, 100, 101, 103};
 const std::set<int> kOrientRotating = {5, 14, 17, 21, 100, 102, 103};
 const std::set<int> kOrientStop = {5, 17, 100, 101, 102, 103};
 const std::set<int> kPath = {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 21, 103, 104};
+const std::set<int> kTapping = {5, 6, 9, 10, 14, 15, 16, 17, 20, 103, 104};
 
 const Made kMade[] = {
     {"NCAxisRecip", "O5001", "PI5=\"$1-X\"&PI7=1&PI8=1&PI10=0.5&PI11=20&PI12=3000&PI16=0&PI103=30&PI104=21", kRecip},
@@ -67,6 +68,15 @@ const Made kMade[] = {
      "PI5=\"$1-X\"&PI6=\"$1-Y\"&PI7=1&PI8=1&PI12=2000&PI11=20.000000&PI9=1&PI10=0.2&PI21=0&PI16=0&PI14=1&PI103=30&PI104=21",
      kPath},
     {"Ori22", "O5028", "PI5=\"S1\"&PI17=30&PI100=3&PI101=5&PI102=19&PI103=30", kOrientStop},
+    {"SynTappingM", "O5030",
+     "PI5=\"$1-Z\"&PI6=S1&PI15=1.0&PI20=-20&PI16=0&PI17=2000&PI14=2&PI103=30&PI104=21&PI9=1&PI10=0.5", kTapping},
+    {"SynTappingL2", "O5031", "PI5=\"$1-Z\"&PI6=S1&PI15=1.5&PI20=-6&PI16=1&PI17=1000&PI14=1&PI103=30&PI104=21&PI9=0",
+     kTapping},
+    // Axis X of a lathe: the first basic axis taps by G88 in the plane normal to it.
+    {"SynTappingL11", "O5032", "PI5=\"$1-X\"&PI6=S1&PI15=1&PI20=-5&PI16=0&PI17=1200&PI14=1&PI103=30&PI104=21&PI9=0",
+     kTapping},
+    {"SynTappingL12", "O5033",
+     "PI5=\"$1-X\"&PI6=S1&PI15=0.5&PI20=-3&PI16=1&PI17=800&PI14=3&PI103=30&PI104=21&PI9=1&PI10=0.2", kTapping},
 };
 
 class TemplatesRun : public testing::Test {
@@ -155,6 +165,17 @@ TEST_F(TemplatesRun, EveryTemplateRunsToItsEnd) {
     const auto r = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "run", m.program});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, std::string(m.program) + " finished\n");
+  }
+  // The tapping templates write the cycle of the axis's plane and of the hand.
+  const std::pair<const char*, std::vector<const char*>> kTapBlocks[] = {
+      {"O5030", {"G91G95G17\r\n", "N1G84Z-20.R0.F1.S2000\r\nG04X0.5\r\n", "N2G84Z-20."}},
+      {"O5031", {"S1000\r\n", "N1G84.1Z-6.R0.F1.5\r\nG80G94\r\n"}},
+      {"O5032", {"G91G95G19\r\n", "N1G88X-5.R0.F1.S1200\r\n"}},
+      {"O5033", {"N3G88.1X-3.R0.F0.5S800\r\nG04X0.2\r\n"}},
+  };
+  for (const auto& [program, blocks] : kTapBlocks) {
+    const std::string text = kyrtest::ReadText(dir_ / "fs/M01/PRG/USER" / program);
+    for (const char* block : blocks) EXPECT_NE(text.find(block), std::string::npos) << program << ":\n" << text;
   }
   // Every template the build ships is among them.
   for (const auto& entry : std::filesystem::directory_iterator(KYR_PRG_TEMPLATE_DIR))

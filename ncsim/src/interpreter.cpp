@@ -57,7 +57,7 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
   position_ = position;
   position_.resize(letters_.size());
   seg_ = Segment{};
-  absolute_ = true, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
+  absolute_ = true, per_revolution_ = false, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
   spindle_mode_ = 5, spindle_speed_ = 0;
   pending_.clear(), cycle_ = 0, cycle_r_set_ = cycle_z_set_ = false, return_initial_ = true;
   own_section_ = true;
@@ -141,7 +141,9 @@ bool Interpreter::TappingCycle(const std::map<char, double>& w) {
     Fail("the tapping cycle needs F and S");
     return false;
   }
-  tap_ = Tapping{t, cycle_r_, feed_ / spindle_speed_, cycle_ == 84 ? 1 : -1, cycle_z_ < cycle_r_ ? -1 : 1, false};
+  // Per minute F is the axis's feed; per revolution it is the pitch itself.
+  const double pitch = per_revolution_ ? feed_ : feed_ / spindle_speed_;
+  tap_ = Tapping{t, cycle_r_, pitch, cycle_ == 84 ? 1 : -1, cycle_z_ < cycle_r_ ? -1 : 1, false};
   // The hole's position in the plane, then R, the stroke in and out, and back to the initial level (G98).
   std::vector<double> hole = position_;
   for (std::size_t a = 0; a < letters_.size(); ++a)
@@ -155,7 +157,7 @@ bool Interpreter::TappingCycle(const std::map<char, double>& w) {
   pending_.push_back(Segment{});
   pending_.back().kind = Segment::kWaitSpindle;
   for (const auto& [from, to] : {std::pair{at_r, at_z}, std::pair{at_z, at_r}}) {
-    pending_.push_back(Line(from, to, feed_));
+    pending_.push_back(Line(from, to, per_revolution_ ? feed_ * spindle_speed_ : feed_));
     pending_.back().stroke = true, pending_.back().accel_time = kTappingAccelerationTime;
   }
   if (return_initial_) pending_.push_back(Line(at_r, back, rapid_));
@@ -285,7 +287,7 @@ bool Interpreter::Execute(const std::string& raw) {
       const int g = static_cast<int>(std::lround(value));
       // The adjustment runs' accuracy and cutting modes leave the path as programmed.
       const bool adjustment_mode = std::abs(value - 61.1) < 1e-9 || value == 64;
-      if (std::abs(value - 84.1) < 1e-9)
+      if (std::abs(value - 84.1) < 1e-9 || std::abs(value - 88.1) < 1e-9)
         cycle = 74;  // reverse tapping, left hand as G74
       else if (adjustment_mode)
         continue;
@@ -294,6 +296,10 @@ bool Interpreter::Execute(const std::string& raw) {
         return false;
       } else if (g == 84 || g == 74)
         cycle = g;
+      else if (g == 88)
+        cycle = 84;  // a lathe's tapping along its first basic axis: the plane the program chose tells
+      else if (g == 94 || g == 95)
+        per_revolution_ = g == 95;
       else if (g == 80)
         cycle = 0;
       else if (g == 98 || g == 99)
@@ -303,7 +309,7 @@ bool Interpreter::Execute(const std::string& raw) {
       else if (g == 4) dwell = true;
       else if (g == 17 || g == 18 || g == 19) plane_ = g;
       else if (g == 90 || g == 91) absolute_ = g == 90;
-      else if (g != 94 && g != 21 && g != 40 && g != 49) {
+      else if (g != 21 && g != 40 && g != 49) {
         Fail("G" + std::to_string(g) + " is not supported");
         return false;
       }
@@ -377,11 +383,12 @@ bool Interpreter::Execute(const std::string& raw) {
     }
   const bool arc = motion_ == 2 || motion_ == 3;
   if (!moves && !(arc && (w.count('I') || w.count('J') || w.count('K')))) return true;
-  if (motion_ != 0 && feed_ <= 0) {
+  const double feed = per_revolution_ ? feed_ * spindle_speed_ : feed_;
+  if (motion_ != 0 && feed <= 0) {
     Fail("no feed (F) for a cutting move");
     return false;
   }
-  seg_ = Line(position_, to, motion_ == 0 ? rapid_ : feed_);
+  seg_ = Line(position_, to, motion_ == 0 ? rapid_ : feed);
   if (arc) {
     static const std::map<int, std::pair<char, char>> kPlanes = {{17, {'X', 'Y'}}, {18, {'Z', 'X'}}, {19, {'Y', 'Z'}}};
     static const std::map<char, char> kOffset = {{'X', 'I'}, {'Y', 'J'}, {'Z', 'K'}};

@@ -146,6 +146,16 @@ SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, Ite
     c.spindle = spindle - 1, c.signal = kSpeedCommand;
     return c;
   }
+  if (const int spindle = static_cast<int>(word & 0xFFFF) - kSpindleAxisCode;
+      base == kServoBase && spindle >= 1 && spindle <= static_cast<int>(spindles_.size())) {
+    // The position group of a spindle of the spindle system (the engine's
+    // word for its position feedback): the angle counted on over whole
+    // turns, which a tapping measurement sets against the tapping axis.
+    // The word is also our own position command of serial axis n, which
+    // the position group 0x1000000 + n samples as well.
+    c.spindle = spindle - 1, c.signal = kMachinePosition;
+    return c;
+  }
   c.signal = static_cast<Signal>((word >> 8) & 0xFF);
   const int serial = static_cast<int>(word & 0xFF);
   if (c.signal == 0) {
@@ -200,6 +210,7 @@ std::int64_t Motion::NcValue(const SamplerChannel& c, const std::map<ItemKey, It
     const auto& v = spindles_[static_cast<std::size_t>(c.spindle)]->signals();
     if (c.selector != 0) return SpindleSelectorItem(c.selector, v);
     const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
+                     : c.signal == kMachinePosition ? v.turned * kPositionUnitsPerMm  // counted on, "C" units a degree
                      : c.signal == kSpeedCommand   ? v.speed_command * 100
                      : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
                      : c.signal == kTorqueCommand  ? v.torque * 100

@@ -1,12 +1,13 @@
 #pragma once
 // The NC's program interpreter for the subset the suite's programs use:
 // G00, G01, G02/G03 (I/J/K or R) in the plane of G17/G18/G19, G04 dwell
-// (P ms or X s), G90/G91, F (mm/min) with linear acceleration and
+// (P ms or X s), G90/G91, F (mm/min; G95 mm per spindle revolution, G94
+// back) with linear acceleration and
 // deceleration over the NC's time constant, S and M03/M04/M05/M19, M02/M30,
 // M98 P<n> [L<repeats>] subprogram calls returning with M99, N sequence
 // numbers, ( ) comments, common variables set by "#n = value" blocks, the
-// synchronous tapping cycles G84 (right hand),
-// G74 and G84.1 (left hand) with R, the depth on the plane's third axis,
+// synchronous tapping cycles G84 and G88 (right hand),
+// G74, G84.1 and G88.1 (left hand) with R, the depth on the plane's third axis,
 // G98/G99 and G80, the adjustment modes G61.1 and G64 (nothing to move),
 // "$n" lines (the blocks after one belong to part system n; the others'
 // are passed over) and an address value plus a position variable
@@ -104,6 +105,7 @@ class Interpreter {
   std::vector<double> position_;
   Segment seg_;
   bool absolute_ = true;
+  bool per_revolution_ = false;  // G95: F in mm per spindle revolution
   int motion_ = 0, plane_ = 17;
   double feed_ = 0, spindle_speed_ = 0;
   int spindle_mode_ = 5;

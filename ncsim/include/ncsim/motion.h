@@ -86,7 +86,11 @@ enum Signal : std::uint32_t {
   kPositionCommand = 1, kPositionFeedback = 3, kMachinePosition = 4, kSpeedCommand = 16, kSpeedFeedback = 17,
   kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
 };
-constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase + (s << 8) + serial_axis; }
+// The position command goes by the engine's position group word: its own
+// word, 0x1000100 + n, is the engine's position word of spindle n.
+constexpr std::uint32_t Address(Signal s, int serial_axis) {
+  return kServoBase + (s == kPositionCommand ? 0 : s << 8) + serial_axis;
+}
 // The NC's position unit, 0.05 µm: the unit letter "C" (2e7 units a metre)
 // of every axis turns it into metres exactly.
 inline constexpr double kPositionUnitsPerMm = 2e4;
