@@ -236,6 +236,24 @@ TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithAS
   EXPECT_LT(worst, 30) << "degrees";
   EXPECT_LT(steady, 3) << "degrees at full speed";
   EXPECT_NEAR(rows.back()[0], 0, 0.01) << "back out of the hole";
+
+  // The node's first curve is the tapping error of Z against the spindle,
+  // whose channel it takes reversed (the demo's parameter 3106 bit 7).
+  const auto curves = Shell({"open", Project(), "curves", id});
+  ASSERT_EQ(curves.exit_code, 0) << curves.output;
+  const std::size_t header = curves.output.find("0:x[sec]\t0:y[deg]\t");
+  ASSERT_NE(header, std::string::npos) << curves.output.substr(0, 400);
+  double shown = 0;
+  std::size_t points = 0;
+  std::istringstream lines(curves.output.substr(curves.output.find('\n', header) + 1));
+  for (std::string line; std::getline(lines, line) && !line.empty(); ++points) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) break;
+    shown = std::max(shown, std::fabs(std::strtod(line.c_str() + tab + 1, nullptr)));
+  }
+  EXPECT_GT(points, 500u);
+  EXPECT_GT(shown, 0.5);
+  EXPECT_LT(shown, 30) << "degrees";
 }
 
 // SIGINT while the sampling waits for the wizard's program presses Cancel
