@@ -254,6 +254,14 @@ TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithAS
   EXPECT_GT(points, 500u);
   EXPECT_GT(shown, 0.5);
   EXPECT_LT(shown, 30) << "degrees";
+
+  // The next tapping measurement starts from the stored settings.
+  const auto again = Shell({"open", Project(), "measure", "--kind", "117", "--no-run"});
+  ASSERT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_NE(again.output.find("wizard kind 117 mode 1\n"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("item\t1\tTapping depth (mm)\t-20\t"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("item\t3\tSpindle speed (r/min)\t2000\t"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("G84Z-20.R0.F1.S2000"), std::string::npos) << again.output;
 }
 
 // SIGINT while the sampling waits for the wizard's program presses Cancel
