@@ -234,6 +234,8 @@ class Motion {
   // The NC channel an address word names (item 18 + k) or a description
   // (channel_setup.h), and its value now.
   SamplerChannel ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const;
+  // The engine's position word of a spindle of the spindle system, 0x1000000 + 256 + n.
+  bool IsSpindlePositionWord(std::uint32_t word) const;
   SamplerChannel ChannelOf(const channels::Described& d, std::uint32_t word) const;
   std::int64_t NcValue(const SamplerChannel& c, const std::map<ItemKey, ItemValue>& items) const;
   std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
