@@ -60,6 +60,7 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
   absolute_ = true, per_revolution_ = false, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
   spindle_mode_ = 5, spindle_speed_ = 0;
   pending_.clear(), cycle_ = 0, cycle_r_set_ = cycle_z_set_ = false, return_initial_ = true;
+  spindle_ = 0, tap_spindle_ = -1, tap_reverse_ = false;
   own_section_ = true;
   alarm_.clear();
   state_ = State::kRunning;
@@ -83,6 +84,13 @@ bool Interpreter::SystemLine(const std::string& line, const std::string& raw) {
   }
   own_section_ = static_cast<int>(*n) == system_;
   return true;
+}
+
+std::optional<std::size_t> Interpreter::SpindleIndex(double number) const {
+  const auto it = std::find_if(spindle_numbers_.begin(), spindle_numbers_.end(),
+                               [number](int n) { return n == number; });
+  if (it == spindle_numbers_.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - spindle_numbers_.begin());
 }
 
 std::optional<double> Interpreter::PositionVariable(const std::string& digits) const {
@@ -143,7 +151,9 @@ bool Interpreter::TappingCycle(const std::map<char, double>& w) {
   }
   // Per minute F is the axis's feed; per revolution it is the pitch itself.
   const double pitch = per_revolution_ ? feed_ : feed_ / spindle_speed_;
-  tap_ = Tapping{t, cycle_r_, pitch, cycle_ == 84 ? 1 : -1, cycle_z_ < cycle_r_ ? -1 : 1, false};
+  const int hand = (cycle_ == 84 ? 1 : -1) * (tap_reverse_ ? -1 : 1);
+  const std::size_t spindle = tap_spindle_ >= 0 ? static_cast<std::size_t>(tap_spindle_) : spindle_;
+  tap_ = Tapping{t, cycle_r_, pitch, hand, cycle_z_ < cycle_r_ ? -1 : 1, false, spindle};
   // The hole's position in the plane, then R, the stroke in and out, and back to the initial level (G98).
   std::vector<double> hole = position_;
   for (std::size_t a = 0; a < letters_.size(); ++a)
@@ -264,6 +274,21 @@ bool Interpreter::Execute(const std::string& raw) {
     const std::size_t start = i;
     while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.' || line[i] == '-' || line[i] == '+')) ++i;
     std::string number = line.substr(start, i - start);
+    if (letter == 'S' && i < line.size() && line[i] == '=') {
+      // "S2=500": the speed of spindle 2, which the S and M codes then address.
+      const std::size_t from = ++i;
+      while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
+      const auto named = platform::ParseDouble(number);
+      const auto speed = platform::ParseDouble(line.substr(from, i - from));
+      const auto index = named ? SpindleIndex(*named) : std::nullopt;
+      if (!index || !speed) {
+        Fail(named && speed ? "no spindle S" + number + " in the part system" : "cannot interpret \"" + raw + "\"");
+        return false;
+      }
+      spindle_ = *index;
+      words.emplace_back('S', *speed);
+      continue;
+    }
     std::optional<double> offset = 0.0;
     if (i < line.size() && line[i] == '#' && number.size() > 1 && number.back() == '+') {
       // A value plus a variable: "X100.+#5021".
@@ -331,6 +356,14 @@ bool Interpreter::Execute(const std::string& raw) {
       feed_ = value;
     } else if (letter == 'S') {
       spindle_speed_ = value;
+    } else if (letter == 'D') {
+      // A tapping cycle's spindle; a negative number turns it the other hand.
+      const auto index = SpindleIndex(std::fabs(value));
+      if (!index) {
+        Fail("no spindle S" + platform::FormatC("%g", std::fabs(value)) + " in the part system");
+        return false;
+      }
+      tap_spindle_ = static_cast<int>(*index), tap_reverse_ = value < 0;
     } else if (AxisIndex(letter) >= 0 || std::string("IJKRPLX").find(letter) != std::string::npos) {
       w[letter] = value;
     } else {

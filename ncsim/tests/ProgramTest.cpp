@@ -431,6 +431,55 @@ TEST_F(Program, TheTemplatesTappingCyclesTapAtTheirPitchInTheirPlaneAndHand) {
   }
 }
 
+// With two spindles in the system the program names its spindle as the
+// program maker writes it for such an NC: "S2=..." gives spindle 2 its
+// speed and the M codes, "D2" makes it the tapping spindle, "D-2" turns it
+// the other hand; a spindle the system does not have stops with an alarm.
+TEST_F(Program, ASystemWithTwoSpindlesTurnsAndTapsWithTheOneItsProgramNames) {
+  auto d = ncsimtest::DemoInTicks();
+  d.systems[0].spindles.push_back(d.systems[0].spindles[0]);
+  d.systems[0].spindles.back().name = "S2";
+  model_ = std::make_unique<ncsim::Model>(d, dir_ / "two");
+  auto write = [&](const std::string& text) { std::ofstream(dir_ / "two/M01/PRG/USER/O1009", std::ios::binary) << text; };
+  struct Case {
+    const char* program;
+    double turns, speed;  // spindle 2's turns at the deepest command (0: no cycle), its highest speed
+  };
+  const Case cases[] = {
+      {"S2=600M03\nG04X0.5\nM05\nM30\n", 0, 600},
+      {"G91G95G17\nN1G84Z-3.R0.F1.S1=900S2=1000D2\nG80G94\nM30\n", 3, 0},
+      {"G91G95G17\nN1G84Z-2.R0.F1.S2=800D-2\nG80G94\nM30\n", -2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    write(c.program);
+    double begin = 0, first0 = 0, second0 = 0, deepest = 0, at_bottom = 0, fastest = 0, first_moved = 0;
+    model_->WithMotion([&](ncsim::Motion& m) {
+      begin = m.axis(2).target(), first0 = m.spindle(0).signals().turned, second0 = m.spindle(1).signals().turned;
+    });
+    Start("O1009");
+    RunToEnd([&] {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        const double depth = m.axis(2).target() - begin;
+        if (depth < deepest) deepest = depth, at_bottom = (m.spindle(1).signals().turned - second0) / 360;
+        fastest = std::max(fastest, std::abs(m.spindle(1).signals().speed_feedback));
+        first_moved = std::max(first_moved, std::abs(m.spindle(0).signals().turned - first0));
+      });
+    });
+    EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+    EXPECT_NEAR(at_bottom, c.turns, 0.2);
+    if (c.speed > 0) {
+      EXPECT_NEAR(fastest, c.speed, 0.15 * c.speed) << "its speed loop overshoots a little";
+    }
+    EXPECT_LT(first_moved, 1) << "degrees: spindle 1 stands";
+  }
+  write("S3=100\nM30\n");
+  Start("O1009");
+  RunToEnd();
+  EXPECT_EQ(Run(run::kState), run::kAlarmed);
+  EXPECT_EQ(Alarm(), "no spindle S3 in the part system");
+}
+
 // G95 feeds a cutting move at F mm per spindle revolution: as fast as G94
 // at F times S; G94 gives the feed per minute back.
 TEST_F(Program, FeedPerRevolutionMovesAtTheFeedTimesTheSpindleSpeed) {

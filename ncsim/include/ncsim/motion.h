@@ -266,11 +266,12 @@ class Motion {
   struct System {
     std::size_t first = 0;  // serial index of its first axis
     std::unique_ptr<Interpreter> interpreter;
-    std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first
+    std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first unless it names another
     int spindle_mode = 5;
     double spindle_speed = 0;
-    bool tapping = false, tap_base_set = false;  // the first spindle follows a tapping cycle
+    bool tapping = false, tap_base_set = false;  // the cycle's spindle follows a tapping cycle
     double tap_base = 0, tap_prev = 0;           // its angle at the first stroke, its last command (degrees)
+    std::size_t spindle = 0;                     // the one of `spindles` the program addresses
   };
   void Tapping(System& sys, const std::vector<double>& targets);
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;
