@@ -89,7 +89,7 @@ class TemplatesRun : public testing::Test {
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("tunemp-run").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path(), {}), "--socket",
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path(), machine_changes_), "--socket",
                                  socket_, "--fs", (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
                                  "--print-endpoints"},
         "ncwire " + socket_ + "\n");
@@ -147,6 +147,7 @@ class TemplatesRun : public testing::Test {
     return used;
   }
 
+  std::vector<std::pair<std::string, std::string>> machine_changes_;  // of the demo machine's keys
   kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
       ncwire_{"KYR_NCWIRE"};
   kyrtest::TempDir dir_;
@@ -180,6 +181,24 @@ TEST_F(TemplatesRun, EveryTemplateRunsToItsEnd) {
   // Every template the build ships is among them.
   for (const auto& entry : std::filesystem::directory_iterator(KYR_PRG_TEMPLATE_DIR))
     EXPECT_TRUE(covered.count(entry.path().filename().string())) << entry.path();
+}
+
+// On an NC of two spindles the maker names the spindle in its S code and
+// as the tapping spindle: the lathe template for several main axes taps
+// with spindle 2 of the demo's first system given a second spindle.
+class TemplatesRunTwoSpindles : public TemplatesRun {
+ protected:
+  TemplatesRunTwoSpindles() { machine_changes_ = {{"Spindles", "S1,S2"}}; }
+};
+
+TEST_F(TemplatesRunTwoSpindles, TheTappingTemplateNamesItsSpindle) {
+  const Made m{"SynTappingL12", "O5034",
+               "PI5=\"$1-Z\"&PI6=S2&PI15=1&PI20=-4&PI16=1&PI17=1000&PI14=1&PI103=30&PI104=21&PI9=0", kTapping};
+  ASSERT_EQ(MakeProgram(m), "");
+  const std::string text = kyrtest::ReadText(dir_ / "fs/M01/PRG/USER/O5034");
+  EXPECT_NE(text.find("N1G84.1Z-4.R0.F1.S2=1000D2\r\n"), std::string::npos) << text;
+  const auto r = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "run", m.program});
+  EXPECT_EQ(r.output, std::string(m.program) + " finished\n");
 }
 
 }  // namespace
