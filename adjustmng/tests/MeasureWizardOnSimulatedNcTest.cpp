@@ -4,7 +4,8 @@
 // start), the node stored and named, its two position channels a circle of
 // the programmed radius (a Kasa least-squares fit), the test programs gone
 // from the NC, and the next measurement of the kind starting from the
-// template's settings; the rounded square of the arbitrary path likewise.
+// template's settings; the rounded square of the arbitrary path and the
+// synchronous tapping road likewise.
 
 #include <gtest/gtest.h>
 
@@ -172,24 +173,22 @@ TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered)
   EXPECT_NE(resampled.graph.substr(6, resampled.graph.find(' ', 6) - 6), id) << resampled.output;
 }
 
-// The feedback positions ("x,y" of columns 3 and 4) of projtool data's
-// rows of the two axes' command and feedback channels.
-std::vector<std::pair<double, double>> FeedbackPoints(const std::string& text) {
-  std::vector<std::pair<double, double>> points;
+// The "a,b,c,d" rows of projtool data's text after its header lines.
+std::vector<std::vector<double>> Rows(const std::string& text, std::size_t columns) {
+  std::vector<std::vector<double>> rows;
   std::istringstream lines(text);
   std::string line;
   for (int n = 0; std::getline(lines, line); ++n) {
     if (n < 4) continue;
-    double v[4] = {};
+    std::vector<double> row;
     const char* at = line.c_str();
-    int read = 0;
-    for (char* end = nullptr; read < 4; ++read, at = end + 1) {
-      v[read] = std::strtod(at, &end);
-      if (end == at || (read < 3 && *end != ',') || (read == 3 && *end != 0 && *end != '\r')) break;
+    for (char* end = nullptr;; at = end + 1) {
+      row.push_back(std::strtod(at, &end));
+      if (end == at || *end != ',') break;
     }
-    if (read == 4) points.emplace_back(v[2], v[3]);
+    if (row.size() == columns) rows.push_back(row);
   }
-  return points;
+  return rows;
 }
 
 // The arbitrary path with corner radii on X and Y: the wizard's program
@@ -211,7 +210,8 @@ TEST_F(MeasurementOnSimulatedNc, RoundedSquareOfTheWizardsProgramIsStored) {
   ASSERT_EQ(data.exit_code, 0) << data.output;
   ASSERT_NE(data.output.find("$1-X Position FeedBack, $1-Y Position FeedBack"), std::string::npos)
       << data.output.substr(0, 300);
-  std::vector<std::pair<double, double>> points = FeedbackPoints(data.output);
+  std::vector<std::pair<double, double>> points;
+  for (const auto& row : Rows(data.output, 4)) points.emplace_back(row[2], row[3]);
   ASSERT_GT(points.size(), 500u) << data.output.substr(0, 300);
 
   // The square in the frame of the start, where the first straight side
@@ -238,6 +238,80 @@ TEST_F(MeasurementOnSimulatedNc, RoundedSquareOfTheWizardsProgramIsStored) {
   EXPECT_GT(sides, 100);
   // The path comes through all four corners (the sampling may end in the last).
   for (int c = 0; c < 4; ++c) EXPECT_GT(corners[c], 10) << "corner " << c;
+}
+
+// The tapping road: the wizard's synchronous tapping program taps the
+// demo's Z with the spindle S1 20 mm deep at pitch 1 and S2000 and back;
+// the node's two position channels show the depth, the spindle's turns
+// and a tapping error (the spindle less the angle the axis asks for, as
+// the node's error curve computes it) that is small but not zero. The
+// axis runs with feed-forward, as synchronous tapping does: the simulated
+// NC samples an axis's command under the engine's position word, so
+// without it the error would show the spindle's own lag.
+TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithASmallError) {
+  const auto ffc = kyrtest::RunProcess(
+      {KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "--axis", "3", "--type", "int16", "write", "40", "14", "100"});
+  ASSERT_EQ(ffc.exit_code, 0) << ffc.output;  // SV015 FFC of Z (serial axis 3)
+  const Measured m = MeasureWithProgramStart({KYR_SHELL_PROGRAM, "new", "--connect", "127.0.0.1", "--to", Project(),
+                                              "measure", "--kind", "117", "--axes", "Z,S1", "--set", "1=-20",
+                                              "--set", "3=2000"},
+                                             socket_);
+  ASSERT_EQ(m.exit_code, 0) << m.output;
+  EXPECT_NE(m.output.find("wizard kind 117 mode 0\n"), std::string::npos) << m.output;
+  EXPECT_NE(m.output.find("G84Z-20.R0.F1.S2000"), std::string::npos) << m.output;
+  ASSERT_NE(m.graph.find(" TAP_S1_$1Z_S2000"), std::string::npos) << m.output;
+  for (const char* name : {"KYRLITH", "KYROLITH", "KYR2-END"})
+    EXPECT_FALSE(std::filesystem::exists(UserPrograms() / name)) << name;
+
+  const std::string id = m.graph.substr(6, m.graph.find(' ', 6) - 6);
+  const auto data = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "data", Project(), id});
+  ASSERT_EQ(data.exit_code, 0) << data.output;
+  ASSERT_NE(data.output.find("$1-Z Position FeedBack, S1 Position FeedBack"), std::string::npos)
+      << data.output.substr(0, 200);
+  const auto rows = Rows(data.output, 4);
+  ASSERT_GT(rows.size(), 500u) << data.output.substr(0, 200);
+  double deepest = 0, turned = 0, worst = 0, steady = 0;
+  const double start = rows[0][1] - rows[0][0] * -360;
+  for (const auto& row : rows) {
+    deepest = std::min(deepest, row[0]);
+    turned = std::max(turned, row[1]);
+    // Degrees: the spindle less the turns the axis's depth asks for at pitch 1.
+    const double error = row[1] - row[0] * -360 - start;
+    worst = std::max(worst, std::fabs(error));
+    if (row[0] < -5 && row[0] > -15) steady = std::max(steady, std::fabs(error));
+  }
+  EXPECT_NEAR(deepest, -20, 0.01);
+  EXPECT_NEAR(turned, 20 * 360, 20 * 360 * 0.01) << "20 turns into the hole";
+  EXPECT_GT(worst, 0.5) << "the spindle's loop is not the axis's";
+  EXPECT_LT(worst, 30) << "degrees";
+  EXPECT_LT(steady, 3) << "degrees at full speed";
+  EXPECT_NEAR(rows.back()[0], 0, 0.01) << "back out of the hole";
+
+  // The node's first curve is the tapping error of Z against the spindle,
+  // whose channel it takes reversed (the demo's parameter 3106 bit 7).
+  const auto curves = Shell({"open", Project(), "curves", id});
+  ASSERT_EQ(curves.exit_code, 0) << curves.output;
+  const std::size_t header = curves.output.find("0:x[sec]\t0:y[deg]\t");
+  ASSERT_NE(header, std::string::npos) << curves.output.substr(0, 400);
+  double shown = 0;
+  std::size_t points = 0;
+  std::istringstream lines(curves.output.substr(curves.output.find('\n', header) + 1));
+  for (std::string line; std::getline(lines, line) && !line.empty(); ++points) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) break;
+    shown = std::max(shown, std::fabs(std::strtod(line.c_str() + tab + 1, nullptr)));
+  }
+  EXPECT_GT(points, 500u);
+  EXPECT_GT(shown, 0.5);
+  EXPECT_LT(shown, 30) << "degrees";
+
+  // The next tapping measurement starts from the stored settings.
+  const auto again = Shell({"open", Project(), "measure", "--kind", "117", "--no-run"});
+  ASSERT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_NE(again.output.find("wizard kind 117 mode 1\n"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("item\t1\tTapping depth (mm)\t-20\t"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("item\t3\tSpindle speed (r/min)\t2000\t"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("G84Z-20.R0.F1.S2000"), std::string::npos) << again.output;
 }
 
 // SIGINT while the sampling waits for the wizard's program presses Cancel

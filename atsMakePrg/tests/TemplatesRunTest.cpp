@@ -41,6 +41,7 @@ const std::set<int> kOrientRotating = {5, 14, 17, 21, 100, 102, 103};
 const std::set<int> kOrientStop = {5, 17, 100, 101, 102, 103};
 const std::set<int> kPath = {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 21, 103, 104};
 const std::set<int> kPathWithRadius = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 21, 103, 104};
+const std::set<int> kTapping = {5, 6, 9, 10, 14, 15, 16, 17, 20, 103, 104};
 
 const Made kMade[] = {
     {"NCAxisRecip", "O5001", "PI5=\"$1-X\"&PI7=1&PI8=1&PI10=0.5&PI11=20&PI12=3000&PI16=0&PI103=30&PI104=21", kRecip},
@@ -88,6 +89,15 @@ const Made kMade[] = {
      "PI104=21",
      kPathWithRadius, true},
     {"Ori22", "O5028", "PI5=\"S1\"&PI17=30&PI100=3&PI101=5&PI102=19&PI103=30", kOrientStop},
+    {"SynTappingM", "O5033",
+     "PI5=\"$1-Z\"&PI6=S1&PI15=1.0&PI20=-20&PI16=0&PI17=2000&PI14=2&PI103=30&PI104=21&PI9=1&PI10=0.5", kTapping},
+    {"SynTappingL2", "O5034", "PI5=\"$1-Z\"&PI6=S1&PI15=1.5&PI20=-6&PI16=1&PI17=1000&PI14=1&PI103=30&PI104=21&PI9=0",
+     kTapping},
+    // Axis X of a lathe: the first basic axis taps by G88 in the plane normal to it.
+    {"SynTappingL11", "O5035", "PI5=\"$1-X\"&PI6=S1&PI15=1&PI20=-5&PI16=0&PI17=1200&PI14=1&PI103=30&PI104=21&PI9=0",
+     kTapping},
+    {"SynTappingL12", "O5036",
+     "PI5=\"$1-X\"&PI6=S1&PI15=0.5&PI20=-3&PI16=1&PI17=800&PI14=3&PI103=30&PI104=21&PI9=1&PI10=0.2", kTapping},
 };
 
 class TemplatesRun : public testing::Test {
@@ -100,7 +110,7 @@ class TemplatesRun : public testing::Test {
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("tunemp-run").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
-        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path(), {}), "--socket",
+        std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine", kyrtest::DemoMachine(dir_.path(), machine_changes_), "--socket",
                                  socket_, "--fs", (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
                                  "--print-endpoints"},
         "ncwire " + socket_ + "\n");
@@ -177,6 +187,7 @@ class TemplatesRun : public testing::Test {
     return used;
   }
 
+  std::vector<std::pair<std::string, std::string>> machine_changes_;  // of the demo machine's keys
   kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
       ncwire_{"KYR_NCWIRE"};
   kyrtest::TempDir dir_;
@@ -207,9 +218,38 @@ TEST_F(TemplatesRun, EveryTemplateRunsToItsEnd) {
     EXPECT_LE(std::llabs(end->first - start->first), 4) << "X from " << start->first << " to " << end->first;
     EXPECT_LE(std::llabs(end->second - start->second), 4) << "Y from " << start->second << " to " << end->second;
   }
+  // The tapping templates write the cycle of the axis's plane and of the hand.
+  const std::pair<const char*, std::vector<const char*>> kTapBlocks[] = {
+      {"O5033", {"G91G95G17\r\n", "N1G84Z-20.R0.F1.S2000\r\nG04X0.5\r\n", "N2G84Z-20."}},
+      {"O5034", {"S1000\r\n", "N1G84.1Z-6.R0.F1.5\r\nG80G94\r\n"}},
+      {"O5035", {"G91G95G19\r\n", "N1G88X-5.R0.F1.S1200\r\n"}},
+      {"O5036", {"N3G88.1X-3.R0.F0.5S800\r\nG04X0.2\r\n"}},
+  };
+  for (const auto& [program, blocks] : kTapBlocks) {
+    const std::string text = kyrtest::ReadText(dir_ / "fs/M01/PRG/USER" / program);
+    for (const char* block : blocks) EXPECT_NE(text.find(block), std::string::npos) << program << ":\n" << text;
+  }
   // Every template the build ships is among them.
   for (const auto& entry : std::filesystem::directory_iterator(KYR_PRG_TEMPLATE_DIR))
     EXPECT_TRUE(covered.count(entry.path().filename().string())) << entry.path();
+}
+
+// On an NC of two spindles the maker names the spindle in its S code and
+// as the tapping spindle: the lathe template for several main axes taps
+// with spindle 2 of the demo's first system given a second spindle.
+class TemplatesRunTwoSpindles : public TemplatesRun {
+ protected:
+  TemplatesRunTwoSpindles() { machine_changes_ = {{"Spindles", "S1,S2"}}; }
+};
+
+TEST_F(TemplatesRunTwoSpindles, TheTappingTemplateNamesItsSpindle) {
+  const Made m{"SynTappingL12", "O5034",
+               "PI5=\"$1-Z\"&PI6=S2&PI15=1&PI20=-4&PI16=1&PI17=1000&PI14=1&PI103=30&PI104=21&PI9=0", kTapping};
+  ASSERT_EQ(MakeProgram(m), "");
+  const std::string text = kyrtest::ReadText(dir_ / "fs/M01/PRG/USER/O5034");
+  EXPECT_NE(text.find("N1G84.1Z-4.R0.F1.S2=1000D2\r\n"), std::string::npos) << text;
+  const auto r = kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + socket_, "run", m.program});
+  EXPECT_EQ(r.output, std::string(m.program) + " finished\n");
 }
 
 }  // namespace

@@ -391,8 +391,11 @@ QStringList CKYR2ViewOneTimeAdjustData::GetDefaultAxisTexts() const {
       return m_pPLCAxisData ? QStringList{AxisText(m_pPLCAxisData->SystemNo1, m_pPLCAxisData->AxisName1)}
                             : QStringList();
     case kNodeMeasureTap:
+      // The spindle by its own name, as the node's axis texts give it: a
+      // spindle channel has no part system, which is how the tapping curves
+      // tell it from the tapping axis.
       return m_pMeasureTapData ? QStringList{AxisText(m_pMeasureTapData->SystemNo1, m_pMeasureTapData->AxisName1),
-                                             AxisText(m_pMeasureTapData->SystemNo1, m_pMeasureTapData->AxisName2)}
+                                             m_pMeasureTapData->AxisName2}
                                : QStringList();
     case kNodeSPMeasurePos: return m_pSPMeasurePosData ? QStringList{m_pSPMeasurePosData->SPAxisName} : QStringList();
     case kNodeSPMeasureSpeed:

@@ -632,7 +632,8 @@ TEST(CurveDefaults, DefaultChannelsOfEveryNodeType) {
       EXPECT_EQ(c.CuverType, row.curveTypes[j]) << row.nodeType << " channel " << j;
       EXPECT_EQ(c.NCChannelNo, static_cast<int>(j)) << row.nodeType;
       EXPECT_EQ(c.AxisName, QString::fromLatin1(row.axes[j])) << row.nodeType << " channel " << j;
-      EXPECT_EQ(c.SysNo, 1) << row.nodeType << " channel " << j;
+      // A tap's spindle channel has no part system: the tap curves tell it so.
+      EXPECT_EQ(c.SysNo, row.nodeType == 117 && j % 2 == 1 ? -1 : 1) << row.nodeType << " channel " << j;
     }
   }
 }

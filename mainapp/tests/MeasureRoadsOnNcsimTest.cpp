@@ -320,4 +320,72 @@ TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCur
   EXPECT_GE(CurvesWithPoints(graph), 1) << "the measured circle";
 }
 
+TEST_F(MeasureRoadsOnNcsim, TappingOfTheMeasurementWizardShowsItsNodeAndTappingCurves) {
+  // Z taps with feed-forward, as synchronous tapping runs (restored after).
+  auto ffc = [](const char* value) {
+    return kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "--axis", "3", "--type", "int16",
+                                "write", "40", "14", value});
+  };
+  ASSERT_EQ(ffc("100").exit_code, 0);
+  std::thread start;
+  MeasureSamplingPorts runPorts;
+  runPorts.progress = [&](int percent, int stage) {
+    if (percent != 30 || stage != 1 || start.joinable()) return;
+    start = std::thread([] {
+      kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "--system", "1", "--timeout", "60", "run",
+                           "KYRLITH"});
+    });
+  };
+  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(&runPorts);
+  // The wizard offers Z and S1 first; the user types depth -20 and speed
+  // 2000, makes the program and presses Measure.
+  bool driven = false;
+  QString program, axis, spindle;
+  QTimer wizardTimer;
+  QObject::connect(&wizardTimer, &QTimer::timeout, [&] {
+    auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(QApplication::activeModalWidget());
+    if (driven || !wizard || !wizard->isVisible() || !QTest::qWaitForWindowExposed(wizard)) return;
+    driven = true;
+    CMeasureWizardModel& model = wizard->Model();
+    axis = model.AxisCombo1().Text(), spindle = model.AxisCombo2().Text();
+    model.SetCurrentList(measurewizard::kItemList);
+    model.OnListSetValue((1 << 16) + 1, QStringLiteral("-20"));
+    model.OnListSetValue((3 << 16) + 1, QStringLiteral("2000"));
+    wizard->OnBnClickedCreatePrg();
+    program = model.ProgramText();
+    wizard->grab().save(QString::fromStdString(nc_->folders.Screenshot("measure_road_tapping_wizard").string()));
+    auto* measure = qobject_cast<QPushButton*>(wizard->GetDlgItem(measurewizard::kMeasureButton));
+    if (!measure) return wizard->EndDialog(IDCANCEL);
+    measure->click();
+    if (wizard->isVisible()) wizard->EndDialog(IDCANCEL);  // nothing stored
+  });
+  wizardTimer.start(100);
+  AnswerBoxes();
+  QAction* item = frame_->Action(14068);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  wizardTimer.stop();
+  boxTimer_.stop();
+  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(nullptr);
+  if (start.joinable()) start.join();
+  EXPECT_EQ(ffc("0").exit_code, 0);
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(axis.toStdString(), "$1-Z");
+  EXPECT_EQ(spindle.toStdString(), "S1");
+  EXPECT_TRUE(program.contains(QStringLiteral("G84Z-20.R0.F1.S2000"))) << program.toStdString();
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
+
+  const std::vector<int> nodes = NodesOf(NODEKIND_TAP);
+  ASSERT_EQ(nodes.size(), 1u);
+  CKYR2ViewOneTimeAdjustData* node = mng_->GetOneTimeAdjustDataPtr(projectId_, NODEKIND_TAP, nodes[0]);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->GetNodeName(0).startsWith(QStringLiteral("TAP_S1_$1Z_S2000"))) << node->GetNodeName(0).toStdString();
+  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_TAP, nodes[0]);
+  ASSERT_NE(graph, nullptr);
+  Save("measure_road_tapping");
+  EXPECT_GE(CurvesWithPoints(graph), 2) << "the tapping error and the positions";
+}
+
 }  // namespace

@@ -57,9 +57,10 @@ void Interpreter::Start(const std::string& text, const std::vector<double>& posi
   position_ = position;
   position_.resize(letters_.size());
   seg_ = Segment{};
-  absolute_ = true, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
+  absolute_ = true, per_revolution_ = false, motion_ = 0, plane_ = 17, block_ = 0, periods_ = 0, feed_ = 0;
   spindle_mode_ = 5, spindle_speed_ = 0;
   pending_.clear(), cycle_ = 0, cycle_r_set_ = cycle_z_set_ = false, return_initial_ = true;
+  spindle_ = 0, tap_spindle_ = -1, tap_reverse_ = false;
   own_section_ = true;
   alarm_.clear();
   state_ = State::kRunning;
@@ -83,6 +84,13 @@ bool Interpreter::SystemLine(const std::string& line, const std::string& raw) {
   }
   own_section_ = static_cast<int>(*n) == system_;
   return true;
+}
+
+std::optional<std::size_t> Interpreter::SpindleIndex(double number) const {
+  const auto it = std::find_if(spindle_numbers_.begin(), spindle_numbers_.end(),
+                               [number](int n) { return n == number; });
+  if (it == spindle_numbers_.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - spindle_numbers_.begin());
 }
 
 std::optional<double> Interpreter::PositionVariable(const std::string& digits) const {
@@ -141,7 +149,11 @@ bool Interpreter::TappingCycle(const std::map<char, double>& w) {
     Fail("the tapping cycle needs F and S");
     return false;
   }
-  tap_ = Tapping{t, cycle_r_, feed_ / spindle_speed_, cycle_ == 84 ? 1 : -1, cycle_z_ < cycle_r_ ? -1 : 1, false};
+  // Per minute F is the axis's feed; per revolution it is the pitch itself.
+  const double pitch = per_revolution_ ? feed_ : feed_ / spindle_speed_;
+  const int hand = (cycle_ == 84 ? 1 : -1) * (tap_reverse_ ? -1 : 1);
+  const std::size_t spindle = tap_spindle_ >= 0 ? static_cast<std::size_t>(tap_spindle_) : spindle_;
+  tap_ = Tapping{t, cycle_r_, pitch, hand, cycle_z_ < cycle_r_ ? -1 : 1, false, spindle};
   // The hole's position in the plane, then R, the stroke in and out, and back to the initial level (G98).
   std::vector<double> hole = position_;
   for (std::size_t a = 0; a < letters_.size(); ++a)
@@ -155,7 +167,7 @@ bool Interpreter::TappingCycle(const std::map<char, double>& w) {
   pending_.push_back(Segment{});
   pending_.back().kind = Segment::kWaitSpindle;
   for (const auto& [from, to] : {std::pair{at_r, at_z}, std::pair{at_z, at_r}}) {
-    pending_.push_back(Line(from, to, feed_));
+    pending_.push_back(Line(from, to, per_revolution_ ? feed_ * spindle_speed_ : feed_));
     pending_.back().stroke = true, pending_.back().accel_time = kTappingAccelerationTime;
   }
   if (return_initial_) pending_.push_back(Line(at_r, back, rapid_));
@@ -262,6 +274,21 @@ bool Interpreter::Execute(const std::string& raw) {
     const std::size_t start = i;
     while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.' || line[i] == '-' || line[i] == '+')) ++i;
     std::string number = line.substr(start, i - start);
+    if (letter == 'S' && i < line.size() && line[i] == '=') {
+      // "S2=500": the speed of spindle 2, which the S and M codes then address.
+      const std::size_t from = ++i;
+      while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
+      const auto named = platform::ParseDouble(number);
+      const auto speed = platform::ParseDouble(line.substr(from, i - from));
+      const auto index = named ? SpindleIndex(*named) : std::nullopt;
+      if (!index || !speed) {
+        Fail(named && speed ? "no spindle S" + number + " in the part system" : "cannot interpret \"" + raw + "\"");
+        return false;
+      }
+      spindle_ = *index;
+      words.emplace_back('S', *speed);
+      continue;
+    }
     std::optional<double> offset = 0.0;
     if (i < line.size() && line[i] == '#' && number.size() > 1 && number.back() == '+') {
       // A value plus a variable: "X100.+#5021".
@@ -285,7 +312,7 @@ bool Interpreter::Execute(const std::string& raw) {
       const int g = static_cast<int>(std::lround(value));
       // The adjustment runs' accuracy and cutting modes leave the path as programmed.
       const bool adjustment_mode = std::abs(value - 61.1) < 1e-9 || value == 64;
-      if (std::abs(value - 84.1) < 1e-9)
+      if (std::abs(value - 84.1) < 1e-9 || std::abs(value - 88.1) < 1e-9)
         cycle = 74;  // reverse tapping, left hand as G74
       else if (adjustment_mode)
         continue;
@@ -294,6 +321,10 @@ bool Interpreter::Execute(const std::string& raw) {
         return false;
       } else if (g == 84 || g == 74)
         cycle = g;
+      else if (g == 88)
+        cycle = 84;  // a lathe's tapping along its first basic axis: the plane the program chose tells
+      else if (g == 94 || g == 95)
+        per_revolution_ = g == 95;
       else if (g == 80)
         cycle = 0;
       else if (g == 98 || g == 99)
@@ -303,7 +334,7 @@ bool Interpreter::Execute(const std::string& raw) {
       else if (g == 4) dwell = true;
       else if (g == 17 || g == 18 || g == 19) plane_ = g;
       else if (g == 90 || g == 91) absolute_ = g == 90;
-      else if (g != 94 && g != 21 && g != 40 && g != 49) {
+      else if (g != 21 && g != 40 && g != 49) {
         Fail("G" + std::to_string(g) + " is not supported");
         return false;
       }
@@ -325,6 +356,14 @@ bool Interpreter::Execute(const std::string& raw) {
       feed_ = value;
     } else if (letter == 'S') {
       spindle_speed_ = value;
+    } else if (letter == 'D') {
+      // A tapping cycle's spindle; a negative number turns it the other hand.
+      const auto index = SpindleIndex(std::fabs(value));
+      if (!index) {
+        Fail("no spindle S" + platform::FormatC("%g", std::fabs(value)) + " in the part system");
+        return false;
+      }
+      tap_spindle_ = static_cast<int>(*index), tap_reverse_ = value < 0;
     } else if (AxisIndex(letter) >= 0 || std::string("IJKRPLX").find(letter) != std::string::npos) {
       w[letter] = value;
     } else {
@@ -377,11 +416,12 @@ bool Interpreter::Execute(const std::string& raw) {
     }
   const bool arc = motion_ == 2 || motion_ == 3;
   if (!moves && !(arc && (w.count('I') || w.count('J') || w.count('K')))) return true;
-  if (motion_ != 0 && feed_ <= 0) {
+  const double feed = per_revolution_ ? feed_ * spindle_speed_ : feed_;
+  if (motion_ != 0 && feed <= 0) {
     Fail("no feed (F) for a cutting move");
     return false;
   }
-  seg_ = Line(position_, to, motion_ == 0 ? rapid_ : feed_);
+  seg_ = Line(position_, to, motion_ == 0 ? rapid_ : feed);
   if (arc) {
     static const std::map<int, std::pair<char, char>> kPlanes = {{17, {'X', 'Y'}}, {18, {'Z', 'X'}}, {19, {'Y', 'Z'}}};
     static const std::map<char, char> kOffset = {{'X', 'I'}, {'Y', 'J'}, {'Z', 'K'}};

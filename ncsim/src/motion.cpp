@@ -43,8 +43,11 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
                false,
                false,
                0,
+               0,
                0});
+    std::vector<int> numbers;  // the NC numbers its spindles over all systems
     for (const auto& spindle : system.spindles) {
+      numbers.push_back(static_cast<int>(spindles_.size() + 1));
       systems_.back().spindles.push_back(spindles_.size());
       spindles_.push_back(std::make_unique<SpindleDynamics>(spindle.mechanics));
       std::array<std::int16_t, 256> table{};
@@ -52,6 +55,7 @@ Motion::Motion(const MachineDescription& description, std::uint64_t seed)
         table[number - 1] = static_cast<std::int16_t>(value);
       spindles_.back()->SetParameters(SpindleParameters::FromTable(table));
     }
+    systems_.back().interpreter->SetSpindleNumbers(std::move(numbers));
     for (const auto& axis : system.axes) AddAxis(axis, seed + ++n);
   }
   // PLC axes follow the part systems' axes in the serial numbering.
@@ -498,9 +502,11 @@ void Motion::Programs(std::map<ItemKey, ItemValue>& items, NcFileSystem& fs,
       auto& sys = systems_[s];
       if (!sys.spindles.empty()) Tapping(sys, targets);
       if (!sys.spindles.empty() && !sys.tapping &&
-          (interpreter.spindle_mode() != sys.spindle_mode || interpreter.spindle_speed() != sys.spindle_speed)) {
+          (interpreter.spindle_mode() != sys.spindle_mode || interpreter.spindle_speed() != sys.spindle_speed ||
+           interpreter.spindle() != sys.spindle)) {
         sys.spindle_mode = interpreter.spindle_mode(), sys.spindle_speed = interpreter.spindle_speed();
-        auto& spindle = *spindles_[sys.spindles[0]];
+        sys.spindle = std::min(interpreter.spindle(), sys.spindles.size() - 1);
+        auto& spindle = *spindles_[sys.spindles[sys.spindle]];
         if (sys.spindle_mode == 19) spindle.Orient(0);
         else spindle.SetSpeed(sys.spindle_mode == 3 ? sys.spindle_speed : sys.spindle_mode == 4 ? -sys.spindle_speed : 0);
       }
@@ -535,12 +541,12 @@ void Motion::ExcitationTriggers(std::map<ItemKey, ItemValue>& items) {
 }
 
 void Motion::Tapping(System& sys, const std::vector<double>& targets) {
-  auto& spindle = *spindles_[sys.spindles[0]];
   const auto tap = sys.interpreter->tapping();
   if (!tap) {
     if (std::exchange(sys.tapping, false)) sys.spindle_mode = -1;  // back to the program's spindle mode
     return;
   }
+  auto& spindle = *spindles_[sys.spindles[std::min(tap->spindle, sys.spindles.size() - 1)]];
   if (!std::exchange(sys.tapping, true)) sys.tap_base_set = false;
   if (!sys.tap_base_set && !tap->stroke) {
     // Towards R the spindle comes to rest; the cycle waits for it.

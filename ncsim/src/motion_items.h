@@ -118,6 +118,7 @@ struct SamplerChannel {
   sampling::Signal signal = sampling::kPositionFeedback;
   int axis = -1;                    // serial index; -1: no such axis (samples 0)
   int spindle = -1;                 // spindle index for a spindle channel
+  bool turned = false;              // a spindle's angle counted on over whole turns
   int drive_signal = -1, half = 0;  // packed drive samples (drive_sampling.h)
   std::uint32_t word = 0;           // the channel's address word
   bool generation_b = false;        // a signal of a generation B drive, in its byte order

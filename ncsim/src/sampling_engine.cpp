@@ -107,6 +107,11 @@ std::int64_t Motion::CycleTicks(const std::map<ItemKey, ItemValue>& items) const
   return std::int64_t{1} << std::clamp<std::int64_t>(exponent - 3, 0, 16);
 }
 
+bool Motion::IsSpindlePositionWord(std::uint32_t word) const {
+  const int spindle = static_cast<int>(word & 0xFFFF) - kSpindleAxisCode;
+  return (word & 0xFFFF0000u) == kServoBase && spindle >= 1 && spindle <= static_cast<int>(spindles_.size());
+}
+
 SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const {
   SamplerChannel c;
   c.word = word;
@@ -144,6 +149,16 @@ SamplerChannel Motion::ChannelOf(std::uint32_t word, const std::map<ItemKey, Ite
       base == 0x1040000 && spindle >= 1 && spindle <= static_cast<int>(spindles_.size())) {
     // The speed command group of a spindle of the spindle system.
     c.spindle = spindle - 1, c.signal = kSpeedCommand;
+    return c;
+  }
+  if (IsSpindlePositionWord(word)) {
+    const int spindle = static_cast<int>(word & 0xFFFF) - kSpindleAxisCode;
+    // The position group of a spindle of the spindle system (the engine's
+    // word for its position feedback): the angle counted on over whole
+    // turns, which a tapping measurement sets against the tapping axis.
+    // The word is also our own position command of serial axis n, which
+    // the position group 0x1000000 + n samples as well.
+    c.spindle = spindle - 1, c.turned = true;
     return c;
   }
   c.signal = static_cast<Signal>((word >> 8) & 0xFF);
@@ -199,6 +214,8 @@ std::int64_t Motion::NcValue(const SamplerChannel& c, const std::map<ItemKey, It
   if (c.spindle >= 0) {
     const auto& v = spindles_[static_cast<std::size_t>(c.spindle)]->signals();
     if (c.selector != 0) return SpindleSelectorItem(c.selector, v);
+    // The NC's position unit of the spindle's letter "C": 2e4 a degree.
+    if (c.turned) return static_cast<std::int64_t>(std::llround(v.turned * kPositionUnitsPerMm));
     const double x = c.signal == kPositionFeedback ? v.position * 1e4  // 0.0001 degree
                      : c.signal == kSpeedCommand   ? v.speed_command * 100
                      : c.signal == kSpeedFeedback  ? v.speed_feedback * 100
@@ -242,7 +259,7 @@ void Motion::ShowChannel(std::map<ItemKey, ItemValue>& items, int k, std::uint32
       const auto it = kSelectorBytes.find(IntegerItem(items, command.section, command.subsection, command.system, command.axis));
       if (it != kSelectorBytes.end()) byte = it->second;
     }
-  } else if ((word >> 24) == 1) {
+  } else if ((word >> 24) == 1 && !IsSpindlePositionWord(word)) {
     serial = static_cast<int>(word & 0xFF);
     const std::uint32_t signal = (word >> 8) & 0xFF;
     const auto group = kGroupBytes.find(word & 0xFFFF0000u);

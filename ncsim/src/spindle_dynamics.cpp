@@ -85,6 +85,7 @@ void SpindleDynamics::Tick(bool position_loop) {
   s_.speed_command = command_ * 60 / kTwoPi;
   s_.speed_feedback = speed_ * 60 / kTwoPi;
   s_.position = angle_ * 360 / kTwoPi;
+  s_.turned = turned_ * 360 / kTwoPi;
   s_.torque = torque / rated_ * 100;
   s_.oriented = orienting_ && std::abs(std::remainder(target_ - angle_, kTwoPi)) * 360 / kTwoPi < kOrientBand &&
                 std::abs(s_.speed_feedback) < 1;

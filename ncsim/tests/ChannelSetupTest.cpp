@@ -236,7 +236,7 @@ TEST_F(ChannelSetup, MachineEndRunsAfterAShownRunSampleTheMachineEnd) {
     model_.Advance(1);
     return last;
   };
-  const auto shown = run({0x1000101, 0x1000301});  // X's position command and feedback
+  const auto shown = run({0x1000001, 0x1000301});  // X's position command (its group word) and feedback
   EXPECT_EQ(shown[0], smp::NcUnits(smp::kPositionCommand, x));
   EXPECT_EQ(shown[1], smp::NcUnits(smp::kPositionFeedback, x));
   EXPECT_EQ(ReadText(ch::kZk5Kind), "IDX");

@@ -395,6 +395,109 @@ TEST_F(Program, SynchronousTappingFollowsTheAxisAndAMismatchedGainShowsInTheErro
   EXPECT_GT(mismatched, 3 * matched) << matched << " " << mismatched;
 }
 
+// The tapping cycles as the suite's tapping templates write them: feed per
+// revolution (G95, F the pitch), the plane the tapping axis is normal to,
+// R0 and the depth from where the axis stands; G84 and G88 tap right hand,
+// G84.1 and G88.1 left hand; the axis comes back to where it began.
+TEST_F(Program, TheTemplatesTappingCyclesTapAtTheirPitchInTheirPlaneAndHand) {
+  struct Case {
+    const char* program;
+    std::size_t axis;  // serial index of the tapping axis
+    double depth, turns;  // mm; turns of the spindle at the bottom, signed by its hand
+  };
+  const Case cases[] = {
+      {"G91G95G17\nN1G84Z-6.R0.F1.5S1500\nG04X0.2\nG80G94\nM30\n", 2, -6, 4},
+      {"G91G95G17\nN1G84.1Z-3.R0.F1.S1200\nG80G94\nM30\n", 2, -3, -3},
+      {"G91G95G19\nN1G88X-4.R0.F2.S900\nG80G94\nM30\n", 0, -4, 2},
+      {"G91G95G19\nN1G88.1X-2.R0.F0.5S1000\nG80G94\nM30\n", 0, -2, -4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Write("O1005", c.program);
+    double begin = 0, turned0 = 0;
+    model_->WithMotion([&](ncsim::Motion& m) { begin = m.axis(c.axis).target(), turned0 = m.spindle(0).signals().turned; });
+    Start("O1005");
+    double deepest = 0, at_bottom = 0;
+    RunToEnd([&] {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        const double depth = m.axis(c.axis).target() - begin;
+        if (depth < deepest) deepest = depth, at_bottom = (m.spindle(0).signals().turned - turned0) / 360;
+      });
+    });
+    EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+    EXPECT_NEAR(deepest, c.depth, 1e-6);
+    EXPECT_NEAR(at_bottom, c.turns, 0.2) << "the spindle's turns at the deepest command";
+    EXPECT_NEAR(Target(c.axis), begin, 1e-9);
+  }
+}
+
+// With two spindles in the system the program names its spindle as the
+// program maker writes it for such an NC: "S2=..." gives spindle 2 its
+// speed and the M codes, "D2" makes it the tapping spindle, "D-2" turns it
+// the other hand; a spindle the system does not have stops with an alarm.
+TEST_F(Program, ASystemWithTwoSpindlesTurnsAndTapsWithTheOneItsProgramNames) {
+  auto d = ncsimtest::DemoInTicks();
+  d.systems[0].spindles.push_back(d.systems[0].spindles[0]);
+  d.systems[0].spindles.back().name = "S2";
+  model_ = std::make_unique<ncsim::Model>(d, dir_ / "two");
+  auto write = [&](const std::string& text) { std::ofstream(dir_ / "two/M01/PRG/USER/O1009", std::ios::binary) << text; };
+  struct Case {
+    const char* program;
+    double turns, speed;  // spindle 2's turns at the deepest command (0: no cycle), its highest speed
+  };
+  const Case cases[] = {
+      {"S2=600M03\nG04X0.5\nM05\nM30\n", 0, 600},
+      {"G91G95G17\nN1G84Z-3.R0.F1.S1=900S2=1000D2\nG80G94\nM30\n", 3, 0},
+      {"G91G95G17\nN1G84Z-2.R0.F1.S2=800D-2\nG80G94\nM30\n", -2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    write(c.program);
+    double begin = 0, first0 = 0, second0 = 0, deepest = 0, at_bottom = 0, fastest = 0, first_moved = 0;
+    model_->WithMotion([&](ncsim::Motion& m) {
+      begin = m.axis(2).target(), first0 = m.spindle(0).signals().turned, second0 = m.spindle(1).signals().turned;
+    });
+    Start("O1009");
+    RunToEnd([&] {
+      model_->WithMotion([&](ncsim::Motion& m) {
+        const double depth = m.axis(2).target() - begin;
+        if (depth < deepest) deepest = depth, at_bottom = (m.spindle(1).signals().turned - second0) / 360;
+        fastest = std::max(fastest, std::abs(m.spindle(1).signals().speed_feedback));
+        first_moved = std::max(first_moved, std::abs(m.spindle(0).signals().turned - first0));
+      });
+    });
+    EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+    EXPECT_NEAR(at_bottom, c.turns, 0.2);
+    if (c.speed > 0) {
+      EXPECT_NEAR(fastest, c.speed, 0.15 * c.speed) << "its speed loop overshoots a little";
+    }
+    EXPECT_LT(first_moved, 1) << "degrees: spindle 1 stands";
+  }
+  write("S3=100\nM30\n");
+  Start("O1009");
+  RunToEnd();
+  EXPECT_EQ(Run(run::kState), run::kAlarmed);
+  EXPECT_EQ(Alarm(), "no spindle S3 in the part system");
+}
+
+// G95 feeds a cutting move at F mm per spindle revolution: as fast as G94
+// at F times S; G94 gives the feed per minute back.
+TEST_F(Program, FeedPerRevolutionMovesAtTheFeedTimesTheSpindleSpeed) {
+  Write("O1006", "G91S1000\nG95G01X5.F0.5\nM30\n");
+  Write("O1007", "G91G95S1000\nG94G01X5.F500\nM30\n");
+  Start("O1006");
+  const auto per_revolution = RunToEnd();
+  EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+  Start("O1007");
+  const auto per_minute = RunToEnd();
+  EXPECT_EQ(Run(run::kState), run::kFinished) << Alarm();
+  EXPECT_EQ(per_revolution, per_minute);
+  Write("O1008", "G91G95G01X5.F0.5\nM30\n");
+  Start("O1008");
+  RunToEnd();
+  EXPECT_EQ(Run(run::kState), run::kAlarmed) << "no spindle speed, no feed";
+}
+
 // A PLC axis moves to its target at its feed on the PLC's command, without
 // the part systems' interpolation, and samples under its serial number.
 TEST_F(Program, APlcAxisMovesToItsTargetOnThePlcsCommand) {

@@ -160,6 +160,38 @@ TEST(Sampling, TheEnginesGroupAddressesSampleTheirSignals) {
   EXPECT_NE(v[3], 0);
 }
 
+// The engine's position word of spindle 1 of the spindle system (0x1000000
+// + 256 + 1) samples its angle counted on over whole turns in "C" units
+// (2e4 a degree); the spindle's own position word stays the angle in a
+// turn, and the position group of X still samples X's command. The NC
+// shows no index rows for the spindle word.
+TEST(Sampling, TheEnginesSpindlePositionWordCountsWholeTurns) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(DemoInTicks(), dir / "fs");
+  Set(model, 12, 0), Set(model, 13, 1), Set(model, 14, 3), Set(model, 20, 0);
+  const std::uint32_t words[] = {0x1000101, 0x1010301, 0x1000001};
+  for (int k = 0; k < 3; ++k) Set(model, 18, words[k], k);
+  model.WithMotion([](ncsim::Motion& m) { m.spindle(0).SetSpeed(3000); });
+  model.Advance(9000);  // a second: many turns
+  Set(model, 105, smp::kImmediate), Set(model, 22, smp::kImmediate), Set(model, 12, 1);
+  ncsim::AxisSignals x;
+  Move(model, 200, [&](const ncsim::AxisSignals& s) { x = s; });
+  ncsim::SpindleSignals spindle;
+  model.WithMotion([&](ncsim::Motion& m) { spindle = m.spindle(0).signals(); });
+  Set(model, 12, 9);
+  model.Advance(1);
+  const auto raw = ReadFile(dir / "fs/M01/LOG/NCSAMP.BIN");
+  ASSERT_GT(raw.size(), 1250u + 3 * 8);
+  std::int64_t v[3];
+  std::memcpy(v, raw.data() + raw.size() - 24, 24);
+  EXPECT_GT(spindle.turned, 360 * 10) << "turns, not an angle in one";
+  EXPECT_EQ(v[0], std::llround(spindle.turned * 2e4));
+  EXPECT_EQ(v[1], std::llround(spindle.position * 1e4));
+  EXPECT_EQ(v[2], smp::NcUnits(smp::kPositionCommand, x));
+  const auto kind = model.Item({smp::kSection, 301, 0, 0});
+  EXPECT_TRUE(!kind || kind->text.empty()) << kind->text;
+}
+
 // Selector channels, 0x4000000 + serial axis: item 81 of the axis chooses
 // the drive's output group, two 32-bit signals or one 64-bit signal.
 TEST(Sampling, SelectorChannelsTakeTheGroupOfItem81) {

@@ -1,13 +1,15 @@
 #pragma once
 // The NC's program interpreter for the subset the suite's programs use:
 // G00, G01, G02/G03 (I/J/K or R) in the plane of G17/G18/G19, G04 dwell
-// (P ms or X s), G90/G91, F (mm/min) with linear acceleration and
+// (P ms or X s), G90/G91, F (mm/min; G95 mm per spindle revolution, G94
+// back) with linear acceleration and
 // deceleration over the NC's time constant, S and M03/M04/M05/M19, M02/M30,
 // M98 P<n> [L<repeats>] subprogram calls returning with M99, N sequence
 // numbers, ( ) comments, common variables set by "#n = value" blocks, the
-// synchronous tapping cycles G84 (right hand),
-// G74 and G84.1 (left hand) with R, the depth on the plane's third axis,
-// G98/G99 and G80, the adjustment modes G61.1 and G64 (nothing to move),
+// synchronous tapping cycles G84 and G88 (right hand),
+// G74, G84.1 and G88.1 (left hand) with R, the depth on the plane's third axis,
+// G98/G99 and G80, the spindle of a system with several by "S2=..." and a
+// tapping cycle's by "D2", the adjustment modes G61.1 and G64 (nothing to move),
 // "$n" lines (the blocks after one belong to part system n; the others'
 // are passed over) and an address value plus a position variable
 // ("X100.+#5021": #5021 + i - 1 the command position of the system's axis
@@ -59,6 +61,7 @@ class Interpreter {
     double origin = 0, pitch = 1;
     int hand = 1, depth_sign = -1;
     bool stroke = false;
+    std::size_t spindle = 0;  // index into the system's spindle numbers
   };
   std::optional<Tapping> tapping() const;
   // Whether the spindle is at rest: a tapping cycle waits for it at R
@@ -66,6 +69,12 @@ class Interpreter {
   void SetSpindleAtRest(bool at_rest) { spindle_at_rest_ = at_rest; }
   // The common variables the program set since the last call, in order.
   std::vector<std::pair<int, double>> TakeVariableWrites() { return std::exchange(variable_writes_, {}); }
+  // The NC-wide numbers of the system's spindles (S1 is 1): "S2=500" sets
+  // the speed of spindle 2 and makes it the one the S and M codes address,
+  // "D2" (or "D-2", the other hand) the one a tapping cycle turns; the
+  // first is addressed until a program names another.
+  void SetSpindleNumbers(std::vector<int> numbers) { spindle_numbers_ = std::move(numbers); }
+  std::size_t spindle() const { return spindle_; }
 
  private:
   struct Frame {
@@ -104,6 +113,7 @@ class Interpreter {
   std::vector<double> position_;
   Segment seg_;
   bool absolute_ = true;
+  bool per_revolution_ = false;  // G95: F in mm per spindle revolution
   int motion_ = 0, plane_ = 17;
   double feed_ = 0, spindle_speed_ = 0;
   int spindle_mode_ = 5;
@@ -117,6 +127,12 @@ class Interpreter {
   Tapping tap_;
   bool spindle_at_rest_ = true;
   std::vector<std::pair<int, double>> variable_writes_;
+  std::vector<int> spindle_numbers_;
+  std::size_t spindle_ = 0;  // the spindle the S and M codes address
+  int tap_spindle_ = -1;     // a cycle's spindle by its D address; -1: the addressed one
+  bool tap_reverse_ = false;  // "D-n": the other hand
+  // The index of NC spindle `number` among the system's; nothing when it is not one of them.
+  std::optional<std::size_t> SpindleIndex(double number) const;
 };
 
 }  // namespace ncsim

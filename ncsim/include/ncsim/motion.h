@@ -86,7 +86,11 @@ enum Signal : std::uint32_t {
   kPositionCommand = 1, kPositionFeedback = 3, kMachinePosition = 4, kSpeedCommand = 16, kSpeedFeedback = 17,
   kDroop = 18, kTorqueCommand = 32, kCurrentFeedback = 33, kInjected = 34,
 };
-constexpr std::uint32_t Address(Signal s, int serial_axis) { return kServoBase + (s << 8) + serial_axis; }
+// The position command goes by the engine's position group word: its own
+// word, 0x1000100 + n, is the engine's position word of spindle n.
+constexpr std::uint32_t Address(Signal s, int serial_axis) {
+  return kServoBase + (s == kPositionCommand ? 0 : s << 8) + serial_axis;
+}
 // The NC's position unit, 0.05 µm: the unit letter "C" (2e7 units a metre)
 // of every axis turns it into metres exactly.
 inline constexpr double kPositionUnitsPerMm = 2e4;
@@ -230,6 +234,8 @@ class Motion {
   // The NC channel an address word names (item 18 + k) or a description
   // (channel_setup.h), and its value now.
   SamplerChannel ChannelOf(std::uint32_t word, const std::map<ItemKey, ItemValue>& items) const;
+  // The engine's position word of a spindle of the spindle system, 0x1000000 + 256 + n.
+  bool IsSpindlePositionWord(std::uint32_t word) const;
   SamplerChannel ChannelOf(const channels::Described& d, std::uint32_t word) const;
   std::int64_t NcValue(const SamplerChannel& c, const std::map<ItemKey, ItemValue>& items) const;
   std::optional<std::vector<std::int64_t>> DriveRecord(const std::map<ItemKey, ItemValue>& items);
@@ -260,11 +266,12 @@ class Motion {
   struct System {
     std::size_t first = 0;  // serial index of its first axis
     std::unique_ptr<Interpreter> interpreter;
-    std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first
+    std::vector<std::size_t> spindles;  // indices into spindles_; the program's S and M codes drive the first unless it names another
     int spindle_mode = 5;
     double spindle_speed = 0;
-    bool tapping = false, tap_base_set = false;  // the first spindle follows a tapping cycle
+    bool tapping = false, tap_base_set = false;  // the cycle's spindle follows a tapping cycle
     double tap_base = 0, tap_prev = 0;           // its angle at the first stroke, its last command (degrees)
+    std::size_t spindle = 0;                     // the one of `spindles` the program addresses
   };
   void Tapping(System& sys, const std::vector<double>& targets);
   std::vector<std::unique_ptr<SpindleDynamics>> spindles_;

@@ -17,6 +17,7 @@ struct SpindleSignals {
   double speed_command = 0;   // r/min
   double speed_feedback = 0;  // r/min
   double position = 0;        // degrees, 0-360
+  double turned = 0;          // degrees counted on over whole turns
   double torque = 0;          // % of rated
   bool oriented = false;      // at the stop angle and at rest
   double tapping_error = 0;   // degrees: synchronous tapping, the spindle behind the tapping axis

@@ -79,7 +79,7 @@ TEST_F(NcToolSample, TwoHundredBackToBackRunsEachHandBackTheirOwnFile) {
     while (busy) x = x + 1;
   });
   const std::vector<std::pair<std::string, std::uint32_t>> signals = {
-      {"pfb", 0x300}, {"vfb", 0x1100}, {"tcmd", 0x2000}, {"pcmd", 0x100}, {"droop", 0x1200}};
+      {"pfb", 0x300}, {"vfb", 0x1100}, {"tcmd", 0x2000}, {"pcmd", 0x000}, {"droop", 0x1200}};
   int wrong = 0;
   for (int run = 0; run < 200 && wrong < 5; ++run) {
     const int channels = 1 + run % 4, blocks = 1 + run % 3, period = 1 + run % 2;
