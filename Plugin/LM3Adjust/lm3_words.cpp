@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "atsCommon/atsc_param.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
 #include "lm3_module.h"
@@ -189,6 +190,9 @@ std::int32_t SetLm3Prg(ATS_HANDLE file, const char* input, char* /*output*/, cha
   }
   if (bad) return kBadInput;
   std::memcpy(state->program, programs, sizeof programs);
+  // The programs the engine writes from here on are the run's test
+  // programs, named in its journal before they are written.
+  tunecmn::CaptureTestPrograms(file, true);
   return 0;
 }
 

@@ -55,6 +55,9 @@ __attribute__((weak)) std::int32_t atsifGetNCAlarmState(ATS_HANDLE handle, std::
 // Communication settings (types 0 device, 2 TCP address, 3 controller model).
 __attribute__((weak)) std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text);
 
+// NC files by path (the journals' test programs).
+__attribute__((weak)) std::int32_t atsifDeleteFile(ATS_HANDLE handle, const char* name);
+
 // Servo parameters by name.
 __attribute__((weak)) std::int32_t atsifGetSVParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
                                                    const char* name, std::int32_t* value);
