@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "atsCommon/atsc_log.h"
 #include "freq_rsps_ncif.h"
@@ -75,6 +76,24 @@ Writer WriterOf(const std::string& pid_and_start) {
   const std::string started = StartTime(pid);
   if (started.empty() || started != pid_and_start.substr(dash + 1)) return Writer::kGone;
   return pid == static_cast<long>(getpid()) ? Writer::kThisProcess : Writer::kAlive;
+}
+
+void RemoveTempsOfGoneWriters(const std::string& prefix) {
+  static const std::string kTemp = ".journal.tmp";
+  std::error_code ec;
+  std::vector<fs::path> gone;
+  for (fs::directory_iterator it(StateFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + kTemp.size() ||
+        name.compare(name.size() - kTemp.size(), kTemp.size(), kTemp) != 0)
+      continue;
+    // The writer is the name's last two fields, "PID-STARTTIME".
+    const std::string stem = name.substr(0, name.size() - kTemp.size());
+    const auto last = stem.rfind('-');
+    const auto pid = last == std::string::npos || last == 0 ? std::string::npos : stem.rfind('-', last - 1);
+    if (pid != std::string::npos && WriterOf(stem.substr(pid + 1)) == Writer::kGone) gone.push_back(it->path());
+  }
+  for (const fs::path& file : gone) fs::remove(file, ec);
 }
 
 bool WriteDurably(const fs::path& file, const std::string& text) {

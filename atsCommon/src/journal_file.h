@@ -25,6 +25,11 @@ enum class Writer { kThisProcess, kAlive, kGone };
 // Who wrote a journal, from its "PID-STARTTIME" tail.
 Writer WriterOf(const std::string& pid_and_start);
 
+// Removes the temporary files of journals whose name starts with `prefix`
+// and whose writer is gone: a writer killed before its rename leaves one,
+// and the journal it was to replace stands as it was.
+void RemoveTempsOfGoneWriters(const std::string& prefix);
+
 // Writes `text` to a temporary name, fsyncs it and renames it onto `file`;
 // false (and nothing left) when it cannot be made durable.
 bool WriteDurably(const std::filesystem::path& file, const std::string& text);

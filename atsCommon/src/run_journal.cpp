@@ -265,6 +265,8 @@ std::int32_t SettleJournalsOfGoneRuns(ATS_HANDLE handle) {
   std::int32_t result = SettleServoJournalsOfGoneRuns(handle);
   const std::string identity = journal::Identity(handle);
   const std::string prefix = Prefix(identity);
+  journal::RemoveTempsOfGoneWriters(prefix);
+  journal::RemoveTempsOfGoneWriters("servo-" + journal::IdentityHash(identity) + "-");
   std::error_code ec;
   std::vector<fs::path> left;
   for (fs::directory_iterator it(journal::StateFolder(), ec), end; !ec && it != end; it.increment(ec)) {
