@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "atsCommon/ats_codes.h"
+#include "atsCommon/atsc_settings.h"
 #include "freq_rsps_ncif.h"
 #include "journal_file.h"
 #include "servo_journal.h"
@@ -25,6 +27,8 @@ using journal::Report;
 
 constexpr const char* kHeader = "kyrolith run journal 1";
 constexpr std::size_t kMostText = 256;
+constexpr int kDeleteAttempts = 5;
+constexpr std::uint32_t kDeletePauseMs = 200;
 
 struct ParamEntry {
   std::int32_t system = 0, axis = 0;
@@ -130,7 +134,44 @@ bool Parse(const std::string& text, RunJournal* j) {
   return false;
 }
 
+// A machine compensation value is kept as the entry "comp:ITEM:OFFSET" of
+// system 0 and its NC axis.
+constexpr const char* kComp = "comp:";
+
+bool IsComp(const ParamEntry& p) { return p.name.rfind(kComp, 0) == 0; }
+
+std::string CompName(std::int32_t item, std::int32_t offset) {
+  return kComp + std::to_string(item) + ":" + std::to_string(offset);
+}
+
+bool CompOf(const ParamEntry& p, std::int32_t* item, std::int32_t* offset) {
+  int i = 0, o = 0, used = 0;
+  if (std::sscanf(p.name.c_str() + std::strlen(kComp), "%d:%d%n", &i, &o, &used) != 2 ||
+      p.name.size() != std::strlen(kComp) + static_cast<std::size_t>(used))
+    return false;
+  *item = i;
+  *offset = o;
+  return true;
+}
+
+std::int32_t ReadNow(ATS_HANDLE handle, const ParamEntry& p, std::int32_t* now) {
+  std::int32_t item = 0, offset = 0;
+  if (!IsComp(p)) return Nc(atsifGetSVParam, handle, p.system, p.axis, p.name.c_str(), now);
+  return CompOf(p, &item, &offset) ? Nc(atsifGetMachineCompValue, handle, item, offset, p.axis, now) : kNcifMissing;
+}
+
+std::int32_t PutBack(ATS_HANDLE handle, const ParamEntry& p) {
+  std::int32_t item = 0, offset = 0;
+  if (!IsComp(p)) return Nc(atsifSetSVParam, handle, p.system, p.axis, p.name.c_str(), p.before);
+  return CompOf(p, &item, &offset) ? Nc(atsifSetMachineCompValue, handle, item, offset, p.axis, p.before)
+                                   : kNcifMissing;
+}
+
 std::string Where(const ParamEntry& p) {
+  std::int32_t item = 0, offset = 0;
+  if (IsComp(p) && CompOf(p, &item, &offset))
+    return "machine compensation item " + std::to_string(item) + " offset " + std::to_string(offset) + " axis " +
+           std::to_string(p.axis);
   return p.name + " of system " + std::to_string(p.system) + " axis " + std::to_string(p.axis);
 }
 
@@ -148,8 +189,7 @@ std::int32_t SettleOne(ATS_HANDLE handle, const std::string& identity, const fs:
   std::vector<std::int32_t> now(j.params.size());
   for (std::size_t i = 0; i < j.params.size(); ++i) {
     const ParamEntry& p = j.params[i];
-    if (const std::int32_t rc = Nc(atsifGetSVParam, handle, p.system, p.axis, p.name.c_str(), &now[i]); rc != 0)
-      return Engine(rc);
+    if (const std::int32_t rc = ReadNow(handle, p, &now[i]); rc != 0) return Engine(rc);
   }
   bool known = true;
   std::ostringstream shown;
@@ -162,7 +202,7 @@ std::int32_t SettleOne(ATS_HANDLE handle, const std::string& identity, const fs:
     shown << ")";
   }
   if (!known) {
-    Report("a killed run left servo parameters that are neither its values before nor during it:" + shown.str() +
+    Report("a killed run left values that are neither its values before nor during it:" + shown.str() +
            "; set them by hand and remove " + path.string() + " to go on");
     return ATS_ERR_FAILED;
   }
@@ -171,16 +211,24 @@ std::int32_t SettleOne(ATS_HANDLE handle, const std::string& identity, const fs:
     const ParamEntry& p = j.params[i];
     if (now[i] == p.before) continue;
     changed = true;
-    if (Nc(atsifSetSVParam, handle, p.system, p.axis, p.name.c_str(), p.before) != 0) {
-      Report("the servo parameters a killed run left could not be put back:" + shown.str());
+    if (PutBack(handle, p) != 0) {
+      Report("the values a killed run left could not be put back:" + shown.str());
       return ATS_ERR_FAILED;
     }
   }
-  if (changed) Report("the servo parameters a killed run left were put back:" + shown.str());
+  if (changed) Report("the values a killed run left were put back:" + shown.str());
   if (!j.programs.empty()) {
     std::string deleted, kept;
-    for (const std::string& program : j.programs)
-      (Nc(atsifDeleteFile, handle, program.c_str()) == 0 ? deleted : kept) += " " + program;
+    for (const std::string& program : j.programs) {
+      // A program the killed run was writing stays open on the NC until
+      // the NC notices the lost connection: a refused delete is tried again.
+      bool done = false;
+      for (int attempt = 0; !done && attempt < kDeleteAttempts; ++attempt) {
+        if (attempt > 0) atscWrapSleep(kDeletePauseMs);
+        done = Nc(atsifDeleteFile, handle, program.c_str()) == 0;
+      }
+      (done ? deleted : kept) += " " + program;
+    }
     if (!deleted.empty()) Report("the test programs a killed run left were deleted:" + deleted);
     if (!kept.empty()) Report("the test programs a killed run named were not on the NC or not deleted:" + kept);
   }
@@ -191,9 +239,10 @@ std::int32_t SettleOne(ATS_HANDLE handle, const std::string& identity, const fs:
 
 }  // namespace
 
-bool JournalParamWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
-                       std::int32_t before, std::int32_t value) {
-  if (!IsWord(name)) return false;
+namespace {
+
+bool JournalWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const std::string& name,
+                  std::int32_t before, std::int32_t value) {
   const std::string identity = journal::Identity(handle);
   std::lock_guard<std::mutex> hold(g_lock);
   RunJournal& j = Journals()[identity];
@@ -217,14 +266,34 @@ bool JournalParamWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis
   return false;
 }
 
-void ForgetParamWrites(ATS_HANDLE handle) {
+void ForgetWrites(ATS_HANDLE handle, bool comp) {
   const std::string identity = journal::Identity(handle);
   std::lock_guard<std::mutex> hold(g_lock);
   auto at = Journals().find(identity);
-  if (at == Journals().end() || at->second.params.empty()) return;
-  at->second.params.clear();
+  if (at == Journals().end()) return;
+  auto& params = at->second.params;
+  const auto kept = std::remove_if(params.begin(), params.end(), [&](const ParamEntry& p) { return IsComp(p) == comp; });
+  if (kept == params.end()) return;
+  params.erase(kept, params.end());
   Save(at->second);
 }
+
+}  // namespace
+
+bool JournalParamWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
+                       std::int32_t before, std::int32_t value) {
+  return IsWord(name) && std::strncmp(name, kComp, std::strlen(kComp)) != 0 &&
+         JournalWrite(handle, system, axis, name, before, value);
+}
+
+void ForgetParamWrites(ATS_HANDLE handle) { ForgetWrites(handle, false); }
+
+bool JournalCompWrite(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t axis,
+                      std::int32_t before, std::int32_t value) {
+  return JournalWrite(handle, 0, axis, CompName(item, offset), before, value);
+}
+
+void ForgetCompWrites(ATS_HANDLE handle) { ForgetWrites(handle, true); }
 
 void CaptureTestPrograms(ATS_HANDLE handle, bool on) {
   const std::string identity = journal::Identity(handle);

@@ -1,8 +1,8 @@
 #pragma once
 // The journal of what one run changes on an NC besides the excitation's
-// lowered gains (atsCommon's servo journal): every servo parameter it
-// writes, with its value before the run and the values written, and every
-// test program the engine writes for it. Each entry is made durable
+// lowered gains (atsCommon's servo journal): every servo parameter and
+// machine compensation value it writes, with its value before the run and
+// the values written, and every test program the engine writes for it. Each entry is made durable
 // (temporary name, fsync, rename) before the change it names, and goes
 // once the change is undone (or, for parameters, once the run's result is
 // taken); the file goes with its last entry. A journal that a killed
@@ -20,9 +20,16 @@ namespace tunecmn {
 // recorded only when the parameter has an entry already.
 bool JournalParamWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, const char* name,
                        std::int32_t before, std::int32_t value);
-// Every parameter of this process's run on the NC is back (or the run's
-// result is taken): their entries go.
+// Every servo parameter of this process's run on the NC is back (or the
+// run's result is taken): their entries go.
 void ForgetParamWrites(ATS_HANDLE handle);
+
+// The same for a machine compensation value (NC data item, subsection
+// offset and NC axis) switched off for the measurement; its entries go
+// once the values are back.
+bool JournalCompWrite(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t axis,
+                      std::int32_t before, std::int32_t value);
+void ForgetCompWrites(ATS_HANDLE handle);
 
 // From `on` until off, every NC program the engine writes on this NC is a
 // test program of the run and recorded before it is written.

@@ -130,12 +130,23 @@ class KilledRuns : public CoreIfCtlOnNc, public testing::WithParamInterface<Case
     else PressCycleStart();
   }
 
-  // Every parameter of the NC, as its parameter file gives them.
+  // Every parameter of the NC, as its parameter file gives them, and the
+  // machine compensation values the lost-motion measurement switches off
+  // (items 41 and 6, items 63 and 64 of the four axes).
   std::string AllParams() const {
     const auto file = dir_ / "all.prm";
     std::filesystem::remove(file);
     Nctool({"get", "M01:\\PRM\\ALL.PRM", file.string()});
-    return kyrtest::ReadText(file);
+    std::string text = kyrtest::ReadText(file) + "\n";
+    for (int k = 142; k <= 147; ++k)
+      text += "53." + std::to_string(k) + " " + Nctool({"read", "53", std::to_string(k), "--type", "int16"});
+    for (int j = 0; j < 4; ++j) {
+      const std::string offset = std::to_string(105700 + 2 * j);
+      text += "55." + offset + " " + Nctool({"read", "55", offset, "--type", "int32"});
+    }
+    for (const char* item : {"63", "64"})
+      text += std::string("59.") + item + " " + Nctool({"read", "59", item, "--axes", "1,2,3,4", "--type", "int16"});
+    return text;
   }
   std::string Programs() const { return Nctool({"ls", "M01:\\PRG\\USER\\"}); }
 
