@@ -218,3 +218,46 @@ INSTANTIATE_TEST_SUITE_P(CommandAndMoment, KilledRuns, testing::ValuesIn(kCases)
                          });
 
 }  // namespace
+
+namespace {
+
+// A journal of a killed lost-motion run that the NC's values no longer
+// match is never settled by guessing: the next start says so and keeps it,
+// and a run refuses to start on it. A damaged one is set aside.
+class KilledLm3Journal : public KilledRuns {};
+
+TEST_F(KilledLm3Journal, ThatCannotBeSettledIsKeptAndADamagedOneIsSetAside) {
+  const Case waiting{Command::kLm3, {"WaitingForTheCycleStart", Waiting}};
+  ASSERT_TRUE(KillAt(waiting));
+  std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(Journals()), {});
+  ASSERT_EQ(left.size(), 1u);
+  const std::filesystem::path journal = left.front();
+  // Someone set X's SSF5 by hand after the kill.
+  Nctool({"write", "40", "81", "--axes", "1", "--type", "int16", "77"});
+  const std::string set = AllParams();
+
+  const auto next = kyrtest::RunProcess({KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_, "sysinfo"});
+  EXPECT_EQ(next.exit_code, 0) << next.output;
+  EXPECT_NE(next.output.find("neither its values before nor during it"), std::string::npos) << next.output;
+  EXPECT_NE(next.output.find("SSF5 of system 1 axis 1 77 (before the run 2, during it 0)"), std::string::npos)
+      << next.output;
+  EXPECT_TRUE(std::filesystem::exists(journal));
+  auto args = Args(Command::kLm3);
+  args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+  const auto refused = kyrtest::RunProcess(args);
+  EXPECT_EQ(refused.exit_code, 1) << refused.output;
+  EXPECT_NE(refused.output.find("coreifctl: writing the test programs failed"), std::string::npos) << refused.output;
+  EXPECT_EQ(Changed(set, AllParams()), "") << refused.output;
+  EXPECT_TRUE(std::filesystem::exists(journal));
+
+  kyrtest::WriteText(journal, "kyrolith run journal 1\nnc garbage\nparam 1 1 SSF5\n");
+  const auto aside = kyrtest::RunProcess({KYR_COREIFCTL_PROGRAM, "--ncwire=" + socket_, "sysinfo"});
+  EXPECT_EQ(aside.exit_code, 0) << aside.output;
+  EXPECT_NE(aside.output.find("was set aside as " + journal.string() + ".damaged-"), std::string::npos)
+      << aside.output;
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  // Taken as found: nothing of the damaged journal was written.
+  EXPECT_EQ(Changed(set, AllParams()), "");
+}
+
+}  // namespace
