@@ -250,7 +250,8 @@ bool JournalWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, con
   auto entry = std::find_if(j.params.begin(), j.params.end(), [&](const ParamEntry& p) {
     return p.system == system && p.axis == axis && p.name == name;
   });
-  if (entry == j.params.end()) {
+  const bool added = entry == j.params.end();
+  if (added) {
     if (value == before) return true;
     j.params.push_back({system, axis, name, before, {value}});
   } else if (value == entry->before ||
@@ -260,8 +261,9 @@ bool JournalWrite(ATS_HANDLE handle, std::int32_t system, std::int32_t axis, con
     entry->during.push_back(value);
   }
   if (Save(j)) return true;
-  // Not durable: the entry goes again, and the caller writes nothing.
-  if (entry == j.params.end()) j.params.pop_back();
+  // Not durable: the entry goes again, and the caller writes nothing (the
+  // iterator is not used after push_back, which may have moved the entries).
+  if (added) j.params.pop_back();
   else entry->during.pop_back();
   return false;
 }
