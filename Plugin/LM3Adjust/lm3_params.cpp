@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
+#include "atsCommon/atsc_run_journal.h"
 #include "atsif/atsif.h"
 #include "lm3_module.h"
 
@@ -17,7 +19,27 @@ constexpr std::int32_t kType3Bit = 1 << 1;
 // The refinement's offsets of LMC1 for passes 0..4.
 constexpr std::int32_t kPassOffset[] = {0, 1, -1, 2, -2};
 
+constexpr std::int32_t kNotJournaled = 1;
+
+// The value a target's parameter had before the run: the saved one, else
+// the NC's own.
+std::int32_t ValueBefore(ATS_HANDLE file, const AxisRef& a, const char* name) {
+  const Module& m = Lm3Module();
+  for (int t = 0; t < m.saved_count; ++t) {
+    if (m.saved_axis[t].system != a.system || m.saved_axis[t].axis != a.axis) continue;
+    for (int p = 0; p < kParams; ++p)
+      if (std::strcmp(kParamNames[p], name) == 0) return m.saved[t][p];
+  }
+  std::int32_t now = 0;
+  atsifGetSVParam(file, a.system, a.axis, name, &now);
+  return now;
+}
+
+// Every write is journaled first, so that a killed run's values are put
+// back by the next engine start on the NC.
 std::int32_t Write(ATS_HANDLE file, const AxisRef& a, const char* name, std::int32_t value) {
+  if (!tunecmn::JournalParamWrite(file, a.system, a.axis, name, ValueBefore(file, a, name), value))
+    return kNotJournaled;
   return Converted(atsifSetSVParam(file, a.system, a.axis, name, value));
 }
 
@@ -63,7 +85,9 @@ std::int32_t WriteBackParams(ATS_HANDLE file, const Lm3PluginState& state) {
   bool failed = false;
   for (int t = 0; t < m.saved_count; ++t)
     for (int p = 0; p < kParams; ++p) failed |= Write(file, m.saved_axis[t], kParamNames[p], m.saved[t][p]) != 0;
-  return failed ? 1 : 0;
+  if (failed) return 1;
+  tunecmn::ForgetParamWrites(file);
+  return 0;
 }
 
 std::int32_t CompensationOff(ATS_HANDLE file, const Lm3PluginState& /*state*/) {

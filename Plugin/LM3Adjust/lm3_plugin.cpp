@@ -11,6 +11,7 @@
 #include "lm3_state.h"
 #include "lm3_text.h"
 #include "lm3_words.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsif/atsif.h"
 #include "plugin_export.h"
 #include "plugin_frame.h"
@@ -86,5 +87,6 @@ KYR_PLUGIN_EXPORT std::int32_t lm3pnClose(ATS_HANDLE file) {
   // compensation and its parameters as they were before the run.
   if (state->lock_held != 0 && lm3opt::RunActive(*state)) lm3opt::StopRun(file, *state);
   kyrplugin::GiveNcLockBack(file, &state->lock_held);
+  tunecmn::CaptureTestPrograms(file, false);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "atsCommon/ats_codes.h"
 #include "atsCommon/atsc_param.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsCommon/atsc_log.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
@@ -277,6 +278,8 @@ std::int32_t Phases(ATS_HANDLE file, Lm3PluginState& state) {
       [[fallthrough]];
     case 5:
       if (const std::int32_t code = atsifSetMachineCompSts(file, 1); code != 0) return Converted(code);
+      // The adjusted values are the run's result: nothing left to put back.
+      tunecmn::ForgetParamWrites(file);
       state.percent = 100;
       state.status = kFinished;
       return 0;
@@ -324,6 +327,10 @@ std::int32_t StartLm3(ATS_HANDLE file, const char* /*input*/, char* /*output*/, 
   if (switchable == 0) return ATS_ERR_NO_MACHINE_COMP_SWITCH;
   atsifReleaseTran(file);
   if (state->set_accepted != 1) return 1;
+  // What a killed run left on the NC goes back first, so that it is never
+  // taken as this run's values before; a journal that cannot be settled
+  // stops the run before it changes anything.
+  if (const std::int32_t code = tunecmn::SettleJournalsOfGoneRuns(file); code != 0) return code;
   if (const std::int32_t code = NcChecks(file, *state); code != 0) return code;
   if (const std::int32_t code = atsifSmpManualEnd(file); code != 0) return Converted(code);
   if (const std::int32_t code = atsifAtsStartAdjust(file); code != 0) return Converted(code);

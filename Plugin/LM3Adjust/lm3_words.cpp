@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "atsCommon/atsc_param.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
 #include "lm3_module.h"
@@ -188,7 +189,14 @@ std::int32_t SetLm3Prg(ATS_HANDLE file, const char* input, char* /*output*/, cha
     programs[1 + 2 * k].sampling_value = v;
   }
   if (bad) return kBadInput;
+  // The programs go onto the NC next: what a killed run left is settled
+  // first, and a journal that cannot be settled stops the run before it
+  // writes anything.
+  if (const std::int32_t code = tunecmn::SettleJournalsOfGoneRuns(file); code != 0) return code;
   std::memcpy(state->program, programs, sizeof programs);
+  // The programs the engine writes from here on are the run's test
+  // programs, named in its journal before they are written.
+  tunecmn::CaptureTestPrograms(file, true);
   return 0;
 }
 

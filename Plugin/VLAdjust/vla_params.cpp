@@ -1,6 +1,7 @@
 #include "vla_params.h"
 
 #include "atsCommon/ats_codes.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsif/atsif.h"
 
 namespace vlaopt {
@@ -19,8 +20,7 @@ std::int32_t Read(ATS_HANDLE file, std::int32_t system, std::int32_t axis, const
 }
 
 std::int32_t Write(ATS_HANDLE file, std::int32_t system, std::int32_t axis, const char* name, std::int32_t value) {
-  const std::int32_t rc = atsifSetSVParam(file, system, axis, name, value);
-  return rc == 0 ? 0 : atscConvertAtsifErr(rc);
+  return WriteParam(file, system, axis, name, value);
 }
 
 // The value written to the adjusted axis goes to its synchronous partner too.
@@ -36,6 +36,17 @@ std::int32_t WriteBoth(ATS_HANDLE file, const char* name, std::int32_t value) {
 std::int32_t& SettingOf(CurrentValues& c, int slot) { return slot < 2 ? c.ssf2 : c.ssf6; }
 
 }  // namespace
+
+std::int32_t WriteParam(ATS_HANDLE file, std::int32_t system, std::int32_t axis, const char* name,
+                        std::int32_t value) {
+  // The value before the run is the NC's at the parameter's first write of
+  // the run; the journal keeps that one.
+  std::int32_t now = 0;
+  if (const std::int32_t rc = Read(file, system, axis, name, &now); rc != 0) return rc;
+  if (!tunecmn::JournalParamWrite(file, system, axis, name, now, value)) return LogFailure(kSrcCommand, __LINE__, 1);
+  const std::int32_t rc = atsifSetSVParam(file, system, axis, name, value);
+  return rc == 0 ? 0 : atscConvertAtsifErr(rc);
+}
 
 std::int32_t DepthIndexOf(int slot, std::int32_t setting) {
   const NotchFilterSlot& s = kSlots[static_cast<std::size_t>(slot)];
@@ -97,8 +108,13 @@ std::int32_t WriteSavedSets(ATS_HANDLE file) {
   if (state == nullptr) return 2;
   VlaModule& m = Module();
   if (const std::int32_t rc = WriteSet(file, state->system, state->axis, m.saved_axis); rc != 0) return rc;
-  if (state->synchronous == 0) return 0;
-  return WriteSet(file, state->partner_system, state->partner_axis, m.saved_partner);
+  if (state->synchronous != 0) {
+    if (const std::int32_t rc = WriteSet(file, state->partner_system, state->partner_axis, m.saved_partner); rc != 0)
+      return rc;
+  }
+  // Everything is back: the journal has nothing left to settle.
+  tunecmn::ForgetParamWrites(file);
+  return 0;
 }
 
 std::int32_t WriteVgn1(ATS_HANDLE file, std::int32_t value) {

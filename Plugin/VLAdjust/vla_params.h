@@ -15,6 +15,11 @@ std::int32_t DepthIndexOf(int slot, std::int32_t setting);
 // The filter-setting value with the slot's depth field set to `depth`.
 std::int32_t WithDepth(int slot, std::int32_t setting, std::int32_t depth);
 
+// Every write of the run: journaled first (with the NC's value at the
+// parameter's first write), so that the next engine start on the NC puts
+// back what a killed run left; 0 or a converted NC code.
+std::int32_t WriteParam(ATS_HANDLE file, std::int32_t system, std::int32_t axis, const char* name,
+                        std::int32_t value);
 // Reads VGN1, the four frequencies and SSF2/SSF6 of an axis into `set`
 // (0, 1 for a value out of range, or a converted NC code); whatever was read
 // before a failure stays marked as read.

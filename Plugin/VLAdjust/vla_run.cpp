@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "atsCommon/ats_codes.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
 #include "plugin_frame.h"
@@ -64,6 +65,8 @@ std::int32_t IdleStep(ATS_HANDLE file, char* output, VlaPluginState* state) {
     Report(output, state, kDone);
     state->stop_request = 0;
     RestoreServo(file);
+    // The adjusted values are the run's result: nothing left to put back.
+    tunecmn::ForgetParamWrites(file);
     return 0;
   }
   if (stage == 2) {

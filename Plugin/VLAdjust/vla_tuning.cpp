@@ -267,8 +267,7 @@ std::int32_t CheckSettings() {
 std::int32_t CopyToPartner(ATS_HANDLE file, const VlaPluginState& state) {
   const VlaParamSet& a = Module().saved_axis;
   auto put = [&](const char* name, std::int32_t v) {
-    const std::int32_t rc = atsifSetSVParam(file, state.partner_system, state.partner_axis, name, v);
-    return rc == 0 ? 0 : atscConvertAtsifErr(rc);
+    return WriteParam(file, state.partner_system, state.partner_axis, name, v);
   };
   std::int32_t rc = put("VGN1", a.vgn1);
   for (int k = 0; k < kSlotCount && rc == 0; ++k)

@@ -55,6 +55,15 @@ __attribute__((weak)) std::int32_t atsifGetNCAlarmState(ATS_HANDLE handle, std::
 // Communication settings (types 0 device, 2 TCP address, 3 controller model).
 __attribute__((weak)) std::int32_t atsifCommGetParam(ATS_HANDLE handle, std::int32_t type, char* text);
 
+// Machine compensation values (the journals' switched-off values).
+__attribute__((weak)) std::int32_t atsifGetMachineCompValue(ATS_HANDLE handle, std::int32_t item, std::int32_t offset,
+                                                            std::int32_t axis, std::int32_t* value);
+__attribute__((weak)) std::int32_t atsifSetMachineCompValue(ATS_HANDLE handle, std::int32_t item, std::int32_t offset,
+                                                            std::int32_t axis, std::int32_t value);
+
+// NC files by path (the journals' test programs).
+__attribute__((weak)) std::int32_t atsifDeleteFile(ATS_HANDLE handle, const char* name);
+
 // Servo parameters by name.
 __attribute__((weak)) std::int32_t atsifGetSVParam(ATS_HANDLE handle, std::int32_t system, std::int32_t axis,
                                                    const char* name, std::int32_t* value);

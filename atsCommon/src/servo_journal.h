@@ -34,5 +34,9 @@ void RemoveServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis)
 // as values.
 std::int32_t SettleServoJournal(ATS_HANDLE file, std::int32_t system, std::int32_t axis,
                                 const char* const* names);
+// The same for every axis of the NC, at the engine's start on it: only the
+// journals of processes that are gone, each with its own parameter names.
+// 0, or ATS_ERR_FAILED when one of them stays.
+std::int32_t SettleServoJournalsOfGoneRuns(ATS_HANDLE file);
 
 }  // namespace tunecmn

@@ -8,11 +8,13 @@
 #include "atsif/atsif_adjust.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "atsCommon/atsc_log.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsif/atsif.h"
 #include "internal.h"
 
@@ -164,9 +166,23 @@ void Forget(MachineCompSave& save) {
   save.bKept = 0;
 }
 
+bool IsCompItem(std::int32_t item) {
+  return item == kComp6 || item == kComp41 || item == kComp63 || item == kComp64;
+}
+
 std::int32_t SwitchOff(ATS_HANDLE h, std::int32_t axes, MachineCompSave& save) {
   std::vector<CompValue> values;
   if (KeepValues(h, axes, save) != 0 || KeptValues(h, axes, save, &values) != 0) return kAtsifFailed;
+  // The kept values go into the run's journal before any is switched off,
+  // so that the next engine start puts back what a killed run left off.
+  for (const CompValue& v : values) {
+    const std::int32_t kept = v.wide != nullptr ? *v.wide : *v.narrow;
+    if (!tunecmn::JournalCompWrite(h, v.item, v.offset, v.axis, kept, 0)) {
+      ATSIF_CHECK_LOG(v.item);
+      Forget(save);
+      return kAtsifFailed;
+    }
+  }
   for (std::size_t n = 0; n < values.size(); ++n) {
     if (WriteComp(h, values[n], true) == 0) continue;
     // A measurement must not leave the machine half compensated: what was
@@ -174,8 +190,12 @@ std::int32_t SwitchOff(ATS_HANDLE h, std::int32_t axes, MachineCompSave& save) {
     // written back stays kept for status 1.
     bool restored = true;
     for (std::size_t m = 0; m < n; ++m) restored = WriteComp(h, values[m], false) == 0 && restored;
-    if (restored) Forget(save);
-    else save.bKept = 1;
+    if (restored) {
+      Forget(save);
+      tunecmn::ForgetCompWrites(h);
+    } else {
+      save.bKept = 1;
+    }
     return kAtsifFailed;
   }
   save.bKept = 1;
@@ -188,6 +208,7 @@ std::int32_t Restore(ATS_HANDLE h, std::int32_t axes, MachineCompSave& save) {
   for (const CompValue& v : values)
     if (WriteComp(h, v, false) != 0) return kAtsifFailed;
   Forget(save);
+  tunecmn::ForgetCompWrites(h);
   return kAtsifOk;
 }
 
@@ -316,6 +337,32 @@ std::int32_t atsifSetMachineCompSts(ATS_HANDLE handle, std::int32_t status) {
   }
   SetVariant(handle, 0);
   return keep(status == 0 ? SwitchOff(handle, axes, work) : Restore(handle, axes, work));
+}
+
+std::int32_t atsifGetMachineCompValue(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t axis,
+                                      std::int32_t* value) {
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
+  if (handle == 0 || value == nullptr || !IsCompItem(item)) return kAtsifNull;
+  SetVariant(handle, 0);
+  std::int16_t narrow = 0;
+  std::int32_t wide = 0;
+  const bool is_wide = item == kComp6;
+  if (ReadComp(handle, item, offset, axis, is_wide ? static_cast<void*>(&wide) : static_cast<void*>(&narrow)) != 0)
+    return kAtsifFailed;
+  *value = is_wide ? wide : narrow;
+  return kAtsifOk;
+}
+
+std::int32_t atsifSetMachineCompValue(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t axis,
+                                      std::int32_t value) {
+  if (const std::int32_t rc = ExportConnect(handle); rc != 0) return rc;
+  if (handle == 0 || !IsCompItem(item)) return kAtsifNull;
+  if (item != kComp6 && (value < INT16_MIN || value > INT16_MAX)) return kAtsifNull;
+  SetVariant(handle, 0);
+  std::int16_t narrow = static_cast<std::int16_t>(value);
+  std::int32_t wide = value;
+  const CompValue v{item, offset, axis, item == kComp6 ? nullptr : &narrow, item == kComp6 ? &wide : nullptr};
+  return WriteComp(handle, v, false) == 0 ? kAtsifOk : kAtsifFailed;
 }
 
 }  // extern "C"

@@ -618,6 +618,25 @@ std::chrono::system_clock::time_point Model::CalendarNow() const {
                                std::chrono::duration<double, std::milli>(static_cast<double>(ticks_) / 9));
 }
 
+namespace {
+thread_local std::uint64_t t_connection = 0;
+}  // namespace
+
+void Model::BeginConnection(std::uint64_t connection) { t_connection = connection; }
+
+void Model::EndConnection(std::uint64_t connection) {
+  const RequestLock lock(mutex_, waiting_);
+  for (auto it = file_owner_.begin(); it != file_owner_.end();) {
+    if (it->second == connection) {
+      fs_.Close(it->first);
+      it = file_owner_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (t_connection == connection) t_connection = 0;
+}
+
 std::vector<std::uint8_t> Model::HandleFrame(std::span<const std::uint8_t> frame) {
   auto request = ncwire::DecodeRequest(frame);
   if (!request) return {};
@@ -896,6 +915,7 @@ std::int32_t Model::FileRequest(ncwire::Request& q) {
       if (!path) return bad(0x01);
       rc = fs_.Open(*path, Word(q, 4), &handle);
       if (rc == 0 && !put_word(16, handle)) return bad(0x01);
+      if (rc == 0 && t_connection != 0) file_owner_[handle] = t_connection;
       return rc;
     }
     case kReqCreate: {
@@ -903,9 +923,12 @@ std::int32_t Model::FileRequest(ncwire::Request& q) {
       if (!path) return bad(0x03);
       rc = fs_.Create(*path, &handle);
       if (rc == 0 && !put_word(12, handle)) return bad(0x03);
+      if (rc == 0 && t_connection != 0) file_owner_[handle] = t_connection;
       return rc;
     }
-    case kReqClose: return fs_.Close(Word(q, 4));
+    case kReqClose:
+      file_owner_.erase(Word(q, 4));
+      return fs_.Close(Word(q, 4));
     case kReqRead: {
       ncwire::Block* data = q.BlockAt(8);
       ncwire::Block* count = q.BlockAt(12);

@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +41,9 @@ bool WireServer::Start(const std::filesystem::path& socket_path, std::string* er
 }
 
 void WireServer::Serve(int fd) {
+  static std::atomic<std::uint64_t> connections{0};
+  const std::uint64_t connection = ++connections;
+  model_.BeginConnection(connection);
   while (!server_.stopping()) {
     const auto frame = ncwire::ReadFrame(fd, -1);
     if (!frame) break;
@@ -47,6 +51,7 @@ void WireServer::Serve(int fd) {
     if (answer.empty()) continue;  // dropped: the client's time-out runs
     if (!ncwire::WriteFrame(fd, answer)) break;
   }
+  model_.EndConnection(connection);
 }
 
 void WireServer::Stop() {

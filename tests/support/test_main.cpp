@@ -90,8 +90,16 @@ int main(int argc, char** argv) {
   SetDefault("XDG_CONFIG_HOME", home + "/config");
   SetDefault("KYR_REGISTRY_DIR", home + "/registry");
   SetDefault("KYR_ROOT", home + "/data/kyrolith/KVOCNC");
+  // The journals of runs on an NC: a folder of this process, so that what
+  // one test program leaves is never settled by another on its own NC.
+  const std::string state = home + "/state/" + std::to_string(getpid());
+  const bool ownState = std::getenv("XDG_STATE_HOME") == nullptr;
+  SetDefault("XDG_STATE_HOME", state);
   SetDefault("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new LeavesTheProcessAsItFoundIt);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code ec;
+  if (ownState) std::filesystem::remove_all(state, ec);
+  return result;
 }

@@ -13,6 +13,7 @@
 #include "atsCommon/ats_codes.h"
 #include "atsCommon/atsc_freq_rsps.h"
 #include "atsCommon/atsc_log.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
 #include "ctl_state.h"
@@ -294,6 +295,10 @@ extern "C" ATS_HANDLE atcmOpenDevice(const char* name, std::int32_t* error) {
   std::int32_t code = atscConvertDevErr(ReadControllerIdentity(device));
   atscInitPluginData();
   if (const std::int32_t nc = atsifNcInit(device); nc != 0) code = atscConvertAtsifErr(nc);
+  // What runs killed on this NC left is put right first; one that cannot
+  // be settled is reported and keeps its journal, and the run it would
+  // start refuses. The device opens either way.
+  if (code == ATS_OK) tunecmn::SettleJournalsOfGoneRuns(device);
   SetError(error, code);
   ClearCursors();
   LogReturn("%08x) lpdwError:(%ld)\n", device, static_cast<long>(code));

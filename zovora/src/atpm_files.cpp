@@ -13,6 +13,7 @@
 #include "DevMgr/devhub32.h"
 #include "atpm_pin_mgr.h"
 #include "atsCommon/ats_codes.h"
+#include "atsCommon/atsc_run_journal.h"
 #include "atsCommon/atsc_settings.h"
 #include "atsif/atsif.h"
 #include "platform/paths.h"
@@ -90,7 +91,10 @@ void CopyToOtherSystems(ATS_HANDLE file, const std::string& written) {
   const std::string source = SystemPath(base, first);
   for (std::int32_t s = first + 1; s <= *count; ++s) {
     if (IsExcludedSystem(file, s)) continue;
-    if (atsifCopyFile(file, source.c_str(), SystemPath(base, s).c_str()) != kAtsifOk) return;
+    const std::string copy = SystemPath(base, s);
+    // A copy is a program of the run too, named before it is made.
+    if (!tunecmn::JournalTestProgram(file, copy.c_str())) return;
+    if (atsifCopyFile(file, source.c_str(), copy.c_str()) != kAtsifOk) return;
   }
 }
 
@@ -179,6 +183,8 @@ std::int32_t OpenNcFile(ATS_HANDLE device, ATS_HANDLE file, std::int16_t kind, c
     } else if (multi_name) {
       path = BaseOf(text);
     }
+    // A test program of a run is named in its journal before it is written.
+    if (kind == kDvKindNcProgram && !tunecmn::JournalTestProgram(file, path.c_str())) return ATS_ERR_FAILED;
     atsifDeleteFile(file, path.c_str());  // an old program goes; there may be none
     rc = atsifCreateFile(file, path.c_str(), &nc);
   } else {
@@ -216,6 +222,7 @@ std::int32_t DeleteNcOrPcFile(ATS_HANDLE device, const char* name, std::int32_t 
       *code = atscConvertAtsifErr(rc);
       return 0;
     }
+    tunecmn::ForgetTestProgram(device, name);
     return 1;
   }
   if (atscRemoveFile(name) != 0) {

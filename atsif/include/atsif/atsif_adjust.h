@@ -31,5 +31,12 @@ std::int32_t atsifSelectExecPrgEx(ATS_HANDLE handle, std::int32_t system, std::i
 // switches them off; 1 writes the kept values back. Any other status, a 0
 // while values are kept and a 1 while none are do nothing and answer 0.
 std::int32_t atsifSetMachineCompSts(ATS_HANDLE handle, std::int32_t status);
+// One machine compensation value (item 41, 63, 64 or 6 at the subsection
+// offset and NC axis the switch-off uses), read and written for the journal
+// of a killed run; another item answers kAtsifNull.
+std::int32_t atsifGetMachineCompValue(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t axis,
+                                      std::int32_t* value);
+std::int32_t atsifSetMachineCompValue(ATS_HANDLE handle, std::int32_t item, std::int32_t offset, std::int32_t axis,
+                                      std::int32_t value);
 
 }  // extern "C"

@@ -91,6 +91,13 @@ class Model {
   // (a dropped request or a frame that is no request).
   std::vector<std::uint8_t> HandleFrame(std::span<const std::uint8_t> frame);
 
+  // The connection whose frames this thread hands in from now on (0 none);
+  // the files it opens are its own. When it ends, the NC closes them, as
+  // an NC does for a client it lost (a killed program's half-written file
+  // is then no longer open, and can be removed).
+  void BeginConnection(std::uint64_t connection);
+  void EndConnection(std::uint64_t connection);
+
   // Control interface.
   void AddFault(const Fault& fault);
   void ClearFaults();
@@ -152,6 +159,7 @@ class Model {
 
   mutable std::mutex mutex_;
   mutable std::atomic<int> waiting_{0};  // requests waiting for mutex_
+  std::map<std::uint32_t, std::uint64_t> file_owner_;  // open file handle -> connection
   MachineDescription description_;
   NcFileSystem fs_;
   std::map<ItemKey, ItemValue> items_;

@@ -3,7 +3,6 @@
 // start given by nctool when the first excitation waits for it.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <csignal>
 
@@ -12,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "coreifctl_on_nc.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -26,34 +26,9 @@ bool IsNumber(const std::string& text) {
   return end != nullptr && *end == '\0';
 }
 
-class AdjustCommands : public testing::Test {
+class AdjustCommands : public CoreIfCtlOnNc {
  protected:
   void SetUp() override { StartNc({}); }
-
-  // The simulated NC of the demo machine, with `options` of its own.
-  void StartNc(const std::vector<std::string>& options) {
-    const std::string machine = kyrtest::DemoMachine(dir_.path());
-    chmod(dir_.path().c_str(), 0700);
-    socket_ = (dir_ / "nc.sock").string();
-    setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
-    setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
-    // The engine's settings of the demo machines, as make run gives them.
-    std::filesystem::create_directories(dir_ / "root" / "KYR2");
-    std::filesystem::copy_file(kyrtest::SourceDir() / "resources/machines/demo-ROZ.ini", dir_ / "root" / "KYR2" / "ROZ.ini");
-    ipcNamespace_ = kyrtest::UniqueName("coreifvgn");
-    setenv("KYR_IPC_NAMESPACE", ipcNamespace_.c_str(), 1);
-    // The journal of a run's parameter changes goes to a state folder of the test.
-    setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
-    // Private folders (the simulated NC's among them) lie in the test's own
-    // folder, so a process the test kills leaves none behind elsewhere.
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    std::vector<std::string> command{KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs",
-                                     (dir_ / "fs").string(), "--discovery-port", "0", "--speed", "max",
-                                     "--print-endpoints"};
-    command.insert(command.end(), options.begin(), options.end());
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(command);
-    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
-  }
 
   std::string Seven() const {
     std::string values;
@@ -76,7 +51,7 @@ class AdjustCommands : public testing::Test {
       lines.push_back(line);
       if (press && !started && (line == "percent 20 stage 2" || line == "percent 20 stage 1")) {
         started = true;
-        kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", socket_, "write", "74", "70", "--type", "int32", "0"});
+        PressCycleStart();
       }
     }
     exit = tool.Wait();
@@ -99,19 +74,6 @@ class AdjustCommands : public testing::Test {
     return values;
   }
 
-  // A killed run cannot remove its shared memory: the test does, once every
-  // process of its namespace (the simulated NC too) has ended.
-  void RemoveWhatKilledRunsLeft() {
-    ncsim_.reset();
-    kyrtest::RemoveSharedMemoryOf(ipcNamespace_);
-  }
-
-  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
-      state_{"XDG_STATE_HOME"}, runtime_{"XDG_RUNTIME_DIR"};
-  kyrtest::TempDir dir_;
-  std::string socket_;
-  std::string ipcNamespace_;
-  std::unique_ptr<kyrtest::LineProcess> ncsim_;
 };
 
 TEST_F(AdjustCommands, VgnRunsToTheEndAndUndoes) {

@@ -33,6 +33,8 @@ class Lm3Commands : public testing::Test {
     setenv("KYR_KVOCFG", (dir_ / "kvocfg.ini").c_str(), 1);
     setenv("KYR_ROOT", (dir_ / "root").c_str(), 1);
     setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("coreiflm3").c_str(), 1);
+    // The journal of a run's changes goes to a state folder of the test.
+    setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
         KYR_NCSIM_PROGRAM, "--machine", machine, "--socket", socket_, "--fs", (dir_ / "fs").string(),
         "--discovery-port", "0", "--speed", "max", "--print-endpoints"});
@@ -95,7 +97,8 @@ class Lm3Commands : public testing::Test {
     return rows;
   }
 
-  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"};
+  kyrtest::ScopedEnv kvocfg_{"KYR_KVOCFG"}, root_{"KYR_ROOT"}, namespace_{"KYR_IPC_NAMESPACE"},
+      state_{"XDG_STATE_HOME"};
   kyrtest::TempDir dir_;
   std::string socket_;
   std::unique_ptr<kyrtest::LineProcess> ncsim_;
@@ -175,6 +178,9 @@ TEST_F(Lm3Commands, Lm3RunsToTheEndAndUndoes) {
   EXPECT_EQ(lines.back(), "deleted");
   EXPECT_EQ(Six(), before);
   EXPECT_EQ(Nctool({"ls", "M01:\\PRG\\USER\\"}).find("9999999"), std::string::npos);
+  // Everything is back or taken as the result: no journal is left.
+  const auto journals = dir_ / "state" / "kyrolith";
+  EXPECT_TRUE(!std::filesystem::exists(journals) || std::filesystem::is_empty(journals));
 }
 
 TEST_F(Lm3Commands, ASignalDuringTheRunPutsTheParametersBackAndDeletesThePrograms) {
@@ -188,6 +194,8 @@ TEST_F(Lm3Commands, ASignalDuringTheRunPutsTheParametersBackAndDeletesTheProgram
   EXPECT_EQ(exit, 1) << Joined(lines);
   EXPECT_EQ(Six(), before);
   EXPECT_EQ(Nctool({"ls", "M01:\\PRG\\USER\\"}).find("9999999"), std::string::npos);
+  const auto journals = dir_ / "state" / "kyrolith";
+  EXPECT_TRUE(!std::filesystem::exists(journals) || std::filesystem::is_empty(journals));
 }
 
 TEST_F(Lm3Commands, WrongArgumentsAreRefusedBeforeTheNcIsTouched) {
