@@ -307,9 +307,13 @@ TEST_F(MeasureItemList, LayoutArithmetic) {
   CMeasureWizardModel& m = Make(118);
   const int list = m.ControlOf(kItemList).height;
   const int create = m.ControlOf(kCreateProgram).top;
+  const int label = m.ControlOf(kSysNoLabel).top, combo = m.ControlOf(kSysNoCombo).top;
   m.SetListHeight(2);
   EXPECT_EQ(m.ControlOf(kItemList).height, list + 42);
   EXPECT_EQ(m.ControlOf(kCreateProgram).top, create + 42);
+  // The part-system line under the program buttons moves with them.
+  EXPECT_EQ(m.ControlOf(kSysNoLabel).top, label + 42);
+  EXPECT_EQ(m.ControlOf(kSysNoCombo).top, combo + 42);
   CMeasureWizardModel& n = Make(106);
   const int height = n.DialogHeight();
   const int up = n.ControlOf(kConditionFrame).top - n.ControlOf(kCurveLabel).top;

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,75 @@ class MeasureRoadsOnNcsim : public testing::Test {
     return ids;
   }
 
+  // Measure › `action` opens the measurement wizard; `fill` does what the
+  // user does in it (types the items), then the program is made, the
+  // wizard's picture saved as `shot` and Measure pressed. The wizard's
+  // program waits for its start at the machine: nctool gives it once the
+  // sampling is armed (the run dialog's progress says so). The wizard
+  // closes once the node is stored.
+  struct WizardRun {
+    bool driven = false;
+    QString program, condition, axis1, axis2;
+  };
+  WizardRun MeasureWithTheWizard(int action, const std::function<void(CMeasureWizardModel&)>& fill, const char* shot) {
+    WizardRun run;
+    std::thread start;
+    MeasureSamplingPorts runPorts;
+    runPorts.progress = [&](int percent, int stage) {
+      if (percent != 30 || stage != 1 || start.joinable()) return;
+      start = std::thread([] {
+        kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "--system", "1", "--timeout", "60",
+                             "run", "KYRLITH"});
+      });
+    };
+    CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(&runPorts);
+    QTimer wizardTimer;
+    QObject::connect(&wizardTimer, &QTimer::timeout, [&] {
+      auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(QApplication::activeModalWidget());
+      if (run.driven || !wizard || !wizard->isVisible() || !QTest::qWaitForWindowExposed(wizard)) return;
+      run.driven = true;
+      CMeasureWizardModel& model = wizard->Model();
+      run.axis1 = model.AxisCombo1().Text(), run.axis2 = model.AxisCombo2().Text();
+      model.SetCurrentList(measurewizard::kItemList);
+      fill(model);
+      wizard->OnBnClickedCreatePrg();
+      run.program = model.ProgramText();
+      run.condition = wizard->Flow().SamplingConditionText();
+      wizard->grab().save(QString::fromStdString(nc_->folders.Screenshot(shot).string()));
+      auto* measure = qobject_cast<QPushButton*>(wizard->GetDlgItem(measurewizard::kMeasureButton));
+      if (!measure) return wizard->EndDialog(IDCANCEL);
+      measure->click();
+      if (wizard->isVisible()) wizard->EndDialog(IDCANCEL);  // nothing stored
+    });
+    wizardTimer.start(100);
+    AnswerBoxes();
+    QAction* item = frame_->Action(action);
+    EXPECT_NE(item, nullptr);
+    if (item) {
+      EXPECT_TRUE(item->isEnabled());
+      item->trigger();
+    }
+    wizardTimer.stop();
+    boxTimer_.stop();
+    CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(nullptr);
+    if (start.joinable()) start.join();
+    EXPECT_TRUE(run.driven);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+    EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
+    return run;
+  }
+
+  // The one node of the kind the measurement stored, named as `name` begins.
+  CKYR2ViewOneTimeAdjustData* TheNewNode(int kind, const QString& name) {
+    const std::vector<int> nodes = NodesOf(kind);
+    if (nodes.size() != 1u) return ADD_FAILURE() << nodes.size() << " nodes of kind " << kind, nullptr;
+    CKYR2ViewOneTimeAdjustData* node = mng_->GetOneTimeAdjustDataPtr(projectId_, kind, nodes[0]);
+    if (!node) return ADD_FAILURE() << "no node " << nodes[0], nullptr;
+    EXPECT_TRUE(node->GetNodeName(0).startsWith(name)) << node->GetNodeName(0).toStdString();
+    EXPECT_NE(frame_->ProjectTreePane()->GetNodePtr(projectId_, kind, nodes[0]), nullptr);
+    return node;
+  }
+
   void Save(const std::string& name) {
     frame_->grab().save(QString::fromStdString(nc_->folders.Screenshot(name).string()));
   }
@@ -256,65 +326,22 @@ TEST_F(MeasureRoadsOnNcsim, FrequencyResponseOfXShowsItsNodeAndGainAndPhaseCurve
 }
 
 TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCurves) {
-  // The wizard's program waits for its start at the machine: nctool gives
-  // it once the sampling is armed (the run dialog's progress says so).
-  std::thread start;
-  MeasureSamplingPorts runPorts;
-  runPorts.progress = [&](int percent, int stage) {
-    if (percent != 30 || stage != 1 || start.joinable()) return;
-    start = std::thread([] {
-      kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "--system", "1", "--timeout", "60", "run",
-                           "KYRLITH"});
-    });
-  };
-  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(&runPorts);
-  // The user types radius 10 and feed 3000 into the item list, makes the
-  // program and presses Measure; the wizard closes once the node is stored.
-  bool driven = false;
-  QString program, condition;
-  QTimer wizardTimer;
-  QObject::connect(&wizardTimer, &QTimer::timeout, [&] {
-    auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(QApplication::activeModalWidget());
-    if (driven || !wizard || !wizard->isVisible() || !QTest::qWaitForWindowExposed(wizard)) return;
-    driven = true;
-    CMeasureWizardModel& model = wizard->Model();
-    model.SetCurrentList(measurewizard::kItemList);
-    model.OnListSetValue((1 << 16) + 1, QStringLiteral("10"));
-    model.OnListSetValue((2 << 16) + 1, QStringLiteral("3000"));
-    wizard->OnBnClickedCreatePrg();
-    program = model.ProgramText();
-    condition = wizard->Flow().SamplingConditionText();
-    wizard->grab().save(QString::fromStdString(nc_->folders.Screenshot("measure_road_circle_wizard").string()));
-    auto* measure = qobject_cast<QPushButton*>(wizard->GetDlgItem(measurewizard::kMeasureButton));
-    if (!measure) return wizard->EndDialog(IDCANCEL);
-    measure->click();
-    if (wizard->isVisible()) wizard->EndDialog(IDCANCEL);  // nothing stored
-  });
-  wizardTimer.start(100);
-  AnswerBoxes();
-  QAction* item = frame_->Action(14041);
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(item->isEnabled());
-  item->trigger();
-  wizardTimer.stop();
-  boxTimer_.stop();
-  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(nullptr);
-  if (start.joinable()) start.join();
-  EXPECT_TRUE(driven);
-  EXPECT_TRUE(program.contains(QStringLiteral("F3000."))) << program.toStdString();
+  // The user types radius 10 and feed 3000 into the item list.
+  const WizardRun run = MeasureWithTheWizard(
+      14041,
+      [](CMeasureWizardModel& model) {
+        model.OnListSetValue((1 << 16) + 1, QStringLiteral("10"));
+        model.OnListSetValue((2 << 16) + 1, QStringLiteral("3000"));
+      },
+      "measure_road_circle_wizard");
+  EXPECT_TRUE(run.program.contains(QStringLiteral("F3000."))) << run.program.toStdString();
   // The longest sampling time comes as seconds ("2330s"): no second unit.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nLongest sampling time: \\d+s\\n")).match(condition).hasMatch())
-      << condition.toStdString();
-  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
-  EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nLongest sampling time: \\d+s\\n")).match(run.condition).hasMatch())
+      << run.condition.toStdString();
 
-  const std::vector<int> nodes = NodesOf(NODEKIND_CIRCLE);
-  ASSERT_EQ(nodes.size(), 1u);
-  CKYR2ViewOneTimeAdjustData* node = mng_->GetOneTimeAdjustDataPtr(projectId_, NODEKIND_CIRCLE, nodes[0]);
+  CKYR2ViewOneTimeAdjustData* node = TheNewNode(NODEKIND_CIRCLE, QStringLiteral("$1X_$1Y_R10F3000"));
   ASSERT_NE(node, nullptr);
-  EXPECT_TRUE(node->GetNodeName(0).startsWith(QStringLiteral("$1X_$1Y_R10F3000"))) << node->GetNodeName(0).toStdString();
-  EXPECT_NE(frame_->ProjectTreePane()->GetNodePtr(projectId_, NODEKIND_CIRCLE, nodes[0]), nullptr);
-  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_CIRCLE, nodes[0]);
+  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_CIRCLE, node->GetNodeID());
   ASSERT_NE(graph, nullptr);
   Save("measure_road_circle");
   EXPECT_GE(CurvesWithPoints(graph), 1) << "the measured circle";
@@ -327,65 +354,49 @@ TEST_F(MeasureRoadsOnNcsim, TappingOfTheMeasurementWizardShowsItsNodeAndTappingC
                                 "write", "40", "14", value});
   };
   ASSERT_EQ(ffc("100").exit_code, 0);
-  std::thread start;
-  MeasureSamplingPorts runPorts;
-  runPorts.progress = [&](int percent, int stage) {
-    if (percent != 30 || stage != 1 || start.joinable()) return;
-    start = std::thread([] {
-      kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "--system", "1", "--timeout", "60", "run",
-                           "KYRLITH"});
-    });
-  };
-  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(&runPorts);
-  // The wizard offers Z and S1 first; the user types depth -20 and speed
-  // 2000, makes the program and presses Measure.
-  bool driven = false;
-  QString program, axis, spindle;
-  QTimer wizardTimer;
-  QObject::connect(&wizardTimer, &QTimer::timeout, [&] {
-    auto* wizard = qobject_cast<CKYR2ViewLogicMeasureWizardDlg*>(QApplication::activeModalWidget());
-    if (driven || !wizard || !wizard->isVisible() || !QTest::qWaitForWindowExposed(wizard)) return;
-    driven = true;
-    CMeasureWizardModel& model = wizard->Model();
-    axis = model.AxisCombo1().Text(), spindle = model.AxisCombo2().Text();
-    model.SetCurrentList(measurewizard::kItemList);
-    model.OnListSetValue((1 << 16) + 1, QStringLiteral("-20"));
-    model.OnListSetValue((3 << 16) + 1, QStringLiteral("2000"));
-    wizard->OnBnClickedCreatePrg();
-    program = model.ProgramText();
-    wizard->grab().save(QString::fromStdString(nc_->folders.Screenshot("measure_road_tapping_wizard").string()));
-    auto* measure = qobject_cast<QPushButton*>(wizard->GetDlgItem(measurewizard::kMeasureButton));
-    if (!measure) return wizard->EndDialog(IDCANCEL);
-    measure->click();
-    if (wizard->isVisible()) wizard->EndDialog(IDCANCEL);  // nothing stored
-  });
-  wizardTimer.start(100);
-  AnswerBoxes();
-  QAction* item = frame_->Action(14068);
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(item->isEnabled());
-  item->trigger();
-  wizardTimer.stop();
-  boxTimer_.stop();
-  CKYR2ViewLogicMeasureSamplingDlg::SetDefaultPorts(nullptr);
-  if (start.joinable()) start.join();
+  // The wizard offers Z and S1 first; the user types depth -20 and speed 2000.
+  const WizardRun run = MeasureWithTheWizard(
+      14068,
+      [](CMeasureWizardModel& model) {
+        model.OnListSetValue((1 << 16) + 1, QStringLiteral("-20"));
+        model.OnListSetValue((3 << 16) + 1, QStringLiteral("2000"));
+      },
+      "measure_road_tapping_wizard");
   EXPECT_EQ(ffc("0").exit_code, 0);
-  EXPECT_TRUE(driven);
-  EXPECT_EQ(axis.toStdString(), "$1-Z");
-  EXPECT_EQ(spindle.toStdString(), "S1");
-  EXPECT_TRUE(program.contains(QStringLiteral("G84Z-20.R0.F1.S2000"))) << program.toStdString();
-  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
-  EXPECT_TRUE(app_.messages.empty()) << app_.messages.front().toStdString();
+  EXPECT_EQ(run.axis1.toStdString(), "$1-Z");
+  EXPECT_EQ(run.axis2.toStdString(), "S1");
+  EXPECT_TRUE(run.program.contains(QStringLiteral("G84Z-20.R0.F1.S2000"))) << run.program.toStdString();
 
-  const std::vector<int> nodes = NodesOf(NODEKIND_TAP);
-  ASSERT_EQ(nodes.size(), 1u);
-  CKYR2ViewOneTimeAdjustData* node = mng_->GetOneTimeAdjustDataPtr(projectId_, NODEKIND_TAP, nodes[0]);
+  CKYR2ViewOneTimeAdjustData* node = TheNewNode(NODEKIND_TAP, QStringLiteral("TAP_S1_$1Z_S2000"));
   ASSERT_NE(node, nullptr);
-  EXPECT_TRUE(node->GetNodeName(0).startsWith(QStringLiteral("TAP_S1_$1Z_S2000"))) << node->GetNodeName(0).toStdString();
-  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_TAP, nodes[0]);
+  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_TAP, node->GetNodeID());
   ASSERT_NE(graph, nullptr);
   Save("measure_road_tapping");
   EXPECT_GE(CurvesWithPoints(graph), 2) << "the tapping error and the positions";
+}
+
+TEST_F(MeasureRoadsOnNcsim, RoundedSquareOfTheMeasurementWizardShowsItsNodeAndPathCurves) {
+  // The arbitrary path on X and Y: the user types feed 2000, side 30,
+  // corner radius 5 and no pause.
+  const WizardRun run = MeasureWithTheWizard(
+      14073,
+      [](CMeasureWizardModel& model) {
+        model.OnListSetValue((2 << 16) + 1, QStringLiteral("2000"));
+        model.OnListSetValue((3 << 16) + 1, QStringLiteral("30"));
+        model.OnListSetValue((4 << 16) + 1, QStringLiteral("5"));
+        model.OnListSetValue((5 << 16) + 1, QStringLiteral("0"));
+      },
+      "measure_road_rounded_square_wizard");
+  EXPECT_EQ(run.axis1.toStdString(), "$1-X");
+  EXPECT_EQ(run.axis2.toStdString(), "$1-Y");
+  EXPECT_TRUE(run.program.contains(QStringLiteral("R5.F2000."))) << run.program.toStdString();
+
+  CKYR2ViewOneTimeAdjustData* node = TheNewNode(NODEKIND_RANDOM_PATH, QStringLiteral("Track_$1X_$1Y"));
+  ASSERT_NE(node, nullptr);
+  CKYR2ViewLogicGraphContainerDlg* graph = GraphOf(NODEKIND_RANDOM_PATH, node->GetNodeID());
+  ASSERT_NE(graph, nullptr);
+  Save("measure_road_rounded_square");
+  EXPECT_GE(CurvesWithPoints(graph), 1) << "the measured path";
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ struct _stDirveMotorData;
 namespace measurewizard {
 inline constexpr int kHelpText = 13419;
 inline constexpr int kProgramName = 13431;
-inline constexpr int kSysNoCombo = 13528;
-inline constexpr int kSysNoLabel = 13529;
 inline constexpr int kDefaultButton = 13541;
 }  // namespace measurewizard
 

@@ -609,7 +609,9 @@ void CMeasureWizardModel::ShowConditionSetting() {
 void CMeasureWizardModel::SetListHeight(int rows) {
   const int grow = rows * kListRowHeight;
   for (int id : {kItemList, kProgramText, kProgramFrame}) m_controls[id].height += grow;
-  for (int id : {kCreateProgram, kWriteProgram, kCurveLabel, kCurveList}) m_controls[id].top += grow;
+  // The program's part-system line stands under its buttons.
+  for (int id : {kCreateProgram, kWriteProgram, kSysNoLabel, kSysNoCombo, kCurveLabel, kCurveList})
+    m_controls[id].top += grow;
 }
 
 void CMeasureWizardModel::MoveCtrlCurveSettingShow(int show) {
