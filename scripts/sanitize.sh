@@ -30,11 +30,18 @@ fi
 #   devhub      discovery answers and device data streams from outside
 #   modalsink   the modal receiver under idle, slow and hostile peers
 #   giop        its broker's frame parser
+#   ncif-*-atsif, tools-ncif-*
+#               the engine NC interface against kyr-ncsim (sampling-file
+#               reads and conversions, refused and failed calls)
 #   coreif coreif-base coreif-vgn coreif-measure coreif-rows
 #               the core interface and coreifctl: engine runs, killed and
-#               failed runs, adjustments against kyr-ncsim
-#   leftovers   the named-object labels again, checked for what they leave
-labels=(xnctcp nclink ncsim kvosmem devhub modalsink giop coreif coreif-base coreif-vgn coreif-measure coreif-rows
+#               frozen runs, adjustments against kyr-ncsim
+#   leftovers   the labels that make named objects once more, checked for
+#               what they leave (it runs some of the labels above again)
+labels=(xnctcp nclink ncsim kvosmem devhub modalsink giop
+        ncif-frame-atsif ncif-zkfiles-atsif ncif-params-atsif ncif-yq30-atsif ncif-info-atsif ncif-smpsetup-atsif
+        ncif-smprun-atsif tools-ncif-frame-atsif tools-ncif-yq30 tools-ncif-smprun
+        coreif coreif-base coreif-vgn coreif-measure coreif-rows
         leftovers)
 
 build=build-sanitize
