@@ -2,10 +2,12 @@
 # make sanitize: builds the test programs of the labels below with
 # AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize,
 # build-sanitize/) and runs those labels there. Every program a test starts
-# (kyr-ncsim, nctool, coreifctl, ...) writes its sanitizer reports into one
-# folder, so that a report of a helper whose exit status no test looks at
-# fails the run too. Exit 0 only when every test passed and no program
-# reported anything (leaks included).
+# (kyr-ncsim, nctool, coreifctl, ...) writes its AddressSanitizer and
+# LeakSanitizer reports into one folder, so that a report of a helper whose
+# exit status no test looks at fails the run too. The UndefinedBehaviorSanitizer
+# runtime writes its reports to stderr whatever log_path says: it stops the
+# program that has one (halt_on_error), which fails the test that started it.
+# Exit 0 only when every test passed and no program reported anything.
 #
 #   scripts/sanitize.sh [-j N]
 set -euo pipefail
@@ -55,7 +57,7 @@ mkdir -p "$reports"
 # ASan stops at its first report anyway; leaks are looked for at every exit.
 # The tests' own UBSAN_OPTIONS (cmake/KyrTargets.cmake) come before these.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$reports/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
 status=0
