@@ -121,7 +121,7 @@ target_precompile_headers(kyr_test_pch_qt PRIVATE ${KYR_TEST_PCH_HEADERS}
 # Built with UndefinedBehaviorSanitizer (the asan and sanitize presets), a
 # test stops at the first report, so that undefined behaviour fails it as a
 # memory error does. The options are put before the caller's own, which
-# win where both name one (scripts/sanitize.sh adds a log folder).
+# win where both name one (a developer's suppressions= is kept).
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
   set(KYR_TEST_ENVIRONMENT "UBSAN_OPTIONS=string_prepend:halt_on_error=1:print_stacktrace=1:")
 endif()
