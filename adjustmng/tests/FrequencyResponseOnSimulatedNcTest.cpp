@@ -74,6 +74,21 @@ TEST_F(MeasurementOnSimulatedNc, AnInterruptedMeasurementStoresNothing) {
   EXPECT_EQ(reopened.output.find("_VGN"), std::string::npos) << reopened.output;
 }
 
+// An NC that freezes (SIGSTOP) while the excitation runs ends the
+// measurement once it has answered nothing for its deadline (3 s here): the
+// user reads the deadline's text, not a bare engine code, and no node is
+// stored.
+TEST_F(MeasurementOnSimulatedNc, AFrozenNcEndsTheMeasurementWithTheDeadlinesText) {
+  kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nNcDeadline=3\n");
+  const auto made = Shell({"new", "--connect", "127.0.0.1", "--to", Project()});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const auto run = ShellWithNcFrozenAt({"open", Project(), "frs", "--axis", "$1-X"}, "percent ");
+  const std::string& output = run.output;
+  ASSERT_TRUE(run.signalled) << output;
+  EXPECT_NE(output.find("message: The NC did not answer for 3 s.\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("\ngraph "), std::string::npos) << output;
+}
+
 // Wrong options are usage errors before anything runs; an axis the list
 // does not hold measures nothing and the dialog closes through its question.
 TEST_F(MeasurementOnSimulatedNc, WrongOptionsAndAnUnknownAxisMeasureNothing) {

@@ -1,6 +1,7 @@
 // The measurement wizard dialog offscreen on the flow's fakes: kinds 101
 // and 108 saved as measure_wizard_101.png and measure_wizard_108.png, Enter
-// and Esc, the measure button through the run and back.
+// and Esc, the measure button through the run and back, and the exported
+// members that forward to the flow and its model.
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 #include "KYR2ListCtrl.h"
 #include "KYR2ViewLogicMeasureWizardDlg.h"
@@ -156,6 +159,48 @@ TEST_F(MeasureWizardDialog, TextsFitTheirControls) {
     const QRect frame = dialog->GetDlgItem(measurewizard::kConditionFrame)->geometry();
     EXPECT_TRUE(frame.contains(dialog->GetDlgItem(measurewizard::kSettingButton)->geometry())) << kind;
     EXPECT_TRUE(dialog->rect().contains(dialog->GetDlgItem(measurewizard::kMeasureButton)->geometry())) << kind;
+  }
+}
+
+// The wizard's exported members reach the flow and its model: a few of
+// them, each seen in the state it changes or the answer it gives.
+TEST_F(MeasureWizardDialog, ExportedMembersReachTheFlowAndItsModel) {
+  auto dialog = Open(118, Nc({{"X", "Y", "Z"}}, 1));
+  CKYR2ViewLogicMeasureWizardDlg& d = *dialog;
+  CMeasureWizardModel& model = d.Model();
+  model.SetCurrentList(measurewizard::kItemList);
+  const int textHeight = model.ControlOf(measurewizard::kProgramText).height;
+  struct Case {
+    const char* member;
+    std::function<void()> call;
+    std::function<bool()> reached;
+  };
+  const Case cases[] = {
+      {"GetAdjustText", [] {},
+       [&] { return d.GetAdjustText() == d.Flow().GetAdjustText() && d.GetAdjustText() != u"'"; }},
+      {"SetListHeight", [&] { d.SetListHeight(1); },
+       [&] {
+         return model.ControlOf(measurewizard::kProgramText).height == textHeight + measurewizard::kListRowHeight;
+       }},
+      {"GetMeasureProgram",
+       [&] {
+         model.SetProgramText({});
+         d.GetMeasureProgram(0);
+       },
+       [&] { return model.ProgramText().startsWith(u"G0 V"); }},
+      {"CheckPrgListRang",
+       [&] {
+         model.OnListSetValue((3 << 16) + 1, QStringLiteral("10"));
+         model.OnListSetValue((4 << 16) + 1, QStringLiteral("6"));
+         boxes_.texts.clear();
+       },
+       [&] { return d.CheckPrgListRang() == 0 && boxes_.texts.size() == 1; }},
+      {"IsNULLValue", [&] { model.ItemList().SetItemText(2, 1, {}); },
+       [&] { return d.IsNULLValue() == 1 && model.ProgramText().isEmpty(); }},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    EXPECT_TRUE(c.reached()) << c.member;
   }
 }
 

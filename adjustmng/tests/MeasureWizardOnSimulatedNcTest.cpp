@@ -4,7 +4,7 @@
 // start), the node stored and named, its two position channels a circle of
 // the programmed radius (a Kasa least-squares fit), the test programs gone
 // from the NC, and the next measurement of the kind starting from the
-// template's settings.
+// template's settings; the rounded square of the arbitrary path likewise.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +170,74 @@ TEST_F(MeasurementOnSimulatedNc, CircleOfTheWizardsProgramIsStoredAndRemembered)
   EXPECT_NE(resampled.output.find("wizard kind 101 mode 2\n"), std::string::npos) << resampled.output;
   EXPECT_NE(resampled.graph.find(" 5 $1X_$1Y_R10F3000"), std::string::npos) << resampled.output;
   EXPECT_NE(resampled.graph.substr(6, resampled.graph.find(' ', 6) - 6), id) << resampled.output;
+}
+
+// The feedback positions ("x,y" of columns 3 and 4) of projtool data's
+// rows of the two axes' command and feedback channels.
+std::vector<std::pair<double, double>> FeedbackPoints(const std::string& text) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream lines(text);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 4) continue;
+    double v[4] = {};
+    const char* at = line.c_str();
+    int read = 0;
+    for (char* end = nullptr; read < 4; ++read, at = end + 1) {
+      v[read] = std::strtod(at, &end);
+      if (end == at || (read < 3 && *end != ',') || (read == 3 && *end != 0 && *end != '\r')) break;
+    }
+    if (read == 4) points.emplace_back(v[2], v[3]);
+  }
+  return points;
+}
+
+// The arbitrary path with corner radii on X and Y: the wizard's program
+// runs a square of side 30 with corners of radius 5, clockwise from where
+// the axes stand, and the node's position feedback shows it: every point
+// on a straight side or on the quarter circle of its corner about the
+// corner's centre inside the square (a corner bulging outwards, a wrong
+// direction or a wrong sign leaves the square or misses the centre).
+TEST_F(MeasurementOnSimulatedNc, RoundedSquareOfTheWizardsProgramIsStored) {
+  const Measured run = MeasureWithProgramStart(
+      {KYR_SHELL_PROGRAM, "new", "--connect", "127.0.0.1", "--to", Project(), "measure", "--kind", "118", "--axes",
+       "$1-X,$1-Y", "--set", "2=2000", "--set", "3=30", "--set", "4=5", "--set", "5=0"},
+      socket_);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("line G01X20.F2000.\nline G02X5.Y-5.R5.F2000.\n"), std::string::npos) << run.output;
+  ASSERT_NE(run.graph.find(" 7 Track_$1X_$1Y_"), std::string::npos) << run.output;
+  const std::string id = run.graph.substr(6, run.graph.find(' ', 6) - 6);
+  const auto data = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "data", Project(), id});
+  ASSERT_EQ(data.exit_code, 0) << data.output;
+  ASSERT_NE(data.output.find("$1-X Position FeedBack, $1-Y Position FeedBack"), std::string::npos)
+      << data.output.substr(0, 300);
+  std::vector<std::pair<double, double>> points = FeedbackPoints(data.output);
+  ASSERT_GT(points.size(), 500u) << data.output.substr(0, 300);
+
+  // The square in the frame of the start, where the first straight side
+  // begins after the top left corner: x 0..30, y -30..0.
+  constexpr double kSide = 30, kRadius = 5, kTolerance = 0.1;  // 2 % of the radius
+  const auto [x0, y0] = points.front();
+  int corners[4] = {}, sides = 0, wrong = 0;
+  std::string first_wrong;
+  for (auto [x, y] : points) {
+    x -= x0 - kRadius, y -= y0;
+    const bool left = x < kRadius, right = x > kSide - kRadius, top = y > -kRadius, bottom = y < -kSide + kRadius;
+    double off = 0;
+    if ((left || right) && (top || bottom)) {
+      const double cx = left ? kRadius : kSide - kRadius, cy = top ? -kRadius : -kSide + kRadius;
+      off = std::fabs(std::hypot(x - cx, y - cy) - kRadius);
+      ++corners[(left ? 0 : 1) + (top ? 0 : 2)];
+    } else {
+      off = std::min({std::fabs(x), std::fabs(x - kSide), std::fabs(y), std::fabs(y + kSide)});
+      ++sides;
+    }
+    if (off > kTolerance && wrong++ == 0) first_wrong = std::to_string(x) + "," + std::to_string(y);
+  }
+  EXPECT_EQ(wrong, 0) << "first off the path at " << first_wrong;
+  EXPECT_GT(sides, 100);
+  // The path comes through all four corners (the sampling may end in the last).
+  for (int c = 0; c < 4; ++c) EXPECT_GT(corners[c], 10) << "corner " << c;
 }
 
 // SIGINT while the sampling waits for the wizard's program presses Cancel

@@ -82,6 +82,24 @@ class ShellOnSimulatedNc : public testing::Test {
     run.exit_code = shell.Wait();
     return run;
   }
+  // kyr2-shell run with `args` (its standard error among its lines), the
+  // simulated NC stopped (SIGSTOP) at the shell's first output line that
+  // starts with `prefix` (`signalled`) and let go once the shell ended.
+  Interrupted ShellWithNcFrozenAt(std::vector<std::string> args, const std::string& prefix) const {
+    args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", KYR_SHELL_PROGRAM});
+    kyrtest::LineProcess shell(args);
+    Interrupted run;
+    for (std::string line; !(line = shell.Line()).empty();) {
+      run.output += line + "\n";
+      if (!run.signalled && line.rfind(prefix, 0) == 0) {
+        run.signalled = true;
+        ncsim_->Pause();
+      }
+    }
+    run.exit_code = shell.Wait();
+    if (run.signalled) ncsim_->Resume();
+    return run;
+  }
   // VGN1 of axis X (item 40, subsection 4) as the NC holds it.
   std::string NcVgn1() const {
     const auto read =

@@ -93,4 +93,17 @@ TEST_F(VgnWizardOnSimulatedNc, RecoverAfterASecondRunPutsItsBeforeValuesBack) {
   EXPECT_EQ(NcVgn1(), first) << run.output;
 }
 
+// An NC that freezes (SIGSTOP) while the adjustment runs ends the run once
+// it has answered nothing for its deadline (3 s here): the wizard shows the
+// deadline's text, not the engine's failure.
+TEST_F(VgnWizardOnSimulatedNc, AFrozenNcEndsTheRunWithTheDeadlinesText) {
+  kyrtest::WriteText(dir_ / "kvocfg.ini", "[System]\nNcDeadline=3\n");
+  const auto run = ShellWithNcFrozenAt({"open", Project(), "adjust", "vgn", "--axes", "X", "--press",
+                                        "next,settings,16879,16318=200,ok,start,wait,next", "--timeout", "300"},
+                                       "progress ");
+  ASSERT_TRUE(run.signalled) << run.output;
+  EXPECT_NE(run.output.find("message: The NC did not answer for 3 s.\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("node "), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -89,6 +89,8 @@ const Case kCases[] = {
     {"tap code carried into a negative value", "Z<TAP_CW_CODE><PI19>\n", "PI16=1&PI19=-5.", "Z5.\r\n"},
     {"tap code and a minus cancel", "Z<TAP_CW_CODE>-<PI19>\n", "PI16=1&PI19=5.", "Z5.\r\n"},
     {"counter-clockwise tap code", "Z<TAP_CCW_CODE><PI19>\n", "PI16=0&PI19=5.", "Z-5.\r\n"},
+    {"a written minus before a point value", "G02X-<PI13>Y<TAP_CCW_CODE><PI13>R<PI13>\n", "PI13=5&PI16=0",
+     "G02X-5.Y-5.R5.\r\n"},
     {"tap code before no keyword", "Z<TAP_CW_CODE><PI250>\n", "PI16=1", "Z-<PI250>\r\n"},
     {"axes and planes", "<AXIS1_NAME><AXIS2_NAME><PLANE_GCODE><PLANE_ADDRESS><AXIS1_PLANE_GCODE><AXIS2_PLANE_GCODE>\n",
      kXY, "XYG17IG19G18\r\n"},

@@ -1,6 +1,7 @@
 // Codes and states as message texts of the language resource library.
 #include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/MessageTables.h"
+#include "kvo/ncwire.h"
 #include "lang/language_resource.h"
 
 namespace {
@@ -46,6 +47,14 @@ QString StatusText(const coreif::StatusRow* begin, const coreif::StatusRow* end,
 }  // namespace
 
 QString CKYR2ViewCoreIF::GetErrorMessage(std::uint32_t code, std::uint32_t* style) {
+  // The engine reports a silent NC as a failure of its own; the NC library
+  // knows why the run ended.
+  if (code != 0) {
+    if (QString silent = GetNcSilenceMessage(); !silent.isEmpty()) {
+      if (style != nullptr) *style = kStyleError;
+      return silent;
+    }
+  }
   const coreif::ErrorRow* found = &coreif::kOtherError;
   for (const coreif::ErrorRow& row : coreif::kErrorRows) {
     if (row.code == code) {
@@ -54,7 +63,15 @@ QString CKYR2ViewCoreIF::GetErrorMessage(std::uint32_t code, std::uint32_t* styl
     }
   }
   if (style != nullptr) *style = found->style;
-  return found->withCode ? Filled(found->string, QString::number(code)) : Text(found->string);
+  // "%d" of the code as a signed number, as the texts' conversion reads it:
+  // an NC status -2 that reached the table shows as -2, not 4294967294.
+  return found->withCode ? Filled(found->string, QString::number(static_cast<std::int32_t>(code)))
+                         : Text(found->string);
+}
+
+QString CKYR2ViewCoreIF::GetNcSilenceMessage() {
+  const std::int32_t seconds = ncwireSilentDeadline();
+  return seconds > 0 ? Filled(coreif::kNcSilentString, QString::number(seconds)) : QString();
 }
 
 QString CKYR2ViewCoreIF::GetSubErrorMessage(std::uint32_t code) {

@@ -53,6 +53,8 @@ TEST(ErrorMessages, RowsWithTheCode) {
     EXPECT_EQ(style, 16u);
     EXPECT_EQ(text, English(20574).replace("%d", QString::number(code))) << code;
   }
+  // "%d" reads the code as signed.
+  EXPECT_EQ(CKYR2ViewCoreIF::GetErrorMessage(0xFFFFFFFEu, nullptr), English(20574).replace("%d", "-2"));
   for (std::uint32_t code : {45u, 48u, 49u, 50u, 51u}) {
     const QString text = CKYR2ViewCoreIF::GetErrorMessage(code, nullptr);
     EXPECT_TRUE(text.contains(QString::number(code))) << text.toStdString();

@@ -6,8 +6,6 @@
 // wizard is saved as build/screenshots/adjust_menu_wizard.png.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +24,7 @@
 #include "KYR2ViewLogicProjectDockablePane.h"
 #include "KYR2ViewProjectData.h"
 #include "ProjectCommands.h"
+#include "SimulatedNc.h"
 #include "langtest/GuiTestApp.h"
 
 LANGTEST_QT_APPLICATION();
@@ -38,26 +37,7 @@ using adjustmng::WizardButton;
 class AdjustMenuOnNcsim : public testing::Test {
  protected:
   void SetUp() override {
-    kyrtest::WriteText(folders_.config(),
-                       "[LANGUAGE]\r\nLANGUAGE=437\r\n[VERSION]\r\nKYR2=0.1.0\r\nCORE=0.1.0\r\n"
-                       "[COMMON]\r\nTHEME_COLOR=0\r\nSTARTWIZARD=0\r\n[CommSetting]\r\nDefaultAddress=127.0.0.1\r\n");
-    const fs::path dir = folders_.work() / "nc";
-    fs::create_directories(dir);
-    chmod(dir.c_str(), 0700);
-    const std::string socket = (dir / "nc.sock").string();
-    const std::string replyPort = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
-    kvocfg_.emplace("KYR_KVOCFG", (dir / "kvocfg.ini").string());
-    wire_.emplace("KYR_NCWIRE", socket);
-    address_.emplace("KYR_DISCOVERY_ADDRESS", "127.0.0.1");
-    reply_.emplace("KYR_DISCOVERY_REPLY_PORT", replyPort);
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(),
-        "--socket", socket, "--fs", (dir / "fs").string(), "--discovery-port", "0", "--discovery-reply-port",
-        replyPort, "--speed", "max", "--operator", "--print-endpoints"});
-    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket);
-    const std::string discovery = ncsim_->Line();
-    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
-    query_.emplace("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1));
+    ASSERT_EQ(nc_.Start(folders_, mainapptest::SimulatedNc::Operator::kSimulated), "") << "kyr-ncsim did not start";
 
     // The project as a user makes it: connected to the NC, its axes read.
     project_ = (folders_.work() / "demo.kyr").string();
@@ -84,12 +64,11 @@ class AdjustMenuOnNcsim : public testing::Test {
     frame_.reset();
     if (mng_) mng_->DeleteProData(1, -1);
     CKYR2ViewLogicControlMng::GetInstance().CloseNCHandle();
-    ncsim_.reset();  // SIGTERM to its PID, then reaped
+    nc_.Stop();
   }
 
   mainapptest::AppFolders folders_{std::nullopt};
-  std::optional<kyrtest::ScopedEnv> kvocfg_, wire_, address_, reply_, query_;
-  std::unique_ptr<kyrtest::LineProcess> ncsim_;
+  mainapptest::SimulatedNc nc_;
   std::string project_;
   CKYR2ViewDataMng* mng_ = nullptr;
   mainapptest::FakeApp app_;

@@ -6,8 +6,6 @@
 // shows the communication text and opens nothing.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <QCoreApplication>
 
@@ -24,6 +22,7 @@
 #include "MeasureCommands.h"
 #include "MeasureCoreLink.h"
 #include "MeasureFakes.h"
+#include "SimulatedNc.h"
 #include "kvo/kvocfg.h"
 #include "langtest/GuiTestApp.h"
 
@@ -38,26 +37,7 @@ constexpr const char* kSerial = "KV5-000123";
 class FrameMeasureOnNcsim : public testing::Test {
  protected:
   void SetUp() override {
-    kyrtest::WriteText(folders_.config(),
-                       "[LANGUAGE]\r\nLANGUAGE=437\r\n[VERSION]\r\nKYR2=0.1.0\r\nCORE=0.1.0\r\n"
-                       "[COMMON]\r\nTHEME_COLOR=0\r\nSTARTWIZARD=0\r\n[CommSetting]\r\nDefaultAddress=127.0.0.1\r\n");
-    const fs::path dir = folders_.work() / "nc";
-    fs::create_directories(dir);
-    chmod(dir.c_str(), 0700);
-    socket_ = (dir / "nc.sock").string();
-    const std::string replyPort = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
-    kvocfg_.emplace("KYR_KVOCFG", (dir / "kvocfg.ini").string());
-    wire_.emplace("KYR_NCWIRE", socket_);
-    address_.emplace("KYR_DISCOVERY_ADDRESS", "127.0.0.1");
-    reply_.emplace("KYR_DISCOVERY_REPLY_PORT", replyPort);
-    ncsim_ = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(),
-        "--socket", socket_, "--fs", (dir / "fs").string(), "--discovery-port", "0", "--discovery-reply-port",
-        replyPort, "--speed", "max", "--print-endpoints"});
-    ASSERT_EQ(ncsim_->Line(), "ncwire " + socket_);
-    const std::string discovery = ncsim_->Line();
-    ASSERT_EQ(discovery.rfind("discovery 127.0.0.1:", 0), 0u) << discovery;
-    query_.emplace("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1));
+    ASSERT_EQ(nc_.Start(folders_, mainapptest::SimulatedNc::Operator::kNone), "") << "kyr-ncsim did not start";
     // The NC library reads its machine table once per process; this case's
     // socket is another than the last case's.
     kvocfgReload();
@@ -81,7 +61,7 @@ class FrameMeasureOnNcsim : public testing::Test {
     if (protocol_) protocol_->OnDestroy();
     if (mng_) mng_->DeleteProData(1, -1);
     CKYR2ViewLogicControlMng::GetInstance().CloseNCHandle();
-    ncsim_.reset();  // SIGTERM to its PID, then reaped
+    nc_.Stop();
   }
 
   // A project of the demo controller, named by its address as a new
@@ -104,9 +84,7 @@ class FrameMeasureOnNcsim : public testing::Test {
   }
 
   mainapptest::AppFolders folders_{std::nullopt};
-  std::optional<kyrtest::ScopedEnv> kvocfg_, wire_, address_, reply_, query_;
-  std::string socket_;
-  std::unique_ptr<kyrtest::LineProcess> ncsim_;
+  mainapptest::SimulatedNc nc_;
   CKYR2ViewDataMng* mng_ = nullptr;
   frametest::FakePane pane_;
   frametest::FakePrompts prompts_;
@@ -132,7 +110,7 @@ TEST_F(FrameMeasureOnNcsim, ReadAllParamsGivesTheNcsTextAndPreparationsOpenTheir
 
   // The same file as coreifctl reads it from the NC.
   const fs::path out = folders_.work() / "allprm.txt";
-  const auto ctl = kyrtest::RunProcess({KYR_COREIFCTL_PROGRAM, "--ncwire", socket_, "allprm", "--out", out.string()});
+  const auto ctl = kyrtest::RunProcess({KYR_COREIFCTL_PROGRAM, "--ncwire", nc_.socket(), "allprm", "--out", out.string()});
   ASSERT_EQ(ctl.exit_code, 0) << ctl.output;
   EXPECT_EQ(read.Data.toStdString(), kyrtest::ReadText(out));
   EXPECT_EQ(Texts().last(), QStringLiteral("14148:"));
@@ -147,7 +125,7 @@ TEST_F(FrameMeasureOnNcsim, ReadAllParamsGivesTheNcsTextAndPreparationsOpenTheir
 }
 
 TEST_F(FrameMeasureOnNcsim, WithTheNcGoneThePreparationShowsTheCommunicationText) {
-  ncsim_.reset();
+  nc_.Stop();
   EXPECT_EQ(model_->OnCommand(14048), 0);
   ASSERT_EQ(prompts_.shown.size(), 1u);
   EXPECT_FALSE(prompts_.shown[0].text.isEmpty());

@@ -7,8 +7,6 @@
 // The frame's pictures go to build/screenshots/measure_road_*.png.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -40,6 +38,7 @@
 #include "KYR2ViewProjectData.h"
 #include "MeasureCommandTables.h"
 #include "ProjectCommands.h"
+#include "SimulatedNc.h"
 #include "langtest/GuiTestApp.h"
 
 LANGTEST_QT_APPLICATION();
@@ -50,41 +49,16 @@ namespace fs = std::filesystem;
 
 // The simulated NC and the folders of the whole program: the NC library
 // reads its machine table once per process.
-struct SimulatedNc {
+struct ProgramNc {
   mainapptest::AppFolders folders{std::nullopt};
-  std::optional<kyrtest::ScopedEnv> kvocfg, wire, address, reply, query;
-  std::string socket;
-  std::unique_ptr<kyrtest::LineProcess> ncsim;
+  mainapptest::SimulatedNc nc;
 };
 
 class MeasureRoadsOnNcsim : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    nc_ = new SimulatedNc;
-    kyrtest::WriteText(nc_->folders.config(),
-                       "[LANGUAGE]\r\nLANGUAGE=437\r\n[VERSION]\r\nKYR2=0.1.0\r\nCORE=0.1.0\r\n"
-                       "[COMMON]\r\nTHEME_COLOR=0\r\nSTARTWIZARD=0\r\n[CommSetting]\r\nDefaultAddress=127.0.0.1\r\n");
-    const fs::path dir = nc_->folders.work() / "nc";
-    fs::create_directories(dir);
-    chmod(dir.c_str(), 0700);
-    nc_->socket = (dir / "nc.sock").string();
-    const std::string replyPort = std::to_string(kyrtest::FreeLoopbackPort(SOCK_STREAM));
-    nc_->kvocfg.emplace("KYR_KVOCFG", (dir / "kvocfg.ini").string());
-    nc_->wire.emplace("KYR_NCWIRE", nc_->socket);
-    nc_->address.emplace("KYR_DISCOVERY_ADDRESS", "127.0.0.1");
-    nc_->reply.emplace("KYR_DISCOVERY_REPLY_PORT", replyPort);
-    nc_->ncsim = std::make_unique<kyrtest::LineProcess>(std::vector<std::string>{
-        KYR_NCSIM_PROGRAM, "--machine", (kyrtest::SourceDir() / "resources/machines/zk5-demo.ini").string(),
-        "--socket", nc_->socket, "--fs", (dir / "fs").string(), "--discovery-port", "0", "--discovery-reply-port",
-        replyPort, "--speed", "max", "--operator", "--print-endpoints"});
-    const std::string wire = nc_->ncsim->Line();
-    const std::string discovery = nc_->ncsim->Line();
-    if (wire != "ncwire " + nc_->socket || discovery.rfind("discovery 127.0.0.1:", 0) != 0) {
-      started_ = wire + " / " + discovery;
-      return;
-    }
-    nc_->query.emplace("KYR_DISCOVERY_QUERY_PORT", discovery.substr(discovery.rfind(':') + 1));
-    started_.clear();
+    nc_ = new ProgramNc;
+    started_ = nc_->nc.Start(nc_->folders, mainapptest::SimulatedNc::Operator::kSimulated);
   }
   static void TearDownTestSuite() {
     delete nc_;  // SIGTERM to the simulator's PID, then reaped
@@ -129,7 +103,7 @@ class MeasureRoadsOnNcsim : public testing::Test {
   void TimedRun() {
     const fs::path program = nc_->folders.work() / "F";
     kyrtest::WriteText(program, "G91 G01 X30. F1000\nX-30.\nM30\n");
-    kyrtest::LineProcess measure({KYR_COREIFCTL_PROGRAM, "--ncwire=" + nc_->socket, "measure", "--channel",
+    kyrtest::LineProcess measure({KYR_COREIFCTL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "measure", "--channel",
                                   "1:X:10", "--channel", "1:X:11", "--samples", "2000", "--program", "O4321",
                                   "--text", program.string()});
     std::vector<std::string> lines;
@@ -138,7 +112,7 @@ class MeasureRoadsOnNcsim : public testing::Test {
       lines.push_back(line);
       if (!started && line == "percent 30 stage 1") {
         started = true;
-        kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", nc_->socket, "run", "4321", "--system", "1"});
+        kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire", nc_->nc.socket(), "run", "4321", "--system", "1"});
       }
     }
     ASSERT_EQ(measure.Wait(), 0) << testing::PrintToString(lines);
@@ -205,7 +179,7 @@ class MeasureRoadsOnNcsim : public testing::Test {
     frame_->grab().save(QString::fromStdString(nc_->folders.Screenshot(name).string()));
   }
 
-  static inline SimulatedNc* nc_ = nullptr;
+  static inline ProgramNc* nc_ = nullptr;
   static inline std::string started_ = "never set up";
   std::string project_;
   int projectId_ = -1;
@@ -289,7 +263,7 @@ TEST_F(MeasureRoadsOnNcsim, CircleOfTheMeasurementWizardShowsItsNodeAndCircleCur
   runPorts.progress = [&](int percent, int stage) {
     if (percent != 30 || stage != 1 || start.joinable()) return;
     start = std::thread([] {
-      kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->socket, "--system", "1", "--timeout", "60", "run",
+      kyrtest::RunProcess({KYR_NCTOOL_PROGRAM, "--ncwire=" + nc_->nc.socket(), "--system", "1", "--timeout", "60", "run",
                            "KYRLITH"});
     });
   };

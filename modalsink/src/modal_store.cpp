@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <new>
 
 #include "kvo/kvowin.h"
@@ -15,27 +16,38 @@ namespace {
 
 constexpr std::uint32_t kStyleError = 0x10030;
 
-// A KVOWIN mutex held for the length of a scope.
+using LogFunction = std::function<void(const std::string&)>;
+
+// The log line of a create or open that failed: what, and the errno.
+template <class Handle>
+std::string OpenFailure(const std::string& what, const platform::IpcResult<Handle>& result) {
+  if (result.error_number == 0) return "cannot open " + what + " (code " + std::to_string(result.code) + ")";
+  return "cannot open " + what + ": " + std::error_code(result.error_number, std::generic_category()).message() +
+         " (errno " + std::to_string(result.error_number) + ")";
+}
+
+// A named mutex held for the length of a scope.
 class TakenMutex {
  public:
-  explicit TakenMutex(const std::string& name) : handle_(kvowinCreateMutex(name.c_str(), 0)) {
-    // An existing mutex is not taken by its creation: wait for it.
-    if (handle_ != -1 && kvowinWaitMutex(handle_, -1) != 0) {
-      kvowinCloseMutex(handle_);
-      handle_ = -1;
+  TakenMutex(const std::string& name, const LogFunction& log) {
+    auto made = platform::CreateNamedMutex(name, false);
+    if (!made.ok()) {
+      if (log) log(OpenFailure("the mutex " + name, made));
+      return;
     }
+    // An existing mutex is not taken by its creation: wait for it.
+    const std::uint32_t r = made.handle.Wait(platform::ipc::kInfinite);
+    if (r == platform::ipc::kWaitObject0 || r == platform::ipc::kWaitAbandoned) mutex_ = std::move(made.handle);
   }
   ~TakenMutex() {
-    if (handle_ == -1) return;
-    kvowinReleaseMutex(handle_);
-    kvowinCloseMutex(handle_);
+    if (mutex_.valid()) mutex_.Release();
   }
   TakenMutex(const TakenMutex&) = delete;
   TakenMutex& operator=(const TakenMutex&) = delete;
-  bool ok() const { return handle_ != -1; }
+  bool ok() const { return mutex_.valid(); }
 
  private:
-  std::int32_t handle_;
+  platform::NamedMutex mutex_;
 };
 
 ModalAreaHead* HeadOf(const platform::SharedMemoryView& view) { return static_cast<ModalAreaHead*>(view.data()); }
@@ -48,33 +60,29 @@ std::string Hex(std::uint32_t v) {
 
 }  // namespace
 
-EntryMutexTable::~EntryMutexTable() { Close(); }
-
-void EntryMutexTable::Close() {
-  for (std::int32_t h : handles_) kvowinCloseMutex(h);
-  handles_.clear();
-}
-
-bool EntryMutexTable::Make(std::uint32_t owner) {
-  Close();
-  handles_.reserve(kModalEntries);
+bool EntryMutexTable::Make(std::uint32_t owner, const LogFunction& log) {
+  mutexes_.clear();
+  mutexes_.reserve(kModalEntries);
   for (int k = 0; k < kModalEntries; ++k) {
-    const std::int32_t h = kvowinCreateMutex(EntryMutexName(owner, k).c_str(), 0);
-    if (h == -1) {
-      Close();
+    auto made = platform::CreateNamedMutex(EntryMutexName(owner, k), false);
+    if (!made.ok()) {
+      if (log) log(OpenFailure("the entry mutex " + EntryMutexName(owner, k), made));
+      mutexes_.clear();
       return false;
     }
-    handles_.push_back(h);
+    mutexes_.push_back(std::move(made.handle));
   }
   return true;
 }
 
 bool EntryMutexTable::Take(std::int32_t entry) {
-  return entry >= 0 && static_cast<std::size_t>(entry) < handles_.size() && kvowinWaitMutex(handles_[entry], -1) == 0;
+  if (entry < 0 || static_cast<std::size_t>(entry) >= mutexes_.size()) return false;
+  const std::uint32_t r = mutexes_[entry].Wait(platform::ipc::kInfinite);
+  return r == platform::ipc::kWaitObject0 || r == platform::ipc::kWaitAbandoned;
 }
 
 void EntryMutexTable::Release(std::int32_t entry) {
-  if (entry >= 0 && static_cast<std::size_t>(entry) < handles_.size()) kvowinReleaseMutex(handles_[entry]);
+  if (entry >= 0 && static_cast<std::size_t>(entry) < mutexes_.size()) mutexes_[entry].Release();
 }
 
 ModalStore::ModalStore(StoreOptions options) : options_(std::move(options)) {
@@ -116,12 +124,18 @@ bool ModalStore::OpenDeviceMode() {
     record->owner = i;
     record->size = kDeviceAreaDataSize;
     auto event = platform::CreateNamedEvent(AreaEventName(i), true, false);
-    if (!event.ok()) return false;
+    if (!event.ok()) {
+      Log(OpenFailure("the event " + AreaEventName(i), event));
+      return false;
+    }
     record->event = std::move(event.handle);
-    TakenMutex creation(DeviceCreationMutexName(static_cast<int>(i)));
+    TakenMutex creation(DeviceCreationMutexName(static_cast<int>(i)), options_.log);
     if (!creation.ok()) return false;
     auto area = platform::CreateSharedMemory(DeviceAreaName(static_cast<int>(i)), kAreaHeadSize + kDeviceAreaDataSize);
-    if (!area.ok()) return false;
+    if (!area.ok()) {
+      Log(OpenFailure("the modal data area " + DeviceAreaName(static_cast<int>(i)), area));
+      return false;
+    }
     const bool existed = area.already_existed();
     record->mapping = std::move(area.handle);
     record->view = record->mapping.Map();
@@ -190,7 +204,8 @@ std::shared_ptr<ModalAreaRecord> ModalStore::BindDevice(const std::string& peer)
   auto& record = devices_[found];
   // The 564 entry mutexes of a device are made when it is first bound and
   // kept: 60 devices' worth up front would be 33,840 named objects.
-  if (!record->mutexes.made() && !record->mutexes.Make(record->owner)) {
+  if (!record->mutexes) record->mutexes = MutexesOf(record->owner);
+  if (!record->mutexes) {
     Log("no entry mutexes for device " + std::to_string(found));
     return nullptr;
   }
@@ -206,10 +221,13 @@ std::shared_ptr<ModalAreaRecord> ModalStore::BindPeer(const std::string& peer, s
     return nullptr;
   }
   const std::uint32_t asked = std::max(static_cast<std::uint32_t>(size), kDeviceAreaDataSize);
-  TakenMutex creation(PeerCreationMutexName(peer));
+  TakenMutex creation(PeerCreationMutexName(peer), options_.log);
   if (!creation.ok()) return nullptr;
   auto area = platform::CreateSharedMemory(peer, kAreaHeadSize + asked);
-  if (!area.ok()) return nullptr;
+  if (!area.ok()) {
+    Log(OpenFailure("the modal data area of " + peer, area));
+    return nullptr;
+  }
   const bool existed = area.already_existed();
   auto record = std::make_shared<ModalAreaRecord>();
   record->mapping = std::move(area.handle);
@@ -231,19 +249,38 @@ std::shared_ptr<ModalAreaRecord> ModalStore::BindPeer(const std::string& peer, s
     record->owner = head->owner;
     record->size = stored;
     auto event = platform::OpenNamedEvent(AreaEventName(record->owner));
-    if (!event.ok()) return nullptr;
+    if (!event.ok()) {
+      Log(OpenFailure("the event " + AreaEventName(record->owner), event));
+      return nullptr;
+    }
     record->event = std::move(event.handle);
   } else {
     std::memset(record->view.data(), 0, record->view.size());
     record->owner = static_cast<std::uint32_t>(getpid());
     record->size = asked;
     auto event = platform::CreateNamedEvent(AreaEventName(record->owner), true, false);
-    if (!event.ok()) return nullptr;
+    if (!event.ok()) {
+      Log(OpenFailure("the event " + AreaEventName(record->owner), event));
+      return nullptr;
+    }
     record->event = std::move(event.handle);
     *head = {record->owner, asked};
   }
-  if (!record->mutexes.Make(record->owner)) return nullptr;
+  record->mutexes = MutexesOf(record->owner);
+  if (!record->mutexes) return nullptr;
   return record;
+}
+
+std::shared_ptr<EntryMutexTable> ModalStore::MutexesOf(std::uint32_t owner) {
+  std::weak_ptr<EntryMutexTable>& kept = mutex_tables_[owner];
+  if (auto table = kept.lock()) return table;
+  auto table = std::make_shared<EntryMutexTable>();
+  if (!table->Make(owner, options_.log)) {
+    mutex_tables_.erase(owner);
+    return nullptr;
+  }
+  kept = table;
+  return table;
 }
 
 void ModalStore::Remove(const std::string& peer) {

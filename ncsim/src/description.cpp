@@ -439,8 +439,11 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     const std::uint32_t section = n[0], subsection = n[1], system = n[2], axis = n[3];
     const auto colon = value.find(':');
     const auto type = colon == std::string::npos ? std::nullopt : TypeOfName(value.substr(0, colon));
-    // An integer item's value is a whole number the NC's 32 bits hold.
-    const bool number_ok = !type || *type == 5 || *type == 16 || Integer(value.substr(colon + 1));
+    // An integer item's value is a whole number the NC's 32 bits hold, a
+    // double item's a finite number.
+    const std::string text = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+    const auto real = type == 5 ? platform::ParseDouble(text) : std::nullopt;
+    const bool number_ok = !type || *type == 16 || (*type == 5 ? real && std::isfinite(*real) : bool(Integer(text)));
     if (fields == 0 || !type || !number_ok || system > 255 || axis > 16) {
       *error = "[Items]: \"" + key + " = " + value + "\" is not section.subsection[@system[.axis]] = type:value";
       return std::nullopt;
@@ -450,7 +453,7 @@ std::optional<MachineDescription> ParseDescription(const std::string& text, std:
     item.system = static_cast<std::int32_t>(system);
     item.axis = static_cast<std::int32_t>(axis);
     item.type = *type;
-    item.value = value.substr(colon + 1);
+    item.value = text;
     m.items.push_back(std::move(item));
   }
   for (const auto& key : doc.KeyNames("Files")) m.files[key] = Unescape(doc.Value("Files", key).value_or(""));

@@ -442,6 +442,8 @@ void PutSpindles(Items& items, const MachineDescription& d, const std::vector<st
 }
 
 // The items the description gives directly; they take the place of any other.
+// Their values were checked as the description was read: an integer item's
+// a whole number of 32 bits, a double item's a finite number.
 void PutDescribedItems(Items& items, const MachineDescription& d) {
   for (const auto& raw : d.items) {
     ItemValue v;

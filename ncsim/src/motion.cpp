@@ -282,7 +282,27 @@ void Motion::Declare(std::map<ItemKey, ItemValue>& items) const {
   }
 }
 
+namespace {
+
+bool IsSamplingCommand(const ItemKey& key) {
+  return key.section == kSection && key.subsection == Subsection(12) && key.axis == 0;
+}
+
+// A sampling command as a number: a real's integer part, or nothing when the
+// real is not finite or its integer part lies outside the 32-bit word the NC
+// keeps the command in (a value from the wire is never converted unchecked).
+std::optional<std::int64_t> SamplingCommandOf(const ItemValue& value) {
+  if (value.type != 5) return value.integer;
+  if (!std::isfinite(value.real)) return std::nullopt;
+  const double whole = std::trunc(value.real);
+  if (whole < -2147483648.0 || whole > 2147483647.0) return std::nullopt;
+  return static_cast<std::int64_t>(whole);
+}
+
+}  // namespace
+
 std::int32_t Motion::Refuses(const ItemKey& key, const ItemValue& value) const {
+  if (IsSamplingCommand(key) && !SamplingCommandOf(value)) return kDataWriteValue;
   if (key == ItemKey{kSection, Subsection(106), 0, 0}) {
     const auto n = value.type == 5 ? static_cast<std::int64_t>(std::llround(value.real)) : value.integer;
     if (n != 0 && !IsCommonVariable(static_cast<int>(std::clamp<std::int64_t>(n, -1, 100000)))) return kDataWriteValue;
@@ -332,10 +352,13 @@ void Motion::Written(const ItemKey& key, const ItemValue& value, std::map<ItemKe
     }
   }
   if (const auto a = DriveAxisOf(key, drive::kCommand)) register_requests_.push_back(*a);
-  if (key.section == kSection && key.subsection == Subsection(12) && key.axis == 0) {
-    commands_.push_back(value.type == 5 ? static_cast<std::int64_t>(value.real) : value.integer);
-    if (operator_) operator_->SamplingCommand(commands_.back());
-    ShowCommandedState(items);
+  // A command the wire could not give (a control's item set) is not carried out.
+  if (IsSamplingCommand(key)) {
+    if (const auto command = SamplingCommandOf(value)) {
+      commands_.push_back(*command);
+      if (operator_) operator_->SamplingCommand(*command);
+      ShowCommandedState(items);
+    }
   }
 }
 

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <fstream>
 
+#include "data_requests.h"
 #include "demo_machine.h"
 #include "drive_access.h"
 #include "ncsim/model.h"
 #include "ncsim/motion.h"
+#include "ncsim/nc_codes.h"
 #include "platform/numbers.h"
 #include "testsupport/test_support.h"
 
@@ -442,6 +444,36 @@ TEST(Sampling, TheFileSwitchHoldsTheNewFileBackUntilItIsCleared) {
 // A start takes effect for the reads that follow it, before the next tick:
 // a reader polling for the end never sees the previous run's "finished". A
 // reset shows idle at once, a start of a run already going changes nothing.
+// A sampling command kept as a real (as a control or a description can set
+// item 12) and written from the wire as one: a value that is not a finite
+// number of 32 bits is refused, changes nothing, and a sound one still starts.
+TEST(Sampling, ARealSamplingCommandOutsideItsWordIsRefused) {
+  kyrtest::TempDir dir;
+  ncsim::Model model(DemoInTicks(), dir / "fs");
+  Configure(model, 1, smp::kImmediate);
+  model.SetItem({smp::kSection, smp::Subsection(12), 0, 0}, ncsim::ItemValue::Real(0));
+  auto write = [&](double command) {
+    std::vector<std::uint8_t> data(8);
+    std::memcpy(data.data(), &command, 8);
+    return ncsimtest::Send(model, ncsimtest::DataRequest(514, ncsimtest::Address(0), {smp::kSection, smp::Subsection(12)},
+                                                         0, 5, data))
+        .result;
+  };
+  for (const double bad : {1e300, -1e300, 2147483648.0, -2147483649.0, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(write(bad), ncsim::kDataWriteValue) << bad;
+    EXPECT_EQ(Get(model, 110), smp::kIdle) << bad;
+    model.Advance(1);
+    EXPECT_EQ(Get(model, 110), smp::kIdle) << bad;
+  }
+  EXPECT_EQ(model.Item({smp::kSection, smp::Subsection(12), 0, 0})->real, 0.0);
+  // A control's item set is not refused; an unusable command is just not carried out.
+  model.SetItem({smp::kSection, smp::Subsection(12), 0, 0}, ncsim::ItemValue::Real(std::nan("")));
+  model.Advance(1);
+  EXPECT_EQ(Get(model, 110), smp::kIdle);
+  EXPECT_EQ(write(1.75), 0);
+  EXPECT_EQ(Get(model, 110), smp::kSampling);
+}
+
 TEST(Sampling, AStartIsSeenAtOnceAndTheEndOnlyWithItsFile) {
   kyrtest::TempDir dir;
   ncsim::Model model(DemoInTicks(), dir / "fs");

@@ -90,18 +90,30 @@ void SweepAbandoned(const fs::path& base) {
 
 // The private temporary folder lives as long as the process; it is removed
 // at normal exit so that nothing of a run is left behind in /tmp, and the
-// next process to make one removes those of killed processes.
+// next process to make one removes those of killed processes. A folder that
+// has gone meanwhile (a cleaner of /tmp, or a TMPDIR that was itself
+// removed) is made again under TMPDIR as it stands then, so that a long run
+// keeps its temporary files; a path that is no longer a 0700 folder of this
+// user is never used again.
 class PrivateTemp {
  public:
-  const fs::path& Get() {
-    std::call_once(once_, [this] { Create(); });
+  fs::path Get() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!removed_ && !IsPrivateFolder(path_)) Create();
     return path_;
   }
 
  private:
   static void RemoveAtExit();
 
+  static bool IsPrivateFolder(const fs::path& path) {
+    struct stat info {};
+    return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 0777) == 0700;
+  }
+
   void Create() {
+    path_.clear();
     fs::path base = Env("TMPDIR");
     if (!base.is_absolute()) base = "/tmp";
     std::string pattern = (base / "kyrolith-XXXXXX").string();
@@ -110,7 +122,8 @@ class PrivateTemp {
     if (mkdtemp(pattern.data())) {
       path_ = pattern;
       owner_ = getpid();
-      std::atexit(RemoveAtExit);
+      if (!exit_registered_) std::atexit(RemoveAtExit);
+      exit_registered_ = true;
       const std::string owner = std::to_string(owner_) + " " + std::to_string(StartTime(owner_)) + "\n";
       const int fd = open((path_ / kOwnerFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) {
@@ -119,23 +132,23 @@ class PrivateTemp {
       }
     }
   }
-  std::once_flag once_;
+  std::mutex mutex_;
   fs::path path_;
   pid_t owner_ = 0;
+  bool exit_registered_ = false;
+  bool removed_ = false;  // removed at exit: later askers get the old path, no new folder
 };
 
-// Never destroyed: static objects of other libraries that were made before
-// the folder's first use (the engine's connection closing its devices) ask for
-// paths in it while they are destroyed at exit, after this object's turn would
-// have come. The folder itself is still removed at that turn.
 PrivateTemp& TheTemp() {
   static PrivateTemp* const temp = new PrivateTemp;
   return *temp;
 }
 
 void PrivateTemp::RemoveAtExit() {
-  const PrivateTemp& temp = TheTemp();
+  PrivateTemp& temp = TheTemp();
+  const std::lock_guard<std::mutex> lock(temp.mutex_);
   if (temp.path_.empty() || temp.owner_ != getpid()) return;
+  temp.removed_ = true;
   std::error_code ignored;
   fs::remove_all(temp.path_, ignored);
 }
@@ -163,7 +176,7 @@ fs::path FixedRootFolder() {
 fs::path PrivateTempFolder() { return TheTemp().Get(); }
 
 std::optional<TempFile> CreateTempFile(const std::string& prefix) {
-  const fs::path& folder = PrivateTempFolder();
+  const fs::path folder = PrivateTempFolder();
   if (folder.empty()) return std::nullopt;
   if (prefix.find('/') != std::string::npos) {
     errno = EINVAL;

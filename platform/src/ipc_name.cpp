@@ -39,6 +39,14 @@ constexpr char kGuardSuffix[] = ".lock";
 constexpr int kGuardAttempts = 100;
 constexpr std::size_t kMaxRuntimeDir = 2048;
 
+// The errno of the call that failed the current create or open, for its result.
+thread_local int t_failed_errno = 0;
+
+std::uint32_t Failure(int error) {
+  t_failed_errno = error;
+  return CodeFromErrno(error);
+}
+
 bool IsSafe(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
@@ -91,17 +99,12 @@ std::string RuntimeDirPath() {
   return "/tmp/kyrolith-ipc-" + std::to_string(geteuid());
 }
 
-// The per-user folder of guard files: made 0700 and accepted only when it is
-// a real folder of ours that nobody else can enter.
-UniqueFd OpenRuntimeDir(std::uint32_t& code) {
-  const std::string path = RuntimeDirPath();
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    code = CodeFromErrno(errno);
-    return {};
-  }
+// A folder of guard files, accepted only when it is a real folder of ours
+// that nobody else can enter.
+UniqueFd OpenGuardDir(const std::string& path, std::uint32_t& code) {
   UniqueFd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir) {
-    code = CodeFromErrno(errno);
+    code = Failure(errno);
     return {};
   }
   struct stat st;
@@ -111,6 +114,15 @@ UniqueFd OpenRuntimeDir(std::uint32_t& code) {
     return {};
   }
   return dir;
+}
+
+// The per-user folder of guard files, made 0700 when it is missing.
+UniqueFd OpenRuntimeDir(const std::string& path, std::uint32_t& code) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    code = Failure(errno);
+    return {};
+  }
+  return OpenGuardDir(path, code);
 }
 
 bool LockFile(int fd, int operation) {
@@ -141,13 +153,13 @@ std::optional<Guard> Guard::Take(int dir, const std::string& object, std::uint32
   for (int attempt = 0; attempt < kGuardAttempts; ++attempt) {
     UniqueFd fd(openat(dir, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd || !LockFile(fd.get(), LOCK_EX)) {
-      code = CodeFromErrno(errno);
+      code = Failure(errno);
       return std::nullopt;
     }
     struct stat held;
     struct stat named;
     if (fstat(fd.get(), &held) != 0) {
-      code = CodeFromErrno(errno);
+      code = Failure(errno);
       return std::nullopt;
     }
     if (fstatat(dir, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named))
@@ -163,7 +175,7 @@ UniqueFd OpenLive(const std::string& object, std::uint32_t& code) {
   const std::string path = ShmPath(object);
   UniqueFd fd(shm_open(path.c_str(), O_RDWR, 0));
   if (!fd) {
-    code = CodeFromErrno(errno);
+    code = Failure(errno);
     return {};
   }
   struct stat st;
@@ -177,7 +189,7 @@ UniqueFd OpenLive(const std::string& object, std::uint32_t& code) {
     return {};
   }
   if (errno != EWOULDBLOCK || !LockFile(fd.get(), LOCK_SH | LOCK_NB)) {
-    code = CodeFromErrno(errno);
+    code = Failure(errno);
     return {};
   }
   return fd;
@@ -189,11 +201,11 @@ UniqueFd MakeNew(const std::string& object, std::size_t size, const Initialise& 
   const std::string path = ShmPath(object);
   UniqueFd fd(shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600));
   if (!fd) {
-    code = CodeFromErrno(errno);
+    code = Failure(errno);
     return {};
   }
   if (ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
-    code = CodeFromErrno(errno);
+    code = Failure(errno);
     shm_unlink(path.c_str());
     return {};
   }
@@ -217,27 +229,34 @@ std::string CurrentNamespace() {
 }
 
 struct Located {
+  std::string dir_path;
   UniqueFd dir;
   std::string object;
 };
 
 // Names the object and opens the guard folder.
 std::optional<Located> Locate(Kind kind, std::string_view name, std::uint32_t& code) {
+  t_failed_errno = 0;
   NameResult named = ObjectName(kind, name, CurrentNamespace());
   if (named.object.empty()) {
     code = named.code;
     return std::nullopt;
   }
-  UniqueFd dir = OpenRuntimeDir(code);
+  std::string path = RuntimeDirPath();
+  UniqueFd dir = OpenRuntimeDir(path, code);
   if (!dir) return std::nullopt;
-  return Located{std::move(dir), std::move(named.object)};
+  return Located{std::move(path), std::move(dir), std::move(named.object)};
 }
 
+// The share keeps no descriptor of the guard folder: a process holding many
+// objects would run out of descriptors.
 ShareResult Joined(Located& where, UniqueFd fd, std::uint32_t code) {
   const std::size_t size = ObjectSize(fd.get());
-  auto share = std::make_unique<Share>(std::move(where.dir), std::move(where.object), std::move(fd), size);
+  auto share = std::make_unique<Share>(std::move(where.dir_path), std::move(where.object), std::move(fd), size);
   return {std::move(share), code};
 }
+
+ShareResult Failed(std::uint32_t code) { return {nullptr, code, t_failed_errno}; }
 
 }  // namespace
 
@@ -262,7 +281,10 @@ void UniqueFd::reset() {
 
 Mapping::Mapping(int fd, std::size_t size) {
   void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) return;
+  if (data == MAP_FAILED) {
+    error_ = errno;
+    return;
+  }
   data_ = data;
   size_ = size;
 }
@@ -271,7 +293,7 @@ Mapping::~Mapping() {
   if (data_) munmap(data_, size_);
 }
 
-Mapping::Mapping(Mapping&& other) noexcept : data_(other.data_), size_(other.size_) {
+Mapping::Mapping(Mapping&& other) noexcept : data_(other.data_), size_(other.size_), error_(other.error_) {
   other.data_ = nullptr;
   other.size_ = 0;
 }
@@ -281,6 +303,7 @@ Mapping& Mapping::operator=(Mapping&& other) noexcept {
     if (data_) munmap(data_, size_);
     data_ = other.data_;
     size_ = other.size_;
+    error_ = other.error_;
     other.data_ = nullptr;
     other.size_ = 0;
   }
@@ -310,39 +333,57 @@ NameResult ObjectName(Kind kind, std::string_view name, std::string_view name_sp
   return {hashed, ipc::kErrorSuccess};
 }
 
-Share::Share(UniqueFd dir, std::string object, UniqueFd fd, std::size_t size)
-    : dir_(std::move(dir)), object_(std::move(object)), fd_(std::move(fd)), size_(size) {}
+Share::Share(std::string dir, std::string object, UniqueFd fd, std::size_t size)
+    : dir_(std::move(dir)), object_(std::move(object)), fd_(std::move(fd)), size_(size) {
+  struct stat st;
+  if (fstat(fd_.get(), &st) == 0) {
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+  }
+}
+
+bool Share::Names(int fd) const {
+  struct stat st;
+  return fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
 
 // Removes the object when no other handle anywhere holds it. The object is
 // unlinked only when the name still refers to our object.
 Share::~Share() {
   std::uint32_t code = 0;
-  std::optional<Guard> guard = Guard::Take(dir_.get(), object_, code);
-  if (!guard || flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) return;
+  UniqueFd dir = OpenGuardDir(dir_, code);
+  if (!dir) return;
+  std::optional<Guard> guard = Guard::Take(dir.get(), object_, code);
+  if (!guard) return;
   const std::string path = ShmPath(object_);
   UniqueFd named(shm_open(path.c_str(), O_RDONLY, 0));
-  struct stat ours;
-  struct stat theirs;
-  if (named && fstat(fd_.get(), &ours) == 0 && fstat(named.get(), &theirs) == 0 && SameFile(ours, theirs))
-    shm_unlink(path.c_str());
+  const bool ours = named && Names(named.get());
+  if (fd_) {
+    if (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) return;
+  } else if (ours && flock(named.get(), LOCK_EX | LOCK_NB) != 0) {
+    // Our mapping is gone: a lock now is another handle's.
+    return;
+  }
+  if (ours) shm_unlink(path.c_str());
   guard->Remove();
 }
 
 ShareResult CreateShare(Kind kind, std::string_view name, std::size_t size, const Initialise& init) {
   std::uint32_t code = ipc::kErrorGenFailure;
   std::optional<Located> where = Locate(kind, name, code);
-  if (!where) return {nullptr, code};
+  if (!where) return Failed(code);
   std::optional<Guard> guard = Guard::Take(where->dir.get(), where->object, code);
-  if (!guard) return {nullptr, code};
+  if (!guard) return Failed(code);
 
   UniqueFd fd = OpenLive(where->object, code);
   if (fd) return Joined(*where, std::move(fd), ipc::kErrorAlreadyExists);
-  if (code != ipc::kErrorFileNotFound) return {nullptr, code};
+  if (code != ipc::kErrorFileNotFound) return Failed(code);
 
+  t_failed_errno = 0;
   fd = MakeNew(where->object, size, init, code);
   if (!fd) {
     guard->Remove();
-    return {nullptr, code};
+    return Failed(code);
   }
   return Joined(*where, std::move(fd), ipc::kErrorSuccess);
 }
@@ -350,14 +391,14 @@ ShareResult CreateShare(Kind kind, std::string_view name, std::size_t size, cons
 ShareResult OpenShare(Kind kind, std::string_view name) {
   std::uint32_t code = ipc::kErrorGenFailure;
   std::optional<Located> where = Locate(kind, name, code);
-  if (!where) return {nullptr, code};
+  if (!where) return Failed(code);
   std::optional<Guard> guard = Guard::Take(where->dir.get(), where->object, code);
-  if (!guard) return {nullptr, code};
+  if (!guard) return Failed(code);
 
   UniqueFd fd = OpenLive(where->object, code);
   if (!fd) {
     if (code == ipc::kErrorFileNotFound) guard->Remove();
-    return {nullptr, code};
+    return Failed(code);
   }
   return Joined(*where, std::move(fd), ipc::kErrorSuccess);
 }

@@ -2,6 +2,7 @@
 // Naming and liveness of the named kernel objects, shared by the mutex, event
 // and file mapping implementations (internal to kyrplatform).
 
+#include <sys/types.h>
 #include <time.h>
 
 #include <cstddef>
@@ -69,35 +70,51 @@ class Mapping {
   std::size_t size() const { return size_; }
   // Leaves the memory mapped for the rest of the process's life.
   void leak();
+  // The errno of a failed mmap; 0 otherwise.
+  int error() const { return error_; }
 
  private:
   void* data_ = nullptr;
   std::size_t size_ = 0;
+  int error_ = 0;
 };
 
 // One handle's share of a live object: an open descriptor on the object's
 // shared memory that holds a shared flock marking the object alive. The last
 // share to go removes the object.
+//
+// The flock belongs to the open file, which a mapping of it holds as well:
+// once the handle's own mapping is made, the descriptor may be closed
+// (ReleaseDescriptor) and the mapping keeps the object marked alive, so that
+// a process holding thousands of mutexes and events holds no descriptor for
+// them. Such a handle's mapping must be gone before the share.
 class Share {
  public:
-  Share(UniqueFd dir, std::string object, UniqueFd fd, std::size_t size);
+  Share(std::string dir, std::string object, UniqueFd fd, std::size_t size);
   ~Share();
   Share(const Share&) = delete;
   Share& operator=(const Share&) = delete;
 
   int fd() const { return fd_.get(); }
   std::size_t size() const { return size_; }
+  // Closes the descriptor; the caller's mapping now holds the object alive.
+  void ReleaseDescriptor() { fd_.reset(); }
 
  private:
-  UniqueFd dir_;
+  bool Names(int fd) const;
+
+  std::string dir_;  // the guard folder, opened again when the share goes
   std::string object_;
   UniqueFd fd_;
   std::size_t size_;
+  dev_t device_ = 0;  // the object's identity, to tell it from a later one of the same name
+  ino_t inode_ = 0;
 };
 
 struct ShareResult {
   std::unique_ptr<Share> share;  // null on failure
   std::uint32_t code = 0;        // kErrorSuccess, kErrorAlreadyExists or an error
+  int error = 0;                 // the errno of the call that failed, when one did
 };
 
 // Sets up a new object's memory while no other process can reach it yet.

@@ -122,21 +122,24 @@ IpcResult<NamedEvent> CreateNamedEvent(std::string_view name, bool manual_reset,
   };
   ipc_detail::ShareResult joined =
       ipc_detail::CreateShare(ipc_detail::Kind::kEvent, name, sizeof(EventBlock), init);
-  if (!joined.share) return {NamedEvent(), joined.code};
+  if (!joined.share) return {NamedEvent(), joined.code, joined.error};
   if (!state->mapping.valid()) {
     state->mapping = ipc_detail::MapBlock(*joined.share, sizeof(EventBlock), kEventMagic);
-    if (!state->mapping.valid()) return {NamedEvent(), ipc::kErrorInvalidHandle};
+    if (!state->mapping.valid()) return {NamedEvent(), ipc::kErrorInvalidHandle, state->mapping.error()};
   }
+  // The mapping holds the object alive from here: no descriptor is kept.
+  joined.share->ReleaseDescriptor();
   state->share = std::move(joined.share);
   return {NamedEvent(std::move(state)), joined.code};
 }
 
 IpcResult<NamedEvent> OpenNamedEvent(std::string_view name) {
   ipc_detail::ShareResult joined = ipc_detail::OpenShare(ipc_detail::Kind::kEvent, name);
-  if (!joined.share) return {NamedEvent(), joined.code};
+  if (!joined.share) return {NamedEvent(), joined.code, joined.error};
   auto state = std::make_unique<NamedEvent::State>();
   state->mapping = ipc_detail::MapBlock(*joined.share, sizeof(EventBlock), kEventMagic);
-  if (!state->mapping.valid()) return {NamedEvent(), ipc::kErrorInvalidHandle};
+  if (!state->mapping.valid()) return {NamedEvent(), ipc::kErrorInvalidHandle, state->mapping.error()};
+  joined.share->ReleaseDescriptor();
   state->share = std::move(joined.share);
   return {NamedEvent(std::move(state)), joined.code};
 }

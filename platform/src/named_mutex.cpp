@@ -109,21 +109,24 @@ IpcResult<NamedMutex> CreateNamedMutex(std::string_view name, bool initially_own
   };
   ipc_detail::ShareResult joined =
       ipc_detail::CreateShare(ipc_detail::Kind::kMutex, name, sizeof(MutexBlock), init);
-  if (!joined.share) return {NamedMutex(), joined.code};
+  if (!joined.share) return {NamedMutex(), joined.code, joined.error};
   if (!state->mapping.valid()) {
     state->mapping = ipc_detail::MapBlock(*joined.share, sizeof(MutexBlock), kMutexMagic);
-    if (!state->mapping.valid()) return {NamedMutex(), ipc::kErrorInvalidHandle};
+    if (!state->mapping.valid()) return {NamedMutex(), ipc::kErrorInvalidHandle, state->mapping.error()};
   }
+  // The mapping holds the object alive from here: no descriptor is kept.
+  joined.share->ReleaseDescriptor();
   state->share = std::move(joined.share);
   return {NamedMutex(std::move(state)), joined.code};
 }
 
 IpcResult<NamedMutex> OpenNamedMutex(std::string_view name) {
   ipc_detail::ShareResult joined = ipc_detail::OpenShare(ipc_detail::Kind::kMutex, name);
-  if (!joined.share) return {NamedMutex(), joined.code};
+  if (!joined.share) return {NamedMutex(), joined.code, joined.error};
   auto state = std::make_unique<NamedMutex::State>();
   state->mapping = ipc_detail::MapBlock(*joined.share, sizeof(MutexBlock), kMutexMagic);
-  if (!state->mapping.valid()) return {NamedMutex(), ipc::kErrorInvalidHandle};
+  if (!state->mapping.valid()) return {NamedMutex(), ipc::kErrorInvalidHandle, state->mapping.error()};
+  joined.share->ReleaseDescriptor();
   state->share = std::move(joined.share);
   return {NamedMutex(std::move(state)), joined.code};
 }

@@ -46,7 +46,7 @@ namespace {
 // The size recorded in an object made by someone else is bounded like a
 // requested one before it is mapped.
 IpcResult<SharedMemory> Wrap(ipc_detail::ShareResult joined) {
-  if (!joined.share) return {SharedMemory(), joined.code};
+  if (!joined.share) return {SharedMemory(), joined.code, joined.error};
   const std::size_t size = joined.share->size();
   if (size == 0 || size > kMaxSharedMemorySize) return {SharedMemory(), ipc::kErrorInvalidHandle};
   auto state = std::make_unique<SharedMemory::State>();

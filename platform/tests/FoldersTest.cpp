@@ -137,6 +137,34 @@ TEST(Folders, PrivateTempFolderOutlivesStaticsAndIsRemovedAtExit) {
   EXPECT_TRUE(fs::is_empty(base.path())) << "the private folder was left behind";
 }
 
+// A private folder that has gone (a cleaner of /tmp took it, or the TMPDIR
+// it lay in was removed) is made anew at the next use, under TMPDIR as it
+// stands then; a stand-in at its path that is not a 0700 folder is not taken.
+void UseTheFolderAfterItWent(const fs::path& first, const fs::path& second) {
+  setenv("TMPDIR", first.c_str(), 1);
+  const fs::path gone = platform::PrivateTempFolder();
+  bool right = gone.parent_path() == first;
+  fs::remove_all(first);
+  setenv("TMPDIR", second.c_str(), 1);
+  const auto file = platform::CreateTempFile("after-");
+  right = right && file && file->path.parent_path().parent_path() == second;
+  if (file) close(file->fd);
+  const fs::path made = platform::PrivateTempFolder();
+  fs::remove_all(made);
+  fs::create_directory(made);
+  chmod(made.c_str(), 0755);
+  const fs::path next = platform::PrivateTempFolder();
+  right = right && next != made && next.parent_path() == second;
+  fs::remove_all(second);  // exit leaves the test's folders to nobody
+  std::exit(right ? 0 : 3);
+}
+
+TEST(Folders, APrivateFolderThatWentIsMadeAgain) {
+  const kyrtest::TempDir first, second;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(UseTheFolderAfterItWent(first.path(), second.path()), testing::ExitedWithCode(0), "");
+}
+
 // This process's start time as /proc gives it (field 22 of its stat line).
 std::string OwnStartTime() {
   const std::string stat = kyrtest::ReadText("/proc/self/stat");

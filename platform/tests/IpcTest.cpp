@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -212,6 +214,63 @@ TEST_F(IpcTest, RacingCreateAndCloseStayConsistent) {
   std::vector<std::unique_ptr<Child>> racers;
   for (int i = 0; i < 4; ++i) racers.push_back(std::make_unique<Child>(body));
   for (auto& r : racers) EXPECT_EQ(r->Report(30000), 'd');
+}
+
+// The descriptors open now (the listing's own not counted).
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n - 1;
+}
+
+// Mutexes and events keep no descriptor once mapped (a process may hold
+// thousands); they still live exactly as long as their handles, here and for
+// other processes. A shared memory handle keeps one, for its later views.
+TEST_F(IpcTest, MutexesAndEventsHoldNoDescriptor) {
+  constexpr int kEach = 300;
+  const int before = OpenDescriptors();
+  std::vector<platform::NamedMutex> mutexes;
+  std::vector<platform::NamedEvent> events;
+  for (int i = 0; i < kEach; ++i) {
+    auto m = CreateNamedMutex("Held mutex " + std::to_string(i), false);
+    auto e = CreateNamedEvent("Held event " + std::to_string(i), true, false);
+    ASSERT_TRUE(m.ok() && e.ok()) << i;
+    mutexes.push_back(std::move(m.handle));
+    events.push_back(std::move(e.handle));
+  }
+  auto area = CreateSharedMemory("Held area", 64);
+  ASSERT_TRUE(area.ok());
+  EXPECT_EQ(OpenDescriptors() - before, 1);
+
+  {
+    Child other([](int report) {
+      const bool alive = OpenNamedMutex("Held mutex 0").code == ipc::kErrorSuccess &&
+                         OpenNamedEvent("Held event " + std::to_string(kEach - 1)).code == ipc::kErrorSuccess;
+      Tell(report, alive ? 'y' : 'n');
+    });
+    EXPECT_EQ(other.Report(), 'y') << "another process found an object gone while its handle was open";
+  }
+  ASSERT_EQ(mutexes[0].Wait(0), ipc::kWaitObject0);
+  ASSERT_TRUE(mutexes[0].Release());
+
+  mutexes.clear();
+  events.clear();
+  EXPECT_EQ(OpenNamedMutex("Held mutex 0").code, ipc::kErrorFileNotFound);
+  EXPECT_EQ(OpenNamedEvent("Held event 1").code, ipc::kErrorFileNotFound);
+  area.handle = platform::SharedMemory();
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A create that fails for want of descriptors says so, with its errno.
+TEST_F(IpcTest, AFailedCreateGivesItsErrno) {
+  Child limited([](int report) {
+    const rlim_t open_now = static_cast<rlim_t>(OpenDescriptors());
+    const rlimit limit{open_now, open_now};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return Tell(report, 's');
+    auto made = CreateSharedMemory("Beyond the limit", 64);
+    Tell(report, !made.ok() && made.code == ipc::kErrorTooManyOpenFiles && made.error_number == EMFILE ? 'y' : 'n');
+  });
+  EXPECT_EQ(limited.Report(), 'y');
 }
 
 TEST_F(IpcTest, KindsHaveSeparateNames) {

@@ -10,7 +10,6 @@
 #include "coreif/CoreEngine.h"
 #include "coreif/KYR2ViewCoreIF.h"
 #include "coreif/MessageTables.h"
-#include "kvo/ncwire.h"
 
 namespace coreifctl {
 namespace {
@@ -94,9 +93,9 @@ int Session::Failed(const std::string& what, std::uint32_t code, bool connection
                                                                          QString::fromStdString(serial_), style)
                                   : CKYR2ViewCoreIF::GetErrorMessage(code, &style);
   // The engine reports a silent NC as its own failure; the NC library knows why.
-  if (const std::int32_t seconds = ncwireSilentDeadline(); seconds > 0) {
-    std::fprintf(stderr, "coreifctl: %s failed with code %u (0x%X): the NC did not answer for %d s\n", what.c_str(),
-                 code, code, static_cast<int>(seconds));
+  if (const QString silent = CKYR2ViewCoreIF::GetNcSilenceMessage(); !silent.isEmpty()) {
+    std::fprintf(stderr, "coreifctl: %s failed with code %u (0x%X): %s\n", what.c_str(), code, code,
+                 Shown(silent).c_str());
     return cli::kExitFailure;
   }
   if (!connection && code == kEngineFailed && !NcAnswers()) {

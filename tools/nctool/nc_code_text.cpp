@@ -131,6 +131,11 @@ std::string NcCodeText(std::int32_t rc, Road road) {
   // The NC's file answers share one form on both roads; xnctcp's own codes
   // of that range were looked up first.
   if (meaning.empty()) meaning = FileMeaning(code);
+  // Results of the NC libraries have the form 0x8AAAOOCC (0x91... for their
+  // sockets); any other negative value, such as 0xFFFFFFFE, is a status the
+  // NC answered itself, which they pass on unchanged.
+  if (meaning.empty() && rc < 0 && (code >> 28) != 0x8 && (code >> 28) != 0x9)
+    meaning = platform::FormatC("the NC's own status %d, passed on unchanged", rc);
   if (meaning.empty()) return "the NC library answered " + hex;
   return "the NC library answered " + hex + " (" + meaning + ")";
 }

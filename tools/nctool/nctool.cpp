@@ -29,6 +29,7 @@
 #include "platform/numbers.h"
 #include "platform/shared_memory.h"
 #include "platform/stop_signals.h"
+#include "transfer_end.h"
 #include "xnctcp_road.h"
 
 namespace {
@@ -232,10 +233,8 @@ int Put(const Context& c, const std::string& local, const std::string& nc_path) 
   else if (close_rc < 0) why = nc_path + ": " + CodeText(close_rc);
   if (why.empty()) return cli::kExitOk;
   const std::int32_t removed = kvoFSRemoveFile(0, c.FileAddress(), nc_path.c_str());
-  const int failed = removed >= 0 ? c.line.Failure(why + "; the incomplete file was removed from the NC")
-                                  : c.line.Failure(why + "; an incomplete file remains at " + nc_path +
-                                                   " (removing it: " + CodeText(removed) + ")");
-  return stopped ? nctool::StoppedExit() : failed;
+  return nctool::FailedPut(c.line, why, nc_path, removed >= 0 ? std::nullopt : std::optional(CodeText(removed)),
+                           stopped);
 }
 
 int Remove(const Context& c, const std::string& nc_path) {
@@ -277,8 +276,7 @@ int Get(const Context& c, const std::string& nc_path, const std::string& local) 
   std::error_code ec;
   if (stopped) {
     fs::remove(temp, ec);
-    c.line.Failure(nc_path + ": interrupted; the partial copy was removed");
-    return nctool::StoppedExit();
+    return nctool::StoppedGet(c.line, nc_path);
   }
   if (rc < 0 || !out) {
     fs::remove(temp, ec);

@@ -13,6 +13,7 @@
 #include "ncsim/item_layout.h"
 #include "ncvalue/nc_value.h"
 #include "platform/numbers.h"
+#include "transfer_end.h"
 #include "xnctcp/xnctcp.h"
 
 namespace nctool {
@@ -150,7 +151,16 @@ int List(const cli::CommandLine& line, std::uint32_t machine, const std::string&
 int Put(const cli::CommandLine& line, std::uint32_t machine, const std::string& local, const std::string& nc_path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(local, ec)) return line.Failure(local + ": no such file");
-  const std::int32_t rc = xncCopyFile(nullptr, PcPath(local).c_str(), NcPath(machine, nc_path).c_str());
+  const std::string nc = NcPath(machine, nc_path);
+  const std::int32_t rc = xncCopyFile(nullptr, PcPath(local).c_str(), nc.c_str());
+  if (rc == xnctcp::kTransferStopped) {
+    // The NC made the file at the opening (a folder's gets the local name):
+    // what it holds of it is removed.
+    const std::string file =
+        !nc.empty() && nc.back() == '\\' ? nc + std::filesystem::path(local).filename().string() : nc;
+    const std::int32_t removed = xncDeleteFile(nullptr, file.c_str());
+    return FailedPut(line, "interrupted", nc_path, removed == 0 ? std::nullopt : std::optional(CodeText(removed)), true);
+  }
   if (rc != 0) return line.Failure(nc_path + ": " + CodeText(rc));
   return cli::kExitOk;
 }
@@ -163,7 +173,9 @@ int Get(const cli::CommandLine& line, std::uint32_t machine, const std::string& 
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".nctool-part");
   std::error_code ec;
   fs::remove(temp, ec);
+  // A failed or stopped copy leaves no part of the PC file behind.
   const std::int32_t rc = xncCopyFile(nullptr, NcPath(machine, nc_path).c_str(), temp.string().c_str());
+  if (rc == xnctcp::kTransferStopped) return StoppedGet(line, nc_path);
   if (rc != 0) return line.Failure(nc_path + ": " + CodeText(rc));
   fs::rename(temp, target, ec);
   if (ec) {

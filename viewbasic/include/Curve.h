@@ -299,3 +299,6 @@ int CircleCentre(const _dbPoint& p1, const _dbPoint& p2, const _dbPoint& p3, dou
 int IsInDbRect(const _DBRECT& box, double x, double y);
 // "%.7f" of the value as the control's texts write it (C locale).
 QString FormatFixed(double v, int decimals);
+// A unit as the scales and texts show it: in one pair of brackets ("mm" and
+// "[mm]" both show "[mm]"), empty when there is none.
+QString BracketedUnit(QString unit);

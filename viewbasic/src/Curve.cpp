@@ -232,6 +232,13 @@ QString TrimTrailingZeros(const QString& text) {
   return out;
 }
 
+QString BracketedUnit(QString unit) {
+  if (unit.isEmpty()) return unit;
+  if (!unit.contains(u'[')) unit.prepend(u'[');
+  if (!unit.contains(u']')) unit.append(u']');
+  return unit;
+}
+
 // GetTextWidthUnits is the value-type library's (kyrvaluetype).
 
 int PadLeftToWidth(int n, QString& text) {

@@ -387,15 +387,6 @@ int CCurveCtrlPainter::CalcLabelStep(QPainter* p, int axis, int& step) const {
   return 1;
 }
 
-namespace {
-QString Bracketed(QString unit) {
-  if (unit.isEmpty()) return unit;
-  if (!unit.contains('[')) unit.prepend('[');
-  if (!unit.contains(']')) unit.append(']');
-  return unit;
-}
-}  // namespace
-
 void CCurveCtrlPainter::DrawScaleTexts(QPainter* p) {
   if (!p || !m_Model.m_bShowScaleTag) return;
   const CCurveCtrlModel& m = m_Model;
@@ -421,7 +412,7 @@ void CCurveCtrlPainter::DrawScaleTexts(QPainter* p) {
       const int w = fm.horizontalAdvance(t), h = fm.height();
       DrawText(p, m.m_XTagPos[i] + h / 2 - w, g.bottom + gap, t);
     }
-    if (const QString u = Bracketed(cur->GetXUnit()); !u.isEmpty()) {
+    if (const QString u = BracketedUnit(cur->GetXUnit()); !u.isEmpty()) {
       const int w = fm.horizontalAdvance(u), h = fm.height();
       DrawText(p, g.right + h / 2 - w, g.bottom + h + gap - 1, u);
     }
@@ -439,7 +430,7 @@ void CCurveCtrlPainter::DrawScaleTexts(QPainter* p) {
       if (bits && count >= 2 && !(std::abs(m.m_YTagPos[1] - m.m_YTagPos[0]) > 2 * h - 4)) continue;
       DrawText(p, g.left - w - testGap, m.m_YTagPos[i] - h + 2, t);
     }
-    if (const QString u = Bracketed(cur->GetYUnit()); !u.isEmpty()) {
+    if (const QString u = BracketedUnit(cur->GetYUnit()); !u.isEmpty()) {
       const int w = fm.horizontalAdvance(u), h = fm.height();
       DrawText(p, g.left - w - gap, g.top - 2 * h + 1, u);
     }

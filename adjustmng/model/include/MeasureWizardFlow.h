@@ -81,6 +81,9 @@ class CMeasureWizardFlow : private IMeasureWizardHooks {
 
   // Buttons and boxes.
   void OnBnClickedBtnMeasure();
+  // The measure button's store: the unit settings, the items with `checks`
+  // and (outside a Dravik project) the common data.
+  int SaveMeasureUIInfo(int checks);
   void OnSamplingFinished(int result);
   int OnSamplingOK();
   void OnBnClickedBtnSetting();
@@ -169,7 +172,6 @@ class CMeasureWizardFlow : private IMeasureWizardHooks {
   bool CheckProgramForWrite(const QString& name, const QString& text);
   QString ReadConfig(const QString& section, const QString& key) override;
   void ResetSettingChannels() override;
-  int SaveMeasureUIInfo(int checks);
   CKYR2ViewOneTimeAdjustData* TemplateNode() const;
   const _stMeasurementCommonData* ReferenceCommon() const;
 

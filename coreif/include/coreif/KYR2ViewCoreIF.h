@@ -233,8 +233,13 @@ class CKYR2ViewCoreIF {
   static void GetIniSmpData(_stCheckDataInfo& check, const QString& text, int index);
   std::uint32_t ReadAtsLM3AdjustedData(_stMeasurementCommonData* data);
 
-  // Codes as message texts with their message-box style.
+  // Codes as message texts with their message-box style. While the NC
+  // library reports an NC that passed its deadline without answering, a
+  // failure's text says so instead of naming the engine's code.
   static QString GetErrorMessage(std::uint32_t code, std::uint32_t* style);
+  // "The NC did not answer for 30 s." with the configured seconds, while an
+  // NC of the process is past its deadline; empty while every NC answers.
+  static QString GetNcSilenceMessage();
   static QString GetSubErrorMessage(std::uint32_t code);
   static QString GetNCStatusMessage(std::uint32_t status);
   static QString GetMeasureStatusMessage(std::uint32_t status);

@@ -58,5 +58,7 @@ inline constexpr std::uint32_t kCommNcString = 20667;
 inline constexpr std::uint32_t kCommSerialString = 20668;
 inline constexpr std::uint32_t kCommNoSerialString = 20658;
 inline constexpr std::uint32_t kCommOtherString = 20558;
+// An NC that answered nothing for the deadline of seconds it names.
+inline constexpr std::uint32_t kNcSilentString = 62103;
 
 }  // namespace coreif

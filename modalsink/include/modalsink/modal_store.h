@@ -18,22 +18,22 @@
 
 namespace modalsink {
 
-// The entry mutexes of one area: KVOWIN mutex handles "%d.%d", closed with the table.
+// The entry mutexes "%d.%d" of one owner, closed with the table. The areas
+// of one owner (in peer mode every area this process made) share one table:
+// the names are the owner's, so one handle per mutex serves them all.
 class EntryMutexTable final : public EntryLocks {
  public:
   EntryMutexTable() = default;
-  ~EntryMutexTable() override;
   EntryMutexTable(const EntryMutexTable&) = delete;
   EntryMutexTable& operator=(const EntryMutexTable&) = delete;
-  // Opens or makes the 564 mutexes of `owner`; false (none kept) on a failure.
-  bool Make(std::uint32_t owner);
-  bool made() const { return !handles_.empty(); }
+  // Opens or makes the 564 mutexes of `owner`; false (none kept, the
+  // failure logged with its errno) on a failure.
+  bool Make(std::uint32_t owner, const std::function<void(const std::string&)>& log);
   bool Take(std::int32_t entry) override;
   void Release(std::int32_t entry) override;
 
  private:
-  void Close();
-  std::vector<std::int32_t> handles_;
+  std::vector<platform::NamedMutex> mutexes_;
 };
 
 // One bound (or, in device mode, prepared) area.
@@ -44,11 +44,11 @@ struct ModalAreaRecord {
   std::uint32_t owner = 0;
   std::uint32_t size = 0;  // of the data part
   platform::NamedEvent event;
-  EntryMutexTable mutexes;
+  std::shared_ptr<EntryMutexTable> mutexes;
   int device = -1;  // device mode: the device index
 
   std::uint8_t* data() const { return static_cast<std::uint8_t*>(view.data()) + kAreaHeadSize; }
-  AreaView area() { return AreaView{data(), size, &mutexes}; }
+  AreaView area() { return AreaView{data(), size, mutexes.get()}; }
 };
 
 struct StoreOptions {
@@ -83,11 +83,14 @@ class ModalStore {
   void CloseDeviceMode();
   std::shared_ptr<ModalAreaRecord> BindDevice(const std::string& peer);
   std::shared_ptr<ModalAreaRecord> BindPeer(const std::string& peer, std::int32_t size);
+  // The entry mutexes of `owner`, shared with every bound area of that owner.
+  std::shared_ptr<EntryMutexTable> MutexesOf(std::uint32_t owner);
   void Log(const std::string& line) const;
 
   StoreOptions options_;
   std::mutex lock_;  // the map, and the binding of an area
   std::map<std::string, std::shared_ptr<ModalAreaRecord>> records_;
+  std::map<std::uint32_t, std::weak_ptr<EntryMutexTable>> mutex_tables_;
   bool device_mode_ = false;
   // Device mode: the store's own view of the device-use table and its mutex,
   // and one prepared record per device.

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace modalorb {
@@ -214,31 +215,61 @@ void BOAImpl::CloseRecord(ConnectionRecord& r) {
   r.header_got = r.body_got = r.body_size = 0;
 }
 
+namespace {
+
+// A connection that has sent nothing yet is spared this long while others
+// can make room: its peer may not have run since its connect.
+constexpr auto kNewcomerGrace = std::chrono::milliseconds(1000);
+
+// The connection to close first for a newcomer: the one that has gone the
+// longest without a whole message (since its accept or its last one),
+// whether it sends nothing or trickles a message that never ends. One that
+// has sent no byte since its accept within the grace goes only when no other
+// can, so that peers which reconnect as fast as they are closed cannot take a
+// caller's connection before its request arrives. A connection a worker
+// holds is never taken.
+class RoomCandidate {
+ public:
+  explicit RoomCandidate(std::chrono::steady_clock::time_point now) : now_(now) {}
+  void Consider(ConnectionRecord& r) {
+    if (r.busy.load()) return;
+    const bool spared = !r.heard && now_ - r.last_message < kNewcomerGrace;
+    if (best_ && (best_spared_ < spared || (best_spared_ == spared && best_->last_message <= r.last_message))) return;
+    best_ = &r;
+    best_spared_ = spared;
+  }
+  ConnectionRecord* get() const { return best_; }
+
+ private:
+  std::chrono::steady_clock::time_point now_;
+  ConnectionRecord* best_ = nullptr;
+  bool best_spared_ = false;
+};
+
+}  // namespace
+
 bool BOAImpl::MakeRoom(const char* peer) {
   const auto limit = static_cast<std::size_t>(limits_.max_connections);
   std::lock_guard lock(records_lock_);
   std::size_t all = 0, same = 0;
-  ConnectionRecord* oldest_any = nullptr;
-  ConnectionRecord* oldest_same = nullptr;
+  const auto now = std::chrono::steady_clock::now();
+  RoomCandidate any(now), mine(now);
   for (auto& r : records_) {
     if (r->listener || r->fd < 0) continue;
-    const bool mine = std::strcmp(r->peer, peer) == 0;
+    const bool same_peer = std::strcmp(r->peer, peer) == 0;
     ++all;
-    if (mine) ++same;
-    // Idle: no worker holds it and no message is under way.
-    if (r->busy.load() || r->receiving()) continue;
-    if (!oldest_any || r->last_message < oldest_any->last_message) oldest_any = r.get();
-    if (mine && (!oldest_same || r->last_message < oldest_same->last_message)) oldest_same = r.get();
+    any.Consider(*r);
+    if (same_peer) {
+      ++same;
+      mine.Consider(*r);
+    }
   }
-  if (same >= limit) {
-    if (!oldest_same) return false;
-    CloseRecord(*oldest_same);
-    return true;
-  }
-  if (all >= limit) {
-    if (!oldest_any) return false;
-    CloseRecord(*oldest_any);
-  }
+  ConnectionRecord* victim = nullptr;
+  if (same >= limit) victim = mine.get();
+  else if (all >= limit) victim = any.get();
+  else return true;
+  if (!victim) return false;
+  CloseRecord(*victim);
   return true;
 }
 
@@ -289,6 +320,7 @@ void BOAImpl::ReadAvailable(ConnectionRecord& r) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) CloseRecord(r);
       return;
     }
+    if (k > 0) r.heard = true;
     if (r.header_got == 0 && k > 0) r.started = std::chrono::steady_clock::now();
     if (r.header_got < kHeaderSize) {
       r.header_got += static_cast<std::size_t>(k);
@@ -300,7 +332,8 @@ void BOAImpl::ReadAvailable(ConnectionRecord& r) {
         return;
       }
       if (h.size > limits_.max_message) {
-        SendFixed(r.fd, kMessageError);
+        // The loop never waits on one peer's socket: the answer goes if there is room.
+        SendFixed(r.fd, kMessageError, 0);
         CloseRecord(r);
         return;
       }
@@ -326,6 +359,20 @@ void BOAImpl::ReadAvailable(ConnectionRecord& r) {
   }
 }
 
+// When the loop closes the connection unless a message completes: a message
+// under way has the receive time-out from its first byte, and no connection
+// outlives the idle time-out since its last whole message, however slowly
+// bytes trickle in.
+std::optional<std::chrono::steady_clock::time_point> BOAImpl::Deadline(const ConnectionRecord& r) const {
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (limits_.idle_timeout_ms >= 0) deadline = r.last_message + std::chrono::milliseconds(limits_.idle_timeout_ms);
+  if (r.receiving() && limits_.receive_timeout_ms >= 0) {
+    const auto receive = r.started + std::chrono::milliseconds(limits_.receive_timeout_ms);
+    if (!deadline || receive < *deadline) deadline = receive;
+  }
+  return deadline;
+}
+
 void BOAImpl::impl_is_ready(Environment& env) {
   std::vector<pollfd> fds;
   std::vector<ConnectionRecord*> owners;
@@ -349,26 +396,19 @@ void BOAImpl::impl_is_ready(Environment& env) {
           it = records_.erase(it);
           continue;
         }
-        if (r.receiving() && limits_.receive_timeout_ms >= 0) {
-          auto deadline = r.started + std::chrono::milliseconds(limits_.receive_timeout_ms);
-          if (deadline <= now) {
-            // A message begun and not finished in time: the peer is stuck or hostile.
+        if (!r.listener) {
+          const auto deadline = Deadline(r);
+          if (deadline && *deadline <= now) {
+            // A message begun and not finished in time (the peer is stuck or
+            // hostile), or no message for the whole idle time: the slot goes to others.
             CloseRecord(r);
             it = records_.erase(it);
             continue;
           }
-          int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
-          if (timeout < 0 || left < timeout) timeout = left;
-        } else if (!r.listener && !r.receiving() && limits_.idle_timeout_ms >= 0) {
-          auto deadline = r.last_message + std::chrono::milliseconds(limits_.idle_timeout_ms);
-          if (deadline <= now) {
-            // No message since the last one for the whole idle time: the slot goes to others.
-            CloseRecord(r);
-            it = records_.erase(it);
-            continue;
+          if (deadline) {
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now).count()) + 1;
+            if (timeout < 0 || left < timeout) timeout = left;
           }
-          int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
-          if (timeout < 0 || left < timeout) timeout = left;
         }
         fds.push_back({r.fd, POLLIN, 0});
         owners.push_back(&r);
@@ -398,19 +438,21 @@ void BOAImpl::impl_is_ready(Environment& env) {
   }
 }
 
-void BOAImpl::SendSystemException(int fd, std::uint32_t request_id, Environment& env) {
+bool BOAImpl::SendSystemException(int fd, std::uint32_t request_id, Environment& env) {
   CORBA::SystemException* e = env.system_exception();
   CORBA::UNKNOWN unknown(0, CORBA::COMPLETED_MAYBE);
   const CORBA::SystemException& body = e ? *e : unknown;
   std::array<std::uint8_t, kReplyBuffer> buffer;
   CdrStream s(buffer);
   Environment scratch;
+  bool sent = true;
   if (WriteHeader(s, kReply, scratch) && s.WriteULong(0, scratch) && s.WriteULong(request_id, scratch) &&
       WriteSystemExceptionBody(s, body, scratch)) {
     s.PatchULong(8, static_cast<std::uint32_t>(s.Offset() - kHeaderSize));
-    SendAll(fd, s.Data(), s.Offset(), kReplySendTimeoutMs);
+    sent = SendAll(fd, s.Data(), s.Offset(), kReplySendTimeoutMs);
   }
   env.clear();
+  return sent;
 }
 
 bool BOAImpl::serve(ConnectionRecord& record, CdrStream& message, Environment& env) {
@@ -437,19 +479,14 @@ bool BOAImpl::ServeRequest(ConnectionRecord& record, CdrStream& in, Environment&
   }
   std::vector<std::uint8_t> key, principal;
   std::string operation;
-  if (!in.ReadOctetSeq(key, env) || !in.ReadString(operation, env) || !in.ReadOctetSeq(principal, env)) {
-    if (response) SendSystemException(record.fd, id, env);
-    return true;
-  }
+  if (!in.ReadOctetSeq(key, env) || !in.ReadString(operation, env) || !in.ReadOctetSeq(principal, env))
+    return !response || SendSystemException(record.fd, id, env);
   in.read_completion = CORBA::COMPLETED_MAYBE;
   CORBA::Object* object = boa_.lookup(key);
   CORBA::Object::Handler handler = object ? object->_find_operation(operation) : nullptr;
   if (!object) env.raise<CORBA::OBJECT_NOT_EXIST>(kMinorNoObject, CORBA::COMPLETED_NO);
   else if (!handler) env.raise<CORBA::BAD_OPERATION>(kMinorNoOperation, CORBA::COMPLETED_NO);
-  if (env.failed()) {
-    if (response) SendSystemException(record.fd, id, env);
-    return true;
-  }
+  if (env.failed()) return !response || SendSystemException(record.fd, id, env);
   if (!response) {
     handler(object->_impl() ? object->_impl() : object, in, nullptr, env);
     return true;
@@ -458,18 +495,14 @@ bool BOAImpl::ServeRequest(ConnectionRecord& record, CdrStream& in, Environment&
   CdrStream out(buffer);
   if (!WriteHeader(out, kReply, env) || !out.WriteULong(0, env) || !out.WriteULong(id, env)) {
     env.raise<CORBA::NO_MEMORY>(kMinorNoReplyRoom, CORBA::COMPLETED_NO);
-    SendSystemException(record.fd, id, env);
-    return true;
+    return SendSystemException(record.fd, id, env);
   }
   std::size_t before = out.Offset();
   handler(object->_impl() ? object->_impl() : object, in, &out, env);
-  if (env.failed() || out.Offset() == before) {
-    SendSystemException(record.fd, id, env);
-    return true;
-  }
+  if (env.failed() || out.Offset() == before) return SendSystemException(record.fd, id, env);
   out.PatchULong(8, static_cast<std::uint32_t>(out.Offset() - kHeaderSize));
-  SendAll(record.fd, out.Data(), out.Offset(), kReplySendTimeoutMs);
-  return true;
+  // A reply not sent whole would leave the peer a broken stream: close it.
+  return SendAll(record.fd, out.Data(), out.Offset(), kReplySendTimeoutMs);
 }
 
 bool BOAImpl::ServeLocate(ConnectionRecord& record, CdrStream& in, Environment& env) {
@@ -498,8 +531,7 @@ bool BOAImpl::ServeLocate(ConnectionRecord& record, CdrStream& in, Environment& 
     if (!out.WriteULong(key_read && boa_.lookup(key) ? kObjectHere : kUnknownObject, env)) return true;
   }
   out.PatchULong(8, static_cast<std::uint32_t>(out.Offset() - kHeaderSize));
-  SendAll(record.fd, out.Data(), out.Offset(), kReplySendTimeoutMs);
-  return true;
+  return SendAll(record.fd, out.Data(), out.Offset(), kReplySendTimeoutMs);
 }
 
 }  // namespace modalorb

@@ -116,9 +116,9 @@ bool SendMessage(int fd, CdrStream& stream, int retries, int pause_ms) {
   }
 }
 
-bool SendFixed(int fd, std::uint8_t type) {
+bool SendFixed(int fd, std::uint8_t type, int timeout_ms) {
   const std::uint8_t m[12] = {'G', 'I', 'O', 'P', 1, 0, 1, type, 0, 0, 0, 0};
-  return SendAll(fd, m, sizeof m, 1000);
+  return SendAll(fd, m, sizeof m, timeout_ms);
 }
 
 bool SendCancelRequest(int fd, std::uint32_t id) {

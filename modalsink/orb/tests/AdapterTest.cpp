@@ -262,6 +262,59 @@ TEST(Adapter, IdleConnectionsLockNobodyOut) {
   for (int fd : idle) ::close(fd);
 }
 
+// Peers that hold an unfinished message lock nobody out either: at the
+// limit the one that has gone the longest without a whole message is closed
+// for a newcomer, whose whole message is then served.
+TEST(Adapter, SlowSendersLockNobodyOut) {
+  modalorb::AdapterLimits limits;
+  limits.max_connections = 8;
+  limits.receive_timeout_ms = 60000;
+  limits.idle_timeout_ms = 60000;
+  orbtest::TestAdapter adapter(limits);
+  ASSERT_TRUE(adapter.ok());
+  Bytes params = {1, 0, 0, 0, 0, 0, 0, 0, 2, 0};
+  Bytes request = orbtest::Message(modalorb::kRequest, orbtest::RequestBody(5, true, kKey1, "modalGetConfig", params));
+  const Bytes partial(request.begin(), request.begin() + 20);
+  std::vector<int> holders;
+  for (int i = 0; i < limits.max_connections; ++i) {
+    holders.push_back(orbtest::Connect(adapter.port()));
+    ASSERT_TRUE(orbtest::SendBytes(holders.back(), partial));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // an order of age among them
+  }
+  // The callers stay connected, so that each round is at the limit again.
+  std::vector<int> callers;
+  for (int round = 0; round < 3; ++round) {
+    callers.push_back(orbtest::Connect(adapter.port()));
+    ASSERT_TRUE(orbtest::SendBytes(callers.back(), request));
+    EXPECT_GE(orbtest::ReadMessage(callers.back()).size(), 24u) << "round " << round;
+    EXPECT_TRUE(orbtest::PeerClosed(holders[round], 2000)) << "round " << round << ": the oldest holder stays";
+  }
+  for (std::size_t i = 3; i < holders.size(); ++i) EXPECT_FALSE(orbtest::PeerClosed(holders[i], 0)) << i;
+  for (int fd : holders) ::close(fd);
+  for (int fd : callers) ::close(fd);
+}
+
+// A peer that trickles a message which never ends is closed once the idle
+// time has passed since its accept, however long the receive time-out.
+TEST(Adapter, ATricklingPeerIsClosedAfterTheIdleTime) {
+  modalorb::AdapterLimits limits;
+  limits.receive_timeout_ms = 60000;
+  limits.idle_timeout_ms = 500;
+  orbtest::TestAdapter adapter(limits);
+  ASSERT_TRUE(adapter.ok());
+  const Bytes request =
+      orbtest::Message(modalorb::kRequest, orbtest::RequestBody(6, true, kKey1, "modalGetConfig", Bytes(400, 0)));
+  int fd = orbtest::Connect(adapter.port());
+  bool closed = false;
+  // 50 ms a byte: the message would take 20 s.
+  for (std::size_t i = 0; i < request.size() && !closed; ++i) {
+    if (!orbtest::SendBytes(fd, Bytes{request[i]})) break;
+    closed = orbtest::PeerClosed(fd, 50);
+  }
+  EXPECT_TRUE(closed || orbtest::PeerClosed(fd, 0)) << "the trickling peer kept its connection";
+  ::close(fd);
+}
+
 TEST(Adapter, DeactivateEndsTheLoopWithBusyAndIdleConnections) {
   auto adapter = std::make_unique<orbtest::TestAdapter>();
   ASSERT_TRUE(adapter->ok());

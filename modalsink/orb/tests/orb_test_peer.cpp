@@ -24,8 +24,20 @@ std::uint16_t FreePort() {
   return ntohs(a.sin_port);
 }
 
-int Connect(std::uint16_t port) {
+int Connect(std::uint16_t port) { return ConnectFrom(port, ""); }
+
+int ConnectFrom(std::uint16_t port, const std::string& source) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (!source.empty()) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);

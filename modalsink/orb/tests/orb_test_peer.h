@@ -22,6 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::uint16_t FreePort();
 int Connect(std::uint16_t port);
+// A connection to 127.0.0.1:port from the loopback address `source` (127.x.y.z).
+int ConnectFrom(std::uint16_t port, const std::string& source);
 // A message with the header filled in (flag 1 little-endian, 0 big-endian).
 Bytes Message(std::uint8_t type, const Bytes& body, std::uint8_t flag = 1, std::uint8_t minor = 0);
 // A little-endian Request body.

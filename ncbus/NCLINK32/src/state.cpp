@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 
 #include "kvo/kvocfg.h"
 #include "kvo/kvowin.h"
@@ -45,6 +47,9 @@ struct LibraryState {
   // Device-use table.
   std::int32_t device_mutex = -1;
   DeviceUseTable* device_table = nullptr;
+  // Per machine number, the device name this process holds a slot under
+  // (changed under the device-use mutex): a connection moves from it.
+  std::array<std::string, 256> registered;
   // Backup copies.
   platform::NamedMutex backup_running;
   platform::SharedMemory backup_map;
@@ -232,7 +237,14 @@ bool RegisterDeviceName(std::uint32_t address, const std::string& old_name, cons
   if (!s.device_table) return true;
   DeviceUseResult result;
   if (kvowinWaitMutex(s.device_mutex, -1) == 0) {
-    result = RegisterDevice(*s.device_table, s.pid, old_name, new_name);
+    // The machine's configured IP stays what it was before the first
+    // connection, and a route name is no IP at all: the connection that ends
+    // is the one this process registered for the machine, so its slot is the
+    // one given up.
+    std::string* held = (address >> 24) < s.registered.size() ? &s.registered[address >> 24] : nullptr;
+    const std::string& leaving = held && !held->empty() ? *held : old_name;
+    result = RegisterDevice(*s.device_table, s.pid, leaving, new_name);
+    if (held) *held = result.added ? new_name.substr(0, sizeof(DeviceUseEntry::name) - 1) : std::string();
     kvowinReleaseMutex(s.device_mutex);
   }
   // Bound only now: the device-use mutex and a cache mutex are never held

@@ -320,6 +320,18 @@ TEST_F(NcLink, ConnectRegistersThenMovesTheDevice) {
   }
   EXPECT_FALSE(old_held);
   EXPECT_TRUE(new_held);
+  // And back: the slot in the second device's entry goes with the connection.
+  std::memset(block + 4, 0, 16);
+  std::strcpy(reinterpret_cast<char*>(block + 4), "127.0.0.5");
+  ASSERT_EQ(kvoIoctlEx(0, 0x02000000, 4095, block, sizeof block), 0);
+  int first_slots = 0, second_slots = 0;
+  for (const auto& row : Devices()) {
+    const auto mine = std::count(row.pids.begin(), row.pids.end(), pid);
+    if (row.name == "127.0.0.5") first_slots += static_cast<int>(mine);
+    if (row.name == "127.0.0.6") second_slots += static_cast<int>(mine);
+  }
+  EXPECT_EQ(first_slots, 1);
+  EXPECT_EQ(second_slots, 0) << "the connection to the second device has ended";
 }
 
 TEST_F(NcLink, CacheSizesAreFixedOnceTheMachineWasUsed) {

@@ -74,6 +74,10 @@ void Link::HoldConnection() {
   session_->connection.set_reconnect(false);
 }
 
+void Link::Drop() {
+  if (!relay_ && session_) session_->connection.Close();
+}
+
 std::int64_t Link::Left() const {
   if (!operation_start_) return -1;
   const std::uint64_t bytes = std::max(known_, counted_);

@@ -50,6 +50,9 @@ class Link {
   // From now on the exchanges stay on the connection that carries the
   // transfer: one that would need a new connection fails.
   void HoldConnection();
+  // Closes the session's connection: the NC ends what it began on it (a put
+  // has no abort word of its own).
+  void Drop();
 
   bool relayed() const { return relay_ != nullptr; }
 

@@ -17,6 +17,7 @@
 #include "nc_paths.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 #include "xnctcp/file_frames.h"
 
@@ -156,6 +157,10 @@ std::int32_t PcToNc(Link& link, const FilePath& source, std::string destination)
   if (!AcknowledgesBlock(r, 0)) return kAckMismatch;
   link.HoldConnection();
   for (std::int32_t number = 1;; ++number) {
+    if (platform::StopRequested()) {
+      link.Drop();
+      return kTransferStopped;
+    }
     std::uint8_t data[kBlockBytes];
     std::size_t got = 0;
     while (got < block) {
@@ -244,6 +249,10 @@ std::int32_t NcToPc(Link& link, const std::string& source, const fs::path& desti
       return kTransferTooLarge;
     }
     const auto number = static_cast<std::uint16_t>(block);
+    if (platform::StopRequested()) {
+      Abort(link, kind, number, 0, mode, source);
+      return kTransferStopped;
+    }
     GetFrame(link.Frame(), kind, number, 0, mode, source);
     if (const std::int32_t rc = link.Exchange(kBlockBytes + kReplyGetData + 2, &r); rc != 0) return rc;
     if (r.status < 0) {
@@ -284,6 +293,10 @@ std::int32_t Collect(Link& link, const std::string& source, const FilePath& dest
   std::uint16_t a = 0, b = 0;
   std::uint64_t written = 0;
   for (bool first = true;; first = false) {
+    if (!first && platform::StopRequested()) {
+      Abort(link, kTransferCollect, a, b, mode, folder);
+      return kTransferStopped;
+    }
     std::uint8_t* f = link.Frame();
     GetFrame(f, kTransferCollect, a, 0, mode, folder);
     PutU16(f + kGetContinuationB, b);

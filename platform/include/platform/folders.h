@@ -28,6 +28,7 @@ std::filesystem::path ConfigFolder();
 // A private folder of this process for temporary files, mode 0700, created on
 // first use under $TMPDIR (or /tmp) and removed when the process exits normally;
 // making it removes the folders there of this user's processes that were killed.
+// When the folder has gone meanwhile, the next use makes a new one.
 std::filesystem::path PrivateTempFolder();
 
 // Creates a new empty file in the private temporary folder with a unique name

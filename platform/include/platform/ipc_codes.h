@@ -36,6 +36,9 @@ template <class Handle>
 struct IpcResult {
   Handle handle;
   std::uint32_t code = ipc::kErrorGenFailure;
+  // On a failure, the errno of the system call that failed (0 when none did),
+  // so that callers can log the cause.
+  int error_number = 0;
 
   bool ok() const { return handle.valid(); }
   bool already_existed() const { return ok() && code == ipc::kErrorAlreadyExists; }

@@ -331,6 +331,26 @@ TEST_F(MeasureTexts, SmallTextFunctions) {
   EXPECT_EQ(FormatResource(QStringLiteral("$%d axis %d"), {1, QStringLiteral("X")}), QStringLiteral("$1 axis X"));
 }
 
+// The division line shows the curve's unit once in brackets, whether the
+// data gave it bracketed (as a node's columns do) or bare.
+TEST_F(MeasureTexts, TheDivisionShowsTheUnitInOnePairOfBrackets) {
+  MakeTimeGraph();
+  const QString shown = logic_.GetCurveValueUnitPerDiv(0);
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("[mm]/div"))) << shown.toStdString();
+  EXPECT_EQ(shown.count(u'['), 1) << shown.toStdString();
+  struct Case {
+    const char* unit;
+    const char* ending;
+  };
+  const Case cases[] = {{"[r/min]", "[r/min]/div"}, {"r/min", "[r/min]/div"}, {"[%]", "[%]/div"}, {"", "1/div"}};
+  for (const Case& c : cases) {
+    model_.GetCurveAt(0)->m_strYUnit = QString::fromUtf8(c.unit);
+    const QString text = logic_.GetCurveValueUnitPerDiv(0);
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.ending))) << c.unit << " -> " << text.toStdString();
+    EXPECT_LE(text.count(u'['), 1) << text.toStdString();
+  }
+}
+
 TEST_F(MeasureTexts, MeasuredPointsAndSearchPoint) {
   MakeTimeGraph();
   // The control reads the picked points from the curve: (1, 2) and (4, 6).

@@ -264,7 +264,7 @@ TEST_F(GraphContainer, LayoutRules) {
     EXPECT_EQ(g, QRect(0, 10, 800, 630)) << "200 pixels for the information column";
     const QRect comment = c.CommentEdit()->geometry();
     EXPECT_EQ(comment.left(), 800);
-    EXPECT_EQ(comment.width(), 202);
+    EXPECT_EQ(comment.right(), c.width() - 1) << "the edit's right border inside the window";
     EXPECT_EQ(comment.height(), 70);
     // Help sits at the grid's right edge, the scale button one column left of it.
     const QRect help = c.FuncButton(17073)->geometry();
@@ -1278,4 +1278,6 @@ TEST_F(GraphContainer, CircleErrorTableInsideTheRoundGraph) {
     EXPECT_LT(metrics.horizontalAdvance(lines->GetItemText(row, 0)), lines->GetColumnWidth(0)) << row;
   EXPECT_LE(first->geometry().right(), c.width());
   EXPECT_LE(lines->GetColumnWidth(0), first->width());
+  ASSERT_TRUE(c.CommentEdit()->isVisible());
+  EXPECT_LT(c.CommentEdit()->geometry().right(), c.width()) << "the comment edit inside the window";
 }

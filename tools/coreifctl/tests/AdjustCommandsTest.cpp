@@ -298,7 +298,7 @@ TEST_F(AdjustCommands, AFrozenNcEndsTheRunAfterItsDeadline) {
     std::string last;
     for (std::string line; !(line = frozen.Line()).empty();) last = line;
     EXPECT_EQ(frozen.Wait(), 1);
-    EXPECT_NE(last.find("the NC did not answer for 3 s"), std::string::npos) << last;
+    EXPECT_NE(last.find("The NC did not answer for 3 s."), std::string::npos) << last;
     ncsim_->Resume();
   }
   const auto journals = dir_ / "state" / "kyrolith";

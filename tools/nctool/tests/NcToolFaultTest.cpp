@@ -77,6 +77,11 @@ TEST_F(NcToolFault, RefusalOfOneItem) {
   EXPECT_NE(refused.output.find("item 40.5: the NC library answered 0x80040155"), std::string::npos)
       << refused.output;
   EXPECT_EQ(Run({"read", "40", "4", "--axis=1", "--type=int16"}).output, "150\n");
+  // A status of the NC's own, outside the libraries' code form, is named as such.
+  ASSERT_EQ(Run({"fault", "513", "40", "4", "--nc-code", "0xFFFFFFFE"}).exit_code, 0);
+  const auto own = Run({"read", "40", "4", "--axis=1", "--type=int16"});
+  EXPECT_NE(own.output.find("answered 0xFFFFFFFE (the NC's own status -2, passed on unchanged)"), std::string::npos)
+      << own.output;
   EXPECT_EQ(Run({"write", "40", "5", "7", "--axis=1", "--type=int16"}).exit_code, 0);
   EXPECT_EQ(Run({"read", "40", "5", "--axis=1", "--type=int16"}).exit_code, 1);
   ASSERT_EQ(Run({"fault", "clear"}).exit_code, 0);

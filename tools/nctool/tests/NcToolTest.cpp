@@ -207,6 +207,19 @@ TEST_F(NcTool, RemovesAndRenamesNcFiles) {
   EXPECT_EQ(Run({"rm"}).exit_code, 2);
 }
 
+// A name the NC lists with a TAB or another control character is printed
+// escaped: it never starts another column or moves the terminal's cursor.
+TEST_F(NcTool, ListingNamesAreEscaped) {
+  kyrtest::WriteText(dir_ / "one", "M30\n");
+  for (const char* name : {"A\tB.PRG", "C\x1b[2JD.PRG"})
+    ASSERT_EQ(Run({"put", (dir_ / "one").string(), std::string("M01:\\PRG\\USER\\") + name}).exit_code, 0) << name;
+  const auto ls = Run({"ls", "M01:\\PRG\\USER\\"});
+  ASSERT_EQ(ls.exit_code, 0) << ls.output;
+  EXPECT_NE(ls.output.find(" A\\x09B.PRG\n"), std::string::npos) << ls.output;
+  EXPECT_NE(ls.output.find(" C\\x1B[2JD.PRG\n"), std::string::npos) << ls.output;
+  EXPECT_EQ(ls.output.find_first_of("\t\x1b"), std::string::npos) << ls.output;
+}
+
 // Local files and command lines: a folder is no sampling file, columns reads
 // no NC (so --xnctcp does not refuse it), and a port that xnctcp cannot
 // register is named as the reason.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -167,6 +169,124 @@ TEST(NcToolXnctcp, AReplySentTwiceIsNeverTakenForTheNextOne) {
   const auto again = run({"put", (dir / "small.prg").string(), "M01:\\PRG\\USER\\O4002.PRG"});
   EXPECT_EQ(again.exit_code, 0) << again.output;
   unsetenv("KYR_KVOCFG");
+}
+
+// SIGTERM or SIGINT in the middle of a get or a put through xnctcp (the NC
+// answers each block late): the get is aborted on the NC and its partial
+// copy removed, the put's connection closed (the NC ends its file there)
+// and the incomplete NC file removed, and nctool exits with 128 + the
+// signal, as on the other road.
+TEST(NcToolXnctcp, AStoppedTransferEndsTheNcsSideAndLeavesNoPartialFile) {
+  using xnctcptest::Bytes;
+  namespace x = xnctcp;
+  const kyrtest::ScopedEnv space("KYR_IPC_NAMESPACE"), tmpdir("TMPDIR");
+  kyrtest::TempDir dir;
+  std::filesystem::create_directory(dir / "tmp");
+  setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  kyrtest::WriteText(dir / "big.bin", std::string(400 * x::kBlockBytes, 'b'));
+  const auto part = dir / ".got.bin.nctool-part";
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (const bool get : {true, false}) {
+      SCOPED_TRACE(std::string(get ? "get, " : "put, ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+      setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-stop").c_str(), 1);
+      std::atomic<int> blocks{0};
+      xnctcptest::AnsweringPeer nc([&blocks](const Bytes& request, int) {
+        const std::uint16_t command = x::GetU16(request.data());
+        if (command == x::kCmdDeleteFile) return xnctcptest::Reply(40, 0);
+        if (command != x::kCmdFileTransfer) return xnctcptest::Reply(x::kHeaderBytes, -1);
+        const bool put = x::GetU16(request.data() + x::kTransferKind - 2) == x::kTransferPut;
+        const std::uint16_t block = x::GetU16(request.data() + (put ? x::kPutBlock : x::kGetBlock) - 2);
+        if (block != 0) {
+          ++blocks;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (put) {
+          Bytes r = xnctcptest::Reply(40, static_cast<std::int16_t>(block) < 0 ? x::kTransferDone : x::kTransferMore);
+          x::PutU16(r.data() + x::kPutBlock, block);
+          return r;
+        }
+        const bool abort = x::GetU16(request.data() + x::kGetAbort - 2) == x::kAbortWord;
+        const std::size_t n = block == 0 || abort ? 0 : x::kBlockBytes;
+        Bytes r = xnctcptest::Reply(x::kReplyGetData + n, x::kTransferMore);
+        x::PutU16(r.data() + x::kGetBlock, block);
+        x::PutU16(r.data() + x::kReplyGetCount, static_cast<std::uint16_t>(n));
+        std::memset(r.data() + x::kReplyGetData, 'g', n);
+        return r;
+      });
+      const std::string endpoint = "--xnctcp=127.0.0.1:" + std::to_string(nc.port());
+      // A put into a folder makes the file under the local file's name.
+      const std::string nc_path = get ? "M01:\\PRG\\USER\\BIG.BIN"
+                                  : signal == SIGINT ? "M01:\\PRG\\USER\\" : "M01:\\PRG\\USER\\UP.BIN";
+      const std::string nc_file = nc_path.back() == '\\' ? nc_path + "big.bin" : nc_path;
+      Child tool(get ? std::vector<std::string>{KYR_NCTOOL_PROGRAM, endpoint, "get", nc_path, (dir / "got.bin").string()}
+                     : std::vector<std::string>{KYR_NCTOOL_PROGRAM, endpoint, "put", (dir / "big.bin").string(), nc_path});
+      for (int i = 0; i < 1000 && blocks < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_GE(blocks, 5) << "the transfer did not begin";
+      tool.Signal(signal);
+      EXPECT_EQ(tool.Wait(), 128 + signal);
+      EXPECT_LT(blocks, 100) << "the transfer went on after the signal";
+      EXPECT_FALSE(std::filesystem::exists(part));
+      EXPECT_FALSE(std::filesystem::exists(dir / "got.bin"));
+      EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+      const auto frames = nc.frames();
+      ASSERT_FALSE(frames.empty());
+      const Bytes& last = frames.back().back();
+      if (get) {
+        // The get's own connection ends with the abort of the block not asked for.
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(x::GetU16(last.data() + x::kGetAbort - 2), x::kAbortWord);
+      } else {
+        // The put's connection was closed before its last block, then the
+        // incomplete file was deleted on a new one.
+        ASSERT_EQ(frames.size(), 2u);
+        const Bytes& sent = frames[0].back();
+        EXPECT_GT(static_cast<std::int16_t>(x::GetU16(sent.data() + x::kPutBlock - 2)), 0);
+        EXPECT_EQ(x::GetU16(last.data()), x::kCmdDeleteFile);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.data() + x::kFilePath - 2)), nc_file);
+      }
+    }
+  }
+}
+
+// Two NCs registered as machine 1 by two nctools: a get from an NC that
+// answers each block late holds back nothing of a read from the other.
+TEST(NcToolXnctcp, ASlowNcHoldsBackNoToolOfAnotherNc) {
+  using xnctcptest::Bytes;
+  namespace x = xnctcp;
+  const kyrtest::ScopedEnv space("KYR_IPC_NAMESPACE");
+  setenv("KYR_IPC_NAMESPACE", kyrtest::UniqueName("nctool-slow").c_str(), 1);
+  kyrtest::TempDir dir;
+  std::atomic<int> blocks{0};
+  xnctcptest::AnsweringPeer slow([&blocks](const Bytes& request, int) {
+    const std::uint16_t block = x::GetU16(request.data() + x::kGetBlock - 2);
+    const bool abort = x::GetU16(request.data() + x::kGetAbort - 2) == x::kAbortWord;
+    if (block != 0 && !abort) {
+      ++blocks;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::size_t n = block == 0 || abort ? 0 : x::kBlockBytes;
+    Bytes r = xnctcptest::Reply(x::kReplyGetData + n, block >= 400 ? x::kTransferDone : x::kTransferMore);
+    x::PutU16(r.data() + x::kGetBlock, block);
+    x::PutU16(r.data() + x::kReplyGetCount, static_cast<std::uint16_t>(n));
+    return r;
+  });
+  xnctcptest::AnsweringPeer other([](const Bytes&, int) {
+    Bytes r = xnctcptest::Reply(x::kReplyDataImage + 4, 0);
+    x::PutI32(r.data() + x::kReplyDataType, 3);
+    x::PutI32(r.data() + x::kReplyDataImage, 7);
+    return r;
+  });
+  Child get({KYR_NCTOOL_PROGRAM, "--xnctcp=127.0.0.1:" + std::to_string(slow.port()), "get",
+             "M01:\\PRG\\USER\\BIG.BIN", (dir / "big.bin").string()});
+  for (int i = 0; i < 1000 && blocks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(blocks, 3) << "the slow get did not begin";
+  const auto read = kyrtest::RunProcess(
+      {KYR_NCTOOL_PROGRAM, "--xnctcp=127.0.0.1:" + std::to_string(other.port()), "read", "1", "2", "--system=1"});
+  EXPECT_EQ(read.exit_code, 0) << read.output;
+  EXPECT_EQ(read.output, "7\n");
+  EXPECT_TRUE(get.Running()) << "the read waited for the slow get to end";
+  get.Signal(SIGTERM);
+  EXPECT_EQ(get.Wait(), 128 + SIGTERM);
 }
 
 // A YQ30 machine of kvocfg.ini: nctool goes through xnctcp, and the machine

@@ -299,7 +299,7 @@ int CKYR2ViewGraphBasicDlg::IsCurveDrawDataExist(int index) const {
 }
 QString CKYR2ViewGraphBasicDlg::GetCurveYUnit(int index) const {
   const CCurve* c = GetCurve(index);
-  return c && !c->GetYUnit().isEmpty() ? "[" + c->GetYUnit() + "]" : QString();
+  return c ? BracketedUnit(c->GetYUnit()) : QString();
 }
 void CKYR2ViewGraphBasicDlg::SetCurveName(int index, const QString& name) {
   if (CCurve* c = GetCurve(index); c && !name.isEmpty()) c->m_strName = name;

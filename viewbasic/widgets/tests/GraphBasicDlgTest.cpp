@@ -108,6 +108,26 @@ TEST(GraphBasicDlg, DialogPicture) {
   CCurveCtrl::SetMainFontProvider({});
 }
 
+// A curve's unit reads in one pair of brackets, whether its data gave it
+// bare or bracketed; a curve without a unit reads none.
+TEST(GraphBasicDlg, ACurveUnitReadsInOnePairOfBrackets) {
+  Container parent;
+  CKYR2ViewGraphBasicDlg dialog(&parent);
+  dialog.OnInitDialog();
+  dialog.SetGraphType(GRAPH_TIME);
+  std::vector<double> x{0, 1, 2}, y{0, 1, 0};
+  const char* units[] = {"r/min", "[%]", ""};
+  _stCurveDrawData d[3];
+  for (int k = 0; k < 3; ++k)
+    d[k].pXData = x.data(), d[k].pYData = y.data(), d[k].nCount = 3,
+    d[k].strName = "Curve", d[k].strUnit = units[k];
+  dialog.ResetCurveDrawData({&d[0], &d[1], &d[2]}, -1);
+  ASSERT_EQ(dialog.GetCurveCount(), 3);
+  EXPECT_EQ(dialog.GetCurveYUnit(0), QStringLiteral("[r/min]"));
+  EXPECT_EQ(dialog.GetCurveYUnit(1), QStringLiteral("[%]"));
+  EXPECT_EQ(dialog.GetCurveYUnit(2), QString());
+}
+
 // A graph text adds its values point by point; the curves must still be
 // scaled to them: every point inside the plot, labels of the data's range.
 TEST(GraphBasicDlg, AGraphTextIsScaledToItsValues) {

@@ -8,8 +8,11 @@
 // so does a connection that completes no message within the idle time-out,
 // and a message above the size limit is answered with MessageError and a
 // close before anything is allocated. At the connection limit (counted per
-// peer address, and in all) the oldest idle connection makes room for the
-// new one; only when none is idle is the new one refused.
+// peer address, and in all) the connection idle the longest (without a whole
+// message since its accept or its last one, whether silent or trickling a
+// message) makes room for the new one, so that slow or stuck senders never
+// hold every slot; one that has sent nothing yet since its accept goes last.
+// Only when every connection is being served is the new one refused.
 #pragma once
 
 #include <atomic>
@@ -18,6 +21,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,7 @@ struct ConnectionRecord {
   char peer[20] = {};
   bool listener = false;
   std::atomic<int> busy{0};  // 1 while a worker holds the connection
+  bool heard = false;        // a byte has come since the accept
   // The message being received: the header first, then the body.
   std::uint8_t header[kHeaderSize] = {};
   std::size_t header_got = 0;
@@ -114,14 +119,16 @@ class BOAImpl : public PosixThreadPool {
   friend class WorkerThread;
   void Wake();
   void Accept(ConnectionRecord& listener);
-  // Whether a new connection from `peer` may be kept, closing the oldest
-  // idle one (of that peer at its limit, else of any at the total limit).
+  // Whether a new connection from `peer` may be kept, closing the one idle
+  // the longest (of that peer at its limit, else of any at the total limit).
   bool MakeRoom(const char* peer);
   void ReadAvailable(ConnectionRecord& record);
+  std::optional<std::chrono::steady_clock::time_point> Deadline(const ConnectionRecord& record) const;
   void CloseRecord(ConnectionRecord& record);
   bool ServeRequest(ConnectionRecord& record, CdrStream& message, Environment& env);
   bool ServeLocate(ConnectionRecord& record, CdrStream& message, Environment& env);
-  void SendSystemException(int fd, std::uint32_t request_id, Environment& env);
+  // False when the reply could not be sent whole.
+  bool SendSystemException(int fd, std::uint32_t request_id, Environment& env);
 
   CORBA::BOA& boa_;
   AdapterLimits limits_;

@@ -55,8 +55,9 @@ bool WriteHeader(CdrStream& stream, std::uint8_t type, Environment& env);
 // sends nothing.
 bool SendMessage(int fd, CdrStream& stream, int retries = 0, int pause_ms = 0);
 
-// CloseConnection or MessageError: the fixed 12 bytes.
-bool SendFixed(int fd, std::uint8_t type);
+// CloseConnection or MessageError: the fixed 12 bytes, waiting at most
+// `timeout_ms` for room in the socket (0: not at all).
+bool SendFixed(int fd, std::uint8_t type, int timeout_ms = 1000);
 // CancelRequest with that request id: the fixed 16 bytes.
 bool SendCancelRequest(int fd, std::uint32_t request_id);
 

@@ -164,6 +164,11 @@ inline constexpr std::int32_t kNoMasterNc = Code(0x82030001u);
 // from the NC that ran past its byte bound (the NC never ended it).
 inline constexpr std::int32_t kOperationDeadline = Code(0x82020040u);
 inline constexpr std::int32_t kTransferTooLarge = Code(0x82020041u);
+// A copy ended between two blocks because the program was asked to stop
+// (SIGTERM or SIGINT, platform/stop_signals.h): the NC's side was ended and
+// the PC file it wrote removed; a partial NC file of a put stays for the
+// caller to remove.
+inline constexpr std::int32_t kTransferStopped = Code(0x82020042u);
 
 inline constexpr std::int32_t kMaxToolLifeList = 100;
 

@@ -127,7 +127,7 @@ QString CGraphContainerLogic::GetYDivInfo(int curve) const {
 QString CGraphContainerLogic::GetCurveValueUnitPerDiv(int curve) const {
   const CCurveCtrlModel* model = FirstModel();
   if (!model) return {};
-  const QString unit = u'[' + model->GetCurveYUnit(curve) + u']';
+  const QString unit = BracketedUnit(model->GetCurveYUnit(curve));
   QString value = GetYDivInfo(curve);
   if (std::fabs(value.toDouble()) < kNearZero) value.remove(u'-');
   const CCurve* c = model->GetCurveAt(curve);

@@ -571,7 +571,8 @@ int CKYR2ViewLogicGraphContainerDlg::OnSetGraphRect() {
   if (tooSmall == 1 || m_bCommentAway) {
     m_pComment->hide();
   } else {
-    m_pComment->setGeometry(r.right() + 1 - kInfoColumnWidth, bottom - kCommentHeight, kInfoColumnWidth + 2,
+    // The information column's width, so that the edit's right border stays inside the window.
+    m_pComment->setGeometry(r.right() + 1 - kInfoColumnWidth, bottom - kCommentHeight, kInfoColumnWidth,
                             kCommentHeight);
     m_pComment->show();
   }
