@@ -46,7 +46,7 @@ labels=(xnctcp nclink ncsim kvosmem devhub modalsink giop
         coreif coreif-base coreif-vgn coreif-measure coreif-rows
         leftovers)
 
-build=build-sanitize
+build="build-sanitize"
 reports=$PWD/$build/sanitizer-reports
 
 cmake --preset sanitize "-DKYR_BUILD_LABELS=$(IFS=';'; echo "${labels[*]}")" >/dev/null
