@@ -25,7 +25,9 @@
 #     under test keep their flags): less than half the compile time of
 #     -O2 -g and a fifth less than -O1, with the flow analysis behind the
 #     uninitialised-use warnings kept and line numbers for backtraces. Under
-#     the asan preset each test runs with UBSAN_OPTIONS=halt_on_error=1.
+#     the asan and sanitize presets each test runs with UBSAN_OPTIONS
+#     halt_on_error=1 put before the caller's. Its name is recorded under its
+#     label for kyr_label_build_target.
 #     RUN_SERIAL runs its cases alone, never beside another test.
 
 # The precompiled header the Qt libraries and programs reuse. An object
@@ -116,10 +118,12 @@ target_compile_options(kyr_test_pch_qt PRIVATE ${KYR_TEST_COMPILE_OPTIONS})
 target_precompile_headers(kyr_test_pch_qt PRIVATE ${KYR_TEST_PCH_HEADERS}
   <QByteArray> <QList> <QMap> <QString> <QStringList>)
 
-# Built with UndefinedBehaviorSanitizer (the asan preset), a test stops at
-# the first report, so that undefined behaviour fails it as a memory error does.
+# Built with UndefinedBehaviorSanitizer (the asan and sanitize presets), a
+# test stops at the first report, so that undefined behaviour fails it as a
+# memory error does. The options are put before the caller's own, which
+# win where both name one (a developer's suppressions= is kept).
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
-  set(KYR_TEST_ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  set(KYR_TEST_ENVIRONMENT "UBSAN_OPTIONS=string_prepend:halt_on_error=1:print_stacktrace=1:")
 endif()
 
 function(kyr_test name)
@@ -147,11 +151,12 @@ function(kyr_test name)
   # RUN_SERIAL is never taken for its value.
   set(properties LABELS "${arg_LABEL}")
   if(KYR_TEST_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${KYR_TEST_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${KYR_TEST_ENVIRONMENT}")
   endif()
   if(arg_RUN_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
+  set_property(GLOBAL APPEND PROPERTY KYR_LABEL_TESTS_${arg_LABEL} ${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
@@ -236,4 +241,26 @@ function(kyr_test_build_target)
   kyr_collect_build_targets(targets ${CMAKE_SOURCE_DIR})
   add_custom_target(kyr_test_build)
   add_dependencies(kyr_test_build ${targets})
+endfunction()
+
+#   kyr_label_build_target()
+#     Called once at the end of the top-level CMakeLists: with the cache
+#     variable KYR_BUILD_LABELS set (a list of ctest labels, as
+#     scripts/sanitize.sh gives it), the target kyr_label_build builds the
+#     test programs of those labels and what they depend on, so that a
+#     second build type need not build the whole suite to run some labels.
+function(kyr_label_build_target)
+  if(NOT KYR_BUILD_LABELS)
+    return()
+  endif()
+  set(tests "")
+  foreach(label IN LISTS KYR_BUILD_LABELS)
+    get_property(of_label GLOBAL PROPERTY KYR_LABEL_TESTS_${label})
+    if(NOT of_label)
+      message(FATAL_ERROR "kyr_label_build_target: no test program has the label '${label}'")
+    endif()
+    list(APPEND tests ${of_label})
+  endforeach()
+  add_custom_target(kyr_label_build)
+  add_dependencies(kyr_label_build ${tests})
 endfunction()

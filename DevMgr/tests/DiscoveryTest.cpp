@@ -39,13 +39,6 @@ int BoundToLoopback(int type, std::uint16_t* port) {
   return fd;
 }
 
-// A free port of 127.0.0.1 for the given socket type.
-std::uint16_t FreePort(int type) {
-  std::uint16_t port = 0;
-  close(BoundToLoopback(type, &port));
-  return port;
-}
-
 // A reply of size bytes with the three texts at their places.
 std::string Reply(std::size_t size, const std::string& ip, const std::string& version, const std::string& serial) {
   std::string r(size, '\0');
@@ -135,7 +128,7 @@ class Discovery : public testing::Test {
     setenv("KYR_DISCOVERY_QUERY_PORT", std::to_string(controller.port()).c_str(), 1);
   }
   void SetUp() override {
-    reply_port_ = FreePort(SOCK_STREAM);
+    reply_port_ = kyrtest::FreeLoopbackPort(SOCK_STREAM);
     setenv("KYR_DISCOVERY_REPLY_PORT", std::to_string(reply_port_).c_str(), 1);
   }
   std::uint16_t reply_port_ = 0;
@@ -317,7 +310,7 @@ class SimulatedNc : public Discovery {
     chmod(dir_.path().c_str(), 0700);
     const std::string socket = (dir_ / "nc.sock").string();
     for (int attempt = 0; attempt < 5 && !(ncsim_ && ncsim_->ok()); ++attempt) {
-      const std::string port = std::to_string(FreePort(SOCK_DGRAM));
+      const std::string port = std::to_string(kyrtest::FreeLoopbackPort(SOCK_DGRAM));
       setenv("KYR_DISCOVERY_QUERY_PORT", port.c_str(), 1);
       ncsim_ = std::make_unique<kyrtest::BackgroundProcess>(
           std::vector<std::string>{KYR_NCSIM_PROGRAM, "--machine",

@@ -106,7 +106,8 @@ std::int32_t atsif::HandOutValue(const char (&text)[32], void* out, std::int32_t
       view = last == std::string_view::npos ? std::string_view() : view.substr(0, last + 1);
       char* dest = static_cast<char*>(out);
       std::memset(dest, 0, 32);
-      std::memcpy(dest, view.data(), view.size());
+      // A text of blanks leaves an empty view without data: nothing to copy.
+      if (!view.empty()) std::memcpy(dest, view.data(), view.size());
       return kAtsifOk;
     }
     default: return kAtsifBadSysAx;

@@ -182,4 +182,25 @@ TEST(SharedOperations, TempFilePath) {
   EXPECT_EQ(atsif::MakeTempFilePath(path, folder.c_str()), kAtsifFailed);
 }
 
+// A value text handed out as text loses its outer blanks and fills the
+// caller's 32 bytes with zeros behind it; a text of blanks only leaves
+// nothing to copy (it once passed a null source to memcpy).
+TEST(SharedOperations, HandOutValueAsText) {
+  struct Case {
+    const char* text;
+    const char* out;
+  };
+  const Case cases[] = {{" 12 ", "12"}, {"B 0.1um", "B 0.1um"}, {"", ""}, {"    ", ""}};
+  for (const Case& c : cases) {
+    char text[32] = {};
+    std::strncpy(text, c.text, sizeof text - 1);
+    char out[32];
+    std::memset(out, 'x', sizeof out);
+    ASSERT_EQ(atsif::HandOutValue(text, out, kAtsifOutText), 0) << '"' << c.text << '"';
+    EXPECT_STREQ(out, c.out) << '"' << c.text << '"';
+    const std::size_t used = std::strlen(c.out);
+    for (std::size_t i = used; i < sizeof out; ++i) ASSERT_EQ(out[i], '\0') << '"' << c.text << "\" at " << i;
+  }
+}
+
 }  // namespace

@@ -37,6 +37,13 @@ TEST_F(Reload, AReloadedLibraryServes) {
     EXPECT_EQ(parts, 2);
     quit(device_);
     ASSERT_EQ(dlclose(library), 0);
+    // The loader may keep a library after dlclose (it does in the
+    // unoptimised sanitizer build): the next dlopen then finds the same
+    // instance, and there is no second load to show.
+    if (void* still = dlopen(KYR_TUNEIF32_LIBRARY, RTLD_NOW | RTLD_NOLOAD)) {
+      dlclose(still);
+      GTEST_SKIP() << "the loader keeps TUNEIF32 loaded after dlclose in this build: no reload to check";
+    }
     // What another build of the library might have left in the tables.
     auto* state = static_cast<atsif::SharedState*>(tmGetBlock(atsif::kSharedBlockNumber));
     ASSERT_NE(state, nullptr);

@@ -60,12 +60,21 @@ void Bind(platform::HMODULE module, const char* name, F& slot) {
   if (void* symbol = platform::GetProcAddress(module, name)) slot = reinterpret_cast<F>(symbol);
 }
 
-CoreEngine BindLibrary() {
+// The table and the module that gave it. The module is loaded once for the
+// life of the process, by absolute path from the program folder (never
+// through the loader's search path), and never unloaded: an engine thread
+// may still run at exit. Its handle is kept with the table, not dropped.
+struct BoundEngine {
+  platform::HMODULE module = nullptr;
   CoreEngine table = kMissing;
-  // Loaded once for the life of the process, by absolute path from the
-  // program folder (never through the loader's search path).
+};
+
+BoundEngine BindLibrary() {
+  BoundEngine bound;
   platform::HMODULE module = platform::LoadLibrary("TUNECTL32");
-  if (module == nullptr) return table;
+  if (module == nullptr) return bound;
+  bound.module = module;
+  CoreEngine& table = bound.table;
   Bind(module, "atcmGetControllerList", table.atcmGetControllerList);
   Bind(module, "atcmGetNextControllerList", table.atcmGetNextControllerList);
   Bind(module, "atcmGetDeviceList", table.atcmGetDeviceList);
@@ -83,7 +92,7 @@ CoreEngine BindLibrary() {
   Bind(module, "atpnReadFile", table.atpnReadFile);
   Bind(module, "atpnWriteFile", table.atpnWriteFile);
   Bind(module, "atpnDeleteFile", table.atpnDeleteFile);
-  return table;
+  return bound;
 }
 
 std::atomic<const CoreEngine*> g_replacement{nullptr};
@@ -92,8 +101,8 @@ std::atomic<const CoreEngine*> g_replacement{nullptr};
 
 const CoreEngine& Engine() {
   if (const CoreEngine* table = g_replacement.load()) return *table;
-  static const CoreEngine bound = BindLibrary();
-  return bound;
+  static const BoundEngine bound = BindLibrary();
+  return bound.table;
 }
 
 void SetCoreEngine(const CoreEngine* table) { g_replacement.store(table); }

@@ -77,7 +77,7 @@ class EventBridge {
 
 HMIProcessManager::HMIProcessManager(DeviceUse* device_use, PeerWatch& watch, platform::NamedEvent& ready,
                                      std::function<void(const std::string&)> log)
-    : Thread("", true), device_use_(device_use), watch_(watch), ready_(ready), log_(std::move(log)) {}
+    : Thread(""), device_use_(device_use), watch_(watch), ready_(ready), log_(std::move(log)) {}
 
 HMIProcessManager::~HMIProcessManager() {
   if (stop_fd_ >= 0) close(stop_fd_);

@@ -25,14 +25,26 @@ void SignalProcessSync() {
   if (sync.ok()) sync.handle.Set();
 }
 
+// The link of a watch that has ended is closed, its thread joined and the
+// link deleted; one whose watch still runs stays with its thread until the
+// process ends.
+void EndLink(std::unique_ptr<HMIProcessManager>& link, bool ended) {
+  if (!ended) {
+    (void)link.release();
+    return;
+  }
+  link->CloseControlArea();
+  link->join();
+  link.reset();
+}
+
 }  // namespace
 
 // A start that fails once the watch runs ends the watch and closes the
-// link's named objects; the link itself stays with its detached thread.
+// link's named objects.
 int Abandon(std::unique_ptr<HMIProcessManager>& link, int code) {
   link->Stop();
-  if (link->WaitEnded(2000)) link->CloseControlArea();
-  (void)link.release();
+  EndLink(link, link->WaitEnded(2000));
   return code;
 }
 
@@ -98,18 +110,17 @@ int RunModalSink(int argc, char** argv) {
   // On a normal end the watch thread has stopped the adapter as its last
   // act. A watch still running keeps what it uses: the process ends anyway.
   link->SetServant(nullptr);
-  if (!link->WaitEnded(code == 0 ? 2000 : 0)) {
+  const bool ended = link->WaitEnded(code == 0 ? 2000 : 0);
+  if (!ended) {
     (void)servant.release();
     (void)device_use.release();
     (void)watch.release();
-  } else {
-    link->CloseControlArea();
   }
+  EndLink(link, ended);
   device_use.reset();
   ior.clear();
   servant.reset();
   orb.reset();
-  (void)link.release();  // detached: its thread has ended or ends on its own
   return code;
 }
 

@@ -41,7 +41,9 @@ static_assert(sizeof(ControlArea) == 264);
 class HMIProcessManager : public modalorb::Thread {
  public:
   // `device_use` is null without the device-use table; `ready` is signalled
-  // when the watch begins.
+  // when the watch begins. The watch thread is joinable: the program joins
+  // it once it has ended and deletes the link, or leaves both to the
+  // process's end while it still runs.
   HMIProcessManager(DeviceUse* device_use, PeerWatch& watch, platform::NamedEvent& ready,
                     std::function<void(const std::string&)> log);
   ~HMIProcessManager() override;
