@@ -36,14 +36,16 @@ fi
 #               the engine NC interface against kyr-ncsim (sampling-file
 #               reads and conversions, refused and failed calls)
 #   coreif coreif-base coreif-vgn coreif-measure coreif-rows
-#               the core interface and coreifctl: engine runs, killed and
-#               frozen runs, adjustments against kyr-ncsim
+#               the core interface and coreifctl: engine runs, frozen runs,
+#               adjustments against kyr-ncsim
+#   coreifctl   the fault suite: runs killed at five moments each and
+#               put right by the next start
 #   leftovers   the labels that make named objects once more, checked for
 #               what they leave (it runs some of the labels above again)
 labels=(xnctcp nclink ncsim kvosmem devhub modalsink giop
         ncif-frame-atsif ncif-zkfiles-atsif ncif-params-atsif ncif-yq30-atsif ncif-info-atsif ncif-smpsetup-atsif
         ncif-smprun-atsif tools-ncif-frame-atsif tools-ncif-yq30 tools-ncif-smprun
-        coreif coreif-base coreif-vgn coreif-measure coreif-rows
+        coreif coreif-base coreif-vgn coreif-measure coreif-rows coreifctl
         leftovers)
 
 build="build-sanitize"
