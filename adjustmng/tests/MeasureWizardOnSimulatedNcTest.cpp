@@ -244,8 +244,8 @@ TEST_F(MeasurementOnSimulatedNc, RoundedSquareOfTheWizardsProgramIsStored) {
 // demo's Z with the spindle S1 20 mm deep at pitch 1 and S2000 and back;
 // the node's two position channels show the depth, the spindle's turns
 // and a tapping error (the spindle less the angle the axis asks for, as
-// the node's error curve computes it) that is small but not zero. The
-// axis runs with feed-forward, as synchronous tapping does: the simulated
+// the node's error curve computes it) that is small but not zero, and
+// the spindle's current channel shows its own load. The axis runs with feed-forward, as synchronous tapping does: the simulated
 // NC samples an axis's command under the engine's position word, so
 // without it the error would show the spindle's own lag.
 TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithASmallError) {
@@ -266,11 +266,11 @@ TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithAS
   const std::string id = m.graph.substr(6, m.graph.find(' ', 6) - 6);
   const auto data = kyrtest::RunProcess({KYR_PROJTOOL_PROGRAM, "data", Project(), id});
   ASSERT_EQ(data.exit_code, 0) << data.output;
-  ASSERT_NE(data.output.find("$1-Z Position FeedBack, S1 Position FeedBack"), std::string::npos)
+  ASSERT_NE(data.output.find("$1-Z Position FeedBack, S1 Position FeedBack, $1-Z Current FeedBack, S1 Current FeedBack"), std::string::npos)
       << data.output.substr(0, 200);
   const auto rows = Rows(data.output, 4);
   ASSERT_GT(rows.size(), 500u) << data.output.substr(0, 200);
-  double deepest = 0, turned = 0, worst = 0, steady = 0;
+  double deepest = 0, turned = 0, worst = 0, steady = 0, loaded = 0, held = 0;
   const double start = rows[0][1] - rows[0][0] * -360;
   for (const auto& row : rows) {
     deepest = std::min(deepest, row[0]);
@@ -278,7 +278,11 @@ TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithAS
     // Degrees: the spindle less the turns the axis's depth asks for at pitch 1.
     const double error = row[1] - row[0] * -360 - start;
     worst = std::max(worst, std::fabs(error));
-    if (row[0] < -5 && row[0] > -15) steady = std::max(steady, std::fabs(error));
+    loaded = std::max(loaded, std::fabs(row[3]));
+    if (row[0] < -5 && row[0] > -15) {
+      steady = std::max(steady, std::fabs(error));
+      held = std::max(held, std::fabs(row[3]));
+    }
   }
   EXPECT_NEAR(deepest, -20, 0.01);
   EXPECT_NEAR(turned, 20 * 360, 20 * 360 * 0.01) << "20 turns into the hole";
@@ -286,6 +290,11 @@ TEST_F(MeasurementOnSimulatedNc, TappingOfTheWizardsProgramReachesItsDepthWithAS
   EXPECT_LT(worst, 30) << "degrees";
   EXPECT_LT(steady, 3) << "degrees at full speed";
   EXPECT_NEAR(rows.back()[0], 0, 0.01) << "back out of the hole";
+  // S1's load current: its own torque, at its limit while it speeds up,
+  // turns and stops, at full speed the friction's few % (and what is left
+  // of the turn's settling on the way out).
+  EXPECT_GT(loaded, 100) << "% of rated";
+  EXPECT_LT(held, 10) << "% of rated at full speed";
 
   // The node's first curve is the tapping error of Z against the spindle,
   // whose channel it takes reversed (the demo's parameter 3106 bit 7).

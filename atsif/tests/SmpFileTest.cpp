@@ -278,6 +278,64 @@ TEST_F(SmpFile, ASpindlesSpeedReadsItsRevolutions) {
   EXPECT_GT(compared, 400u);
 }
 
+// The spindle S1 turned up to 1,000 r/min and held there while X feeds one
+// way and back: S1's current feedback and current command (ROZ 12, 11,
+// both from its drive output group) read the spindle's own torque of every
+// record's tick, large while it accelerates and the friction's 1 % at its
+// speed; X's current feedback (ROZ 12) in the same run stays X's own.
+TEST_F(SmpFile, ASpindlesCurrentIsItsOwnBesideAnAxis) {
+  kyrtest::WriteText(dir_.path() / "fs" / "M01" / "PRG" / "USER" / "O1100", "(SPINDLE)\nS1000M03\nG04X5.\nM30\n");
+  const ATS_HANDLE h = OpenPlugin("NCDataSampling");
+  std::int32_t system = 0, axis = 0;
+  ASSERT_EQ(atsifGetSysAxFromDispAxName(h, "S1", &system, &axis), 0);
+  AtsifSmpConfigMes c{};
+  const std::int32_t channels[][3] = {{1, 1, 12}, {system, axis, 12}, {system, axis, 11}, {system, axis, 7}};
+  for (const auto& ch : channels) {
+    c.anSystem[c.nCount] = ch[0], c.anAxis[c.nCount] = ch[1], c.anRozCode[c.nCount] = ch[2];
+    ++c.nCount;
+  }
+  c.nTime = 2, c.nInterval = 1;
+  ASSERT_NO_FATAL_FAILURE(SetUpChannels(h, c));
+  ASSERT_EQ(atsifSelectExecPrg(h, 1, "NCPRG/O1100"), 0) << kyrtest::ReadText(log_);
+  ASSERT_EQ(atsifSmpManualStart(h), 0);
+  ASSERT_EQ(atsifCycleStart(h), 0);
+  std::vector<ncsim::SpindleSignals> spindle;
+  std::vector<ncsim::AxisSignals> x;
+  for (int t = 0; t < 18000; ++t) {
+    model_->WithMotion([&](ncsim::Motion& m) {
+      auto& a = m.axis(0);
+      a.SetPositionCommand(a.target() + (t % 4000 < 2000 ? 1000.0 : -600.0) / 60 * ncsim::kTickSeconds);
+    });
+    model_->Advance(1);
+    model_->WithMotion([&](ncsim::Motion& m) { spindle.push_back(m.spindle(0).signals()); x.push_back(m.axis(0).signals()); });
+  }
+  const auto records = EndAndReadAll(h);
+  ASSERT_GT(records.size(), 500u);
+  const std::uint32_t stride = RecordStride();
+  ASSERT_GT(stride, 0u);
+  const auto first = FirstTick(stride, spindle.size(), stride, 300, [&](std::size_t k, std::size_t t) {
+    return std::abs(records[k][3] - spindle[t].speed_feedback) <= 0.005 + 1e-9;
+  });
+  ASSERT_TRUE(first) << "no tick matches the records";
+  double accelerating = 0, held = 0, axis_moved = 0;
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < records.size(); ++k, ++compared) {
+    const std::size_t t = *first + stride * k;
+    if (t >= spindle.size()) break;
+    const double torque = std::round(spindle[t].torque);
+    EXPECT_EQ(records[k][1], torque) << "S1 current feedback, record " << k;
+    EXPECT_EQ(records[k][2], torque) << "S1 current command, record " << k;
+    EXPECT_EQ(records[k][0], std::round(x[t].torque_command)) << "X, record " << k;
+    if (spindle[t].speed_feedback < 900) accelerating = std::max(accelerating, records[k][1]);
+    if (t > 9000) held = std::max(held, std::abs(records[k][1]));
+    axis_moved = std::max(axis_moved, std::abs(records[k][0]));
+  }
+  EXPECT_GT(compared, 500u);
+  EXPECT_GE(accelerating, 100) << "% while S1 accelerates";
+  EXPECT_LE(held, 2) << "% at its speed";
+  EXPECT_GT(axis_moved, 5) << "% of X";
+}
+
 // A spindle's row (32 + its number) has a cache entry of its own with what
 // a spindle has; a conversion needing a servo parameter hands the NC's
 // value on unchanged; a number past the spindles has no entry.

@@ -87,13 +87,18 @@ inline std::int64_t SelectorItem(std::int64_t selector, const AxisSignals& v) {
 }
 
 // A spindle's drive output group: 4970 its speed feedback (0.01 r/min) in
-// the low word and its torque (whole % of rated) in the high word, as an
-// axis's drive gives them.
+// bits 0-31, its torque command in bits 32-47 and its load current in bits
+// 48-63, both signed 16-bit whole % of rated (the model's one torque: the
+// spindle's current follows its command at once). The engine reads a
+// spindle's current feedback from bits 48-63 and its current command from
+// bits 32-47, each as a 16-bit value.
 inline std::int64_t SpindleSelectorItem(std::int64_t selector, const SpindleSignals& v) {
   if (selector != 4970) return 0;
+  auto percent = [](double x) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(std::clamp<long long>(std::llround(x), -32768, 32767)));
+  };
   const auto speed = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v.speed_feedback * 100)));
-  const auto torque = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(v.torque)));
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(torque) << 32) | speed);
+  return static_cast<std::int64_t>(percent(v.torque) << 48 | percent(v.torque) << 32 | speed);
 }
 
 inline void PutLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int bytes) {
