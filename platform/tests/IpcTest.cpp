@@ -255,6 +255,17 @@ TEST_F(IpcTest, TheSweepRemovesWhatKilledHoldersLeftAndNothingInUse) {
   EXPECT_EQ(platform::SweepAbandonedObjects(), 1) << "its guard free again, the unheld object goes";
   close(busy_object);
   EXPECT_EQ(NamesWith("/dev/shm", head + "Busy"), std::vector<std::string>{});
+
+  // The live holder ends too and a sweep takes its object while its guard
+  // folder is still there, so that the test leaves nothing in /dev/shm (the
+  // kernel may drop a killed process's locks a moment after its parent saw
+  // it end).
+  live.Kill();
+  for (int i = 0; i < 100 && !NamesWith("/dev/shm", head + "Live").empty(); ++i) {
+    platform::SweepAbandonedObjects();
+    if (!NamesWith("/dev/shm", head + "Live").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(NamesWith("/dev/shm", head + "Live"), std::vector<std::string>{});
 }
 
 // Processes racing to create, open and close the same names must never see a
