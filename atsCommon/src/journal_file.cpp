@@ -14,25 +14,18 @@
 
 #include "atsCommon/atsc_log.h"
 #include "freq_rsps_ncif.h"
+#include "platform/leftovers.h"
 
 namespace tunecmn::journal {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The start time of process `pid` (field 22 of /proc/PID/stat), empty when
-// it is gone; with the pid it names one process across pid reuse.
+// The start time of process `pid` as text, empty when it is gone; with the
+// pid it names one process across pid reuse.
 std::string StartTime(long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return {};
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return {};
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22) return field;
-  return {};
+  const unsigned long long started = platform::ProcessStartTime(static_cast<pid_t>(pid));
+  return started == 0 ? std::string() : std::to_string(started);
 }
 
 }  // namespace

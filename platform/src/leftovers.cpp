@@ -23,9 +23,22 @@ namespace {
 
 constexpr char kOwnerFile[] = "owner";
 
-// The start time of a process (clock ticks since boot, field 22 of its /proc
-// stat line), 0 when there is no such process.
-unsigned long long StartTime(pid_t pid) {
+// True when the owner file of `folder` names a process that has ended.
+bool OwnerGone(const fs::path& folder) {
+  const int fd = open((folder / kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  long long pid = 0;
+  unsigned long long started = 0;
+  if (n <= 0 || std::sscanf(text, "%lld %llu", &pid, &started) != 2 || pid <= 0) return false;
+  return ProcessStartTime(static_cast<pid_t>(pid)) != started;
+}
+
+}  // namespace
+
+unsigned long long ProcessStartTime(pid_t pid) {
   const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   char text[1024];
@@ -40,24 +53,9 @@ unsigned long long StartTime(pid_t pid) {
   return at ? std::strtoull(at + 1, nullptr, 10) : 0;
 }
 
-// True when the owner file of `folder` names a process that has ended.
-bool OwnerGone(const fs::path& folder) {
-  const int fd = open((folder / kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[64] = {};
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  long long pid = 0;
-  unsigned long long started = 0;
-  if (n <= 0 || std::sscanf(text, "%lld %llu", &pid, &started) != 2 || pid <= 0) return false;
-  return StartTime(static_cast<pid_t>(pid)) != started;
-}
-
-}  // namespace
-
 bool MarkFolderOwner(const fs::path& folder) {
   const pid_t self = getpid();
-  const std::string owner = std::to_string(self) + " " + std::to_string(StartTime(self)) + "\n";
+  const std::string owner = std::to_string(self) + " " + std::to_string(ProcessStartTime(self)) + "\n";
   const int fd = open((folder / kOwnerFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   const bool written = write(fd, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size());

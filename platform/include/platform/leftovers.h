@@ -7,7 +7,14 @@
 #include <filesystem>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace platform {
+
+// The start time of process `pid` (clock ticks since boot, field 22 of its
+// /proc stat line), 0 when there is no such process: with the PID it names
+// one process and no later one that reuses the PID.
+unsigned long long ProcessStartTime(pid_t pid);
 
 // Writes the owner file of a private folder this process has just made: its
 // PID and start time, which name this process and no later one that reuses
